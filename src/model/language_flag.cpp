@@ -1,0 +1,19 @@
+#include "model/language_flag.h"
+
+#include <atomic>
+
+namespace quendrel {
+namespace {
+// Written by start-up, the command line and the window's language choice; read from any thread.
+std::atomic<bool> english_flag{true};
+}  // namespace
+
+bool ui_language_english() { return english_flag.load(std::memory_order_relaxed); }
+
+void set_ui_language_english(bool english) { english_flag.exchange(english); }
+
+std::string bilingual(std::string_view german, std::string_view english) {
+    return std::string(ui_language_english() ? english : german);
+}
+
+}  // namespace quendrel

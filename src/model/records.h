@@ -1,0 +1,62 @@
+#pragma once
+// The user's model (config.json) and what is known about the machine (state.json).
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace quendrel {
+
+using Id = std::uint32_t;
+using Fingerprint = std::uint64_t;
+
+enum class Language : std::uint8_t { Auto = 0, De = 1, En = 2 };
+enum class TargetKind : std::uint8_t { File = 0, Folder = 1 };
+
+struct Alternative {
+    Id target = 0;
+    std::string path;  // stored path form
+    bool operator==(const Alternative&) const = default;
+};
+
+struct ConfigSet {
+    Id id = 0;
+    std::string name;
+    std::optional<std::string> hotkey;
+    std::vector<Alternative> files;
+    bool operator==(const ConfigSet&) const = default;
+};
+
+struct Target {
+    Id id = 0;
+    std::string path;  // stored path form
+    TargetKind kind = TargetKind::File;
+    bool operator==(const Target&) const = default;
+};
+
+struct Program {
+    Id id = 0;
+    std::string name;
+    std::vector<Target> targets;
+    std::vector<ConfigSet> sets;  // position 0 is the Default set
+    bool operator==(const Program&) const = default;
+};
+
+struct Config {
+    static constexpr std::uint32_t current_version = 2;
+    std::uint32_t version = current_version;
+    Id next_id = 0;
+    Language language = Language::Auto;
+    std::vector<Program> programs;
+    bool operator==(const Config&) const = default;
+};
+
+struct State {
+    std::map<Id, Id> active;            // program id -> set id, only for non-Default sets
+    std::map<Id, Fingerprint> applied;  // target id -> fingerprint of the live file after a switch
+    bool operator==(const State&) const = default;
+};
+
+}  // namespace quendrel

@@ -1,0 +1,247 @@
+#include "platform/file_ops.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <memory>
+
+namespace quendrel {
+namespace {
+
+constexpr std::size_t block_size = 1 << 20;
+
+IoStatus last_error() { return IoStatus::failure(IoError{errno}); }
+
+IoStatus status_of(int rc) { return rc == 0 ? IoStatus{} : last_error(); }
+
+EntryType type_of(mode_t mode) {
+    if (S_ISREG(mode)) return EntryType::File;
+    if (S_ISDIR(mode)) return EntryType::Folder;
+    if (S_ISLNK(mode)) return EntryType::Link;
+    if (S_ISFIFO(mode)) return EntryType::Fifo;
+    if (S_ISSOCK(mode)) return EntryType::Socket;
+    return EntryType::Device;
+}
+
+class Fd {
+public:
+    explicit Fd(int fd) : fd_(fd) {}
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    ~Fd() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    int get() const { return fd_; }
+    // Closes now so that a failing close (delayed write error) is reported.
+    IoStatus close() {
+        const int fd = fd_;
+        fd_ = -1;
+        return status_of(::close(fd));
+    }
+
+private:
+    int fd_;
+};
+
+// Opens a regular file for reading without ever blocking on a FIFO or opening a device.
+IoResult<std::unique_ptr<Fd>> open_regular(const std::filesystem::path& path) {
+    auto fd = std::make_unique<Fd>(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW));
+    if (fd->get() < 0) return IoResult<std::unique_ptr<Fd>>::failure(IoError{errno});
+    struct stat st {};
+    if (::fstat(fd->get(), &st) != 0) return IoResult<std::unique_ptr<Fd>>::failure(IoError{errno});
+    if (S_ISDIR(st.st_mode)) return IoResult<std::unique_ptr<Fd>>::failure(IoError{EISDIR});
+    if (!S_ISREG(st.st_mode)) return IoResult<std::unique_ptr<Fd>>::failure(IoError{EINVAL});
+    const int flags = ::fcntl(fd->get(), F_GETFL);
+    ::fcntl(fd->get(), F_SETFL, flags & ~O_NONBLOCK);
+    return fd;
+}
+
+IoStatus write_all(int fd, const char* data, std::size_t size) {
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return last_error();
+        }
+        data += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return {};
+}
+
+class SystemFileOps final : public FileOps {
+public:
+    IoResult<EntryInfo> entry_info(const std::filesystem::path& path) override {
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) != 0) {
+            if (errno == ENOENT) return EntryInfo{};
+            return IoResult<EntryInfo>::failure(IoError{errno});
+        }
+        return EntryInfo{type_of(st.st_mode), static_cast<std::uint32_t>(st.st_mode & 07777),
+                         static_cast<std::uint64_t>(st.st_size)};
+    }
+
+    IoResult<std::vector<std::string>> list_folder(const std::filesystem::path& path) override {
+        const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
+        if (fd < 0) return IoResult<std::vector<std::string>>::failure(IoError{errno});
+        DIR* dir = ::fdopendir(fd);
+        if (dir == nullptr) {
+            const int code = errno;
+            ::close(fd);
+            return IoResult<std::vector<std::string>>::failure(IoError{code});
+        }
+        std::vector<std::string> names;
+        errno = 0;
+        while (const dirent* entry = ::readdir(dir)) {
+            const std::string_view name = entry->d_name;
+            if (name != "." && name != "..") names.emplace_back(name);
+            errno = 0;
+        }
+        const int code = errno;
+        ::closedir(dir);
+        if (code != 0) return IoResult<std::vector<std::string>>::failure(IoError{code});
+        return names;
+    }
+
+    IoResult<std::string> read_file(const std::filesystem::path& path) override {
+        std::string content;
+        auto status = read_blocks(path, [&](std::span<const unsigned char> bytes) {
+            content.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+        });
+        if (!status) return IoResult<std::string>::failure(status.error());
+        return content;
+    }
+
+    IoStatus read_blocks(const std::filesystem::path& path,
+                         const std::function<void(std::span<const unsigned char>)>& block) override {
+        auto fd = open_regular(path);
+        if (!fd) return IoStatus::failure(fd.error());
+        ::posix_fadvise(fd.value()->get(), 0, 0, POSIX_FADV_SEQUENTIAL);
+        const auto buffer = std::make_unique<unsigned char[]>(block_size);
+        for (;;) {
+            const ssize_t n = ::read(fd.value()->get(), buffer.get(), block_size);
+            if (n < 0) {
+                if (errno == EINTR) continue;
+                return last_error();
+            }
+            if (n == 0) return {};
+            block(std::span<const unsigned char>(buffer.get(), static_cast<std::size_t>(n)));
+        }
+    }
+
+    IoStatus write_file(const std::filesystem::path& path, std::string_view bytes) override {
+        Fd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666));
+        if (fd.get() < 0) return last_error();
+        if (auto s = write_all(fd.get(), bytes.data(), bytes.size()); !s) return s;
+        if (::fsync(fd.get()) != 0) return last_error();
+        return fd.close();
+    }
+
+    IoStatus copy_file(const std::filesystem::path& from, const std::filesystem::path& to) override {
+        auto source = open_regular(from);
+        if (!source) return IoStatus::failure(source.error());
+        struct stat st {};
+        if (::fstat(source.value()->get(), &st) != 0) return last_error();
+        // A link at the destination is replaced, never written through.
+        struct stat existing {};
+        if (::lstat(to.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode) && !S_ISDIR(existing.st_mode)) {
+            if (::unlink(to.c_str()) != 0) return last_error();
+        }
+        Fd target(::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600));
+        if (target.get() < 0) return last_error();
+        if (auto s = copy_content(source.value()->get(), target.get()); !s)
+            return s;
+        if (::fchmod(target.get(), st.st_mode & 07777) != 0) return last_error();
+        if (::fsync(target.get()) != 0) return last_error();
+        return target.close();
+    }
+
+    IoStatus rename(const std::filesystem::path& from, const std::filesystem::path& to) override {
+        return status_of(::rename(from.c_str(), to.c_str()));
+    }
+    IoStatus remove_file(const std::filesystem::path& path) override { return status_of(::unlink(path.c_str())); }
+    IoStatus remove_empty_folder(const std::filesystem::path& path) override {
+        return status_of(::rmdir(path.c_str()));
+    }
+    IoStatus make_folder(const std::filesystem::path& path) override {
+        return status_of(::mkdir(path.c_str(), 0777));
+    }
+    IoStatus make_link(const std::string& target, const std::filesystem::path& path) override {
+        return status_of(::symlink(target.c_str(), path.c_str()));
+    }
+    IoResult<std::string> read_link(const std::filesystem::path& path) override {
+        std::string buffer(256, '\0');
+        for (;;) {
+            const ssize_t n = ::readlink(path.c_str(), buffer.data(), buffer.size());
+            if (n < 0) return IoResult<std::string>::failure(IoError{errno});
+            if (static_cast<std::size_t>(n) < buffer.size()) {
+                buffer.resize(static_cast<std::size_t>(n));
+                return buffer;
+            }
+            buffer.resize(buffer.size() * 2);
+        }
+    }
+    IoStatus make_fifo(const std::filesystem::path& path, std::uint32_t mode) override {
+        return status_of(::mkfifo(path.c_str(), mode));
+    }
+    IoStatus make_socket_node(const std::filesystem::path& path, std::uint32_t mode) override {
+        return status_of(::mknod(path.c_str(), S_IFSOCK | mode, 0));
+    }
+    IoStatus set_mode(const std::filesystem::path& path, std::uint32_t mode) override {
+        return status_of(::fchmodat(AT_FDCWD, path.c_str(), mode, 0));
+    }
+    IoStatus sync_folder(const std::filesystem::path& path) override {
+        Fd fd(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (fd.get() < 0) return last_error();
+        if (::fsync(fd.get()) != 0) return last_error();
+        return fd.close();
+    }
+
+private:
+    static IoStatus copy_content(int from, int to) {
+        // copy_file_range lets the kernel move the bytes; fall back to read/write where it cannot.
+        std::size_t copied = 0;
+        for (;;) {
+            const ssize_t n = ::copy_file_range(from, nullptr, to, nullptr, block_size * 64, 0);
+            if (n > 0) {
+                copied += static_cast<std::size_t>(n);
+                continue;
+            }
+            if (n == 0) return {};
+            if (errno == EINTR) continue;
+            if (copied == 0 && (errno == EXDEV || errno == ENOSYS || errno == EOPNOTSUPP || errno == EINVAL))
+                break;
+            return last_error();
+        }
+        const auto buffer = std::make_unique<char[]>(block_size);
+        for (;;) {
+            const ssize_t n = ::read(from, buffer.get(), block_size);
+            if (n < 0) {
+                if (errno == EINTR) continue;
+                return last_error();
+            }
+            if (n == 0) return {};
+            if (auto s = write_all(to, buffer.get(), static_cast<std::size_t>(n)); !s) return s;
+        }
+    }
+};
+
+FileOps* current_ops = nullptr;
+
+}  // namespace
+
+FileOps& system_file_ops() {
+    static SystemFileOps ops;
+    return ops;
+}
+
+FileOps& file_ops() { return current_ops != nullptr ? *current_ops : system_file_ops(); }
+
+void set_file_ops(FileOps* ops) { current_ops = ops; }
+
+}  // namespace quendrel

@@ -1,0 +1,76 @@
+#include "platform/file_ops.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+
+#include "support/temp_folder.h"
+
+namespace quendrel {
+namespace {
+
+using testing::read_text;
+using testing::TempFolder;
+using testing::write_text;
+
+TEST(SystemFileOps, CopyReplacesAFileAndKeepsItsModeAndBytes) {
+    TempFolder dir;
+    write_text(dir / "a", std::string("x\0y", 3));
+    ::chmod((dir / "a").c_str(), 0640);
+    write_text(dir / "b", "old content that is longer");
+    ASSERT_TRUE(system_file_ops().copy_file(dir / "a", dir / "b"));
+    EXPECT_EQ(read_text(dir / "b"), std::string("x\0y", 3));
+    EXPECT_EQ(system_file_ops().entry_info(dir / "b").value().mode, 0640u);
+}
+
+TEST(SystemFileOps, CopyOverALinkReplacesTheLinkNotItsTarget) {
+    TempFolder dir;
+    write_text(dir / "a", "new");
+    write_text(dir / "victim", "keep");
+    ASSERT_TRUE(system_file_ops().make_link("victim", dir / "link"));
+    ASSERT_TRUE(system_file_ops().copy_file(dir / "a", dir / "link"));
+    EXPECT_EQ(read_text(dir / "victim"), "keep");
+    EXPECT_EQ(system_file_ops().entry_info(dir / "link").value().type, EntryType::File);
+}
+
+TEST(SystemFileOps, SpecialFilesAreNeverOpened) {
+    TempFolder dir;
+    ASSERT_TRUE(system_file_ops().make_fifo(dir / "fifo", 0600));
+    // Opening a FIFO for reading would block forever without a writer.
+    auto read = system_file_ops().read_file(dir / "fifo");
+    ASSERT_FALSE(read.ok());
+    EXPECT_EQ(system_file_ops().entry_info(dir / "fifo").value().type, EntryType::Fifo);
+    EXPECT_FALSE(system_file_ops().copy_file(dir / "fifo", dir / "copy").ok());
+}
+
+TEST(SystemFileOps, EntryInfoDescribesTheLinkItselfAndMissingIsNoError) {
+    TempFolder dir;
+    ASSERT_TRUE(system_file_ops().make_link("nowhere", dir / "dangling"));
+    EXPECT_EQ(system_file_ops().entry_info(dir / "dangling").value().type, EntryType::Link);
+    EXPECT_EQ(system_file_ops().read_link(dir / "dangling").value(), "nowhere");
+    EXPECT_EQ(system_file_ops().entry_info(dir / "absent").value().type, EntryType::Missing);
+}
+
+TEST(SystemFileOps, ErrorsCarryTheSystemErrorNumber) {
+    TempFolder dir;
+    EXPECT_EQ(system_file_ops().rename(dir / "absent", dir / "b").error().code, ENOENT);
+    ASSERT_TRUE(system_file_ops().make_folder(dir / "sub"));
+    EXPECT_EQ(system_file_ops().make_folder(dir / "sub").error().code, EEXIST);
+    EXPECT_EQ(system_file_ops().list_folder(dir / "none").error().code, ENOENT);
+}
+
+TEST(SystemFileOps, ReadBlocksDeliversEveryByteOfALargeFile) {
+    TempFolder dir;
+    std::string big(3 * 1024 * 1024 + 17, '\0');
+    for (std::size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>(i * 31);
+    write_text(dir / "big", big);
+    std::string seen;
+    ASSERT_TRUE(system_file_ops().read_blocks(dir / "big", [&](std::span<const unsigned char> b) {
+        seen.append(reinterpret_cast<const char*>(b.data()), b.size());
+    }));
+    EXPECT_EQ(seen, big);
+}
+
+}  // namespace
+}  // namespace quendrel
