@@ -1,0 +1,1 @@
+// Keeps the tray library non-empty until its first source lands.
