@@ -1,0 +1,29 @@
+#pragma once
+// The command line's grammar: options anywhere, three positionals naming what to activate.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quendrel {
+
+enum class ActivateBy { Name, Id };
+
+struct CommandLineRequest {
+    ActivateBy by = ActivateBy::Name;
+    std::string program;  // name or decimal id, as typed
+    std::string set;
+    bool skip_edits = false;
+    bool elevated = false;
+    std::optional<std::string> data_dir;
+    bool operator==(const CommandLineRequest&) const = default;
+};
+
+// Absent when the arguments do not fit the grammar.
+std::optional<CommandLineRequest> parse_command_line(const std::vector<std::string>& args);
+
+// The usage text in the current language, naming the program by its own file name.
+std::string usage_text(std::string_view program_file_name);
+
+}  // namespace quendrel
