@@ -1,0 +1,26 @@
+#include "paths/managed_folder.h"
+
+#include <string>
+
+#include "paths/path_parts.h"
+
+namespace quendrel {
+
+std::filesystem::path managed_path(const std::filesystem::path& target, std::string_view suffix) {
+    return parent_of(target) / managed_folder_name / with_extension_appended(name_of(target), suffix);
+}
+
+std::filesystem::path with_extension_appended(const std::filesystem::path& path, std::string_view suffix) {
+    std::string text = path.native();
+    text += '.';
+    text += suffix;
+    return text;
+}
+
+bool is_in_managed_folder(const std::filesystem::path& path) {
+    for (const std::filesystem::path& part : path)
+        if (part.native() == managed_folder_name) return true;
+    return false;
+}
+
+}  // namespace quendrel

@@ -1,0 +1,28 @@
+#pragma once
+// The hidden folder beside each target that holds its backup and the helper files of a switch.
+
+#include <filesystem>
+#include <string_view>
+
+namespace quendrel {
+
+inline constexpr std::string_view managed_folder_name = ".quendrel";
+
+// Suffixes of a target's helper files in the managed folder.
+inline constexpr std::string_view backup_suffix = "bakbv";        // the original, kept while a set is live
+inline constexpr std::string_view absent_suffix = "absent";       // marker: there was no original
+inline constexpr std::string_view new_suffix = "new";             // staged copy of the wanted version
+inline constexpr std::string_view old_suffix = "old";             // the set version moved aside
+inline constexpr std::string_view backup_old_suffix = "bakbv.old";  // the previous backup moved aside
+inline constexpr std::string_view absent_old_suffix = "absent.old"; // the superseded marker
+
+// "{parent}/.quendrel/{file name}.{suffix}" for an expanded target path.
+std::filesystem::path managed_path(const std::filesystem::path& target, std::string_view suffix);
+
+// "{path}.{suffix}", beside the path itself.
+std::filesystem::path with_extension_appended(const std::filesystem::path& path, std::string_view suffix);
+
+// Whether any folder or file name along the path is the managed folder's name.
+bool is_in_managed_folder(const std::filesystem::path& path);
+
+}  // namespace quendrel

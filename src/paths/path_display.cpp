@@ -1,0 +1,16 @@
+#include "paths/path_display.h"
+
+#include "model/utf8.h"
+#include "paths/path_parts.h"
+#include "paths/stored_path.h"
+
+namespace quendrel {
+
+std::string display_parent(const std::filesystem::path& path) {
+    const std::filesystem::path parent = parent_of(path);
+    return parent.empty() ? std::string() : contract_path(parent);
+}
+
+std::string display_file_name(const std::filesystem::path& path) { return lossy_utf8(name_of(path).native()); }
+
+}  // namespace quendrel

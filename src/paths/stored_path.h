@@ -1,0 +1,22 @@
+#pragma once
+// The stored form of paths in config.json: a path under one of the user's known folders is kept as
+// %NAME% followed by the rest, so that it survives a change of user name or folder layout.
+//
+// Known folders, in the order that breaks ties between equally long values:
+//   XDG_CONFIG_HOME, XDG_DATA_HOME, XDG_STATE_HOME, XDG_CACHE_HOME, HOME.
+// An XDG variable that is unset (or empty) stands for its default under the home folder, both when
+// storing and when expanding; HOME is the home folder (the password database's when HOME is unset).
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace quendrel {
+
+// Replaces every %NAME% whose variable has a valid UTF-8 value; anything else stays as written.
+std::filesystem::path expand_path(std::string_view stored);
+
+// The path with the longest matching known folder replaced by its %NAME%; unchanged when none matches.
+std::string contract_path(const std::filesystem::path& path);
+
+}  // namespace quendrel

@@ -1,0 +1,53 @@
+#include "model/active_set.h"
+
+#include <gtest/gtest.h>
+
+#include "paths/scoped_environment.h"
+
+namespace quendrel {
+namespace {
+
+// Program 3 with targets 4 and 5, its Default set 6 and the set 7.
+Program game() {
+    Program program{3, "Game", {{4, "/g/a.ini", TargetKind::File}, {5, "/g/profile", TargetKind::Folder}}, {}};
+    program.sets.push_back({6, "Default", std::nullopt, {{4, "/ignored"}}});
+    program.sets.push_back({7, "Hard", std::nullopt, {{4, "%XDG_DATA_HOME%/hard.ini"}, {4, "/second"}, {99, "/x"}}});
+    return program;
+}
+
+TEST(ActiveSet, RecordedSetOrTheFirst) {
+    const Program program = game();
+    struct Case {
+        std::map<Id, Id> active;
+        Id expected;
+    };
+    const Case cases[] = {
+        {{}, 6},
+        {{{3, 7}}, 7},
+        {{{3, 8}}, 6},  // a deleted set
+        {{{2, 7}}, 6},  // another program's entry
+    };
+    for (const Case& c : cases) EXPECT_EQ(active_set_of(State{c.active, {}}, program), c.expected);
+    EXPECT_EQ(active_set_of(State{{{3, 7}}, {}}, Program{3, "Empty", {}, {}}), 0u);
+}
+
+TEST(ActiveSet, DefaultSetIsNeverStored) {
+    const Program program = game();
+    State state;
+    set_active(state, program, 7);
+    EXPECT_EQ(state.active, (std::map<Id, Id>{{3, 7}}));
+    set_active(state, program, 6);
+    EXPECT_TRUE(state.active.empty());
+}
+
+TEST(SetSources, FirstAlternativeOfEachTargetExpanded) {
+    testing::ScopedEnvironment user({{"HOME", "/home/ann"}, {"XDG_DATA_HOME", std::nullopt}});
+    const Program program = game();
+    using Sources = std::map<Id, std::optional<std::filesystem::path>>;
+    EXPECT_EQ(set_sources(program, 7), (Sources{{4, "/home/ann/.local/share/hard.ini"}, {5, std::nullopt}}));
+    EXPECT_EQ(set_sources(program, 6), (Sources{{4, std::nullopt}, {5, std::nullopt}}));
+    EXPECT_EQ(set_sources(program, 42), (Sources{{4, std::nullopt}, {5, std::nullopt}}));
+}
+
+}  // namespace
+}  // namespace quendrel

@@ -1,0 +1,32 @@
+#include "model/utf8.h"
+
+#include <gtest/gtest.h>
+
+namespace quendrel {
+namespace {
+
+TEST(Utf8, ValidityAndReplacement) {
+    struct Case {
+        std::string bytes;
+        bool valid;
+        std::string lossy;
+    };
+    const std::string fffd = "\xEF\xBF\xBD";
+    const Case cases[] = {
+        {"", true, ""},
+        {"Gr\xC3\xBC\xC3\x9F" "e \xE2\x80\x9C\xF0\x9F\x8E\xAE", true, "Gr\xC3\xBC\xC3\x9F" "e \xE2\x80\x9C\xF0\x9F\x8E\xAE"},
+        {"a\xFF" "b", false, "a" + fffd + "b"},
+        {"\xC0\xAF", false, fffd + fffd},          // overlong "/"
+        {"\xED\xA0\x80", false, fffd + fffd + fffd},  // a surrogate
+        {"\xF4\x90\x80\x80", false, fffd + fffd + fffd + fffd},  // above U+10FFFF
+        {"\xE2\x82", false, fffd + fffd},          // cut short
+        {"\xEF\xBB\xBF{}", true, "\xEF\xBB\xBF{}"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(is_valid_utf8(c.bytes), c.valid) << c.bytes;
+        EXPECT_EQ(lossy_utf8(c.bytes), c.lossy) << c.bytes;
+    }
+}
+
+}  // namespace
+}  // namespace quendrel

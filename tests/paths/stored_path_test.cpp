@@ -1,0 +1,115 @@
+#include "paths/stored_path.h"
+
+#include <gtest/gtest.h>
+
+#include "paths/scoped_environment.h"
+#include "platform/user_folders.h"
+
+namespace quendrel {
+namespace {
+
+using testing::EnvironmentSettings;
+using testing::ScopedEnvironment;
+
+// A user whose XDG variables are all unset, so each stands for its default under HOME.
+const EnvironmentSettings plain_user = {{"HOME", "/home/ann"},
+                                        {"XDG_CONFIG_HOME", std::nullopt},
+                                        {"XDG_DATA_HOME", std::nullopt},
+                                        {"XDG_STATE_HOME", std::nullopt},
+                                        {"XDG_CACHE_HOME", std::nullopt}};
+
+struct ContractCase {
+    const char* label;
+    EnvironmentSettings environment;  // applied over plain_user
+    std::string path;
+    std::string stored;
+};
+
+void PrintTo(const ContractCase& c, std::ostream* out) { *out << c.label; }
+
+class ContractPath : public ::testing::TestWithParam<ContractCase> {};
+
+TEST_P(ContractPath, StoresAndExpandsBack) {
+    const ContractCase& c = GetParam();
+    ScopedEnvironment user(plain_user);
+    ScopedEnvironment extra(c.environment);
+    EXPECT_EQ(contract_path(c.path), c.stored);
+    if (c.stored.find("\xEF\xBF\xBD") == std::string::npos) {
+        // The same file: a value's trailing "/" is kept when expanding.
+        EXPECT_EQ(expand_path(c.stored).lexically_normal(), std::filesystem::path(c.path).lexically_normal());
+    }
+}
+
+const ContractCase contract_cases[] = {
+    {"unset_xdg_stands_for_its_default", {}, "/home/ann/.config/game/a.ini", "%XDG_CONFIG_HOME%/game/a.ini"},
+    {"unset_data_home", {}, "/home/ann/.local/share/game", "%XDG_DATA_HOME%/game"},
+    {"unset_state_home", {}, "/home/ann/.local/state/g/s", "%XDG_STATE_HOME%/g/s"},
+    {"unset_cache_home", {}, "/home/ann/.cache/g", "%XDG_CACHE_HOME%/g"},
+    {"empty_xdg_counts_as_unset", {{"XDG_CONFIG_HOME", ""}}, "/home/ann/.config/a", "%XDG_CONFIG_HOME%/a"},
+    {"set_xdg_replaces_the_default", {{"XDG_CONFIG_HOME", "/cfg"}}, "/home/ann/.config/a", "%HOME%/.config/a"},
+    {"set_xdg_value_matches", {{"XDG_CONFIG_HOME", "/cfg"}}, "/cfg/game/a.ini", "%XDG_CONFIG_HOME%/game/a.ini"},
+    {"name_that_only_starts_like_the_folder", {}, "/home/ann/.configs/a", "%HOME%/.configs/a"},
+    {"the_folder_itself", {}, "/home/ann", "%HOME%"},
+    {"the_xdg_folder_itself", {}, "/home/ann/.cache", "%XDG_CACHE_HOME%"},
+    {"longest_value_wins", {{"XDG_DATA_HOME", "/home/ann/d"}}, "/home/ann/d/x", "%XDG_DATA_HOME%/x"},
+    {"equal_values_keep_table_order",
+     {{"XDG_STATE_HOME", "/srv/same"}, {"XDG_CACHE_HOME", "/srv/same"}},
+     "/srv/same/x",
+     "%XDG_STATE_HOME%/x"},
+    {"value_with_trailing_slashes", {{"XDG_CACHE_HOME", "/tmp/c//"}}, "/tmp/c/x", "%XDG_CACHE_HOME%/x"},
+    {"value_of_only_slashes_is_ignored", {{"XDG_CACHE_HOME", "/"}}, "/etc/x", "/etc/x"},
+    {"case_matters", {}, "/HOME/ann/x", "/HOME/ann/x"},
+    {"unrelated_path", {}, "/opt/game/a.ini", "/opt/game/a.ini"},
+    {"relative_path", {}, "game/a.ini", "game/a.ini"},
+    {"invalid_utf8_in_the_value_takes_no_part", {{"XDG_DATA_HOME", "/d\xff"}}, "/d\xff/x", "/d\xEF\xBF\xBD/x"},
+    {"invalid_utf8_in_the_path", {}, "/home/ann/\xfe.ini", "%HOME%/\xEF\xBF\xBD.ini"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, ContractPath, ::testing::ValuesIn(contract_cases),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+struct ExpandCase {
+    const char* label;
+    std::string stored;
+    std::string expanded;
+};
+
+void PrintTo(const ExpandCase& c, std::ostream* out) { *out << c.label; }
+
+class ExpandPath : public ::testing::TestWithParam<ExpandCase> {};
+
+TEST_P(ExpandPath, ReplacesKnownReferencesOnly) {
+    ScopedEnvironment user(plain_user);
+    ScopedEnvironment extra({{"A", "/a"}, {"B", "b"}, {"UNSET", std::nullopt}, {"BAD", "\xff"}});
+    EXPECT_EQ(expand_path(GetParam().stored).native(), GetParam().expanded);
+}
+
+const ExpandCase expand_cases[] = {
+    {"known_folder", "%XDG_CONFIG_HOME%/x.ini", "/home/ann/.config/x.ini"},
+    {"unset_variable_stays", "%UNSET%/x.ini", "%UNSET%/x.ini"},
+    {"lone_percent_stays", "100%", "100%"},
+    {"empty_name_stays", "a%%b", "a%%b"},
+    {"references_anywhere", "%A%/%B%", "/a/b"},
+    {"text_around_references", "x%B%y%B%z", "xbybz"},
+    {"invalid_utf8_value_stays", "%BAD%/x", "%BAD%/x"},
+    {"unclosed_after_a_reference", "%B%/%A", "b/%A"},
+    {"plain_path", "/etc/x", "/etc/x"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, ExpandPath, ::testing::ValuesIn(expand_cases),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+TEST(StoredPath, UnsetHomeComesFromThePasswordDatabase) {
+    ScopedEnvironment user(plain_user);
+    ScopedEnvironment no_home({{"HOME", std::nullopt}});
+    const std::string home = home_folder();
+    ASSERT_FALSE(home.empty());
+    EXPECT_EQ(expand_path("%HOME%/x").native(), home + "/x");
+    EXPECT_EQ(expand_path("%XDG_CACHE_HOME%").native(), home + "/.cache");
+    if (home != "/") {
+        EXPECT_EQ(contract_path(home + "/x"), "%HOME%/x");
+    }
+}
+
+}  // namespace
+}  // namespace quendrel
