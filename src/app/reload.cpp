@@ -1,0 +1,40 @@
+#include "app/reload.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "model/active_set.h"
+#include "model/language_flag.h"
+
+namespace quendrel {
+namespace {
+
+const ConfigSet* set_with_id(const Program& program, Id id) {
+    const auto found = std::ranges::find(program.sets, id, &ConfigSet::id);
+    return found == program.sets.end() ? nullptr : &*found;
+}
+
+std::string activated_for_text(const std::string& set, const std::string& program) {
+    return bilingual("\u201e" + set + "\u201c f\u00fcr " + program + " aktiviert",
+                     "\u201c" + set + "\u201d activated for " + program);
+}
+
+}  // namespace
+
+void take_reloaded_state(const std::vector<Program>& programs, State& state, AppStatus& status, State reloaded) {
+    std::optional<std::string> message;
+    for (const Program& program : programs) {
+        const Id before = active_set_of(state, program);
+        const Id after = active_set_of(reloaded, program);
+        const ConfigSet* set = set_with_id(program, after);
+        if (before != after && set) message = activated_for_text(set->name, program.name);
+    }
+    state = std::move(reloaded);
+    if (message) {
+        status = AppStatus::success(*message);
+    } else if (!status.ok) {
+        status = AppStatus::success(bilingual("Status aktualisiert", "Status updated"));
+    }
+}
+
+}  // namespace quendrel
