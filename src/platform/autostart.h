@@ -1,0 +1,28 @@
+#pragma once
+// Start at login: an XDG autostart entry Quendrel.desktop in $XDG_CONFIG_HOME/autostart (else
+// ~/.config/autostart) whose Exec line is this program's quoted path.
+
+#include <optional>
+#include <string>
+
+#include "model/result.h"
+
+namespace quendrel {
+
+// The running program's path in double quotes, escaped as an Exec line needs it; nothing when the
+// program's path is unknown.
+std::optional<std::string> quoted_exe_path();
+
+// Enable writes the entry (replacing it safely), disable removes it; disabling a missing entry
+// succeeds. Errors: "Executable path unknown." or "Could not change autostart setting (error {})."
+// with the system's error number, in the current language.
+Status<std::string> set_autostart(bool enable);
+
+// True only when the entry exists and its Exec line names this very program exactly.
+bool autostart_enabled();
+
+// An entry left by the program's earlier name (Brisvane.desktop) is replaced by the current one: the
+// new entry is written first and the old one removed only when that worked. Nothing when absent.
+void migrate_legacy_autostart();
+
+}  // namespace quendrel

@@ -1,0 +1,56 @@
+#include "platform/bundled_documents.h"
+
+#include <QFile>
+#include <fstream>
+#include <sstream>
+
+#include "model/language_flag.h"
+#include "platform/desktop_open.h"
+#include "platform/executable.h"
+#include "platform/linux/replace_file.h"
+
+namespace quendrel {
+namespace {
+
+bool is_file(const std::filesystem::path& path) {
+    std::error_code error;
+    return std::filesystem::is_regular_file(path, error);
+}
+
+bool holds(const std::filesystem::path& path, std::string_view content) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) return false;
+    std::ostringstream bytes;
+    bytes << file.rdbuf();
+    return bytes.str() == content;
+}
+
+bool written(const std::filesystem::path& path, std::string_view content) {
+    std::error_code error;
+    std::filesystem::create_directories(path.parent_path(), error);
+    return !error && replace_file(path, content).ok();
+}
+
+}  // namespace
+
+std::string bundled_document(std::string_view file_name) {
+    QFile file(QStringLiteral(":/quendrel/documents/") + QString::fromUtf8(file_name.data(), static_cast<qsizetype>(file_name.size())));
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    return file.readAll().toStdString();
+}
+
+std::string help_document_name() { return bilingual("Hilfe.html", "Help.html"); }
+
+void open_bundled_document(const std::string& file_name, std::string_view content, bool prefer_beside_exe,
+                           const std::filesystem::path& data_folder, const BoxParent& parent) {
+    if (prefer_beside_exe) {
+        std::optional<std::filesystem::path> exe = executable_path();
+        if (exe && is_file(exe->parent_path() / file_name)) return open_path(exe->parent_path() / file_name);
+    }
+    std::filesystem::path path = data_folder / file_name;
+    if (holds(path, content) || written(path, content)) return open_path(path);
+    show_error(parent, bilingual(file_name + " konnte nicht nach " + path.string() + " geschrieben werden.",
+                                 "Could not write " + file_name + " to " + path.string() + "."));
+}
+
+}  // namespace quendrel

@@ -1,0 +1,40 @@
+#include "platform/ownership.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <charconv>
+#include <cstdlib>
+#include <cstring>
+
+namespace quendrel {
+namespace {
+std::atomic<bool> give_to_owner{false};
+
+bool parse_uid(const char* text, unsigned& uid) {
+    if (text == nullptr || *text == '\0') return false;
+    const char* end = text + std::strlen(text);
+    auto [rest, error] = std::from_chars(text, end, uid);
+    return error == std::errc() && rest == end;
+}
+}  // namespace
+
+unsigned acting_user_id() {
+    unsigned invoking = 0;
+    if (::getuid() == 0 && parse_uid(std::getenv("PKEXEC_UID"), invoking)) return invoking;
+    return ::getuid();
+}
+
+void set_give_created_entries_to_folder_owner(bool on) { give_to_owner.store(on); }
+
+void give_to_folder_owner(const std::filesystem::path& created) {
+    if (!give_to_owner.load()) return;
+    std::filesystem::path folder = created.parent_path();
+    if (folder.empty()) folder = ".";
+    struct stat info {};
+    if (::stat(folder.c_str(), &info) != 0) return;
+    [[maybe_unused]] int ignored = ::lchown(created.c_str(), info.st_uid, info.st_gid);
+}
+
+}  // namespace quendrel

@@ -1,0 +1,39 @@
+#include "platform/desktop_open.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QProcess>
+#include <QUrl>
+
+namespace quendrel {
+namespace {
+
+void xdg_open(const QString& argument) { QProcess::startDetached("xdg-open", {argument}); }
+
+QString native(const std::filesystem::path& path) { return QString::fromStdString(std::filesystem::absolute(path).string()); }
+
+bool file_manager_shows(const std::filesystem::path& path) {
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected()) return false;
+    QDBusMessage call = QDBusMessage::createMethodCall("org.freedesktop.FileManager1", "/org/freedesktop/FileManager1",
+                                                       "org.freedesktop.FileManager1", "ShowItems");
+    call << QStringList{QUrl::fromLocalFile(native(path)).toString(QUrl::FullyEncoded)} << QString();
+    constexpr int timeout_ms = 5000;
+    return bus.call(call, QDBus::Block, timeout_ms).type() == QDBusMessage::ReplyMessage;
+}
+
+}  // namespace
+
+void open_path(const std::filesystem::path& path) { xdg_open(native(path)); }
+
+void open_web_address(const std::string& address) {
+    QUrl url(QString::fromStdString(address), QUrl::StrictMode);
+    if (url.isValid() && url.scheme() == "https" && !url.host().isEmpty()) xdg_open(url.toString(QUrl::FullyEncoded));
+}
+
+void show_in_file_manager(const std::filesystem::path& path, bool reveal) {
+    if (!reveal) return open_path(path);
+    if (!file_manager_shows(path)) open_path(std::filesystem::absolute(path).parent_path());
+}
+
+}  // namespace quendrel

@@ -1,0 +1,122 @@
+#include "platform/instance_events.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <thread>
+
+namespace quendrel {
+namespace {
+
+std::filesystem::path channel_path(const std::filesystem::path& folder, InstanceEvent event) {
+    return folder / (event == InstanceEvent::Show ? "show.fifo" : "reload.fifo");
+}
+
+std::string system_error(const std::filesystem::path& path) { return path.string() + ": " + std::strerror(errno); }
+
+// Reads every pending byte, so that several requests before one wake count once.
+void drain(int fd) {
+    std::array<char, 256> buffer{};
+    while (::read(fd, buffer.data(), buffer.size()) > 0) {
+    }
+}
+
+// A FIFO of our own in the (checked) runtime folder; anything else of that name is replaced.
+Result<int> open_channel(const std::filesystem::path& path) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) == 0 && !S_ISFIFO(info.st_mode)) ::unlink(path.c_str());
+    if (::mkfifo(path.c_str(), 0600) != 0 && errno != EEXIST) return Result<int>::failure(system_error(path));
+    // Opened for reading and writing, so the channel never reports end-of-file between senders.
+    int fd = ::open(path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) return Result<int>::failure(system_error(path));
+    return fd;
+}
+
+class FifoListener : public InstanceEventListener {
+public:
+    FifoListener(int show, int reload, int stop, Callback on_event)
+        : show_(show), reload_(reload), stop_(stop), thread_([this, on_event = std::move(on_event)] { wait(on_event); }) {}
+
+    ~FifoListener() override {
+        std::uint64_t one = 1;
+        [[maybe_unused]] ssize_t written = ::write(stop_, &one, sizeof one);
+        thread_.join();
+        ::close(show_);
+        ::close(reload_);
+        ::close(stop_);
+    }
+
+private:
+    void wait(const Callback& on_event) {
+        std::array<pollfd, 3> fds{{{show_, POLLIN, 0}, {reload_, POLLIN, 0}, {stop_, POLLIN, 0}}};
+        for (;;) {
+            if (::poll(fds.data(), fds.size(), -1) < 0) {
+                if (errno == EINTR) continue;
+                return;
+            }
+            if (fds[2].revents != 0) return;
+            if (fds[0].revents & POLLIN) {
+                drain(show_);
+                on_event(InstanceEvent::Show);
+            }
+            if (fds[1].revents & POLLIN) {
+                drain(reload_);
+                on_event(InstanceEvent::Reload);
+            }
+        }
+    }
+
+    int show_;
+    int reload_;
+    int stop_;
+    std::thread thread_;
+};
+
+}  // namespace
+
+Status<std::string> signal_instance_event(const std::filesystem::path& runtime_folder, InstanceEvent event) {
+    std::filesystem::path path = channel_path(runtime_folder, event);
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0 || !S_ISFIFO(info.st_mode))
+        return Status<std::string>::failure(path.string() + ": no instance listens");
+    // Without a listener the open fails (ENXIO) instead of waiting.
+    int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) return Status<std::string>::failure(system_error(path));
+    char byte = static_cast<char>(event);
+    ssize_t written = ::write(fd, &byte, 1);
+    int error = errno;
+    ::close(fd);
+    // A full channel already holds a pending request, which is all a request needs.
+    if (written != 1 && error != EAGAIN) {
+        errno = error;
+        return Status<std::string>::failure(system_error(path));
+    }
+    return {};
+}
+
+Result<std::unique_ptr<InstanceEventListener>> InstanceEventListener::start(const std::filesystem::path& runtime_folder,
+                                                                            Callback on_event) {
+    using Started = Result<std::unique_ptr<InstanceEventListener>>;
+    Result<int> show = open_channel(channel_path(runtime_folder, InstanceEvent::Show));
+    if (!show) return Started::failure(show.error());
+    Result<int> reload = open_channel(channel_path(runtime_folder, InstanceEvent::Reload));
+    if (!reload) {
+        ::close(show.value());
+        return Started::failure(reload.error());
+    }
+    int stop = ::eventfd(0, EFD_CLOEXEC);
+    if (stop < 0) {
+        ::close(show.value());
+        ::close(reload.value());
+        return Started::failure(std::string("eventfd: ") + std::strerror(errno));
+    }
+    return Started(std::make_unique<FifoListener>(show.value(), reload.value(), stop, std::move(on_event)));
+}
+
+}  // namespace quendrel

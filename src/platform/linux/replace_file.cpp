@@ -1,0 +1,22 @@
+#include "platform/linux/replace_file.h"
+
+#include <unistd.h>
+
+#include <string>
+
+namespace quendrel {
+
+IoStatus replace_file(const std::filesystem::path& target, std::string_view bytes) {
+    std::filesystem::path temporary = target;
+    temporary += ".tmp-" + std::to_string(::getpid());
+    FileOps& ops = file_ops();
+    IoStatus written = ops.write_file(temporary, bytes);
+    if (written) written = ops.rename(temporary, target);
+    if (!written) {
+        ops.remove_file(temporary);
+        return written;
+    }
+    return ops.sync_folder(target.parent_path());
+}
+
+}  // namespace quendrel

@@ -1,0 +1,73 @@
+#pragma once
+// Modal message boxes titled "Quendrel". Errors show the error icon, warnings and every question the
+// warning icon. Closing a box counts as Cancel (Yes/No/Cancel), No (Yes/No) or OK.
+//
+// When QUENDREL_BOX_ANSWER is set (ok, yes, no or cancel), no box is shown: the text goes to stderr
+// and the box answers as told (an answer its buttons do not offer counts as closing it), so scripts
+// and end-to-end tests never hang on a box. Without a QApplication the same happens with "closed".
+
+#include <memory>
+#include <string>
+#include <variant>
+#include <vector>
+
+class QWidget;
+class QWindow;
+
+namespace quendrel {
+
+enum class BoxLevel { Information, Warning, Error };
+enum class BoxButtons { Ok, YesNo, YesNoCancel };
+enum class BoxAnswer { Ok, Yes, No, Cancel };
+
+// The window a box belongs to: a widget, a native window (such as the QML settings window), or none.
+class BoxParent {
+public:
+    BoxParent() = default;
+    BoxParent(std::nullptr_t) {}
+    BoxParent(QWidget* widget) : widget_(widget) {}
+    BoxParent(QWindow* window) : window_(window) {}
+
+    QWidget* widget() const { return widget_; }
+    QWindow* window() const { return window_; }
+    bool none() const { return widget_ == nullptr && window_ == nullptr; }
+
+private:
+    QWidget* widget_ = nullptr;
+    QWindow* window_ = nullptr;
+};
+
+// The answer of a box that was closed instead of answered.
+BoxAnswer closed_answer(BoxButtons buttons);
+
+// What shows boxes; tests put a scripted one in place (scripted_message_boxes.h).
+class MessageBoxes {
+public:
+    virtual ~MessageBoxes() = default;
+    virtual BoxAnswer show(const BoxParent& parent, BoxLevel level, BoxButtons buttons, const std::string& text) = 0;
+};
+
+// The real boxes (or the stderr answers described above).
+MessageBoxes& system_message_boxes();
+MessageBoxes& message_boxes();
+void set_message_boxes(MessageBoxes* boxes);  // nullptr puts the real boxes back
+
+BoxAnswer message_box(const BoxParent& parent, BoxLevel level, BoxButtons buttons, const std::string& text);
+void show_error(const BoxParent& parent, const std::string& text);
+// No box for an empty list; otherwise one box with the texts separated by a blank line.
+void show_warnings(const BoxParent& parent, const std::vector<std::string>& texts);
+bool ask_yes_no(const BoxParent& parent, const std::string& text);  // true only for Yes
+BoxAnswer ask_yes_no_cancel(const BoxParent& parent, const std::string& text);  // Yes, No or Cancel
+
+// What an operation leaves to report: nothing, warnings, or one error.
+struct Warnings {
+    std::vector<std::string> texts;
+};
+struct ErrorText {
+    std::string text;
+};
+using Outcome = std::variant<std::monostate, Warnings, ErrorText>;
+
+void show_result(const BoxParent& parent, const Outcome& outcome);
+
+}  // namespace quendrel

@@ -1,0 +1,20 @@
+#pragma once
+// The per-user folder that holds the instance lock and the Show and Reload channels:
+// $XDG_RUNTIME_DIR/quendrel, else /tmp/quendrel-<uid>. It must be a real folder (not a link) owned by
+// the acting user and closed to everyone else; anything else is refused, so no other user can
+// pre-create it and listen in or block the program.
+
+#include <filesystem>
+#include <string>
+
+#include "model/result.h"
+
+namespace quendrel {
+
+// The folder, created with mode 0700 when missing. The error is worded for the user.
+Result<std::filesystem::path> runtime_folder();
+
+// The folder as above, but never created: senders use this, since a missing folder means nobody listens.
+Result<std::filesystem::path> existing_runtime_folder();
+
+}  // namespace quendrel

@@ -1,0 +1,64 @@
+#pragma once
+// The notification-area icon with its menu, built from a plain menu model.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "model/result.h"
+
+class QIcon;
+
+namespace quendrel {
+
+// One entry of a menu. Labels are shown as given: "&" marks a mnemonic (write "&&" for the character),
+// and a tab moves the rest of the label into the shortcut column.
+struct MenuItem {
+    enum class Kind { Action, Check, Separator, Submenu };
+
+    Kind kind = Kind::Action;
+    std::string id;     // reported when chosen; not used for separators and submenus
+    std::string label;
+    bool enabled = true;
+    bool checked = false;              // check items only
+    std::vector<MenuItem> children;    // submenus only
+
+    static MenuItem action(std::string id, std::string label, bool enabled = true);
+    static MenuItem check(std::string id, std::string label, bool checked);
+    static MenuItem separator();
+    static MenuItem submenu(std::string label, std::vector<MenuItem> children);
+};
+
+using MenuModel = std::vector<MenuItem>;
+
+enum class TrayIconEvent {
+    // A double click with the left button; on hosts that report no double clicks (StatusNotifierItem
+    // hosts) a single left click, since there it is the only way to ask for the window.
+    OpenGesture,
+    // Any other click on the icon.
+    OtherClick,
+};
+
+// At most 127 UTF-16 units: a longer text keeps whole characters up to 126 units and ends in "…".
+std::string fit_tray_tooltip(std::string_view text);
+
+class TrayIcon {
+public:
+    using MenuCallback = std::function<void(const std::string& id)>;
+    using IconCallback = std::function<void(TrayIconEvent event)>;
+
+    // Needs a QApplication. Fails with a text in the current language when no notification area is
+    // available. The callbacks run on the UI thread.
+    static Result<std::unique_ptr<TrayIcon>> create(const QIcon& icon, std::string_view tooltip, const MenuModel& menu,
+                                                     MenuCallback on_menu, IconCallback on_icon);
+    virtual ~TrayIcon() = default;
+
+    // Replaces the whole menu; a menu that is open stays until it closes.
+    virtual void set_menu(const MenuModel& menu) = 0;
+    // Sets the tooltip, fitted by fit_tray_tooltip.
+    virtual void set_tooltip(std::string_view tooltip) = 0;
+};
+
+}  // namespace quendrel

@@ -1,0 +1,47 @@
+#pragma once
+// A set's global hotkey as text: "+"-separated tokens, at least one modifier (Ctrl, Alt, Shift, Win,
+// also as Strg, Control, Umschalt, Umsch, Super, Meta, in any case) and exactly one key from A-Z,
+// 0-9, F1-F24 and Num0-Num9. The program writes it canonically with the German modifier names in the
+// order Strg, Alt, Umschalt, Win, then the key, and shows it in the interface language.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "model/result.h"
+#include "platform/global_hotkeys.h"
+
+namespace quendrel {
+
+// Modifier bits; they enter the hotkey id.
+inline constexpr std::uint32_t hotkey_ctrl = 0x0008;
+inline constexpr std::uint32_t hotkey_alt = 0x0001;
+inline constexpr std::uint32_t hotkey_shift = 0x0200;
+inline constexpr std::uint32_t hotkey_win = 0x0040;
+
+struct ParsedHotkey {
+    std::uint32_t modifiers = 0;  // never empty
+    std::uint32_t id = 0;         // modifiers << 16 | key: equal for every spelling of one combination
+    std::uint8_t key = 0;         // key number: A-Z 19-44, 0-9 5-14, F1-F24 160-183, Num0-Num9 84-93
+    std::string text;             // canonical, e.g. Strg+Umschalt+K
+    bool operator==(const ParsedHotkey&) const = default;
+};
+
+// The hotkey, or the first problem as a text in the current language.
+Result<ParsedHotkey> parse_hotkey(std::string_view text);
+
+// One display token per "+"-separated piece (empty pieces kept): a modifier name becomes its name in
+// the current language, anything else stays as written (trimmed).
+std::vector<std::string> hotkey_display_tokens(std::string_view text);
+
+// The display tokens joined by "+". Never fails, never validates.
+std::string format_hotkey(std::string_view text);
+
+// The virtual-key code of a key number (0x41-0x5A, 0x30-0x39, 0x70-0x87, 0x60-0x69); 0 for none.
+std::uint16_t hotkey_virtual_key(std::uint8_t key);
+
+// What the global hotkey facility grabs for a parsed hotkey.
+HotkeyCombination hotkey_combination(const ParsedHotkey& hotkey);
+
+}  // namespace quendrel

@@ -1,1 +1,0 @@
-// Keeps the tray library non-empty until its first source lands.

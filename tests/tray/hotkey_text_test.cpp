@@ -1,0 +1,147 @@
+#include "tray/hotkey_text.h"
+
+#include <gtest/gtest.h>
+
+#include "model/language_flag.h"
+
+namespace quendrel {
+namespace {
+
+class HotkeyTextTest : public ::testing::Test {
+protected:
+    void TearDown() override { set_ui_language_english(true); }
+};
+
+struct ParseCase {
+    const char* text;
+    const char* canonical;  // nullptr when the text is refused
+    const char* english_error;
+    const char* german_error;
+};
+
+const ParseCase parse_cases[] = {
+    {"", nullptr, "No key specified.", "Keine Taste angegeben."},
+    {"Ctrl+Alt", nullptr, "No key specified.", "Keine Taste angegeben."},
+    {"K", nullptr, "At least one modifier key (Ctrl, Alt, Shift or Win) is required.",
+     "Mindestens eine Zusatztaste (Strg, Alt, Umschalt oder Win) ist nötig."},
+    {"ctrl + shift + k", "Strg+Umschalt+K", "", ""},
+    {"K+Shift+Control", "Strg+Umschalt+K", "", ""},
+    {"Strg+Ctrl+K", "Strg+K", "", ""},
+    {"Ctrl++K", "Strg+K", "", ""},
+    {"+Ctrl+K+", "Strg+K", "", ""},
+    {"Umsch+A", "Umschalt+A", "", ""},
+    {"SUPER+1", "Win+1", "", ""},
+    {"meta+1", "Win+1", "", ""},
+    {"win+alt+f12", "Alt+Win+F12", "", ""},
+    {"\u00a0Strg\u2003+\tNum0 ", "Strg+Num0", "", ""},
+    {"STRG+UMSCHALT+Z", "Strg+Umschalt+Z", "", ""},
+    {"Ctrl+A+B", nullptr, "Only one key besides Ctrl/Alt/Shift/Win is allowed: “B”",
+     "Nur eine Taste neben Strg/Alt/Umschalt/Win erlaubt: „B“"},
+    {"Ctrl+A+ Esc ", nullptr, "Only one key besides Ctrl/Alt/Shift/Win is allowed: “Esc”",
+     "Nur eine Taste neben Strg/Alt/Umschalt/Win erlaubt: „Esc“"},
+    {"Ctrl+Foo+A", nullptr, "Unknown key: “Foo”", "Unbekannte Taste: „Foo“"},
+    {"Ctrl+F0", nullptr, "Unknown key: “F0”", "Unbekannte Taste: „F0“"},
+    {"Ctrl+F25", nullptr, "Unknown key: “F25”", "Unbekannte Taste: „F25“"},
+    {"Ctrl+F256", nullptr, "Unknown key: “F256”", "Unbekannte Taste: „F256“"},
+    {"Ctrl+F-1", nullptr, "Unknown key: “F-1”", "Unbekannte Taste: „F-1“"},
+    {"Ctrl+Num10", nullptr, "Unknown key: “Num10”", "Unbekannte Taste: „Num10“"},
+    {"Ctrl+Numpad1", nullptr, "Unknown key: “Numpad1”", "Unbekannte Taste: „Numpad1“"},
+    {"Ctrl+Num", nullptr, "Unknown key: “Num”", "Unbekannte Taste: „Num“"},
+    {"Ctrl+Esc", nullptr, "Unknown key: “Esc”", "Unbekannte Taste: „Esc“"},
+    {"Ctrl+Space", nullptr, "Unknown key: “Space”", "Unbekannte Taste: „Space“"},
+    {"Ctrl+Ä", nullptr, "Unknown key: “Ä”", "Unbekannte Taste: „Ä“"},
+    {"Ctrl+١", nullptr, "Unknown key: “١”", "Unbekannte Taste: „١“"},
+    {"Ctrl+F07", "Strg+F7", "", ""},
+    {"Ctrl+f0000000024", "Strg+F24", "", ""},
+    {"alt+num09", "Alt+Num9", "", ""},
+    {"Ctrl+f", "Strg+F", "", ""},
+    {"Ctrl+\u212a", "Strg+K", "", ""},  // the Kelvin sign lower-cases to the letter k
+};
+
+TEST_F(HotkeyTextTest, ParsesOrNamesTheFirstProblemInEitherLanguage) {
+    for (const ParseCase& c : parse_cases) {
+        for (bool english : {true, false}) {
+            set_ui_language_english(english);
+            Result<ParsedHotkey> parsed = parse_hotkey(c.text);
+            if (c.canonical != nullptr) {
+                ASSERT_TRUE(parsed.ok()) << c.text << ": " << parsed.error();
+                EXPECT_EQ(parsed.value().text, c.canonical) << c.text;
+            } else {
+                ASSERT_FALSE(parsed.ok()) << c.text;
+                EXPECT_EQ(parsed.error(), english ? c.english_error : c.german_error) << c.text;
+            }
+        }
+    }
+}
+
+TEST_F(HotkeyTextTest, IdsJoinModifiersAndKeyNumberWhateverTheSpelling) {
+    EXPECT_EQ(parse_hotkey("Strg+A").value().id, (8u << 16) + 19);
+    EXPECT_EQ(parse_hotkey("Alt+Umschalt+F1").value().id, (513u << 16) + 160);
+    EXPECT_EQ(parse_hotkey("Umschalt+Alt+f1").value().id, parse_hotkey("Alt+Umschalt+F1").value().id);
+    EXPECT_EQ(parse_hotkey("ctrl + shift + k").value(), parse_hotkey("K+Shift+Control").value());
+}
+
+TEST_F(HotkeyTextTest, KeyNumbersAndVirtualKeysCoverTheWholeKeyTable) {
+    struct Range {
+        const char* prefix;
+        int first, last;
+        int first_number;
+        std::uint16_t first_virtual_key;
+    };
+    const Range ranges[] = {{"F", 1, 24, 160, 0x70}, {"Num", 0, 9, 84, 0x60}};
+    for (const Range& r : ranges) {
+        for (int i = r.first; i <= r.last; ++i) {
+            ParsedHotkey hotkey = parse_hotkey(std::string("Win+") + r.prefix + std::to_string(i)).value();
+            EXPECT_EQ(hotkey.key, r.first_number + i - r.first) << r.prefix << i;
+            EXPECT_EQ(hotkey_virtual_key(hotkey.key), r.first_virtual_key + i - r.first) << r.prefix << i;
+        }
+    }
+    for (char letter = 'A'; letter <= 'Z'; ++letter) {
+        ParsedHotkey hotkey = parse_hotkey(std::string("Alt+") + letter).value();
+        EXPECT_EQ(hotkey.key, 19 + letter - 'A');
+        EXPECT_EQ(hotkey_virtual_key(hotkey.key), letter);
+    }
+    for (char digit = '0'; digit <= '9'; ++digit) {
+        ParsedHotkey hotkey = parse_hotkey(std::string("Alt+") + digit).value();
+        EXPECT_EQ(hotkey.key, 5 + digit - '0');
+        EXPECT_EQ(hotkey_virtual_key(hotkey.key), digit);
+    }
+    EXPECT_EQ(hotkey_virtual_key(0), 0);
+}
+
+TEST_F(HotkeyTextTest, CombinationCarriesTheModifiersAndKey) {
+    HotkeyCombination combination = hotkey_combination(parse_hotkey("Win+Umschalt+Num3").value());
+    EXPECT_EQ(combination.id, parse_hotkey("Umschalt+Win+Num3").value().id);
+    EXPECT_FALSE(combination.modifiers.ctrl);
+    EXPECT_FALSE(combination.modifiers.alt);
+    EXPECT_TRUE(combination.modifiers.shift);
+    EXPECT_TRUE(combination.modifiers.win);
+    EXPECT_EQ(combination.virtual_key, 0x63);
+}
+
+TEST_F(HotkeyTextTest, FormatShowsModifiersInTheCurrentLanguageAndKeepsTheRest) {
+    struct FormatCase {
+        const char* text;
+        const char* english;
+        const char* german;
+    };
+    const FormatCase cases[] = {
+        {"Strg+Umschalt+K", "Ctrl+Shift+K", "Strg+Umschalt+K"},
+        {"control+meta+k", "Ctrl+Win+k", "Strg+Win+k"},
+        {"Ctrl++K", "Ctrl++K", "Strg++K"},
+        {"", "", ""},
+        {" umsch + esc ", "Shift+esc", "Umschalt+esc"},
+        {"Strg+Esc", "Ctrl+Esc", "Strg+Esc"},
+    };
+    for (const FormatCase& c : cases) {
+        set_ui_language_english(true);
+        EXPECT_EQ(format_hotkey(c.text), c.english) << c.text;
+        set_ui_language_english(false);
+        EXPECT_EQ(format_hotkey(c.text), c.german) << c.text;
+    }
+    set_ui_language_english(true);
+    EXPECT_EQ(hotkey_display_tokens("a++b"), (std::vector<std::string>{"a", "", "b"}));
+}
+
+}  // namespace
+}  // namespace quendrel
