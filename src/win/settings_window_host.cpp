@@ -1,0 +1,56 @@
+#include "win/settings_window_host.h"
+
+#include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQmlContext>
+#include <QQmlEngine>
+
+namespace quendrel {
+namespace {
+
+const char* const main_qml = "qrc:/ui/window/Main.qml";
+
+std::string errors_text(const QList<QQmlError>& errors) {
+    QStringList lines;
+    for (const QQmlError& error : errors) lines.append(error.toString());
+    return lines.join(QLatin1Char('\n')).toStdString();
+}
+
+}  // namespace
+
+SettingsWindowHost::SettingsWindowHost()
+    : window_(std::make_unique<SettingsWindow>()),
+      theme_(std::make_unique<UiTheme>()),
+      hover_hint_(std::make_unique<HoverHint>()),
+      engine_(std::make_unique<QQmlEngine>()) {}
+
+// The items go first, while the engine and the globals they read still exist.
+SettingsWindowHost::~SettingsWindowHost() { delete root_; }
+
+Result<std::unique_ptr<SettingsWindowHost>> settings_window_new() {
+    using Failure = Result<std::unique_ptr<SettingsWindowHost>>;
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr) {
+        return Failure::failure("the user interface has not been started");
+    }
+    if (load_icon_font().isEmpty()) return Failure::failure("the icon font could not be loaded");
+
+    auto host = std::make_unique<SettingsWindowHost>();
+    QQmlContext* context = host->engine_->rootContext();
+    context->setContextProperty(QStringLiteral("settingsWindow"), host->window_.get());
+    context->setContextProperty(QStringLiteral("theme"), host->theme_.get());
+    context->setContextProperty(QStringLiteral("hoverHint"), host->hover_hint_.get());
+
+    QQmlComponent component(host->engine_.get(), QUrl(QString::fromLatin1(main_qml)));
+    QObject* created = component.create(context);
+    if (created == nullptr) return Failure::failure(errors_text(component.errors()));
+    host->root_ = qobject_cast<QQuickWindow*>(created);
+    if (host->root_ == nullptr) {
+        delete created;
+        return Failure::failure("the settings window's root is not a window");
+    }
+    host->root_->create();
+    if (host->root_->handle() == nullptr) return Failure::failure("the native window could not be created");
+    return host;
+}
+
+}  // namespace quendrel

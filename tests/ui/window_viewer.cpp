@@ -1,0 +1,67 @@
+// Opens the settings window on a fixture and saves a screenshot, to look at the window in either
+// scheme and language:
+//   window_viewer --fixture welcome [--dark] [--english] [--size 1040x700] [--hover objectName] --out a.png
+// Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QQuickItem>
+#include <QTest>
+#include <cstdio>
+#include <string>
+
+#include "ui/window_fixtures.h"
+#include "win/settings_window_host.h"
+
+using namespace quendrel;
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND")) qputenv("QT_QUICK_BACKEND", "software");
+    QGuiApplication app(argc, argv);
+
+    std::string fixture = "welcome", out = "window.png", hover;
+    bool dark = false, english = false;
+    int width = 1040, height = 700;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const bool has_value = i + 1 < argc;
+        if (arg == "--dark") dark = true;
+        else if (arg == "--english") english = true;
+        else if (arg == "--fixture" && has_value) fixture = argv[++i];
+        else if (arg == "--out" && has_value) out = argv[++i];
+        else if (arg == "--hover" && has_value) hover = argv[++i];
+        else if (arg == "--size" && has_value && std::sscanf(argv[++i], "%dx%d", &width, &height) == 2) continue;
+        else {
+            std::fprintf(stderr, "unknown argument: %s\n", arg.c_str());
+            return 2;
+        }
+    }
+
+    auto created = settings_window_new();
+    if (!created) {
+        std::fprintf(stderr, "%s\n", created.error().c_str());
+        return 1;
+    }
+    SettingsWindowHost& host = *created.value();
+    host.theme().force_scheme(dark);
+    if (!test::fill_fixture(host.window(), fixture, english)) {
+        std::fprintf(stderr, "unknown fixture: %s\n", fixture.c_str());
+        return 2;
+    }
+    QQuickWindow* window = host.handle();
+    window->resize(width, height);
+    window->show();
+    if (!QTest::qWaitForWindowExposed(window)) return 1;
+    if (!hover.empty()) {
+        auto* item = window->contentItem()->findChild<QQuickItem*>(QString::fromStdString(hover));
+        if (item == nullptr) {
+            std::fprintf(stderr, "no item named %s\n", hover.c_str());
+            return 2;
+        }
+        QTest::mouseMove(window, item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
+    }
+    QTest::qWait(50);
+    if (!window->grabWindow().save(QString::fromStdString(out))) return 1;
+    return 0;
+}

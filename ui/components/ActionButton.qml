@@ -1,0 +1,81 @@
+import QtQuick
+import QtQuick.Layouts
+
+// The window's push button: accent-filled when primary, else neutral with a hairline frame.
+// It takes no keyboard focus; its height is set by its user.
+Rectangle {
+    id: button
+    property string text: ""
+    property string icon: ""
+    property string tooltip: ""
+    property bool primary: false
+    signal clicked()
+
+    readonly property bool hovered: area.containsMouse
+    readonly property bool pressed: area.pressed
+    readonly property color contentColor: primary ? theme.accent_foreground : theme.strong_foreground
+    readonly property int leftInset: text !== "" ? 11 : 8
+    readonly property int rightInset: text !== "" ? 12 : 8
+
+    implicitWidth: leftInset + content.implicitWidth + rightInset
+    implicitHeight: 30
+    Layout.minimumWidth: text === "" ? 30 : 0
+    Layout.preferredWidth: implicitWidth
+    radius: 5
+    border.width: primary ? 0 : 1
+    border.color: theme.hairline
+    color: primary ? (pressed ? theme.alpha(theme.accent, 0.8) : hovered ? theme.alpha(theme.accent, 0.9) : theme.accent)
+                   : (pressed ? theme.pressed_fill : hovered ? theme.hover_fill : theme.control_background)
+
+    Accessible.role: Accessible.Button
+    Accessible.name: text !== "" ? text : tooltip
+    Accessible.onPressAction: button.clicked()
+
+    MouseArea {
+        id: area
+        anchors.fill: parent
+        hoverEnabled: true
+        cursorShape: Qt.PointingHandCursor
+        onClicked: button.clicked()
+    }
+
+    HoverHintWriter {
+        hovered: area.containsMouse
+        hint: button.tooltip
+    }
+
+    Row {
+        id: content
+        x: button.leftInset + (button.width - button.implicitWidth) / 2
+        height: parent.height
+        spacing: 6
+
+        Loader {
+            active: button.icon !== ""
+            visible: active
+            height: parent.height
+            sourceComponent: IconGlyph {
+                objectName: "buttonIcon"
+                glyph: button.icon
+                color: button.contentColor
+                height: button.height
+            }
+        }
+        Loader {
+            active: button.text !== ""
+            visible: active
+            height: parent.height
+            sourceComponent: Text {
+                objectName: "buttonLabel"
+                text: button.text
+                height: button.height
+                verticalAlignment: Text.AlignVCenter
+                font.pointSize: theme.pt(12.5)
+                font.weight: button.primary ? Font.DemiBold : Font.Normal
+                color: button.contentColor
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
+            }
+        }
+    }
+}

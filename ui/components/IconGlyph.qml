@@ -1,0 +1,17 @@
+import QtQuick
+import "glyphs.js" as Glyphs
+
+// One icon, named by its code point (see glyphs.js), centred in its box.
+Text {
+    property string glyph: ""
+    property real size: 14
+
+    text: Glyphs.toMaterial(glyph)
+    font.family: theme.icon_font
+    font.pointSize: theme.pt(size)
+    color: theme.foreground
+    horizontalAlignment: Text.AlignHCenter
+    verticalAlignment: Text.AlignVCenter
+    Accessible.role: Accessible.StaticText
+    Accessible.name: glyph
+}

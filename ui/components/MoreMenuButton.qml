@@ -1,0 +1,91 @@
+import QtQuick
+import QtQuick.Controls.Basic
+
+// A 30 px square button that opens a popup list of actions and reports the chosen entry's index
+// after the popup has closed.
+Rectangle {
+    id: button
+    property var entries: []
+    property int destructive_index: -1
+    property string tooltip: ""
+    signal activated(int index)
+
+    implicitWidth: 30
+    implicitHeight: 30
+    width: 30
+    height: 30
+    radius: 5
+    border.width: 1
+    border.color: theme.hairline
+    color: area.pressed ? theme.pressed_fill : area.containsMouse ? theme.hover_fill : theme.control_background
+
+    function openPopup() {
+        popup.close()
+        popup.open()
+    }
+
+    Accessible.role: Accessible.Button
+    Accessible.name: tooltip
+    Accessible.onPressAction: openPopup()
+
+    IconGlyph {
+        anchors.centerIn: parent
+        height: 30
+        glyph: "\uE712"
+        color: theme.strong_foreground
+    }
+
+    MouseArea {
+        id: area
+        anchors.fill: parent
+        hoverEnabled: true
+        cursorShape: Qt.PointingHandCursor
+        onClicked: button.openPopup()
+    }
+
+    HoverHintWriter {
+        hovered: area.containsMouse
+        hint: button.tooltip
+    }
+
+    Popup {
+        id: popup
+        objectName: "moreMenuPopup"
+        x: -160
+        y: 34
+        width: 190
+        height: 10 + 30 * entryRows.count
+        padding: 5
+        background: Item {
+            SoftShadow {
+                anchors.fill: parent
+                radius: 7
+                blur: 16
+                color: "#55000000"
+            }
+            Rectangle {
+                anchors.fill: parent
+                radius: 7
+                color: theme.card
+                border.width: 1
+                border.color: theme.popup_border
+            }
+        }
+        contentItem: Column {
+            Repeater {
+                id: entryRows
+                model: button.entries
+                MenuEntryRow {
+                    required property int index
+                    required property var modelData
+                    text: modelData
+                    destructive: index === button.destructive_index
+                    onClicked: {
+                        popup.close()
+                        button.activated(index)
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,39 @@
+import QtQuick
+import "../components"
+
+// One segment of the language choice.
+Rectangle {
+    id: segment
+    property string text: ""
+    property string tooltip: ""
+    property bool selected: false
+    signal clicked()
+
+    radius: 4
+    color: selected ? theme.alpha(theme.accent, 0.15) : area.containsMouse ? theme.hover_fill : "transparent"
+    border.width: selected ? 1 : 0
+    border.color: theme.accent_strong
+    Accessible.role: Accessible.Button
+    Accessible.name: text
+
+    Text {
+        anchors.centerIn: parent
+        text: segment.text
+        font.pointSize: theme.pt(11.5)
+        font.weight: segment.selected ? Font.DemiBold : Font.Normal
+        color: segment.selected ? theme.foreground : theme.muted_foreground
+    }
+
+    MouseArea {
+        id: area
+        anchors.fill: parent
+        hoverEnabled: true
+        cursorShape: Qt.PointingHandCursor
+        onClicked: segment.clicked()
+    }
+
+    HoverHintWriter {
+        hovered: area.containsMouse
+        hint: segment.tooltip
+    }
+}
