@@ -1,0 +1,32 @@
+#include "app/app_state.h"
+
+namespace quendrel {
+namespace {
+
+struct AppStateSlot {
+    std::optional<AppState> state;
+    bool borrowed = false;
+};
+
+// Only the UI thread ever sees a record.
+thread_local AppStateSlot slot;
+
+}  // namespace
+
+AppStateBorrow::AppStateBorrow() {
+    if (slot.borrowed || !slot.state) return;
+    slot.borrowed = true;
+    state_ = &*slot.state;
+}
+
+AppStateBorrow::~AppStateBorrow() { release(); }
+
+void AppStateBorrow::release() {
+    if (!state_) return;
+    state_ = nullptr;
+    slot.borrowed = false;
+}
+
+void install_app_state(AppState state) { slot.state.emplace(std::move(state)); }
+
+}  // namespace quendrel
