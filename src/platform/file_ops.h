@@ -37,6 +37,10 @@ public:
 
     // The entry itself, never what a link points to. A missing entry is type Missing, not an error.
     virtual IoResult<EntryInfo> entry_info(const std::filesystem::path& path) = 0;
+    // What the path leads to, following links; a dangling link is type Missing.
+    virtual IoResult<EntryInfo> resolved_info(const std::filesystem::path& path) = 0;
+    // The absolute path with every link resolved.
+    virtual IoResult<std::filesystem::path> resolve_links(const std::filesystem::path& path) = 0;
     // Names of a folder's entries (no "." or ".."), in the order the system lists them.
     virtual IoResult<std::vector<std::string>> list_folder(const std::filesystem::path& path) = 0;
 
@@ -46,7 +50,8 @@ public:
                                  const std::function<void(std::span<const unsigned char>)>& block) = 0;
     // Creates or truncates, writes every byte, flushes the file to disk and closes it.
     virtual IoStatus write_file(const std::filesystem::path& path, std::string_view bytes) = 0;
-    // Copies one regular file's bytes and permission bits, replacing a file at `to`; flushed to disk.
+    // Copies one regular file's bytes and permission bits, replacing a file at `to`. Not flushed: a
+    // caller that copies many files makes them durable at once with sync_file_system.
     virtual IoStatus copy_file(const std::filesystem::path& from, const std::filesystem::path& to) = 0;
 
     // Replaces a file at `to`; a folder moves as a whole.
@@ -61,6 +66,8 @@ public:
     virtual IoStatus set_mode(const std::filesystem::path& path, std::uint32_t mode) = 0;
     // Makes renames and creations inside a folder durable.
     virtual IoStatus sync_folder(const std::filesystem::path& path) = 0;
+    // Flushes everything written to the file system that holds the folder.
+    virtual IoStatus sync_file_system(const std::filesystem::path& folder) = 0;
 };
 
 // The real file system.

@@ -52,6 +52,25 @@ TEST(SystemFileOps, EntryInfoDescribesTheLinkItselfAndMissingIsNoError) {
     EXPECT_EQ(system_file_ops().entry_info(dir / "absent").value().type, EntryType::Missing);
 }
 
+TEST(SystemFileOps, ResolvedInfoAndResolveLinksFollowLinks) {
+    TempFolder dir;
+    write_text(dir / "folder" / "file", "x");
+    ASSERT_TRUE(system_file_ops().make_link("folder", dir / "to-folder"));
+    ASSERT_TRUE(system_file_ops().make_link("nowhere", dir / "dangling"));
+    EXPECT_EQ(system_file_ops().resolved_info(dir / "to-folder").value().type, EntryType::Folder);
+    EXPECT_EQ(system_file_ops().resolved_info(dir / "dangling").value().type, EntryType::Missing);
+    EXPECT_EQ(system_file_ops().resolve_links(dir / "to-folder" / "file").value(),
+              std::filesystem::canonical(dir / "folder" / "file"));
+    EXPECT_EQ(system_file_ops().resolve_links(dir / "dangling").error().code, ENOENT);
+}
+
+TEST(SystemFileOps, SyncsAFolderAndItsFileSystem) {
+    TempFolder dir;
+    EXPECT_TRUE(system_file_ops().sync_folder(dir.path()));
+    EXPECT_TRUE(system_file_ops().sync_file_system(dir.path()));
+    EXPECT_EQ(system_file_ops().sync_file_system(dir / "absent").error().code, ENOENT);
+}
+
 TEST(SystemFileOps, ErrorsCarryTheSystemErrorNumber) {
     TempFolder dir;
     EXPECT_EQ(system_file_ops().rename(dir / "absent", dir / "b").error().code, ENOENT);

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 
@@ -26,6 +27,11 @@ EntryType type_of(mode_t mode) {
     if (S_ISFIFO(mode)) return EntryType::Fifo;
     if (S_ISSOCK(mode)) return EntryType::Socket;
     return EntryType::Device;
+}
+
+EntryInfo info_of(const struct stat& st) {
+    return EntryInfo{type_of(st.st_mode), static_cast<std::uint32_t>(st.st_mode & 07777),
+                     static_cast<std::uint64_t>(st.st_size)};
 }
 
 class Fd {
@@ -82,8 +88,24 @@ public:
             if (errno == ENOENT) return EntryInfo{};
             return IoResult<EntryInfo>::failure(IoError{errno});
         }
-        return EntryInfo{type_of(st.st_mode), static_cast<std::uint32_t>(st.st_mode & 07777),
-                         static_cast<std::uint64_t>(st.st_size)};
+        return info_of(st);
+    }
+
+    IoResult<EntryInfo> resolved_info(const std::filesystem::path& path) override {
+        struct stat st {};
+        if (::stat(path.c_str(), &st) != 0) {
+            if (errno == ENOENT) return EntryInfo{};
+            return IoResult<EntryInfo>::failure(IoError{errno});
+        }
+        return info_of(st);
+    }
+
+    IoResult<std::filesystem::path> resolve_links(const std::filesystem::path& path) override {
+        char* resolved = ::realpath(path.c_str(), nullptr);
+        if (resolved == nullptr) return IoResult<std::filesystem::path>::failure(IoError{errno});
+        std::filesystem::path result(resolved);
+        ::free(resolved);
+        return result;
     }
 
     IoResult<std::vector<std::string>> list_folder(const std::filesystem::path& path) override {
@@ -157,7 +179,6 @@ public:
         if (auto s = copy_content(source.value()->get(), target.get()); !s)
             return s;
         if (::fchmod(target.get(), st.st_mode & 07777) != 0) return last_error();
-        if (::fsync(target.get()) != 0) return last_error();
         return target.close();
     }
 
@@ -199,6 +220,12 @@ public:
         Fd fd(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
         if (fd.get() < 0) return last_error();
         if (::fsync(fd.get()) != 0) return last_error();
+        return fd.close();
+    }
+    IoStatus sync_file_system(const std::filesystem::path& path) override {
+        Fd fd(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (fd.get() < 0) return last_error();
+        if (::syncfs(fd.get()) != 0) return last_error();
         return fd.close();
     }
 

@@ -1,0 +1,158 @@
+#include "platform/fake/faulty_file_ops.h"
+
+namespace quendrel::testing {
+namespace {
+
+FileOps& real() { return system_file_ops(); }
+
+template <class T>
+IoResult<T> fail_with(int code) {
+    return IoResult<T>::failure(IoError{code});
+}
+
+}  // namespace
+
+void FaultyFileOps::fail_call(std::size_t n, int code) {
+    std::lock_guard lock(mutex_);
+    failing_call_ = counted_ + n;
+    failing_call_code_ = code;
+}
+
+void FaultyFileOps::fail_matching(FileOp op, const std::filesystem::path& path, int code) {
+    std::lock_guard lock(mutex_);
+    path_faults_.push_back({op, path, code});
+}
+
+void FaultyFileOps::clear_faults() {
+    std::lock_guard lock(mutex_);
+    failing_call_.reset();
+    path_faults_.clear();
+}
+
+std::size_t FaultyFileOps::call_count() const {
+    std::lock_guard lock(mutex_);
+    return counted_;
+}
+
+std::vector<FileOpCall> FaultyFileOps::calls() const {
+    std::lock_guard lock(mutex_);
+    return log_;
+}
+
+void FaultyFileOps::clear_log() {
+    std::lock_guard lock(mutex_);
+    log_.clear();
+}
+
+std::optional<int> FaultyFileOps::record(FileOp op, const std::filesystem::path& path) {
+    std::lock_guard lock(mutex_);
+    ++counted_;
+    std::optional<int> code;
+    if (failing_call_ == counted_) {
+        code = failing_call_code_;
+        failing_call_.reset();
+    }
+    for (const auto& fault : path_faults_) {
+        if (!code && fault.op == op && fault.path == path) code = fault.code;
+    }
+    log_.push_back({op, path, code.has_value()});
+    return code;
+}
+
+IoResult<EntryInfo> FaultyFileOps::entry_info(const std::filesystem::path& path) {
+    if (auto code = record(FileOp::EntryInfo, path)) return fail_with<EntryInfo>(*code);
+    return real().entry_info(path);
+}
+
+IoResult<EntryInfo> FaultyFileOps::resolved_info(const std::filesystem::path& path) {
+    if (auto code = record(FileOp::ResolvedInfo, path)) return fail_with<EntryInfo>(*code);
+    return real().resolved_info(path);
+}
+
+IoResult<std::filesystem::path> FaultyFileOps::resolve_links(const std::filesystem::path& path) {
+    if (auto code = record(FileOp::ResolveLinks, path)) return fail_with<std::filesystem::path>(*code);
+    return real().resolve_links(path);
+}
+
+IoResult<std::vector<std::string>> FaultyFileOps::list_folder(const std::filesystem::path& path) {
+    if (auto code = record(FileOp::ListFolder, path)) return fail_with<std::vector<std::string>>(*code);
+    return real().list_folder(path);
+}
+
+IoResult<std::string> FaultyFileOps::read_file(const std::filesystem::path& path) {
+    if (auto code = record(FileOp::ReadFile, path)) return fail_with<std::string>(*code);
+    return real().read_file(path);
+}
+
+IoStatus FaultyFileOps::read_blocks(const std::filesystem::path& path,
+                                    const std::function<void(std::span<const unsigned char>)>& block) {
+    if (auto code = record(FileOp::ReadBlocks, path)) return IoStatus::failure(IoError{*code});
+    return real().read_blocks(path, block);
+}
+
+IoStatus FaultyFileOps::write_file(const std::filesystem::path& path, std::string_view bytes) {
+    if (auto code = record(FileOp::WriteFile, path)) return IoStatus::failure(IoError{*code});
+    return real().write_file(path, bytes);
+}
+
+IoStatus FaultyFileOps::copy_file(const std::filesystem::path& from, const std::filesystem::path& to) {
+    if (auto code = record(FileOp::CopyFile, from)) return IoStatus::failure(IoError{*code});
+    return real().copy_file(from, to);
+}
+
+IoStatus FaultyFileOps::rename(const std::filesystem::path& from, const std::filesystem::path& to) {
+    if (auto code = record(FileOp::Rename, from)) return IoStatus::failure(IoError{*code});
+    return real().rename(from, to);
+}
+
+IoStatus FaultyFileOps::remove_file(const std::filesystem::path& path) {
+    if (auto code = record(FileOp::RemoveFile, path)) return IoStatus::failure(IoError{*code});
+    return real().remove_file(path);
+}
+
+IoStatus FaultyFileOps::remove_empty_folder(const std::filesystem::path& path) {
+    if (auto code = record(FileOp::RemoveEmptyFolder, path)) return IoStatus::failure(IoError{*code});
+    return real().remove_empty_folder(path);
+}
+
+IoStatus FaultyFileOps::make_folder(const std::filesystem::path& path) {
+    if (auto code = record(FileOp::MakeFolder, path)) return IoStatus::failure(IoError{*code});
+    return real().make_folder(path);
+}
+
+IoStatus FaultyFileOps::make_link(const std::string& target, const std::filesystem::path& path) {
+    if (auto code = record(FileOp::MakeLink, path)) return IoStatus::failure(IoError{*code});
+    return real().make_link(target, path);
+}
+
+IoResult<std::string> FaultyFileOps::read_link(const std::filesystem::path& path) {
+    if (auto code = record(FileOp::ReadLink, path)) return fail_with<std::string>(*code);
+    return real().read_link(path);
+}
+
+IoStatus FaultyFileOps::make_fifo(const std::filesystem::path& path, std::uint32_t mode) {
+    if (auto code = record(FileOp::MakeFifo, path)) return IoStatus::failure(IoError{*code});
+    return real().make_fifo(path, mode);
+}
+
+IoStatus FaultyFileOps::make_socket_node(const std::filesystem::path& path, std::uint32_t mode) {
+    if (auto code = record(FileOp::MakeSocketNode, path)) return IoStatus::failure(IoError{*code});
+    return real().make_socket_node(path, mode);
+}
+
+IoStatus FaultyFileOps::set_mode(const std::filesystem::path& path, std::uint32_t mode) {
+    if (auto code = record(FileOp::SetMode, path)) return IoStatus::failure(IoError{*code});
+    return real().set_mode(path, mode);
+}
+
+IoStatus FaultyFileOps::sync_folder(const std::filesystem::path& path) {
+    if (auto code = record(FileOp::SyncFolder, path)) return IoStatus::failure(IoError{*code});
+    return real().sync_folder(path);
+}
+
+IoStatus FaultyFileOps::sync_file_system(const std::filesystem::path& folder) {
+    if (auto code = record(FileOp::SyncFileSystem, folder)) return IoStatus::failure(IoError{*code});
+    return real().sync_file_system(folder);
+}
+
+}  // namespace quendrel::testing

@@ -1,0 +1,93 @@
+#pragma once
+// A FileOps double for tests: forwards every call to the real file system, counts and logs the calls,
+// and fails chosen ones with a chosen error number.
+
+#include <cstddef>
+#include <filesystem>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+#include "platform/file_ops.h"
+
+namespace quendrel::testing {
+
+enum class FileOp {
+    EntryInfo, ResolvedInfo, ResolveLinks, ListFolder, ReadFile, ReadBlocks, WriteFile, CopyFile, Rename,
+    RemoveFile, RemoveEmptyFolder, MakeFolder, MakeLink, ReadLink, MakeFifo, MakeSocketNode, SetMode,
+    SyncFolder, SyncFileSystem
+};
+
+struct FileOpCall {
+    FileOp op;
+    std::filesystem::path path;  // for a rename, the path renamed
+    bool failed = false;
+};
+
+class FaultyFileOps final : public FileOps {
+public:
+    // Fails the n-th call from now on (1 is the next call), once.
+    void fail_call(std::size_t n, int code);
+    // Fails every call of `op` on `path`.
+    void fail_matching(FileOp op, const std::filesystem::path& path, int code);
+    void clear_faults();
+
+    std::size_t call_count() const;
+    std::vector<FileOpCall> calls() const;
+    void clear_log();
+
+    IoResult<EntryInfo> entry_info(const std::filesystem::path& path) override;
+    IoResult<EntryInfo> resolved_info(const std::filesystem::path& path) override;
+    IoResult<std::filesystem::path> resolve_links(const std::filesystem::path& path) override;
+    IoResult<std::vector<std::string>> list_folder(const std::filesystem::path& path) override;
+    IoResult<std::string> read_file(const std::filesystem::path& path) override;
+    IoStatus read_blocks(const std::filesystem::path& path,
+                         const std::function<void(std::span<const unsigned char>)>& block) override;
+    IoStatus write_file(const std::filesystem::path& path, std::string_view bytes) override;
+    IoStatus copy_file(const std::filesystem::path& from, const std::filesystem::path& to) override;
+    IoStatus rename(const std::filesystem::path& from, const std::filesystem::path& to) override;
+    IoStatus remove_file(const std::filesystem::path& path) override;
+    IoStatus remove_empty_folder(const std::filesystem::path& path) override;
+    IoStatus make_folder(const std::filesystem::path& path) override;
+    IoStatus make_link(const std::string& target, const std::filesystem::path& path) override;
+    IoResult<std::string> read_link(const std::filesystem::path& path) override;
+    IoStatus make_fifo(const std::filesystem::path& path, std::uint32_t mode) override;
+    IoStatus make_socket_node(const std::filesystem::path& path, std::uint32_t mode) override;
+    IoStatus set_mode(const std::filesystem::path& path, std::uint32_t mode) override;
+    IoStatus sync_folder(const std::filesystem::path& path) override;
+    IoStatus sync_file_system(const std::filesystem::path& folder) override;
+
+private:
+    struct PathFault {
+        FileOp op;
+        std::filesystem::path path;
+        int code;
+    };
+
+    // Logs the call and answers the error number it must fail with, if any.
+    std::optional<int> record(FileOp op, const std::filesystem::path& path);
+
+    mutable std::mutex mutex_;
+    std::vector<FileOpCall> log_;
+    std::size_t counted_ = 0;
+    std::optional<std::size_t> failing_call_;
+    int failing_call_code_ = 0;
+    std::vector<PathFault> path_faults_;
+};
+
+// Installs a FaultyFileOps as the core's file operations for one scope.
+class ScopedFaultyFileOps {
+public:
+    ScopedFaultyFileOps() { set_file_ops(&ops_); }
+    ~ScopedFaultyFileOps() { set_file_ops(nullptr); }
+    ScopedFaultyFileOps(const ScopedFaultyFileOps&) = delete;
+    ScopedFaultyFileOps& operator=(const ScopedFaultyFileOps&) = delete;
+
+    FaultyFileOps* operator->() { return &ops_; }
+    FaultyFileOps& get() { return ops_; }
+
+private:
+    FaultyFileOps ops_;
+};
+
+}  // namespace quendrel::testing

@@ -1,0 +1,39 @@
+#include "switcher/activate_set.h"
+
+#include <algorithm>
+
+#include "model/active_set.h"
+#include "model/language_flag.h"
+#include "paths/stored_path.h"
+#include "switcher/applied_hashes.h"
+#include "switcher/switch_files.h"
+
+namespace quendrel {
+
+Result<SwitchOutcome, SwitchError> activate_set(const std::vector<Program>& programs, State& state, Id program_id,
+                                               Id set_id, bool reapply) {
+    using Outcome = Result<SwitchOutcome, SwitchError>;
+    const auto program = std::find_if(programs.begin(), programs.end(),
+                                      [&](const Program& p) { return p.id == program_id; });
+    if (program == programs.end())
+        return Outcome::failure({bilingual("Programm nicht gefunden.", "Program not found."), false});
+    const bool set_known = std::any_of(program->sets.begin(), program->sets.end(),
+                                       [&](const ConfigSet& set) { return set.id == set_id; });
+    if (!set_known)
+        return Outcome::failure({bilingual("Configset nicht gefunden.", "Config set not found."), false});
+
+    const auto live_sources = set_sources(*program, active_set_of(state, *program));
+    const auto wanted_sources = set_sources(*program, set_id);
+    std::vector<SwitchItem> items;
+    for (const Target& target : program->targets) {
+        items.push_back({expand_path(target.path), live_sources.at(target.id), wanted_sources.at(target.id),
+                         target.id, target.kind, reapply});
+    }
+    auto outcome = switch_files(items);
+    if (!outcome) return outcome;
+    record_applied_hashes(state, items, outcome.value().switched);
+    set_active(state, *program, set_id);
+    return outcome;
+}
+
+}  // namespace quendrel

@@ -1,0 +1,57 @@
+#include "switcher/edit_detection.h"
+
+#include <algorithm>
+
+#include "model/active_set.h"
+#include "model/language_flag.h"
+#include "paths/path_parts.h"
+#include "paths/stored_path.h"
+#include "switcher/fill_in.h"
+#include "switcher/fingerprint.h"
+
+namespace quendrel {
+namespace {
+
+std::string last_name_or_whole(const std::filesystem::path& path) {
+    const auto name = name_of(path);
+    return name.empty() ? path.string() : name.string();
+}
+
+}  // namespace
+
+std::vector<ChangedFile> list_changed_files(const std::vector<Program>& programs, const State& state,
+                                            Id program_id, const std::optional<std::vector<Id>>& ids) {
+    std::vector<ChangedFile> changed;
+    const auto program = std::find_if(programs.begin(), programs.end(),
+                                      [&](const Program& p) { return p.id == program_id; });
+    if (program == programs.end()) return changed;
+    const auto sources = set_sources(*program, active_set_of(state, *program));
+    for (const Target& target : program->targets) {
+        if (ids && std::find(ids->begin(), ids->end(), target.id) == ids->end()) continue;
+        const auto& alternative = sources.at(target.id);
+        const auto recorded = state.applied.find(target.id);
+        if (!alternative || recorded == state.applied.end()) continue;
+        const auto now = content_hash(expand_path(target.path));
+        if (!now || *now == recorded->second) continue;
+        changed.push_back({target.path, target.id, target.kind, *alternative});
+    }
+    return changed;
+}
+
+std::string changed_files_message(const std::vector<ChangedFile>& changed) {
+    std::string lines;
+    for (const ChangedFile& file : changed) {
+        if (!lines.empty()) lines += '\n';
+        lines += fill_in("• {}  →  {}", {last_name_or_whole(expand_path(file.target_path)),
+                                         last_name_or_whole(file.alternative)});
+    }
+    return fill_in(bilingual("Folgende Dateien wurden geändert, seit das aktive Configset sie aufkopiert hat:\n\n{}"
+                             "\n\nSollen die Änderungen in die Dateien des Sets übernommen werden? Sonst gehen sie "
+                             "verloren.\n\nJa = übernehmen\nNein = verwerfen\nAbbrechen = nichts tun",
+                             "The following files were modified since the active config set copied them:\n\n{}"
+                             "\n\nCopy these changes back into the set's files? Otherwise they will be lost.\n\n"
+                             "Yes = keep changes\nNo = discard\nCancel = do nothing"),
+                   {lines});
+}
+
+}  // namespace quendrel

@@ -1,0 +1,29 @@
+#pragma once
+// Finding the live targets that were edited since the active set put them in place.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "model/records.h"
+
+namespace quendrel {
+
+struct ChangedFile {
+    std::string target_path;  // stored form
+    Id target_id = 0;
+    TargetKind kind = TargetKind::File;
+    std::filesystem::path alternative;  // the active set's version of the target, expanded
+    bool operator==(const ChangedFile&) const = default;
+};
+
+// The program's targets, in order, whose live content no longer has the fingerprint recorded when the
+// active set put it there; limited to `ids` when given.
+std::vector<ChangedFile> list_changed_files(const std::vector<Program>& programs, const State& state,
+                                            Id program_id, const std::optional<std::vector<Id>>& ids);
+
+// The question whether to copy the edits back.
+std::string changed_files_message(const std::vector<ChangedFile>& changed);
+
+}  // namespace quendrel

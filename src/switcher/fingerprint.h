@@ -1,0 +1,43 @@
+#pragma once
+// The content fingerprint of a live file or folder: FNV-1a 64 over a byte stream made of names and
+// contents only. A file is "F", 0, its bytes; a folder is "D", 0, then per entry in byte order of the
+// names the name, 0 and the entry's own stream, then "E", 0. Inside a folder a link is "L", 0 and its
+// target text, a FIFO "P", 0 and a socket "S", 0; none of them is followed or opened.
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string_view>
+
+#include "model/records.h"
+
+namespace quendrel {
+
+class Fnv1a {
+public:
+    static constexpr std::uint64_t offset_basis = 0xcbf29ce484222325ULL;
+    static constexpr std::uint64_t prime = 0x100000001b3ULL;
+
+    void feed(std::span<const unsigned char> bytes) {
+        std::uint64_t h = value_;
+        for (const unsigned char b : bytes) {
+            h ^= b;
+            h *= prime;
+        }
+        value_ = h;
+    }
+    void feed(std::string_view text) {
+        feed(std::span(reinterpret_cast<const unsigned char*>(text.data()), text.size()));
+    }
+    std::uint64_t value() const { return value_; }
+
+private:
+    std::uint64_t value_ = offset_basis;
+};
+
+// The fingerprint of the path (a link given as the path is followed), or nothing when any part of it
+// cannot be read, or the tree holds a device file.
+std::optional<Fingerprint> content_hash(const std::filesystem::path& path);
+
+}  // namespace quendrel

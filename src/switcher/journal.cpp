@@ -1,0 +1,59 @@
+#include "switcher/journal.h"
+
+#include <ranges>
+
+#include "model/language_flag.h"
+#include "paths/io_error.h"
+#include "platform/file_ops.h"
+#include "switcher/file_tree.h"
+#include "switcher/switch_error.h"
+
+namespace quendrel {
+namespace {
+
+std::string failure_line(const std::filesystem::path& path, IoError error) {
+    return path.string() + ": " + io_error_text(error);
+}
+
+}  // namespace
+
+Status<SwitchError> journal_rename(const std::filesystem::path& from, const std::filesystem::path& to,
+                                   Journal& journal) {
+    if (auto renamed = file_ops().rename(from, to); !renamed)
+        return Status<SwitchError>::failure(switch_error_for(from, renamed.error()));
+    journal.push_back({JournalEntry::Kind::Rename, from, to});
+    return {};
+}
+
+std::vector<std::string> roll_back(const Journal& journal) {
+    std::vector<std::string> failures;
+    for (const auto& entry : std::views::reverse(journal)) {
+        switch (entry.kind) {
+        case JournalEntry::Kind::Delete:
+            if (auto removed = remove_path(entry.path); !removed)
+                failures.push_back(failure_line(entry.path, removed.error()));
+            break;
+        case JournalEntry::Kind::Rename:
+            if (auto renamed = file_ops().rename(entry.to, entry.path); !renamed)
+                failures.push_back(failure_line(entry.path, renamed.error()));
+            break;
+        case JournalEntry::Kind::CreatedFolder:
+            // Left in place when something could not be moved out of it: that is never lost.
+            file_ops().remove_empty_folder(entry.path);
+            break;
+        }
+    }
+    return failures;
+}
+
+SwitchError with_rollback_failures(SwitchError error, const std::vector<std::string>& failures) {
+    if (failures.empty()) return error;
+    error.message += bilingual("\n\nRückgängig machen unvollständig:\n", "\n\nRollback incomplete:\n");
+    for (std::size_t i = 0; i < failures.size(); ++i) {
+        if (i > 0) error.message += '\n';
+        error.message += failures[i];
+    }
+    return error;
+}
+
+}  // namespace quendrel

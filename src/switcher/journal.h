@@ -1,0 +1,37 @@
+#pragma once
+// The undo journal of one switch: every change, in the order it was made, so that a failed switch can
+// be taken back newest first.
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "model/result.h"
+#include "switcher/switch_records.h"
+
+namespace quendrel {
+
+struct JournalEntry {
+    enum class Kind {
+        Delete,        // `path` was created by the switch; undone by removing it
+        Rename,        // `path` was renamed to `to`; undone by renaming it back
+        CreatedFolder  // `path` is a folder the switch created; removed again only if empty
+    };
+    Kind kind;
+    std::filesystem::path path;
+    std::filesystem::path to;
+};
+
+using Journal = std::vector<JournalEntry>;
+
+// Renames `from` to `to` (replacing a file there) and journals it; nothing is journaled on failure.
+Status<SwitchError> journal_rename(const std::filesystem::path& from, const std::filesystem::path& to,
+                                   Journal& journal);
+
+// Undoes the journal newest first and answers one line per undo step that failed.
+std::vector<std::string> roll_back(const Journal& journal);
+
+// The error that stopped a switch, with the failed undo steps appended.
+SwitchError with_rollback_failures(SwitchError error, const std::vector<std::string>& failures);
+
+}  // namespace quendrel

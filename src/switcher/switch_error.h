@@ -1,0 +1,21 @@
+#pragma once
+
+#include <filesystem>
+
+#include "model/result.h"
+#include "platform/file_ops.h"
+#include "switcher/switch_records.h"
+
+namespace quendrel {
+
+// "{path}: {reason}", flagged when the failure is one of denied access.
+SwitchError switch_error_for(const std::filesystem::path& path, IoError error);
+
+}  // namespace quendrel
+
+namespace quendrel {
+
+// remove_path, its failure worded by switch_error_for.
+Status<SwitchError> remove_path_checked(const std::filesystem::path& path);
+
+}  // namespace quendrel

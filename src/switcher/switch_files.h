@@ -1,0 +1,22 @@
+#pragma once
+// The switch engine: puts the wanted version of each target in place, keeping a backup of the user's
+// original beside it, all or nothing.
+
+#include <filesystem>
+#include <optional>
+#include <vector>
+
+#include "model/result.h"
+#include "switcher/switch_records.h"
+
+namespace quendrel {
+
+// What a switch to `source` copies: the source itself, or the backup of the original when none.
+std::filesystem::path source_path_for(const std::filesystem::path& live,
+                                      const std::optional<std::filesystem::path>& source);
+
+// Switches the items whose sources differ (or that are to be reapplied). Checks everything first;
+// a failure after the first change undoes every change, newest first.
+Result<SwitchOutcome, SwitchError> switch_files(const std::vector<SwitchItem>& items);
+
+}  // namespace quendrel

@@ -1,0 +1,96 @@
+#include "switcher/activate_set.h"
+
+#include <gtest/gtest.h>
+
+#include "program_fixture.h"
+#include "support/temp_folder.h"
+#include "switcher/fingerprint.h"
+#include "tree_snapshot.h"
+
+namespace quendrel {
+namespace {
+
+using namespace quendrel::testing;
+namespace fs = std::filesystem;
+
+constexpr Id program_id = 1, target_id = 2, default_set = 3, work_set = 4, home_set = 5;
+
+class ActivateSet : public ::testing::Test {
+protected:
+    void SetUp() override {
+        write_text(live, "the user's original");
+        write_text(dir / "sets" / "work.ini", "work");
+        write_text(dir / "sets" / "home.ini", "home");
+        programs = {Program{program_id,
+                            "Game",
+                            {file_target(target_id, live)},
+                            {config_set(default_set, "Default", {}),
+                             config_set(work_set, "Work", {{target_id, dir / "sets" / "work.ini"}}),
+                             config_set(home_set, "Home", {{target_id, dir / "sets" / "home.ini"}})}}};
+    }
+
+    TempFolder dir;
+    fs::path live = dir / "game" / "settings.ini";
+    std::vector<Program> programs;
+    State state;
+};
+
+TEST_F(ActivateSet, RecordsTheSetAndTheFingerprintOfWhatItPutInPlace) {
+    const auto outcome = activate_set(programs, state, program_id, work_set, false);
+    ASSERT_TRUE(outcome) << outcome.error().message;
+    EXPECT_EQ(read_text(live), "work");
+    EXPECT_EQ(state.active.at(program_id), work_set);
+    EXPECT_EQ(state.applied.at(target_id), content_hash(live));
+
+    ASSERT_TRUE(activate_set(programs, state, program_id, default_set, false));
+    EXPECT_EQ(read_text(live), "the user's original");
+    EXPECT_TRUE(state.active.empty());
+    EXPECT_TRUE(state.applied.empty());
+}
+
+TEST_F(ActivateSet, UnknownProgramOrSetChangesNothing) {
+    state.active[program_id] = work_set;
+    const State before = state;
+    const auto no_program = activate_set(programs, state, 99, work_set, false);
+    const auto no_set = activate_set(programs, state, program_id, 99, false);
+    ASSERT_FALSE(no_program);
+    ASSERT_FALSE(no_set);
+    EXPECT_EQ(no_program.error().message, "Program not found.");
+    EXPECT_EQ(no_set.error().message, "Config set not found.");
+    EXPECT_EQ(state, before);
+    EXPECT_EQ(read_text(live), "the user's original");
+}
+
+TEST_F(ActivateSet, AFailedSwitchLeavesTheStateAsItWas) {
+    fs::remove(dir / "sets" / "home.ini");
+    ASSERT_TRUE(activate_set(programs, state, program_id, work_set, false));
+    const State before = state;
+    ASSERT_FALSE(activate_set(programs, state, program_id, home_set, false));
+    EXPECT_EQ(state, before);
+}
+
+TEST_F(ActivateSet, TheOriginalSurvivesALostStateWhileASetIsLive) {
+    ASSERT_TRUE(activate_set(programs, state, program_id, work_set, false));
+    state = State{};  // state.json lost: the Default set now counts as active, though Work is live
+
+    const auto outcome = activate_set(programs, state, program_id, home_set, false);
+    ASSERT_TRUE(outcome) << outcome.error().message;
+    EXPECT_EQ(read_text(live), "home");
+    std::vector<std::string> holding_original;
+    for (const auto& [path, entry] : snapshot(dir.path())) {
+        if (entry.ends_with(" the user's original")) holding_original.push_back(path);
+    }
+    ASSERT_EQ(holding_original.size(), 1u);
+    const fs::path kept = dir / holding_original.front();
+    EXPECT_EQ(kept.parent_path(), dir / "game" / ".quendrel");
+    EXPECT_EQ(outcome.value().notes,
+              std::vector<std::string>{"The earlier backup of " + live.string() + " was kept as " + kept.string() + "."});
+
+    // Going back to the Default set now brings back the former live set version, which the switch took
+    // for the original; the user's original is still kept.
+    ASSERT_TRUE(activate_set(programs, state, program_id, default_set, false));
+    EXPECT_EQ(read_text(kept), "the user's original");
+}
+
+}  // namespace
+}  // namespace quendrel

@@ -1,0 +1,165 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "model/language_flag.h"
+#include "platform/fake/faulty_file_ops.h"
+#include "program_fixture.h"
+#include "support/temp_folder.h"
+#include "switcher/activate_set.h"
+#include "switcher/applied_hashes.h"
+#include "switcher/changed_mappings.h"
+#include "switcher/copy_back.h"
+#include "switcher/edit_detection.h"
+#include "switcher/fingerprint.h"
+#include "tree_snapshot.h"
+
+namespace quendrel {
+namespace {
+
+using namespace quendrel::testing;
+namespace fs = std::filesystem;
+
+constexpr Id program_id = 1, file_id = 2, folder_id = 3, kept_id = 4, default_set = 5, work_set = 6;
+
+class Edits : public ::testing::Test {
+protected:
+    void SetUp() override {
+        write_text(live_file, "original");
+        write_text(live_folder / "a.txt", "original a");
+        write_text(kept_original, "kept");
+        write_text(set_file, "work");
+        write_text(set_folder / "a.txt", "work a");
+        programs = {Program{program_id,
+                            "Game",
+                            {file_target(file_id, live_file), file_target(folder_id, live_folder, TargetKind::Folder),
+                             file_target(kept_id, kept_original)},
+                            {config_set(default_set, "Default", {}),
+                             config_set(work_set, "Work", {{file_id, set_file}, {folder_id, set_folder}})}}};
+    }
+    void activate(Id set_id) {
+        const auto done = activate_set(programs, state, program_id, set_id, false);
+        ASSERT_TRUE(done) << done.error().message;
+    }
+    std::vector<Id> changed_ids(const std::optional<std::vector<Id>>& ids = std::nullopt) const {
+        std::vector<Id> found;
+        for (const auto& changed : list_changed_files(programs, state, program_id, ids)) found.push_back(changed.target_id);
+        return found;
+    }
+
+    TempFolder dir;
+    fs::path live_file = dir / "game" / "settings.ini";
+    fs::path live_folder = dir / "game" / "profile";
+    fs::path kept_original = dir / "game" / "kept.ini";
+    fs::path set_file = dir / "sets" / "work.ini";
+    fs::path set_folder = dir / "sets" / "profile";
+    std::vector<Program> programs;
+    State state;
+};
+
+TEST_F(Edits, OnlyEditedReadableTargetsOfTheActiveSetAreReported) {
+    activate(work_set);
+    EXPECT_TRUE(changed_ids().empty());
+
+    write_text(live_file, "edited");
+    write_text(live_folder / "new.txt", "new");
+    write_text(kept_original, "edited, but the original is live");
+    EXPECT_EQ(changed_ids(), (std::vector<Id>{file_id, folder_id}));
+    EXPECT_EQ(changed_ids(std::vector<Id>{folder_id}), std::vector<Id>{folder_id});
+
+    const auto changed = list_changed_files(programs, state, program_id, std::nullopt);
+    EXPECT_EQ(changed.front(), (ChangedFile{live_file.string(), file_id, TargetKind::File, set_file}));
+
+    ScopedFaultyFileOps ops;
+    ops->fail_matching(FileOp::ReadBlocks, live_file, EACCES);
+    EXPECT_EQ(changed_ids(), std::vector<Id>{folder_id});
+}
+
+TEST_F(Edits, NothingIsReportedWhileTheDefaultSetIsActive) {
+    activate(work_set);
+    activate(default_set);
+    write_text(live_file, "edited original");
+    EXPECT_TRUE(changed_ids().empty());
+    EXPECT_TRUE(list_changed_files(programs, state, 99, std::nullopt).empty());
+}
+
+TEST_F(Edits, CopyingBackPutsTheEditsIntoTheSetAndStopsReportingThem) {
+    activate(work_set);
+    write_text(live_file, "edited");
+    write_text(live_folder / "sub" / "new.txt", "new");
+    fs::remove(set_file);  // deleted meanwhile: created again at its old path
+
+    ASSERT_TRUE(adopt_edits(state, list_changed_files(programs, state, program_id, std::nullopt)));
+    EXPECT_EQ(read_text(set_file), "edited");
+    EXPECT_EQ(snapshot(set_folder), snapshot(live_folder));
+    EXPECT_TRUE(changed_ids().empty());
+    EXPECT_EQ(snapshot(dir / "sets").size(), snapshot(set_folder).size() + 2);  // no helper files left
+}
+
+TEST_F(Edits, AFailedCopyBackLeavesTheSetFileAndStopsThere) {
+    activate(work_set);
+    write_text(live_file, "edited");
+    write_text(live_folder / "a.txt", "edited a");
+    const auto sets_before = snapshot(dir / "sets");
+    const State state_before = state;
+    const std::string pid = std::to_string(::getpid());
+    const fs::path fresh = set_file.string() + ".bv-takeover-new-" + pid;
+    const fs::path previous = set_file.string() + ".bv-takeover-old-" + pid;
+    for (const auto& [op, path] : {std::pair{FileOp::CopyFile, live_file}, std::pair{FileOp::Rename, set_file},
+                                   std::pair{FileOp::Rename, fresh}}) {
+        ScopedFaultyFileOps ops;
+        ops->fail_matching(op, path, EACCES);
+        const auto adopted = adopt_edits(state, list_changed_files(programs, state, program_id, std::nullopt));
+        ASSERT_FALSE(adopted);
+        EXPECT_EQ(adopted.error(),
+                  "Failed to copy back to " + set_file.string() + ": Access denied (administrator privileges required?).");
+        EXPECT_EQ(snapshot(dir / "sets"), sets_before);
+        EXPECT_EQ(state, state_before);
+        EXPECT_FALSE(fs::exists(previous));
+    }
+}
+
+TEST_F(Edits, AppliedFingerprintsFollowWhatASwitchPutInPlace) {
+    state.applied[kept_id] = 1;
+    state.applied[folder_id] = 1;
+    const std::vector<SwitchItem> items = {
+        {live_file, std::nullopt, set_file, file_id, TargetKind::File, false},
+        {live_folder, set_folder, std::nullopt, folder_id, TargetKind::Folder, false},
+        {kept_original, std::nullopt, std::nullopt, kept_id, TargetKind::File, false},
+        {dir / "unreadable", std::nullopt, set_file, 9, TargetKind::File, false}};
+    state.applied[9] = 1;
+    record_applied_hashes(state, items, {file_id, folder_id, 9});
+    EXPECT_EQ(state.applied, (std::map<Id, Fingerprint>{{file_id, *content_hash(live_file)}, {kept_id, 1}}));
+}
+
+TEST(ChangedFilesMessage, ListsLiveAndSetNamesInBothLanguages) {
+    const std::vector<ChangedFile> changed = {{"/g/settings.ini", 1, TargetKind::File, "/sets/work.ini"},
+                                              {"/g/profile/", 2, TargetKind::Folder, "/"}};
+    EXPECT_EQ(changed_files_message(changed),
+              "The following files were modified since the active config set copied them:\n\n"
+              "• settings.ini  →  work.ini\n• profile  →  /\n\n"
+              "Copy these changes back into the set's files? Otherwise they will be lost.\n\n"
+              "Yes = keep changes\nNo = discard\nCancel = do nothing");
+    set_ui_language_english(false);
+    const std::string german = changed_files_message({changed.front()});
+    set_ui_language_english(true);
+    EXPECT_EQ(german,
+              "Folgende Dateien wurden geändert, seit das aktive Configset sie aufkopiert hat:\n\n"
+              "• settings.ini  →  work.ini\n\n"
+              "Sollen die Änderungen in die Dateien des Sets übernommen werden? Sonst gehen sie verloren.\n\n"
+              "Ja = übernehmen\nNein = verwerfen\nAbbrechen = nichts tun");
+}
+
+TEST(ChangedMappings, YieldsTargetsWhoseVersionTheEditChanges) {
+    const std::vector<Target> targets = {{1, "/g/a", TargetKind::File}, {2, "/g/b", TargetKind::File},
+                                         {3, "/g/c", TargetKind::File}, {4, "/g/d", TargetKind::File},
+                                         {5, "/g/e", TargetKind::File}};
+    const ConfigSet set = config_set(9, "Work", {{1, "/s/a"}, {3, "/s/c"}, {4, "/s/d"}, {4, "/s/other"}});
+    const std::map<Id, fs::path> pending = {{2, "/s/b"}, {3, "/s/c/"}, {4, "/s/x"}};
+    // 1 loses its file, 2 gains one, 3 differs only by a trailing "/", 4 changes, 5 has none either way.
+    EXPECT_EQ(changed_mappings(targets, pending, set), (std::vector<Id>{1, 2, 4}));
+}
+
+}  // namespace
+}  // namespace quendrel

@@ -1,0 +1,104 @@
+#include "switcher/fingerprint.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <utime.h>
+
+#include <cerrno>
+#include <string_view>
+
+#include "platform/fake/faulty_file_ops.h"
+#include "support/temp_folder.h"
+
+namespace quendrel {
+namespace {
+
+using namespace quendrel::testing;
+using namespace std::string_view_literals;
+namespace fs = std::filesystem;
+
+// FNV-1a written out once more, byte by byte, to check the stream the fingerprint feeds.
+std::uint64_t fnv1a_of(std::string_view stream) {
+    std::uint64_t hash = 0xcbf29ce484222325ULL;
+    for (const char c : stream) {
+        hash ^= static_cast<unsigned char>(c);
+        hash *= 0x100000001b3ULL;
+    }
+    return hash;
+}
+
+TEST(ContentHash, AFileHoldingAbcHasItsKnownFingerprint) {
+    TempFolder dir;
+    write_text(dir / "abc", "abc");
+    EXPECT_EQ(content_hash(dir / "abc"), 15744109458010139269ULL);
+}
+
+TEST(ContentHash, FeedsNamesAndContentsInByteOrderOfTheNames) {
+    TempFolder dir;
+    write_text(dir / "empty-file", "");
+    fs::create_directories(dir / "empty-folder");
+    write_text(dir / "tree" / "a.txt", "x");
+    write_text(dir / "tree" / "B.txt", "yz");
+    write_text(dir / "tree" / "sub" / "c", "");
+    fs::create_symlink("../a.txt", dir / "tree" / "sub" / "link");
+    ::mkfifo((dir / "tree" / "pipe").c_str(), 0600);
+    ::mknod((dir / "tree" / "sock").c_str(), S_IFSOCK | 0600, 0);
+
+    EXPECT_EQ(content_hash(dir / "empty-file"), fnv1a_of("F\0"sv));
+    EXPECT_EQ(content_hash(dir / "empty-folder"), fnv1a_of("D\0E\0"sv));
+    EXPECT_EQ(content_hash(dir / "tree"),
+              fnv1a_of("D\0"
+                       "B.txt\0F\0yz"
+                       "a.txt\0F\0x"
+                       "pipe\0P\0"
+                       "sock\0S\0"
+                       "sub\0D\0c\0F\0link\0L\0../a.txt"
+                       "E\0"
+                       "E\0"sv));
+}
+
+TEST(ContentHash, NamesThatAreNotUtf8AreFedAsReplacementCharacters) {
+    TempFolder dir;
+    write_text(dir / "tree" / "a\xff", "");
+    EXPECT_EQ(content_hash(dir / "tree"), fnv1a_of("D\0a\xEF\xBF\xBD\0F\0E\0"sv));
+}
+
+TEST(ContentHash, DependsOnNamesAndContentsOnly) {
+    TempFolder dir;
+    write_text(dir / "tree" / "a.txt", "same");
+    const auto before = content_hash(dir / "tree");
+    ASSERT_TRUE(before);
+
+    ::chmod((dir / "tree" / "a.txt").c_str(), 0400);
+    ::utimbuf times{1, 1};
+    ::utime((dir / "tree" / "a.txt").c_str(), &times);
+    EXPECT_EQ(content_hash(dir / "tree"), before);
+
+    fs::rename(dir / "tree" / "a.txt", dir / "tree" / "b.txt");
+    EXPECT_NE(content_hash(dir / "tree"), before);
+}
+
+TEST(ContentHash, ALinkGivenAsThePathIsFollowed) {
+    TempFolder dir;
+    write_text(dir / "tree" / "a.txt", "a");
+    fs::create_symlink(dir / "tree", dir / "link");
+    EXPECT_EQ(content_hash(dir / "link"), content_hash(dir / "tree"));
+}
+
+TEST(ContentHash, FailsWhenAnythingCannotBeRead) {
+    TempFolder dir;
+    write_text(dir / "tree" / "sub" / "a.txt", "a");
+    EXPECT_FALSE(content_hash(dir / "missing"));
+    fs::create_symlink("nowhere", dir / "dangling");
+    EXPECT_FALSE(content_hash(dir / "dangling"));
+    for (const auto& [op, path] : {std::pair{FileOp::ReadBlocks, dir / "tree" / "sub" / "a.txt"},
+                                   std::pair{FileOp::ListFolder, dir / "tree" / "sub"},
+                                   std::pair{FileOp::EntryInfo, dir / "tree" / "sub"}}) {
+        ScopedFaultyFileOps ops;
+        ops->fail_matching(op, path, EACCES);
+        EXPECT_FALSE(content_hash(dir / "tree")) << path;
+    }
+}
+
+}  // namespace
+}  // namespace quendrel

@@ -1,0 +1,257 @@
+#include "switcher/switch_files.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
+#include <cerrno>
+#include <functional>
+
+#include "model/language_flag.h"
+#include "platform/fake/faulty_file_ops.h"
+#include "support/temp_folder.h"
+#include "switcher/switch_error.h"
+#include "tree_snapshot.h"
+
+namespace quendrel {
+namespace {
+
+using namespace quendrel::testing;
+namespace fs = std::filesystem;
+using Source = std::optional<fs::path>;
+
+class SwitchFiles : public ::testing::Test {
+protected:
+    void SetUp() override {
+        write_text(work, "work");
+        write_text(home, "home");
+    }
+
+    fs::path helper(std::string_view suffix) const {
+        return dir / "app" / ".quendrel" / ("settings.ini." + std::string(suffix));
+    }
+    std::vector<std::string> managed_names() const {
+        std::vector<std::string> names;
+        if (!fs::exists(dir / "app" / ".quendrel")) return names;
+        for (const auto& entry : fs::directory_iterator(dir / "app" / ".quendrel"))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    SwitchItem item(Source old_source, Source new_source, bool reapply = false) const {
+        return SwitchItem{live, std::move(old_source), std::move(new_source), 7, TargetKind::File, reapply};
+    }
+    SwitchOutcome run(Source old_source, Source new_source, bool reapply = false) {
+        auto result = switch_files({item(std::move(old_source), std::move(new_source), reapply)});
+        EXPECT_TRUE(result) << result.error().message;
+        return result ? result.value() : SwitchOutcome{};
+    }
+
+    TempFolder dir;
+    fs::path live = dir / "app" / "settings.ini";
+    fs::path work = dir / "sets" / "work.ini";
+    fs::path home = dir / "sets" / "home.ini";
+};
+
+TEST_F(SwitchFiles, FirstSwitchAwayFromTheOriginalKeepsItAsTheBackup) {
+    write_text(live, "original");
+    const auto outcome = run(std::nullopt, work);
+    EXPECT_EQ(read_text(live), "work");
+    EXPECT_EQ(read_text(helper("bakbv")), "original");
+    EXPECT_EQ(managed_names(), std::vector<std::string>{"settings.ini.bakbv"});
+    EXPECT_EQ(outcome.switched, std::vector<Id>{7});
+    EXPECT_TRUE(outcome.notes.empty());
+}
+
+TEST_F(SwitchFiles, AMissingOriginalIsMissingAgainAfterGoingBack) {
+    const auto to_set = run(std::nullopt, work);
+    EXPECT_EQ(read_text(live), "work");
+    EXPECT_TRUE(fs::is_regular_file(helper("absent")));
+    EXPECT_EQ(fs::file_size(helper("absent")), 0u);
+    EXPECT_EQ(to_set.notes, std::vector<std::string>{live.string() + " was missing and was created."});
+
+    const auto back = run(work, std::nullopt);
+    EXPECT_FALSE(fs::exists(live));
+    EXPECT_FALSE(fs::exists(dir / "app" / ".quendrel"));
+    EXPECT_TRUE(back.notes.empty());
+    EXPECT_EQ(back.switched, std::vector<Id>{7});
+}
+
+TEST_F(SwitchFiles, ALiveFileDeletedWhileASetWasActiveIsCreatedAgain) {
+    struct Case {
+        Source wanted;
+        std::string content;
+    };
+    for (const Case& c : {Case{home, "home"}, Case{std::nullopt, "original"}}) {
+        fs::remove_all(dir / "app");
+        write_text(live, "original");
+        run(std::nullopt, work);
+        fs::remove(live);
+        const auto outcome = run(work, c.wanted);
+        EXPECT_EQ(read_text(live), c.content);
+        EXPECT_EQ(outcome.notes, std::vector<std::string>{live.string() + " was missing and was created."});
+        EXPECT_EQ(read_text(helper("bakbv")), "original");
+    }
+}
+
+TEST_F(SwitchFiles, SetToSetAndBackToDefaultKeepTheOneBackup) {
+    write_text(live, "original");
+    run(std::nullopt, work);
+    run(work, home);
+    EXPECT_EQ(read_text(live), "home");
+    EXPECT_EQ(managed_names(), std::vector<std::string>{"settings.ini.bakbv"});
+
+    run(home, std::nullopt);
+    EXPECT_EQ(read_text(live), "original");
+    EXPECT_EQ(read_text(helper("bakbv")), "original");
+    EXPECT_EQ(managed_names(), std::vector<std::string>{"settings.ini.bakbv"});
+}
+
+TEST_F(SwitchFiles, ReapplyCopiesTheActiveVersionAgainAndOnlyWhenAsked) {
+    write_text(live, "original");
+    write_text(dir / "kept.ini", "kept");
+    run(std::nullopt, work);
+    write_text(live, "edited");
+
+    const auto same = switch_files({item(work, work)});
+    ASSERT_TRUE(same);
+    EXPECT_TRUE(same.value().switched.empty());
+    EXPECT_EQ(read_text(live), "edited");
+
+    const SwitchItem kept_original{dir / "kept.ini", std::nullopt, std::nullopt, 8, TargetKind::File, true};
+    const auto again = switch_files({item(work, work, true), kept_original});
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again.value().switched, std::vector<Id>{7});
+    EXPECT_EQ(read_text(live), "work");
+    EXPECT_EQ(read_text(helper("bakbv")), "original");
+    EXPECT_EQ(read_text(dir / "kept.ini"), "kept");
+    EXPECT_FALSE(fs::exists(dir / ".quendrel"));
+}
+
+TEST_F(SwitchFiles, AFolderTargetIsSwitchedAndComesBackWhole) {
+    const fs::path profile = dir / "app" / "profile";
+    write_text(profile / "prefs" / "deep" / "a.json", "original a");
+    write_text(profile / "top.txt", "original top");
+    fs::create_symlink("prefs/deep/a.json", profile / "link");
+    ::mkfifo((profile / "prefs" / "pipe").c_str(), 0600);
+    const fs::path version = dir / "sets" / "profile-work";
+    write_text(version / "nested" / "more" / "b.json", "work b");
+    fs::create_symlink("/nowhere", version / "nested" / "dangling");
+    const auto original = snapshot(profile);
+    const auto wanted = snapshot(version);
+
+    auto to_set = switch_files({{profile, std::nullopt, version, 3, TargetKind::Folder, false}});
+    ASSERT_TRUE(to_set) << to_set.error().message;
+    EXPECT_EQ(snapshot(profile), wanted);
+    EXPECT_EQ(snapshot(dir / "app" / ".quendrel" / "profile.bakbv"), original);
+
+    auto back = switch_files({{profile, version, std::nullopt, 3, TargetKind::Folder, false}});
+    ASSERT_TRUE(back) << back.error().message;
+    EXPECT_EQ(snapshot(profile), original);
+    EXPECT_EQ(snapshot(version), wanted);
+}
+
+TEST_F(SwitchFiles, RefusesInTheCheckPhaseWithNothingChanged) {
+    write_text(live, "original");
+    write_text(dir / "other.ini", "other original");
+    fs::create_directories(dir / "sets" / "folder");
+    const bool devices = ::mknod((dir / "sets" / "folder" / "null").c_str(), S_IFCHR | 0600, makedev(1, 3)) == 0;
+    // A valid first item shows that the refusal comes before any change.
+    const SwitchItem first{dir / "other.ini", std::nullopt, home, 1, TargetKind::File, false};
+    struct Case {
+        SwitchItem item;
+        std::string message;
+        bool needs_devices = false;
+    };
+    const std::string not_absolute = ": Only absolute paths below the root folder can be switched.";
+    const Case cases[] = {
+        {item(std::nullopt, dir / "sets" / "none.ini"),
+         "The config set file is missing: " + (dir / "sets" / "none.ini").string()},
+        {item(work, std::nullopt), "The backup of the original is missing: " + helper("bakbv").string()},
+        {item(std::nullopt, dir / "sets" / "folder"),
+         "The config set file is missing: " + (dir / "sets" / "folder").string()},
+        {SwitchItem{"app/settings.ini", std::nullopt, work, 7, TargetKind::File, false},
+         "app/settings.ini" + not_absolute},
+        {SwitchItem{"/", std::nullopt, work, 7, TargetKind::Folder, false}, "/" + not_absolute},
+        {item(std::nullopt, fs::path("sets/work.ini")), "sets/work.ini" + not_absolute},
+        {item(std::nullopt, fs::path("/dev/null")), "/dev/null: Device files cannot be copied."},
+        {SwitchItem{dir / "app" / "profile", std::nullopt, dir / "sets" / "folder", 7, TargetKind::Folder, false},
+         (dir / "sets" / "folder" / "null").string() + ": Device files cannot be copied.", true},
+    };
+    const auto before = snapshot(dir.path());
+    for (const Case& c : cases) {
+        if (c.needs_devices && !devices) continue;
+        const auto result = switch_files({first, c.item});
+        ASSERT_FALSE(result) << c.message;
+        EXPECT_EQ(result.error().message, c.message);
+        EXPECT_FALSE(result.error().access_denied);
+        EXPECT_EQ(snapshot(dir.path()), before) << c.message;
+    }
+}
+
+TEST_F(SwitchFiles, CheckPhaseTextsFollowTheLanguage) {
+    set_ui_language_english(false);
+    const auto result = switch_files({item(std::nullopt, dir / "sets" / "none.ini")});
+    set_ui_language_english(true);
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.error().message, "Die Datei des Configsets fehlt: " + (dir / "sets" / "none.ini").string());
+}
+
+TEST_F(SwitchFiles, AFailedStepNamesThePathAndReasonAndPutsEarlierTargetsBack) {
+    write_text(live, "original");
+    const fs::path second = dir / "app" / "second.ini";
+    write_text(second, "second original");
+    struct Case {
+        int code;
+        std::string reason;
+        bool access_denied;
+    };
+    for (const Case& c : {Case{EBUSY, "The file is currently in use by another program.", false},
+                          Case{EACCES, "Access denied (administrator privileges required?).", true},
+                          Case{EPERM, "Access denied (administrator privileges required?).", true}}) {
+        const auto before = snapshot(dir.path());
+        ScopedFaultyFileOps ops;
+        ops->fail_matching(FileOp::Rename, second, c.code);
+        const auto result = switch_files(
+            {item(std::nullopt, work), SwitchItem{second, std::nullopt, home, 8, TargetKind::File, false}});
+        ASSERT_FALSE(result);
+        EXPECT_EQ(result.error().message, second.string() + ": " + c.reason);
+        EXPECT_EQ(result.error().access_denied, c.access_denied);
+        EXPECT_EQ(snapshot(dir.path()), before);
+    }
+}
+
+TEST_F(SwitchFiles, ARollbackKeepsAnAbsentMarkerItDidNotWrite) {
+    // The original did not exist and a set was applied; then the record of it was lost and the user
+    // deleted the live file. The marker must survive a failed switch.
+    run(std::nullopt, work);
+    fs::remove(live);
+    const auto before = snapshot(dir.path());
+    ScopedFaultyFileOps ops;
+    ops->fail_matching(FileOp::Rename, helper("new"), EIO);
+    const auto result = switch_files({item(std::nullopt, home)});
+    ASSERT_FALSE(result);
+    EXPECT_EQ(snapshot(dir.path()), before);
+}
+
+TEST(SourcePathFor, IsTheSourceOrElseTheBackupOfTheOriginal) {
+    EXPECT_EQ(source_path_for("/g/a.ini", fs::path("/sets/b.ini")), fs::path("/sets/b.ini"));
+    EXPECT_EQ(source_path_for("/g/a.ini", std::nullopt), fs::path("/g/.quendrel/a.ini.bakbv"));
+}
+
+TEST(SwitchSelection, SourcesThatDifferOnlyInSeparatorsOrDotsAreTheSame) {
+    TempFolder dir;
+    write_text(dir / "live.ini", "live");
+    for (const char* spelling : {"/sets//a.ini", "/sets/./a.ini", "/sets/a.ini/"}) {
+        const auto result = switch_files({{dir / "live.ini", fs::path("/sets/a.ini"), fs::path(spelling), 1,
+                                           TargetKind::File, false}});
+        ASSERT_TRUE(result) << spelling;
+        EXPECT_TRUE(result.value().switched.empty()) << spelling;
+    }
+    const auto different_case = switch_files(
+        {{dir / "live.ini", fs::path("/sets/a.ini"), fs::path("/Sets/a.ini"), 1, TargetKind::File, false}});
+    ASSERT_FALSE(different_case);  // taken part: the check finds /Sets/a.ini missing
+}
+
+}  // namespace
+}  // namespace quendrel
