@@ -27,7 +27,7 @@ bool file_manager_shows(const std::filesystem::path& path) {
 void open_path(const std::filesystem::path& path) { xdg_open(native(path)); }
 
 void open_web_address(const std::string& address) {
-    QUrl url(QString::fromStdString(address), QUrl::StrictMode);
+    QUrl url(QString::fromStdString(address));
     if (url.isValid() && url.scheme() == "https" && !url.host().isEmpty()) xdg_open(url.toString(QUrl::FullyEncoded));
 }
 

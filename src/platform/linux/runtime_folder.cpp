@@ -42,8 +42,12 @@ Result<std::filesystem::path> checked(const std::filesystem::path& folder) {
 
 Result<std::filesystem::path> runtime_folder() {
     std::filesystem::path folder = runtime_folder_path();
-    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
+    if (::mkdir(folder.c_str(), 0700) == 0) {
+        // An elevated run makes it for the user it acts for.
+        if (acting_user_id() != ::geteuid()) [[maybe_unused]] int ignored = ::lchown(folder.c_str(), acting_user_id(), -1);
+    } else if (errno != EEXIST) {
         return Result<std::filesystem::path>::failure(folder_error(folder, std::strerror(errno)));
+    }
     return checked(folder);
 }
 

@@ -1,0 +1,118 @@
+#include "platform/autostart.h"
+
+#include <gtest/gtest.h>
+
+#include "child_process.h"
+#include "model/language_flag.h"
+#include "platform/executable.h"
+#include "support/temp_folder.h"
+
+namespace quendrel {
+namespace {
+
+using testing::read_text;
+using testing::TempFolder;
+using testing::write_text;
+
+class AutostartTest : public ::testing::Test {
+protected:
+    void SetUp() override { ::setenv("XDG_CONFIG_HOME", config.path().c_str(), 1); }
+    void TearDown() override { set_ui_language_english(true); }
+
+    std::filesystem::path entry() const { return config / "autostart" / "Quendrel.desktop"; }
+
+    TempFolder config;
+};
+
+TEST_F(AutostartTest, EnableAndDisableRoundTrip) {
+    EXPECT_FALSE(autostart_enabled());
+    ASSERT_TRUE(set_autostart(true));
+    EXPECT_TRUE(autostart_enabled());
+    EXPECT_NE(read_text(entry()).find("\nExec=" + *quoted_exe_path() + "\n"), std::string::npos) << read_text(entry());
+    ASSERT_TRUE(set_autostart(true));  // again: still one valid entry
+    EXPECT_TRUE(autostart_enabled());
+    ASSERT_TRUE(set_autostart(false));
+    EXPECT_FALSE(std::filesystem::exists(entry()));
+    EXPECT_FALSE(autostart_enabled());
+    EXPECT_TRUE(set_autostart(false));  // disabling a missing entry succeeds
+}
+
+TEST_F(AutostartTest, OnlyAnEntryNamingThisVeryProgramCountsAsEnabled) {
+    std::string path = executable_path()->string();
+    std::string upper = path;
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    struct Case {
+        std::string exec_line;
+        bool enabled;
+    };
+    const Case cases[] = {
+        {"Exec=\"" + path + "\"", true},
+        {"Exec=" + path, false},                        // no quotes
+        {"Exec=\"" + upper + "\"", false},              // differs in case: another file here
+        {"Exec=\"/elsewhere/quendrel\"", false},        // another copy
+        {"Exec=\"" + path + "\"\nHidden=true", false},  // removed from autostart by the desktop
+    };
+    for (const Case& c : cases) {
+        write_text(entry(), "[Desktop Entry]\nType=Application\n" + c.exec_line + "\n");
+        EXPECT_EQ(autostart_enabled(), c.enabled) << c.exec_line;
+    }
+}
+
+TEST_F(AutostartTest, AnEntryInAnotherGroupDoesNotCount) {
+    write_text(entry(), "[Desktop Entry]\nType=Application\n[Desktop Action x]\nExec=" + *quoted_exe_path() + "\n");
+    EXPECT_FALSE(autostart_enabled());
+}
+
+TEST_F(AutostartTest, FailuresNameTheSystemErrorNumberInTheCurrentLanguage) {
+    write_text(config / "autostart", "a file where the folder belongs");
+    const std::string code = std::to_string(ENOTDIR);
+    for (bool english : {true, false}) {
+        set_ui_language_english(english);
+        std::string expected = english ? "Could not change autostart setting (error " + code + ")."
+                                       : "Autostart konnte nicht geändert werden (Fehler " + code + ").";
+        Status<std::string> enabled = set_autostart(true);
+        ASSERT_FALSE(enabled.ok());
+        EXPECT_EQ(enabled.error(), expected);
+        Status<std::string> disabled = set_autostart(false);
+        ASSERT_FALSE(disabled.ok());
+        EXPECT_EQ(disabled.error(), expected);
+    }
+}
+
+TEST_F(AutostartTest, TheLegacyEntryIsReplacedByTheCurrentOne) {
+    write_text(config / "autostart" / "Brisvane.desktop", "[Desktop Entry]\nExec=\"/old/brisvane\"\n");
+    migrate_legacy_autostart();
+    EXPECT_TRUE(autostart_enabled());
+    EXPECT_FALSE(std::filesystem::exists(config / "autostart" / "Brisvane.desktop"));
+}
+
+TEST_F(AutostartTest, TheLegacyEntryStaysWhenTheNewOneCannotBeWritten) {
+    write_text(config / "autostart" / "Brisvane.desktop", "legacy");
+    std::filesystem::create_directory(entry());  // the new entry cannot be renamed over a folder
+    migrate_legacy_autostart();
+    EXPECT_EQ(read_text(config / "autostart" / "Brisvane.desktop"), "legacy");
+}
+
+// The entry must start the program through a real desktop-entry launcher, whatever its path holds.
+TEST_F(AutostartTest, ALauncherStartsTheProgramFromAnAwkwardPath) {
+    if (std::system("command -v gio >/dev/null") != 0) GTEST_SKIP() << "gio (libglib2.0-bin) is not installed";
+    TempFolder programs;
+    std::filesystem::path odd = programs / "it's \"odd\" $HOME `x` \\ folder" / "probe";
+    std::filesystem::create_directories(odd.parent_path());
+    std::filesystem::copy_file(PLATFORM_PROBE, odd);
+    std::filesystem::permissions(odd, std::filesystem::perms::owner_all);
+    ASSERT_EQ(testing::run_process({odd.string(), "autostart", "on"}), 0);
+    testing::ChildProcess query({odd.string(), "autostart", "query"});
+    EXPECT_EQ(query.read_line(), "on");
+    std::filesystem::path mark = programs / "started";
+    testing::ChildProcess launcher({"gio", "launch", entry().string()}, {"QUENDREL_PROBE_MARK=" + mark.string()});
+    launcher.close_input();
+    EXPECT_EQ(launcher.wait(), 0);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!std::filesystem::exists(mark) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_TRUE(std::filesystem::exists(mark)) << read_text(entry());
+}
+
+}  // namespace
+}  // namespace quendrel

@@ -1,0 +1,171 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <condition_variable>
+#include <mutex>
+
+#include "child_process.h"
+#include "platform/instance_events.h"
+#include "platform/instance_lock.h"
+#include "platform/runtime_folder.h"
+#include "support/temp_folder.h"
+
+namespace quendrel {
+namespace {
+
+using testing::ChildProcess;
+using testing::run_process;
+using testing::TempFolder;
+
+const std::string probe = PLATFORM_PROBE;
+
+int signal_from_another_process(const std::filesystem::path& folder, const char* event) {
+    return run_process({probe, "signal", folder.string(), event});
+}
+
+TEST(InstanceLock, ASecondProcessFindsTheLockHeldUntilTheFirstEnds) {
+    TempFolder folder;
+    {
+        ChildProcess first({probe, "lock", folder.path().string()});
+        ASSERT_EQ(first.read_line(), "acquired");
+        ChildProcess second({probe, "lock", folder.path().string()});
+        EXPECT_EQ(second.read_line(), "held");
+        Result<InstanceLock> here = acquire_instance_lock(folder.path());
+        ASSERT_TRUE(here.ok()) << here.error();
+        EXPECT_EQ(here.value(), InstanceLock::HeldByAnother);
+    }
+    // The first process has ended: the lock is free again, with no stale state left behind.
+    ChildProcess third({probe, "lock", folder.path().string()});
+    EXPECT_EQ(third.read_line(), "acquired");
+}
+
+TEST(InstanceLock, AFolderThatCannotHoldTheLockIsAnErrorNotAnotherInstance) {
+    TempFolder folder;
+    Result<InstanceLock> lock = acquire_instance_lock(folder / "missing");
+    ASSERT_FALSE(lock.ok());
+    EXPECT_NE(lock.error().find((folder / "missing" / "instance.lock").string()), std::string::npos) << lock.error();
+}
+
+TEST(InstanceEvents, AListeningProcessReceivesEachEventByName) {
+    TempFolder folder;
+    ChildProcess listener({probe, "listen", folder.path().string()});
+    ASSERT_EQ(listener.read_line(), "ready");
+    ASSERT_EQ(signal_from_another_process(folder.path(), "reload"), 0);
+    EXPECT_EQ(listener.read_line(), "reload");
+    ASSERT_EQ(signal_from_another_process(folder.path(), "show"), 0);
+    EXPECT_EQ(listener.read_line(), "show");
+}
+
+TEST(InstanceEvents, SignallingWithoutAListenerFails) {
+    TempFolder folder;
+    EXPECT_EQ(signal_from_another_process(folder.path(), "show"), 1);  // no channel at all
+    {
+        ChildProcess listener({probe, "listen", folder.path().string()});
+        ASSERT_EQ(listener.read_line(), "ready");
+    }
+    // The channels outlive the listener, but nobody reads them any more.
+    EXPECT_EQ(signal_from_another_process(folder.path(), "show"), 1);
+    EXPECT_EQ(signal_from_another_process(folder.path(), "reload"), 1);
+}
+
+// Holds the waiter in its first callback, so later signals pile up before the next wake.
+class HeldWaiter {
+public:
+    void on_event(InstanceEvent event) {
+        std::unique_lock lock(mutex_);
+        events_.push_back(event);
+        changed_.notify_all();
+        changed_.wait(lock, [this] { return released_; });
+    }
+    void wait_for(std::size_t count) {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return events_.size() >= count; });
+    }
+    void release() {
+        std::lock_guard lock(mutex_);
+        released_ = true;
+        changed_.notify_all();
+    }
+    std::vector<InstanceEvent> events() {
+        std::lock_guard lock(mutex_);
+        return events_;
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::vector<InstanceEvent> events_;
+    bool released_ = false;
+};
+
+TEST(InstanceEvents, SignalsBeforeAWakeMergeIntoOneEventPerKind) {
+    TempFolder folder;
+    HeldWaiter waiter;
+    auto listener = InstanceEventListener::start(folder.path(), [&](InstanceEvent e) { waiter.on_event(e); });
+    ASSERT_TRUE(listener.ok()) << listener.error();
+    ASSERT_EQ(signal_from_another_process(folder.path(), "show"), 0);
+    waiter.wait_for(1);
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_EQ(signal_from_another_process(folder.path(), "reload"), 0);
+        ASSERT_EQ(signal_from_another_process(folder.path(), "show"), 0);
+    }
+    waiter.release();
+    waiter.wait_for(3);
+    listener.value().reset();  // joins the waiter: nothing more can arrive
+    EXPECT_EQ(waiter.events(),
+              (std::vector<InstanceEvent>{InstanceEvent::Show, InstanceEvent::Show, InstanceEvent::Reload}));
+}
+
+class RuntimeFolderTest : public ::testing::Test {
+protected:
+    void SetUp() override { ::setenv("XDG_RUNTIME_DIR", base.path().c_str(), 1); }
+    TempFolder base;
+};
+
+TEST_F(RuntimeFolderTest, IsCreatedClosedToOthersAndOnlyThenFoundBySenders) {
+    EXPECT_FALSE(existing_runtime_folder().ok());
+    Result<std::filesystem::path> folder = runtime_folder();
+    ASSERT_TRUE(folder.ok()) << folder.error();
+    EXPECT_EQ(folder.value(), base / "quendrel");
+    struct stat info {};
+    ASSERT_EQ(::lstat(folder.value().c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+    EXPECT_EQ(existing_runtime_folder().value(), folder.value());
+}
+
+TEST_F(RuntimeFolderTest, OpenPermissionsOfOurOwnFolderAreClosed) {
+    std::filesystem::create_directory(base / "quendrel");
+    ::chmod((base / "quendrel").c_str(), 0777);
+    ASSERT_TRUE(runtime_folder().ok());
+    struct stat info {};
+    ::lstat((base / "quendrel").c_str(), &info);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+}
+
+TEST_F(RuntimeFolderTest, ALinkAFileOrAnotherUsersFolderIsRefused) {
+    struct Case {
+        const char* what;
+        void (*prepare)(const std::filesystem::path& folder, const std::filesystem::path& elsewhere);
+    };
+    const Case cases[] = {
+        {"link", [](const auto& folder, const auto& elsewhere) { std::filesystem::create_directory_symlink(elsewhere, folder); }},
+        {"file", [](const auto& folder, const auto&) { testing::write_text(folder, "x"); }},
+        {"other user's folder",
+         [](const auto& folder, const auto&) {
+             std::filesystem::create_directory(folder);
+             ASSERT_EQ(::chown(folder.c_str(), ::getuid() + 1, ::getgid()), 0);
+         }},
+    };
+    for (const Case& c : cases) {
+        TempFolder elsewhere;
+        std::filesystem::remove_all(base / "quendrel");
+        if (std::string(c.what) == "other user's folder" && ::getuid() != 0) continue;  // only root can chown
+        c.prepare(base / "quendrel", elsewhere.path());
+        Result<std::filesystem::path> folder = runtime_folder();
+        ASSERT_FALSE(folder.ok()) << c.what;
+        EXPECT_NE(folder.error().find((base / "quendrel").string()), std::string::npos) << folder.error();
+    }
+}
+
+}  // namespace
+}  // namespace quendrel

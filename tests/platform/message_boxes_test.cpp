@@ -1,0 +1,168 @@
+#include "platform/message_boxes.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <QWindow>
+#include <functional>
+
+#include "platform/scripted_message_boxes.h"
+
+namespace quendrel {
+namespace {
+
+// The real boxes on the offscreen platform; a timer plays the user.
+class RealBoxesTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        ::unsetenv("QUENDREL_BOX_ANSWER");
+        static int argc = 1;
+        static char name[] = "message_boxes_test";
+        static char* argv[] = {name, nullptr};
+        // Kept to the end of the process: Qt's own objects must not outlive it at exit.
+        static QApplication* app = new QApplication(argc, argv);
+        (void)app;
+    }
+
+    // Runs `act` on the box once it is shown, remembering what the box looked like.
+    void when_shown(std::function<void(QMessageBox&)> act) {
+        QTimer::singleShot(0, [this, act = std::move(act)] { poll(act); });
+    }
+
+    void poll(const std::function<void(QMessageBox&)>& act) {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr || !box->isVisible()) {
+            QTimer::singleShot(5, [this, act] { poll(act); });
+            return;
+        }
+        title = box->windowTitle();
+        icon = box->icon();
+        text = box->text();
+        transient_parent = box->windowHandle() ? box->windowHandle()->transientParent() : nullptr;
+        act(*box);
+    }
+
+    QString title;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QString text;
+    QWindow* transient_parent = nullptr;
+};
+
+void click(QMessageBox& box, QMessageBox::StandardButton which) { box.button(which)->click(); }
+void press_escape(QMessageBox& box) {
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(&box, &escape);
+}
+void close_window(QMessageBox& box) { box.close(); }
+
+TEST_F(RealBoxesTest, AnswersFollowTheButtonsAndClosingCountsAsTheSafeAnswer) {
+    struct Case {
+        BoxButtons buttons;
+        std::function<void(QMessageBox&)> act;
+        BoxAnswer expected;
+        const char* what;
+    };
+    const Case cases[] = {
+        {BoxButtons::Ok, [](QMessageBox& b) { click(b, QMessageBox::Ok); }, BoxAnswer::Ok, "OK"},
+        {BoxButtons::Ok, close_window, BoxAnswer::Ok, "OK box closed"},
+        {BoxButtons::YesNo, [](QMessageBox& b) { click(b, QMessageBox::Yes); }, BoxAnswer::Yes, "Yes"},
+        {BoxButtons::YesNo, [](QMessageBox& b) { click(b, QMessageBox::No); }, BoxAnswer::No, "No"},
+        {BoxButtons::YesNo, press_escape, BoxAnswer::No, "Yes/No Escape"},
+        {BoxButtons::YesNo, close_window, BoxAnswer::No, "Yes/No closed"},
+        {BoxButtons::YesNoCancel, [](QMessageBox& b) { click(b, QMessageBox::Yes); }, BoxAnswer::Yes, "Yes of three"},
+        {BoxButtons::YesNoCancel, [](QMessageBox& b) { click(b, QMessageBox::No); }, BoxAnswer::No, "No of three"},
+        {BoxButtons::YesNoCancel, [](QMessageBox& b) { click(b, QMessageBox::Cancel); }, BoxAnswer::Cancel, "Cancel"},
+        {BoxButtons::YesNoCancel, press_escape, BoxAnswer::Cancel, "Yes/No/Cancel Escape"},
+        {BoxButtons::YesNoCancel, close_window, BoxAnswer::Cancel, "Yes/No/Cancel closed"},
+    };
+    for (const Case& c : cases) {
+        when_shown(c.act);
+        EXPECT_EQ(message_box({}, BoxLevel::Warning, c.buttons, c.what), c.expected) << c.what;
+        EXPECT_EQ(text.toStdString(), c.what);
+        EXPECT_EQ(title, "Quendrel");
+    }
+}
+
+TEST_F(RealBoxesTest, EachLevelShowsItsIcon) {
+    const std::pair<BoxLevel, QMessageBox::Icon> cases[] = {{BoxLevel::Information, QMessageBox::Information},
+                                                            {BoxLevel::Warning, QMessageBox::Warning},
+                                                            {BoxLevel::Error, QMessageBox::Critical}};
+    for (auto [level, expected] : cases) {
+        when_shown(close_window);
+        message_box({}, level, BoxButtons::Ok, "x");
+        EXPECT_EQ(icon, expected);
+    }
+    when_shown(close_window);
+    show_error({}, "failed");
+    EXPECT_EQ(icon, QMessageBox::Critical);
+    when_shown([](QMessageBox& b) { click(b, QMessageBox::Yes); });
+    EXPECT_TRUE(ask_yes_no({}, "sure?"));
+    EXPECT_EQ(icon, QMessageBox::Warning);
+}
+
+TEST_F(RealBoxesTest, ABoxWithAWindowParentBelongsToThatWindow) {
+    QWindow settings;
+    settings.create();
+    when_shown(close_window);
+    show_error(&settings, "x");
+    EXPECT_EQ(transient_parent, &settings);
+}
+
+TEST_F(RealBoxesTest, TheEnvironmentSwitchAnswersWithoutABoxAndWritesTheText) {
+    struct Case {
+        const char* answer;
+        BoxButtons buttons;
+        BoxAnswer expected;
+    };
+    const Case cases[] = {{"yes", BoxButtons::YesNoCancel, BoxAnswer::Yes}, {"no", BoxButtons::YesNo, BoxAnswer::No},
+                          {"cancel", BoxButtons::YesNoCancel, BoxAnswer::Cancel},
+                          {"cancel", BoxButtons::YesNo, BoxAnswer::No},  // not offered: as if closed
+                          {"yes", BoxButtons::Ok, BoxAnswer::Ok}};
+    for (const Case& c : cases) {
+        ::setenv("QUENDREL_BOX_ANSWER", c.answer, 1);
+        ::testing::internal::CaptureStderr();
+        BoxAnswer answer = message_box({}, BoxLevel::Error, c.buttons, "Switch failed\nsecond line");
+        std::string written = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(answer, c.expected) << c.answer;
+        EXPECT_EQ(written, "Quendrel (error): Switch failed\nsecond line\n");
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    }
+    ::unsetenv("QUENDREL_BOX_ANSWER");
+}
+
+TEST(MessageBoxHelpers, WarningsJoinIntoOneBoxAndResultsPickTheirBox) {
+    ScopedScriptedBoxes scripted;
+    show_warnings({}, {});
+    EXPECT_TRUE(scripted.boxes.shown.empty());
+    show_warnings({}, {"config moved aside", "state moved aside"});
+    show_result({}, Outcome{});
+    show_result({}, Outcome{Warnings{{"note"}}});
+    show_result({}, Outcome{ErrorText{"failed"}});
+    show_result({}, Outcome{Warnings{}});
+    ASSERT_EQ(scripted.boxes.shown.size(), 3u);
+    EXPECT_EQ(scripted.boxes.shown[0].text, "config moved aside\n\nstate moved aside");
+    EXPECT_EQ(scripted.boxes.shown[0].level, BoxLevel::Warning);
+    EXPECT_EQ(scripted.boxes.shown[1].text, "note");
+    EXPECT_EQ(scripted.boxes.shown[2].text, "failed");
+    EXPECT_EQ(scripted.boxes.shown[2].level, BoxLevel::Error);
+}
+
+TEST(MessageBoxHelpers, QuestionsMapTheirAnswers) {
+    ScopedScriptedBoxes scripted;
+    scripted.boxes.answer_next(BoxAnswer::Yes);
+    scripted.boxes.answer_next(BoxAnswer::No);
+    EXPECT_TRUE(ask_yes_no({}, "a"));
+    EXPECT_FALSE(ask_yes_no({}, "b"));
+    EXPECT_FALSE(ask_yes_no({}, "closed"));
+    EXPECT_EQ(ask_yes_no_cancel({}, "closed"), BoxAnswer::Cancel);
+    EXPECT_EQ(scripted.boxes.shown[3].buttons, BoxButtons::YesNoCancel);
+    EXPECT_EQ(scripted.boxes.shown[3].level, BoxLevel::Warning);
+}
+
+}  // namespace
+}  // namespace quendrel

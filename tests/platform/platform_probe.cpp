@@ -1,0 +1,95 @@
+// A small program the platform tests start as a separate process:
+//   probe lock <folder>              prints acquired, held or error, then keeps the lock until stdin closes
+//   probe listen <folder>            prints ready, then show or reload for each wake, until stdin closes
+//   probe signal <folder> show|reload   exit code 0 when an instance listens, 1 otherwise
+//   probe language                   prints german or other
+//   probe autostart on|off|query     changes the autostart entry and prints ok or the error; query prints on or off
+//   probe adopt <file>               acts for the pkexec user and creates <file>; prints HOME and the runtime folder
+//   probe                            with QUENDREL_PROBE_MARK set: creates that file (proof of being started)
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <string>
+
+#include "platform/autostart.h"
+#include "platform/elevated.h"
+#include "platform/file_ops.h"
+#include "platform/instance_events.h"
+#include "platform/instance_lock.h"
+#include "platform/ownership.h"
+#include "platform/runtime_folder.h"
+#include "platform/system_language.h"
+
+namespace {
+
+using namespace quendrel;
+
+void wait_for_end_of_input() {
+    char byte;
+    while (::read(0, &byte, 1) > 0) {
+    }
+}
+
+int lock(const std::filesystem::path& folder) {
+    Result<InstanceLock> lock = acquire_instance_lock(folder);
+    if (!lock) std::cout << "error " << lock.error() << std::endl;
+    else std::cout << (lock.value() == InstanceLock::Acquired ? "acquired" : "held") << std::endl;
+    wait_for_end_of_input();
+    return 0;
+}
+
+int listen(const std::filesystem::path& folder) {
+    auto listener = InstanceEventListener::start(folder, [](InstanceEvent event) {
+        std::cout << (event == InstanceEvent::Show ? "show" : "reload") << std::endl;
+    });
+    if (!listener) {
+        std::cout << "error " << listener.error() << std::endl;
+        return 1;
+    }
+    std::cout << "ready" << std::endl;
+    wait_for_end_of_input();
+    return 0;
+}
+
+int autostart(const std::string& what) {
+    if (what == "query") {
+        std::cout << (autostart_enabled() ? "on" : "off") << std::endl;
+        return 0;
+    }
+    Status<std::string> changed = set_autostart(what == "on");
+    std::cout << (changed ? "ok" : changed.error()) << std::endl;
+    return 0;
+}
+
+int adopt(const std::filesystem::path& file) {
+    if (!adopt_invoking_user()) return 1;
+    file_ops().write_file(file, "x");
+    give_to_folder_owner(file);
+    Result<std::filesystem::path> folder = runtime_folder();
+    std::cout << std::getenv("HOME") << "\n" << (folder ? folder.value().string() : folder.error()) << std::endl;
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string command = argc > 1 ? argv[1] : "";
+    if (argc == 1 && std::getenv("QUENDREL_PROBE_MARK") != nullptr) {
+        std::ofstream(std::getenv("QUENDREL_PROBE_MARK")) << "started\n";
+        return 0;
+    }
+    if (command == "autostart" && argc == 3) return autostart(argv[2]);
+    if (command == "adopt" && argc == 3) return adopt(argv[2]);
+    if (command == "lock" && argc == 3) return lock(argv[2]);
+    if (command == "listen" && argc == 3) return listen(argv[2]);
+    if (command == "signal" && argc == 4)
+        return signal_instance_event(argv[2], std::string(argv[3]) == "show" ? InstanceEvent::Show : InstanceEvent::Reload).ok() ? 0 : 1;
+    if (command == "language") {
+        std::cout << (system_language_is_german() ? "german" : "other") << std::endl;
+        return 0;
+    }
+    return 2;
+}

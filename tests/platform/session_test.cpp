@@ -1,0 +1,157 @@
+// The session services: system language, desktop opening, the elevated start and the elevated side.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <QCoreApplication>
+#include <algorithm>
+#include <QTest>
+
+#include "child_process.h"
+#include "fake_programs.h"
+#include "model/language_flag.h"
+#include "platform/desktop_open.h"
+#include "platform/elevated.h"
+#include "platform/executable.h"
+
+namespace quendrel {
+namespace {
+
+using testing::Call;
+using testing::ChildProcess;
+using testing::FakePrograms;
+using testing::TempFolder;
+
+const std::string probe = PLATFORM_PROBE;
+
+TEST(SystemLanguage, GermanOnlyWhenTheSessionsFirstLanguageIsGerman) {
+    struct Case {
+        std::vector<std::string> environment;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {{"LANGUAGE=", "LC_ALL=", "LC_MESSAGES=", "LANG=de_DE.UTF-8"}, "german"},
+        {{"LANGUAGE=", "LC_ALL=", "LC_MESSAGES=", "LANG=de_AT.UTF-8"}, "german"},
+        {{"LANGUAGE=", "LC_ALL=", "LC_MESSAGES=", "LANG=en_US.UTF-8"}, "other"},
+        {{"LANGUAGE=", "LC_ALL=", "LC_MESSAGES=", "LANG=fr_FR.UTF-8"}, "other"},
+        {{"LANGUAGE=", "LC_ALL=de_CH.UTF-8", "LC_MESSAGES=", "LANG=en_US.UTF-8"}, "german"},
+        {{"LANGUAGE=de:en", "LC_ALL=", "LC_MESSAGES=", "LANG=en_US.UTF-8"}, "german"},
+        {{"LANGUAGE=en:de", "LC_ALL=", "LC_MESSAGES=", "LANG=de_DE.UTF-8"}, "other"},
+    };
+    for (const Case& c : cases) {
+        ChildProcess child({probe, "language"}, c.environment);
+        EXPECT_EQ(child.read_line(), c.expected) << c.environment[0] << " " << c.environment[1] << " " << c.environment[3];
+    }
+}
+
+class DesktopOpenTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ::setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent", 1);  // no file manager to ask
+        fakes.add("xdg-open");
+    }
+    FakePrograms fakes;
+};
+
+TEST_F(DesktopOpenTest, PathsAndAddressesReachTheOpenerAsOneArgumentEach) {
+    TempFolder folder;
+    std::filesystem::path awkward = folder / "a b; $(touch pwned) \"c\".txt";
+    open_path(awkward);
+    open_web_address("https://example.org/a b?x=1");
+    std::vector<Call> calls = fakes.calls("xdg-open", 2);
+    std::sort(calls.begin(), calls.end());  // the two openers run side by side
+    EXPECT_EQ(calls, (std::vector<Call>{Call{awkward.string()}, Call{"https://example.org/a%20b?x=1"}}));
+    EXPECT_FALSE(std::filesystem::exists("pwned"));
+}
+
+TEST_F(DesktopOpenTest, OnlyHttpsAddressesAreOpened) {
+    for (const char* address : {"http://example.org", "file:///etc/passwd", "javascript:alert(1)", "https://", "-h"})
+        open_web_address(address);
+    open_web_address("https://example.org/");  // the marker that everything before has been handled
+    std::vector<Call> calls = fakes.calls("xdg-open", 1);
+    EXPECT_EQ(calls, std::vector<Call>{Call{"https://example.org/"}});
+}
+
+TEST_F(DesktopOpenTest, RevealingWithoutAFileManagerServiceOpensTheFolder) {
+    TempFolder folder;
+    show_in_file_manager(folder / "config.ini", true);
+    show_in_file_manager(folder / "config.ini", false);
+    std::vector<Call> calls = fakes.calls("xdg-open", 2);
+    std::sort(calls.begin(), calls.end());
+    EXPECT_EQ(calls, (std::vector<Call>{Call{folder.path().string()}, Call{(folder / "config.ini").string()}}));
+}
+
+class ElevatedTest : public ::testing::Test {
+protected:
+    void SetUp() override { set_ui_language_english(true); }
+    FakePrograms fakes;
+    const std::string refused_text = "Launch with administrator privileges was cancelled or failed.";
+};
+
+TEST_F(ElevatedTest, WaitingGivesTheElevatedExitCodeOrTheRefusal) {
+    struct Case {
+        int pkexec_exit;
+        std::optional<int> expected;  // nothing: refused
+    };
+    const Case cases[] = {{0, 0}, {1, 1}, {2, 2}, {126, std::nullopt}, {127, std::nullopt}};
+    for (const Case& c : cases) {
+        fakes.add("pkexec", "exit " + std::to_string(c.pkexec_exit));
+        Result<int> result = run_elevated_and_wait({"--activate-id", "3", "5"});
+        if (c.expected) {
+            ASSERT_TRUE(result.ok()) << c.pkexec_exit;
+            EXPECT_EQ(result.value(), *c.expected);
+        } else {
+            ASSERT_FALSE(result.ok()) << c.pkexec_exit;
+            EXPECT_EQ(result.error(), refused_text);
+        }
+    }
+}
+
+TEST_F(ElevatedTest, TheProgramAndItsArgumentsGoToPkexecAsAVector) {
+    fakes.add("pkexec");
+    std::vector<std::string> arguments{"--activate-id", "3", "5", "--data-dir", "/home/a b/\"Quendrel\" $x", "--elevated"};
+    ASSERT_TRUE(run_elevated_and_wait(arguments).ok());
+    Call expected{executable_path()->string()};
+    expected.insert(expected.end(), arguments.begin(), arguments.end());
+    EXPECT_EQ(fakes.calls("pkexec"), std::vector<Call>{expected});
+}
+
+TEST_F(ElevatedTest, WithoutPkexecTheStartFailsInTheCurrentLanguage) {
+    ::setenv("PATH", "/nonexistent", 1);  // FakePrograms puts the old PATH back
+    set_ui_language_english(false);
+    Result<int> result = run_elevated_and_wait({"x"});
+    ASSERT_FALSE(result.ok());
+    EXPECT_EQ(result.error(), "Start mit Administratorrechten abgebrochen oder fehlgeschlagen.");
+    EXPECT_FALSE(start_elevated({"x"}, [](const std::string&) {}).ok());
+}
+
+TEST_F(ElevatedTest, ANonWaitingStartReportsALaterRefusal) {
+    int argc = 0;
+    QCoreApplication app(argc, nullptr);
+    fakes.add("pkexec", "exit 126");
+    std::optional<std::string> refusal;
+    ASSERT_TRUE(start_elevated({"--elevated"}, [&](const std::string& error) { refusal = error; }).ok());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return refusal.has_value(); }, 20000));
+    EXPECT_EQ(refusal, refused_text);
+}
+
+TEST(ElevatedSide, ActsForThePkexecUserAndGivesItsFilesToTheFoldersOwner) {
+    if (::getuid() != 0) GTEST_SKIP() << "needs root, as an elevated run has";
+    TempFolder home;
+    const unsigned user = 65534;  // nobody
+    ::chown(home.path().c_str(), user, user);
+    ChildProcess child({probe, "adopt", (home / "created").string()},
+                       {"PKEXEC_UID=" + std::to_string(user), "XDG_RUNTIME_DIR=", "XDG_CONFIG_HOME=/root/.config"});
+    std::optional<std::string> reported_home = child.read_line();
+    std::optional<std::string> runtime = child.read_line();
+    EXPECT_EQ(child.wait(), 0);
+    struct stat info {};
+    ASSERT_EQ(::lstat((home / "created").c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, user);
+    EXPECT_EQ(reported_home, "/nonexistent");  // nobody's home in the password database
+    EXPECT_EQ(runtime, "/tmp/quendrel-" + std::to_string(user));
+    std::filesystem::remove_all("/tmp/quendrel-" + std::to_string(user));
+}
+
+}  // namespace
+}  // namespace quendrel
