@@ -1,0 +1,36 @@
+#pragma once
+// The rows and summary texts of the settings window, computed from the model.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "model/records.h"
+#include "tray/hotkey_registration.h"
+#include "win/window_rows.h"
+
+namespace quendrel {
+
+std::vector<ProgramRow> program_rows(const std::vector<Program>& programs, const State& state);
+std::vector<SetRow> set_rows(const Program& program, const State& state, const HotkeyConflicts& conflicts);
+std::vector<OriginalRow> original_rows(const Program& program, const State& state);
+
+// One target beside the version a set gives it (an expanded path), or beside its original.
+MappingRow build_mapping_row(const Target& target, const std::optional<std::filesystem::path>& set_path);
+std::vector<MappingRow> mapping_rows(const Program& program, const ConfigSet& set);
+
+// The keys of a hotkey as the key caps show them, in the current language.
+std::vector<std::string> hotkey_key_names(const std::optional<std::string>& hotkey);
+
+struct HotkeySummary {
+    std::string text;
+    bool ok = false;
+};
+HotkeySummary hotkey_summary(bool facility_present, const HotkeyConflicts& conflicts,
+                             const std::vector<Program>& programs);
+
+// How many of the program's targets the set replaces.
+std::string mapping_summary(const Program& program, const ConfigSet& set);
+
+}  // namespace quendrel

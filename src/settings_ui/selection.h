@@ -1,0 +1,27 @@
+#pragma once
+// The program and set the settings window shows. Selected ids may name records deleted since; a
+// missing or stale set selection stands for the program's active set.
+
+#include <optional>
+#include <vector>
+
+#include "app/app_state.h"
+
+namespace quendrel {
+
+const Program* find_program_by_id(const std::vector<Program>& programs, Id id);
+const ConfigSet* find_set_by_id(const Program& program, Id id);
+
+// The selected program with the selected set, else with its active set; nothing when no existing
+// program is selected. Reads only.
+std::optional<SetRef> selected_program_and_set(const AppState& app);
+
+struct SelectedRecords {
+    const Program& program;
+    const ConfigSet& set;
+};
+
+// The records that selected_program_and_set names, inside the application state.
+std::optional<SelectedRecords> selected_program_set_records(const AppState& app);
+
+}  // namespace quendrel

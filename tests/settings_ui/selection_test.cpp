@@ -1,0 +1,50 @@
+#include "settings_ui/selection.h"
+
+#include <gtest/gtest.h>
+
+#include "settings_ui/model_fixtures.h"
+
+namespace quendrel {
+namespace {
+
+using testing::config_set;
+using testing::program;
+
+struct SelectionCase {
+    std::string name;
+    std::optional<Id> program;
+    std::optional<Id> set;
+    std::optional<SetRef> expected;
+};
+
+class SelectionTest : public ::testing::TestWithParam<SelectionCase> {};
+
+// Program 1 has sets 2 (Default) and 3, with 3 active; program 4 has only its Default set 5.
+TEST_P(SelectionTest, ResolvesStaleIdsToTheActiveSet) {
+    AppState app;
+    app.programs = {program(1, "A", {}, {config_set(2, "Default"), config_set(3, "Night")}),
+                    program(4, "B", {}, {config_set(5, "Default")})};
+    app.state.active[1] = 3;
+    app.selected_program = GetParam().program;
+    app.selected_set = GetParam().set;
+    EXPECT_EQ(selected_program_and_set(app), GetParam().expected);
+    const auto records = selected_program_set_records(app);
+    ASSERT_EQ(records.has_value(), GetParam().expected.has_value());
+    if (records) {
+        EXPECT_EQ(records->program.id, GetParam().expected->program);
+        EXPECT_EQ(records->set.id, GetParam().expected->set);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SelectionTest,
+    ::testing::Values(SelectionCase{"nothing", std::nullopt, std::nullopt, std::nullopt},
+                      SelectionCase{"deleted_program", 9, 2, std::nullopt},
+                      SelectionCase{"no_set", 1, std::nullopt, SetRef{1, 3}},
+                      SelectionCase{"chosen_set", 1, 2, SetRef{1, 2}},
+                      SelectionCase{"deleted_set", 1, 7, SetRef{1, 3}},
+                      SelectionCase{"set_of_another_program", 4, 3, SetRef{4, 5}}),
+    [](const auto& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace quendrel
