@@ -27,11 +27,18 @@ void start_toolkit_once() {
 
 }  // namespace
 
-bool CommandLineBoxes::can_ask() const { return boxes_answered_by_environment() || (!headless_ && has_display()); }
+bool CommandLineBoxes::can_ask() const {
+    const bool boxes_replaced = &message_boxes() != &system_message_boxes();
+    return boxes_replaced || boxes_answered_by_environment() || shows_real_boxes();
+}
 
+bool CommandLineBoxes::shows_real_boxes() const { return !headless_ && has_display() && !boxes_answered_by_environment(); }
+
+// Without a real box the text goes to stderr anyway; with one it goes there too.
 void CommandLineBoxes::prepare(const std::string& text) {
+    if (!shows_real_boxes()) return;
     std::cerr << text << std::endl;
-    if (!headless_ && has_display() && !boxes_answered_by_environment()) start_toolkit_once();
+    start_toolkit_once();
 }
 
 void CommandLineBoxes::information(const std::string& text) {

@@ -23,6 +23,7 @@ public:
     bool can_ask() const;
 
 private:
+    bool shows_real_boxes() const;
     void prepare(const std::string& text);
     bool headless_;
 };

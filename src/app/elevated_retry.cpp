@@ -20,4 +20,9 @@ ElevatedStarter& elevated_starter() {
     return starter;
 }
 
+ElevatedRunner& elevated_runner() {
+    static ElevatedRunner runner = run_elevated_and_wait;
+    return runner;
+}
+
 }  // namespace quendrel

@@ -24,4 +24,8 @@ using ElevatedStarter = std::function<Status<std::string>(const std::vector<std:
                                                           std::function<void(const std::string&)> on_refused)>;
 ElevatedStarter& elevated_starter();  // the real one unless a test put another in place
 
+// Runs the elevated run and waits for it: its exit code, or why it did not run.
+using ElevatedRunner = std::function<Result<int>(const std::vector<std::string>& arguments)>;
+ElevatedRunner& elevated_runner();  // the real one unless a test put another in place
+
 }  // namespace quendrel
