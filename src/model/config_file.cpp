@@ -1,0 +1,76 @@
+#include "model/config_file.h"
+
+#include <algorithm>
+
+#include "model/config_json.h"
+#include "model/data_dir.h"
+#include "model/data_file.h"
+#include "model/language_flag.h"
+#include "model/safe_write.h"
+#include "model/text_format.h"
+
+namespace quendrel {
+namespace {
+
+constexpr std::string_view file_name = "config.json";
+
+// Versions before 2 kept helper files beside each target; their sets must be assigned again.
+std::vector<std::string> migrate(Config& config) {
+    if (config.version >= 2) return {};
+    config.version = Config::current_version;
+    if (config.programs.empty()) return {};
+    return {bilingual(
+        "Die Konfiguration stammt aus einer Vorversion. Configsets verweisen jetzt direkt auf Alternativdateien; "
+        "bitte die Dateien der Sets neu zuordnen. Alte Hilfsdateien (*.bv-*) werden nicht mehr verwendet und "
+        "können gelöscht werden.",
+        "This configuration is from an earlier version. Config sets now point directly to alternative files; "
+        "please reassign the files in your sets. Old helper files (*.bv-*) are no longer used and can be "
+        "deleted.")};
+}
+
+Id highest_id(const Config& config) {
+    Id highest = config.next_id;
+    for (const Program& program : config.programs) {
+        highest = std::max(highest, program.id);
+        for (const Target& target : program.targets) highest = std::max(highest, target.id);
+        for (const ConfigSet& set : program.sets) highest = std::max(highest, set.id);
+    }
+    return highest;
+}
+
+// Every program needs its Default set; one edited away by hand is given a fresh one.
+std::vector<std::string> add_missing_default_sets(Config& config) {
+    std::vector<std::string> warnings;
+    for (Program& program : config.programs) {
+        if (!program.sets.empty()) continue;
+        config.next_id = highest_id(config) + 1;
+        program.sets.push_back({config.next_id, "Default", std::nullopt, {}});
+        warnings.push_back(fill(bilingual("Das Programm „{}“ hatte keine Configsets; ein Set „Default“ wurde angelegt.",
+                                          "The program “{}” had no config sets; a set “Default” was added."),
+                                {program.name}));
+    }
+    return warnings;
+}
+
+}  // namespace
+
+Result<LoadedConfig> load_config() {
+    const std::filesystem::path path = data_dir() / file_name;
+    auto text = read_data_file(path);
+    if (!text) return Result<LoadedConfig>::failure(text.error());
+    if (!text.value()) return LoadedConfig{};
+    auto parsed = parse_config(*text.value());
+    if (!parsed) {
+        auto moved = move_aside_corrupted(path, parsed.error());
+        if (!moved) return Result<LoadedConfig>::failure(moved.error());
+        return LoadedConfig{{}, {moved.value()}};
+    }
+    LoadedConfig loaded{std::move(parsed).value(), {}};
+    loaded.warnings = migrate(loaded.config);
+    for (std::string& warning : add_missing_default_sets(loaded.config)) loaded.warnings.push_back(std::move(warning));
+    return loaded;
+}
+
+IoStatus save_config(const Config& config) { return write_data_file(data_dir(), file_name, serialize_config(config)); }
+
+}  // namespace quendrel

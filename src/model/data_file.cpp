@@ -1,0 +1,65 @@
+#include "model/data_file.h"
+
+#include <cstdio>
+
+#include "model/language_flag.h"
+#include "model/text_format.h"
+#include "model/utf8.h"
+#include "paths/io_error.h"
+#include "platform/clock.h"
+#include "platform/file_ops.h"
+
+namespace quendrel {
+namespace {
+
+bool is_not_found(IoError error) {
+    return error.code == static_cast<int>(std::errc::no_such_file_or_directory) ||
+           error.code == static_cast<int>(std::errc::not_a_directory);
+}
+
+std::string read_error(const std::filesystem::path& path, const std::string& reason) {
+    return fill(bilingual("{} konnte nicht gelesen werden: {}", "Could not read {}: {}"), {path.native(), reason});
+}
+
+bool exists(const std::filesystem::path& path) {
+    auto info = file_ops().entry_info(path);
+    return info && info.value().type != EntryType::Missing;
+}
+
+}  // namespace
+
+Result<std::optional<std::string>> read_data_file(const std::filesystem::path& path) {
+    using Read = Result<std::optional<std::string>>;
+    auto bytes = file_ops().read_file(path);
+    if (!bytes) {
+        if (is_not_found(bytes.error())) return Read(std::nullopt);
+        return Read::failure(read_error(path, system_error_text(bytes.error())));
+    }
+    if (!is_valid_utf8(bytes.value())) return Read::failure(read_error(path, "stream did not contain valid UTF-8"));
+    return Read(std::move(bytes).value());
+}
+
+Result<std::string> move_aside_corrupted(const std::filesystem::path& path, const std::string& parse_error) {
+    const std::filesystem::path moved = broken_file_name(path);
+    if (auto renamed = file_ops().rename(path, moved); !renamed)
+        return Result<std::string>::failure(
+            fill(bilingual("{} ist beschädigt ({}) und konnte nicht gesichert werden: {}",
+                           "{} is corrupted ({}) and could not be backed up: {}"),
+                 {path.native(), parse_error, system_error_text(renamed.error())}));
+    return fill(bilingual("{} war beschädigt ({}) und wurde nach {} verschoben.",
+                          "{} was corrupted ({}) and moved to {}."),
+                {path.native(), parse_error, moved.native()});
+}
+
+std::filesystem::path broken_file_name(const std::filesystem::path& path) {
+    const LocalDateTime now = local_date_time();
+    char stamp[64];
+    std::snprintf(stamp, sizeof stamp, ".broken-%04d%02d%02d-%02d%02d%02d", now.year, now.month, now.day, now.hour,
+                  now.minute, now.second);
+    const std::string base = path.native() + stamp;
+    std::string name = base;
+    for (int number = 2; exists(name); ++number) name = base + "-" + std::to_string(number);
+    return name;
+}
+
+}  // namespace quendrel

@@ -1,0 +1,18 @@
+#pragma once
+// Writing a data file so that a reader sees either the old or the new content, never a part.
+
+#include <filesystem>
+#include <string_view>
+
+#include "platform/file_ops.h"
+
+namespace quendrel {
+
+// Creates the folder with its parents, writes "{name}.{pid}.tmp" there and flushes it, renames it over
+// `name` and flushes the folder. The first failure ends it; the temporary file is then removed.
+IoStatus write_data_file(const std::filesystem::path& folder, std::string_view name, std::string_view bytes);
+
+// Creates the folder and every missing parent; an existing folder is no error.
+IoStatus make_folders(const std::filesystem::path& folder);
+
+}  // namespace quendrel

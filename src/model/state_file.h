@@ -1,0 +1,25 @@
+#pragma once
+// state.json in the data folder.
+
+#include <optional>
+#include <string>
+
+#include "model/records.h"
+#include "model/result.h"
+#include "platform/file_ops.h"
+
+namespace quendrel {
+
+struct LoadedState {
+    State state;
+    std::optional<std::string> warning;  // set when a corrupted file was moved aside
+};
+
+// A missing file gives the empty state; an unreadable one the error text; a corrupted one is moved aside
+// and gives the empty state with a warning.
+Result<LoadedState> load_state();
+
+// Writes state.json safely; the system's failure is returned for the caller to word.
+IoStatus save_state(const State& state);
+
+}  // namespace quendrel

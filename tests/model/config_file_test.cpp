@@ -1,0 +1,195 @@
+#include "model/config_file.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+
+#include "model/config_json.h"
+#include "model/data_dir.h"
+#include "model/language_flag.h"
+#include "model/state_file.h"
+#include "model/data_folder.h"
+#include "paths/io_error.h"
+#include "platform/clock.h"
+
+namespace quendrel {
+namespace {
+
+using testing::DataFolder;
+using testing::read_text;
+using testing::write_text;
+
+class ConfigFile : public ::testing::Test {
+protected:
+    void SetUp() override { set_ui_language_english(true); }
+    void TearDown() override {
+        set_ui_language_english(true);
+        fix_local_date_time(std::nullopt);
+    }
+    DataFolder data;
+};
+
+Config two_programs(std::uint32_t version) {
+    Config config;
+    config.version = version;
+    config.next_id = 4;
+    config.programs.push_back({1, "Spiel", {{3, "/g/a.ini", TargetKind::File}}, {{2, "Default", std::nullopt, {}}}});
+    config.programs.push_back({4, "Editor", {}, {{5, "Default", "Strg+1", {{3, "/v/ä.ini"}}}}});
+    return config;
+}
+
+TEST_F(ConfigFile, LivesInTheUsersConfigFolder) {
+    EXPECT_EQ(data_dir(), data.path());
+}
+
+TEST_F(ConfigFile, MissingFileGivesTheDefaultsSilently) {
+    auto loaded = load_config();
+    ASSERT_TRUE(loaded.ok()) << loaded.error();
+    EXPECT_EQ(loaded.value().config, Config{});
+    EXPECT_TRUE(loaded.value().warnings.empty());
+}
+
+TEST_F(ConfigFile, SavedConfigurationLoadsBackAndSavesTheSameBytes) {
+    const Config config = two_programs(2);
+    ASSERT_TRUE(save_config(config));
+    const std::string first = read_text(data / "config.json");
+    EXPECT_EQ(first, serialize_config(config));
+    auto loaded = load_config();
+    ASSERT_TRUE(loaded.ok()) << loaded.error();
+    EXPECT_EQ(loaded.value().config, config);
+    EXPECT_TRUE(loaded.value().warnings.empty());
+    ASSERT_TRUE(save_config(loaded.value().config));
+    EXPECT_EQ(read_text(data / "config.json"), first);
+    // Only the file itself is left: the temporary file was renamed over it.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(data.path()), {}), 1);
+}
+
+TEST_F(ConfigFile, UnreadableFileIsAnErrorAndStaysInPlace) {
+    const std::filesystem::path path = data / "config.json";
+    struct Case {
+        bool english;
+        std::string expected;
+    };
+    write_text(path, "{\"version\": 2, \"programs\": [], \"x\": \"\xff\"}");
+    const std::string reason = "stream did not contain valid UTF-8";
+    for (const Case& c : {Case{true, "Could not read " + path.string() + ": " + reason},
+                          Case{false, path.string() + " konnte nicht gelesen werden: " + reason}}) {
+        set_ui_language_english(c.english);
+        auto loaded = load_config();
+        ASSERT_FALSE(loaded.ok());
+        EXPECT_EQ(loaded.error(), c.expected);
+    }
+    EXPECT_TRUE(std::filesystem::exists(path));
+
+    std::filesystem::remove(path);
+    std::filesystem::create_directory(path);
+    set_ui_language_english(true);
+    auto loaded = load_config();
+    ASSERT_FALSE(loaded.ok());
+    EXPECT_EQ(loaded.error(), "Could not read " + path.string() + ": " + system_error_text(IoError{EISDIR}));
+}
+
+TEST_F(ConfigFile, CorruptedFilesAreMovedAsideUnderNamesNoEarlierFileHas) {
+    fix_local_date_time(LocalDateTime{2026, 1, 2, 3, 4, 5});
+    const std::filesystem::path path = data / "config.json";
+    const std::string moved = path.string() + ".broken-20260102-030405";
+    struct Case {
+        std::string content;
+        bool english;
+        std::string moved_to;
+        std::string warning;  // {p} the path, {e} the parse error, {m} the new name
+    };
+    const Case cases[] = {
+        {"", true, moved, "{p} was corrupted ({e}) and moved to {m}."},
+        {"\xEF\xBB\xBF{\"version\": 2}", false, moved + "-2", "{p} war beschädigt ({e}) und wurde nach {m} verschoben."},
+        {"{\"version\": 2", true, moved + "-3", "{p} was corrupted ({e}) and moved to {m}."},
+    };
+    for (const Case& c : cases) {
+        write_text(path, c.content);
+        set_ui_language_english(c.english);
+        auto loaded = load_config();
+        ASSERT_TRUE(loaded.ok()) << loaded.error();
+        EXPECT_EQ(loaded.value().config, Config{});
+        std::string warning = c.warning;
+        warning.replace(warning.find("{p}"), 3, path.string());
+        warning.replace(warning.find("{e}"), 3, parse_config(c.content).error());
+        warning.replace(warning.find("{m}"), 3, c.moved_to);
+        EXPECT_EQ(loaded.value().warnings, std::vector<std::string>{warning});
+        EXPECT_EQ(read_text(c.moved_to), c.content);
+        EXPECT_FALSE(std::filesystem::exists(path));
+    }
+}
+
+TEST_F(ConfigFile, EarlierVersionsAreBroughtUpToDate) {
+    const std::string earlier_en =
+        "This configuration is from an earlier version. Config sets now point directly to alternative files; "
+        "please reassign the files in your sets. Old helper files (*.bv-*) are no longer used and can be deleted.";
+    const std::string earlier_de =
+        "Die Konfiguration stammt aus einer Vorversion. Configsets verweisen jetzt direkt auf Alternativdateien; "
+        "bitte die Dateien der Sets neu zuordnen. Alte Hilfsdateien (*.bv-*) werden nicht mehr verwendet und "
+        "können gelöscht werden.";
+    struct Case {
+        Config stored;
+        bool english;
+        std::uint32_t loaded_version;
+        std::vector<std::string> warnings;
+    };
+    const Case cases[] = {
+        {two_programs(1), true, 2, {earlier_en}},
+        {two_programs(0), false, 2, {earlier_de}},
+        {Config{0, 0, Language::En, {}}, true, 2, {}},
+        {two_programs(7), true, 7, {}},
+    };
+    for (const Case& c : cases) {
+        write_text(data / "config.json", serialize_config(c.stored));
+        set_ui_language_english(c.english);
+        auto loaded = load_config();
+        ASSERT_TRUE(loaded.ok()) << loaded.error();
+        EXPECT_EQ(loaded.value().config.version, c.loaded_version);
+        EXPECT_EQ(loaded.value().config.programs, c.stored.programs);
+        EXPECT_EQ(loaded.value().warnings, c.warnings);
+        ASSERT_TRUE(save_config(loaded.value().config));
+        EXPECT_EQ(parse_config(read_text(data / "config.json")).value().version, c.loaded_version);
+    }
+}
+
+TEST_F(ConfigFile, AProgramWithoutSetsGetsAFreshDefaultSet) {
+    write_text(data / "config.json", R"({"version": 2, "next_id": 3, "programs": [
+        {"id": 1, "name": "Bare", "targets": [{"id": 7, "path": "/t", "kind": "file"}], "sets": []},
+        {"id": 2, "name": "Fine", "sets": [{"id": 3, "name": "Default"}]}]})");
+    for (bool english : {true, false}) {
+        set_ui_language_english(english);
+        auto loaded = load_config();
+        ASSERT_TRUE(loaded.ok()) << loaded.error();
+        const Config& config = loaded.value().config;
+        // Ids must stay unique even where the file's counter lags behind its records.
+        EXPECT_EQ(config.next_id, 8u);
+        EXPECT_EQ(config.programs[0].sets, (std::vector<ConfigSet>{{8, "Default", std::nullopt, {}}}));
+        EXPECT_EQ(config.programs[1].sets.size(), 1u);
+        EXPECT_EQ(loaded.value().warnings,
+                  std::vector<std::string>{english ? "The program “Bare” had no config sets; a set “Default” was added."
+                                                   : "Das Programm „Bare“ hatte keine Configsets; ein Set „Default“ "
+                                                     "wurde angelegt."});
+    }
+}
+
+TEST_F(ConfigFile, SavingCreatesTheMissingFolders) {
+    ASSERT_FALSE(std::filesystem::exists(data.path().parent_path()));
+    ASSERT_TRUE(save_config(Config{}));
+    ASSERT_TRUE(save_state(State{}));
+    EXPECT_EQ(read_text(data / "config.json").size(), 52u);
+    EXPECT_EQ(read_text(data / "state.json").size(), 35u);
+}
+
+TEST_F(ConfigFile, AFailedSaveKeepsTheOldFileAndLeavesNoTemporaryFile) {
+    // A folder in the file's place makes the final rename fail.
+    std::filesystem::create_directories(data / "config.json" / "inside");
+    auto saved = save_config(Config{});
+    ASSERT_FALSE(saved.ok());
+    EXPECT_EQ(saved.error().code, EISDIR);
+    EXPECT_TRUE(std::filesystem::exists(data / "config.json" / "inside"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(data.path()), {}), 1);
+}
+
+}  // namespace
+}  // namespace quendrel

@@ -1,0 +1,22 @@
+#pragma once
+// A data folder of its own for one test: XDG_CONFIG_HOME points into a fresh temporary folder.
+
+#include <filesystem>
+
+#include "paths/scoped_environment.h"
+#include "support/temp_folder.h"
+
+namespace quendrel::testing {
+
+class DataFolder {
+public:
+    const std::filesystem::path& root() const { return temp_.path(); }
+    std::filesystem::path path() const { return temp_ / "config" / "Quendrel"; }
+    std::filesystem::path operator/(const std::filesystem::path& rest) const { return path() / rest; }
+
+private:
+    TempFolder temp_;
+    ScopedEnvironment environment_{{{"XDG_CONFIG_HOME", (temp_ / "config").string()}}};
+};
+
+}  // namespace quendrel::testing

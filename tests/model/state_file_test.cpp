@@ -1,0 +1,52 @@
+#include "model/state_file.h"
+
+#include <gtest/gtest.h>
+
+#include "model/active_set.h"
+#include "model/data_folder.h"
+#include "model/state_json.h"
+#include "platform/clock.h"
+
+namespace quendrel {
+namespace {
+
+using testing::DataFolder;
+using testing::read_text;
+using testing::write_text;
+
+TEST(StateFile, MissingFileGivesTheEmptyState) {
+    DataFolder data;
+    auto loaded = load_state();
+    ASSERT_TRUE(loaded.ok()) << loaded.error();
+    EXPECT_EQ(loaded.value().state, State{});
+    EXPECT_FALSE(loaded.value().warning);
+}
+
+TEST(StateFile, AnEntryForADeletedSetIsIgnoredYetKept) {
+    DataFolder data;
+    write_text(data / "state.json", R"({"active": {"3": 7}, "applied": {"4": 18446744073709551615}})");
+    auto loaded = load_state();
+    ASSERT_TRUE(loaded.ok()) << loaded.error();
+    const Program program{3, "Game", {}, {{5, "Default", std::nullopt, {}}}};
+    EXPECT_EQ(active_set_of(loaded.value().state, program), 5u);
+    ASSERT_TRUE(save_state(loaded.value().state));
+    EXPECT_EQ(read_text(data / "state.json"), serialize_state(State{{{3, 7}}, {{4, 18446744073709551615u}}}));
+}
+
+TEST(StateFile, CorruptedFileIsMovedAside) {
+    DataFolder data;
+    fix_local_date_time(LocalDateTime{2025, 12, 31, 23, 59, 58});
+    const std::string content = R"({"active": {"x": 1}})";
+    write_text(data / "state.json", content);
+    auto loaded = load_state();
+    ASSERT_TRUE(loaded.ok()) << loaded.error();
+    EXPECT_EQ(loaded.value().state, State{});
+    const std::string moved = (data / "state.json").string() + ".broken-20251231-235958";
+    EXPECT_EQ(loaded.value().warning, (data / "state.json").string() + " was corrupted (" +
+                                          parse_state(content).error() + ") and moved to " + moved + ".");
+    EXPECT_EQ(read_text(moved), content);
+    fix_local_date_time(std::nullopt);
+}
+
+}  // namespace
+}  // namespace quendrel

@@ -1,0 +1,56 @@
+#include "model/state_json.h"
+
+#include <gtest/gtest.h>
+
+namespace quendrel {
+namespace {
+
+TEST(StateJson, EmptyStateIsFourLinesOf35Bytes) {
+    const std::string text = serialize_state(State{});
+    EXPECT_EQ(text, "{\n  \"active\": {},\n  \"applied\": {}\n}");
+    EXPECT_EQ(text.size(), 35u);
+    ASSERT_TRUE(parse_state("{}").ok());
+    EXPECT_EQ(parse_state("{}").value(), State{});
+}
+
+TEST(StateJson, EntriesAreWrittenAsNumbersAndReadBackExactly) {
+    const State state{{{3, 7}}, {{4, 18446744073709551615u}}};
+    const std::string text = serialize_state(state);
+    EXPECT_EQ(text, "{\n  \"active\": {\n    \"3\": 7\n  },\n  \"applied\": {\n    \"4\": 18446744073709551615\n  }\n}");
+    auto parsed = parse_state(text);
+    ASSERT_TRUE(parsed.ok()) << parsed.error();
+    EXPECT_EQ(parsed.value(), state);
+}
+
+TEST(StateJson, UnknownKeysAreSkippedAndARepeatedIdTakesTheLaterEntry) {
+    auto parsed = parse_state(R"({"note": [1, {"a": 2}], "active": {"3": 7, "3": 8, "0": 4294967295}, "x": null})");
+    ASSERT_TRUE(parsed.ok()) << parsed.error();
+    EXPECT_EQ(parsed.value(), (State{{{0, 4294967295u}, {3, 8}}, {}}));
+}
+
+TEST(StateJson, ErrorsNameTheProblemAndWhereItWasFound) {
+    struct Case {
+        std::string text;
+        std::string error;
+    };
+    const Case cases[] = {
+        {R"({"active": {"x": 1}})", "invalid value: expected key to be a number in quotes at line 1 column 15"},
+        {R"({"active": {"01": 1}})", "invalid value: expected key to be a number in quotes at line 1 column 16"},
+        {R"({"active": {"4294967296": 1}})", "invalid value: integer `4294967296`, expected u32 at line 1 column 24"},
+        {R"({"applied": {"4": -1}})", "invalid value: integer `-1`, expected u64 at line 1 column 20"},
+        {R"({"applied": {"4": 18446744073709551616}})",
+         "invalid type: floating point `18446744073709551616.0`, expected u64 at line 1 column 38"},
+        {R"({"active": {"4": "5"}})", "invalid type: string \"5\", expected u32 at line 1 column 20"},
+        {R"({"active": {}, "active": {}})", "duplicate field `active` at line 1 column 23"},
+        {R"({"active": []})", "invalid type: sequence, expected a map at line 1 column 11"},
+        {"[]", "invalid type: sequence, expected struct State at line 1 column 0"},
+    };
+    for (const Case& c : cases) {
+        auto parsed = parse_state(c.text);
+        ASSERT_FALSE(parsed.ok()) << c.text;
+        EXPECT_EQ(parsed.error(), c.error) << c.text;
+    }
+}
+
+}  // namespace
+}  // namespace quendrel
