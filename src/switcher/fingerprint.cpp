@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/file_ops.h"
+#include "switcher/chunk_pipe.h"
 #include "model/utf8.h"
 
 namespace quendrel {
@@ -17,14 +19,14 @@ struct NamedEntry {
     std::string raw;   // the name on disk
 };
 
-bool hash_file(const std::filesystem::path& path, Fnv1a& hash) {
-    hash.feed("F\0"sv);
-    return file_ops().read_blocks(path, [&](std::span<const unsigned char> bytes) { hash.feed(bytes); }).ok();
+bool stream_file(const std::filesystem::path& path, ChunkPipe& stream) {
+    stream.write("F\0"sv);
+    return file_ops().read_blocks(path, [&](std::span<const unsigned char> bytes) { stream.write(bytes); }).ok();
 }
 
-bool hash_entry(const std::filesystem::path& path, EntryType type, Fnv1a& hash);
+bool stream_entry(const std::filesystem::path& path, EntryType type, ChunkPipe& stream);
 
-bool hash_folder(const std::filesystem::path& path, Fnv1a& hash) {
+bool stream_folder(const std::filesystem::path& path, ChunkPipe& stream) {
     auto names = file_ops().list_folder(path);
     if (!names) return false;
     std::vector<NamedEntry> entries;
@@ -32,36 +34,36 @@ bool hash_folder(const std::filesystem::path& path, Fnv1a& hash) {
     for (auto& name : names.value()) entries.push_back({lossy_utf8(name), std::move(name)});
     std::sort(entries.begin(), entries.end(),
               [](const NamedEntry& a, const NamedEntry& b) { return a.text < b.text; });
-    hash.feed("D\0"sv);
+    stream.write("D\0"sv);
     for (const auto& entry : entries) {
-        hash.feed(entry.text);
-        hash.feed("\0"sv);
+        stream.write(entry.text);
+        stream.write("\0"sv);
         const auto child = path / entry.raw;
         auto info = file_ops().entry_info(child);
-        if (!info || !hash_entry(child, info.value().type, hash)) return false;
+        if (!info || !stream_entry(child, info.value().type, stream)) return false;
     }
-    hash.feed("E\0"sv);
+    stream.write("E\0"sv);
     return true;
 }
 
-bool hash_entry(const std::filesystem::path& path, EntryType type, Fnv1a& hash) {
+bool stream_entry(const std::filesystem::path& path, EntryType type, ChunkPipe& stream) {
     switch (type) {
     case EntryType::File:
-        return hash_file(path, hash);
+        return stream_file(path, stream);
     case EntryType::Folder:
-        return hash_folder(path, hash);
+        return stream_folder(path, stream);
     case EntryType::Link: {
         auto target = file_ops().read_link(path);
         if (!target) return false;
-        hash.feed("L\0"sv);
-        hash.feed(target.value());
+        stream.write("L\0"sv);
+        stream.write(target.value());
         return true;
     }
     case EntryType::Fifo:
-        hash.feed("P\0"sv);
+        stream.write("P\0"sv);
         return true;
     case EntryType::Socket:
-        hash.feed("S\0"sv);
+        stream.write("S\0"sv);
         return true;
     case EntryType::Missing:
     case EntryType::Device:
@@ -79,8 +81,14 @@ std::optional<Fingerprint> content_hash(const std::filesystem::path& path) {
     if (type != EntryType::File && type != EntryType::Folder) return std::nullopt;
     auto resolved = file_ops().resolve_links(path);
     if (!resolved) return std::nullopt;
+    // One thread walks and reads while this one hashes what was read.
+    ChunkPipe pipe;
+    std::thread reader([&] { pipe.finish(stream_entry(resolved.value(), type, pipe)); });
     Fnv1a hash;
-    if (!hash_entry(resolved.value(), type, hash)) return std::nullopt;
+    ChunkPipe::Chunk chunk;
+    while (pipe.next(chunk)) hash.feed(chunk);
+    reader.join();
+    if (!pipe.succeeded()) return std::nullopt;
     return hash.value();
 }
 

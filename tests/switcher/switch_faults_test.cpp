@@ -51,6 +51,7 @@ struct Scenario {
             {set(default_set, "Default", {}), set(z_set, "Z", {{11, "a.ini"}}),
              set(y_set, "Y", {{12, "b.ini"}, {15, "d.ini"}, {16, "gone"}}),
              set(x_set, "X", {{11, "a.ini"}, {12, "b.ini"}, {13, "prof"}, {14, "c.ini"}})}}};
+        ScopedFaultyFileOps without_flushes;
         for (Id set_id : {z_set, default_set, y_set}) {
             const auto done = activate_set(programs, state, program_id, set_id, false);
             EXPECT_TRUE(done) << done.error().message;

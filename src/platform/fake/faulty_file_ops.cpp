@@ -1,5 +1,7 @@
 #include "platform/fake/faulty_file_ops.h"
 
+#include <cerrno>
+
 namespace quendrel::testing {
 namespace {
 
@@ -8,6 +10,14 @@ FileOps& real() { return system_file_ops(); }
 template <class T>
 IoResult<T> fail_with(int code) {
     return IoResult<T>::failure(IoError{code});
+}
+
+// What a flush would check before it reaches the disk.
+IoStatus existing_folder(const std::filesystem::path& path) {
+    auto info = real().entry_info(path);
+    if (!info) return IoStatus::failure(info.error());
+    if (info.value().type != EntryType::Folder) return IoStatus::failure(IoError{ENOTDIR});
+    return {};
 }
 
 }  // namespace
@@ -147,12 +157,12 @@ IoStatus FaultyFileOps::set_mode(const std::filesystem::path& path, std::uint32_
 
 IoStatus FaultyFileOps::sync_folder(const std::filesystem::path& path) {
     if (auto code = record(FileOp::SyncFolder, path)) return IoStatus::failure(IoError{*code});
-    return real().sync_folder(path);
+    return existing_folder(path);
 }
 
 IoStatus FaultyFileOps::sync_file_system(const std::filesystem::path& folder) {
     if (auto code = record(FileOp::SyncFileSystem, folder)) return IoStatus::failure(IoError{*code});
-    return real().sync_file_system(folder);
+    return existing_folder(folder);
 }
 
 }  // namespace quendrel::testing

@@ -1,6 +1,7 @@
 #pragma once
 // A FileOps double for tests: forwards every call to the real file system, counts and logs the calls,
-// and fails chosen ones with a chosen error number.
+// and fails chosen ones with a chosen error number. Flushes to disk are counted and can fail, but do
+// not reach the disk: a test cannot observe them and should not wait for them.
 
 #include <cstddef>
 #include <filesystem>
