@@ -11,8 +11,8 @@ Rectangle {
     property bool primary: false
     signal clicked()
 
-    readonly property bool hovered: area.containsMouse
-    readonly property bool pressed: area.pressed
+    readonly property bool hovered: area.containsMouse && enabled
+    readonly property bool pressed: area.pressed && enabled
     readonly property color contentColor: primary ? theme.accent_foreground : theme.strong_foreground
     readonly property int leftInset: text !== "" ? 11 : 8
     readonly property int rightInset: text !== "" ? 12 : 8
@@ -40,7 +40,7 @@ Rectangle {
     }
 
     HoverHintWriter {
-        hovered: area.containsMouse
+        hovered: area.containsMouse && button.enabled
         hint: button.tooltip
     }
 

@@ -11,8 +11,8 @@ Rectangle {
     property bool danger: false
     signal clicked()
 
-    readonly property bool hovered: area.containsMouse
-    readonly property bool pressed: area.pressed
+    readonly property bool hovered: area.containsMouse && enabled
+    readonly property bool pressed: area.pressed && enabled
     readonly property int leftPadding: label !== "" ? 8 : 7
     readonly property int rightPadding: label !== "" ? 9 : 7
 
@@ -42,7 +42,7 @@ Rectangle {
     }
 
     HoverHintWriter {
-        hovered: area.containsMouse
+        hovered: area.containsMouse && button.enabled
         hint: button.hint
     }
 

@@ -44,7 +44,7 @@ Rectangle {
     }
 
     HoverHintWriter {
-        hovered: area.containsMouse
+        hovered: area.containsMouse && button.enabled
         hint: button.tooltip
     }
 

@@ -33,7 +33,7 @@ Rectangle {
     }
 
     HoverHintWriter {
-        hovered: area.containsMouse
+        hovered: area.containsMouse && segment.enabled
         hint: segment.tooltip
     }
 }
