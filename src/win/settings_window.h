@@ -2,7 +2,8 @@
 // The settings window's interface: the state it shows (properties the controller writes, four of
 // which the window writes back) and the user's intents it reports (callbacks, as signals). The QML
 // reads and invokes only this object; the controller and its tests use it without loading any QML.
-// A callback nobody is connected to does nothing.
+// A callback nobody is connected to does nothing. Handlers connect with Qt::QueuedConnection, so that
+// a handler that shows a box or rebuilds a list never destroys the item whose click is still running.
 
 #include <QObject>
 #include <QString>

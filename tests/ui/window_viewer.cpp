@@ -54,7 +54,13 @@ int main(int argc, char** argv) {
     window->show();
     if (!QTest::qWaitForWindowExposed(window)) return 1;
     if (!hover.empty()) {
-        auto* item = window->contentItem()->findChild<QQuickItem*>(QString::fromStdString(hover));
+        QQuickItem* item = nullptr;
+        QList<QQuickItem*> pending{window->contentItem()};
+        while (!pending.isEmpty() && item == nullptr) {
+            QQuickItem* next = pending.takeFirst();
+            if (next->objectName() == QString::fromStdString(hover)) item = next;
+            pending.append(next->childItems());
+        }
         if (item == nullptr) {
             std::fprintf(stderr, "no item named %s\n", hover.c_str());
             return 2;
