@@ -1,0 +1,66 @@
+#include "paths/set_file_check.h"
+
+#include <algorithm>
+
+#include "model/language_flag.h"
+#include "model/text_format.h"
+#include "paths/managed_folder.h"
+#include "paths/path_compare.h"
+#include "paths/stored_path.h"
+#include "platform/file_ops.h"
+
+namespace quendrel {
+namespace {
+
+using Check = Status<std::string>;
+
+bool exists_as(const std::filesystem::path& path, TargetKind kind) {
+    auto info = file_ops().resolved_info(path);
+    if (!info) return false;
+    return info.value().type == (kind == TargetKind::Folder ? EntryType::Folder : EntryType::File);
+}
+
+Check check_kind(const std::filesystem::path& chosen, TargetKind kind) {
+    if (exists_as(chosen, kind)) return {};
+    if (kind == TargetKind::Folder)
+        return Check::failure(fill(bilingual("{} ist kein vorhandener Ordner.", "{} is not an existing folder."),
+                                   {chosen.native()}));
+    return Check::failure(
+        fill(bilingual("{} ist keine vorhandene Datei.", "{} is not an existing file."), {chosen.native()}));
+}
+
+Check check_apart_from_originals(const std::vector<Program>& programs, const std::filesystem::path& chosen) {
+    for (const Program& program : programs) {
+        for (const Target& target : program.targets) {
+            const std::filesystem::path original = expand_path(target.path);
+            if (paths_equal(original, chosen))
+                return Check::failure(fill(bilingual("{} ist selbst eine Originaldatei (Programm „{}“).",
+                                                     "{} is itself an original file (program “{}”)."),
+                                           {chosen.native(), program.name}));
+            if (paths_overlap(original, chosen))
+                return Check::failure(fill(bilingual("{} liegt innerhalb oder oberhalb des Originals {} (Programm „{}“).",
+                                                     "{} overlaps with the original {} (program “{}”)."),
+                                           {chosen.native(), original.native(), program.name}));
+        }
+    }
+    return {};
+}
+
+}  // namespace
+
+Status<std::string> validate_set_file(const std::vector<Program>& programs, Id program_id, Id target_id,
+                                      const std::filesystem::path& chosen) {
+    const auto program = std::find_if(programs.begin(), programs.end(), [&](const Program& p) { return p.id == program_id; });
+    if (program == programs.end()) return Check::failure(bilingual("Programm nicht gefunden.", "Program not found."));
+    const auto target = std::find_if(program->targets.begin(), program->targets.end(),
+                                     [&](const Target& t) { return t.id == target_id; });
+    if (target == program->targets.end())
+        return Check::failure(bilingual("Eintrag nicht gefunden.", "Entry not found."));
+    if (auto kind = check_kind(chosen, target->kind); !kind) return kind;
+    if (is_in_managed_folder(chosen))
+        return Check::failure(bilingual("Dateien im Ordner .quendrel werden von Quendrel verwaltet.",
+                                        "Files inside the .quendrel folder are managed by Quendrel."));
+    return check_apart_from_originals(programs, chosen);
+}
+
+}  // namespace quendrel

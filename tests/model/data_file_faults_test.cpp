@@ -1,0 +1,93 @@
+#include <gtest/gtest.h>
+
+#include <cerrno>
+
+#include "model/config_file.h"
+#include "model/config_json.h"
+#include "model/data_folder.h"
+#include "model/language_flag.h"
+#include "model/state_file.h"
+#include "paths/io_error.h"
+#include "platform/fake/faulty_file_ops.h"
+#include "platform/process.h"
+
+namespace quendrel {
+namespace {
+
+using testing::DataFolder;
+using testing::FileOp;
+using testing::read_text;
+using testing::ScopedFaultyFileOps;
+using testing::write_text;
+
+std::filesystem::path temporary_of(const std::filesystem::path& file) {
+    return file.string() + "." + std::to_string(current_process_id()) + ".tmp";
+}
+
+TEST(DataFileFaults, ACorruptedFileThatCannotBeMovedIsAnErrorAndStays) {
+    DataFolder data;
+    const std::filesystem::path path = data / "config.json";
+    write_text(path, "{");
+    ScopedFaultyFileOps ops;
+    ops->fail_matching(FileOp::Rename, path, EACCES);
+    const std::string parse_error = parse_config("{").error();
+    const std::string reason = system_error_text(IoError{EACCES});
+    for (bool english : {true, false}) {
+        set_ui_language_english(english);
+        auto loaded = load_config();
+        ASSERT_FALSE(loaded.ok());
+        EXPECT_EQ(loaded.error(), english ? path.string() + " is corrupted (" + parse_error +
+                                                ") and could not be backed up: " + reason
+                                          : path.string() + " ist beschädigt (" + parse_error +
+                                                ") und konnte nicht gesichert werden: " + reason);
+    }
+    set_ui_language_english(true);
+    EXPECT_EQ(read_text(path), "{");
+}
+
+TEST(DataFileFaults, WritingGoesThroughAFlushedTemporaryFileOfThisProcess) {
+    DataFolder data;
+    ScopedFaultyFileOps ops;
+    ASSERT_TRUE(save_state(State{}));
+    const std::filesystem::path path = data / "state.json";
+    std::vector<std::pair<FileOp, std::filesystem::path>> steps;
+    for (const auto& call : ops->calls())
+        if (call.op == FileOp::WriteFile || call.op == FileOp::Rename || call.op == FileOp::SyncFolder)
+            steps.emplace_back(call.op, call.path);
+    const std::vector<std::pair<FileOp, std::filesystem::path>> expected{
+        {FileOp::WriteFile, temporary_of(path)}, {FileOp::Rename, temporary_of(path)}, {FileOp::SyncFolder, data.path()}};
+    EXPECT_EQ(steps, expected);
+}
+
+TEST(DataFileFaults, EveryFailingStepIsReportedAndLeavesTheOldFileAndNoTemporaryFile) {
+    struct Case {
+        FileOp op;
+        bool at_temporary;  // else at the data folder
+    };
+    for (const Case& c : {Case{FileOp::WriteFile, true}, Case{FileOp::Rename, true}, Case{FileOp::MakeFolder, false}}) {
+        DataFolder data;
+        const std::filesystem::path path = data / "config.json";
+        if (c.op != FileOp::MakeFolder) write_text(path, "old");
+        ScopedFaultyFileOps ops;
+        ops->fail_matching(c.op, c.at_temporary ? temporary_of(path) : data.path(), ENOSPC);
+        auto saved = save_config(Config{});
+        ASSERT_FALSE(saved.ok());
+        EXPECT_EQ(saved.error().code, ENOSPC);
+        EXPECT_FALSE(std::filesystem::exists(temporary_of(path)));
+        if (c.op != FileOp::MakeFolder) {
+            EXPECT_EQ(read_text(path), "old");
+        }
+    }
+}
+
+TEST(DataFileFaults, AFailedFolderFlushIsReported) {
+    DataFolder data;
+    ScopedFaultyFileOps ops;
+    ops->fail_matching(FileOp::SyncFolder, data.path(), EIO);
+    auto saved = save_state(State{});
+    ASSERT_FALSE(saved.ok());
+    EXPECT_EQ(saved.error().code, EIO);
+}
+
+}  // namespace
+}  // namespace quendrel
