@@ -31,6 +31,8 @@ struct EntryInfo {
     std::uint64_t size = 0;
 };
 
+using BlockObserver = std::function<void(std::span<const unsigned char>)>;
+
 class FileOps {
 public:
     virtual ~FileOps() = default;
@@ -46,13 +48,14 @@ public:
 
     virtual IoResult<std::string> read_file(const std::filesystem::path& path) = 0;
     // Hands the file's bytes to `block` in large pieces; a special file is refused, never opened.
-    virtual IoStatus read_blocks(const std::filesystem::path& path,
-                                 const std::function<void(std::span<const unsigned char>)>& block) = 0;
+    virtual IoStatus read_blocks(const std::filesystem::path& path, const BlockObserver& block) = 0;
     // Creates or truncates, writes every byte, flushes the file to disk and closes it.
     virtual IoStatus write_file(const std::filesystem::path& path, std::string_view bytes) = 0;
-    // Copies one regular file's bytes and permission bits, replacing a file at `to`. Not flushed: a
+    // Copies one regular file's bytes and permission bits, replacing a file at `to`. When `observe` is
+    // given, it sees every block copied, in order. Writing to disk is started but not waited for: a
     // caller that copies many files makes them durable at once with sync_file_system.
-    virtual IoStatus copy_file(const std::filesystem::path& from, const std::filesystem::path& to) = 0;
+    virtual IoStatus copy_file(const std::filesystem::path& from, const std::filesystem::path& to,
+                               const BlockObserver& observe = {}) = 0;
 
     // Replaces a file at `to`; a folder moves as a whole.
     virtual IoStatus rename(const std::filesystem::path& from, const std::filesystem::path& to) = 0;

@@ -31,7 +31,7 @@ Result<SwitchOutcome, SwitchError> activate_set(const std::vector<Program>& prog
     }
     auto outcome = switch_files(items);
     if (!outcome) return outcome;
-    record_applied_hashes(state, items, outcome.value().switched);
+    record_applied_hashes(state, items, outcome.value().switched, outcome.value().fingerprints);
     set_active(state, *program, set_id);
     return outcome;
 }

@@ -2,37 +2,14 @@
 
 #include <cerrno>
 
+#include "switcher/tree_stream.h"
+
 namespace quendrel {
 namespace {
 
 constexpr std::uint32_t owner_write = 0200;
 
 IoStatus failed(IoError error) { return IoStatus::failure(error); }
-
-IoStatus copy_entry(const std::filesystem::path& source, const std::filesystem::path& destination) {
-    auto info = file_ops().entry_info(source);
-    if (!info) return failed(info.error());
-    switch (info.value().type) {
-    case EntryType::Folder:
-        return copy_tree(source, destination);
-    case EntryType::Link: {
-        auto target = file_ops().read_link(source);
-        if (!target) return failed(target.error());
-        return file_ops().make_link(target.value(), destination);
-    }
-    case EntryType::Fifo:
-        return file_ops().make_fifo(destination, info.value().mode);
-    case EntryType::Socket:
-        return file_ops().make_socket_node(destination, info.value().mode);
-    case EntryType::File:
-        return file_ops().copy_file(source, destination);
-    case EntryType::Missing:
-        return failed(IoError{ENOENT});
-    case EntryType::Device:
-        break;
-    }
-    return failed(IoError{ENOTSUP});
-}
 
 IoStatus remove_tree(const std::filesystem::path& path) {
     auto info = file_ops().entry_info(path);
@@ -60,14 +37,7 @@ IoStatus copy_tree(const std::filesystem::path& source, const std::filesystem::p
     auto info = file_ops().entry_info(source);
     if (!info) return failed(info.error());
     if (info.value().type != EntryType::Folder) return failed(IoError{ENOTDIR});
-    if (auto made = make_folders(destination); !made) return failed(made.error());
-    auto names = file_ops().list_folder(source);
-    if (!names) return failed(names.error());
-    for (const auto& name : names.value()) {
-        if (auto copied = copy_entry(source / name, destination / name); !copied) return copied;
-    }
-    // The folder's own permission bits last, so that a read-only folder can still be filled.
-    return file_ops().set_mode(destination, info.value().mode);
+    return stream_entry(source, info.value(), &destination, nullptr);
 }
 
 IoStatus remove_path(const std::filesystem::path& path) {

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "model/records.h"
+#include "platform/file_ops.h"
 
 namespace quendrel {
 
@@ -39,5 +40,10 @@ private:
 // The fingerprint of the path (a link given as the path is followed), or nothing when any part of it
 // cannot be read, or the tree holds a device file.
 std::optional<Fingerprint> content_hash(const std::filesystem::path& path);
+
+// copy_path, answering the fingerprint of the copy as it was written: the same as content_hash of the
+// destination afterwards, taken while copying instead of in a second pass.
+IoResult<Fingerprint> copy_with_fingerprint(const std::filesystem::path& source,
+                                            const std::filesystem::path& destination, bool folder);
 
 }  // namespace quendrel

@@ -192,12 +192,20 @@ Step note_missing_live(const SwitchItem& item, const HelperNames& names, bool ba
     return {};
 }
 
-Step stage(const SwitchItem& item, const HelperNames& names, Journal& journal) {
+Step stage(const SwitchItem& item, const HelperNames& names, Journal& journal,
+           std::map<Id, Fingerprint>& fingerprints) {
     if (auto removed = remove_path_checked(names.staged); !removed) return removed;
     journal.push_back({JournalEntry::Kind::Delete, names.staged, {}});
     const path source = source_path_for(item.live, item.new_source);
-    if (auto copied = copy_path(source, names.staged, item.kind == TargetKind::Folder); !copied)
+    const bool folder = item.kind == TargetKind::Folder;
+    // A set version is fingerprinted while it is copied; the original needs no fingerprint.
+    if (item.new_source) {
+        auto copied = copy_with_fingerprint(source, names.staged, folder);
+        if (!copied) return fail(switch_error_for(names.staged, copied.error()));
+        fingerprints[item.target_id] = copied.value();
+    } else if (auto copied = copy_path(source, names.staged, folder); !copied) {
         return fail(switch_error_for(names.staged, copied.error()));
+    }
     // The copy must be on disk before a rename makes it the live content.
     if (auto synced = file_ops().sync_file_system(names.folder); !synced)
         return fail(switch_error_for(names.staged, synced.error()));
@@ -211,7 +219,7 @@ Step sync_renames(const SwitchItem& item, const HelperNames& names) {
     return {};
 }
 
-Step apply_item(const SwitchItem& item, Journal& journal, std::vector<std::string>& notes) {
+Step apply_item(const SwitchItem& item, Journal& journal, SwitchOutcome& outcome) {
     const HelperNames names(item.live);
     auto made = make_folders(names.folder);
     if (!made) return fail(switch_error_for(names.folder, made.error()));
@@ -225,12 +233,13 @@ Step apply_item(const SwitchItem& item, Journal& journal, std::vector<std::strin
     const bool restore_absent = !item.new_source && !backup.value() && absent.value() == EntryType::File;
 
     if (!restore_absent) {
-        if (auto staged = stage(item, names, journal); !staged) return staged;
+        if (auto staged = stage(item, names, journal, outcome.fingerprints); !staged) return staged;
     }
     auto live = entry_exists(item.live);
     if (!live) return fail(live.error());
-    auto aside = live.value() ? move_live_aside(item, names, backup.value(), journal, notes)
-                              : note_missing_live(item, names, backup.value(), restore_absent, journal, notes);
+    auto aside = live.value()
+        ? move_live_aside(item, names, backup.value(), journal, outcome.notes)
+        : note_missing_live(item, names, backup.value(), restore_absent, journal, outcome.notes);
     if (!aside) return aside;
 
     if (restore_absent) {
@@ -266,7 +275,7 @@ Result<SwitchOutcome, SwitchError> switch_files(const std::vector<SwitchItem>& i
     Journal journal;
     SwitchOutcome outcome;
     for (const SwitchItem* item : selected) {
-        if (auto applied = apply_item(*item, journal, outcome.notes); !applied)
+        if (auto applied = apply_item(*item, journal, outcome); !applied)
             return Outcome::failure(with_rollback_failures(applied.error(), roll_back(journal)));
     }
     for (const SwitchItem* item : selected) {

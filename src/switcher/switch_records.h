@@ -2,6 +2,7 @@
 // The switch engine's work items and results.
 
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,6 +24,8 @@ struct SwitchItem {
 struct SwitchOutcome {
     std::vector<std::string> notes;  // remarkable events, in item order
     std::vector<Id> switched;        // target ids of the items switched, in item order
+    // The fingerprint of each set version put in place, taken while it was copied.
+    std::map<Id, Fingerprint> fingerprints;
 };
 
 struct SwitchError {

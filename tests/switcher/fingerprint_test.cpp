@@ -9,6 +9,7 @@
 
 #include "platform/fake/faulty_file_ops.h"
 #include "support/temp_folder.h"
+#include "tree_snapshot.h"
 
 namespace quendrel {
 namespace {
@@ -83,6 +84,28 @@ TEST(ContentHash, ALinkGivenAsThePathIsFollowed) {
     write_text(dir / "tree" / "a.txt", "a");
     fs::create_symlink(dir / "tree", dir / "link");
     EXPECT_EQ(content_hash(dir / "link"), content_hash(dir / "tree"));
+}
+
+TEST(CopyWithFingerprint, AnswersTheFingerprintOfTheCopyItMade) {
+    TempFolder dir;
+    write_text(dir / "tree" / "b" / "big.bin", std::string(3 * 1024 * 1024 + 5, 'x'));
+    write_text(dir / "tree" / "A.txt", "a");
+    fs::create_symlink("b/big.bin", dir / "tree" / "link");
+    ::mkfifo((dir / "tree" / "b" / "pipe").c_str(), 0600);
+    write_text(dir / "file.ini", "file");
+    struct Case {
+        fs::path source;
+        fs::path copy;
+        bool folder;
+    };
+    for (const Case& c : {Case{dir / "tree", dir / "out" / "tree-copy", true},
+                          Case{dir / "file.ini", dir / "file-copy.ini", false}}) {
+        const auto taken = copy_with_fingerprint(c.source, c.copy, c.folder);
+        ASSERT_TRUE(taken.ok()) << c.source;
+        EXPECT_EQ(taken.value(), content_hash(c.copy));
+        EXPECT_EQ(content_hash(c.copy), content_hash(c.source));
+    }
+    EXPECT_EQ(snapshot(dir / "out" / "tree-copy"), snapshot(dir / "tree"));
 }
 
 TEST(ContentHash, FailsWhenAnythingCannotBeRead) {

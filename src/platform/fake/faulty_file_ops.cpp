@@ -94,8 +94,7 @@ IoResult<std::string> FaultyFileOps::read_file(const std::filesystem::path& path
     return real().read_file(path);
 }
 
-IoStatus FaultyFileOps::read_blocks(const std::filesystem::path& path,
-                                    const std::function<void(std::span<const unsigned char>)>& block) {
+IoStatus FaultyFileOps::read_blocks(const std::filesystem::path& path, const BlockObserver& block) {
     if (auto code = record(FileOp::ReadBlocks, path)) return IoStatus::failure(IoError{*code});
     return real().read_blocks(path, block);
 }
@@ -105,9 +104,10 @@ IoStatus FaultyFileOps::write_file(const std::filesystem::path& path, std::strin
     return real().write_file(path, bytes);
 }
 
-IoStatus FaultyFileOps::copy_file(const std::filesystem::path& from, const std::filesystem::path& to) {
+IoStatus FaultyFileOps::copy_file(const std::filesystem::path& from, const std::filesystem::path& to,
+                                  const BlockObserver& observe) {
     if (auto code = record(FileOp::CopyFile, from)) return IoStatus::failure(IoError{*code});
-    return real().copy_file(from, to);
+    return real().copy_file(from, to, observe);
 }
 
 IoStatus FaultyFileOps::rename(const std::filesystem::path& from, const std::filesystem::path& to) {

@@ -42,10 +42,10 @@ public:
     IoResult<std::filesystem::path> resolve_links(const std::filesystem::path& path) override;
     IoResult<std::vector<std::string>> list_folder(const std::filesystem::path& path) override;
     IoResult<std::string> read_file(const std::filesystem::path& path) override;
-    IoStatus read_blocks(const std::filesystem::path& path,
-                         const std::function<void(std::span<const unsigned char>)>& block) override;
+    IoStatus read_blocks(const std::filesystem::path& path, const BlockObserver& block) override;
     IoStatus write_file(const std::filesystem::path& path, std::string_view bytes) override;
-    IoStatus copy_file(const std::filesystem::path& from, const std::filesystem::path& to) override;
+    IoStatus copy_file(const std::filesystem::path& from, const std::filesystem::path& to,
+                       const BlockObserver& observe) override;
     IoStatus rename(const std::filesystem::path& from, const std::filesystem::path& to) override;
     IoStatus remove_file(const std::filesystem::path& path) override;
     IoStatus remove_empty_folder(const std::filesystem::path& path) override;

@@ -139,8 +139,7 @@ public:
         return content;
     }
 
-    IoStatus read_blocks(const std::filesystem::path& path,
-                         const std::function<void(std::span<const unsigned char>)>& block) override {
+    IoStatus read_blocks(const std::filesystem::path& path, const BlockObserver& block) override {
         auto fd = open_regular(path);
         if (!fd) return IoStatus::failure(fd.error());
         ::posix_fadvise(fd.value()->get(), 0, 0, POSIX_FADV_SEQUENTIAL);
@@ -164,7 +163,8 @@ public:
         return fd.close();
     }
 
-    IoStatus copy_file(const std::filesystem::path& from, const std::filesystem::path& to) override {
+    IoStatus copy_file(const std::filesystem::path& from, const std::filesystem::path& to,
+                       const BlockObserver& observe) override {
         auto source = open_regular(from);
         if (!source) return IoStatus::failure(source.error());
         struct stat st {};
@@ -176,9 +176,10 @@ public:
         }
         Fd target(::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600));
         if (target.get() < 0) return last_error();
-        if (auto s = copy_content(source.value()->get(), target.get()); !s)
-            return s;
+        if (auto s = copy_content(source.value()->get(), target.get(), observe); !s) return s;
         if (::fchmod(target.get(), st.st_mode & 07777) != 0) return last_error();
+        // Start writing now, so that a later flush of the whole file system has little left to wait for.
+        ::sync_file_range(target.get(), 0, 0, SYNC_FILE_RANGE_WRITE);
         return target.close();
     }
 
@@ -230,10 +231,11 @@ public:
     }
 
 private:
-    static IoStatus copy_content(int from, int to) {
-        // copy_file_range lets the kernel move the bytes; fall back to read/write where it cannot.
+    static IoStatus copy_content(int from, int to, const BlockObserver& observe) {
+        // copy_file_range lets the kernel move the bytes; read/write where it cannot or where the bytes
+        // are to be seen on the way.
         std::size_t copied = 0;
-        for (;;) {
+        while (!observe) {
             const ssize_t n = ::copy_file_range(from, nullptr, to, nullptr, block_size * 64, 0);
             if (n > 0) {
                 copied += static_cast<std::size_t>(n);
@@ -254,6 +256,9 @@ private:
             }
             if (n == 0) return {};
             if (auto s = write_all(to, buffer.get(), static_cast<std::size_t>(n)); !s) return s;
+            if (observe)
+                observe(std::span<const unsigned char>(reinterpret_cast<const unsigned char*>(buffer.get()),
+                                                       static_cast<std::size_t>(n)));
         }
     }
 };
