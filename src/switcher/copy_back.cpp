@@ -3,6 +3,7 @@
 #include "model/language_flag.h"
 #include "paths/io_error.h"
 #include "paths/managed_folder.h"
+#include "paths/path_parts.h"
 #include "paths/stored_path.h"
 #include "platform/process.h"
 #include "switcher/file_tree.h"
@@ -18,7 +19,9 @@ using Outcome = Status<std::string>;
 // The set file is replaced only once the complete copy stands beside it, so a failure leaves it as it was.
 Outcome copy_back_one(State& state, const ChangedFile& file) {
     const path live = expand_path(file.target_path);
-    const path& version = file.alternative;
+    // Without a trailing "/", so that the helper names lie beside a version folder, not inside it.
+    const path version = name_of(file.alternative).empty() ? file.alternative
+                                                           : parent_of(file.alternative) / name_of(file.alternative);
     const std::string pid = std::to_string(current_process_id());
     const path fresh = with_extension_appended(version, "bv-takeover-new-" + pid);
     const path previous = with_extension_appended(version, "bv-takeover-old-" + pid);

@@ -4,6 +4,7 @@
 
 #include "model/language_flag.h"
 #include "paths/managed_folder.h"
+#include "paths/path_parts.h"
 #include "switcher/file_tree.h"
 #include "switcher/fill_in.h"
 #include "switcher/fingerprint.h"
@@ -213,7 +214,7 @@ Step stage(const SwitchItem& item, const HelperNames& names, Journal& journal,
 }
 
 Step sync_renames(const SwitchItem& item, const HelperNames& names) {
-    for (const path& folder : {item.live.parent_path(), names.folder}) {
+    for (const path& folder : {parent_of(item.live), names.folder}) {
         if (auto synced = file_ops().sync_folder(folder); !synced) return fail(switch_error_for(folder, synced.error()));
     }
     return {};

@@ -62,11 +62,16 @@ TEST_F(ActivateSet, UnknownProgramOrSetChangesNothing) {
 }
 
 TEST_F(ActivateSet, AFailedSwitchLeavesTheStateAsItWas) {
-    fs::remove(dir / "sets" / "home.ini");
     ASSERT_TRUE(activate_set(programs, state, program_id, work_set, false));
+    // Neither another set nor the originals can be put in place: Work stays live and recorded.
+    fs::remove(dir / "sets" / "home.ini");
+    fs::remove(dir / "game" / ".quendrel" / "settings.ini.bakbv");
     const State before = state;
-    ASSERT_FALSE(activate_set(programs, state, program_id, home_set, false));
-    EXPECT_EQ(state, before);
+    for (Id wanted : {home_set, default_set}) {
+        ASSERT_FALSE(activate_set(programs, state, program_id, wanted, false));
+        EXPECT_EQ(state, before);
+        EXPECT_EQ(read_text(live), "work");
+    }
 }
 
 TEST_F(ActivateSet, TheOriginalSurvivesALostStateWhileASetIsLive) {

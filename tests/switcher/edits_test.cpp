@@ -97,6 +97,14 @@ TEST_F(Edits, CopyingBackPutsTheEditsIntoTheSetAndStopsReportingThem) {
     EXPECT_EQ(snapshot(dir / "sets").size(), snapshot(set_folder).size() + 2);  // no helper files left
 }
 
+TEST_F(Edits, CopyingBackIntoAFolderWrittenWithATrailingSlashReplacesTheFolder) {
+    programs.front().sets.back().files.back().path = set_folder.string() + "/";
+    activate(work_set);
+    write_text(live_folder / "a.txt", "edited a");
+    ASSERT_TRUE(adopt_edits(state, list_changed_files(programs, state, program_id, std::nullopt)));
+    EXPECT_EQ(snapshot(set_folder), snapshot(live_folder));
+}
+
 TEST_F(Edits, AFailedCopyBackLeavesTheSetFileAndStopsThere) {
     activate(work_set);
     write_text(live_file, "edited");
