@@ -1,12 +1,8 @@
-#include <QApplication>
-#include <QLabel>
+#include <string>
+#include <vector>
 
-// Placeholder until the application shell lands: shows that the build and the toolkit work.
+#include "app/application.h"
+
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    QLabel label("Quendrel");
-    label.setMinimumSize(320, 120);
-    label.setAlignment(Qt::AlignCenter);
-    label.show();
-    return app.exec();
+    return quendrel::run_application(argc > 0 ? argv[0] : "quendrel", std::vector<std::string>(argv + 1, argv + argc));
 }

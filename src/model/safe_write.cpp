@@ -6,7 +6,9 @@
 #include "platform/process.h"
 
 namespace quendrel {
+namespace {
 
+// Creates the folder and every missing parent; an existing folder is no error.
 IoStatus make_folders(const std::filesystem::path& folder) {
     if (folder.empty()) return {};
     auto info = file_ops().entry_info(folder);
@@ -20,6 +22,8 @@ IoStatus make_folders(const std::filesystem::path& folder) {
     if (!made && made.error().code == static_cast<int>(std::errc::file_exists)) return {};
     return made;
 }
+
+}  // namespace
 
 IoStatus write_data_file(const std::filesystem::path& folder, std::string_view name, std::string_view bytes) {
     if (auto made = make_folders(folder); !made) return made;

@@ -12,7 +12,4 @@ namespace quendrel {
 // `name` and flushes the folder. The first failure ends it; the temporary file is then removed.
 IoStatus write_data_file(const std::filesystem::path& folder, std::string_view name, std::string_view bytes);
 
-// Creates the folder and every missing parent; an existing folder is no error.
-IoStatus make_folders(const std::filesystem::path& folder);
-
 }  // namespace quendrel

@@ -1,0 +1,147 @@
+#include "app/command_line.h"
+
+#include <algorithm>
+
+#include "app/activation_lookup.h"
+#include "app/command_line_args.h"
+#include "app/command_line_boxes.h"
+#include "app/elevated_retry.h"
+#include "app/language_setting.h"
+#include "app/legacy_names.h"
+#include "model/active_set.h"
+#include "model/config_file.h"
+#include "model/data_dir.h"
+#include "model/language_flag.h"
+#include "model/state_file.h"
+#include "paths/io_error.h"
+#include "platform/instance_events.h"
+#include "platform/runtime_folder.h"
+#include "switcher/activate_set.h"
+#include "switcher/copy_back.h"
+#include "switcher/edit_detection.h"
+
+namespace quendrel {
+namespace {
+
+struct Failure {
+    std::string text;
+    bool access_denied = false;
+    Id program = 0;  // what was found, for the elevated retry
+    Id set = 0;
+};
+
+using RunResult = Result<std::vector<std::string>, Failure>;
+
+struct Loaded {
+    Config config;
+    State state;
+};
+
+Result<Loaded> load_data(CommandLineBoxes& boxes) {
+    auto config = load_config();
+    if (!config) return Result<Loaded>::failure(config.error());
+    apply_language_setting(config.value().config.language);
+    migrate_legacy_names(config.value().config.programs);
+    auto state = load_state();
+    if (!state) return Result<Loaded>::failure(state.error());
+    // A data file moved aside must not go unnoticed, or its programs seem simply gone.
+    std::vector<std::string> warnings = config.value().warnings;
+    if (state.value().warning) warnings.push_back(*state.value().warning);
+    boxes.warnings(warnings);
+    return Loaded{std::move(config.value().config), std::move(state.value().state)};
+}
+
+std::string cancelled_text(bool could_ask) {
+    if (could_ask) return bilingual("Abgebrochen.", "Cancelled.");
+    return bilingual("Abgebrochen. Ohne Anzeige kann nicht nach den ge\u00e4nderten Dateien gefragt werden; "
+                     "--skip-edits wechselt ohne Nachfrage.",
+                     "Cancelled. Without a display there is no asking about the edited files; "
+                     "--skip-edits switches without asking.");
+}
+
+// Yes copies the edits back first, No lets the switch overwrite them; anything else cancels.
+Status<std::string> settle_edits(const std::vector<Program>& programs, State& state, Id program,
+                                 CommandLineBoxes& boxes) {
+    const auto changed = list_changed_files(programs, state, program, std::nullopt);
+    if (changed.empty()) return {};
+    const bool could_ask = boxes.can_ask();
+    const BoxAnswer answer = boxes.ask_yes_no_cancel(changed_files_message(changed));
+    if (answer == BoxAnswer::No) return {};
+    if (answer != BoxAnswer::Yes) return Status<std::string>::failure(cancelled_text(could_ask));
+    if (auto adopted = adopt_edits(state, changed); !adopted) return adopted;
+    (void)save_state(state);  // the switch matters more than the copied-back fingerprints
+    return {};
+}
+
+RunResult activate(const CommandLineRequest& request, CommandLineBoxes& boxes) {
+    auto loaded = load_data(boxes);
+    if (!loaded) return RunResult::failure({loaded.error()});
+    auto& [config, state] = loaded.value();
+    const Program* program = find_program(config.programs, request.by, request.program);
+    if (!program) {
+        return RunResult::failure({bilingual("Programm \u201e" + request.program + "\u201c nicht gefunden.",
+                                             "Program \u201c" + request.program + "\u201d not found.")});
+    }
+    const ConfigSet* set = find_set(*program, request.by, request.set);
+    if (!set) {
+        return RunResult::failure(
+            {bilingual("Configset \u201e" + request.set + "\u201c in \u201e" + program->name + "\u201c nicht gefunden.",
+                       "Config set \u201c" + request.set + "\u201d not found in \u201c" + program->name + "\u201d.")});
+    }
+    if (!request.skip_edits) {
+        if (auto settled = settle_edits(config.programs, state, program->id, boxes); !settled) {
+            return RunResult::failure({settled.error()});
+        }
+    }
+    const bool reapply = active_set_of(state, *program) == set->id;
+    auto switched = activate_set(config.programs, state, program->id, set->id, reapply);
+    if (!switched) {
+        return RunResult::failure(
+            {switched.error().message, switched.error().access_denied, program->id, set->id});
+    }
+    // config.json is never written here: the tray instance owns it.
+    if (auto saved = save_state(state); !saved) {
+        return RunResult::failure(
+            {bilingual("Status konnte nicht gespeichert werden: ", "Could not save state: ") +
+                                   system_error_text(saved.error())});
+    }
+    return std::move(switched.value().notes);
+}
+
+void signal_reload() {
+    if (auto folder = existing_runtime_folder()) (void)signal_instance_event(folder.value(), InstanceEvent::Reload);
+}
+
+int report_failure(const Failure& failure, bool elevated, CommandLineBoxes& boxes) {
+    if (!failure.access_denied || elevated) {
+        boxes.error(failure.text);
+        return 1;
+    }
+    if (!boxes.ask_yes_no(elevated_retry_question(failure.text))) return 1;
+    const auto code = elevated_runner()(elevated_retry_arguments(failure.program, failure.set, data_dir()));
+    if (!code) {
+        boxes.error(code.error());
+        return 1;
+    }
+    return code.value();
+}
+
+}  // namespace
+
+int run_command_line(const std::vector<std::string>& args, std::string_view program_file_name) {
+    const auto request = parse_command_line(args);
+    if (!request) {
+        const bool elevated = std::ranges::find(args, "--elevated") != args.end();
+        CommandLineBoxes(elevated).information(usage_text(program_file_name));
+        return 2;
+    }
+    if (request->data_dir) set_data_dir_override(*request->data_dir);
+    CommandLineBoxes boxes(request->elevated);
+    const RunResult result = activate(*request, boxes);
+    signal_reload();
+    if (!result) return report_failure(result.error(), request->elevated, boxes);
+    boxes.warnings(result.value());
+    return 0;
+}
+
+}  // namespace quendrel

@@ -1,0 +1,14 @@
+#pragma once
+// The command-line mode: activate one set of one program without window or tray, then ask a
+// running instance to reload.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quendrel {
+
+// 0: switched; 1: failed or cancelled (an elevated retry gives its own code); 2: usage.
+int run_command_line(const std::vector<std::string>& args, std::string_view program_file_name);
+
+}  // namespace quendrel

@@ -1,0 +1,119 @@
+#include "app/interactive_activation.h"
+
+#include <algorithm>
+
+#include "app/app_state.h"
+#include "app/elevated_retry.h"
+#include "app/save_all.h"
+#include "app/settings_window.h"
+#include "model/active_set.h"
+#include "model/data_dir.h"
+#include "model/language_flag.h"
+#include "model/state_file.h"
+#include "switcher/activate_set.h"
+#include "switcher/copy_back.h"
+#include "switcher/edit_detection.h"
+
+namespace quendrel {
+namespace {
+
+struct Failure {
+    std::string text;
+    bool access_denied = false;
+};
+
+std::string switched_status_text(const std::string& set, const std::string& program, bool reapply) {
+    if (ui_language_english()) {
+        return "\u201c" + set + "\u201d " + (reapply ? "reapplied" : "activated") + " for " + program;
+    }
+    return "\u201e" + set + "\u201c f\u00fcr " + program + " " + (reapply ? "erneut angewendet" : "aktiviert");
+}
+
+const Program* program_with_id(const std::vector<Program>& programs, Id id) {
+    const auto found = std::ranges::find(programs, id, &Program::id);
+    return found == programs.end() ? nullptr : &*found;
+}
+
+std::string set_name(const Program& program, Id set) {
+    const auto found = std::ranges::find(program.sets, set, &ConfigSet::id);
+    return found == program.sets.end() ? std::string() : found->name;
+}
+
+void offer_elevated_retry(Id program, Id set, const Failure& failure, const BoxParent& parent) {
+    if (AppStateBorrow app; app) {
+        set_error_status(*app, bilingual("Wechsel fehlgeschlagen: Zugriff verweigert", "Switch failed: access denied"));
+    }
+    if (!ask_yes_no(parent, elevated_retry_question(failure.text))) return;
+    // The elevated run saves state.json and asks this instance to reload, which shows its result.
+    const auto started = elevated_starter()(elevated_retry_arguments(program, set, data_dir()),
+                                            [](const std::string& error) { show_error(BoxParent(), error); });
+    if (!started) show_error(parent, started.error());
+}
+
+void report_failure(Id program, Id set, const Failure& failure, const BoxParent& parent) {
+    if (failure.access_denied) {
+        offer_elevated_retry(program, set, failure, parent);
+        return;
+    }
+    if (AppStateBorrow app; app) set_error_status(*app, bilingual("Wechsel fehlgeschlagen", "Switch failed"));
+    show_error(parent, failure.text);
+}
+
+// The switch with the state borrowed; the texts to show afterwards, or the failure.
+Result<std::vector<std::string>, Failure> switch_and_save(AppState& app, Id program_id, Id set_id, EditAnswer answer) {
+    using Outcome = Result<std::vector<std::string>, Failure>;
+    if (answer == EditAnswer::CopyBack) {
+        const auto adopted = adopt_edits_for_program(app.programs, app.state, program_id, std::nullopt);
+        if (!adopted) return Outcome::failure({adopted.error()});
+        // The copied-back fingerprints matter less than the switch; it goes on even when this fails.
+        (void)save_state(app.state);
+    }
+    const Program* program = program_with_id(app.programs, program_id);
+    if (!program) return Outcome::failure({bilingual("Programm nicht gefunden.", "Program not found.")});
+    const bool reapply = active_set_of(app.state, *program) == set_id;
+    const auto switched = activate_set(app.programs, app.state, program_id, set_id, reapply);
+    if (!switched) return Outcome::failure({switched.error().message, switched.error().access_denied});
+
+    const std::string status = switched_status_text(set_name(*program, set_id), program->name, reapply);
+    app.status = AppStatus::success(status);
+    std::vector<std::string> report = switched.value().notes;
+    const std::vector<std::string> save_failures = save_all(app);
+    if (!save_failures.empty()) {
+        // The files were switched but the record of it is not on disk: that is no success.
+        set_error_status(app, save_failures.front());
+        report.insert(report.end(), save_failures.begin(), save_failures.end());
+    }
+    return report;
+}
+
+}  // namespace
+
+EditAnswer confirm_edited_files(const BoxParent& parent, Id program, const std::optional<std::vector<Id>>& targets) {
+    AppStateBorrow app;
+    if (!app) return EditAnswer::Cancel;
+    const auto changed = list_changed_files(app->programs, app->state, program, targets);
+    if (changed.empty()) return EditAnswer::GoOn;
+    const std::string question = changed_files_message(changed);
+    app.release();
+    switch (ask_yes_no_cancel(parent, question)) {
+        case BoxAnswer::Yes: return EditAnswer::CopyBack;
+        case BoxAnswer::No: return EditAnswer::GoOn;
+        default: return EditAnswer::Cancel;
+    }
+}
+
+void activate_set_interactive(Id program, Id set, const BoxParent& parent) {
+    const EditAnswer answer = confirm_edited_files(parent, program, std::nullopt);
+    if (answer == EditAnswer::Cancel) return;
+    AppStateBorrow app;
+    if (!app) return;
+    auto outcome = switch_and_save(*app, program, set, answer);
+    app.release();
+    if (outcome) {
+        show_warnings(parent, outcome.value());
+    } else {
+        report_failure(program, set, outcome.error(), parent);
+    }
+}
+
+}  // namespace quendrel

@@ -1,0 +1,88 @@
+#include "app/shell_events.h"
+
+#include "app/app_state.h"
+#include "app/interactive_activation.h"
+#include "app/refresh.h"
+#include "app/reload.h"
+#include "app/settings_window.h"
+#include "app/ui_post.h"
+#include "model/data_dir.h"
+#include "model/state_file.h"
+#include "platform/bundled_documents.h"
+#include "tray/menu_ids.h"
+
+namespace quendrel {
+namespace {
+
+// A Reload that finds the state busy comes back shortly, so the other process's state is never lost.
+constexpr int busy_retry_ms = 20;
+
+void open_help() {
+    BoxParent parent;
+    if (AppStateBorrow app; app) parent = settings_window_parent(*app);
+    const std::string name = help_document_name();
+    open_bundled_document(name, bundled_document(name), false, data_dir(), parent);
+}
+
+void reload_state() {
+    AppStateBorrow app;
+    if (!app) {
+        post_to_ui_later(busy_retry_ms, reload_state);
+        return;
+    }
+    // An unreadable state.json leaves the state as it was; the refresh still runs.
+    if (auto loaded = load_state()) {
+        take_reloaded_state(app->programs, app->state, app->status, std::move(loaded.value().state));
+    }
+    refresh_all(*app);
+}
+
+}  // namespace
+
+void on_menu_event(const std::string& id) {
+    post_to_ui([id] { on_menu_item(id); });
+}
+
+void on_menu_item(const std::string& id) {
+    if (id == menu_id_open) {
+        show_settings_window();
+    } else if (id == menu_id_about) {
+        show_settings_window();
+        show_about_dialog();
+    } else if (id == menu_id_help) {
+        open_help();
+    } else if (id == menu_id_quit) {
+        quit_event_loop();
+    } else if (const auto ref = parse_activate_item_id(id)) {
+        activate_set_interactive(ref->program, ref->set, BoxParent());
+    }
+}
+
+void on_tray_icon_event(TrayIconEvent event) {
+    if (event == TrayIconEvent::OpenGesture) post_to_ui(show_settings_window);
+}
+
+void on_hotkey_event(std::uint32_t id, HotkeyState state) {
+    if (state == HotkeyState::Released) return;
+    post_to_ui([id] { on_hotkey_pressed(id); });
+}
+
+void on_hotkey_pressed(std::uint32_t id) {
+    AppStateBorrow app;
+    if (!app || app->hotkey_capture) return;
+    const auto owner = app->hotkey_registration.owners.find(id);
+    if (owner == app->hotkey_registration.owners.end()) return;
+    const SetRef ref = owner->second;
+    app.release();
+    activate_set_interactive(ref.program, ref.set, BoxParent());
+}
+
+void on_instance_event(InstanceEvent event) {
+    if (event == InstanceEvent::Reload) {
+        reload_state();
+    } else {
+        show_settings_window();
+    }
+}
+
+}  // namespace quendrel

@@ -1,0 +1,243 @@
+#include "app/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <thread>
+#include <cerrno>
+#include <cstdlib>
+
+#include "app/elevated_retry.h"
+#include "model/language_flag.h"
+#include "platform/fake/faulty_file_ops.h"
+#include "platform/instance_events.h"
+#include "platform/process.h"
+#include "platform/runtime_folder.h"
+#include "platform/scripted_message_boxes.h"
+#include "support/temp_folder.h"
+
+namespace quendrel {
+namespace {
+
+using testing::read_text;
+using testing::TempFolder;
+using testing::write_text;
+
+// One data folder and one runtime folder for the whole process; every test starts them afresh.
+struct World {
+    TempFolder data;
+    TempFolder runtime;
+    TempFolder files;
+    std::unique_ptr<InstanceEventListener> listener;
+    std::atomic<int> reloads{0};
+
+    World() {
+        // No display: the boxes are the scripted ones, and nothing may open a window.
+        ::unsetenv("DISPLAY");
+        ::unsetenv("WAYLAND_DISPLAY");
+        ::unsetenv("QUENDREL_BOX_ANSWER");
+        ::setenv("XDG_RUNTIME_DIR", runtime.path().c_str(), 1);
+        listener = std::move(InstanceEventListener::start(runtime_folder().value(), [this](InstanceEvent event) {
+                                 if (event == InstanceEvent::Reload) ++reloads;
+                             }).value());
+    }
+};
+
+World& world() {
+    static World instance;
+    return instance;
+}
+
+std::string config_json(const std::filesystem::path& live, const std::filesystem::path& version) {
+    return R"({"version": 2, "next_id": 6, "programs": [
+  {"id": 1, "name": "Ärger", "targets": [{"id": 2, "path": ")" + live.string() + R"(", "kind": "file"}],
+   "sets": [{"id": 3, "name": "Default"},
+            {"id": 4, "name": "Schnell", "files": [{"target": 2, "path": ")" + version.string() + R"("}]}]},
+  {"id": 5, "name": "ärger", "targets": [], "sets": [{"id": 6, "name": "Default"}]}]})";
+}
+
+class CommandLine : public ::testing::Test {
+protected:
+    void SetUp() override {
+        set_ui_language_english(true);
+        for (const char* name : {"config.json", "state.json"}) std::filesystem::remove(data() / name);
+        write_text(live(), "original\n");
+        write_text(version(), "fast\n");
+        write_text(data() / "config.json", config_json(live(), version()));
+        world().reloads = 0;
+    }
+
+    static std::filesystem::path data() { return world().data.path(); }
+    static std::filesystem::path live() { return world().files / "live.ini"; }
+    static std::filesystem::path version() { return world().files / "fast.ini"; }
+
+    int run(std::vector<std::string> args) {
+        args.insert(args.end(), {"--data-dir", data().string()});
+        return run_command_line(args, "quendrel");
+    }
+
+    static bool reload_signalled() {
+        for (int i = 0; i < 500 && world().reloads == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return world().reloads > 0;
+    }
+
+    ScopedScriptedBoxes boxes;
+};
+
+TEST_F(CommandLine, SwitchesByNamesInAnyCaseAndNeverWritesTheConfiguration) {
+    const std::string config_before = read_text(data() / "config.json");
+    EXPECT_EQ(run({"--activate", "\u00c4RGER", "schnell"}), 0);
+    EXPECT_EQ(read_text(live()), "fast\n");
+    EXPECT_NE(read_text(data() / "state.json").find("\"1\": 4"), std::string::npos);
+    EXPECT_EQ(read_text(data() / "config.json"), config_before);
+    EXPECT_TRUE(boxes.boxes.shown.empty());
+    EXPECT_TRUE(reload_signalled());
+}
+
+struct FailureCase {
+    const char* name;
+    std::vector<std::string> args;
+    std::string message;
+};
+
+class CommandLineFailure : public CommandLine, public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(CommandLineFailure, ShowsTheErrorSignalsReloadAndExitsWithOne) {
+    EXPECT_EQ(run(GetParam().args), 1);
+    ASSERT_EQ(boxes.boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.boxes.shown[0].level, BoxLevel::Error);
+    EXPECT_EQ(boxes.boxes.shown[0].text, GetParam().message);
+    EXPECT_EQ(read_text(live()), "original\n");
+    EXPECT_TRUE(reload_signalled());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CommandLineFailure,
+    ::testing::Values(
+        FailureCase{"unknown_program", {"--activate", "Nope", "Default"}, "Program \u201cNope\u201d not found."},
+        FailureCase{"unknown_set", {"--activate", "\u00e4rger", "Langsam"},
+                    "Config set \u201cLangsam\u201d not found in \u201c\u00c4rger\u201d."},
+        FailureCase{"set_of_another_program", {"--activate-id", "5", "4"},
+                    "Config set \u201c4\u201d not found in \u201c\u00e4rger\u201d."},
+        FailureCase{"id_out_of_range", {"--activate-id", "4294967297", "4"},
+                    "Program \u201c4294967297\u201d not found."}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CommandLine, IdsAcceptAPlusAndLeadingZeros) {
+    EXPECT_EQ(run({"--activate-id", "+1", "004"}), 0);
+    EXPECT_EQ(read_text(live()), "fast\n");
+}
+
+TEST_F(CommandLine, UsageShowsTheTextAndExitsWithTwo) {
+    EXPECT_EQ(run_command_line({"--activate", "\u00c4rger"}, "quendrel"), 2);
+    ASSERT_EQ(boxes.boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.boxes.shown[0].level, BoxLevel::Information);
+    EXPECT_TRUE(boxes.boxes.shown[0].text.starts_with("Usage:\nquendrel "));
+}
+
+TEST_F(CommandLine, CorruptedConfigurationIsReportedNotHidden) {
+    write_text(data() / "config.json", "{ broken");
+    EXPECT_EQ(run({"--activate", "\u00c4rger", "Schnell"}), 1);
+    ASSERT_EQ(boxes.boxes.shown.size(), 2u);
+    EXPECT_EQ(boxes.boxes.shown[0].level, BoxLevel::Warning);
+    EXPECT_NE(boxes.boxes.shown[0].text.find("was corrupted"), std::string::npos) << boxes.boxes.shown[0].text;
+    EXPECT_EQ(boxes.boxes.shown[1].text, "Program \u201c\u00c4rger\u201d not found.");
+}
+
+struct EditCase {
+    const char* name;
+    std::vector<std::string> extra;
+    std::optional<BoxAnswer> answer;  // none: no question expected
+    int exit_code;
+    const char* live_after;
+    const char* version_after;
+};
+
+class CommandLineEdits : public CommandLine, public ::testing::WithParamInterface<EditCase> {};
+
+// Fast is active and its live file was edited; the command asks for Default.
+TEST_P(CommandLineEdits, AsksUnlessSkipped) {
+    const EditCase& c = GetParam();
+    ASSERT_EQ(run({"--activate-id", "1", "4"}), 0);
+    write_text(live(), "edited\n");
+    if (c.answer) boxes.boxes.answer_next(*c.answer);
+    std::vector<std::string> args = {"--activate", "\u00e4rger", "default"};
+    args.insert(args.end(), c.extra.begin(), c.extra.end());
+    EXPECT_EQ(run(args), c.exit_code);
+    const std::size_t questions = std::ranges::count(boxes.boxes.shown, BoxButtons::YesNoCancel,
+                                                     &ScriptedMessageBoxes::Shown::buttons);
+    EXPECT_EQ(questions, c.answer ? 1u : 0u);
+    EXPECT_EQ(read_text(live()), c.live_after);
+    EXPECT_EQ(read_text(version()), c.version_after);
+    if (c.exit_code == 1) {
+        EXPECT_EQ(boxes.boxes.shown.back().text, "Cancelled.");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CommandLineEdits,
+    ::testing::Values(EditCase{"cancel", {}, BoxAnswer::Cancel, 1, "edited\n", "fast\n"},
+                      EditCase{"no", {}, BoxAnswer::No, 0, "original\n", "fast\n"},
+                      EditCase{"yes", {}, BoxAnswer::Yes, 0, "original\n", "edited\n"},
+                      EditCase{"skip_edits", {"--skip-edits"}, std::nullopt, 0, "original\n", "fast\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct DeniedCase {
+    const char* name;
+    std::vector<std::string> extra;
+    BoxAnswer answer;
+    Result<int> elevated_outcome;
+    int exit_code;
+    bool elevated_run_expected;
+};
+
+class CommandLineAccessDenied : public CommandLine, public ::testing::WithParamInterface<DeniedCase> {};
+
+TEST_P(CommandLineAccessDenied, OffersTheElevatedRunAndExitsWithItsCode) {
+    const DeniedCase& c = GetParam();
+    std::vector<std::vector<std::string>> runs;
+    const ElevatedRunner real = elevated_runner();
+    elevated_runner() = [&](const std::vector<std::string>& arguments) {
+        runs.push_back(arguments);
+        return c.elevated_outcome;
+    };
+    testing::ScopedFaultyFileOps ops;
+    ops->fail_matching(testing::FileOp::Rename, live(), EACCES);
+    boxes.boxes.answer_next(c.answer);
+    std::vector<std::string> args = {"--activate", "\u00e4rger", "schnell"};
+    args.insert(args.end(), c.extra.begin(), c.extra.end());
+    EXPECT_EQ(run(args), c.exit_code);
+    elevated_runner() = real;
+
+    EXPECT_EQ(read_text(live()), "original\n");
+    if (c.elevated_run_expected) {
+        ASSERT_EQ(runs.size(), 1u);
+        EXPECT_EQ(runs[0], (std::vector<std::string>{"--activate-id", "1", "4", "--data-dir", data().string(),
+                                                     "--skip-edits", "--elevated"}));
+    } else {
+        EXPECT_TRUE(runs.empty());
+    }
+    EXPECT_TRUE(reload_signalled());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CommandLineAccessDenied,
+    ::testing::Values(DeniedCase{"declined", {}, BoxAnswer::No, Result<int>(0), 1, false},
+                      DeniedCase{"elevated_run_succeeds", {}, BoxAnswer::Yes, Result<int>(0), 0, true},
+                      DeniedCase{"elevated_run_fails", {}, BoxAnswer::Yes, Result<int>(1), 1, true},
+                      DeniedCase{"elevation_refused", {}, BoxAnswer::Yes, Result<int>::failure("refused"), 1, true},
+                      DeniedCase{"already_elevated", {"--elevated"}, BoxAnswer::Yes, Result<int>(0), 1, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CommandLine, FailedStateSaveAfterTheSwitchExitsWithOne) {
+    testing::ScopedFaultyFileOps ops;
+    ops->fail_matching(testing::FileOp::Rename, data() / ("state.json." + std::to_string(current_process_id()) + ".tmp"),
+                       EIO);
+    EXPECT_EQ(run({"--activate-id", "1", "4"}), 1);
+    ASSERT_EQ(boxes.boxes.shown.size(), 1u);
+    EXPECT_TRUE(boxes.boxes.shown[0].text.starts_with("Could not save state: ")) << boxes.boxes.shown[0].text;
+}
+
+}  // namespace
+}  // namespace quendrel

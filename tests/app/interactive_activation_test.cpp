@@ -1,0 +1,242 @@
+#include "app/interactive_activation.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <thread>
+
+#include "app/app_state.h"
+#include "app/elevated_retry.h"
+#include "model/data_dir.h"
+#include "model/language_flag.h"
+#include "platform/fake/faulty_file_ops.h"
+#include "platform/process.h"
+#include "platform/scripted_message_boxes.h"
+#include "support/temp_folder.h"
+
+namespace quendrel {
+namespace {
+
+using testing::read_text;
+using testing::TempFolder;
+using testing::write_text;
+
+// The data folder can be chosen once per process; every test starts it empty.
+const std::filesystem::path& data_folder() {
+    static TempFolder folder;
+    static const bool chosen = (set_data_dir_override(folder.path()), true);
+    (void)chosen;
+    return folder.path();
+}
+
+ConfigSet make_set(Id id, std::string name, std::vector<Alternative> files = {}) {
+    ConfigSet set;
+    set.id = id;
+    set.name = std::move(name);
+    set.files = std::move(files);
+    return set;
+}
+
+constexpr Id game = 1, live_target = 2, default_set = 3, fast_set = 4;
+
+class InteractiveActivation : public ::testing::Test {
+protected:
+    void SetUp() override {
+        set_ui_language_english(true);
+        std::filesystem::remove(data_folder() / "config.json");
+        std::filesystem::remove(data_folder() / "state.json");
+        write_text(live(), "original\n");
+        write_text(fast(), "fast\n");
+    }
+
+    std::filesystem::path live() const { return files / "live" / "game.ini"; }
+    std::filesystem::path fast() const { return files / "versions" / "fast.ini"; }
+
+    std::vector<Program> programs() const {
+        Program program;
+        program.id = game;
+        program.name = "Game";
+        program.targets = {Target{live_target, live().string(), TargetKind::File}};
+        program.sets = {make_set(default_set, "Default"),
+                        make_set(fast_set, "Fast", {Alternative{live_target, fast().string()}})};
+        return {program};
+    }
+
+    // Runs `body` as the UI thread of an application holding the programs; the record lives in a
+    // thread-local slot, so each test gets its own.
+    void run_application(const std::function<void()>& body) {
+        std::thread([&] {
+            AppState app;
+            app.programs = programs();
+            app.next_id = fast_set;
+            app.status = AppStatus::success("Ready");
+            install_app_state(std::move(app));
+            body();
+        }).join();
+    }
+
+    static AppStatus status() { return AppStateBorrow()->status; }
+    static State state() { return AppStateBorrow()->state; }
+
+    TempFolder files;
+};
+
+TEST_F(InteractiveActivation, SwitchesSavesAndNamesTheSet) {
+    run_application([&] {
+        ScopedScriptedBoxes boxes;
+        activate_set_interactive(game, fast_set, BoxParent());
+        EXPECT_EQ(read_text(live()), "fast\n");
+        EXPECT_EQ(state().active, (std::map<Id, Id>{{game, fast_set}}));
+        EXPECT_EQ(status(), AppStatus::success("\u201c" "Fast\u201d activated for Game"));
+        EXPECT_NE(read_text(data_folder() / "state.json").find("\"1\": 4"), std::string::npos);
+        EXPECT_TRUE(std::filesystem::exists(data_folder() / "config.json"));
+        EXPECT_TRUE(boxes.boxes.shown.empty());
+
+        activate_set_interactive(game, fast_set, BoxParent());
+        EXPECT_EQ(status(), AppStatus::success("\u201c" "Fast\u201d reapplied for Game"));
+        set_ui_language_english(false);
+        activate_set_interactive(game, default_set, BoxParent());
+        EXPECT_EQ(status(), AppStatus::success("\u201e" "Default\u201c f\u00fcr Game aktiviert"));
+        EXPECT_EQ(read_text(live()), "original\n");
+    });
+}
+
+struct EditCase {
+    const char* name;
+    BoxAnswer answer;
+    bool switched;
+    const char* live_after;
+    const char* version_after;
+};
+
+class EditQuestion : public InteractiveActivation, public ::testing::WithParamInterface<EditCase> {};
+
+TEST_P(EditQuestion, DecidesWhatHappensToTheEdits) {
+    const EditCase& c = GetParam();
+    run_application([&] {
+        ScopedScriptedBoxes boxes;
+        activate_set_interactive(game, fast_set, BoxParent());
+        write_text(live(), "edited\n");
+        const State state_before = state();
+        const AppStatus status_before = status();
+        const std::string state_file_before = read_text(data_folder() / "state.json");
+
+        boxes.boxes.answer_next(c.answer);
+        activate_set_interactive(game, default_set, BoxParent());
+
+        ASSERT_EQ(boxes.boxes.shown.size(), 1u);
+        EXPECT_EQ(boxes.boxes.shown[0].buttons, BoxButtons::YesNoCancel);
+        EXPECT_NE(boxes.boxes.shown[0].text.find("game.ini"), std::string::npos);
+        EXPECT_EQ(read_text(live()), c.live_after);
+        EXPECT_EQ(read_text(fast()), c.version_after);
+        if (c.switched) {
+            EXPECT_TRUE(state().active.empty());
+            EXPECT_EQ(status(), AppStatus::success("\u201c" "Default\u201d activated for Game"));
+        } else {
+            EXPECT_EQ(state(), state_before);
+            EXPECT_EQ(status(), status_before);
+            EXPECT_EQ(read_text(data_folder() / "state.json"), state_file_before);
+        }
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, EditQuestion,
+                         ::testing::Values(EditCase{"cancel_touches_nothing", BoxAnswer::Cancel, false, "edited\n",
+                                                    "fast\n"},
+                                           EditCase{"no_overwrites_the_edits", BoxAnswer::No, true, "original\n",
+                                                    "fast\n"},
+                                           EditCase{"yes_keeps_them_in_the_set", BoxAnswer::Yes, true, "original\n",
+                                                    "edited\n"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(InteractiveActivation, BusyStateCountsAsCancel) {
+    run_application([&] {
+        ScopedScriptedBoxes boxes;
+        activate_set_interactive(game, fast_set, BoxParent());
+        write_text(live(), "edited\n");
+        AppStateBorrow held;
+        EXPECT_EQ(confirm_edited_files(BoxParent(), game, std::nullopt), EditAnswer::Cancel);
+        EXPECT_EQ(boxes.boxes.shown.size(), 0u);
+    });
+}
+
+TEST_F(InteractiveActivation, ProgramGoneIsAFailure) {
+    run_application([&] {
+        ScopedScriptedBoxes boxes;
+        activate_set_interactive(99, fast_set, BoxParent());
+        EXPECT_EQ(status(), AppStatus::failure("Switch failed"));
+        ASSERT_EQ(boxes.boxes.shown.size(), 1u);
+        EXPECT_EQ(boxes.boxes.shown[0].level, BoxLevel::Error);
+        EXPECT_EQ(boxes.boxes.shown[0].text, "Program not found.");
+        EXPECT_EQ(read_text(live()), "original\n");
+    });
+}
+
+struct DeniedCase {
+    const char* name;
+    BoxAnswer answer;
+    bool start_fails;
+    std::size_t boxes_shown;
+};
+
+class AccessDenied : public InteractiveActivation, public ::testing::WithParamInterface<DeniedCase> {};
+
+TEST_P(AccessDenied, OffersTheElevatedRetry) {
+    const DeniedCase& c = GetParam();
+    std::vector<std::vector<std::string>> started;
+    const ElevatedStarter real = elevated_starter();
+    elevated_starter() = [&](const std::vector<std::string>& arguments, auto) {
+        started.push_back(arguments);
+        return c.start_fails ? Status<std::string>::failure("launch refused") : Status<std::string>();
+    };
+    run_application([&] {
+        ScopedScriptedBoxes boxes;
+        testing::ScopedFaultyFileOps ops;
+        ops->fail_matching(testing::FileOp::Rename, live(), EACCES);
+        boxes.boxes.answer_next(c.answer);
+        activate_set_interactive(game, fast_set, BoxParent());
+
+        EXPECT_EQ(read_text(live()), "original\n");
+        EXPECT_EQ(status(), AppStatus::failure("Switch failed: access denied"));
+        ASSERT_EQ(boxes.boxes.shown.size(), c.boxes_shown);
+        EXPECT_EQ(boxes.boxes.shown[0].buttons, BoxButtons::YesNo);
+        EXPECT_TRUE(boxes.boxes.shown[0].text.ends_with("\n\nRetry with administrator privileges?"));
+        if (c.answer == BoxAnswer::Yes) {
+            ASSERT_EQ(started.size(), 1u);
+            EXPECT_EQ(started[0], (std::vector<std::string>{"--activate-id", "1", "4", "--data-dir",
+                                                            data_folder().string(), "--skip-edits", "--elevated"}));
+        } else {
+            EXPECT_TRUE(started.empty());
+        }
+        if (c.start_fails) {
+            EXPECT_EQ(boxes.boxes.shown.back().text, "launch refused");
+        }
+    });
+    elevated_starter() = real;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, AccessDenied,
+                         ::testing::Values(DeniedCase{"no_starts_nothing", BoxAnswer::No, false, 1},
+                                           DeniedCase{"yes_starts_the_elevated_run", BoxAnswer::Yes, false, 1},
+                                           DeniedCase{"failed_start_is_shown", BoxAnswer::Yes, true, 2}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(InteractiveActivation, FailedSaveAfterTheSwitchIsAFailureStatus) {
+    run_application([&] {
+        ScopedScriptedBoxes boxes;
+        testing::ScopedFaultyFileOps ops;
+        const auto temporary = data_folder() / ("state.json." + std::to_string(current_process_id()) + ".tmp");
+        ops->fail_matching(testing::FileOp::Rename, temporary, EIO);
+        activate_set_interactive(game, fast_set, BoxParent());
+
+        EXPECT_EQ(read_text(live()), "fast\n");
+        EXPECT_FALSE(status().ok);
+        EXPECT_TRUE(status().text.starts_with("Could not save state: ")) << status().text;
+        ASSERT_EQ(boxes.boxes.shown.size(), 1u);
+        EXPECT_EQ(boxes.boxes.shown[0].level, BoxLevel::Warning);
+        EXPECT_EQ(boxes.boxes.shown[0].text, status().text);
+    });
+}
+
+}  // namespace
+}  // namespace quendrel

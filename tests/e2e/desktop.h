@@ -1,0 +1,82 @@
+#pragma once
+// A desktop for end-to-end tests: an X server of its own (Xvfb on a free display), a tray host
+// (trayer) and a user with his own home, XDG folders and runtime folder. The program runs as the
+// user would start it, and is driven through the tray, the keyboard and the command line.
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "support/temp_folder.h"
+
+namespace quendrel::testing {
+
+// Polls `condition` until it holds or the time is up; answers whether it held.
+bool wait_until(const std::function<bool()>& condition, std::chrono::milliseconds limit = std::chrono::seconds(20));
+
+struct Finished {
+    int exit_code = -1;
+    bool timed_out = false;
+    std::string out;
+    std::string err;
+};
+
+class Desktop {
+public:
+    Desktop();  // starts the X server and the tray host; check ready() before use
+    ~Desktop();
+    Desktop(const Desktop&) = delete;
+    Desktop& operator=(const Desktop&) = delete;
+
+    bool ready() const { return ready_; }
+    const QString& display() const { return display_; }
+    // The output of an X tool (xdotool, xwininfo) run against this display.
+    Finished x_tool(const QString& program, const QStringList& arguments) const;
+
+private:
+    QProcess server_;
+    QProcess tray_host_;
+    QString display_;
+    bool ready_ = false;
+};
+
+// One user's world: home, XDG folders, runtime folder and the data folder inside them.
+class UserSession {
+public:
+    explicit UserSession(const Desktop* desktop);
+
+    std::filesystem::path home() const { return root_ / "home"; }
+    std::filesystem::path data_folder() const { return home() / ".config" / "Quendrel"; }
+    std::filesystem::path tray_dump() const { return root_ / "tray.txt"; }
+    std::filesystem::path file(const std::string& name) const { return root_ / "files" / name; }
+    QProcessEnvironment environment() const;
+
+    // Runs the program to its end with the arguments.
+    Finished run(const QStringList& arguments, std::chrono::milliseconds limit = std::chrono::seconds(30)) const;
+    // Starts the tray instance; it runs until the session ends.
+    QProcess& start_tray_instance();
+    // Whether the tray dump holds the text.
+    bool tray_shows(const std::string& text) const;
+
+    ~UserSession();
+
+private:
+    TempFolder temp_;
+    std::filesystem::path root_;
+    const Desktop* desktop_;
+    std::vector<std::unique_ptr<QProcess>> instances_;
+};
+
+// The program under test.
+QString program_path();
+
+// A QCoreApplication for QProcess, created once.
+void ensure_core_application();
+
+}  // namespace quendrel::testing
