@@ -259,5 +259,19 @@ TEST(WindowFrame, ARefreshWithTheSameProgramsKeepsTheirRows) {
     EXPECT_EQ(text_of(after[2]), "Terminal (renamed)");
 }
 
+TEST(WindowFrame, AlongListScrollsInsideItsBoxAndCreatesOnlyTheRowsInView) {
+    WindowUnderTest ui(880, 560);
+    std::vector<ProgramRow> programs;
+    for (int i = 0; i < 60; ++i) programs.push_back({"Default", "Program " + std::to_string(i), true});
+    ui.window().set_programs(programs);
+    ui.settle();
+    QQuickItem* list = ui.item("programList");
+    const QList<QQuickItem*> rows = find_all(list, "programName");
+    EXPECT_GE(list->height(), 50);
+    EXPECT_LT(rows.size(), 60);
+    EXPECT_GE(rows.size(), static_cast<qsizetype>(list->height() / 48));
+    EXPECT_EQ(scene_rect(ui.item("helpButton")).bottom(), 529 - 12);
+}
+
 }  // namespace
 }  // namespace quendrel::test
