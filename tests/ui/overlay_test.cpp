@@ -137,5 +137,15 @@ TEST(Overlays, AllThreeDialogsStackWithTheAboutDialogOnTop) {
     EXPECT_EQ(set_closes.count() + name_closes.count(), 0);
 }
 
+TEST(Overlays, ANameDialogTallerThanTheWindowAllowsGetsACardFortyPixelsShort) {
+    WindowUnderTest ui(880, 560);
+    ui.window().set_program_dialog_open(true);
+    ui.settle();
+    QQuickItem* dialog = ui.item("programNameDialog");
+    dialog->setProperty("contentHeight", 800);
+    ui.settle();
+    EXPECT_EQ(scene_rect(ui.item("dialogCard", dialog)), QRectF(220, 20, 440, 520));
+}
+
 }  // namespace
 }  // namespace quendrel::test
