@@ -1,5 +1,6 @@
 #include "model/json_tree.h"
 
+#include <algorithm>
 #include <iterator>
 #include <nlohmann/json.hpp>
 

@@ -14,7 +14,7 @@ IoStatus make_folders(const std::filesystem::path& folder) {
     auto info = file_ops().entry_info(folder);
     if (!info) return IoStatus::failure(info.error());
     if (info.value().type != EntryType::Missing) return {};
-    if (folder.has_relative_path() && folder.parent_path() != folder) {
+    if (folder.parent_path() != folder) {
         if (auto parent = make_folders(folder.parent_path()); !parent) return parent;
     }
     auto made = file_ops().make_folder(folder);

@@ -97,7 +97,7 @@ std::filesystem::path expand_path(std::string_view stored) {
         result.append(value ? std::string_view(*value) : stored.substr(open, close - open + 1));
         pos = close + 1;
     }
-    result.append(stored.substr(std::min(pos, stored.size())));
+    result.append(stored.substr(pos));
     return result;
 }
 
