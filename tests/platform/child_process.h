@@ -1,11 +1,11 @@
 #pragma once
 // A real child process for tests: its standard input and output are pipes to the test, and it is
-// ended (SIGTERM) and reaped when the object goes.
+// ended (SIGTERM) and reaped when the object goes, or when the test process dies.
 
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -26,16 +26,18 @@ public:
         int input[2];
         int output[2];
         if (::pipe2(input, O_CLOEXEC) != 0 || ::pipe2(output, O_CLOEXEC) != 0) return;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, input[0], 0);
-        posix_spawn_file_actions_adddup2(&actions, output[1], 1);
         std::vector<std::string> variables = merged_environment(environment);
         std::vector<std::string> argument_copy = arguments;
         std::vector<char*> argv = pointers(argument_copy);
         std::vector<char*> envp = pointers(variables);
-        if (posix_spawnp(&pid_, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) pid_ = -1;
-        posix_spawn_file_actions_destroy(&actions);
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+            ::dup2(input[0], 0);
+            ::dup2(output[1], 1);
+            ::execvpe(argv[0], argv.data(), envp.data());
+            ::_exit(127);
+        }
         ::close(input[0]);
         ::close(output[1]);
         input_ = input[1];

@@ -1,0 +1,166 @@
+#include "platform/tray_icon.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMenu>
+#include <QSystemTrayIcon>
+#include <QTest>
+
+#include "model/language_flag.h"
+#include "platform/program_icon.h"
+#include "x_session.h"
+
+namespace quendrel {
+namespace {
+
+using testing::ChildProcess;
+using testing::XSession;
+
+TEST(TrayTooltip, FitsInto127UnitsWithoutSplittingACharacter) {
+    const std::string emoji = "\U0001F600";  // two UTF-16 units
+    struct Case {
+        std::string text;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {std::string(127, 'a'), std::string(127, 'a')},
+        {std::string(128, 'a'), std::string(126, 'a') + "…"},
+        {std::string(125, 'a') + emoji + "b", std::string(125, 'a') + "…"},  // the pair would cross 126
+        {std::string(124, 'a') + emoji + "b", std::string(124, 'a') + emoji + "b"},  // exactly 127
+        {std::string(124, 'a') + emoji + "bc", std::string(124, 'a') + emoji + "…"},
+        {std::string(100, 'a') + std::string(30, 'a'), std::string(126, 'a') + "…"},
+        {"Quendrel\nGame: Set ä", "Quendrel\nGame: Set ä"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(fit_tray_tooltip(c.text), c.expected) << c.text.size();
+}
+
+// The real tray icon in a private X server with trayer as the notification area.
+class TrayIconTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        session = new XSession;
+        if (!session->available()) return;
+        ::setenv("QT_QPA_PLATFORM", "xcb", 1);
+        ::setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent", 1);  // the X11 tray, not a D-Bus one
+        host = new ChildProcess({"trayer", "--edge", "top", "--align", "left", "--widthtype", "pixel", "--width", "200"});
+        static int argc = 1;
+        static char name[] = "tray_icon_test";
+        static char* argv[] = {name, nullptr};
+        app = new QApplication(argc, argv);
+    }
+
+    static void TearDownTestSuite() {
+        delete app;
+        delete host;
+        delete session;
+    }
+
+    void SetUp() override {
+        if (!session->available()) GTEST_SKIP() << "Xvfb cannot run here, so there is no X display to test on";
+        ASSERT_TRUE(QTest::qWaitFor([] { return QSystemTrayIcon::isSystemTrayAvailable(); }, 20000))
+            << "trayer did not provide a notification area";
+    }
+
+    Result<std::unique_ptr<TrayIcon>> create(const MenuModel& menu) {
+        return TrayIcon::create(
+            program_icon(), "Quendrel", menu, [this](const std::string& id) { chosen.push_back(id); },
+            [this](TrayIconEvent event) { clicks.push_back(event); });
+    }
+
+    // Qt's own widget that the tray host embeds; nothing until the host has docked and shown it.
+    static QWidget* embedded_icon() {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (QString(widget->metaObject()->className()) == "QSystemTrayIconSys" &&
+                widget->testAttribute(Qt::WA_Mapped) && widget->width() > 0)
+                return widget;
+        return nullptr;
+    }
+
+    static void wait_until_docked() {
+        ASSERT_TRUE(QTest::qWaitFor([] { return embedded_icon() != nullptr; }, 20000)) << "the icon never appeared";
+    }
+
+    static QPoint icon_centre() {
+        QWidget* icon = embedded_icon();
+        return icon->mapToGlobal(icon->rect().center());
+    }
+
+    static void click_at(QPoint where, const std::string& button, int repeat = 1) {
+        ASSERT_EQ(session->run({"xdotool", "mousemove", std::to_string(where.x()), std::to_string(where.y()), "click",
+                                "--repeat", std::to_string(repeat), "--delay", "50", button}),
+                  0);
+    }
+
+    static inline XSession* session = nullptr;
+    static inline ChildProcess* host = nullptr;
+    static inline QApplication* app = nullptr;
+    std::vector<std::string> chosen;
+    std::vector<TrayIconEvent> clicks;
+};
+
+const MenuModel sample_menu{
+    MenuItem::action("title", "Quendrel", false),
+    MenuItem::action("open", "Open settings"),
+    MenuItem::separator(),
+    MenuItem::submenu("Tom && Jerry  (Default)", {MenuItem::check("activate:3:5", "Default", true),
+                                                  MenuItem::check("activate:3:6", "Night\tCtrl+Shift+K", false)}),
+    MenuItem::separator(),
+    MenuItem::action("quit", "Quit"),
+};
+
+TEST_F(TrayIconTest, TheIconIsEmbeddedAndItsMenuIsTheModel) {
+    auto tray = create(sample_menu);
+    ASSERT_TRUE(tray.ok()) << tray.error();
+    wait_until_docked();
+    click_at(icon_centre(), "3");
+    ASSERT_TRUE(QTest::qWaitFor([] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr; }, 20000));
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    QList<QAction*> actions = menu->actions();
+    ASSERT_EQ(actions.size(), 6);
+    EXPECT_EQ(actions[0]->text(), "Quendrel");
+    EXPECT_FALSE(actions[0]->isEnabled());
+    EXPECT_EQ(actions[1]->data().toString(), "open");
+    EXPECT_TRUE(actions[2]->isSeparator());
+    ASSERT_NE(actions[3]->menu(), nullptr);
+    EXPECT_EQ(actions[3]->text(), "Tom && Jerry  (Default)");
+    QList<QAction*> sets = actions[3]->menu()->actions();
+    ASSERT_EQ(sets.size(), 2);
+    EXPECT_TRUE(sets[0]->isCheckable() && sets[0]->isChecked());
+    EXPECT_TRUE(sets[1]->isCheckable() && !sets[1]->isChecked());
+    EXPECT_EQ(sets[1]->text(), "Night\tCtrl+Shift+K");
+    EXPECT_EQ(sets[1]->data().toString(), "activate:3:6");
+
+    // Choosing an item as a user would reports its id.
+    click_at(menu->mapToGlobal(menu->actionGeometry(actions[5]).center()), "1");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !chosen.empty(); }, 20000));
+    EXPECT_EQ(chosen, std::vector<std::string>{"quit"});
+}
+
+TEST_F(TrayIconTest, ANewMenuReplacesTheOldOne) {
+    auto tray = create(sample_menu);
+    ASSERT_TRUE(tray.ok()) << tray.error();
+    tray.value()->set_menu({MenuItem::action("help", "Help")});
+    wait_until_docked();
+    click_at(icon_centre(), "3");
+    ASSERT_TRUE(QTest::qWaitFor([] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr; }, 20000));
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_EQ(menu->actions().size(), 1);
+    EXPECT_EQ(menu->actions()[0]->data().toString(), "help");
+    menu->close();
+}
+
+TEST_F(TrayIconTest, ADoubleClickAsksForTheWindowAndASingleClickDoesNot) {
+    auto tray = create(sample_menu);
+    ASSERT_TRUE(tray.ok()) << tray.error();
+    wait_until_docked();
+    click_at(icon_centre(), "1");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !clicks.empty(); }, 20000));
+    EXPECT_EQ(clicks, std::vector<TrayIconEvent>{TrayIconEvent::OtherClick});
+    clicks.clear();
+    click_at(icon_centre(), "1", 2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return std::count(clicks.begin(), clicks.end(), TrayIconEvent::OpenGesture) == 1; }, 20000));
+}
+
+}  // namespace
+}  // namespace quendrel
