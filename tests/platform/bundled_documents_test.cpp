@@ -1,6 +1,7 @@
 #include "platform/bundled_documents.h"
 
 #include <gtest/gtest.h>
+#include <QImage>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -97,6 +98,37 @@ TEST_F(BundledDocumentsTest, AFailedWriteShowsTheErrorAndOpensNothing) {
     EXPECT_EQ(boxes.boxes.shown[0].level, BoxLevel::Error);
     open_path(data / "marker");  // proves the opener works, and that it was not called before
     EXPECT_EQ(opened(), std::vector<Call>{Call{(data / "marker").string()}});
+}
+
+TEST(BuiltInDocuments, AllFourAreBuiltInAndTheHelpPageFollowsTheLanguage) {
+    for (const char* name : {"Help.html", "Hilfe.html", "LICENSE.txt", "THIRD-PARTY-LICENSES.txt"})
+        EXPECT_GT(bundled_document(name).size(), 1000u) << name;
+    EXPECT_TRUE(bundled_document("nothing.txt").empty());
+    set_ui_language_english(false);
+    EXPECT_EQ(help_document_name(), "Hilfe.html");
+    set_ui_language_english(true);
+    EXPECT_EQ(help_document_name(), "Help.html");
+}
+
+TEST(BuiltInDocuments, TheHelpPagesAreSelfContainedWithPicturesInside) {
+    for (const char* name : {"Help.html", "Hilfe.html"}) {
+        std::string page = bundled_document(name);
+        EXPECT_NE(page.find("<style>"), std::string::npos) << name;
+        EXPECT_NE(page.find("<svg"), std::string::npos) << name;
+        for (const char* outside : {"<link", "<script", "src=\"http", "url(http", "<img src=\"http"})
+            EXPECT_EQ(page.find(outside), std::string::npos) << name << " loads " << outside;
+    }
+}
+
+TEST(BuiltInIcon, EverySizeIsASquareWithTransparentCorners) {
+    for (int size : {16, 20, 24, 32, 40, 48, 64, 256}) {
+        QImage icon(QStringLiteral(":/quendrel/icons/quendrel-%1.png").arg(size));
+        ASSERT_FALSE(icon.isNull()) << size;
+        EXPECT_EQ(icon.size(), QSize(size, size));
+        EXPECT_TRUE(icon.hasAlphaChannel());
+        EXPECT_EQ(qAlpha(icon.pixel(0, 0)), 0) << size;
+        EXPECT_EQ(qAlpha(icon.pixel(size / 2, size / 4)), 255) << size;
+    }
 }
 
 }  // namespace
