@@ -11,10 +11,6 @@ namespace quendrel {
 // "{path}: {reason}", flagged when the failure is one of denied access.
 SwitchError switch_error_for(const std::filesystem::path& path, IoError error);
 
-}  // namespace quendrel
-
-namespace quendrel {
-
 // remove_path, its failure worded by switch_error_for.
 Status<SwitchError> remove_path_checked(const std::filesystem::path& path);
 

@@ -101,7 +101,8 @@ TEST_F(Edits, CopyingBackIntoAFolderWrittenWithATrailingSlashReplacesTheFolder) 
     programs.front().sets.back().files.back().path = set_folder.string() + "/";
     activate(work_set);
     write_text(live_folder / "a.txt", "edited a");
-    ASSERT_TRUE(adopt_edits(state, list_changed_files(programs, state, program_id, std::nullopt)));
+    const auto adopted = adopt_edits(state, list_changed_files(programs, state, program_id, std::nullopt));
+    ASSERT_TRUE(adopted) << adopted.error();
     EXPECT_EQ(snapshot(set_folder), snapshot(live_folder));
 }
 
