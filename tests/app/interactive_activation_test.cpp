@@ -7,6 +7,7 @@
 
 #include "app/app_state.h"
 #include "app/elevated_retry.h"
+#include "app/shell_events.h"
 #include "model/data_dir.h"
 #include "model/language_flag.h"
 #include "platform/fake/faulty_file_ops.h"
@@ -235,6 +236,30 @@ TEST_F(InteractiveActivation, FailedSaveAfterTheSwitchIsAFailureStatus) {
         ASSERT_EQ(boxes.boxes.shown.size(), 1u);
         EXPECT_EQ(boxes.boxes.shown[0].level, BoxLevel::Warning);
         EXPECT_EQ(boxes.boxes.shown[0].text, status().text);
+    });
+}
+
+}  // namespace
+}  // namespace quendrel
+
+namespace quendrel {
+namespace {
+
+TEST_F(InteractiveActivation, HotkeyPressActivatesItsSetButNotDuringACapture) {
+    run_application([&] {
+        ScopedScriptedBoxes boxes;
+        constexpr std::uint32_t hotkey = 0x0009001B;
+        AppStateBorrow()->hotkey_registration.owners[hotkey] = SetRef{game, fast_set};
+        AppStateBorrow()->hotkey_capture = SetRef{game, default_set};
+        on_hotkey_pressed(hotkey);
+        EXPECT_EQ(read_text(live()), "original\n");
+
+        AppStateBorrow()->hotkey_capture.reset();
+        on_hotkey_pressed(hotkey + 1);
+        EXPECT_EQ(read_text(live()), "original\n");
+        on_hotkey_pressed(hotkey);
+        EXPECT_EQ(read_text(live()), "fast\n");
+        EXPECT_TRUE(boxes.boxes.shown.empty());
     });
 }
 

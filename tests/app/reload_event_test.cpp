@@ -1,0 +1,65 @@
+// A Reload request that finds the application state busy is not lost: it comes back until it can run.
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <chrono>
+#include <thread>
+
+#include "app/app_state.h"
+#include "app/shell_events.h"
+#include "app/ui_post.h"
+#include "model/data_dir.h"
+#include "model/language_flag.h"
+#include "support/temp_folder.h"
+
+namespace quendrel {
+namespace {
+
+ConfigSet make_set(Id id, std::string name) {
+    ConfigSet set;
+    set.id = id;
+    set.name = std::move(name);
+    return set;
+}
+
+TEST(ReloadRequest, WaitsWhileTheStateIsBusyAndThenTakesTheNewState) {
+    set_ui_language_english(true);
+    testing::TempFolder data;
+    set_data_dir_override(data.path());
+    int argc = 1;
+    char name[] = "test";
+    char* argv[] = {name, nullptr};
+    QCoreApplication application(argc, argv);
+    QObject receiver;
+    set_ui_post_receiver(&receiver);
+
+    AppState app;
+    Program game;
+    game.id = 1;
+    game.name = "Game";
+    game.sets = {make_set(2, "Default"), make_set(3, "Fast")};
+    app.programs = {game};
+    app.status = AppStatus::failure("Switch failed");
+    install_app_state(std::move(app));
+    // What a command-line run leaves behind.
+    testing::write_text(data / "state.json", "{\n  \"active\": {\n    \"1\": 3\n  },\n  \"applied\": {}\n}");
+
+    {
+        AppStateBorrow busy;
+        on_instance_event(InstanceEvent::Reload);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(busy->state.active.empty());
+    }
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (AppStateBorrow()->state.active.empty() && std::chrono::steady_clock::now() < end) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+    AppStateBorrow taken;
+    EXPECT_EQ(taken->state.active, (std::map<Id, Id>{{1, 3}}));
+    EXPECT_EQ(taken->status, AppStatus::success("\u201c" "Fast\u201d activated for Game"));
+    set_ui_post_receiver(nullptr);
+}
+
+}  // namespace
+}  // namespace quendrel
