@@ -5,10 +5,17 @@
 //   probe language                   prints german or other
 //   probe autostart on|off|query     changes the autostart entry and prints ok or the error; query prints on or off
 //   probe adopt <file>               acts for the pkexec user and creates <file>; prints HOME and the runtime folder
+//   probe file-manager               serves org.freedesktop.FileManager1 on the session bus; prints ready,
+//                                    then the URIs of each ShowItems call, one call per line
 //   probe                            with QUENDREL_PROBE_MARK set: creates that file (proof of being started)
 
 #include <unistd.h>
 
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusVirtualObject>
+#include <QSocketNotifier>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -73,6 +80,34 @@ int adopt(const std::filesystem::path& file) {
     return 0;
 }
 
+// Answers ShowItems as a file manager would, and says what it was asked to show.
+class FileManager : public QDBusVirtualObject {
+public:
+    QString introspect(const QString&) const override { return {}; }
+    bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
+        if (message.member() != "ShowItems") return false;
+        std::cout << message.arguments().value(0).toStringList().join(' ').toStdString() << std::endl;
+        connection.send(message.createReply());
+        return true;
+    }
+};
+
+int file_manager(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    FileManager manager;
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.registerVirtualObject("/org/freedesktop/FileManager1", &manager) ||
+        !bus.registerService("org.freedesktop.FileManager1"))
+        return 1;
+    std::cout << "ready" << std::endl;
+    QSocketNotifier input(0, QSocketNotifier::Read);
+    QObject::connect(&input, &QSocketNotifier::activated, &app, [&app] {
+        char byte;
+        if (::read(0, &byte, 1) <= 0) app.quit();
+    });
+    return app.exec();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -81,6 +116,7 @@ int main(int argc, char** argv) {
         std::ofstream(std::getenv("QUENDREL_PROBE_MARK")) << "started\n";
         return 0;
     }
+    if (command == "file-manager") return file_manager(argc, argv);
     if (command == "autostart" && argc == 3) return autostart(argv[2]);
     if (command == "adopt" && argc == 3) return adopt(argv[2]);
     if (command == "lock" && argc == 3) return lock(argv[2]);

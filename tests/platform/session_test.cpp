@@ -81,6 +81,20 @@ TEST_F(DesktopOpenTest, RevealingWithoutAFileManagerServiceOpensTheFolder) {
     EXPECT_EQ(calls, (std::vector<Call>{Call{folder.path().string()}, Call{(folder / "config.ini").string()}}));
 }
 
+TEST_F(DesktopOpenTest, RevealingAsksTheFileManagerOverDBusWhenOneRuns) {
+    ChildProcess bus({"dbus-daemon", "--session", "--nofork", "--print-address"});
+    std::optional<std::string> address = bus.read_line();
+    if (!address) GTEST_SKIP() << "dbus-daemon cannot run here";
+    ::setenv("DBUS_SESSION_BUS_ADDRESS", address->c_str(), 1);
+    ChildProcess file_manager({probe, "file-manager"});
+    ASSERT_EQ(file_manager.read_line(), "ready");
+    TempFolder folder;
+    show_in_file_manager(folder / "a b.ini", true);
+    EXPECT_EQ(file_manager.read_line(), "file://" + folder.path().string() + "/a%20b.ini");
+    open_path(folder / "marker");  // the opener was not used for the reveal
+    EXPECT_EQ(fakes.calls("xdg-open"), std::vector<Call>{Call{(folder / "marker").string()}});
+}
+
 class ElevatedTest : public ::testing::Test {
 protected:
     void SetUp() override { set_ui_language_english(true); }

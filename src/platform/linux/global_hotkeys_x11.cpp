@@ -81,7 +81,6 @@ public:
           on_event_(std::move(on_event)) {
         // Held keys then repeat only their press, which is ignored below, instead of release-press pairs.
         XkbSetDetectableAutoRepeat(display_, True, nullptr);
-        XSelectInput(display_, root_, KeyPressMask | KeyReleaseMask);
         QObject::connect(&notifier_, &QSocketNotifier::activated, &notifier_, [this] { dispatch(); });
     }
 
