@@ -2,8 +2,6 @@
 // Everything the running tray application knows. It lives on the UI thread only; each handler
 // borrows it for one operation and gives it back before any modal box.
 
-#include <QPointer>
-#include <QWidget>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -18,6 +16,8 @@
 #include "tray/menu_ids.h"
 
 namespace quendrel {
+
+class SettingsWindowHost;
 
 struct ProgramDialogState {
     enum class Mode { Closed, New, Rename };
@@ -48,7 +48,7 @@ struct AppState {
     std::map<Id, std::filesystem::path> set_dialog_draft;  // target id -> chosen version, while the dialog is open
     State state;
     HotkeyConflicts hotkey_conflicts;
-    QPointer<QWidget> settings_window;  // present while the window is open
+    std::shared_ptr<SettingsWindowHost> settings_window;  // present while the window is open
     std::optional<SetRef> hotkey_capture;
     bool about_open = false;
 

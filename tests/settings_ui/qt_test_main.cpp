@@ -1,13 +1,17 @@
-// A main for tests that need a running application: the offscreen platform, so no display is used.
+// A main for tests that need a running application: the offscreen platform with the software
+// renderer, so no display is used, and a runtime folder of the test's own.
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <cstdlib>
+#include <QTemporaryDir>
 
 int main(int argc, char** argv) {
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    ::setenv("QT_QUICK_BACKEND", "software", 1);
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("QT_QUICK_BACKEND", "software");
+    qputenv("QT_QUICK_CONTROLS_STYLE", "Basic");
+    QTemporaryDir runtime_dir;
+    qputenv("XDG_RUNTIME_DIR", runtime_dir.path().toLocal8Bit());
     QApplication application(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

@@ -1,0 +1,53 @@
+#include "settings_ui/callback_wiring.h"
+
+#include "app/settings_window.h"
+#include "settings_ui/hotkey_capture.h"
+#include "settings_ui/option_handlers.h"
+#include "settings_ui/selection_handlers.h"
+#include "win/settings_window_host.h"
+
+namespace quendrel {
+namespace {
+
+using WeakHost = std::weak_ptr<SettingsWindowHost>;
+
+// Runs `handler` with the window as the parent of its boxes. The window is kept alive for the
+// handler's length, even when it is closed while one of its boxes is open.
+template <class Handler>
+auto with_window(WeakHost weak, Handler handler) {
+    return [weak = std::move(weak), handler](auto... arguments) {
+        const std::shared_ptr<SettingsWindowHost> host = weak.lock();
+        if (!host) return;
+        handler(arguments..., BoxParent(static_cast<QWindow*>(host->handle())));
+    };
+}
+
+template <class Signal, class Handler>
+void connect_queued(SettingsWindow& window, Signal signal, Handler handler) {
+    QObject::connect(&window, signal, &window, handler, Qt::QueuedConnection);
+}
+
+}  // namespace
+
+void connect_callbacks(const std::shared_ptr<SettingsWindowHost>& host) {
+    SettingsWindow& w = host->window();
+    const WeakHost weak = host;
+    connect_queued(w, &SettingsWindow::select_program, select_program);
+    connect_queued(w, &SettingsWindow::select_set, select_set);
+    connect_queued(w, &SettingsWindow::activate_set, with_window(weak, activate_shown_set));
+    connect_queued(w, &SettingsWindow::start_hotkey_capture, start_hotkey_capture);
+    connect_queued(w, &SettingsWindow::cancel_hotkey_capture, cancel_hotkey_capture);
+    connect_queued(w, &SettingsWindow::clear_hotkey, with_window(weak, clear_hotkey));
+    connect_queued(w, &SettingsWindow::autostart_toggled, with_window(weak, autostart_toggled));
+    connect_queued(w, &SettingsWindow::language_selected, with_window(weak, language_selected));
+    connect_queued(w, &SettingsWindow::open_help, with_window(weak, open_help));
+    connect_queued(w, &SettingsWindow::show_about, show_about_dialog);
+    connect_queued(w, &SettingsWindow::close_about, close_about);
+    connect_queued(w, &SettingsWindow::open_url, [](const QString& url) { open_url(url.toStdString()); });
+    connect_queued(w, &SettingsWindow::open_license, with_window(weak, open_license));
+    connect_queued(w, &SettingsWindow::open_third_party_licenses, with_window(weak, open_third_party_licenses));
+    // The hotkey editor is on the first tab; another tab hides it.
+    connect_queued(w, &SettingsWindow::program_tabChanged, program_tab_changed);
+}
+
+}  // namespace quendrel

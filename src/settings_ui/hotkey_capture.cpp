@@ -1,0 +1,181 @@
+#include "settings_ui/hotkey_capture.h"
+
+#include "app/save_all.h"
+#include "app/settings_window.h"
+#include "app/tray_dump.h"
+#include "app/ui_post.h"
+#include "model/language_flag.h"
+#include "settings_ui/saving.h"
+#include "settings_ui/selection.h"
+#include "tray/hotkey_text.h"
+#include "tray/tray_menu.h"
+#include "win/settings_window_host.h"
+#include "win/window_hooks.h"
+
+namespace quendrel {
+namespace {
+
+WindowHooks* hooks_of(const AppState& app) {
+    if (!app.settings_window || app.settings_window->handle() == nullptr) return nullptr;
+    return &WindowHooks::of(*app.settings_window->handle());
+}
+
+void stop_reading_keys(const AppState& app) {
+    if (WindowHooks* hooks = hooks_of(app)) hooks->end_capture();
+}
+
+void post_captured_key(CapturedKey key) {
+    post_to_ui([key] { on_captured_key(key); });
+}
+
+// The name of a key in hotkey text, or nothing for a key outside the table.
+std::optional<std::string> key_name(std::uint16_t code) {
+    if ((code >= 0x30 && code <= 0x39) || (code >= 0x41 && code <= 0x5A)) return std::string(1, static_cast<char>(code));
+    if (code >= 0x60 && code <= 0x69) return "Num" + std::to_string(code - 0x60);
+    if (code >= 0x70 && code <= 0x87) return "F" + std::to_string(code - 0x6F);
+    return std::nullopt;
+}
+
+std::string unsupported_key_text() {
+    return bilingual("Diese Taste wird nicht unterstützt. Möglich sind A–Z, 0–9, F1–F24 und Num0–Num9.",
+                     "This key is not supported. Allowed keys are A–Z, 0–9, F1–F24 and Num0–Num9.");
+}
+
+// The canonical hotkey text of a recorded combination, or the error to show.
+Result<std::string> hotkey_text_of(const CapturedKey& key) {
+    const auto name = key_name(key.key);
+    if (!name) return Result<std::string>::failure(unsupported_key_text());
+    std::string text;
+    if (key.ctrl) text += "Strg+";
+    if (key.alt) text += "Alt+";
+    if (key.shift) text += "Umschalt+";
+    if (key.win) text += "Win+";
+    const auto parsed = parse_hotkey(text + *name);
+    if (!parsed) return Result<std::string>::failure(parsed.error());
+    return parsed.value().text;
+}
+
+// What a recorded key leads to: the messages of saving, or one error.
+Result<std::vector<std::string>> apply_captured_key(AppState& app, SetRef target, const CapturedKey& key) {
+    using Outcome = Result<std::vector<std::string>>;
+    switch (key.kind) {
+        case CapturedKey::Kind::Cancel: register_hotkeys_again(app); return std::vector<std::string>{};
+        case CapturedKey::Kind::Clear: return save_set_hotkey(app, target.program, target.set, std::nullopt);
+        case CapturedKey::Kind::Combination: break;
+    }
+    const auto text = hotkey_text_of(key);
+    if (!text) {
+        register_hotkeys_again(app);
+        return Outcome::failure(text.error());
+    }
+    return save_set_hotkey(app, target.program, target.set, text.value());
+}
+
+// The set other than `except` whose hotkey is exactly `text`, with its program.
+std::optional<std::pair<const Program*, const ConfigSet*>> holder_of(const std::vector<Program>& programs,
+                                                                    const std::string& text, Id except) {
+    for (const Program& program : programs) {
+        for (const ConfigSet& set : program.sets) {
+            if (set.id != except && set.hotkey == text) return std::pair{&program, &set};
+        }
+    }
+    return std::nullopt;
+}
+
+ConfigSet* find_set(std::vector<Program>& programs, Id program_id, Id set_id) {
+    for (Program& program : programs) {
+        if (program.id != program_id) continue;
+        for (ConfigSet& set : program.sets) {
+            if (set.id == set_id) return &set;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+void register_hotkeys_again(AppState& app) {
+    app.hotkey_conflicts = register_hotkeys(app.hotkey_registration, app.programs);
+    if (!app.tray_icon) return;
+    update_tray(*app.tray_icon, app.programs, app.state, app.hotkey_conflicts);
+    dump_tray_if_asked(app);
+}
+
+void start_hotkey_capture() {
+    AppStateBorrow app;
+    if (!app) return;
+    const auto target = selected_program_and_set(*app);
+    WindowHooks* hooks = hooks_of(*app);
+    if (!target || hooks == nullptr) return;
+    release_hotkeys(app->hotkey_registration);
+    app->hotkey_capture = *target;
+    hooks->end_capture();
+    hooks->start_capture(post_captured_key);
+    refresh_window(*app);
+}
+
+void end_hotkey_capture(AppState& app) {
+    if (!app.hotkey_capture) return;
+    app.hotkey_capture.reset();
+    stop_reading_keys(app);
+    register_hotkeys_again(app);
+}
+
+void on_captured_key(CapturedKey key) {
+    AppStateBorrow app;
+    if (!app || !app->hotkey_capture) return;
+    const SetRef target = *app->hotkey_capture;
+    app->hotkey_capture.reset();
+    const auto outcome = apply_captured_key(*app, target, key);
+    refresh_window(*app);
+    const auto window = app->settings_window;  // kept for the box, even if the window closes meanwhile
+    const BoxParent parent = settings_window_parent(*app);
+    const bool report = !outcome || !outcome.value().empty();
+    if (report) stop_reading_keys(*app);
+    app.release();
+    if (!outcome) {
+        show_error(parent, outcome.error());
+    } else {
+        show_warnings(parent, outcome.value());
+    }
+}
+
+Result<std::vector<std::string>> save_set_hotkey(AppState& app, Id program_id, Id set_id,
+                                                 std::optional<std::string> hotkey) {
+    using Outcome = Result<std::vector<std::string>>;
+    if (hotkey) {
+        if (const auto holder = holder_of(app.programs, *hotkey, set_id)) {
+            register_hotkeys_again(app);
+            const std::string shown = format_hotkey(*hotkey);
+            const std::string& program = holder->first->name;
+            const std::string& set = holder->second->name;
+            return Outcome::failure(bilingual(shown + " ist bereits „" + program + "“ / „" + set + "“ zugewiesen.",
+                                              shown + " is already assigned to “" + program + "” / “" + set + "”."));
+        }
+    }
+    ConfigSet* set = find_set(app.programs, program_id, set_id);
+    if (set == nullptr) {
+        register_hotkeys_again(app);
+        return Outcome::failure(bilingual("Configset nicht gefunden.", "Config set not found."));
+    }
+    const std::string name = set->name;
+    std::optional<std::string> old = set->hotkey;
+    set->hotkey = hotkey;
+    app.hotkey_conflicts = register_hotkeys(app.hotkey_registration, app.programs);
+    if (const auto refused = app.hotkey_conflicts.find(set_id); refused != app.hotkey_conflicts.end()) {
+        const std::string error = refused->second;
+        set->hotkey = std::move(old);
+        (void)save_all(app);
+        return Outcome::failure(error);
+    }
+    if (hotkey) {
+        const std::string shown = format_hotkey(*hotkey);
+        app.status = AppStatus::success(bilingual("Hotkey " + shown + " für „" + name + "“ gespeichert",
+                                                  "Saved hotkey " + shown + " for “" + name + "”"));
+    } else {
+        app.status = AppStatus::success(bilingual("Hotkey von „" + name + "“ entfernt", "Removed hotkey from “" + name + "”"));
+    }
+    return save_and_report(app);
+}
+
+}  // namespace quendrel

@@ -1,0 +1,32 @@
+#pragma once
+// Recording a set's hotkey by pressing it in the settings window. While a recording runs every
+// global hotkey is released, so that a combination already in use reaches the window.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/app_state.h"
+#include "model/result.h"
+#include "win/captured_key.h"
+
+namespace quendrel {
+
+// Starts recording for the selected set (or the program's active set); nothing without a selection
+// or an open window.
+void start_hotkey_capture();
+
+// Ends a running recording and registers the hotkeys again; the caller refreshes the window.
+void end_hotkey_capture(AppState& app);
+
+// A key the window read during a recording.
+void on_captured_key(CapturedKey key);
+
+// Gives the set the hotkey (canonical text) or removes it, registers all hotkeys, sets the status
+// and saves. The messages of saving, or one error when the hotkey is taken or cannot be had.
+Result<std::vector<std::string>> save_set_hotkey(AppState& app, Id program, Id set, std::optional<std::string> hotkey);
+
+// Registers every hotkey anew and shows the result in the tray.
+void register_hotkeys_again(AppState& app);
+
+}  // namespace quendrel

@@ -1,0 +1,112 @@
+#include "settings_ui/option_handlers.h"
+
+#include "app/interactive_activation.h"
+#include "app/language_setting.h"
+#include "app/settings_window.h"
+#include "model/data_dir.h"
+#include "model/language_flag.h"
+#include "platform/autostart.h"
+#include "platform/bundled_documents.h"
+#include "platform/desktop_open.h"
+#include "settings_ui/hotkey_capture.h"
+#include "settings_ui/saving.h"
+#include "settings_ui/selection.h"
+
+namespace quendrel {
+namespace {
+
+void open_document(const std::string& name, bool prefer_beside_exe, const BoxParent& parent) {
+    open_bundled_document(name, bundled_document(name), prefer_beside_exe, data_dir(), parent);
+}
+
+Language language_of(int index) {
+    if (index == 1) return Language::De;
+    if (index == 2) return Language::En;
+    return Language::Auto;
+}
+
+Outcome outcome_of(const Result<std::vector<std::string>>& saved) {
+    if (!saved) return ErrorText{saved.error()};
+    return Warnings{saved.value()};
+}
+
+void set_about_open(bool open) {
+    AppStateBorrow app;
+    if (!app) return;
+    // The dialog covers the hotkey editor, so a recording would go on out of sight.
+    if (open && app->hotkey_capture) {
+        end_hotkey_capture(*app);
+        refresh_window(*app);
+    }
+    app->about_open = open;
+    refresh_dialogs(*app);
+}
+
+}  // namespace
+
+void activate_shown_set(const BoxParent& parent) {
+    AppStateBorrow app;
+    if (!app) return;
+    const auto target = selected_program_and_set(*app);
+    app.release();
+    if (target) activate_set_interactive(target->program, target->set, parent);
+}
+
+void clear_hotkey(const BoxParent& parent) {
+    AppStateBorrow app;
+    if (!app) return;
+    const auto target = selected_program_and_set(*app);
+    const Outcome outcome = target ? outcome_of(save_set_hotkey(*app, target->program, target->set, std::nullopt))
+                                   : ErrorText{bilingual("Kein Configset ausgewählt.", "No config set selected.")};
+    app.release();
+    show_result(parent, outcome);
+}
+
+void cancel_hotkey_capture() {
+    AppStateBorrow app;
+    if (!app) return;
+    end_hotkey_capture(*app);
+    refresh_window(*app);
+}
+
+void autostart_toggled(bool enable, const BoxParent& parent) {
+    AppStateBorrow app;
+    if (!app) return;
+    const Status<std::string> changed = set_autostart(enable);
+    if (changed) {
+        app->status = AppStatus::success(enable ? bilingual("Autostart aktiviert", "Autostart enabled")
+                                                : bilingual("Autostart deaktiviert", "Autostart disabled"));
+    }
+    refresh_window(*app);
+    refresh_dialogs(*app);
+    app.release();
+    if (!changed) show_result(parent, ErrorText{changed.error()});
+}
+
+void language_selected(int index, const BoxParent& parent) {
+    AppStateBorrow app;
+    if (!app) return;
+    const Language language = language_of(index);
+    if (language == app->language) return;
+    app->language = language;
+    apply_language_setting(language);
+    app->status = AppStatus::success(bilingual("Sprache geändert", "Language changed"));
+    const std::vector<std::string> messages = save_and_report(*app);
+    app.release();
+    show_result(parent, Warnings{messages});
+}
+
+void open_help(const BoxParent& parent) { open_document(help_document_name(), false, parent); }
+void open_license(const BoxParent& parent) { open_document("LICENSE.txt", true, parent); }
+void open_third_party_licenses(const BoxParent& parent) { open_document("THIRD-PARTY-LICENSES.txt", true, parent); }
+
+void show_about_dialog() { set_about_open(true); }
+void close_about() { set_about_open(false); }
+
+bool is_https_address(const std::string& url) { return url.starts_with("https://"); }
+
+void open_url(const std::string& url) {
+    if (is_https_address(url)) open_web_address(url);
+}
+
+}  // namespace quendrel

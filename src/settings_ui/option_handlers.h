@@ -1,0 +1,25 @@
+#pragma once
+// The window's own options and links, activating the shown set, and the hotkey editor's Remove and
+// Cancel. Boxes belong to `parent`, the settings window.
+
+#include <string>
+
+#include "platform/message_boxes.h"
+
+namespace quendrel {
+
+void activate_shown_set(const BoxParent& parent);
+void clear_hotkey(const BoxParent& parent);
+void cancel_hotkey_capture();
+void autostart_toggled(bool enable, const BoxParent& parent);
+void language_selected(int index, const BoxParent& parent);
+void open_help(const BoxParent& parent);
+void open_license(const BoxParent& parent);
+void open_third_party_licenses(const BoxParent& parent);
+void close_about();
+
+// Only addresses that start with "https://" (exactly so) are opened; anything else is dropped.
+bool is_https_address(const std::string& url);
+void open_url(const std::string& url);
+
+}  // namespace quendrel

@@ -1,0 +1,14 @@
+#include "settings_ui/saving.h"
+
+#include "app/save_all.h"
+#include "app/settings_window.h"
+
+namespace quendrel {
+
+std::vector<std::string> save_and_report(AppState& app) {
+    std::vector<std::string> failures = save_all(app);
+    if (!failures.empty()) set_error_status(app, failures.front());
+    return failures;
+}
+
+}  // namespace quendrel

@@ -1,0 +1,42 @@
+#include "settings_ui/selection_handlers.h"
+
+#include "app/settings_window.h"
+#include "model/active_set.h"
+#include "settings_ui/hotkey_capture.h"
+#include "settings_ui/selection.h"
+
+namespace quendrel {
+
+void select_program(int index) {
+    AppStateBorrow app;
+    if (!app || index < 0 || static_cast<std::size_t>(index) >= app->programs.size()) return;
+    const Program& program = app->programs[static_cast<std::size_t>(index)];
+    if (app->selected_program == program.id) return;
+    end_hotkey_capture(*app);
+    app->selected_program = program.id;
+    app->selected_set = active_set_of(app->state, program);
+    refresh_window(*app);
+    refresh_dialogs(*app);
+}
+
+void select_set(int index) {
+    AppStateBorrow app;
+    if (!app || !app->selected_program) return;
+    const Program* program = find_program_by_id(app->programs, *app->selected_program);
+    if (program == nullptr || index < 0 || static_cast<std::size_t>(index) >= program->sets.size()) return;
+    const Id set = program->sets[static_cast<std::size_t>(index)].id;
+    if (app->selected_set == set) return;
+    end_hotkey_capture(*app);
+    app->selected_set = set;
+    refresh_window(*app);
+    refresh_dialogs(*app);
+}
+
+void program_tab_changed() {
+    AppStateBorrow app;
+    if (!app || !app->hotkey_capture) return;
+    end_hotkey_capture(*app);
+    refresh_window(*app);
+}
+
+}  // namespace quendrel

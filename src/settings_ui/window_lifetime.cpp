@@ -1,0 +1,105 @@
+// The settings window lives while it is open: built when asked for, released when closed, built
+// anew on the next request. The selection lives on in the application state.
+
+#include <QQuickWindow>
+
+#include "app/settings_window.h"
+#include "app/ui_post.h"
+#include "model/active_set.h"
+#include "model/language_flag.h"
+#include "settings_ui/callback_wiring.h"
+#include "settings_ui/hotkey_capture.h"
+#include "settings_ui/selection.h"
+#include "win/settings_window_host.h"
+#include "win/window_hooks.h"
+
+namespace quendrel {
+namespace {
+
+// A release that finds the application state busy tries again after this long.
+constexpr int busy_retry_ms = 20;
+
+void refresh_window_posted() {
+    AppStateBorrow app;
+    if (app) refresh_window(*app);
+}
+
+void post_window_refresh() { post_to_ui(refresh_window_posted); }
+
+// After a close: ends a recording, closes the dialogs and destroys the window. A window shown again
+// before this ran stays.
+void release_closed_window(const std::weak_ptr<SettingsWindowHost>& closed) {
+    const std::shared_ptr<SettingsWindowHost> host = closed.lock();
+    if (!host) return;
+    AppStateBorrow app;
+    if (!app) {
+        post_to_ui_later(busy_retry_ms, [closed] { release_closed_window(closed); });
+        return;
+    }
+    if (app->settings_window != host || host->handle()->isVisible()) return;
+    end_hotkey_capture(*app);
+    app->settings_window.reset();
+    app->program_dialog = {};
+    app->set_dialog = {};
+    app->set_dialog_draft.clear();
+    app->about_open = false;
+}
+
+void select_defaults(AppState& app) {
+    if (!app.selected_program && !app.programs.empty()) app.selected_program = app.programs.front().id;
+    if (app.selected_set || !app.selected_program) return;
+    if (const Program* program = find_program_by_id(app.programs, *app.selected_program)) {
+        app.selected_set = active_set_of(app.state, *program);
+    }
+}
+
+// A new window with its callbacks and hooks, filled from the state; nothing when it cannot be built.
+std::shared_ptr<SettingsWindowHost> build_window() {
+    auto built = settings_window_new();
+    if (!built) {
+        show_error(BoxParent(), bilingual("Einstellungsfenster konnte nicht geöffnet werden: ",
+                                          "Could not open settings window: ") +
+                                    built.error());
+        return nullptr;
+    }
+    std::shared_ptr<SettingsWindowHost> host = std::move(built).value();
+    connect_callbacks(host);
+    const std::weak_ptr<SettingsWindowHost> weak = host;
+    WindowHooks::of(*host->handle()).set_close_callback([weak] { post_to_ui([weak] { release_closed_window(weak); }); });
+    AppStateBorrow app;
+    if (!app) return nullptr;
+    app->settings_window = host;
+    select_defaults(*app);
+    refresh_window(*app);
+    refresh_dialogs(*app);
+    return host;
+}
+
+void bring_to_front(QWindow& window) {
+    window.setWindowStates(window.windowStates() & ~Qt::WindowMinimized);
+    window.show();
+    window.raise();
+    window.requestActivate();
+}
+
+}  // namespace
+
+void show_settings_window() {
+    std::shared_ptr<SettingsWindowHost> host;
+    {
+        AppStateBorrow app;
+        if (!app) return;
+        host = app->settings_window;
+    }
+    if (!host) host = build_window();
+    if (!host) return;
+    QQuickWindow& window = *host->handle();
+    WindowHooks::of(window).set_activation_callback(post_window_refresh);
+    bring_to_front(window);
+}
+
+BoxParent settings_window_parent(const AppState& app) {
+    return BoxParent(app.settings_window ? static_cast<QWindow*>(app.settings_window->handle()) : nullptr);
+}
+
+}  // namespace quendrel

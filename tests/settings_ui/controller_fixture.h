@@ -1,0 +1,90 @@
+#pragma once
+// The controller on a temporary data folder: an application state with one program whose files
+// are real, global hotkeys in memory, scripted boxes, and posted work run on demand.
+
+#include <QCoreApplication>
+#include <QObject>
+#include <cstdlib>
+#include <memory>
+#include <set>
+
+#include "app/app_state.h"
+#include "app/ui_post.h"
+#include "model/language_flag.h"
+#include "platform/scripted_message_boxes.h"
+#include "settings_ui/model_fixtures.h"
+#include "support/temp_folder.h"
+#include "tray/hotkey_text.h"
+#include "win/row_list_model.h"
+
+namespace quendrel::testing {
+
+// Grabs in memory; combinations in `taken` belong to another program.
+class FakeHotkeys : public GlobalHotkeys {
+public:
+    bool grab(const HotkeyCombination& combination) override {
+        if (taken.contains(combination.id) || grabbed.contains(combination.id)) return false;
+        grabbed.insert(combination.id);
+        return true;
+    }
+    bool release(std::uint32_t id) override { return grabbed.erase(id) > 0; }
+
+    std::set<std::uint32_t> grabbed;
+    std::set<std::uint32_t> taken;
+};
+
+inline std::uint32_t hotkey_id(const char* text) { return parse_hotkey(text).value().id; }
+
+// Reads one field of one row of a window list model.
+inline QVariant field(const RowListModel& model, int row, const QByteArray& name) {
+    const QHash<int, QByteArray> roles = model.roleNames();
+    return model.data(model.index(row), roles.key(name));
+}
+
+class ControllerFixture {
+public:
+    // Program 1 "Editor" with the live files a.conf and b.conf; its sets: Default (2), Night (3,
+    // Strg+K, replaces a.conf with night/a.conf) and Day (4, no hotkey).
+    ControllerFixture() {
+        set_ui_language_english(true);
+        ::setenv("XDG_CONFIG_HOME", (folder / "config").c_str(), 1);
+        write_text(folder / "live/a.conf", "original a");
+        write_text(folder / "live/b.conf", "original b");
+        write_text(folder / "night/a.conf", "night a");
+        set_ui_post_receiver(&post_receiver);
+
+        AppState app;
+        auto hotkeys = std::make_unique<FakeHotkeys>();
+        fake_hotkeys = hotkeys.get();
+        app.hotkey_registration.facility = std::move(hotkeys);
+        app.next_id = 4;
+        app.programs = {program(1, "Editor",
+                                {file_target(10, folder / "live/a.conf"), file_target(11, folder / "live/b.conf")},
+                                {config_set(2, "Default"),
+                                 config_set(3, "Night", {{10, (folder / "night/a.conf").string()}}, "Strg+K"),
+                                 config_set(4, "Day")})};
+        app.hotkey_conflicts = register_hotkeys(app.hotkey_registration, app.programs);
+        app.status = AppStatus::success("Ready");
+        install_app_state(std::move(app));
+    }
+
+    ~ControllerFixture() {
+        run_posted_work();
+        install_app_state(AppState{});
+        set_ui_post_receiver(nullptr);
+        ::unsetenv("XDG_CONFIG_HOME");
+        set_ui_language_english(true);
+    }
+
+    // Runs everything posted to the UI thread, including what that work posts in turn.
+    static void run_posted_work() {
+        for (int round = 0; round < 10; ++round) QCoreApplication::processEvents();
+    }
+
+    TempFolder folder;
+    QObject post_receiver;
+    FakeHotkeys* fake_hotkeys = nullptr;
+    ScopedScriptedBoxes boxes;
+};
+
+}  // namespace quendrel::testing

@@ -1,0 +1,83 @@
+// Help, licences and links go to the desktop's opener; here a stand-in opener writes down what it
+// was given.
+
+#include <gtest/gtest.h>
+
+#include <QTest>
+#include <algorithm>
+#include <filesystem>
+
+#include "platform/bundled_documents.h"
+#include "settings_ui/callback_wiring.h"
+#include "settings_ui/controller_fixture.h"
+#include "win/settings_window_host.h"
+
+namespace quendrel {
+namespace {
+
+using testing::ControllerFixture;
+using testing::read_text;
+using testing::write_text;
+
+class DocumentsTest : public ::testing::Test, public ControllerFixture {
+protected:
+    void SetUp() override {
+        const auto opener = folder / "bin/xdg-open";
+        write_text(opener, "#!/bin/sh\nprintf '%s\\n' \"$1\" >> \"" + (folder / "opened").string() + "\"\n");
+        std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
+        saved_path = std::getenv("PATH");
+        ::setenv("PATH", (folder / "bin").c_str(), 1);
+        host = std::make_shared<SettingsWindowHost>();
+        connect_callbacks(host);
+        AppStateBorrow app;
+        app->settings_window = host;
+    }
+    void TearDown() override { ::setenv("PATH", saved_path.c_str(), 1); }
+
+    // The lines the opener was called with, once `count` calls have arrived.
+    std::string opened(int count) {
+        const auto file = folder / "opened";
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            const std::string text = read_text(file);
+            return std::count(text.begin(), text.end(), '\n') >= count;
+        }));
+        return read_text(file);
+    }
+
+    std::string saved_path;
+    std::shared_ptr<SettingsWindowHost> host;
+};
+
+TEST_F(DocumentsTest, HelpIsWrittenIntoTheDataFolderInTheCurrentLanguageAndOpened) {
+    emit host->window().open_help();
+    run_posted_work();
+    const auto english = folder / "config/Quendrel/Help.html";
+    EXPECT_EQ(opened(1), english.string() + "\n");
+    EXPECT_EQ(read_text(english), bundled_document("Help.html"));
+
+    set_ui_language_english(false);
+    emit host->window().open_help();
+    run_posted_work();
+    EXPECT_EQ(opened(2), english.string() + "\n" + (folder / "config/Quendrel/Hilfe.html").string() + "\n");
+    EXPECT_EQ(read_text(english), bundled_document("Help.html"));
+}
+
+TEST_F(DocumentsTest, LicencesAreOpened) {
+    emit host->window().open_license();
+    run_posted_work();
+    EXPECT_EQ(opened(1), (folder / "config/Quendrel/LICENSE.txt").string() + "\n");
+    emit host->window().open_third_party_licenses();
+    run_posted_work();
+    EXPECT_NE(opened(2).find("THIRD-PARTY-LICENSES.txt"), std::string::npos);
+}
+
+TEST_F(DocumentsTest, OnlyHttpsLinksReachTheOpener) {
+    emit host->window().open_url("http://example.org/");
+    emit host->window().open_url("HTTPS://example.org/");
+    emit host->window().open_url("https://example.org/quendrel");
+    run_posted_work();
+    EXPECT_EQ(opened(1), "https://example.org/quendrel\n");
+}
+
+}  // namespace
+}  // namespace quendrel
