@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 
+#include "platform/ownership.h"
 #include "support/temp_folder.h"
 
 namespace quendrel {
@@ -89,6 +91,36 @@ TEST(SystemFileOps, ReadBlocksDeliversEveryByteOfALargeFile) {
         seen.append(reinterpret_cast<const char*>(b.data()), b.size());
     }));
     EXPECT_EQ(seen, big);
+}
+
+// An elevated run creates entries in the user's folders: each must belong to the folder's owner.
+TEST(SystemFileOps, AnElevatedRunGivesWhatItCreatesToTheFolderOwner) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to hand files to another user";
+    TempFolder dir;
+    const auto user_folder = dir / "user";
+    ASSERT_TRUE(system_file_ops().make_folder(user_folder));
+    constexpr uid_t user = 65534;
+    ASSERT_EQ(::chown(user_folder.c_str(), user, user), 0);
+    write_text(dir / "source", "bytes");
+
+    set_give_created_entries_to_folder_owner(true);
+    ASSERT_TRUE(system_file_ops().write_file(user_folder / "written", "x"));
+    ASSERT_TRUE(system_file_ops().copy_file(dir / "source", user_folder / "copied"));
+    ASSERT_TRUE(system_file_ops().make_folder(user_folder / "folder"));
+    ASSERT_TRUE(system_file_ops().make_link("written", user_folder / "link"));
+    ASSERT_TRUE(system_file_ops().make_fifo(user_folder / "fifo", 0600));
+    set_give_created_entries_to_folder_owner(false);
+
+    for (const char* name : {"written", "copied", "folder", "link", "fifo"}) {
+        struct stat info {};
+        ASSERT_EQ(::lstat((user_folder / name).c_str(), &info), 0) << name;
+        EXPECT_EQ(info.st_uid, user) << name;
+    }
+    // Outside an elevated run nothing changes hands.
+    ASSERT_TRUE(system_file_ops().write_file(user_folder / "plain", "x"));
+    struct stat plain {};
+    ASSERT_EQ(::lstat((user_folder / "plain").c_str(), &plain), 0);
+    EXPECT_EQ(plain.st_uid, ::geteuid());
 }
 
 }  // namespace

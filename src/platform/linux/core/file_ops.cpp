@@ -11,6 +11,8 @@
 #include <cstring>
 #include <memory>
 
+#include "platform/ownership.h"
+
 namespace quendrel {
 namespace {
 
@@ -19,6 +21,13 @@ constexpr std::size_t block_size = 1 << 20;
 IoStatus last_error() { return IoStatus::failure(IoError{errno}); }
 
 IoStatus status_of(int rc) { return rc == 0 ? IoStatus{} : last_error(); }
+
+// An entry just made by `rc`'s call: an elevated run hands it to the owner of its folder.
+IoStatus created(int rc, const std::filesystem::path& path) {
+    if (rc != 0) return last_error();
+    give_to_folder_owner(path);
+    return {};
+}
 
 EntryType type_of(mode_t mode) {
     if (S_ISREG(mode)) return EntryType::File;
@@ -160,6 +169,7 @@ public:
         if (fd.get() < 0) return last_error();
         if (auto s = write_all(fd.get(), bytes.data(), bytes.size()); !s) return s;
         if (::fsync(fd.get()) != 0) return last_error();
+        give_to_folder_owner(path);
         return fd.close();
     }
 
@@ -180,6 +190,7 @@ public:
         if (::fchmod(target.get(), st.st_mode & 07777) != 0) return last_error();
         // Start writing now, so that a later flush of the whole file system has little left to wait for.
         ::sync_file_range(target.get(), 0, 0, SYNC_FILE_RANGE_WRITE);
+        give_to_folder_owner(to);
         return target.close();
     }
 
@@ -191,10 +202,10 @@ public:
         return status_of(::rmdir(path.c_str()));
     }
     IoStatus make_folder(const std::filesystem::path& path) override {
-        return status_of(::mkdir(path.c_str(), 0777));
+        return created(::mkdir(path.c_str(), 0777), path);
     }
     IoStatus make_link(const std::string& target, const std::filesystem::path& path) override {
-        return status_of(::symlink(target.c_str(), path.c_str()));
+        return created(::symlink(target.c_str(), path.c_str()), path);
     }
     IoResult<std::string> read_link(const std::filesystem::path& path) override {
         std::string buffer(256, '\0');
@@ -209,10 +220,10 @@ public:
         }
     }
     IoStatus make_fifo(const std::filesystem::path& path, std::uint32_t mode) override {
-        return status_of(::mkfifo(path.c_str(), mode));
+        return created(::mkfifo(path.c_str(), mode), path);
     }
     IoStatus make_socket_node(const std::filesystem::path& path, std::uint32_t mode) override {
-        return status_of(::mknod(path.c_str(), S_IFSOCK | mode, 0));
+        return created(::mknod(path.c_str(), S_IFSOCK | mode, 0), path);
     }
     IoStatus set_mode(const std::filesystem::path& path, std::uint32_t mode) override {
         return status_of(::fchmodat(AT_FDCWD, path.c_str(), mode, 0));
