@@ -12,10 +12,12 @@
 #include "app/ui_post.h"
 #include "model/language_flag.h"
 #include "platform/scripted_message_boxes.h"
+#include "settings_ui/callback_wiring.h"
 #include "settings_ui/model_fixtures.h"
 #include "support/temp_folder.h"
 #include "tray/hotkey_text.h"
 #include "win/row_list_model.h"
+#include "win/settings_window_host.h"
 
 namespace quendrel::testing {
 
@@ -74,6 +76,15 @@ public:
         set_ui_post_receiver(nullptr);
         ::unsetenv("XDG_CONFIG_HOME");
         set_ui_language_english(true);
+    }
+
+    // A window with every callback connected, held by the application state like an open window.
+    static std::shared_ptr<SettingsWindowHost> attach_window() {
+        auto window = std::make_shared<SettingsWindowHost>();
+        connect_callbacks(window);
+        AppStateBorrow app;
+        app->settings_window = window;
+        return window;
     }
 
     // Runs everything posted to the UI thread, including what that work posts in turn.

@@ -22,10 +22,8 @@ using testing::hotkey_id;
 class ControllerTest : public ::testing::Test, public ControllerFixture {
 protected:
     void SetUp() override {
-        host = std::make_shared<SettingsWindowHost>();
-        connect_callbacks(host);
+        host = attach_window();
         AppStateBorrow app;
-        app->settings_window = host;
         app->selected_program = 1;
     }
 

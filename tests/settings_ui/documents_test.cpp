@@ -27,10 +27,7 @@ protected:
         std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
         saved_path = std::getenv("PATH");
         ::setenv("PATH", (folder / "bin").c_str(), 1);
-        host = std::make_shared<SettingsWindowHost>();
-        connect_callbacks(host);
-        AppStateBorrow app;
-        app->settings_window = host;
+        host = attach_window();
     }
     void TearDown() override { ::setenv("PATH", saved_path.c_str(), 1); }
 

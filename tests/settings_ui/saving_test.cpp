@@ -17,10 +17,8 @@ using testing::write_text;
 class SavingTest : public ::testing::Test, public ControllerFixture {
 protected:
     void SetUp() override {
-        host = std::make_shared<SettingsWindowHost>();
-        connect_callbacks(host);
+        host = attach_window();
         AppStateBorrow app;
-        app->settings_window = host;
         app->selected_program = 1;
         app->selected_set = 3;
     }
