@@ -54,6 +54,8 @@ SwitchSession::~SwitchSession() {
     open_in_this_process.store(false);
 }
 
+bool SwitchSession::held_in_this_process() { return open_in_this_process.load(); }
+
 Opened SwitchSession::open(std::chrono::milliseconds wait) {
     if (open_in_this_process.exchange(true)) return Opened::failure(busy_text());
     auto lock = take_lock(wait);

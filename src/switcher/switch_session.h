@@ -34,6 +34,9 @@ public:
     SwitchSession(const SwitchSession&) = delete;
     ~SwitchSession();
 
+    // Whether this process holds a session now (a switch further up the stack).
+    static bool held_in_this_process();
+
     // What was found and settled on opening, worded for the user; usually nothing.
     const std::vector<std::string>& recovered() const { return recovered_; }
 
