@@ -13,7 +13,6 @@
 #include "switcher/recovery.h"
 #include "switcher/state_change.h"
 #include "switcher/switch_files.h"
-#include "switcher/switch_journal_file.h"
 
 namespace quendrel {
 namespace {
@@ -78,17 +77,13 @@ Result<SwitchOutcome, SwitchError> switch_and_record([[maybe_unused]] const Swit
                                                      const std::vector<SwitchItem>& items, const StateChange& change,
                                                      State& state) {
     TerminationDeferral until_recorded;
-    auto switched = switch_files(items, change);
-    if (!switched) return switched;
-    SwitchOutcome& outcome = switched.value();
-    record_applied_hashes(state, items, outcome.switched, outcome.fingerprints);
-    record_active_set(state, change);
-    if (auto saved = save_state(state); !saved) {
-        outcome.state_save_error = saved.error();
-    } else {
-        remove_journal();
-    }
-    return switched;
+    return switch_files(items, change, [&](SwitchOutcome& outcome) {
+        record_applied_hashes(state, items, outcome.switched, outcome.fingerprints);
+        record_active_set(state, change);
+        const auto saved = save_state(state);
+        if (!saved) outcome.state_save_error = saved.error();
+        return saved.ok();
+    });
 }
 
 }  // namespace quendrel

@@ -7,6 +7,7 @@
 
 #include "model/language_flag.h"
 #include "model/state_file.h"
+#include "platform/fake/faulty_file_ops.h"
 #include "platform/file_lock.h"
 #include "platform/termination.h"
 #include "switcher/switch_journal_file.h"
@@ -163,6 +164,25 @@ TEST_F(SwitchSessionTest, StateJsonRecordsTheSwitchAndNoJournalIsLeft) {
     const auto found = find_journal();
     ASSERT_TRUE(found);
     EXPECT_FALSE(found.value());
+}
+
+// The journal costs two flushes (its file and its folder); state.json's own two were there before.
+TEST_F(SwitchSessionTest, TheJournalAddsTwoFlushes) {
+    TempFolder dir;
+    const fs::path live = dir / "app" / "a.ini";
+    write_text(live, "original");
+    write_text(dir / "sets" / "a.ini", "work");
+    ScopedFaultyFileOps ops;
+    State state;
+    ASSERT_TRUE(switch_items({{live, std::nullopt, dir / "sets" / "a.ini", 1, TargetKind::File, false}}, state));
+    std::size_t in_data_folder = 0;
+    for (const FileOpCall& call : ops->calls()) {
+        const bool flush = call.op == FileOp::WriteFile || call.op == FileOp::SyncFolder ||
+                           call.op == FileOp::SyncFileSystem;
+        if (flush && (call.path == switch_data_folder() || call.path.parent_path() == switch_data_folder()))
+            ++in_data_folder;
+    }
+    EXPECT_EQ(in_data_folder, 4u);
 }
 
 // A request to end the process during a switch waits for its end, then ends the process as asked.
