@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "model/result.h"
+#include "base/result.h"
 #include "win/hover_hint.h"
 #include "win/settings_window.h"
 #include "win/ui_theme.h"
