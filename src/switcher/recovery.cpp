@@ -2,11 +2,11 @@
 
 #include <ranges>
 
+#include "base/language_flag.h"
+#include "base/text_format.h"
 #include "model/data_file.h"
-#include "model/language_flag.h"
 #include "model/state_file.h"
 #include "paths/io_error.h"
-#include "switcher/fill_in.h"
 #include "switcher/fingerprint.h"
 #include "switcher/state_change.h"
 #include "switcher/switch_journal_file.h"
@@ -21,7 +21,7 @@ using Recovered = Result<std::vector<std::string>>;
 Recovered set_aside(const path& file, const std::string& reason) {
     const path kept = broken_file_name(file);
     if (auto moved = file_ops().rename(file, kept); !moved) {
-        return Recovered::failure(fill_in(
+        return Recovered::failure(fill(
             bilingual("Ein unterbrochener Wechsel konnte weder abgeschlossen noch rückgängig gemacht werden ({}). "
                       "Sein Protokoll {} konnte nicht beiseitegelegt werden: {}",
                       "An interrupted switch could not be finished or undone ({}). Its journal {} could not be "
@@ -29,7 +29,7 @@ Recovered set_aside(const path& file, const std::string& reason) {
             {reason, file.native(), io_error_text(moved.error())}));
     }
     return Recovered::failure(
-        fill_in(bilingual("Ein unterbrochener Wechsel konnte weder abgeschlossen noch rückgängig gemacht werden ({}). "
+        fill(bilingual("Ein unterbrochener Wechsel konnte weder abgeschlossen noch rückgängig gemacht werden ({}). "
                           "Sein Protokoll wurde als {} aufbewahrt; die darin genannten Dateien sollten geprüft werden.",
                           "An interrupted switch could not be finished or undone ({}). Its journal was kept as {}; "
                           "the files it names may need to be checked."),
@@ -57,7 +57,7 @@ Recovered finish(const path& file, const SwitchJournal& journal) {
     for (const ItemPlan& item : journal.items) clean_up(item);
     if (auto recorded = record_in_state_file(journal); !recorded) return set_aside(file, recorded.error());
     remove_journal();
-    return std::vector<std::string>{fill_in(
+    return std::vector<std::string>{fill(
         bilingual("Ein unterbrochener Wechsel wurde abgeschlossen: \u201e{}\u201c ist jetzt f\u00fcr {} aktiv.",
                   "An interrupted switch was completed: \u201c{}\u201d is now active for {}."),
         {journal.change.set_name, journal.change.program_name})};
@@ -75,7 +75,7 @@ Recovered undo(const path& file, const SwitchJournal& journal, const std::vector
         return set_aside(file, lines);
     }
     remove_journal();
-    return std::vector<std::string>{fill_in(
+    return std::vector<std::string>{fill(
         bilingual("Ein unterbrochener Wechsel zu \u201e{}\u201c f\u00fcr {} wurde r\u00fcckg\u00e4ngig gemacht; "
                   "die Dateien sind wieder wie vorher.",
                   "An interrupted switch to \u201c{}\u201d for {} was undone; the files are as they were before it."),
@@ -89,7 +89,7 @@ Recovered settle(const FoundJournal& found, const SwitchJournal& journal) {
     for (const ItemPlan& item : journal.items) {
         const auto count = steps_done(item);
         if (!count) {
-            return set_aside(found.file, fill_in(bilingual("{} passt nicht mehr zum Protokoll",
+            return set_aside(found.file, fill(bilingual("{} passt nicht mehr zum Protokoll",
                                                            "{} no longer matches the journal"),
                                                  {item.live.native()}));
         }

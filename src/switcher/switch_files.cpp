@@ -3,11 +3,11 @@
 #include <map>
 #include <string>
 
-#include "model/language_flag.h"
+#include "base/language_flag.h"
+#include "base/text_format.h"
 #include "paths/managed_folder.h"
 #include "paths/path_parts.h"
 #include "switcher/file_tree.h"
-#include "switcher/fill_in.h"
 #include "switcher/fingerprint.h"
 #include "switcher/journal.h"
 #include "switcher/source_compare.h"
@@ -27,7 +27,7 @@ Step fail(SwitchError error) { return Step::failure(std::move(error)); }
 
 Step refusal(std::string message) { return fail(SwitchError{std::move(message), false}); }
 
-std::string with_path(const path& p, std::string_view text) { return fill_in("{}: {}", {p.native(), text}); }
+std::string with_path(const path& p, std::string_view text) { return fill("{}: {}", {p.native(), text}); }
 
 bool takes_part(const SwitchItem& item) {
     return !same_source(item.old_source, item.new_source) || (item.reapply && item.new_source.has_value());

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "model/result.h"
+#include "base/result.h"
 #include "platform/file_ops.h"
 #include "switcher/switch_plan.h"
 #include "switcher/switch_records.h"

@@ -2,11 +2,11 @@
 
 #include <map>
 
-#include "model/language_flag.h"
+#include "base/language_flag.h"
+#include "base/text_format.h"
 #include "paths/managed_folder.h"
 #include "paths/path_parts.h"
 #include "switcher/file_tree.h"
-#include "switcher/fill_in.h"
 #include "switcher/fingerprint.h"
 #include "switcher/switch_error.h"
 #include "switcher/switch_files.h"
@@ -60,7 +60,7 @@ Checked<std::vector<path>> missing_folders(const path& folder) {
 }
 
 std::string created_note(const path& live) {
-    return fill_in(bilingual("{} fehlte und wurde neu angelegt.", "{} was missing and was created."),
+    return fill(bilingual("{} fehlte und wurde neu angelegt.", "{} was missing and was created."),
                    {live.native()});
 }
 
@@ -103,7 +103,7 @@ private:
             auto kept = unused_name(*helper);
             if (!kept) return fail(kept.error());
             step(Kind::Rename, *helper, kept.value());
-            plan_.notes.push_back(fill_in(bilingual("Die liegengebliebene Hilfsdatei {} wurde als {} aufbewahrt.",
+            plan_.notes.push_back(fill(bilingual("Die liegengebliebene Hilfsdatei {} wurde als {} aufbewahrt.",
                                                     "The leftover helper file {} was kept as {}."),
                                           {helper->native(), kept.value().native()}));
         }
@@ -148,7 +148,7 @@ private:
         auto kept = unused_name(names_.backup);
         if (!kept) return fail(kept.error());
         step(Kind::Rename, names_.backup, kept.value());
-        plan_.notes.push_back(fill_in(bilingual("Die frühere Sicherung von {} wurde als {} aufbewahrt.",
+        plan_.notes.push_back(fill(bilingual("Die frühere Sicherung von {} wurde als {} aufbewahrt.",
                                                 "The earlier backup of {} was kept as {}."),
                                       {item_.live.native(), kept.value().native()}));
         return {};
@@ -160,7 +160,7 @@ private:
             return {};
         }
         if (backup) {
-            plan_.notes.push_back(fill_in(bilingual("{} fehlte (vorhandene Sicherung bleibt erhalten).",
+            plan_.notes.push_back(fill(bilingual("{} fehlte (vorhandene Sicherung bleibt erhalten).",
                                                     "{} was missing (existing backup kept)."),
                                           {item_.live.native()}));
             return {};

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "base/result.h"
 #include "model/records.h"
-#include "model/result.h"
 #include "switcher/journal.h"
 #include "switcher/switch_records.h"
 

@@ -2,14 +2,14 @@
 
 #include <atomic>
 
+#include "base/language_flag.h"
+#include "base/text_format.h"
 #include "model/data_dir.h"
-#include "model/language_flag.h"
 #include "model/state_file.h"
 #include "paths/io_error.h"
 #include "platform/termination.h"
 #include "switcher/applied_hashes.h"
 #include "switcher/file_tree.h"
-#include "switcher/fill_in.h"
 #include "switcher/recovery.h"
 #include "switcher/state_change.h"
 #include "switcher/switch_files.h"
@@ -28,7 +28,7 @@ std::string busy_text() { return bilingual("Ein anderer Wechsel l\u00e4uft noch.
 Result<FileLock> take_lock(std::chrono::milliseconds wait) {
     const std::filesystem::path file = data_dir() / switch_lock_file_name;
     const auto failed = [&file](IoError error) {
-        return Result<FileLock>::failure(fill_in(bilingual("Die Wechselsperre {} konnte nicht gesetzt werden: {}",
+        return Result<FileLock>::failure(fill(bilingual("Die Wechselsperre {} konnte nicht gesetzt werden: {}",
                                                            "Could not take the switch lock {}: {}"),
                                                  {file.native(), io_error_text(error)}));
     };

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "base/result.h"
 #include "model/records.h"
-#include "model/result.h"
 #include "platform/file_lock.h"
 #include "switcher/switch_records.h"
 
