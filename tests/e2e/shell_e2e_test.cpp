@@ -2,6 +2,9 @@
 // global hotkey pressed on the keyboard, the command line beside the running instance, a second start.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <set>
 
 #include "desktop.h"
 
@@ -125,21 +128,84 @@ TEST_F(ShellOnDesktop, SecondStartShowsTheFirstInstancesWindow) {
     EXPECT_TRUE(wait_until([&] { return settings_window_visible(); }));
 }
 
-struct UsageCase {
+TEST_F(ShellOnDesktop, HoldingAHotkeyActivatesOnce) {
+    start_in_tray();
+    const auto state_file = user.data_folder() / "state.json";
+    // Every write of state.json replaces the file, so each one shows as a new inode.
+    std::set<std::uintmax_t> versions;
+    const auto note_version = [&] {
+        struct stat info {};
+        if (::stat(state_file.c_str(), &info) == 0) versions.insert(info.st_ino);
+    };
+    ASSERT_EQ(desktop.x_tool("xdotool", {"keydown", "ctrl+alt+1"}).exit_code, 0);
+    EXPECT_TRUE(wait_until([&] { return live_file_is(user, "fast\n"); }));
+    // Held well past the key-repeat delay: repeated presses must not count.
+    const auto release_at = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    wait_until([&] {
+        note_version();
+        return std::chrono::steady_clock::now() > release_at;
+    });
+    ASSERT_EQ(desktop.x_tool("xdotool", {"keyup", "ctrl+alt+1"}).exit_code, 0);
+    note_version();
+    EXPECT_EQ(versions.size(), 1u) << "state.json was written " << versions.size() << " times";
+    // Released and pressed again: that is a second activation.
+    ASSERT_EQ(desktop.x_tool("xdotool", {"key", "ctrl+alt+1"}).exit_code, 0);
+    EXPECT_TRUE(wait_until([&] {
+        note_version();
+        return versions.size() == 2;
+    }));
+}
+
+TEST_F(ShellOnDesktop, QuitFromTheTrayMenuEndsTheProgramWithZero) {
+    QProcess& tray = user.start_tray_instance();
+    ASSERT_TRUE(wait_until([&] { return user.tray_shows("Game: Default"); })) << read_text(user.tray_dump());
+    ASSERT_TRUE(wait_until([&] { return tray_host_holds_icon(); }));
+    ASSERT_TRUE(desktop.choose_last_tray_menu_item());
+    ASSERT_TRUE(tray.waitForFinished(20000));
+    EXPECT_EQ(tray.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(tray.exitCode(), 0) << tray.readAllStandardError().toStdString();
+}
+
+struct BoxCase {
     const char* name;
-    bool with_display;
+    QStringList arguments;
+    int exit_code;
+    const char* text;  // what the box says, also on stderr
 };
 
-class UsageWithoutBlocking : public ::testing::TestWithParam<UsageCase> {};
+class CommandLineBoxOnDesktop : public ShellOnDesktop, public ::testing::WithParamInterface<BoxCase> {};
 
-TEST_P(UsageWithoutBlocking, ExitsWithTwoAndPrintsTheUsage) {
-    std::unique_ptr<Desktop> desktop;
-    if (GetParam().with_display) {
-        desktop = std::make_unique<Desktop>();
-        ASSERT_TRUE(desktop->ready());
+TEST_P(CommandLineBoxOnDesktop, WaitsForTheBoxThenExitsWithItsCode) {
+    auto run = user.start(GetParam().arguments);
+    ASSERT_TRUE(desktop.answer_box("Return"));
+    const Finished finished = finish(*run);
+    EXPECT_EQ(finished.exit_code, GetParam().exit_code) << finished.err;
+    EXPECT_NE(finished.err.find(GetParam().text), std::string::npos) << finished.err;
+    EXPECT_TRUE(live_file_is(user, "original\n"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CommandLineBoxOnDesktop,
+    ::testing::Values(BoxCase{"usage", {"--bogus"}, 2, "--activate \"<Program>\" \"<Set>\""},
+                      BoxCase{"unknown_set", {"--activate", "Game", "Slow"}, 1,
+                              "Config set \u201cSlow\u201d not found in \u201cGame\u201d."}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct NoDisplayCase {
+    const char* name;
+    const char* display;  // nullptr: not set
+};
+
+class WithoutADisplay : public ::testing::TestWithParam<NoDisplayCase> {
+protected:
+    void SetUp() override {
+        ensure_core_application();
+        if (GetParam().display) user.set_variable("DISPLAY", GetParam().display);
     }
-    ensure_core_application();
-    const UserSession user(desktop.get());
+    UserSession user{nullptr};
+};
+
+TEST_P(WithoutADisplay, TheCommandLinePrintsTheUsageAndExitsWithTwo) {
     const Finished run = user.run({"--bogus"}, std::chrono::seconds(20));
     EXPECT_FALSE(run.timed_out);
     EXPECT_EQ(run.exit_code, 2);
@@ -147,8 +213,16 @@ TEST_P(UsageWithoutBlocking, ExitsWithTwoAndPrintsTheUsage) {
     EXPECT_FALSE(std::filesystem::exists(user.data_folder())) << "a usage error touches no data";
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, UsageWithoutBlocking,
-                         ::testing::Values(UsageCase{"headless", false}, UsageCase{"on_a_display", true}),
+TEST_P(WithoutADisplay, TheTrayStartFailsWithOneAndSaysWhy) {
+    const Finished run = user.run({}, std::chrono::seconds(20));
+    EXPECT_FALSE(run.timed_out);
+    EXPECT_EQ(run.exit_code, 1);
+    EXPECT_NE(run.err.find("Event loop error: No display can be reached"), std::string::npos) << run.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, WithoutADisplay,
+                         // A display number no server uses: the variable is set, the server is gone.
+                         ::testing::Values(NoDisplayCase{"unset", nullptr}, NoDisplayCase{"stale", ":4711"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
