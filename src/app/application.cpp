@@ -9,6 +9,7 @@
 #include "app/app_state.h"
 #include "app/command_line.h"
 #include "app/command_line_args.h"
+#include "app/elevated_retry.h"
 #include "app/language_setting.h"
 #include "app/legacy_names.h"
 #include "app/settings_window.h"
@@ -123,17 +124,21 @@ int run_tray_application(const std::string& argv0) {
     return 0;
 }
 
-bool asks_for_elevated_run(const std::vector<std::string>& args) {
-    const auto request = parse_command_line(args);
-    return request && request->elevated;
+// An elevated run that cannot use its starter's folders does nothing, and says so to its starter.
+int refuse_elevated_run(const std::string& reason) {
+    std::cerr << reason << std::endl;
+    std::cout << elevated_outcome_report({true, 1, reason, {}}) << std::endl;
+    return 1;
 }
 
 }  // namespace
 
 int run_application(const std::string& argv0, const std::vector<std::string>& args) {
-    // An elevated run works for the user who asked for it: that user's folders, from the start.
-    if (asks_for_elevated_run(args)) adopt_invoking_user();
     apply_language_setting(Language::Auto);
+    // An elevated run works for the session that asked for it: its folders, from the start.
+    if (const auto request = parse_command_line(args); request && request->elevated) {
+        if (auto adopted = adopt_session(request->session); !adopted) return refuse_elevated_run(adopted.error());
+    }
     migrate_legacy_data_folder(data_dir());
     if (!args.empty()) {
         return run_command_line(args, std::filesystem::path(argv0).filename().string());

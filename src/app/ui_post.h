@@ -23,6 +23,9 @@ private:
     QObject receiver_;
 };
 
+// How soon work that found the application state busy comes back.
+constexpr int busy_retry_ms = 20;
+
 // Runs `work` on the UI thread later; dropped when no receiver exists yet. Never blocks.
 void post_to_ui(std::function<void()> work);
 
