@@ -1,7 +1,9 @@
 // The program as end-to-end tests run it: the real program, plus two switches that exist only in this
 // build. QUENDREL_TRAY_DUMP names a file that gets the tray's tooltip and menu after every change, so a
-// test can read what the tray shows; QUENDREL_BOX_ANSWER (ok, yes, no or cancel) answers every box
-// without showing it, for the few tests that cannot reach a box with the keyboard.
+// test can read what the tray shows; QUENDREL_BOX_LOG names a file that gets the text of every box
+// before the real box shows (for the tray instance: the command line then takes its boxes for answered
+// ones); QUENDREL_BOX_ANSWER (ok, yes, no or cancel) answers every box without showing it, for the few
+// tests that cannot reach a box with the keyboard.
 
 #include <cstdlib>
 #include <filesystem>
@@ -62,6 +64,28 @@ private:
     BoxAnswer answer_;
 };
 
+const char* level_name(BoxLevel level) {
+    switch (level) {
+        case BoxLevel::Information: return "information";
+        case BoxLevel::Warning: return "warning";
+        case BoxLevel::Error: return "error";
+    }
+    return "";
+}
+
+class LoggedBoxes : public MessageBoxes {
+public:
+    explicit LoggedBoxes(std::filesystem::path log) : log_(std::move(log)) {}
+
+    BoxAnswer show(const BoxParent& parent, BoxLevel level, BoxButtons buttons, const std::string& text) override {
+        std::ofstream(log_, std::ios::app) << level_name(level) << ": " << text << "\n";
+        return system_message_boxes().show(parent, level, buttons, text);
+    }
+
+private:
+    std::filesystem::path log_;
+};
+
 std::optional<BoxAnswer> answer_asked_for() {
     const char* value = std::getenv("QUENDREL_BOX_ANSWER");
     if (value == nullptr) return std::nullopt;
@@ -80,10 +104,12 @@ int main(int argc, char** argv) {
             dump_tray(path, tooltip, menu);
         });
     }
-    std::optional<AnsweredBoxes> boxes;
+    std::optional<AnsweredBoxes> answered;
+    std::optional<LoggedBoxes> logged;
     if (const auto answer = answer_asked_for()) {
-        boxes.emplace(*answer);
-        set_message_boxes(&*boxes);
+        set_message_boxes(&answered.emplace(*answer));
+    } else if (const char* log = std::getenv("QUENDREL_BOX_LOG"); log != nullptr && *log != '\0') {
+        set_message_boxes(&logged.emplace(log));
     }
     const int code = run_application(argc > 0 ? argv[0] : "quendrel", std::vector<std::string>(argv + 1, argv + argc));
     set_message_boxes(nullptr);

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <set>
+#include <sstream>
 
 #include "desktop.h"
 
@@ -164,6 +166,66 @@ TEST_F(ShellOnDesktop, QuitFromTheTrayMenuEndsTheProgramWithZero) {
     ASSERT_TRUE(tray.waitForFinished(20000));
     EXPECT_EQ(tray.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(tray.exitCode(), 0) << tray.readAllStandardError().toStdString();
+}
+
+// A folder this user cannot change, as a folder of root's is for a user: chmod does not stop root,
+// the immutable attribute does.
+class LockedFolder {
+public:
+    explicit LockedFolder(std::filesystem::path folder) : folder_(std::move(folder)) {
+        if (::getuid() == 0) {
+            locked_ = QProcess::execute("chattr", {"+i", QString::fromStdString(folder_.string())}) == 0;
+        } else {
+            locked_ = ::chmod(folder_.c_str(), 0555) == 0;
+        }
+    }
+    ~LockedFolder() {
+        if (::getuid() == 0) QProcess::execute("chattr", {"-i", QString::fromStdString(folder_.string())});
+        else ::chmod(folder_.c_str(), 0755);
+    }
+    LockedFolder(const LockedFolder&) = delete;
+    LockedFolder& operator=(const LockedFolder&) = delete;
+    bool locked() const { return locked_; }
+
+private:
+    std::filesystem::path folder_;
+    bool locked_ = false;
+};
+
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+TEST_F(ShellOnDesktop, AFailedElevatedRunIsShownAsTheTraysOwnFailure) {
+    // pkexec stand-in: runs the elevated command without any privileges, noting what it was asked.
+    const auto bin = user.home() / "bin";
+    write_text(bin / "pkexec", "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"" + (bin / "pkexec.args").string() +
+                                   "\"\nexec \"$@\"\n");
+    std::filesystem::permissions(bin / "pkexec", std::filesystem::perms::owner_all);
+    user.set_variable("PATH", QString::fromStdString(bin.string()) + ":" + qEnvironmentVariable("PATH"));
+    const auto box_log = user.home() / "boxes.txt";
+    user.set_variable("QUENDREL_BOX_LOG", QString::fromStdString(box_log.string()));
+    const LockedFolder locked(user.file("game.ini").parent_path());
+    if (!locked.locked()) GTEST_SKIP() << "cannot make a folder unchangeable here";
+    start_in_tray();
+
+    ASSERT_EQ(desktop.x_tool("xdotool", {"key", "ctrl+alt+1"}).exit_code, 0);
+    ASSERT_TRUE(desktop.answer_box("Return")) << "no retry question";  // Yes is the default answer
+    ASSERT_TRUE(wait_until([&] { return read_text(box_log).find("error: ") != std::string::npos; }))
+        << read_text(box_log);
+    ASSERT_TRUE(desktop.answer_box("Return"));
+
+    const std::string boxes = read_text(box_log);
+    const std::string question_error = boxes.substr(std::string("warning: ").size(), boxes.find("\n\n") - 9);
+    EXPECT_NE(boxes.find("error: " + question_error), std::string::npos)
+        << "the elevated run's own failure is shown:\n" << boxes;
+    const auto arguments = lines_of(read_text(bin / "pkexec.args"));
+    EXPECT_NE(std::ranges::find(arguments, "--elevated"), arguments.end());
+    EXPECT_NE(std::ranges::find(arguments, "HOME=" + user.home().string()), arguments.end());
+    EXPECT_TRUE(live_file_is(user, "original\n"));
 }
 
 struct BoxCase {
