@@ -34,6 +34,9 @@ private:
     QWindow* window_ = nullptr;
 };
 
+// "information", "warning" or "error": how a box's level is named where its text is written down.
+const char* box_level_name(BoxLevel level);
+
 // The answer of a box that was closed instead of answered.
 BoxAnswer closed_answer(BoxButtons buttons);
 

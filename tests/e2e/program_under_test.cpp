@@ -64,21 +64,12 @@ private:
     BoxAnswer answer_;
 };
 
-const char* level_name(BoxLevel level) {
-    switch (level) {
-        case BoxLevel::Information: return "information";
-        case BoxLevel::Warning: return "warning";
-        case BoxLevel::Error: return "error";
-    }
-    return "";
-}
-
 class LoggedBoxes : public MessageBoxes {
 public:
     explicit LoggedBoxes(std::filesystem::path log) : log_(std::move(log)) {}
 
     BoxAnswer show(const BoxParent& parent, BoxLevel level, BoxButtons buttons, const std::string& text) override {
-        std::ofstream(log_, std::ios::app) << level_name(level) << ": " << text << "\n";
+        std::ofstream(log_, std::ios::app) << box_level_name(level) << ": " << text << "\n";
         return system_message_boxes().show(parent, level, buttons, text);
     }
 

@@ -9,14 +9,6 @@
 namespace quendrel {
 namespace {
 
-const char* level_name(BoxLevel level) {
-    switch (level) {
-        case BoxLevel::Information: return "information";
-        case BoxLevel::Warning: return "warning";
-        case BoxLevel::Error: return "error";
-    }
-    return "";
-}
 
 QMessageBox::Icon icon_of(BoxLevel level) {
     switch (level) {
@@ -57,7 +49,7 @@ class SystemMessageBoxes : public MessageBoxes {
 public:
     BoxAnswer show(const BoxParent& parent, BoxLevel level, BoxButtons buttons, const std::string& text) override {
         if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) {
-            std::cerr << "Quendrel (" << level_name(level) << "): " << text << std::endl;
+            std::cerr << "Quendrel (" << box_level_name(level) << "): " << text << std::endl;
             return closed_answer(buttons);
         }
         return show_qt_box(parent, level, buttons, text);
@@ -67,6 +59,15 @@ public:
 MessageBoxes* current_boxes = nullptr;
 
 }  // namespace
+
+const char* box_level_name(BoxLevel level) {
+    switch (level) {
+        case BoxLevel::Information: return "information";
+        case BoxLevel::Warning: return "warning";
+        case BoxLevel::Error: return "error";
+    }
+    return "";
+}
 
 BoxAnswer closed_answer(BoxButtons buttons) {
     switch (buttons) {
