@@ -1,5 +1,6 @@
 #include "desktop.h"
 
+#include <algorithm>
 #include <thread>
 
 namespace quendrel::testing {
@@ -100,8 +101,14 @@ bool Desktop::choose_last_tray_menu_item() const {
         return QString::fromStdString(found.out).split('\n', Qt::SkipEmptyParts);
     };
     const QStringList before = visible_windows();
-    if (before.isEmpty()) return false;
-    if (x_tool("xdotool", {"mousemove", "--window", before.first(), "4", "4", "click", "3"}).exit_code != 0) return false;
+    // The icon is the program's one small window: the tray host gives it at most its panel's height.
+    const auto icon = std::ranges::find_if(before, [&](const QString& window) {
+        const Finished geometry = x_tool("xdotool", {"getwindowgeometry", "--shell", window});
+        const auto width = QString::fromStdString(geometry.out).section("WIDTH=", 1).section('\n', 0, 0).toInt();
+        return width > 0 && width <= 64;
+    });
+    if (icon == before.end()) return false;
+    if (x_tool("xdotool", {"mousemove", "--window", *icon, "4", "4", "click", "3"}).exit_code != 0) return false;
     if (!wait_until([&] { return visible_windows().size() > before.size(); })) return false;
     // The menu opens under the pointer with nothing selected; Up wraps round to the last item.
     return x_tool("xdotool", {"key", "Up", "Return"}).exit_code == 0;

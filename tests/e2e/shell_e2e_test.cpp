@@ -158,15 +158,25 @@ TEST_F(ShellOnDesktop, HoldingAHotkeyActivatesOnce) {
     }));
 }
 
-TEST_F(ShellOnDesktop, QuitFromTheTrayMenuEndsTheProgramWithZero) {
+class QuitFromTheTray : public ShellOnDesktop, public ::testing::WithParamInterface<bool> {};
+
+// With the settings window open or not: everything the program built goes before its toolkit.
+TEST_P(QuitFromTheTray, EndsTheProgramWithZero) {
     QProcess& tray = user.start_tray_instance();
     ASSERT_TRUE(wait_until([&] { return user.tray_shows("Game: Default"); })) << read_text(user.tray_dump());
     ASSERT_TRUE(wait_until([&] { return tray_host_holds_icon(); }));
+    if (GetParam()) {
+        ASSERT_EQ(user.run({}).exit_code, 0);
+        ASSERT_TRUE(wait_until([&] { return settings_window_visible(); }));
+    }
     ASSERT_TRUE(desktop.choose_last_tray_menu_item());
     ASSERT_TRUE(tray.waitForFinished(20000));
     EXPECT_EQ(tray.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(tray.exitCode(), 0) << tray.readAllStandardError().toStdString();
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, QuitFromTheTray, ::testing::Values(false, true),
+                         [](const auto& info) { return std::string(info.param ? "window_open" : "tray_only"); });
 
 // A folder this user cannot change, as a folder of root's is for a user: chmod does not stop root,
 // the immutable attribute does.
@@ -238,6 +248,8 @@ struct BoxCase {
 class CommandLineBoxOnDesktop : public ShellOnDesktop, public ::testing::WithParamInterface<BoxCase> {};
 
 TEST_P(CommandLineBoxOnDesktop, WaitsForTheBoxThenExitsWithItsCode) {
+    // Only a test build of the program answers boxes from the environment; this is the real one.
+    user.set_variable("QUENDREL_BOX_ANSWER", "cancel");
     auto run = user.start(GetParam().arguments);
     ASSERT_TRUE(desktop.answer_box("Return"));
     const Finished finished = finish(*run);
