@@ -209,17 +209,53 @@ std::vector<std::string> lines_of(const std::string& text) {
     return lines;
 }
 
-TEST_F(ShellOnDesktop, AFailedElevatedRunIsShownAsTheTraysOwnFailure) {
-    // pkexec stand-in: runs the elevated command without any privileges, noting what it was asked.
-    const auto bin = user.home() / "bin";
-    write_text(bin / "pkexec", "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"" + (bin / "pkexec.args").string() +
-                                   "\"\nexec \"$@\"\n");
-    std::filesystem::permissions(bin / "pkexec", std::filesystem::perms::owner_all);
-    user.set_variable("PATH", QString::fromStdString(bin.string()) + ":" + qEnvironmentVariable("PATH"));
+// A pkexec on PATH that runs the elevated command without any privileges, noting what it was asked;
+// the program's own folder is unchangeable, so the switch meets denied access, elevated or not.
+class ElevatedRunOnDesktop : public ShellOnDesktop {
+protected:
+    void SetUp() override {
+        ShellOnDesktop::SetUp();
+        write_text(bin() / "pkexec", "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"" + pkexec_arguments().string() +
+                                         "\"\nexec \"$@\"\n");
+        std::filesystem::permissions(bin() / "pkexec", std::filesystem::perms::owner_all);
+        user.set_variable("PATH", QString::fromStdString(bin().string()) + ":" + qEnvironmentVariable("PATH"));
+        locked = std::make_unique<LockedFolder>(user.file("game.ini").parent_path());
+        if (!locked->locked()) GTEST_SKIP() << "cannot make a folder unchangeable here";
+    }
+
+    std::filesystem::path bin() const { return user.home() / "bin"; }
+    std::filesystem::path pkexec_arguments() const { return bin() / "pkexec.args"; }
+
+    // The elevated run was asked for this session's folders.
+    void expect_elevated_run_for_this_session() const {
+        const auto arguments = lines_of(read_text(pkexec_arguments()));
+        EXPECT_NE(std::ranges::find(arguments, "--elevated"), arguments.end());
+        EXPECT_NE(std::ranges::find(arguments, "HOME=" + user.home().string()), arguments.end());
+        EXPECT_TRUE(live_file_is(user, "original\n"));
+    }
+
+    std::unique_ptr<LockedFolder> locked;
+};
+
+TEST_F(ElevatedRunOnDesktop, TheCommandLineShowsTheElevatedFailureAndExitsWithItsCode) {
+    auto run = user.start({"--activate", "Game", "Fast"});
+    ASSERT_TRUE(desktop.answer_box("Return")) << "no retry question";  // Yes is the default answer
+    ASSERT_TRUE(wait_until([&] { return std::filesystem::exists(pkexec_arguments()); }));
+    ASSERT_TRUE(desktop.answer_box("Return")) << "no box with the elevated run's outcome";
+    const Finished finished = finish(*run);
+    EXPECT_EQ(finished.exit_code, 1) << finished.err;
+    // The question names the failure first; the elevated run's own failure says it again after it.
+    const std::string question_end = "Retry with administrator privileges?\n";
+    const std::size_t asked = finished.err.find(question_end);
+    ASSERT_NE(asked, std::string::npos) << finished.err;
+    const std::string error = finished.err.substr(0, finished.err.find("\n\n"));
+    EXPECT_NE(finished.err.find(error, asked + question_end.size()), std::string::npos) << finished.err;
+    expect_elevated_run_for_this_session();
+}
+
+TEST_F(ElevatedRunOnDesktop, TheTrayShowsTheElevatedFailureAsItsOwn) {
     const auto box_log = user.home() / "boxes.txt";
     user.set_variable("QUENDREL_BOX_LOG", QString::fromStdString(box_log.string()));
-    const LockedFolder locked(user.file("game.ini").parent_path());
-    if (!locked.locked()) GTEST_SKIP() << "cannot make a folder unchangeable here";
     start_in_tray();
 
     ASSERT_EQ(desktop.x_tool("xdotool", {"key", "ctrl+alt+1"}).exit_code, 0);
@@ -232,10 +268,7 @@ TEST_F(ShellOnDesktop, AFailedElevatedRunIsShownAsTheTraysOwnFailure) {
     const std::string question_error = boxes.substr(std::string("warning: ").size(), boxes.find("\n\n") - 9);
     EXPECT_NE(boxes.find("error: " + question_error), std::string::npos)
         << "the elevated run's own failure is shown:\n" << boxes;
-    const auto arguments = lines_of(read_text(bin / "pkexec.args"));
-    EXPECT_NE(std::ranges::find(arguments, "--elevated"), arguments.end());
-    EXPECT_NE(std::ranges::find(arguments, "HOME=" + user.home().string()), arguments.end());
-    EXPECT_TRUE(live_file_is(user, "original\n"));
+    expect_elevated_run_for_this_session();
 }
 
 struct BoxCase {
