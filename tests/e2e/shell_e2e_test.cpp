@@ -320,6 +320,18 @@ TEST_P(WithoutADisplay, TheCommandLinePrintsTheUsageAndExitsWithTwo) {
     EXPECT_FALSE(std::filesystem::exists(user.data_folder())) << "a usage error touches no data";
 }
 
+TEST_P(WithoutADisplay, TheEditQuestionCountsAsCancelAndSaysHowToSwitchAnyway) {
+    write_game_config(user);
+    ASSERT_EQ(user.run({"--activate", "Game", "Fast"}).exit_code, 0);
+    write_text(user.file("game.ini"), "edited\n");
+    const Finished asked = user.run({"--activate", "Game", "Default"}, std::chrono::seconds(20));
+    EXPECT_EQ(asked.exit_code, 1);
+    EXPECT_NE(asked.err.find("--skip-edits switches without asking."), std::string::npos) << asked.err;
+    EXPECT_TRUE(live_file_is(user, "edited\n"));
+    EXPECT_EQ(user.run({"--activate", "Game", "Default", "--skip-edits"}).exit_code, 0);
+    EXPECT_TRUE(live_file_is(user, "original\n"));
+}
+
 TEST_P(WithoutADisplay, TheTrayStartFailsWithOneAndSaysWhy) {
     const Finished run = user.run({}, std::chrono::seconds(20));
     EXPECT_FALSE(run.timed_out);
