@@ -145,6 +145,9 @@ QProcessEnvironment UserSession::environment() const {
     environment.remove("DBUS_SESSION_BUS_ADDRESS");
     environment.remove("WAYLAND_DISPLAY");
     environment.insert("QT_QPA_PLATFORM", "xcb");
+    // Xvfb has no graphics card: the window draws with the software scene graph, and no GL driver is
+    // loaded whose unloading at exit would look like leaks to the sanitizer build.
+    environment.insert("QT_QUICK_BACKEND", "software");
     if (desktop_) {
         environment.insert("DISPLAY", desktop_->display());
     } else {
