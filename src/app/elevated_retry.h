@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "base/result.h"
 #include "model/records.h"
-#include "model/result.h"
 #include "platform/elevated.h"
 
 namespace quendrel {

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "model/language_flag.h"
+#include "base/language_flag.h"
 
 // Xlib last: its macros clash with names in other headers.
 #include <X11/Xlib.h>

@@ -12,7 +12,7 @@
 #include <map>
 #include <optional>
 
-#include "model/language_flag.h"
+#include "base/language_flag.h"
 #include "platform/executable.h"
 #include "platform/ownership.h"
 #include "platform/user_folders.h"
