@@ -60,7 +60,11 @@ void WindowUnderTest::hover(QQuickItem* item) {
 }
 
 void WindowUnderTest::hover_at(QPointF scene_point) {
-    QTest::mouseMove(quick_window(), scene_point.toPoint());
+    // The application drops a move to where the pointer already is (for example where an earlier
+    // window left it), so the pointer always arrives from a neighbouring point.
+    const QPoint point = scene_point.toPoint();
+    QTest::mouseMove(quick_window(), point + QPoint(point.x() > 0 ? -1 : 1, 0));
+    QTest::mouseMove(quick_window(), point);
     settle();
 }
 

@@ -10,7 +10,7 @@ DialogOverlay {
     contentHeight: body.implicitHeight + 40
     onEscapePressed: settingsWindow.close_set_dialog()
 
-    function focusNameField() { nameField.forceActiveFocus() }
+    focusTargets: [nameField]
 
     ColumnLayout {
         id: body
@@ -30,6 +30,8 @@ DialogOverlay {
             Layout.fillWidth: true
             Layout.minimumWidth: 160
             Layout.minimumHeight: 32
+            // Tab belongs to the dialog, which keeps the focus inside itself.
+            activeFocusOnTab: false
             text: settingsWindow.set_dialog_name
             onTextEdited: settingsWindow.set_dialog_name = text
             onAccepted: settingsWindow.save_set_dialog(text)

@@ -85,19 +85,20 @@ Window {
         anchors.fill: parent
         active: settingsWindow.program_dialog_open
         sourceComponent: ProgramNameDialog {}
-        onLoaded: item.focusNameField()
+        onLoaded: item.takeFocus()
     }
     Loader {
         objectName: "setDialogHost"
         anchors.fill: parent
         active: settingsWindow.set_dialog_open
         sourceComponent: SetDialog {}
-        onLoaded: item.focusNameField()
+        onLoaded: item.takeFocus()
     }
     Loader {
         objectName: "aboutDialogHost"
         anchors.fill: parent
         active: settingsWindow.about_open
         sourceComponent: AboutDialog {}
+        onLoaded: item.takeFocus()
     }
 }
