@@ -117,6 +117,7 @@ QProcessEnvironment UserSession::environment() const {
     } else {
         environment.remove("DISPLAY");
     }
+    for (const QString& name : extra_.keys()) environment.insert(name, extra_.value(name));
     return environment;
 }
 

@@ -56,6 +56,8 @@ public:
     std::filesystem::path tray_dump() const { return root_ / "tray.txt"; }
     std::filesystem::path file(const std::string& name) const { return root_ / "files" / name; }
     QProcessEnvironment environment() const;
+    // Adds a variable to the environment of every later start of the program.
+    void set_variable(const QString& name, const QString& value) { extra_.insert(name, value); }
 
     // Runs the program to its end with the arguments.
     Finished run(const QStringList& arguments, std::chrono::milliseconds limit = std::chrono::seconds(30)) const;
@@ -70,6 +72,7 @@ private:
     TempFolder temp_;
     std::filesystem::path root_;
     const Desktop* desktop_;
+    QProcessEnvironment extra_;
     std::vector<std::unique_ptr<QProcess>> instances_;
 };
 
