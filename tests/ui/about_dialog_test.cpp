@@ -162,13 +162,8 @@ TEST_P(AboutCard, IsCentredAtMostFiveHundredWideAndFortyPixelsShortOfALowWindow)
     const AboutCardCase& c = GetParam();
     OpenAbout open(false, c.width, c.height);
     WindowUnderTest& ui = open.ui;
-    const QRectF card = scene_rect(ui.item("dialogCard"));
-    EXPECT_EQ(card.x(), c.card.x());
-    EXPECT_EQ(card.width(), c.card.width());
-    EXPECT_NEAR(card.center().y(), c.height / 2.0, 0.5);
-    if (c.card.height() > 0) {
-        EXPECT_EQ(card.height(), c.card.height());
-    } else {
+    const QRectF card = expect_centred_card(ui, c.card);
+    if (c.card.height() == 0) {
         // The footer closes the column, 20 px above the card's edge.
         EXPECT_NEAR(scene_rect(ui.item("aboutFooterCloseButton")).bottom(), card.bottom() - 20, 1);
     }

@@ -142,9 +142,7 @@ TEST_P(ProgramNameDialogCard, FitsItsRowsIntoTheCardAndKeepsTheFieldUsable) {
     const NameCardCase& c = GetParam();
     OpenNameDialog open("Editor", c.width, c.height);
     WindowUnderTest& ui = open.ui;
-    const QRectF card = scene_rect(ui.item("dialogCard"));
-    EXPECT_EQ(card.x(), c.card.x());
-    EXPECT_EQ(card.width(), c.card.width());
+    const QRectF card = expect_centred_card(ui, c.card);
     const QRectF field = scene_rect(ui.item("programNameField"));
     EXPECT_EQ(field.x(), card.x() + 20);
     EXPECT_GE(field.width(), std::min(160.0, card.width() - 40));

@@ -226,13 +226,7 @@ TEST_P(SetDialogCard, IsCentredAndGivesMissingHeightBackFromTheList) {
     const SetCardCase& c = GetParam();
     OpenSetDialog open(file_rows(c.rows), false, c.width, c.height);
     WindowUnderTest& ui = open.ui;
-    const QRectF card = scene_rect(ui.item("dialogCard"));
-    EXPECT_EQ(card.x(), c.card.x());
-    EXPECT_EQ(card.width(), c.card.width());
-    EXPECT_NEAR(card.center().y(), c.height / 2.0, 0.5);
-    if (c.card.height() > 0) {
-        EXPECT_EQ(card.height(), c.card.height());
-    }
+    const QRectF card = expect_centred_card(ui, c.card);
     const QRectF save = scene_rect(ui.item("dialogSaveButton"));
     EXPECT_EQ(save.height(), 30);
     EXPECT_EQ(save.bottom(), card.bottom() - 20);

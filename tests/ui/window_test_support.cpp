@@ -90,6 +90,17 @@ QRectF scene_rect(const QQuickItem* item) {
     return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
 }
 
+QRectF expect_centred_card(WindowUnderTest& ui, const QRectF& expected) {
+    const QRectF card = scene_rect(ui.item("dialogCard"));
+    EXPECT_EQ(card.x(), expected.x());
+    EXPECT_EQ(card.width(), expected.width());
+    EXPECT_NEAR(card.center().y(), ui.quick_window()->height() / 2.0, 0.5);
+    if (expected.height() > 0) {
+        EXPECT_EQ(card.height(), expected.height());
+    }
+    return card;
+}
+
 QList<QQuickItem*> find_all(QQuickItem* within, const QString& name) {
     QList<QQuickItem*> found;
     QList<QQuickItem*> pending{within};
