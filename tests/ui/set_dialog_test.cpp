@@ -423,3 +423,21 @@ TEST(SetDialogRow, ALongNameIsElidedWhileTheBadgeFollowsItAndTheButtonsKeepTheir
 
 }  // namespace
 }  // namespace quendrel::test
+
+namespace quendrel::test {
+namespace {
+
+TEST(SetDialog, ANarrowCardShortensTheHeaderNoteAndKeepsTheHeadingWhole) {
+    OpenSetDialog open(file_rows(1), false, 480, 700);
+    WindowUnderTest& ui = open.ui;
+    QQuickItem* heading = ui.item("mappingHeading");
+    QQuickItem* note = ui.item("mappingHeaderNote");
+    EXPECT_FALSE(heading->property("truncated").toBool());
+    EXPECT_TRUE(note->property("truncated").toBool());
+    const QRectF card = scene_rect(ui.item("dialogCard"));
+    EXPECT_LE(scene_rect(note).right(), card.right() - 20 + 0.5);
+    EXPECT_NEAR(scene_rect(note).left(), scene_rect(heading).right() + 8, 0.5);
+}
+
+}  // namespace
+}  // namespace quendrel::test

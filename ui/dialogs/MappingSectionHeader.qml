@@ -1,18 +1,22 @@
 import QtQuick
-import QtQuick.Layouts
 import "../components"
 
-// "File mapping" with the note that saving applies changes to the active set at once.
-RowLayout {
+// "File mapping" with the note that saving applies changes to the active set at once. The heading
+// always stays whole; the note takes what is left at the right end and is shortened when that is
+// too little.
+Item {
+    id: header
     readonly property bool english: settingsWindow.ui_english
-    spacing: 8
+
+    implicitWidth: heading.implicitWidth + 8 + note.implicitWidth
+    implicitHeight: Math.max(heading.implicitHeight, note.implicitHeight)
 
     Text {
+        id: heading
         objectName: "mappingHeading"
-        Layout.fillWidth: true
-        Layout.minimumWidth: implicitWidth
+        height: header.height
         verticalAlignment: Text.AlignVCenter
-        text: parent.english ? "File mapping" : "Dateizuordnung"
+        text: header.english ? "File mapping" : "Dateizuordnung"
         font.pointSize: theme.pt(14)
         font.weight: Font.DemiBold
         color: theme.foreground
@@ -20,11 +24,12 @@ RowLayout {
         Accessible.name: text
     }
     MutedText {
+        id: note
         objectName: "mappingHeaderNote"
-        Layout.preferredWidth: implicitWidth
-        Layout.minimumWidth: 0
-        Layout.fillWidth: false
-        text: parent.english ? "Changes to the active set are applied immediately on save."
+        width: Math.max(0, Math.min(implicitWidth, header.width - heading.implicitWidth - 8))
+        x: header.width - width
+        height: header.height
+        text: header.english ? "Changes to the active set are applied immediately on save."
                              : "Änderungen am aktiven Set werden beim Speichern direkt angewendet."
         font.pointSize: theme.pt(11.5)
     }
