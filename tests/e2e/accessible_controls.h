@@ -3,6 +3,7 @@
 // accessibility bus of the test's own, and clicks them where they are shown, as a user would.
 
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QRect>
 #include <QString>
 #include <optional>
@@ -19,7 +20,8 @@ struct Control {
 
 class AccessibleDesktop {
 public:
-    // Starts a private session bus and has the session's program report its window on it.
+    // Starts a private session bus with the accessibility bus on it and has the session's program
+    // report its window there. ready() once the accessibility bus answers.
     AccessibleDesktop(const Desktop& desktop, UserSession& user);
     ~AccessibleDesktop();
     AccessibleDesktop(const AccessibleDesktop&) = delete;
@@ -35,8 +37,12 @@ public:
     bool click(const Control& control) const;
 
 private:
+    QProcessEnvironment bus_environment() const;
+    bool accessibility_bus_answers() const;
+
     const Desktop& desktop_;
     QProcess bus_;
+    QProcess launcher_;
     QString bus_address_;
 };
 

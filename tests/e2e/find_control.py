@@ -17,11 +17,21 @@ def matches(node, role, name):
         return False
 
 
+def showing(node):
+    try:
+        return node.getState().contains(pyatspi.STATE_SHOWING)
+    except Exception:
+        return False
+
+
 def search(node, role, name, depth=0):
     if node is None or depth > 60:
         return None
     if matches(node, role, name):
         return node
+    # What is not shown holds nothing shown; skipping it keeps the walk short.
+    if depth > 1 and not showing(node):
+        return None
     for index in range(node.childCount):
         try:
             found = search(node.getChildAtIndex(index), role, name, depth + 1)
@@ -38,7 +48,9 @@ def main():
         return 2
     application, role, name = sys.argv[1:]
     desktop = pyatspi.Registry.getDesktop(0)
-    for index in range(desktop.childCount):
+    # The first count can come from a stale cache right after an application registered.
+    count = max(desktop.childCount, desktop.childCount)
+    for index in range(count):
         app = desktop.getChildAtIndex(index)
         if app is None or app.name != application:
             continue

@@ -25,8 +25,11 @@ protected:
         return QString::fromStdString(found.out).split('\n').first();
     }
 
+    // Gives the window the keyboard focus and presses the key, as typed on the keyboard.
     bool key(const QString& name) const {
-        return desktop.x_tool("xdotool", {"key", "--window", *window_id(), name}).exit_code == 0;
+        const std::optional<QString> window = window_id();
+        return window && desktop.x_tool("xdotool", {"windowfocus", "--sync", *window}).exit_code == 0 &&
+               desktop.x_tool("xdotool", {"key", name}).exit_code == 0;
     }
 
     Desktop desktop;
