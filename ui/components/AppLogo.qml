@@ -1,4 +1,5 @@
 import QtQuick
+import Quendrel
 
 // The program's own icon image, scaled smoothly to the size its user gives it.
 Image {

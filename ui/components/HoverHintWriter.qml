@@ -1,4 +1,5 @@
 import QtQml
+import Quendrel
 
 // Publishes a control's help text into the status bar while the pointer is over the control.
 // Leaving clears the text only when it is still this control's, so moving straight from one control
@@ -12,13 +13,13 @@ QtObject {
     property string shown: ""
 
     function release() {
-        if (shown !== "" && hoverHint && hoverHint.text === shown)
-            hoverHint.text = ""
+        if (shown !== "" && HoverHint && HoverHint.text === shown)
+            HoverHint.text = ""
         shown = ""
     }
 
     function publish() {
-        hoverHint.text = hint
+        HoverHint.text = hint
         shown = hint
     }
 
@@ -31,7 +32,7 @@ QtObject {
             release()
     }
     onHintChanged: {
-        if (hovered && shown !== "" && hoverHint.text === shown) {
+        if (hovered && shown !== "" && HoverHint.text === shown) {
             if (hint === "") release()
             else publish()
         }

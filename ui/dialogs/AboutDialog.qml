@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
-import "../components"
+import Quendrel
 
 // The program's name, version and licences, with the freeware note and two links.
 DialogOverlay {
@@ -8,12 +8,12 @@ DialogOverlay {
     objectName: "aboutDialog"
     maximumCardWidth: 500
     contentHeight: body.implicitHeight + 40
-    onEscapePressed: settingsWindow.close_about()
+    onEscapePressed: SettingsWindow.close_about()
 
-    readonly property bool english: settingsWindow.ui_english
+    readonly property bool english: SettingsWindow.ui_english
     readonly property string donationUrl: "https://www.buymeacoffee.com/quendrel"
     readonly property string webPageUrl: "https://quendrel.org/"
-    readonly property color boxColour: theme.rgba(theme.dark ? "#1f1f1f" : "#f7f7f7")
+    readonly property color boxColour: Theme.rgba(Theme.dark ? "#1f1f1f" : "#f7f7f7")
 
     ColumnLayout {
         id: body
@@ -27,7 +27,7 @@ DialogOverlay {
             Layout.fillWidth: true
             Layout.minimumHeight: 28
             title: dialog.english ? "About Quendrel" : "Über Quendrel"
-            onCloseClicked: settingsWindow.close_about()
+            onCloseClicked: SettingsWindow.close_about()
         }
 
         RowLayout {
@@ -44,17 +44,17 @@ DialogOverlay {
                 Text {
                     objectName: "aboutProductName"
                     text: "Quendrel"
-                    font.pointSize: theme.pt(17)
+                    font.pointSize: Theme.pt(17)
                     font.weight: Font.DemiBold
-                    color: theme.foreground
+                    color: Theme.foreground
                     Accessible.role: Accessible.StaticText
                     Accessible.name: text
                 }
                 MutedText {
                     objectName: "aboutVersion"
                     Layout.fillWidth: true
-                    text: "Version " + settingsWindow.version_text + " \u00b7 \u00a9 2026 The Quendrel developers"
-                    font.pointSize: theme.pt(12)
+                    text: "Version " + SettingsWindow.version_text + " \u00b7 \u00a9 2026 The Quendrel developers"
+                    font.pointSize: Theme.pt(12)
                 }
             }
         }
@@ -66,7 +66,7 @@ DialogOverlay {
             radius: 7
             color: dialog.boxColour
             border.width: 1
-            border.color: theme.hairline
+            border.color: Theme.hairline
 
             ColumnLayout {
                 id: noteColumn
@@ -79,8 +79,8 @@ DialogOverlay {
                     Layout.fillWidth: true
                     text: dialog.english ? "Quendrel is freeware." : "Quendrel ist Freeware."
                     wrapMode: Text.WordWrap
-                    font.pointSize: theme.pt(12.5)
-                    color: theme.muted_foreground
+                    font.pointSize: Theme.pt(12.5)
+                    color: Theme.muted_foreground
                     Accessible.role: Accessible.StaticText
                     Accessible.name: text
                 }
@@ -92,14 +92,14 @@ DialogOverlay {
                         glyph: "\uEB51"
                         text: "Buy Me a Coffee"
                         hint: dialog.donationUrl
-                        onClicked: settingsWindow.open_url(dialog.donationUrl)
+                        onClicked: SettingsWindow.open_url(dialog.donationUrl)
                     }
                     DialogButton {
                         objectName: "aboutWebPageLink"
                         glyph: "\uE774"
                         text: "quendrel.org"
                         hint: dialog.webPageUrl
-                        onClicked: settingsWindow.open_url(dialog.webPageUrl)
+                        onClicked: SettingsWindow.open_url(dialog.webPageUrl)
                     }
                 }
             }
@@ -112,7 +112,7 @@ DialogOverlay {
             radius: 7
             color: dialog.boxColour
             border.width: 1
-            border.color: theme.hairline
+            border.color: Theme.hairline
 
             ToolkitBadge {
                 id: toolkitBadge
@@ -134,7 +134,7 @@ DialogOverlay {
                 text: dialog.english ? "License" : "Lizenz"
                 hint: dialog.english ? "Open Quendrel Freeware License (LICENSE.txt)"
                                      : "Quendrel-Freeware-Lizenz öffnen (LICENSE.txt)"
-                onClicked: settingsWindow.open_license()
+                onClicked: SettingsWindow.open_license()
             }
             DialogButton {
                 objectName: "aboutNoticesButton"
@@ -142,14 +142,14 @@ DialogOverlay {
                 text: dialog.english ? "Third-party licenses" : "Drittanbieter-Lizenzen"
                 hint: dialog.english ? "Open third-party open-source notices (THIRD-PARTY-LICENSES.txt)"
                                      : "Open-Source-Lizenzen von Drittanbietern öffnen (THIRD-PARTY-LICENSES.txt)"
-                onClicked: settingsWindow.open_third_party_licenses()
+                onClicked: SettingsWindow.open_third_party_licenses()
             }
             Item { Layout.fillWidth: true }
             DialogButton {
                 objectName: "aboutFooterCloseButton"
                 buttonHeight: 30
                 text: dialog.english ? "Close" : "Schließen"
-                onClicked: settingsWindow.close_about()
+                onClicked: SettingsWindow.close_about()
             }
         }
     }

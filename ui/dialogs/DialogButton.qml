@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
-import "../components"
+import Quendrel
 
 // The buttons of the dialogs, in three looks: plain (frameless until hovered, its content muted
 // until hovered), standard (framed, on the control background) and accent (filled with the accent).
@@ -20,9 +20,9 @@ Rectangle {
     readonly property bool tall: buttonHeight >= 30
     readonly property int leftPadding: text !== "" ? (tall ? 11 : 8) : (tall ? 8 : 7)
     readonly property int rightPadding: text !== "" ? (tall ? 12 : 9) : (tall ? 8 : 7)
-    readonly property color contentColor: look === "accent" ? theme.accent_foreground
-                                        : look === "plain" && !hovered ? theme.muted_foreground
-                                        : theme.foreground
+    readonly property color contentColor: look === "accent" ? Theme.accent_foreground
+                                        : look === "plain" && !hovered ? Theme.muted_foreground
+                                        : Theme.foreground
 
     // Whole pixels, so that buttons set side by side keep crisp edges.
     implicitWidth: Math.max(text !== "" ? 0 : buttonHeight, Math.ceil(leftPadding + content.implicitWidth + rightPadding))
@@ -35,12 +35,12 @@ Rectangle {
     opacity: enabled ? 1.0 : 0.4
     radius: 5
     border.width: look === "standard" || (look === "plain" && hovered) ? 1 : 0
-    border.color: theme.hairline
+    border.color: Theme.hairline
     color: look === "accent"
-           ? (pressed ? theme.alpha(theme.accent, 0.8) : hovered ? theme.alpha(theme.accent, 0.9) : theme.accent)
-           : pressed ? theme.pressed_fill
-           : hovered ? theme.hover_fill
-           : look === "standard" ? theme.control_background : "transparent"
+           ? (pressed ? Theme.alpha(Theme.accent, 0.8) : hovered ? Theme.alpha(Theme.accent, 0.9) : Theme.accent)
+           : pressed ? Theme.pressed_fill
+           : hovered ? Theme.hover_fill
+           : look === "standard" ? Theme.control_background : "transparent"
 
     Accessible.role: Accessible.Button
     Accessible.name: text !== "" ? text : hint
@@ -85,7 +85,7 @@ Rectangle {
                 text: button.text
                 height: button.height
                 verticalAlignment: Text.AlignVCenter
-                font.pointSize: theme.pt(12.5)
+                font.pointSize: Theme.pt(12.5)
                 font.weight: button.look === "accent" ? Font.DemiBold : Font.Normal
                 color: button.contentColor
                 Accessible.role: Accessible.StaticText

@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
-import "../components"
+import Quendrel
 
 // The footer of the name dialogs: the key hint, then Cancel and Save at the right end.
 RowLayout {
@@ -8,7 +8,7 @@ RowLayout {
     signal cancelClicked()
     signal saveClicked()
 
-    readonly property bool english: settingsWindow.ui_english
+    readonly property bool english: SettingsWindow.ui_english
     spacing: 8
 
     MutedText {
@@ -16,7 +16,7 @@ RowLayout {
         Layout.fillWidth: true
         Layout.fillHeight: true
         text: footer.english ? "Esc Cancel \u00b7 Enter Save" : "Esc Abbrechen \u00b7 Enter Speichern"
-        font.pointSize: theme.pt(11.5)
+        font.pointSize: Theme.pt(11.5)
     }
     DialogButton {
         objectName: "dialogCancelButton"

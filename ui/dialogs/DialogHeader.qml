@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
-import "../components"
+import Quendrel
 
 // A dialog's title line with its close button at the right end.
 RowLayout {
@@ -16,9 +16,9 @@ RowLayout {
         text: header.title
         elide: Text.ElideRight
         verticalAlignment: Text.AlignVCenter
-        font.pointSize: theme.pt(18)
+        font.pointSize: Theme.pt(18)
         font.weight: Font.DemiBold
-        color: theme.foreground
+        color: Theme.foreground
         Accessible.role: Accessible.StaticText
         Accessible.name: text
     }
@@ -26,7 +26,7 @@ RowLayout {
         objectName: "dialogCloseButton"
         look: "plain"
         glyph: "\uE711"
-        hint: settingsWindow.ui_english ? "Close (Esc)" : "Schließen (Esc)"
+        hint: SettingsWindow.ui_english ? "Close (Esc)" : "Schließen (Esc)"
         onClicked: header.closeClicked()
     }
 }

@@ -1,12 +1,12 @@
 import QtQuick
-import "../components"
+import Quendrel
 
 // "File mapping" with the note that saving applies changes to the active set at once. The heading
 // always stays whole; the note takes what is left at the right end and is shortened when that is
 // too little.
 Item {
     id: header
-    readonly property bool english: settingsWindow.ui_english
+    readonly property bool english: SettingsWindow.ui_english
 
     implicitWidth: heading.implicitWidth + 8 + note.implicitWidth
     implicitHeight: Math.max(heading.implicitHeight, note.implicitHeight)
@@ -17,9 +17,9 @@ Item {
         height: header.height
         verticalAlignment: Text.AlignVCenter
         text: header.english ? "File mapping" : "Dateizuordnung"
-        font.pointSize: theme.pt(14)
+        font.pointSize: Theme.pt(14)
         font.weight: Font.DemiBold
-        color: theme.foreground
+        color: Theme.foreground
         Accessible.role: Accessible.StaticText
         Accessible.name: text
     }
@@ -31,6 +31,6 @@ Item {
         height: header.height
         text: header.english ? "Changes to the active set are applied immediately on save."
                              : "Änderungen am aktiven Set werden beim Speichern direkt angewendet."
-        font.pointSize: theme.pt(11.5)
+        font.pointSize: Theme.pt(11.5)
     }
 }

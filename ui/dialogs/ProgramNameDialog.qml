@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
+import Quendrel
 
 // Adds or renames a program. Its name field is the window's program_dialog_name, both ways; the
 // controller checks the name and closes the dialog.
@@ -10,7 +11,7 @@ DialogOverlay {
     maximumCardWidth: 440
     contentHeight: body.implicitHeight + 40
     focusTargets: [nameField]
-    onEscapePressed: settingsWindow.close_program_dialog()
+    onEscapePressed: SettingsWindow.close_program_dialog()
 
     ColumnLayout {
         id: body
@@ -23,8 +24,8 @@ DialogOverlay {
         DialogHeader {
             Layout.fillWidth: true
             Layout.minimumHeight: 28
-            title: settingsWindow.program_dialog_title
-            onCloseClicked: settingsWindow.close_program_dialog()
+            title: SettingsWindow.program_dialog_title
+            onCloseClicked: SettingsWindow.close_program_dialog()
         }
         TextField {
             id: nameField
@@ -34,15 +35,15 @@ DialogOverlay {
             Layout.minimumHeight: 32
             // Tab belongs to the dialog, which keeps the focus inside itself.
             activeFocusOnTab: false
-            placeholderText: settingsWindow.ui_english ? "Program name" : "Name des Programms"
-            text: settingsWindow.program_dialog_name
-            onTextEdited: settingsWindow.program_dialog_name = text
-            onAccepted: settingsWindow.save_program_dialog(text)
+            placeholderText: SettingsWindow.ui_english ? "Program name" : "Name des Programms"
+            text: SettingsWindow.program_dialog_name
+            onTextEdited: SettingsWindow.program_dialog_name = text
+            onAccepted: SettingsWindow.save_program_dialog(text)
         }
         DialogFooter {
             Layout.fillWidth: true
-            onCancelClicked: settingsWindow.close_program_dialog()
-            onSaveClicked: settingsWindow.save_program_dialog(nameField.text)
+            onCancelClicked: SettingsWindow.close_program_dialog()
+            onSaveClicked: SettingsWindow.save_program_dialog(nameField.text)
         }
     }
 }

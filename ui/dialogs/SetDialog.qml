@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
-import "../components"
+import Quendrel
 
 // Creates or edits a config set: its name (the window's set_dialog_name, both ways) and, for every
 // original of the program, what the set puts in its place. The Default set shows a note instead,
@@ -12,11 +12,11 @@ DialogOverlay {
     maximumCardWidth: 740
     contentHeight: body.implicitHeight + 40
     focusTargets: [nameField]
-    onEscapePressed: settingsWindow.close_set_dialog()
+    onEscapePressed: SettingsWindow.close_set_dialog()
 
-    readonly property bool english: settingsWindow.ui_english
-    readonly property bool isDefault: settingsWindow.set_dialog_is_default
-    readonly property int rowCount: settingsWindow.set_dialog_rows.count
+    readonly property bool english: SettingsWindow.ui_english
+    readonly property bool isDefault: SettingsWindow.set_dialog_is_default
+    readonly property int rowCount: SettingsWindow.set_dialog_rows.count
 
     ColumnLayout {
         id: body
@@ -29,8 +29,8 @@ DialogOverlay {
         DialogHeader {
             Layout.fillWidth: true
             Layout.minimumHeight: 28
-            title: settingsWindow.set_dialog_title
-            onCloseClicked: settingsWindow.close_set_dialog()
+            title: SettingsWindow.set_dialog_title
+            onCloseClicked: SettingsWindow.close_set_dialog()
         }
 
         ColumnLayout {
@@ -40,9 +40,9 @@ DialogOverlay {
                 objectName: "setNameLabel"
                 Layout.fillWidth: true
                 text: "Name"
-                font.pointSize: theme.pt(12.5)
+                font.pointSize: Theme.pt(12.5)
                 font.weight: Font.Medium
-                color: theme.foreground
+                color: Theme.foreground
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text
             }
@@ -54,9 +54,9 @@ DialogOverlay {
                 Layout.minimumHeight: 32
             // Tab belongs to the dialog, which keeps the focus inside itself.
             activeFocusOnTab: false
-                text: settingsWindow.set_dialog_name
-                onTextEdited: settingsWindow.set_dialog_name = text
-                onAccepted: settingsWindow.save_set_dialog(text)
+                text: SettingsWindow.set_dialog_name
+                onTextEdited: SettingsWindow.set_dialog_name = text
+                onAccepted: SettingsWindow.save_set_dialog(text)
             }
         }
 
@@ -69,11 +69,11 @@ DialogOverlay {
                 objectName: "setDialogDefaultNote"
                 width: parent ? parent.width : 0
                 wrapMode: Text.WordWrap
-                font.pointSize: theme.pt(12.5)
-                color: theme.muted_foreground
+                font.pointSize: Theme.pt(12.5)
+                color: Theme.muted_foreground
                 text: dialog.english
-                      ? "The \u201c" + settingsWindow.default_set_name + "\u201d set always uses the original files. Only the name can be changed here."
-                      : "Das Set \u201e" + settingsWindow.default_set_name + "\u201c verwendet immer die Originaldateien. Hier lässt sich nur der Name ändern."
+                      ? "The \u201c" + SettingsWindow.default_set_name + "\u201d set always uses the original files. Only the name can be changed here."
+                      : "Das Set \u201e" + SettingsWindow.default_set_name + "\u201c verwendet immer die Originaldateien. Hier lässt sich nur der Name ändern."
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text
             }
@@ -94,7 +94,7 @@ DialogOverlay {
             visible: active
             sourceComponent: MutedText {
                 objectName: "setDialogEmptyHint"
-                font.pointSize: theme.pt(12.5)
+                font.pointSize: Theme.pt(12.5)
                 text: dialog.english ? "This program has no original files yet (\u201cOriginal files\u201d tab)."
                                      : "Dieses Programm hat noch keine Originaldateien (Reiter \u201eOriginaldateien\u201c)."
             }
@@ -111,7 +111,7 @@ DialogOverlay {
             visible: active
             sourceComponent: ScrollingList {
                 objectName: "setDialogMappingList"
-                model: settingsWindow.set_dialog_rows
+                model: SettingsWindow.set_dialog_rows
                 delegate: SetDialogRow {}
             }
         }
@@ -125,8 +125,8 @@ DialogOverlay {
 
         DialogFooter {
             Layout.fillWidth: true
-            onCancelClicked: settingsWindow.close_set_dialog()
-            onSaveClicked: settingsWindow.save_set_dialog(nameField.text)
+            onCancelClicked: SettingsWindow.close_set_dialog()
+            onSaveClicked: SettingsWindow.save_set_dialog(nameField.text)
         }
     }
 }

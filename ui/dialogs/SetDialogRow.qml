@@ -1,5 +1,5 @@
 import QtQuick
-import "../components"
+import Quendrel
 
 // One original of the program in the set dialog, with what the set puts in its place and the
 // actions for it: open the chosen version, choose one, make a fresh copy of the original, or go
@@ -14,7 +14,7 @@ Item {
     required property bool set_file_missing
     required property bool uses_original
 
-    readonly property bool english: settingsWindow.ui_english
+    readonly property bool english: SettingsWindow.ui_english
     readonly property string choose_text: english ? "Choose \u2026" : "Auswählen \u2026"
     readonly property string copy_text: english ? "Copy" : "Kopie"
     readonly property string choose_hint: english ? "Choose an existing version" : "Vorhandene Version auswählen"
@@ -36,9 +36,9 @@ Item {
         width: row.width
         height: 74
         radius: 7
-        color: theme.rgba(theme.dark ? "#1f1f1f" : "#f7f7f7")
+        color: Theme.rgba(Theme.dark ? "#1f1f1f" : "#f7f7f7")
         border.width: 1
-        border.color: row.set_file_missing ? theme.danger_strong : theme.hairline
+        border.color: row.set_file_missing ? Theme.danger_strong : Theme.hairline
 
         IconGlyph {
             objectName: "targetGlyph"
@@ -47,7 +47,7 @@ Item {
             height: 74
             glyph: row.is_folder ? "\uE8B7" : "\uE8A5"
             size: 18
-            color: theme.muted_foreground
+            color: Theme.muted_foreground
         }
 
         // The name line, the assignment and the assigned version's folder, centred as one block in
@@ -72,9 +72,9 @@ Item {
                     text: row.original_file_name
                     elide: Text.ElideRight
                     maximumLineCount: 1
-                    font.pointSize: theme.pt(13.5)
+                    font.pointSize: Theme.pt(13.5)
                     font.weight: Font.DemiBold
-                    color: theme.foreground
+                    color: Theme.foreground
                     Accessible.role: Accessible.StaticText
                     Accessible.name: text
                 }
@@ -98,9 +98,9 @@ Item {
                 text: row.assignment
                 elide: Text.ElideRight
                 maximumLineCount: 1
-                font.pointSize: theme.pt(12.5)
-                color: row.uses_original ? theme.muted_foreground
-                     : row.set_file_missing ? theme.danger : theme.foreground
+                font.pointSize: Theme.pt(12.5)
+                color: row.uses_original ? Theme.muted_foreground
+                     : row.set_file_missing ? Theme.danger : Theme.foreground
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text
             }
@@ -112,7 +112,7 @@ Item {
                 sourceComponent: MutedText {
                     objectName: "assignedFolderText"
                     text: row.set_folder
-                    font.pointSize: theme.pt(11)
+                    font.pointSize: Theme.pt(11)
                 }
             }
         }
@@ -133,20 +133,20 @@ Item {
                     look: "plain"
                     glyph: "\uE8A7"
                     hint: row.english ? "Open assigned version" : "Zugeordnete Version öffnen"
-                    onClicked: settingsWindow.open_row_file(row.index)
+                    onClicked: SettingsWindow.open_row_file(row.index)
                 }
             }
             DialogButton {
                 objectName: "chooseButton"
                 text: row.choose_text
                 hint: row.choose_hint
-                onClicked: settingsWindow.choose_row_file(row.index)
+                onClicked: SettingsWindow.choose_row_file(row.index)
             }
             DialogButton {
                 objectName: "copyButton"
                 text: row.copy_text
                 hint: row.copy_hint
-                onClicked: settingsWindow.copy_original_for_row(row.index)
+                onClicked: SettingsWindow.copy_original_for_row(row.index)
             }
             DialogButton {
                 objectName: "resetButton"
@@ -154,7 +154,7 @@ Item {
                 enabled: !row.uses_original
                 text: "Original"
                 hint: row.reset_hint
-                onClicked: settingsWindow.reset_row_to_original(row.index)
+                onClicked: SettingsWindow.reset_row_to_original(row.index)
             }
         }
     }

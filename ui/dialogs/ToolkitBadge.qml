@@ -1,10 +1,11 @@
 import QtQuick
+import Quendrel
 
 // Names the UI toolkit the window is built with: the toolkit's green mark and one line of text.
 // It takes the presses on it, so that they do not move the keyboard focus.
 Item {
     id: badge
-    readonly property string label: settingsWindow.ui_english ? "Built with Qt" : "Erstellt mit Qt"
+    readonly property string label: SettingsWindow.ui_english ? "Built with Qt" : "Erstellt mit Qt"
 
     objectName: "toolkitBadge"
     implicitWidth: row.implicitWidth
@@ -24,7 +25,7 @@ Item {
             Text {
                 anchors.centerIn: parent
                 text: "Qt"
-                font.pointSize: theme.pt(12.5)
+                font.pointSize: Theme.pt(12.5)
                 font.weight: Font.Bold
                 color: "#ffffff"
                 Accessible.ignored: true
@@ -34,8 +35,8 @@ Item {
             height: 22
             verticalAlignment: Text.AlignVCenter
             text: badge.label
-            font.pointSize: theme.pt(12)
-            color: theme.foreground
+            font.pointSize: Theme.pt(12)
+            color: Theme.foreground
             Accessible.ignored: true
         }
     }

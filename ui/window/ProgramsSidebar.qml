@@ -1,16 +1,16 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
-import "../components"
+import Quendrel
 
 // The left column: programs with the add button, autostart, language choice, help and about.
 Rectangle {
     id: sidebar
-    readonly property bool english: settingsWindow.ui_english
+    readonly property bool english: SettingsWindow.ui_english
     function tr(german, english) { return sidebar.english ? english : german }
 
     implicitWidth: 196
-    color: theme.sidebar
+    color: Theme.sidebar
 
     ColumnLayout {
         anchors.fill: parent
@@ -30,9 +30,9 @@ Rectangle {
                 verticalAlignment: Text.AlignVCenter
                 elide: Text.ElideRight
                 text: sidebar.tr("Programme", "Programs")
-                font.pointSize: theme.pt(16)
+                font.pointSize: Theme.pt(16)
                 font.weight: Font.DemiBold
-                color: theme.foreground
+                color: Theme.foreground
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text
             }
@@ -41,14 +41,14 @@ Rectangle {
                 Layout.preferredHeight: 30
                 icon: "\uE710"
                 tooltip: sidebar.tr("Neues Programm anlegen", "Add new program")
-                onClicked: settingsWindow.new_program()
+                onClicked: SettingsWindow.new_program()
             }
         }
 
         ScrollingList {
             id: programList
             objectName: "programList"
-            model: settingsWindow.programs
+            model: SettingsWindow.programs
             delegate: ProgramListRow {
                 width: programList.rowWidth
             }
@@ -67,14 +67,14 @@ Rectangle {
             padding: 0
             spacing: 8
             // The window's own size, like every other text of the sidebar, not the desktop's font.
-            font.pointSize: theme.pt(12.5)
+            font.pointSize: Theme.pt(12.5)
             text: sidebar.tr("Beim Anmelden starten", "Start at login")
-            checked: settingsWindow.autostart_enabled
+            checked: SettingsWindow.autostart_enabled
             focusPolicy: Qt.StrongFocus
             onToggled: {
-                settingsWindow.autostart_enabled = checked
-                checked = Qt.binding(() => settingsWindow.autostart_enabled)
-                settingsWindow.autostart_toggled(checked)
+                SettingsWindow.autostart_enabled = checked
+                checked = Qt.binding(() => SettingsWindow.autostart_enabled)
+                SettingsWindow.autostart_toggled(checked)
             }
             // Space toggles through the control itself; Return and Enter do the same.
             Keys.onReturnPressed: { toggle(); toggled() }
@@ -87,9 +87,9 @@ Rectangle {
                 x: autostart.leftPadding
                 y: autostart.topPadding + (autostart.availableHeight - height) / 2
                 radius: 4
-                color: autostart.checked ? theme.accent : theme.control_background
+                color: autostart.checked ? Theme.accent : Theme.control_background
                 border.width: autostart.checked && !autostart.visualFocus ? 0 : 1
-                border.color: autostart.visualFocus ? theme.accent : theme.muted_foreground
+                border.color: autostart.visualFocus ? Theme.accent : Theme.muted_foreground
 
                 IconGlyph {
                     objectName: "autostartTick"
@@ -97,14 +97,14 @@ Rectangle {
                     visible: autostart.checked
                     glyph: "\uE73E"
                     size: 13
-                    color: theme.accent_foreground
+                    color: Theme.accent_foreground
                 }
             }
             contentItem: Text {
                 leftPadding: autostart.indicator.width + autostart.spacing
                 text: autostart.text
                 font: autostart.font
-                color: theme.foreground
+                color: Theme.foreground
                 // A wide desktop font breaks the label onto a second line rather than cutting it.
                 wrapMode: Text.WordWrap
                 verticalAlignment: Text.AlignVCenter
@@ -117,9 +117,9 @@ Rectangle {
             Layout.fillWidth: true
             Layout.preferredHeight: 28
             radius: 5
-            color: theme.rgba(theme.dark ? "#1f1f1f" : "#f7f7f7")
+            color: Theme.rgba(Theme.dark ? "#1f1f1f" : "#f7f7f7")
             border.width: 1
-            border.color: theme.hairline
+            border.color: Theme.hairline
 
             RowLayout {
                 anchors.fill: parent
@@ -139,8 +139,8 @@ Rectangle {
                         text: ["Auto", "DE", "EN"][index]
                         tooltip: [sidebar.tr("Systemsprache verwenden", "Follow system language"),
                                   "Deutsch", "English"][index]
-                        selected: settingsWindow.language_index === index
-                        onClicked: settingsWindow.language_selected(index)
+                        selected: SettingsWindow.language_index === index
+                        onClicked: SettingsWindow.language_selected(index)
                     }
                 }
             }
@@ -158,7 +158,7 @@ Rectangle {
                 icon: "\uE897"
                 text: sidebar.tr("Hilfe", "Help")
                 tooltip: sidebar.tr("Offline-Hilfe im Browser öffnen", "Open offline help in browser")
-                onClicked: settingsWindow.open_help()
+                onClicked: SettingsWindow.open_help()
             }
             ActionButton {
                 objectName: "aboutButton"
@@ -167,7 +167,7 @@ Rectangle {
                 icon: "\uE946"
                 text: sidebar.tr("Über", "About")
                 tooltip: sidebar.tr("Über Quendrel & Lizenzen", "About Quendrel & Licenses")
-                onClicked: settingsWindow.show_about()
+                onClicked: SettingsWindow.show_about()
             }
         }
     }
