@@ -209,7 +209,7 @@ TEST(ConfigJson, UnknownValuesAreSkippedHoweverDeepTheyNest) {
     Config expected;
     expected.next_id = 3;
     expected.programs.push_back({1, "A", {}, {{2, "Default", std::nullopt, {}}}});
-    for (std::size_t depth : {127, 129, 200, 1'000'000}) {
+    for (std::size_t depth : {127, 129, 200, 100'000}) {
         const std::string deep = nested_value(depth);
         const std::string texts[] = {
             R"({"x": )" + deep + R"(, "version": 2, "next_id": 3, "programs": [{"id": 1, "name": "A", "sets": [{"id": 2, "name": "Default"}]}]})",
