@@ -4,8 +4,8 @@
 
 #include <string>
 
+#include "base/result.h"
 #include "model/records.h"
-#include "model/result.h"
 
 namespace quendrel {
 

@@ -1,6 +1,6 @@
 #include "switcher/journal.h"
 
-#include "model/language_flag.h"
+#include "base/language_flag.h"
 #include "paths/io_error.h"
 #include "platform/file_ops.h"
 #include "switcher/file_tree.h"

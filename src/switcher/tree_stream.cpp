@@ -6,7 +6,7 @@
 #include <tuple>
 #include <vector>
 
-#include "model/utf8.h"
+#include "base/utf8.h"
 #include "switcher/file_tree.h"
 
 namespace quendrel {
