@@ -1,0 +1,10 @@
+import "../components"
+
+// The selected program's originals; only the rows in view exist.
+ScrollingList {
+    id: list
+    model: settingsWindow.original_files
+    delegate: OriginalFileRow {
+        width: list.rowWidth
+    }
+}
