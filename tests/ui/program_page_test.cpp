@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QSignalSpy>
 
 #include "ui/window_fixtures.h"
@@ -178,6 +179,54 @@ TEST(OriginalFilesPage, SwitchingTheLanguageChangesEveryTextInPlace) {
     EXPECT_EQ(ui.item("originalFilesTab")->property("text").toString(), "Originaldateien");
     EXPECT_EQ(ui.item("programActionsMenu")->property("tooltip").toString(), "Programm umbenennen oder löschen");
 }
+
+}  // namespace
+}  // namespace quendrel::test
+
+namespace quendrel::test {
+namespace {
+
+struct Exposed {
+    const char* fixture;
+    const char* item;
+    QAccessible::Role role;
+    const char* name;
+};
+
+void PrintTo(const Exposed& e, std::ostream* os) { *os << e.item; }
+
+class PageAccessibility : public testing::TestWithParam<Exposed> {};
+
+TEST_P(PageAccessibility, ExposesTheRoleAndLabelOfEachControl) {
+    WindowUnderTest ui;
+    ASSERT_TRUE(fill_fixture(ui.window(), GetParam().fixture, true));
+    ui.settle();
+    QAccessibleInterface* exposed = QAccessible::queryAccessibleInterface(ui.item(GetParam().item));
+    ASSERT_NE(exposed, nullptr);
+    EXPECT_EQ(exposed->role(), GetParam().role);
+    EXPECT_EQ(exposed->text(QAccessible::Name), GetParam().name);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Controls, PageAccessibility,
+    testing::Values(Exposed{"programs", "programActionsMenu", QAccessible::Button, "Rename or delete program"},
+                    Exposed{"programs", "originalFilesTab", QAccessible::PageTab, "Original files"},
+                    Exposed{"programs", "programPageName", QAccessible::StaticText, "Editor with a rather long program name that does not fit"},
+                    Exposed{"programs", "newSetButton", QAccessible::Button, "New"},
+                    Exposed{"programs", "editSetButton", QAccessible::Button, "Edit"},
+                    Exposed{"programs", "hotkeyRecordButton", QAccessible::Button, "Change"},
+                    Exposed{"programs", "removeHotkeyButton", QAccessible::Button, "Remove hotkey"},
+                    Exposed{"programs", "setActionsMenu", QAccessible::Button, "Duplicate or delete set"},
+                    Exposed{"programs", "configSetList", QAccessible::List, ""},
+                    Exposed{"programs", "keyCapText", QAccessible::StaticText, "Ctrl"},
+                    Exposed{"recording", "hotkeyPromptText", QAccessible::StaticText, "Press key combination \u2026"},
+                    Exposed{"original-files", "addOriginalFileButton", QAccessible::Button, "Add file"},
+                    Exposed{"original-files", "addOriginalFolderButton", QAccessible::Button, "Add folder"},
+                    Exposed{"original-files", "openOriginalButton", QAccessible::Button, "Open"},
+                    Exposed{"original-files", "revealOriginalButton", QAccessible::Button, "Show in file manager"},
+                    Exposed{"original-files", "removeOriginalButton", QAccessible::Button, "Remove from program (file stays on disk)"},
+                    Exposed{"original-files", "originalFilesList", QAccessible::List, ""},
+                    Exposed{"original-files", "originalFolder", QAccessible::StaticText, "%XDG_CONFIG_HOME%/editor"}));
 
 }  // namespace
 }  // namespace quendrel::test

@@ -27,6 +27,15 @@ std::vector<OriginalRow> sample_originals() {
     };
 }
 
+std::vector<MappingRow> sample_mapping() {
+    return {
+        {"%XDG_CONFIG_HOME%/editor/sets/night", "settings.json", "%XDG_CONFIG_HOME%/editor", "settings.json", false, false, false, false, false},
+        {"", "", "%XDG_CONFIG_HOME%/editor", "themes", true, false, true, true, false},
+        {"", "", "%HOME%", ".editorrc", false, false, true, true, true},
+        {"", "", "%XDG_DATA_HOME%/editor/profiles/a-profile-folder-with-a-long-name", "old-profile", true, false, true, true, true},
+    };
+}
+
 bool fill_fixture(SettingsWindow& window, const std::string& name, bool english) {
     window.set_ui_english(english);
     window.set_status_text(english ? "Ready" : "Bereit");
@@ -52,6 +61,7 @@ bool fill_fixture(SettingsWindow& window, const std::string& name, bool english)
     window.set_selected_set_is_default(false);
     window.set_hotkey_keys({english ? "Ctrl" : "Strg", "Alt", "N"});
     window.set_original_files(sample_originals());
+    window.set_mapping_rows(sample_mapping());
     window.set_mapping_summary(english ? "1 of 4 entries replaced" : "1 von 4 Einträgen werden ersetzt");
     if (name == "programs") return true;
     if (name == "original-files") {
@@ -74,6 +84,7 @@ bool fill_fixture(SettingsWindow& window, const std::string& name, bool english)
         window.set_selected_set_is_default(true);
         window.set_hotkey_keys({});
         window.set_original_files({});
+        window.set_mapping_rows({});
         window.set_mapping_summary(english ? "Uses all original files" : "Verwendet alle Originaldateien");
         return true;
     }

@@ -13,6 +13,8 @@ std::vector<ProgramRow> sample_programs();
 // originals (a replaced file, a folder, a missing file, a missing folder).
 std::vector<SetRow> sample_sets(bool english);
 std::vector<OriginalRow> sample_originals();
+// How the active set maps those originals: its own version for the first, the originals for the rest.
+std::vector<MappingRow> sample_mapping();
 
 // Names: "welcome", "programs" (a selected program on its Config sets tab), "original-files" (its
 // Original files tab), "recording" (a hotkey being recorded, with a registration warning),

@@ -1,0 +1,7 @@
+import QtQuick
+
+// Placeholder until the mapping table itself lands: it takes the room the table will take.
+Item {
+    implicitHeight: 50
+    implicitWidth: 50
+}

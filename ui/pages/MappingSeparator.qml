@@ -1,0 +1,4 @@
+import "../components"
+
+// The hairline above the activation bar.
+Divider {}
