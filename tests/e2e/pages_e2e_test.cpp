@@ -72,5 +72,20 @@ TEST_F(ProgramPageOnDesktop, ARecordedHotkeyIsSavedAndSwitchesAsAGlobalHotkey) {
     EXPECT_TRUE(driver.wait_for("label", "Active: Fast"));
 }
 
+TEST_F(ProgramPageOnDesktop, LeavingTheTabEndsARecording) {
+    ASSERT_TRUE(driver.click("push button", "Record"));
+    ASSERT_TRUE(driver.wait_for("push button", "Cancel"));
+    ASSERT_TRUE(driver.click("page tab", "Original files"));
+    ASSERT_TRUE(driver.wait_for("push button", "Add file"));
+    ASSERT_TRUE(driver.click("page tab", "Config sets"));
+    EXPECT_TRUE(driver.wait_for("push button", "Record"));
+    // The keys reach the global hotkeys again, not a recording.
+    ASSERT_TRUE(driver.key("ctrl+alt+7"));
+    ASSERT_TRUE(driver.click("push button", "Record"));
+    ASSERT_TRUE(driver.key("Escape"));
+    EXPECT_TRUE(driver.wait_for("push button", "Record"));
+    EXPECT_FALSE(config_holds(user, "hotkey"));
+}
+
 }  // namespace
 }  // namespace quendrel::testing
