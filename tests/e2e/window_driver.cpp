@@ -7,14 +7,27 @@ WindowDriver::WindowDriver(const Desktop& desktop, const UserSession& user) : de
     if (!bus_.waitForStarted()) return;
     if (!wait_until([&] { return bus_.canReadLine(); }, std::chrono::seconds(10))) return;
     bus_address_ = QString::fromUtf8(bus_.readLine()).trimmed();
+    // The accessibility bus keeps its socket in the runtime folder, named after the display; services
+    // the session bus starts see only its activation environment, so give them this session's.
+    const QProcessEnvironment session = user_.environment();
+    const QString activation = "dict:string:string:DISPLAY," + desktop_.display() + ",XDG_RUNTIME_DIR," +
+                               session.value("XDG_RUNTIME_DIR");
     // The program looks for the accessibility bus only when it starts (or when the bus appears),
     // so have the session bus start it now.
-    QProcess ask;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    if (!bus_call({"--dest=org.freedesktop.DBus", "/org/freedesktop/DBus",
+                   "org.freedesktop.DBus.UpdateActivationEnvironment", activation}) ||
+        !bus_call({"--dest=org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus.GetAddress"})) {
+        bus_address_.clear();
+    }
+}
+
+bool WindowDriver::bus_call(const QStringList& arguments) const {
+    QProcess call;
+    QProcessEnvironment environment = user_.environment();
     environment.insert("DBUS_SESSION_BUS_ADDRESS", bus_address_);
-    ask.setProcessEnvironment(environment);
-    ask.start("dbus-send", {"--session", "--print-reply", "--dest=org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus.GetAddress"});
-    if (!ask.waitForFinished(10000) || ask.exitCode() != 0) bus_address_.clear();
+    call.setProcessEnvironment(environment);
+    call.start("dbus-send", QStringList{"--session", "--print-reply"} + arguments);
+    return call.waitForFinished(10000) && call.exitStatus() == QProcess::NormalExit && call.exitCode() == 0;
 }
 
 WindowDriver::~WindowDriver() {
@@ -38,8 +51,7 @@ void WindowDriver::start_program() {
 
 std::optional<QRect> WindowDriver::locate(const QString& role, const QString& name, int n) const {
     QProcess helper;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("DISPLAY", desktop_.display());
+    QProcessEnvironment environment = user_.environment();
     environment.insert("DBUS_SESSION_BUS_ADDRESS", bus_address_);
     helper.setProcessEnvironment(environment);
     helper.start("/usr/bin/python3", {QString::fromUtf8(QUENDREL_LOCATE_CONTROL), "quendrel", role, name, QString::number(n)});

@@ -34,6 +34,7 @@ public:
     bool wait_for_window(const QString& title) const;
 
 private:
+    bool bus_call(const QStringList& arguments) const;
     std::optional<QRect> locate(const QString& role, const QString& name, int n) const;
 
     const Desktop& desktop_;
