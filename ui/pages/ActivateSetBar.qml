@@ -1,4 +1,5 @@
 import QtQuick
+import Quendrel
 
 // Placeholder until the activation bar itself lands: it takes the bar's height.
 Item {

@@ -1,11 +1,11 @@
 import QtQuick
-import "../components"
+import Quendrel
 
 // The selected program's sets. Rows keep the full width; the scroll bar lies over their right
 // edge. The list never scrolls by itself to the selected row.
 ScrollingList {
     id: list
-    model: settingsWindow.config_sets
+    model: SettingsWindow.config_sets
     currentIndex: -1
     delegate: ConfigSetRow {
         width: list.width

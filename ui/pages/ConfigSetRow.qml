@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
-import "../components"
+import Quendrel
 
 // One set in the set list: active mark, name, hotkey and the "Active" badge. A click on the pill
 // selects the set.
@@ -12,7 +12,7 @@ Item {
     required property string name
     required property bool is_active
     required property bool hotkey_in_use
-    readonly property bool selected: index === settingsWindow.selected_set_index
+    readonly property bool selected: index === SettingsWindow.selected_set_index
     readonly property int rowHeight: hotkey_text === "" ? 44 : 56
 
     implicitHeight: rowHeight
@@ -26,7 +26,7 @@ Item {
         width: row.width - 12
         height: row.rowHeight - 4
         radius: 6
-        color: row.selected ? theme.alpha(theme.accent, 0.15) : area.containsMouse ? theme.hover_fill : "transparent"
+        color: row.selected ? Theme.alpha(Theme.accent, 0.15) : area.containsMouse ? Theme.hover_fill : "transparent"
         Accessible.role: Accessible.Button
 
         MouseArea {
@@ -34,7 +34,7 @@ Item {
             anchors.fill: parent
             hoverEnabled: true
             cursorShape: Qt.PointingHandCursor
-            onClicked: settingsWindow.select_set(row.index)
+            onClicked: SettingsWindow.select_set(row.index)
         }
 
         RowLayout {
@@ -57,7 +57,7 @@ Item {
                         width: 16
                         glyph: "\uEC61"
                         size: 15
-                        color: theme.success
+                        color: Theme.success
                     }
                 }
                 Loader {
@@ -73,7 +73,7 @@ Item {
                             width: 8
                             height: 8
                             radius: 4
-                            color: theme.alpha(theme.foreground, 0.42)
+                            color: Theme.alpha(Theme.foreground, 0.42)
                         }
                     }
                 }
@@ -89,9 +89,9 @@ Item {
                     text: row.name
                     elide: Text.ElideRight
                     maximumLineCount: 1
-                    font.pointSize: theme.pt(13.5)
+                    font.pointSize: Theme.pt(13.5)
                     font.weight: row.selected ? Font.DemiBold : Font.Normal
-                    color: theme.foreground
+                    color: Theme.foreground
                     Accessible.role: Accessible.StaticText
                     Accessible.name: text
                 }
@@ -104,9 +104,9 @@ Item {
                         text: row.hotkey_text
                         elide: Text.ElideRight
                         maximumLineCount: 1
-                        font.pointSize: theme.pt(11.5)
+                        font.pointSize: Theme.pt(11.5)
                         font.weight: row.hotkey_in_use ? Font.Medium : Font.Normal
-                        color: row.hotkey_in_use ? theme.danger : theme.muted_foreground
+                        color: row.hotkey_in_use ? Theme.danger : Theme.muted_foreground
                         Accessible.role: Accessible.StaticText
                         Accessible.name: text
                     }
@@ -119,7 +119,7 @@ Item {
                 sourceComponent: Badge {
                     objectName: "activeSetBadge"
                     kind: 1
-                    text: settingsWindow.ui_english ? "Active" : "Aktiv"
+                    text: SettingsWindow.ui_english ? "Active" : "Aktiv"
                 }
             }
         }
@@ -131,7 +131,7 @@ Item {
             height: row.selected ? row.rowHeight - 20 : 0
             y: (pill.height - height) / 2
             radius: 1.5
-            color: theme.accent
+            color: Theme.accent
         }
     }
 }

@@ -1,12 +1,12 @@
 import QtQuick
 import QtQuick.Layouts
-import "../components"
+import Quendrel
 
 // The Config sets tab: the program's sets on the left; on the right the selected set's header,
 // its hotkey and how it maps the program's originals, with the activation bar at the foot.
 RowLayout {
     id: page
-    function tr(german, english) { return settingsWindow.ui_english ? english : german }
+    function tr(german, english) { return SettingsWindow.ui_english ? english : german }
 
     spacing: 12
 
@@ -17,9 +17,9 @@ RowLayout {
         Layout.maximumWidth: 232
         Layout.fillHeight: true
         radius: 8
-        color: theme.card
+        color: Theme.card
         border.width: 1
-        border.color: theme.hairline
+        border.color: Theme.hairline
 
         ColumnLayout {
             anchors.fill: parent
@@ -44,9 +44,9 @@ RowLayout {
                     verticalAlignment: Text.AlignVCenter
                     elide: Text.ElideRight
                     maximumLineCount: 1
-                    font.pointSize: theme.pt(13.5)
+                    font.pointSize: Theme.pt(13.5)
                     font.weight: Font.DemiBold
-                    color: theme.foreground
+                    color: Theme.foreground
                     Accessible.role: Accessible.StaticText
                     Accessible.name: text
                 }
@@ -55,7 +55,7 @@ RowLayout {
                     glyph: "\uE710"
                     label: page.tr("Neu", "New")
                     hint: page.tr("Neues Configset anlegen", "Create new config set")
-                    onClicked: settingsWindow.new_set()
+                    onClicked: SettingsWindow.new_set()
                 }
             }
             Divider {
@@ -74,9 +74,9 @@ RowLayout {
         Layout.fillHeight: true
         Layout.minimumWidth: 32 + 260
         radius: 8
-        color: theme.card
+        color: Theme.card
         border.width: 1
-        border.color: theme.hairline
+        border.color: Theme.hairline
 
         ColumnLayout {
             anchors.fill: parent
@@ -109,24 +109,24 @@ RowLayout {
                     verticalAlignment: Text.AlignVCenter
                     elide: Text.ElideRight
                     maximumLineCount: 1
-                    font.pointSize: theme.pt(13.5)
+                    font.pointSize: Theme.pt(13.5)
                     font.weight: Font.DemiBold
-                    color: theme.foreground
+                    color: Theme.foreground
                     Accessible.role: Accessible.StaticText
                     Accessible.name: text
                 }
                 MutedText {
                     objectName: "mappingSummary"
                     Layout.fillHeight: true
-                    text: settingsWindow.mapping_summary
-                    font.pointSize: theme.pt(12)
+                    text: SettingsWindow.mapping_summary
+                    font.pointSize: Theme.pt(12)
                 }
             }
             Loader {
                 Layout.fillWidth: true
                 Layout.fillHeight: true
                 Layout.preferredHeight: 0
-                active: settingsWindow.mapping_rows.count === 0
+                active: SettingsWindow.mapping_rows.count === 0
                 visible: active
                 sourceComponent: MappingEmptyHint { objectName: "mappingEmptyHint" }
             }
@@ -136,7 +136,7 @@ RowLayout {
                 Layout.minimumWidth: 50
                 Layout.minimumHeight: 50
                 Layout.preferredHeight: 0
-                active: settingsWindow.mapping_rows.count > 0
+                active: SettingsWindow.mapping_rows.count > 0
                 visible: active
                 sourceComponent: FileMappingTable { objectName: "fileMappingTable" }
             }
@@ -145,13 +145,13 @@ RowLayout {
                 Layout.preferredHeight: 1
                 Layout.minimumHeight: 1
                 Layout.maximumHeight: 1
-                active: !(settingsWindow.selected_set_active && settingsWindow.selected_set_is_default)
+                active: !(SettingsWindow.selected_set_active && SettingsWindow.selected_set_is_default)
                 visible: active
                 sourceComponent: MappingSeparator { objectName: "mappingSeparator" }
             }
             Loader {
                 Layout.fillWidth: true
-                active: !(settingsWindow.selected_set_active && settingsWindow.selected_set_is_default)
+                active: !(SettingsWindow.selected_set_active && SettingsWindow.selected_set_is_default)
                 visible: active
                 sourceComponent: ActivateSetBar { objectName: "activateSetBar" }
             }

@@ -1,21 +1,21 @@
 import QtQuick
 import QtQuick.Layouts
-import "../components"
+import Quendrel
 
 // The selected set's hotkey: its keys as caps, or the prompt while it is being recorded, with the
 // buttons to record, cancel or remove it, the keys that work during a recording, and the warning
 // when the hotkey could not be registered.
 Rectangle {
     id: editor
-    readonly property bool recording: settingsWindow.hotkey_recording
-    readonly property bool hasHotkey: settingsWindow.hotkey_keys.count > 0
-    function tr(german, english) { return settingsWindow.ui_english ? english : german }
+    readonly property bool recording: SettingsWindow.hotkey_recording
+    readonly property bool hasHotkey: SettingsWindow.hotkey_keys.count > 0
+    function tr(german, english) { return SettingsWindow.ui_english ? english : german }
 
     implicitHeight: column.implicitHeight + 14
     radius: 6
-    color: theme.dark ? "#1f1f1f" : "#f7f7f7"
+    color: Theme.dark ? "#1f1f1f" : "#f7f7f7"
     border.width: recording ? 2 : 1
-    border.color: recording ? theme.accent : theme.hairline
+    border.color: recording ? Theme.accent : Theme.hairline
 
     ColumnLayout {
         id: column
@@ -36,9 +36,9 @@ Rectangle {
                 Layout.fillHeight: true
                 text: "Hotkey"
                 verticalAlignment: Text.AlignVCenter
-                font.pointSize: theme.pt(12.5)
+                font.pointSize: Theme.pt(12.5)
                 font.weight: Font.Medium
-                color: theme.muted_foreground
+                color: Theme.muted_foreground
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text
             }
@@ -62,7 +62,7 @@ Rectangle {
                         width: implicitWidth
                         height: 28
                         text: editor.tr("Kein Hotkey", "No hotkey")
-                        font.pointSize: theme.pt(12.5)
+                        font.pointSize: Theme.pt(12.5)
                     }
                 }
                 Loader {
@@ -74,7 +74,7 @@ Rectangle {
                         spacing: 4
 
                         Repeater {
-                            model: settingsWindow.hotkey_keys
+                            model: SettingsWindow.hotkey_keys
                             delegate: Row {
                                 id: group
                                 required property int index
@@ -90,8 +90,8 @@ Rectangle {
                                         height: 28
                                         text: "+"
                                         verticalAlignment: Text.AlignVCenter
-                                        font.pointSize: theme.pt(11.5)
-                                        color: theme.alpha(theme.foreground, 0.42)
+                                        font.pointSize: Theme.pt(11.5)
+                                        color: Theme.alpha(Theme.foreground, 0.42)
                                         Accessible.role: Accessible.StaticText
                                         Accessible.name: text
                                     }
@@ -112,10 +112,10 @@ Rectangle {
                      : editor.hasHotkey ? editor.tr("Ändern", "Change")
                      : editor.tr("Aufnehmen", "Record")
                 onClicked: {
-                    if (settingsWindow.hotkey_recording)
-                        settingsWindow.cancel_hotkey_capture()
+                    if (SettingsWindow.hotkey_recording)
+                        SettingsWindow.cancel_hotkey_capture()
                     else
-                        settingsWindow.start_hotkey_capture()
+                        SettingsWindow.start_hotkey_capture()
                 }
             }
             Loader {
@@ -126,7 +126,7 @@ Rectangle {
                     danger: true
                     glyph: "\uE74D"
                     hint: editor.tr("Hotkey entfernen", "Remove hotkey")
-                    onClicked: settingsWindow.clear_hotkey()
+                    onClicked: SettingsWindow.clear_hotkey()
                 }
             }
         }
@@ -139,15 +139,15 @@ Rectangle {
                 text: editor.tr("Esc abbrechen \u00B7 Rücktaste / Entf entfernen \u00B7 mind. eine Zusatztaste",
                                 "Esc to cancel \u00B7 Backspace / Del to clear \u00B7 at least one modifier required")
                 wrapMode: Text.WordWrap
-                font.pointSize: theme.pt(11.5)
-                color: theme.muted_foreground
+                font.pointSize: Theme.pt(11.5)
+                color: Theme.muted_foreground
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text
             }
         }
         Loader {
             Layout.fillWidth: true
-            active: settingsWindow.hotkey_message !== ""
+            active: SettingsWindow.hotkey_message !== ""
             visible: active
             sourceComponent: RowLayout {
                 objectName: "hotkeyWarning"
@@ -157,15 +157,15 @@ Rectangle {
                     Layout.fillHeight: true
                     glyph: "\uE7BA"
                     size: 13
-                    color: theme.danger
+                    color: Theme.danger
                 }
                 Text {
                     objectName: "hotkeyWarningText"
                     Layout.fillWidth: true
-                    text: settingsWindow.hotkey_message
+                    text: SettingsWindow.hotkey_message
                     wrapMode: Text.WordWrap
-                    font.pointSize: theme.pt(12)
-                    color: theme.danger
+                    font.pointSize: Theme.pt(12)
+                    color: Theme.danger
                     Accessible.role: Accessible.StaticText
                     Accessible.name: text
                 }

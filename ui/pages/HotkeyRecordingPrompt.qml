@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
-import "../components"
+import Quendrel
 
 // Shown in place of the keys while a hotkey is being recorded: an accent dot and the prompt.
 RowLayout {
@@ -14,7 +14,7 @@ RowLayout {
             width: 8
             height: 8
             radius: 4
-            color: theme.accent
+            color: Theme.accent
         }
     }
     Text {
@@ -25,13 +25,13 @@ RowLayout {
         Layout.preferredWidth: Math.ceil(implicitWidth)
         Layout.maximumWidth: Math.ceil(implicitWidth)
         Layout.minimumWidth: Math.min(implicitWidth, ellipsis.advanceWidth)
-        text: settingsWindow.ui_english ? "Press key combination \u2026" : "Tastenkombination drücken \u2026"
+        text: SettingsWindow.ui_english ? "Press key combination \u2026" : "Tastenkombination drücken \u2026"
         verticalAlignment: Text.AlignVCenter
         elide: Text.ElideRight
         maximumLineCount: 1
-        font.pointSize: theme.pt(13)
+        font.pointSize: Theme.pt(13)
         font.weight: Font.DemiBold
-        color: theme.accent
+        color: Theme.accent
         Accessible.role: Accessible.StaticText
         Accessible.name: text
 

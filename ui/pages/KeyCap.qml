@@ -1,5 +1,5 @@
 import QtQuick
-import "../components"
+import Quendrel
 
 // One key of a hotkey, drawn as a key cap.
 Rectangle {
@@ -10,18 +10,18 @@ Rectangle {
     width: Math.max(label.implicitWidth + 12, 23)
     height: 23
     radius: 4
-    color: theme.card
+    color: Theme.card
     border.width: 1
-    border.color: theme.popup_border
+    border.color: Theme.popup_border
 
     Text {
         id: label
         objectName: "keyCapText"
         anchors.centerIn: parent
         text: cap.text
-        font.pointSize: theme.pt(11.5)
+        font.pointSize: Theme.pt(11.5)
         font.weight: Font.DemiBold
-        color: theme.foreground
+        color: Theme.foreground
         Accessible.role: Accessible.StaticText
         Accessible.name: text
     }

@@ -1,5 +1,5 @@
 import QtQuick
-import "../components"
+import Quendrel
 
 // Stands in for the mapping table while the program has no originals.
 Item {
@@ -7,12 +7,12 @@ Item {
         objectName: "mappingEmptyHintText"
         y: 4
         width: parent.width
-        text: settingsWindow.ui_english
+        text: SettingsWindow.ui_english
               ? "No original files yet \u2013 add them in the \u201COriginal files\u201D tab."
               : "Noch keine Originaldateien \u2013 füge sie im Reiter \u201EOriginaldateien\u201C hinzu."
         verticalAlignment: Text.AlignTop
         wrapMode: Text.WordWrap
         maximumLineCount: undefined
-        font.pointSize: theme.pt(13)
+        font.pointSize: Theme.pt(13)
     }
 }

@@ -1,4 +1,4 @@
-import "../components"
+import Quendrel
 
 // The hairline above the activation bar.
 Divider {}

@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
-import "../components"
+import Quendrel
 
 // One original file or folder: kind, name with its state badges, parent folder, and the buttons
 // that open, reveal or remove it. The buttons report the row's index.
@@ -13,8 +13,8 @@ Item {
     required property string replaced_by
     required property bool exists
     required property bool is_folder
-    readonly property bool showsOriginalActive: replaced_by === "" && !settingsWindow.default_set_active && exists
-    function tr(german, english) { return settingsWindow.ui_english ? english : german }
+    readonly property bool showsOriginalActive: replaced_by === "" && !SettingsWindow.default_set_active && exists
+    function tr(german, english) { return SettingsWindow.ui_english ? english : german }
 
     implicitHeight: card.height + 6
     height: implicitHeight
@@ -25,9 +25,9 @@ Item {
         width: row.width
         height: content.implicitHeight + 18
         radius: 6
-        color: theme.dark ? "#1f1f1f" : "#f7f7f7"
+        color: Theme.dark ? "#1f1f1f" : "#f7f7f7"
         border.width: 1
-        border.color: row.exists ? theme.hairline : theme.danger_strong
+        border.color: row.exists ? Theme.hairline : Theme.danger_strong
 
         RowLayout {
             id: content
@@ -43,7 +43,7 @@ Item {
                 Layout.fillHeight: true
                 glyph: row.is_folder ? "\uE8B7" : "\uE8A5"
                 size: 18
-                color: theme.muted_foreground
+                color: Theme.muted_foreground
             }
             ColumnLayout {
                 Layout.fillWidth: true
@@ -65,9 +65,9 @@ Item {
                         text: row.file_name
                         elide: Text.ElideRight
                         maximumLineCount: 1
-                        font.pointSize: theme.pt(13.5)
+                        font.pointSize: Theme.pt(13.5)
                         font.weight: Font.DemiBold
-                        color: row.exists ? theme.foreground : theme.danger
+                        color: row.exists ? Theme.foreground : Theme.danger
                         Accessible.role: Accessible.StaticText
                         Accessible.name: text
 
@@ -127,7 +127,7 @@ Item {
                     objectName: "originalFolder"
                     Layout.fillWidth: true
                     text: row.folder
-                    font.pointSize: theme.pt(11.5)
+                    font.pointSize: Theme.pt(11.5)
                 }
             }
             Row {
@@ -140,7 +140,7 @@ Item {
                     glyph: "\uE8A7"
                     label: row.tr("Öffnen", "Open")
                     hint: row.tr("Aktuelle Live-Datei öffnen", "Open current live file")
-                    onClicked: settingsWindow.open_original_file(row.index)
+                    onClicked: SettingsWindow.open_original_file(row.index)
                 }
                 FramedButton {
                     objectName: "revealOriginalButton"
@@ -148,14 +148,14 @@ Item {
                     glyph: "\uE838"
                     hint: row.is_folder ? row.tr("Übergeordneten Ordner im Dateimanager zeigen", "Show parent folder in file manager")
                                         : row.tr("Im Dateimanager anzeigen", "Show in file manager")
-                    onClicked: settingsWindow.show_original_in_explorer(row.index)
+                    onClicked: SettingsWindow.show_original_in_explorer(row.index)
                 }
                 FramedButton {
                     objectName: "removeOriginalButton"
                     danger: true
                     glyph: "\uE74D"
                     hint: row.tr("Aus Programm entfernen (Datei bleibt erhalten)", "Remove from program (file stays on disk)")
-                    onClicked: settingsWindow.remove_original_file(row.index)
+                    onClicked: SettingsWindow.remove_original_file(row.index)
                 }
             }
         }

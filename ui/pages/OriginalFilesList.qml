@@ -1,9 +1,9 @@
-import "../components"
+import Quendrel
 
 // The selected program's originals; only the rows in view exist.
 ScrollingList {
     id: list
-    model: settingsWindow.original_files
+    model: SettingsWindow.original_files
     delegate: OriginalFileRow {
         width: list.rowWidth
     }

@@ -1,13 +1,13 @@
 import QtQuick
 import QtQuick.Layouts
-import "../components"
+import Quendrel
 
 // The Original files tab: heading and add buttons, the active-set banner while another set than
 // the Default set is active, and the card with the list of originals or the hint that there are none.
 ColumnLayout {
     id: page
-    readonly property bool hasOriginals: settingsWindow.original_files.count > 0
-    function tr(german, english) { return settingsWindow.ui_english ? english : german }
+    readonly property bool hasOriginals: SettingsWindow.original_files.count > 0
+    function tr(german, english) { return SettingsWindow.ui_english ? english : german }
 
     spacing: 11
 
@@ -26,19 +26,19 @@ ColumnLayout {
                 text: page.tr("Originaldateien und -ordner", "Original files and folders")
                 elide: Text.ElideRight
                 maximumLineCount: 1
-                font.pointSize: theme.pt(14)
+                font.pointSize: Theme.pt(14)
                 font.weight: Font.DemiBold
-                color: theme.foreground
+                color: Theme.foreground
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text
             }
             MutedText {
                 objectName: "originalFilesExplanation"
                 Layout.fillWidth: true
-                text: settingsWindow.ui_english
-                      ? "The files and folders \u201C" + settingsWindow.program_name + "\u201D actually reads."
-                      : "Die Dateien und Ordner, die \u201E" + settingsWindow.program_name + "\u201C tatsächlich liest."
-                font.pointSize: theme.pt(12)
+                text: SettingsWindow.ui_english
+                      ? "The files and folders \u201C" + SettingsWindow.program_name + "\u201D actually reads."
+                      : "Die Dateien und Ordner, die \u201E" + SettingsWindow.program_name + "\u201C tatsächlich liest."
+                font.pointSize: Theme.pt(12)
             }
         }
         ActionButton {
@@ -48,7 +48,7 @@ ColumnLayout {
             primary: true
             icon: "\uE710"
             text: page.tr("Datei hinzufügen", "Add file")
-            onClicked: settingsWindow.add_original_file()
+            onClicked: SettingsWindow.add_original_file()
         }
         ActionButton {
             objectName: "addOriginalFolderButton"
@@ -56,13 +56,13 @@ ColumnLayout {
             Layout.preferredHeight: 30
             icon: "\uE8B7"
             text: page.tr("Ordner hinzufügen", "Add folder")
-            onClicked: settingsWindow.add_original_folder()
+            onClicked: SettingsWindow.add_original_folder()
         }
     }
 
     Loader {
         Layout.fillWidth: true
-        active: !settingsWindow.default_set_active
+        active: !SettingsWindow.default_set_active
         visible: active
         sourceComponent: ActiveSetBanner { objectName: "activeSetBanner" }
     }
@@ -73,9 +73,9 @@ ColumnLayout {
         Layout.fillHeight: true
         Layout.minimumHeight: 16 + (page.hasOriginals ? 50 : emptyHint.implicitHeight)
         radius: 8
-        color: theme.card
+        color: Theme.card
         border.width: 1
-        border.color: theme.hairline
+        border.color: Theme.hairline
 
         Loader {
             id: emptyHint

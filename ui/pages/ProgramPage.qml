@@ -1,12 +1,12 @@
 import QtQuick
 import QtQuick.Layouts
-import "../components"
+import Quendrel
 
 // The selected program's page: its name, active set and actions, the two tabs and the current
 // tab's page. Switching tabs destroys the old page and builds the new one from the window.
 Item {
     id: page
-    function tr(german, english) { return settingsWindow.ui_english ? english : german }
+    function tr(german, english) { return SettingsWindow.ui_english ? english : german }
 
     Layout.minimumWidth: 36 + 232 + 12 + 300
     Layout.preferredWidth: 36 + 232 + 12 + 500
@@ -33,12 +33,12 @@ Item {
                 Layout.maximumWidth: Math.ceil(implicitWidth)
                 Layout.minimumWidth: Math.min(implicitWidth, ellipsis.advanceWidth)
                 Layout.alignment: Qt.AlignVCenter
-                text: settingsWindow.program_name
+                text: SettingsWindow.program_name
                 elide: Text.ElideRight
                 maximumLineCount: 1
-                font.pointSize: theme.pt(22)
+                font.pointSize: Theme.pt(22)
                 font.weight: Font.DemiBold
-                color: theme.foreground
+                color: Theme.foreground
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text
 
@@ -52,8 +52,8 @@ Item {
                 objectName: "programActiveSetBadge"
                 Layout.alignment: Qt.AlignVCenter
                 icon: "\uE73E"
-                kind: settingsWindow.default_set_active ? 0 : 1
-                text: page.tr("Aktiv: ", "Active: ") + settingsWindow.active_set_name
+                kind: SettingsWindow.default_set_active ? 0 : 1
+                text: page.tr("Aktiv: ", "Active: ") + SettingsWindow.active_set_name
             }
             Item {
                 Layout.fillWidth: true
@@ -64,7 +64,7 @@ Item {
                 entries: [page.tr("Umbenennen", "Rename"), page.tr("Programm löschen", "Delete program")]
                 destructive_index: 1
                 tooltip: page.tr("Programm umbenennen oder löschen", "Rename or delete program")
-                onActivated: index => settingsWindow.program_menu_action(index)
+                onActivated: index => SettingsWindow.program_menu_action(index)
             }
         }
 
@@ -80,17 +80,17 @@ Item {
                     objectName: "configSetsTab"
                     height: 36
                     text: page.tr("Configsets", "Config sets")
-                    count: settingsWindow.config_sets.count
-                    selected: settingsWindow.program_tab === 0
-                    onClicked: settingsWindow.program_tab = 0
+                    count: SettingsWindow.config_sets.count
+                    selected: SettingsWindow.program_tab === 0
+                    onClicked: SettingsWindow.program_tab = 0
                 }
                 PageTabButton {
                     objectName: "originalFilesTab"
                     height: 36
                     text: page.tr("Originaldateien", "Original files")
-                    count: settingsWindow.original_files.count
-                    selected: settingsWindow.program_tab === 1
-                    onClicked: settingsWindow.program_tab = 1
+                    count: SettingsWindow.original_files.count
+                    selected: SettingsWindow.program_tab === 1
+                    onClicked: SettingsWindow.program_tab = 1
                 }
             }
             Divider {
@@ -103,8 +103,8 @@ Item {
             objectName: "tabPageHost"
             Layout.fillWidth: true
             Layout.fillHeight: true
-            sourceComponent: settingsWindow.program_tab === 0 ? configSetsPage
-                           : settingsWindow.program_tab === 1 ? originalFilesPage
+            sourceComponent: SettingsWindow.program_tab === 0 ? configSetsPage
+                           : SettingsWindow.program_tab === 1 ? originalFilesPage
                            : null
         }
     }

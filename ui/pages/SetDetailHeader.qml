@@ -1,11 +1,11 @@
 import QtQuick
 import QtQuick.Layouts
-import "../components"
+import Quendrel
 
 // The selected set's name and state, with Edit and the menu to duplicate or delete it.
 RowLayout {
     id: header
-    function tr(german, english) { return settingsWindow.ui_english ? english : german }
+    function tr(german, english) { return SettingsWindow.ui_english ? english : german }
 
     spacing: 8
 
@@ -17,13 +17,13 @@ RowLayout {
         Layout.preferredWidth: Math.ceil(implicitWidth)
         Layout.maximumWidth: Math.ceil(implicitWidth)
         Layout.minimumWidth: Math.min(implicitWidth, ellipsis.advanceWidth)
-        text: settingsWindow.selected_set_name
+        text: SettingsWindow.selected_set_name
         verticalAlignment: Text.AlignVCenter
         elide: Text.ElideRight
         maximumLineCount: 1
-        font.pointSize: theme.pt(20)
+        font.pointSize: Theme.pt(20)
         font.weight: Font.DemiBold
-        color: theme.foreground
+        color: Theme.foreground
         Accessible.role: Accessible.StaticText
         Accessible.name: text
 
@@ -36,8 +36,8 @@ RowLayout {
     Badge {
         objectName: "setStateBadge"
         Layout.alignment: Qt.AlignVCenter
-        kind: settingsWindow.selected_set_active ? 1 : 0
-        text: settingsWindow.selected_set_active ? header.tr("Aktiv", "Active") : header.tr("Nicht aktiv", "Inactive")
+        kind: SettingsWindow.selected_set_active ? 1 : 0
+        text: SettingsWindow.selected_set_active ? header.tr("Aktiv", "Active") : header.tr("Nicht aktiv", "Inactive")
     }
     Item {
         Layout.fillWidth: true
@@ -47,16 +47,16 @@ RowLayout {
         Layout.alignment: Qt.AlignTop
         glyph: "\uE70F"
         label: header.tr("Bearbeiten", "Edit")
-        onClicked: settingsWindow.edit_set()
+        onClicked: SettingsWindow.edit_set()
     }
     MoreMenuButton {
         objectName: "setActionsMenu"
         Layout.alignment: Qt.AlignTop
-        entries: settingsWindow.selected_set_is_default
+        entries: SettingsWindow.selected_set_is_default
                  ? [header.tr("Set duplizieren", "Duplicate set")]
                  : [header.tr("Set duplizieren", "Duplicate set"), header.tr("Set löschen", "Delete set")]
-        destructive_index: settingsWindow.selected_set_is_default ? -1 : 1
+        destructive_index: SettingsWindow.selected_set_is_default ? -1 : 1
         tooltip: header.tr("Set duplizieren oder löschen", "Duplicate or delete set")
-        onActivated: index => settingsWindow.set_menu_action(index)
+        onActivated: index => SettingsWindow.set_menu_action(index)
     }
 }
