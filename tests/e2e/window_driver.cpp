@@ -43,9 +43,8 @@ void WindowDriver::start_program() {
     QProcessEnvironment environment = user_.environment();
     environment.insert("DBUS_SESSION_BUS_ADDRESS", bus_address_);
     environment.insert("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
-    environment.remove("QUENDREL_BOX_ANSWER");
     program_.setProcessEnvironment(environment);
-    program_.start(program_path(), {});
+    program_.start(test_program_path(), {});
     program_.waitForStarted();
 }
 

@@ -21,7 +21,7 @@ public:
 
     // Whether the private session bus runs.
     bool ready() const { return !bus_address_.isEmpty(); }
-    // Starts the tray instance with accessibility on and no scripted box answers.
+    // Starts the tray instance (the test build, for its tray dump) with accessibility on.
     void start_program();
     // The screen box of the n-th shown control with that role ("push button", "label", "page tab",
     // ...) and name, waiting until there is one.
