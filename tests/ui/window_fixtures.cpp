@@ -32,6 +32,32 @@ std::vector<MappingRow> sample_set_dialog_rows() {
     return {kept, assigned, missing};
 }
 
+std::vector<SetRow> sample_sets(bool english) {
+    return {
+        {"", "Default", false, false},
+        {english ? "Ctrl+Alt+N" : "Strg+Alt+N", "Night mode", true, false},
+        {english ? "Ctrl+Alt+1 (in use)" : "Strg+Alt+1 (belegt)", "Racing setup with a name far too long for the list", false, true},
+    };
+}
+
+std::vector<OriginalRow> sample_originals() {
+    return {
+        {"%XDG_CONFIG_HOME%/editor", "settings.json", "Night mode", true, false},
+        {"%XDG_CONFIG_HOME%/editor", "themes", "", true, true},
+        {"%HOME%", ".editorrc", "", false, false},
+        {"%XDG_DATA_HOME%/editor/profiles/a-profile-folder-with-a-long-name", "old-profile", "", false, true},
+    };
+}
+
+std::vector<MappingRow> sample_mapping() {
+    return {
+        {"%XDG_CONFIG_HOME%/editor/sets/night", "settings.json", "%XDG_CONFIG_HOME%/editor", "settings.json", false, false, false, false, false},
+        {"", "", "%XDG_CONFIG_HOME%/editor", "themes", true, false, true, true, false},
+        {"", "", "%HOME%", ".editorrc", false, false, true, true, true},
+        {"", "", "%XDG_DATA_HOME%/editor/profiles/a-profile-folder-with-a-long-name", "old-profile", true, false, true, true, true},
+    };
+}
+
 bool fill_fixture(SettingsWindow& window, const std::string& name, bool english) {
     window.set_ui_english(english);
     window.set_status_text(english ? "Ready" : "Bereit");
@@ -50,7 +76,40 @@ bool fill_fixture(SettingsWindow& window, const std::string& name, bool english)
     window.set_program_name(QString::fromStdString(sample_programs()[1].name));
     window.set_active_set_name("Night mode");
     window.set_default_set_active(false);
+    window.set_config_sets(sample_sets(english));
+    window.set_selected_set_index(1);
+    window.set_selected_set_name("Night mode");
+    window.set_selected_set_active(true);
+    window.set_selected_set_is_default(false);
+    window.set_hotkey_keys({english ? "Ctrl" : "Strg", "Alt", "N"});
+    window.set_original_files(sample_originals());
+    window.set_mapping_rows(sample_mapping());
+    window.set_mapping_summary(english ? "1 of 4 entries replaced" : "1 von 4 Einträgen werden ersetzt");
     if (name == "programs") return true;
+    if (name == "original-files") {
+        window.set_program_tab(1);
+        return true;
+    }
+    if (name == "recording") {
+        window.set_hotkey_recording(true);
+        window.set_hotkey_message(english ? "Hotkey Ctrl+Alt+N is already in use by another program."
+                                          : "Hotkey Strg+Alt+N ist bereits von einem anderen Programm belegt.");
+        return true;
+    }
+    if (name == "empty-program") {
+        window.set_program_name("Terminal");
+        window.set_active_set_name("Default");
+        window.set_default_set_active(true);
+        window.set_config_sets({{"", "Default", true, false}});
+        window.set_selected_set_index(0);
+        window.set_selected_set_name("Default");
+        window.set_selected_set_is_default(true);
+        window.set_hotkey_keys({});
+        window.set_original_files({});
+        window.set_mapping_rows({});
+        window.set_mapping_summary(english ? "Uses all original files" : "Verwendet alle Originaldateien");
+        return true;
+    }
     if (name == "name-dialog") {
         window.set_program_dialog_title(english ? "New program" : "Neues Programm");
         window.set_program_dialog_open(true);

@@ -1,0 +1,4 @@
+import Quendrel
+
+// The hairline above the activation bar.
+Divider {}
