@@ -10,6 +10,21 @@ std::vector<ProgramRow> sample_programs() {
     };
 }
 
+std::vector<MappingRow> sample_mapping_rows() {
+    MappingRow kept{"", "", "%XDG_CONFIG_HOME%/racer", "keybinds.cfg", false, false, true, true, false};
+    MappingRow beside{"%XDG_CONFIG_HOME%/racer", "settings night.ini", "%XDG_CONFIG_HOME%/racer",
+                      "settings.ini", false, false, false, true, false};
+    MappingRow elsewhere{"%HOME%/Backups/racer", "profiles-night", "%XDG_DATA_HOME%/racer", "profiles",
+                         true, false, false, false, false};
+    MappingRow lost_version{"%HOME%/Backups/racer", "theme night.json", "%XDG_CONFIG_HOME%/racer", "theme.json",
+                            false, true, false, false, false};
+    MappingRow lost_original{"", "", "%XDG_CACHE_HOME%/racer", "shaders", true, false, true, true, true};
+    MappingRow long_name{"", "", "%HOME%/Games/Racing Game/config/profiles/user/controllers/wheel",
+                         "a_very_long_controller_mapping_file_name_for_the_steering_wheel.xml", false, false, true,
+                         true, false};
+    return {kept, beside, elsewhere, lost_version, lost_original, long_name};
+}
+
 bool fill_fixture(SettingsWindow& window, const std::string& name, bool english) {
     window.set_ui_english(english);
     window.set_status_text(english ? "Ready" : "Bereit");
@@ -29,6 +44,11 @@ bool fill_fixture(SettingsWindow& window, const std::string& name, bool english)
     window.set_active_set_name("Night mode");
     window.set_default_set_active(false);
     if (name == "programs") return true;
+    if (name == "config-sets") {
+        window.set_selected_set_name("Night mode");
+        window.set_mapping_rows(sample_mapping_rows());
+        return true;
+    }
     if (name == "name-dialog") {
         window.set_program_dialog_title(english ? "New program" : "Neues Programm");
         window.set_program_dialog_open(true);

@@ -1,11 +1,6 @@
 import QtQuick
 
 // One line of secondary text, cut with an ellipsis when it does not fit.
-Text {
+ElidedText {
     color: theme.muted_foreground
-    verticalAlignment: Text.AlignVCenter
-    elide: Text.ElideRight
-    maximumLineCount: 1
-    Accessible.role: Accessible.StaticText
-    Accessible.name: text
 }

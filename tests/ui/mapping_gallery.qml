@@ -1,0 +1,44 @@
+import QtQuick
+import QtQuick.Layouts
+import "qrc:/ui/components"
+import "qrc:/ui/pages"
+
+// The file-mapping table, separator and activation bar stacked as the config sets page stacks
+// them beside its set list, for the screenshot viewer. Shows the window's current properties.
+Rectangle {
+    id: gallery
+    color: theme.background
+
+    Rectangle {
+        id: column
+        x: 244
+        y: 12
+        width: gallery.width - 256
+        height: gallery.height - 24
+        radius: 8
+        color: theme.card
+        border.width: 1
+        border.color: theme.hairline
+
+        ColumnLayout {
+            x: 16
+            y: 14
+            width: column.width - 32
+            height: column.height - 28
+            spacing: 10
+
+            FileMappingTable {
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+            }
+            MappingSeparator {
+                visible: !(settingsWindow.selected_set_active && settingsWindow.selected_set_is_default)
+                Layout.fillWidth: true
+            }
+            ActivateSetBar {
+                visible: !(settingsWindow.selected_set_active && settingsWindow.selected_set_is_default)
+                Layout.fillWidth: true
+            }
+        }
+    }
+}
