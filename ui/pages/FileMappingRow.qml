@@ -8,6 +8,7 @@ import "mapping_texts.js" as MappingTexts
 // version of it below a divider. Cards of consecutive rows stand 8 px apart.
 Item {
     id: row
+    objectName: "fileMappingRow"
     required property int index
     required property string set_folder
     required property string set_file_name
@@ -72,6 +73,8 @@ Item {
 
                     ElidedText {
                         objectName: "originalNameText"
+                        Layout.fillWidth: true
+                        Layout.maximumWidth: naturalWidth
                         Layout.fillHeight: true
                         text: row.original_file_name
                         font.pointSize: theme.pt(13.5)

@@ -8,6 +8,7 @@ import "mapping_texts.js" as MappingTexts
 // to open and reveal it, or, when the version is missing, the button to pick a replacement.
 RowLayout {
     id: cell
+    objectName: "setVersionCell"
     property int index: -1
     property string set_folder: ""
     property string set_file_name: ""
@@ -59,6 +60,8 @@ RowLayout {
 
             ElidedText {
                 objectName: "setVersionNameText"
+                Layout.fillWidth: true
+                Layout.maximumWidth: naturalWidth
                 Layout.fillHeight: true
                 text: cell.set_file_name
                 font.pointSize: theme.pt(13.5)
