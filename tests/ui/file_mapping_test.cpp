@@ -198,6 +198,35 @@ INSTANTIATE_TEST_SUITE_P(
                     Action{"showSetVersionButton", &SettingsWindow::show_set_version_in_explorer},
                     Action{"reassignButton", &SettingsWindow::reassign_set_version}));
 
+// Flat until the pointer comes: then the hover fill and a frame; held down the pressed fill, which
+// stays when the press is dragged off while the frame goes with the pointer.
+TEST(FileMappingRow, TheIconButtonsAreFlatUntilHoveredAndShowAPress) {
+    WindowUnderTest ui;
+    MappingTableUnderTest mapping(ui, {kept_row("settings.ini")});
+    QQuickItem* button = mapping.in_row(0, "openOriginalButton");
+    QObject* border = button->property("border").value<QObject*>();
+    EXPECT_EQ(colour_of(button).alpha(), 0);
+    EXPECT_EQ(border->property("width").toInt(), 0);
+
+    ui.hover(button);
+    EXPECT_EQ(colour_of(button), ui.theme().hover_fill());
+    EXPECT_EQ(border->property("width").toInt(), 1);
+    EXPECT_EQ(border->property("color").value<QColor>(), ui.theme().hairline());
+
+    const QPointF centre = scene_rect(button).center();
+    QTest::mousePress(ui.quick_window(), Qt::LeftButton, {}, centre.toPoint());
+    ui.settle();
+    EXPECT_EQ(colour_of(button), ui.theme().pressed_fill());
+    EXPECT_EQ(border->property("width").toInt(), 1);
+    QTest::mouseMove(ui.quick_window(), (centre + QPointF(0, 60)).toPoint());
+    ui.settle();
+    EXPECT_EQ(colour_of(button), ui.theme().pressed_fill());
+    EXPECT_EQ(border->property("width").toInt(), 0);
+    QTest::mouseRelease(ui.quick_window(), Qt::LeftButton, {}, (centre + QPointF(0, 60)).toPoint());
+    ui.settle();
+    EXPECT_EQ(colour_of(button).alpha(), 0);
+}
+
 struct Hint {
     const char* name;
     MappingRow row;
