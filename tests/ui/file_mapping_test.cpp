@@ -363,5 +363,21 @@ TEST(FileMappingTable, ARefreshShowsTheNewStateOfEachRow) {
     }
 }
 
+// After a reassignment the refresh replaces the Reassign button under the pointer by the open and
+// reveal buttons; the hint it wrote goes with it.
+TEST(FileMappingTable, AButtonRemovedByARefreshUnderThePointerTakesItsHintAway) {
+    WindowUnderTest ui;
+    std::vector<MappingRow> rows{replaced_row("theme.json", "theme night.json", "", true)};
+    MappingTableUnderTest mapping(ui, rows);
+    ui.hover(mapping.in_row(0, "reassignButton"));
+    ASSERT_EQ(ui.hover_hint().text(), "Fehlende Datei oder Ordner neu auswählen");
+
+    rows[0].set_file_missing = false;
+    ui.window().set_mapping_rows(rows);
+    ui.settle();
+    EXPECT_EQ(mapping.in_row(0, "reassignButton"), nullptr);
+    EXPECT_EQ(ui.hover_hint().text(), "");
+}
+
 }  // namespace
 }  // namespace quendrel::test
