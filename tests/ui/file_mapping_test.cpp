@@ -326,6 +326,19 @@ TEST(FileMappingRow, InANarrowTableTheTextsAreCutAndTheButtonsKeepTheirPlace) {
     EXPECT_EQ(mapping.in_row(0, "originalGlyph")->width(), 20);
 }
 
+// The folder gives way first: a name that fits stays whole while its folder is cut.
+TEST(FileMappingRow, TheFolderIsCutBeforeTheName) {
+    WindowUnderTest ui;
+    const std::string deep = "%HOME%/Games/Racing Game/config/profiles/user/controllers/wheel/a/b/c";
+    MappingRow kept = kept_row("settings.ini");
+    kept.original_folder = deep;
+    MappingTableUnderTest mapping(ui, {kept, replaced_row("a.ini", "night.ini", deep)}, 420);
+    EXPECT_FALSE(mapping.in_row(0, "originalNameText")->property("truncated").toBool());
+    EXPECT_TRUE(mapping.in_row(0, "originalFolderText")->property("truncated").toBool());
+    EXPECT_FALSE(mapping.in_row(1, "setVersionNameText")->property("truncated").toBool());
+    EXPECT_TRUE(mapping.in_row(1, "setVersionFolderText")->property("truncated").toBool());
+}
+
 TEST(FileMappingTable, CreatesOnlyTheRowsInViewAndScrollsToTheLast) {
     WindowUnderTest ui;
     std::vector<MappingRow> rows;

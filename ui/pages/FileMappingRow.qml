@@ -102,9 +102,11 @@ Item {
                             text: MappingTexts.missingBadge(row.english)
                         }
                     }
+                    // Takes what the name and badges leave, so it gives way before the name does.
                     MutedText {
                         objectName: "originalFolderText"
                         Layout.fillWidth: true
+                        Layout.preferredWidth: 0
                         Layout.fillHeight: true
                         text: row.original_folder
                         font.pointSize: theme.pt(11.5)

@@ -85,10 +85,13 @@ RowLayout {
                                                 : (cell.english ? "Set version" : "Set-Version")
                 }
             }
+            // Takes what the name and badge leave, so it gives way before the name does.
             Loader {
                 active: !cell.same_folder
                 visible: active
                 Layout.fillWidth: true
+                Layout.preferredWidth: 0
+                Layout.minimumWidth: item ? item.Layout.minimumWidth : 0
                 Layout.fillHeight: true
                 sourceComponent: MutedText {
                     objectName: "setVersionFolderText"
