@@ -1,13 +1,12 @@
 import QtQuick
 import QtQuick.Layouts
-import "qrc:/ui/components"
-import "qrc:/ui/pages"
+import Quendrel
 
 // The file-mapping table, separator and activation bar stacked as the config sets page stacks
 // them beside its set list, for the screenshot viewer. Shows the window's current properties.
 Rectangle {
     id: gallery
-    color: theme.background
+    color: Theme.background
 
     Rectangle {
         id: column
@@ -16,9 +15,9 @@ Rectangle {
         width: gallery.width - 256
         height: gallery.height - 24
         radius: 8
-        color: theme.card
+        color: Theme.card
         border.width: 1
-        border.color: theme.hairline
+        border.color: Theme.hairline
 
         ColumnLayout {
             x: 16
@@ -32,11 +31,11 @@ Rectangle {
                 Layout.fillHeight: true
             }
             MappingSeparator {
-                visible: !(settingsWindow.selected_set_active && settingsWindow.selected_set_is_default)
+                visible: !(SettingsWindow.selected_set_active && SettingsWindow.selected_set_is_default)
                 Layout.fillWidth: true
             }
             ActivateSetBar {
-                visible: !(settingsWindow.selected_set_active && settingsWindow.selected_set_is_default)
+                visible: !(SettingsWindow.selected_set_active && SettingsWindow.selected_set_is_default)
                 Layout.fillWidth: true
             }
         }

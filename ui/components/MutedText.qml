@@ -1,6 +1,7 @@
 import QtQuick
+import Quendrel
 
 // One line of secondary text, cut with an ellipsis when it does not fit.
 ElidedText {
-    color: theme.muted_foreground
+    color: Theme.muted_foreground
 }

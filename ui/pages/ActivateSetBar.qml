@@ -1,14 +1,14 @@
 import QtQuick
 import QtQuick.Layouts
-import "../components"
+import Quendrel
 
 // The foot of the Config sets page: a hint whether choosing a set has switched anything yet, and
 // the button that activates the selected set or applies it again.
 RowLayout {
     id: bar
     objectName: "activateSetBar"
-    readonly property bool english: settingsWindow.ui_english
-    readonly property bool active: settingsWindow.selected_set_active
+    readonly property bool english: SettingsWindow.ui_english
+    readonly property bool active: SettingsWindow.selected_set_active
 
     // As high as its content; the column's spare height goes elsewhere.
     Layout.fillHeight: false
@@ -19,7 +19,7 @@ RowLayout {
         Layout.fillHeight: true
         glyph: "\uE946"
         size: 15
-        color: theme.muted_foreground
+        color: Theme.muted_foreground
     }
     Text {
         objectName: "activateHint"
@@ -33,8 +33,8 @@ RowLayout {
                              : "Auswahl schaltet noch nicht um. Erst mit „Dieses Set aktivieren“ werden die Dateiversionen gewechselt.")
         wrapMode: Text.WordWrap
         verticalAlignment: Text.AlignVCenter
-        font.pointSize: theme.pt(12)
-        color: theme.muted_foreground
+        font.pointSize: Theme.pt(12)
+        color: Theme.muted_foreground
         Accessible.role: Accessible.StaticText
         Accessible.name: text
     }
@@ -49,6 +49,6 @@ RowLayout {
         icon: "\uE8AB"
         text: bar.active ? (bar.english ? "Reapply" : "Erneut anwenden")
                          : (bar.english ? "Activate this set" : "Dieses Set aktivieren")
-        onClicked: settingsWindow.activate_set()
+        onClicked: SettingsWindow.activate_set()
     }
 }

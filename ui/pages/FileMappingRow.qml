@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
-import "../components"
+import Quendrel
 import "mapping_texts.js" as MappingTexts
 
 // One original target of the selected program as a card: the original's line with its glyph,
@@ -20,7 +20,7 @@ Item {
     required property bool same_folder
     required property bool original_missing
 
-    readonly property bool english: settingsWindow.ui_english
+    readonly property bool english: SettingsWindow.ui_english
     readonly property string open_original_hint: is_folder
         ? (english ? "Open original folder" : "Originalordner öffnen")
         : (english ? "Open original file (" : "Originaldatei öffnen (")
@@ -38,9 +38,9 @@ Item {
         width: row.width
         height: content.implicitHeight + 18
         radius: 7
-        color: theme.dark ? "#1f1f1f" : "#f7f7f7"
+        color: Theme.dark ? "#1f1f1f" : "#f7f7f7"
         border.width: 1
-        border.color: row.set_file_missing || row.original_missing ? theme.danger_strong : theme.hairline
+        border.color: row.set_file_missing || row.original_missing ? Theme.danger_strong : Theme.hairline
 
         ColumnLayout {
             id: content
@@ -63,7 +63,7 @@ Item {
                     Layout.fillHeight: true
                     glyph: row.is_folder ? "\uE8B7" : "\uE8A5"
                     size: 16
-                    color: theme.muted_foreground
+                    color: Theme.muted_foreground
                 }
                 RowLayout {
                     objectName: "originalPathLine"
@@ -77,9 +77,9 @@ Item {
                         Layout.maximumWidth: naturalWidth
                         Layout.fillHeight: true
                         text: row.original_file_name
-                        font.pointSize: theme.pt(13.5)
+                        font.pointSize: Theme.pt(13.5)
                         font.weight: Font.DemiBold
-                        color: row.original_missing ? theme.danger : theme.foreground
+                        color: row.original_missing ? Theme.danger : Theme.foreground
                     }
                     Loader {
                         active: row.is_folder
@@ -109,7 +109,7 @@ Item {
                         Layout.preferredWidth: 0
                         Layout.fillHeight: true
                         text: row.original_folder
-                        font.pointSize: theme.pt(11.5)
+                        font.pointSize: Theme.pt(11.5)
                     }
                 }
                 MappingIconButton {
@@ -117,25 +117,25 @@ Item {
                     enabled: !row.original_missing
                     glyph: "\uE8A7"
                     hint: row.open_original_hint
-                    onClicked: settingsWindow.open_mapped_original(row.index)
+                    onClicked: SettingsWindow.open_mapped_original(row.index)
                 }
                 MappingIconButton {
                     objectName: "showOriginalButton"
                     enabled: !row.original_missing
                     glyph: "\uE838"
                     hint: row.show_original_hint
-                    onClicked: settingsWindow.show_mapped_original_in_explorer(row.index)
+                    onClicked: SettingsWindow.show_mapped_original_in_explorer(row.index)
                 }
             }
             Loader {
-                active: !settingsWindow.selected_set_is_default
+                active: !SettingsWindow.selected_set_is_default
                 visible: active
                 Layout.fillWidth: true
                 Layout.preferredHeight: 1
                 sourceComponent: Divider { objectName: "mappingDivider" }
             }
             Loader {
-                active: !settingsWindow.selected_set_is_default
+                active: !SettingsWindow.selected_set_is_default
                 visible: active
                 Layout.fillWidth: true
                 Layout.preferredHeight: item ? item.implicitHeight : 0

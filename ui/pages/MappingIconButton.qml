@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
-import "../components"
+import Quendrel
 
 // The flat 28 px icon button of a file-mapping row: frameless and transparent until hovered, its
 // glyph muted until then. A disabled button is faded and inert.
@@ -22,9 +22,9 @@ Rectangle {
     Layout.alignment: Qt.AlignVCenter
     opacity: enabled ? 1.0 : 0.4
     radius: 5
-    color: pressed ? theme.pressed_fill : hovered ? theme.hover_fill : "transparent"
+    color: pressed ? Theme.pressed_fill : hovered ? Theme.hover_fill : "transparent"
     border.width: hovered ? 1 : 0
-    border.color: theme.hairline
+    border.color: Theme.hairline
 
     Accessible.role: Accessible.Button
     Accessible.name: hint
@@ -50,6 +50,6 @@ Rectangle {
         height: 28
         glyph: button.glyph
         size: 13
-        color: button.hovered ? theme.foreground : theme.muted_foreground
+        color: button.hovered ? Theme.foreground : Theme.muted_foreground
     }
 }

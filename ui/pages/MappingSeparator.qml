@@ -1,5 +1,5 @@
 import QtQuick.Layouts
-import "../components"
+import Quendrel
 
 // The line between the file-mapping table and the activation bar.
 Divider {

@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
-import "../components"
+import Quendrel
 import "mapping_texts.js" as MappingTexts
 
 // The lower line of a file-mapping card: what the selected set puts in place of the original.
@@ -17,7 +17,7 @@ RowLayout {
     property bool uses_original: false
     property bool same_folder: true
 
-    readonly property bool english: settingsWindow.ui_english
+    readonly property bool english: SettingsWindow.ui_english
     readonly property bool versionPresent: !uses_original && !set_file_missing
     readonly property bool versionMissing: !uses_original && set_file_missing
 
@@ -31,9 +31,9 @@ RowLayout {
         Layout.fillHeight: true
         glyph: "\uE72A"
         size: 11
-        color: cell.versionMissing ? theme.danger
-             : cell.uses_original ? theme.alpha(theme.foreground, 0.42)
-             : theme.accent
+        color: cell.versionMissing ? Theme.danger
+             : cell.uses_original ? Theme.alpha(Theme.foreground, 0.42)
+             : Theme.accent
     }
     Loader {
         active: cell.uses_original
@@ -42,7 +42,7 @@ RowLayout {
         Layout.fillHeight: true
         sourceComponent: MutedText {
             objectName: "originalUnchangedText"
-            font.pointSize: theme.pt(12)
+            font.pointSize: Theme.pt(12)
             text: cell.is_folder
                   ? (cell.english ? "Original folder stays unchanged" : "Originalordner bleibt unverändert")
                   : (cell.english ? "Original file stays unchanged" : "Originaldatei bleibt unverändert")
@@ -64,9 +64,9 @@ RowLayout {
                 Layout.maximumWidth: naturalWidth
                 Layout.fillHeight: true
                 text: cell.set_file_name
-                font.pointSize: theme.pt(13.5)
+                font.pointSize: Theme.pt(13.5)
                 font.weight: Font.Medium
-                color: cell.set_file_missing ? theme.danger : theme.foreground
+                color: cell.set_file_missing ? Theme.danger : Theme.foreground
             }
             Item {
                 Layout.preferredWidth: badge.implicitWidth
@@ -96,7 +96,7 @@ RowLayout {
                 sourceComponent: MutedText {
                     objectName: "setVersionFolderText"
                     text: cell.set_folder
-                    font.pointSize: theme.pt(11.5)
+                    font.pointSize: Theme.pt(11.5)
                 }
             }
             Loader {
@@ -118,7 +118,7 @@ RowLayout {
             glyph: "\uE8A7"
             hint: (cell.english ? "Open set version (" : "Set-Version öffnen (")
                   + MappingTexts.joinedPath(cell.set_folder, cell.set_file_name) + ")"
-            onClicked: settingsWindow.open_set_version(cell.index)
+            onClicked: SettingsWindow.open_set_version(cell.index)
         }
     }
     Loader {
@@ -130,7 +130,7 @@ RowLayout {
             objectName: "showSetVersionButton"
             glyph: "\uE838"
             hint: cell.english ? "Show set version in file manager" : "Set-Version im Dateimanager anzeigen"
-            onClicked: settingsWindow.show_set_version_in_explorer(cell.index)
+            onClicked: SettingsWindow.show_set_version_in_explorer(cell.index)
         }
     }
     Loader {
@@ -141,7 +141,7 @@ RowLayout {
             objectName: "reassignButton"
             label: cell.english ? "Reassign …" : "Neu zuordnen …"
             hint: cell.english ? "Pick replacement file or folder" : "Fehlende Datei oder Ordner neu auswählen"
-            onClicked: settingsWindow.reassign_set_version(cell.index)
+            onClicked: SettingsWindow.reassign_set_version(cell.index)
         }
     }
 }
