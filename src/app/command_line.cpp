@@ -1,6 +1,7 @@
 #include "app/command_line.h"
 
 #include <algorithm>
+#include <iostream>
 
 #include "app/activation_lookup.h"
 #include "app/command_line_args.h"
@@ -14,11 +15,13 @@
 #include "base/language_flag.h"
 #include "model/state_file.h"
 #include "paths/io_error.h"
+#include "platform/elevated.h"
 #include "platform/instance_events.h"
 #include "platform/runtime_folder.h"
 #include "switcher/activate_set.h"
 #include "switcher/copy_back.h"
 #include "switcher/edit_detection.h"
+#include "switcher/switch_session.h"
 
 namespace quendrel {
 namespace {
@@ -73,7 +76,12 @@ Status<std::string> settle_edits(const std::vector<Program>& programs, State& st
     return {};
 }
 
+// Everything from reading the data files to saving state.json happens under the switch lock, which
+// is given back before an elevated run is started, so that run can take it.
 RunResult activate(const CommandLineRequest& request, CommandLineBoxes& boxes) {
+    const auto session = SwitchSession::open();
+    if (!session) return RunResult::failure({session.error()});
+    boxes.warnings(session.value().recovered());
     auto loaded = load_data(boxes);
     if (!loaded) return RunResult::failure({loaded.error()});
     auto& [config, state] = loaded.value();
@@ -94,16 +102,15 @@ RunResult activate(const CommandLineRequest& request, CommandLineBoxes& boxes) {
         }
     }
     const bool reapply = active_set_of(state, *program) == set->id;
-    auto switched = activate_set(config.programs, state, program->id, set->id, reapply);
+    auto switched = activate_set(session.value(), config.programs, state, program->id, set->id, reapply);
     if (!switched) {
         return RunResult::failure(
             {switched.error().message, switched.error().access_denied, program->id, set->id});
     }
     // config.json is never written here: the tray instance owns it.
-    if (auto saved = save_state(state); !saved) {
-        return RunResult::failure(
-            {bilingual("Status konnte nicht gespeichert werden: ", "Could not save state: ") +
-                                   system_error_text(saved.error())});
+    if (const auto unsaved = switched.value().state_save_error) {
+        return RunResult::failure({bilingual("Status konnte nicht gespeichert werden: ", "Could not save state: ") +
+                                   system_error_text(*unsaved)});
     }
     return std::move(switched.value().notes);
 }
@@ -112,18 +119,33 @@ void signal_reload() {
     if (auto folder = existing_runtime_folder()) (void)signal_instance_event(folder.value(), InstanceEvent::Reload);
 }
 
-int report_failure(const Failure& failure, bool elevated, CommandLineBoxes& boxes) {
-    if (!failure.access_denied || elevated) {
+void show_outcome(const ElevatedOutcome& outcome, CommandLineBoxes& boxes) {
+    if (outcome.error) {
+        boxes.error(*outcome.error);
+    } else {
+        boxes.warnings(outcome.notes);
+    }
+}
+
+int report_failure(const Failure& failure, CommandLineBoxes& boxes) {
+    if (!failure.access_denied) {
         boxes.error(failure.text);
         return 1;
     }
     if (!boxes.ask_yes_no(elevated_retry_question(failure.text))) return 1;
-    const auto code = elevated_runner()(elevated_retry_arguments(failure.program, failure.set, data_dir()));
-    if (!code) {
-        boxes.error(code.error());
-        return 1;
-    }
-    return code.value();
+    const ElevatedOutcome outcome =
+        elevated_runner()(elevated_retry_arguments(failure.program, failure.set, data_dir(), session_folders()));
+    if (outcome.ran) signal_reload();
+    show_outcome(outcome, boxes);
+    return outcome.exit_code;
+}
+
+// An elevated run asks nothing and shows nothing: it hands its outcome to its starter, which shows
+// it and then has the running instance reload. The messages go to stderr as well.
+int hand_back(const ElevatedOutcome& outcome, CommandLineBoxes& boxes) {
+    show_outcome(outcome, boxes);
+    std::cout << elevated_outcome_report(outcome) << std::endl;
+    return outcome.exit_code;
 }
 
 }  // namespace
@@ -132,14 +154,21 @@ int run_command_line(const std::vector<std::string>& args, std::string_view prog
     const auto request = parse_command_line(args);
     if (!request) {
         const bool elevated = std::ranges::find(args, "--elevated") != args.end();
-        CommandLineBoxes(elevated).information(usage_text(program_file_name));
+        CommandLineBoxes boxes(elevated);
+        const std::string usage = usage_text(program_file_name);
+        if (elevated) return hand_back({true, 2, usage, {}}, boxes);
+        boxes.information(usage);
         return 2;
     }
     if (request->data_dir) set_data_dir_override(*request->data_dir);
     CommandLineBoxes boxes(request->elevated);
     const RunResult result = activate(*request, boxes);
+    if (request->elevated) {
+        if (result) return hand_back({true, 0, std::nullopt, result.value()}, boxes);
+        return hand_back({true, 1, result.error().text, {}}, boxes);
+    }
     signal_reload();
-    if (!result) return report_failure(result.error(), request->elevated, boxes);
+    if (!result) return report_failure(result.error(), boxes);
     boxes.warnings(result.value());
     return 0;
 }

@@ -4,6 +4,8 @@
 
 #include "app/app_state.h"
 #include "app/elevated_retry.h"
+#include "app/refresh.h"
+#include "app/ui_post.h"
 #include "app/save_all.h"
 #include "app/settings_window.h"
 #include "model/active_set.h"
@@ -13,6 +15,7 @@
 #include "switcher/activate_set.h"
 #include "switcher/copy_back.h"
 #include "switcher/edit_detection.h"
+#include "switcher/switch_session.h"
 
 namespace quendrel {
 namespace {
@@ -39,14 +42,46 @@ std::string set_name(const Program& program, Id set) {
     return found == program.sets.end() ? std::string() : found->name;
 }
 
+// The elevated run's outcome, shown as this instance's own: the state it left on disk, the status and
+// the box. A record that is busy now gets the outcome a moment later.
+void show_elevated_outcome(Id program_id, Id set_id, const ElevatedOutcome& outcome) {
+    AppStateBorrow app;
+    if (!app) {
+        post_to_ui_later(busy_retry_ms, [=] { show_elevated_outcome(program_id, set_id, outcome); });
+        return;
+    }
+    if (!outcome.ran) {
+        app.release();
+        show_error(BoxParent(), *outcome.error);
+        return;
+    }
+    const Program* program = program_with_id(app->programs, program_id);
+    const bool reapply = program && active_set_of(app->state, *program) == set_id;
+    if (auto loaded = load_state()) app->state = std::move(loaded.value().state);
+    if (outcome.error) {
+        app->status = AppStatus::failure(bilingual("Wechsel fehlgeschlagen", "Switch failed"));
+    } else if (program) {
+        app->status = AppStatus::success(switched_status_text(set_name(*program, set_id), program->name, reapply));
+    }
+    refresh_all(*app);
+    app.release();
+    if (outcome.error) {
+        show_error(BoxParent(), *outcome.error);
+    } else {
+        show_warnings(BoxParent(), outcome.notes);
+    }
+}
+
 void offer_elevated_retry(Id program, Id set, const Failure& failure, const BoxParent& parent) {
     if (AppStateBorrow app; app) {
         set_error_status(*app, bilingual("Wechsel fehlgeschlagen: Zugriff verweigert", "Switch failed: access denied"));
     }
     if (!ask_yes_no(parent, elevated_retry_question(failure.text))) return;
-    // The elevated run saves state.json and asks this instance to reload, which shows its result.
-    const auto started = elevated_starter()(elevated_retry_arguments(program, set, data_dir()),
-                                            [](const std::string& error) { show_error(BoxParent(), error); });
+    // The run reports back when it ends; its box may come long after the parent window is gone.
+    const auto started = elevated_starter()(elevated_retry_arguments(program, set, data_dir(), session_folders()),
+                                            [program, set](const ElevatedOutcome& outcome) {
+                                                show_elevated_outcome(program, set, outcome);
+                                            });
     if (!started) show_error(parent, started.error());
 }
 
@@ -60,7 +95,8 @@ void report_failure(Id program, Id set, const Failure& failure, const BoxParent&
 }
 
 // The switch with the state borrowed; the texts to show afterwards, or the failure.
-Result<std::vector<std::string>, Failure> switch_and_save(AppState& app, Id program_id, Id set_id, EditAnswer answer) {
+Result<std::vector<std::string>, Failure> switch_and_save(const SwitchSession& session, AppState& app, Id program_id,
+                                                          Id set_id, EditAnswer answer) {
     using Outcome = Result<std::vector<std::string>, Failure>;
     if (answer == EditAnswer::CopyBack) {
         const auto adopted = adopt_edits_for_program(app.programs, app.state, program_id, std::nullopt);
@@ -71,7 +107,7 @@ Result<std::vector<std::string>, Failure> switch_and_save(AppState& app, Id prog
     const Program* program = program_with_id(app.programs, program_id);
     if (!program) return Outcome::failure({bilingual("Programm nicht gefunden.", "Program not found.")});
     const bool reapply = active_set_of(app.state, *program) == set_id;
-    const auto switched = activate_set(app.programs, app.state, program_id, set_id, reapply);
+    const auto switched = activate_set(session, app.programs, app.state, program_id, set_id, reapply);
     if (!switched) return Outcome::failure({switched.error().message, switched.error().access_denied});
 
     const std::string status = switched_status_text(set_name(*program, set_id), program->name, reapply);
@@ -84,6 +120,42 @@ Result<std::vector<std::string>, Failure> switch_and_save(AppState& app, Id prog
         report.insert(report.end(), save_failures.begin(), save_failures.end());
     }
     return report;
+}
+
+// Another process may have switched since this one last read state.json, and opening the session
+// may have finished an interrupted switch.
+void take_state_from_disk(AppState& app, std::vector<std::string>& report) {
+    auto loaded = load_state();
+    if (!loaded) return;
+    app.state = std::move(loaded.value().state);
+    if (loaded.value().warning) report.push_back(*loaded.value().warning);
+}
+
+struct Attempt {
+    std::vector<std::string> report;  // shown in any case
+    std::optional<Failure> failure;
+};
+
+// Everything under the switch lock, which is given back before any elevated run starts.
+Attempt attempt_switch(Id program, Id set, const BoxParent& parent) {
+    const auto session = SwitchSession::open();
+    if (!session) return {{}, Failure{session.error()}};
+    Attempt attempt{session.value().recovered(), std::nullopt};
+    if (AppStateBorrow app; app) {
+        take_state_from_disk(*app, attempt.report);
+        if (!attempt.report.empty()) app->status = AppStatus::success(attempt.report.back());
+    }
+    const EditAnswer answer = confirm_edited_files(parent, program, std::nullopt);
+    if (answer == EditAnswer::Cancel) return attempt;
+    AppStateBorrow app;
+    if (!app) return attempt;
+    auto outcome = switch_and_save(session.value(), *app, program, set, answer);
+    if (outcome) {
+        attempt.report.insert(attempt.report.end(), outcome.value().begin(), outcome.value().end());
+    } else {
+        attempt.failure = outcome.error();
+    }
+    return attempt;
 }
 
 }  // namespace
@@ -103,17 +175,9 @@ EditAnswer confirm_edited_files(const BoxParent& parent, Id program, const std::
 }
 
 void activate_set_interactive(Id program, Id set, const BoxParent& parent) {
-    const EditAnswer answer = confirm_edited_files(parent, program, std::nullopt);
-    if (answer == EditAnswer::Cancel) return;
-    AppStateBorrow app;
-    if (!app) return;
-    auto outcome = switch_and_save(*app, program, set, answer);
-    app.release();
-    if (outcome) {
-        show_warnings(parent, outcome.value());
-    } else {
-        report_failure(program, set, outcome.error(), parent);
-    }
+    const Attempt attempt = attempt_switch(program, set, parent);
+    show_warnings(parent, attempt.report);
+    if (attempt.failure) report_failure(program, set, *attempt.failure, parent);
 }
 
 }  // namespace quendrel
