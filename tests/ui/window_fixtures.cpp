@@ -58,6 +58,21 @@ std::vector<MappingRow> sample_mapping() {
     };
 }
 
+std::vector<MappingRow> sample_mapping_rows() {
+    MappingRow kept{"", "", "%XDG_CONFIG_HOME%/racer", "keybinds.cfg", false, false, true, true, false};
+    MappingRow beside{"%XDG_CONFIG_HOME%/racer", "settings night.ini", "%XDG_CONFIG_HOME%/racer",
+                      "settings.ini", false, false, false, true, false};
+    MappingRow elsewhere{"%HOME%/Backups/racer", "profiles-night", "%XDG_DATA_HOME%/racer", "profiles",
+                         true, false, false, false, false};
+    MappingRow lost_version{"%HOME%/Backups/racer", "theme night.json", "%XDG_CONFIG_HOME%/racer", "theme.json",
+                            false, true, false, false, false};
+    MappingRow lost_original{"", "", "%XDG_CACHE_HOME%/racer", "shaders", true, false, true, true, true};
+    MappingRow long_name{"", "", "%HOME%/Games/Racing Game/config/profiles/user/controllers/wheel",
+                         "a_very_long_controller_mapping_file_name_for_the_steering_wheel.xml", false, false, true,
+                         true, false};
+    return {kept, beside, elsewhere, lost_version, lost_original, long_name};
+}
+
 bool fill_fixture(SettingsWindow& window, const std::string& name, bool english) {
     window.set_ui_english(english);
     window.set_status_text(english ? "Ready" : "Bereit");
@@ -108,6 +123,12 @@ bool fill_fixture(SettingsWindow& window, const std::string& name, bool english)
         window.set_original_files({});
         window.set_mapping_rows({});
         window.set_mapping_summary(english ? "Uses all original files" : "Verwendet alle Originaldateien");
+        return true;
+    }
+    if (name == "config-sets") {
+        window.set_selected_set_name("Night mode");
+        window.set_selected_set_active(false);
+        window.set_mapping_rows(sample_mapping_rows());
         return true;
     }
     if (name == "name-dialog") {

@@ -1,8 +1,13 @@
-import QtQuick
 import Quendrel
 
-// Placeholder until the mapping table itself lands: it takes the room the table will take.
-Item {
-    implicitHeight: 50
-    implicitWidth: 50
+// The selected set's mapping: one card per original target of the selected program, in the
+// program's order, scrolling when they do not fit.
+ScrollingList {
+    id: table
+    objectName: "fileMappingTable"
+    model: SettingsWindow.mapping_rows
+
+    delegate: FileMappingRow {
+        width: table.rowWidth
+    }
 }
