@@ -39,20 +39,9 @@ std::string set_name(const Program& program, Id set) {
     return found == program.sets.end() ? std::string() : found->name;
 }
 
-void offer_elevated_retry(Id program, Id set, const Failure& failure, const BoxParent& parent) {
-    if (AppStateBorrow app; app) {
-        set_error_status(*app, bilingual("Wechsel fehlgeschlagen: Zugriff verweigert", "Switch failed: access denied"));
-    }
-    if (!ask_yes_no(parent, elevated_retry_question(failure.text))) return;
-    // The elevated run saves state.json and asks this instance to reload, which shows its result.
-    const auto started = elevated_starter()(elevated_retry_arguments(program, set, data_dir()),
-                                            [](const std::string& error) { show_error(BoxParent(), error); });
-    if (!started) show_error(parent, started.error());
-}
-
 void report_failure(Id program, Id set, const Failure& failure, const BoxParent& parent) {
     if (failure.access_denied) {
-        offer_elevated_retry(program, set, failure, parent);
+        offer_elevated_retry(program, set, failure.text, parent);
         return;
     }
     if (AppStateBorrow app; app) set_error_status(*app, bilingual("Wechsel fehlgeschlagen", "Switch failed"));
@@ -87,6 +76,17 @@ Result<std::vector<std::string>, Failure> switch_and_save(AppState& app, Id prog
 }
 
 }  // namespace
+
+void offer_elevated_retry(Id program, Id set, const std::string& error, const BoxParent& parent) {
+    if (AppStateBorrow app; app) {
+        set_error_status(*app, bilingual("Wechsel fehlgeschlagen: Zugriff verweigert", "Switch failed: access denied"));
+    }
+    if (!ask_yes_no(parent, elevated_retry_question(error))) return;
+    // The elevated run saves state.json and asks this instance to reload, which shows its result.
+    const auto started = elevated_starter()(elevated_retry_arguments(program, set, data_dir()),
+                                            [](const std::string& refusal) { show_error(BoxParent(), refusal); });
+    if (!started) show_error(parent, started.error());
+}
 
 EditAnswer confirm_edited_files(const BoxParent& parent, Id program, const std::optional<std::vector<Id>>& targets) {
     AppStateBorrow app;

@@ -3,6 +3,7 @@
 #include "app/settings_window.h"
 #include "settings_ui/hotkey_capture.h"
 #include "settings_ui/option_handlers.h"
+#include "settings_ui/program_handlers.h"
 #include "settings_ui/selection_handlers.h"
 #include "win/settings_window_host.h"
 
@@ -33,6 +34,12 @@ void connect_callbacks(const std::shared_ptr<SettingsWindowHost>& host) {
     SettingsWindow& w = host->window();
     const WeakHost weak = host;
     connect_queued(w, &SettingsWindow::select_program, select_program);
+    connect_queued(w, &SettingsWindow::new_program, new_program);
+    connect_queued(w, &SettingsWindow::program_menu_action, with_window(weak, program_menu_action));
+    connect_queued(w, &SettingsWindow::save_program_dialog, with_window(weak, [](const QString& name, const BoxParent& parent) {
+        save_program_dialog(name.toStdString(), parent);
+    }));
+    connect_queued(w, &SettingsWindow::close_program_dialog, close_program_dialog);
     connect_queued(w, &SettingsWindow::select_set, select_set);
     connect_queued(w, &SettingsWindow::activate_set, with_window(weak, activate_shown_set));
     connect_queued(w, &SettingsWindow::start_hotkey_capture, start_hotkey_capture);

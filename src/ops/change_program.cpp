@@ -1,0 +1,116 @@
+#include "ops/change_program.h"
+
+#include <algorithm>
+
+#include "model/active_set.h"
+#include "model/language_flag.h"
+#include "model/text_format.h"
+#include "paths/stored_path.h"
+#include "switcher/applied_hashes.h"
+#include "switcher/copy_back.h"
+#include "switcher/switch_files.h"
+
+namespace quendrel {
+namespace {
+
+using Sources = std::map<Id, std::optional<std::filesystem::path>>;
+using Notes = std::vector<std::string>;
+
+std::optional<std::filesystem::path> source_of(const Sources& sources, Id target) {
+    const auto found = sources.find(target);
+    return found == sources.end() ? std::nullopt : found->second;
+}
+
+// One item per target of the program, from what is live to what is wanted.
+std::vector<SwitchItem> items_between(const Program& program, const Sources& live, const Sources& wanted) {
+    std::vector<SwitchItem> items;
+    for (const Target& target : program.targets) {
+        items.push_back({expand_path(target.path), source_of(live, target.id), source_of(wanted, target.id),
+                         target.id, target.kind, false});
+    }
+    return items;
+}
+
+// Switches and records the fingerprints; the engine's notes, or its error with nothing changed.
+Result<Notes, SwitchError> switch_recorded(State& state, const std::vector<SwitchItem>& items) {
+    auto switched = switch_files(items);
+    if (!switched) return Result<Notes, SwitchError>::failure(switched.error());
+    record_applied_hashes(state, items, switched.value().switched, switched.value().fingerprints);
+    return switched.value().notes;
+}
+
+std::string set_name_of(const Program& program, Id set_id) {
+    const auto found = std::ranges::find(program.sets, set_id, &ConfigSet::id);
+    return found == program.sets.end() ? std::string() : found->name;
+}
+
+std::string not_reapplied_note(const std::string& active_name, const std::string& error) {
+    return fill(bilingual("Das aktive Configset konnte nicht erneut angewendet werden, „{}“ ist jetzt aktiv.\n{}",
+                          "The active config set could not be reapplied; “{}” is now active.\n{}"),
+                {active_name, error});
+}
+
+// After the changed program's active set could not be put in place (that switch is undone, so the
+// files are at `live`): back to the originals, edits copied into the set's files first. When that
+// fails too, the recorded set stays, since its files are the ones live.
+void fall_back_to_originals(std::vector<Program>& programs, State& state, std::size_t position, const Program& changed,
+                            const Sources& live, const std::string& reapply_error, Notes& notes) {
+    const Program& before = programs[position];
+    std::vector<Id> replaced;
+    for (const Target& target : changed.targets) {
+        if (source_of(live, target.id)) replaced.push_back(target.id);
+    }
+    const std::string live_name = set_name_of(changed, active_set_of(state, before));
+    if (auto adopted = adopt_edits_for_program(programs, state, before.id, replaced); !adopted) {
+        notes.push_back(adopted.error());
+        notes.push_back(not_reapplied_note(live_name.empty() ? changed.sets.front().name : live_name, reapply_error));
+        return;
+    }
+    auto reset = switch_recorded(state, items_between(changed, live, {}));
+    if (!reset) {
+        notes.push_back(fill(bilingual("Zurücksetzen auf Default fehlgeschlagen, bitte Dateien prüfen:\n{}",
+                                       "Resetting to Default failed, please check your files:\n{}"),
+                             {reset.error().message}));
+        notes.push_back(not_reapplied_note(live_name.empty() ? changed.sets.front().name : live_name, reapply_error));
+        return;
+    }
+    set_active(state, changed, changed.sets.front().id);
+    notes.push_back(not_reapplied_note(changed.sets.front().name, reapply_error));
+}
+
+}  // namespace
+
+Result<std::vector<std::string>, SwitchError> change_program(std::vector<Program>& programs, State& state,
+                                                             Id program_id, const std::vector<Id>& restore,
+                                                             const ProgramChange& change) {
+    using Outcome = Result<Notes, SwitchError>;
+    const auto found = std::ranges::find(programs, program_id, &Program::id);
+    if (found == programs.end())
+        return Outcome::failure({bilingual("Programm nicht gefunden.", "Program not found."), false});
+    const std::size_t position = static_cast<std::size_t>(found - programs.begin());
+    const Program& before = *found;
+
+    const Sources live_before = set_sources(before, active_set_of(state, before));
+    Sources live_after = live_before;
+    for (Id target : restore) {
+        if (live_after.contains(target)) live_after[target] = std::nullopt;
+    }
+    auto restored = switch_recorded(state, items_between(before, live_before, live_after));
+    if (!restored) return Outcome::failure(restored.error());
+    Notes notes = std::move(restored.value());
+
+    Program changed = before;
+    change(changed);
+    const Id active = active_set_of(state, changed);
+    auto reapplied = switch_recorded(state, items_between(changed, live_after, set_sources(changed, active)));
+    if (reapplied) {
+        notes.insert(notes.end(), reapplied.value().begin(), reapplied.value().end());
+        set_active(state, changed, active);
+    } else {
+        fall_back_to_originals(programs, state, position, changed, live_after, reapplied.error().message, notes);
+    }
+    programs[position] = std::move(changed);
+    return notes;
+}
+
+}  // namespace quendrel

@@ -1,0 +1,26 @@
+#pragma once
+// Changing a program's targets or sets while one of its sets may be live, so that the live files
+// stay what the changed program's active set says.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "model/records.h"
+#include "model/result.h"
+#include "switcher/switch_records.h"
+
+namespace quendrel {
+
+using ProgramChange = std::function<void(Program&)>;
+
+// Puts the targets in `restore` back to their originals, applies `change` to the program, then puts
+// the changed program's active set in place. Fails only when the program is gone or putting the
+// originals back fails; then nothing has changed. What goes wrong later comes back as notes: the
+// targets go back to their originals (their live edits copied into the set's files first) and the
+// first set becomes active; when even that fails, the set whose files are live stays recorded.
+Result<std::vector<std::string>, SwitchError> change_program(std::vector<Program>& programs, State& state,
+                                                             Id program_id, const std::vector<Id>& restore,
+                                                             const ProgramChange& change);
+
+}  // namespace quendrel
