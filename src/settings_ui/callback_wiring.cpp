@@ -3,6 +3,7 @@
 #include "app/settings_window.h"
 #include "settings_ui/hotkey_capture.h"
 #include "settings_ui/option_handlers.h"
+#include "settings_ui/original_handlers.h"
 #include "settings_ui/program_handlers.h"
 #include "settings_ui/selection_handlers.h"
 #include "win/settings_window_host.h"
@@ -40,6 +41,11 @@ void connect_callbacks(const std::shared_ptr<SettingsWindowHost>& host) {
         save_program_dialog(name.toStdString(), parent);
     }));
     connect_queued(w, &SettingsWindow::close_program_dialog, close_program_dialog);
+    connect_queued(w, &SettingsWindow::add_original_file, with_window(weak, add_original_file));
+    connect_queued(w, &SettingsWindow::add_original_folder, with_window(weak, add_original_folder));
+    connect_queued(w, &SettingsWindow::open_original_file, open_original_file);
+    connect_queued(w, &SettingsWindow::show_original_in_explorer, show_original_in_explorer);
+    connect_queued(w, &SettingsWindow::remove_original_file, with_window(weak, remove_original_file));
     connect_queued(w, &SettingsWindow::select_set, select_set);
     connect_queued(w, &SettingsWindow::activate_set, with_window(weak, activate_shown_set));
     connect_queued(w, &SettingsWindow::start_hotkey_capture, start_hotkey_capture);

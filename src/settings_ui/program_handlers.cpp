@@ -104,10 +104,7 @@ Result<std::vector<std::string>, SwitchError> remove_program(AppState& app, Id i
     app.state.active.erase(id);
     select_first_program(app);
     app.status = AppStatus::success(fill(bilingual("Programm „{}“ gelöscht", "Program “{}” deleted"), {name}));
-    std::vector<std::string> report = std::move(changed.value());
-    const std::vector<std::string> save_failures = save_and_report(app);
-    report.insert(report.end(), save_failures.begin(), save_failures.end());
-    return report;
+    return save_with_notes(app, std::move(changed.value()));
 }
 
 void delete_program(const BoxParent& parent) {
