@@ -42,9 +42,8 @@ bool still_has_target(const AppState& app, const Removal& removal) {
     return program != nullptr && std::ranges::any_of(program->targets, [&](const Target& t) { return t.id == removal.target; });
 }
 
-Result<std::vector<std::string>, SwitchError> remove_target_now(AppState& app, const Removal& removal, bool copy_back) {
-    using Done = Result<std::vector<std::string>, SwitchError>;
-    if (!still_has_target(app, removal)) return Done::failure({entry_not_found_text(), false});
+ChangeOutcome remove_target_now(AppState& app, const Removal& removal, bool copy_back) {
+    if (!still_has_target(app, removal)) return ChangeOutcome::failure({entry_not_found_text(), false});
     auto changed = change_program_files(
         app, {removal.program, {removal.target}, copy_back, [&](Program& p) { remove_target(p, removal.target); }});
     if (!changed) return changed;
@@ -107,11 +106,7 @@ void remove_original_file(int row, const BoxParent& parent) {
     if (!again) return;
     const auto removed = remove_target_now(*again, removal, answer == EditAnswer::CopyBack);
     again.release();
-    if (removed) {
-        show_warnings(parent, removed.value());
-    } else {
-        report_change_failure(removal.program, removal.default_set, removed.error(), parent);
-    }
+    report_change(removal.program, removal.default_set, removed, parent);
 }
 
 void open_original_file(int row) { open_or_reveal_original(row, false); }

@@ -90,10 +90,10 @@ void select_first_program(AppState& app) {
 
 // With the state borrowed again after the questions: puts the originals back and removes the program.
 // The notes and messages of saving, or why nothing changed.
-Result<std::vector<std::string>, SwitchError> remove_program(AppState& app, Id id, bool copy_edits_back) {
+ChangeOutcome remove_program(AppState& app, Id id, bool copy_edits_back) {
     const auto found = std::ranges::find(app.programs, id, &Program::id);
     if (found == app.programs.end())
-        return Result<std::vector<std::string>, SwitchError>::failure(
+        return ChangeOutcome::failure(
             {bilingual("Programm nicht gefunden.", "Program not found."), false});
     const std::string name = found->name;
     std::vector<Id> targets;
@@ -128,11 +128,7 @@ void delete_program(const BoxParent& parent) {
     if (!again) return;
     const auto removed = remove_program(*again, id, answer == EditAnswer::CopyBack);
     again.release();
-    if (removed) {
-        show_warnings(parent, removed.value());
-    } else {
-        report_change_failure(id, default_set, removed.error(), parent);
-    }
+    report_change(id, default_set, removed, parent);
 }
 
 }  // namespace

@@ -63,10 +63,9 @@ struct SetDeletion {
 };
 
 // With the state borrowed again after the questions; the set is looked up by id.
-Result<std::vector<std::string>, SwitchError> delete_set_now(AppState& app, const SetDeletion& deletion) {
-    using Done = Result<std::vector<std::string>, SwitchError>;
+ChangeOutcome delete_set_now(AppState& app, const SetDeletion& deletion) {
     const Program* program = find_program_by_id(app.programs, deletion.program);
-    if (program == nullptr || find_set_by_id(*program, deletion.set) == nullptr) return Done::failure({no_set_text(), false});
+    if (program == nullptr || find_set_by_id(*program, deletion.set) == nullptr) return ChangeOutcome::failure({no_set_text(), false});
     const bool active = active_set_of(app.state, *program) == deletion.set;
     std::vector<Id> restore;
     if (active) {
@@ -117,11 +116,7 @@ void delete_selected_set(const BoxParent& parent) {
     if (!again) return;
     const auto deleted = delete_set_now(*again, deletion);
     again.release();
-    if (deleted) {
-        show_warnings(parent, deleted.value());
-    } else {
-        report_change_failure(deletion.program, deletion.default_set, deleted.error(), parent);
-    }
+    report_change(deletion.program, deletion.default_set, deleted, parent);
 }
 
 }  // namespace

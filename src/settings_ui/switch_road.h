@@ -19,11 +19,14 @@ struct ProgramChangeRequest {
     ProgramChange change;
 };
 
-// The notes of the change, or why nothing changed.
-Result<std::vector<std::string>, SwitchError> change_program_files(AppState& app, const ProgramChangeRequest& request);
+using ChangeOutcome = Result<std::vector<std::string>, SwitchError>;
 
-// Shows why a change did not happen: with denied access, the offer to put the program's originals
-// back with administrator rights; otherwise an error box. The caller must not hold the state.
-void report_change_failure(Id program, Id default_set, const SwitchError& error, const BoxParent& parent);
+// The notes of the change, or why nothing changed.
+ChangeOutcome change_program_files(AppState& app, const ProgramChangeRequest& request);
+
+// Shows the notes of a change, or why it did not happen: with denied access, the offer to put the
+// program's originals back with administrator rights, otherwise an error box. The caller must not
+// hold the state.
+void report_change(Id program, Id default_set, const ChangeOutcome& outcome, const BoxParent& parent);
 
 }  // namespace quendrel

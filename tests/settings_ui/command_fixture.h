@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
+#include <functional>
 
 #include "app/settings_window.h"
+#include "platform/fake/faulty_file_ops.h"
 #include "platform/scripted_file_pickers.h"
 #include "settings_ui/controller_fixture.h"
 #include "switcher/tree_snapshot.h"
@@ -55,6 +58,48 @@ protected:
     }
 
     const std::vector<ScriptedMessageBoxes::Shown>& shown() const { return boxes.boxes.shown; }
+
+    // The fixture's program as `programs` has it, with `set` live again.
+    void restore_live(const std::vector<Program>& programs, Id set) {
+        {
+            AppStateBorrow app;
+            app->programs = programs;
+            app->selected_program = 1;
+        }
+        activate(set);
+    }
+
+    // Fails each file step of `command` in turn, each time from the start `restore` sets up. Where the
+    // command did not complete, every file and the state must be as they were; where it did (a step
+    // after the switch failed), `check_completed` looks.
+    void sweep_faults(const std::function<void()>& command, const std::function<void()>& restore,
+                      const std::function<bool()>& completed, const std::function<void(std::size_t)>& check_completed) {
+        std::size_t steps = 0;
+        {
+            ScopedFaultyFileOps ops;
+            command();
+            steps = ops->call_count();
+        }
+        ASSERT_TRUE(completed());
+        restore();
+        std::size_t refused = 0;
+        for (std::size_t step = 1; step <= steps; ++step) {
+            const auto before = snapshot_all();
+            {
+                ScopedFaultyFileOps ops;
+                ops->fail_call(step, EIO);
+                command();
+            }
+            if (!completed()) {
+                ++refused;
+                EXPECT_EQ(snapshot_all(), before) << "step " << step;
+                continue;
+            }
+            check_completed(step);
+            restore();
+        }
+        EXPECT_GT(refused, 0u);
+    }
 
     std::shared_ptr<SettingsWindowHost> host;
     ScopedScriptedPickers pickers;

@@ -1,10 +1,10 @@
 // The mapping table's actions: opening and revealing, and reassigning a set's version.
 
-#include <QTest>
 #include <cerrno>
 
 #include "platform/fake/faulty_file_ops.h"
 #include "settings_ui/command_fixture.h"
+#include "settings_ui/recording_opener.h"
 
 namespace quendrel {
 namespace {
@@ -106,61 +106,23 @@ TEST_F(MappingCommands, AFailureAtAnyStepOfALiveReassignmentKeepsEverythingOrCom
         AppStateBorrow app;
         programs = app->programs;
     }
-    const auto restore = [&] {
-        {
-            AppStateBorrow app;
-            app->programs = programs;
-            app->selected_set = 3;
-        }
-        activate(3);
-    };
-    std::size_t steps = 0;
-    {
-        ScopedFaultyFileOps ops;
-        reassign(0, {folder / "other/a.conf"});
-        steps = ops->call_count();
-    }
-    ASSERT_EQ(read_text(folder / "live/a.conf"), "other a");
-    restore();
-    std::size_t refused = 0;
-    for (std::size_t step = 1; step <= steps; ++step) {
-        boxes.boxes.shown.clear();
-        const auto before = snapshot_all();
-        {
-            ScopedFaultyFileOps ops;
-            ops->fail_call(step, EIO);
-            reassign(0, {folder / "other/a.conf"});
-        }
-        if (night_files() == programs[0].sets[1].files) {
-            ++refused;
-            EXPECT_EQ(snapshot_all(), before) << "step " << step;
-            continue;
-        }
-        // Stored: either in place, or the first set live with a note saying so.
-        const std::string live = read_text(folder / "live/a.conf");
-        AppStateBorrow app;
-        const bool fell_back = app->state.active.empty();
-        app.release();
-        EXPECT_EQ(live, fell_back ? "original a" : "other a") << "step " << step;
-        EXPECT_EQ(read_text(folder / "night/a.conf"), "night a") << "step " << step;
-        restore();
-    }
-    EXPECT_GT(refused, 0u);
+    sweep_faults([&] { reassign(0, {folder / "other/a.conf"}); }, [&] { restore_live(programs, 3); },
+                 [&] { return night_files() != programs[0].sets[1].files; },
+                 // Stored: either in place, or the first set live with a note saying so.
+                 [&](std::size_t step) {
+                     bool fell_back = false;
+                     {
+                         AppStateBorrow app;
+                         fell_back = app->state.active.empty();
+                     }
+                     EXPECT_EQ(read_text(folder / "live/a.conf"), fell_back ? "original a" : "other a") << "step " << step;
+                     EXPECT_EQ(read_text(folder / "night/a.conf"), "night a") << "step " << step;
+                 });
 }
 
 class OpeningMappings : public MappingCommands {
 protected:
-    void SetUp() override {
-        MappingCommands::SetUp();
-        const auto opener = folder / "bin/xdg-open";
-        write_text(opener, "#!/bin/sh\nprintf '%s\\n' \"$1\" >> \"" + (folder / "opened").string() + "\"\n");
-        fs::permissions(opener, fs::perms::owner_all);
-        saved_path = std::getenv("PATH");
-        ::setenv("PATH", (folder / "bin").c_str(), 1);
-    }
-    void TearDown() override { ::setenv("PATH", saved_path.c_str(), 1); }
-
-    std::string saved_path;
+    testing::RecordingOpener opener{folder.path()};
 };
 
 TEST_F(OpeningMappings, EachSideOpensItsOwnPathAndAMissingVersionIsReported) {
@@ -169,7 +131,7 @@ TEST_F(OpeningMappings, EachSideOpensItsOwnPathAndAMissingVersionIsReported) {
     emit window().open_set_version(1);  // the set keeps this original: nothing to open
     run_posted_work();
     const std::string expected = (folder / "live/a.conf").string() + "\n" + (folder / "night/a.conf").string() + "\n";
-    EXPECT_TRUE(QTest::qWaitFor([&] { return read_text(folder / "opened") == expected; }));
+    EXPECT_EQ(opener.opened(2), expected);
     fs::remove(folder / "night/a.conf");
     emit window().show_set_version_in_explorer(0);
     run_posted_work();

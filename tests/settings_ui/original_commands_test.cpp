@@ -1,10 +1,10 @@
 // Adding, removing, opening and revealing the originals of a program from the window.
 
-#include <QTest>
 #include <cerrno>
 
 #include "platform/fake/faulty_file_ops.h"
 #include "settings_ui/command_fixture.h"
+#include "settings_ui/recording_opener.h"
 
 namespace quendrel {
 namespace {
@@ -189,66 +189,29 @@ TEST_F(OriginalCommands, AFailureAtAnyStepRemovesNothingOrCompletesTheRemoval) {
         AppStateBorrow app;
         programs = app->programs;
     }
-    const auto restore = [&] {
-        {
-            AppStateBorrow app;
-            app->programs = programs;
-        }
-        activate(3);
-    };
-    std::size_t steps = 0;
-    {
-        ScopedFaultyFileOps ops;
-        boxes.boxes.answer_next(BoxAnswer::Yes);
-        remove_row(0);
-        steps = ops->call_count();
-    }
-    ASSERT_EQ(targets().size(), 1u);
-    restore();
-    std::size_t refused = 0;
-    for (std::size_t step = 1; step <= steps; ++step) {
-        const auto before = snapshot_all();
-        {
-            ScopedFaultyFileOps ops;
-            ops->fail_call(step, EIO);
+    sweep_faults(
+        [&] {
             boxes.boxes.answer_next(BoxAnswer::Yes);
             remove_row(0);
-        }
-        if (targets().size() == 2u) {
-            ++refused;
-            EXPECT_EQ(snapshot_all(), before) << "step " << step;
-            continue;
-        }
-        EXPECT_EQ(read_text(folder / "live/a.conf"), "original a") << "step " << step;
-        restore();
-    }
-    EXPECT_GT(refused, 0u);
+        },
+        [&] { restore_live(programs, 3); }, [&] { return targets().size() == 1u; },
+        [&](std::size_t step) { EXPECT_EQ(read_text(folder / "live/a.conf"), "original a") << "step " << step; });
 }
 
 class OpeningOriginals : public OriginalCommands {
 protected:
-    void SetUp() override {
-        OriginalCommands::SetUp();
-        const auto opener = folder / "bin/xdg-open";
-        write_text(opener, "#!/bin/sh\nprintf '%s\\n' \"$1\" >> \"" + (folder / "opened").string() + "\"\n");
-        fs::permissions(opener, fs::perms::owner_all);
-        saved_path = std::getenv("PATH");
-        ::setenv("PATH", (folder / "bin").c_str(), 1);
-    }
-    void TearDown() override { ::setenv("PATH", saved_path.c_str(), 1); }
-
     bool status_ok() {
         AppStateBorrow app;
         return app->status.ok;
     }
 
-    std::string saved_path;
+    testing::RecordingOpener opener{folder.path()};
 };
 
 TEST_F(OpeningOriginals, AnOriginalIsOpenedAndAMissingOneIsReported) {
     emit window().open_original_file(0);
     run_posted_work();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return read_text(folder / "opened") == (folder / "live/a.conf").string() + "\n"; }));
+    EXPECT_EQ(opener.opened(1), (folder / "live/a.conf").string() + "\n");
     EXPECT_TRUE(status_ok());
     fs::remove(folder / "live/b.conf");
     emit window().open_original_file(1);
@@ -272,7 +235,7 @@ TEST_F(OpeningOriginals, RowsOutOfRangeOpenNothing) {
     emit window().open_original_file(-1);
     emit window().show_original_in_explorer(2);
     run_posted_work();
-    EXPECT_FALSE(fs::exists(folder / "opened"));
+    EXPECT_FALSE(opener.called());
     EXPECT_TRUE(status_ok());
 }
 

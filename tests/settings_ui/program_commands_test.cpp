@@ -220,50 +220,18 @@ TEST_F(ProgramCommands, AFailureAtAnyStepDeletesNothingOrCompletesTheDeletion) {
         AppStateBorrow app;
         programs = app->programs;
     }
-    // The fixture's program back, with its set live again.
-    const auto restore = [&] {
-        {
-            AppStateBorrow app;
-            app->programs = programs;
-            app->selected_program = 1;
-        }
-        activate(3);
-    };
-    std::size_t steps = 0;
-    {
-        ScopedFaultyFileOps ops;
-        boxes.boxes.answer_next(BoxAnswer::Yes);
-        delete_program();
-        steps = ops->call_count();
-    }
-    ASSERT_EQ(read_text(folder / "live/a.conf"), "original a");
-    restore();
-    ASSERT_GT(steps, 10u);
-    std::size_t refused = 0;
-    for (std::size_t step = 1; step <= steps; ++step) {
-        const auto before = snapshot_all();
-        {
-            ScopedFaultyFileOps ops;
-            ops->fail_call(step, EIO);
+    sweep_faults(
+        [&] {
             boxes.boxes.answer_next(BoxAnswer::Yes);
             delete_program();
-        }
-        bool deleted = false;
-        {
+        },
+        [&] { restore_live(programs, 3); },
+        [&] {
             AppStateBorrow app;
-            deleted = app->programs.empty();
-        }
-        if (!deleted) {
-            ++refused;
-            EXPECT_EQ(snapshot_all(), before) << "step " << step;
-            EXPECT_EQ(window().status_text(), "“Night” activated for Editor") << "step " << step;
-            continue;
-        }
+            return app->programs.empty();
+        },
         // Failures after the switch (clean-up, saving) leave the program deleted and the original back.
-        EXPECT_EQ(read_text(folder / "live/a.conf"), "original a") << "step " << step;
-        restore();
-    }
-    EXPECT_GT(refused, 0u);
+        [&](std::size_t step) { EXPECT_EQ(read_text(folder / "live/a.conf"), "original a") << "step " << step; });
 }
 
 TEST_F(ProgramCommands, DeniedAccessOffersToPutTheOriginalsBackWithAdministratorRights) {

@@ -182,41 +182,14 @@ TEST_F(SetCommands, AFailureAtAnyStepDeletesNothingOrCompletesTheDeletion) {
         AppStateBorrow app;
         programs = app->programs;
     }
-    const auto restore = [&] {
-        {
-            AppStateBorrow app;
-            app->programs = programs;
-        }
-        activate(3);
-    };
-    std::size_t steps = 0;
-    {
-        ScopedFaultyFileOps ops;
-        boxes.boxes.answer_next(BoxAnswer::Yes);
-        menu(1);
-        steps = ops->call_count();
-    }
-    ASSERT_EQ(sets().size(), 2u);
-    restore();
-    std::size_t refused = 0;
-    for (std::size_t step = 1; step <= steps; ++step) {
-        const auto before = snapshot_all();
-        {
-            ScopedFaultyFileOps ops;
-            ops->fail_call(step, EIO);
+    sweep_faults(
+        [&] {
+            select(3);
             boxes.boxes.answer_next(BoxAnswer::Yes);
             menu(1);
-        }
-        if (sets().size() == 3u) {
-            ++refused;
-            EXPECT_EQ(snapshot_all(), before) << "step " << step;
-            EXPECT_EQ(window().status_text(), "“Night” activated for Editor") << "step " << step;
-            continue;
-        }
-        EXPECT_EQ(read_text(folder / "live/a.conf"), "original a") << "step " << step;
-        restore();
-    }
-    EXPECT_GT(refused, 0u);
+        },
+        [&] { restore_live(programs, 3); }, [&] { return sets().size() == 2u; },
+        [&](std::size_t step) { EXPECT_EQ(read_text(folder / "live/a.conf"), "original a") << "step " << step; });
 }
 
 TEST_F(SetCommands, DeniedAccessWhileDeletingTheLiveSetOffersAnElevatedReset) {
