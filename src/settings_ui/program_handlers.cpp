@@ -79,6 +79,7 @@ Outcome apply_program_dialog(AppState& app, const std::string& text) {
 }
 
 void select_first_program(AppState& app) {
+    end_hotkey_capture(app);
     if (app.programs.empty()) {
         app.selected_program.reset();
         app.selected_set.reset();

@@ -48,6 +48,7 @@ Outcome duplicate_selected_set(AppState& app) {
     ConfigSet copy{ids.value().front(), name, std::nullopt, is_default ? std::vector<Alternative>{} : set.files};
     const Id program_id = program.id;
     std::ranges::find(app.programs, program_id, &Program::id)->sets.push_back(std::move(copy));
+    end_hotkey_capture(app);
     app.selected_set = ids.value().front();
     app.status = AppStatus::success(fill(bilingual("Configset „{}“ angelegt", "Config set “{}” created"), {name}));
     return Warnings{save_and_report(app)};
@@ -77,6 +78,7 @@ ChangeOutcome delete_set_now(AppState& app, const SetDeletion& deletion) {
     auto changed = change_program_files(
         app, {deletion.program, restore, copy_back, [set_id](Program& p) { std::erase_if(p.sets, [set_id](const ConfigSet& s) { return s.id == set_id; }); }});
     if (!changed) return changed;
+    end_hotkey_capture(app);
     if (const Program* after = find_program_by_id(app.programs, deletion.program)) {
         app.selected_set = active_set_of(app.state, *after);
     } else {

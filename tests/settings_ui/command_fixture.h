@@ -59,6 +59,11 @@ protected:
 
     const std::vector<ScriptedMessageBoxes::Shown>& shown() const { return boxes.boxes.shown; }
 
+    std::vector<Program> programs_now() {
+        AppStateBorrow app;
+        return app->programs;
+    }
+
     // The fixture's program as `programs` has it, with `set` live again.
     void restore_live(const std::vector<Program>& programs, Id set) {
         {

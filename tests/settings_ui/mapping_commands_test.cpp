@@ -101,11 +101,7 @@ TEST_F(MappingCommands, AChoiceThatCannotServeAsAVersionIsRefused) {
 
 TEST_F(MappingCommands, AFailureAtAnyStepOfALiveReassignmentKeepsEverythingOrCompletesIt) {
     activate(3);
-    std::vector<Program> programs;
-    {
-        AppStateBorrow app;
-        programs = app->programs;
-    }
+    const std::vector<Program> programs = programs_now();
     sweep_faults([&] { reassign(0, {folder / "other/a.conf"}); }, [&] { restore_live(programs, 3); },
                  [&] { return night_files() != programs[0].sets[1].files; },
                  // Stored: either in place, or the first set live with a note saying so.

@@ -184,11 +184,7 @@ TEST_F(OriginalCommands, RowsOutOfRangeAndNoAnswerRemoveNothing) {
 
 TEST_F(OriginalCommands, AFailureAtAnyStepRemovesNothingOrCompletesTheRemoval) {
     activate(3);
-    std::vector<Program> programs;
-    {
-        AppStateBorrow app;
-        programs = app->programs;
-    }
+    const std::vector<Program> programs = programs_now();
     sweep_faults(
         [&] {
             boxes.boxes.answer_next(BoxAnswer::Yes);

@@ -215,11 +215,7 @@ TEST_F(ProgramCommands, EditsOfTheLiveFilesAreCopiedBackBeforeTheOriginalsReturn
 
 TEST_F(ProgramCommands, AFailureAtAnyStepDeletesNothingOrCompletesTheDeletion) {
     activate(3);
-    std::vector<Program> programs;
-    {
-        AppStateBorrow app;
-        programs = app->programs;
-    }
+    const std::vector<Program> programs = programs_now();
     sweep_faults(
         [&] {
             boxes.boxes.answer_next(BoxAnswer::Yes);

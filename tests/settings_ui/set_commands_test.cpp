@@ -97,6 +97,20 @@ TEST_F(SetCommands, DuplicatesAreNumberedShareTheVersionsAndHaveNoHotkey) {
     EXPECT_TRUE(app->state.active.empty());
 }
 
+TEST_F(SetCommands, ChangingTheSelectionByDuplicatingEndsAHotkeyRecording) {
+    select(3);
+    {
+        AppStateBorrow app;
+        app->hotkey_capture = SetRef{1, 3};
+        release_hotkeys(app->hotkey_registration);
+    }
+    menu(0);
+    EXPECT_FALSE(window().hotkey_recording());
+    EXPECT_TRUE(fake_hotkeys->grabbed.contains(hotkey_id("Strg+K")));
+    AppStateBorrow app;
+    EXPECT_FALSE(app->hotkey_capture);
+}
+
 TEST_F(SetCommands, ADuplicateOfTheDefaultSetKeepsEveryOriginal) {
     set_ui_language_english(false);
     select(2);
@@ -177,11 +191,7 @@ TEST_F(SetCommands, CancelInTheEditQuestionDeletesNothing) {
 
 TEST_F(SetCommands, AFailureAtAnyStepDeletesNothingOrCompletesTheDeletion) {
     activate(3);
-    std::vector<Program> programs;
-    {
-        AppStateBorrow app;
-        programs = app->programs;
-    }
+    const std::vector<Program> programs = programs_now();
     sweep_faults(
         [&] {
             select(3);
