@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <functional>
+#include <utility>
 
 #include "app/settings_window.h"
 #include "platform/fake/faulty_file_ops.h"
@@ -16,6 +17,23 @@
 #include "win/settings_window_host.h"
 
 namespace quendrel::testing {
+
+// Boxes during which other posted work runs, as a hotkey press does while a real box is open.
+class BoxesWithWorkMeanwhile : public MessageBoxes {
+public:
+    explicit BoxesWithWorkMeanwhile(MessageBoxes& boxes) : boxes_(boxes) { set_message_boxes(this); }
+    ~BoxesWithWorkMeanwhile() override { set_message_boxes(&boxes_); }
+
+    BoxAnswer show(const BoxParent& parent, BoxLevel level, BoxButtons buttons, const std::string& text) override {
+        if (meanwhile) std::exchange(meanwhile, nullptr)();
+        return boxes_.show(parent, level, buttons, text);
+    }
+
+    std::function<void()> meanwhile;
+
+private:
+    MessageBoxes& boxes_;
+};
 
 class CommandTest : public ::testing::Test, public ControllerFixture {
 protected:

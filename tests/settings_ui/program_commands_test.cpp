@@ -188,6 +188,24 @@ TEST_F(ProgramCommands, DeletingTheFirstOfTwoSelectsTheNextWithItsActiveSet) {
     EXPECT_EQ(app->selected_set, 21u);
 }
 
+TEST_F(ProgramCommands, TheProgramAskedAboutIsDeletedEvenWhenTheSelectionMovesMeanwhile) {
+    {
+        AppStateBorrow app;
+        app->programs.push_back(Program{20, "Writer", {}, {ConfigSet{21, "Default", std::nullopt, {}}}});
+    }
+    testing::BoxesWithWorkMeanwhile boxes_meanwhile(boxes.boxes);
+    boxes_meanwhile.meanwhile = [] {
+        AppStateBorrow app;
+        app->selected_program = 20;
+    };
+    boxes.boxes.answer_next(BoxAnswer::Yes);
+    delete_program();
+    EXPECT_EQ(window().status_text(), "Program “Editor” deleted");
+    AppStateBorrow app;
+    ASSERT_EQ(app->programs.size(), 1u);
+    EXPECT_EQ(app->programs[0].name, "Writer");
+}
+
 TEST_F(ProgramCommands, AnsweringNoOrCancelDeletesNothing) {
     activate(3);
     write_text(folder / "live/a.conf", "edited a");

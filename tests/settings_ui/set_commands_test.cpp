@@ -3,6 +3,7 @@
 #include <cerrno>
 
 #include "platform/fake/faulty_file_ops.h"
+#include "switcher/activate_set.h"
 #include "settings_ui/command_fixture.h"
 
 namespace quendrel {
@@ -177,6 +178,29 @@ TEST_F(SetCommands, DeletingTheLiveSetKeepsItsEditsAndPutsTheOriginalsBack) {
     AppStateBorrow app;
     EXPECT_TRUE(app->state.active.empty());
     EXPECT_EQ(app->selected_set, 2u);
+}
+
+TEST_F(SetCommands, ASetThatBecameLiveDuringTheQuestionKeepsItsEditsWhenDeleted) {
+    write_text(folder / "day/b.conf", "day b");
+    {
+        AppStateBorrow app;
+        app->programs[0].sets[2].files = {{11, (folder / "day/b.conf").string()}};
+    }
+    select(4);
+    testing::BoxesWithWorkMeanwhile boxes_meanwhile(boxes.boxes);
+    boxes_meanwhile.meanwhile = [&] {
+        AppStateBorrow app;
+        ASSERT_TRUE(activate_set(app->programs, app->state, 1, 4, false));
+        write_text(folder / "live/b.conf", "edited b");
+    };
+    boxes.boxes.answer_next(BoxAnswer::Yes);
+    menu(1);
+    EXPECT_EQ(shown().size(), 1u);  // the edit question was not due when the set was not live
+    EXPECT_EQ(read_text(folder / "day/b.conf"), "edited b");
+    EXPECT_EQ(read_text(folder / "live/b.conf"), "original b");
+    EXPECT_EQ(sets().size(), 2u);
+    AppStateBorrow app;
+    EXPECT_TRUE(app->state.active.empty());
 }
 
 TEST_F(SetCommands, CancelInTheEditQuestionDeletesNothing) {
