@@ -92,6 +92,18 @@ protected:
         activate(set);
     }
 
+    // After a stored change to the live set: the new version is live, or, where putting it in place
+    // failed, the first set is live with the original back.
+    void expect_in_place_or_fallen_back(const std::string& live, const std::string& version,
+                                        const std::string& original, std::size_t step) {
+        bool fell_back = false;
+        {
+            AppStateBorrow app;
+            fell_back = app->state.active.empty();
+        }
+        EXPECT_EQ(read_text(folder / live), fell_back ? original : version) << "step " << step;
+    }
+
     // Fails each file step of `command` in turn, each time from the start `restore` sets up. Where the
     // command did not complete, every file and the state must be as they were; where it did (a step
     // after the switch failed), `check_completed` looks.

@@ -104,14 +104,8 @@ TEST_F(MappingCommands, AFailureAtAnyStepOfALiveReassignmentKeepsEverythingOrCom
     const std::vector<Program> programs = programs_now();
     sweep_faults([&] { reassign(0, {folder / "other/a.conf"}); }, [&] { restore_live(programs, 3); },
                  [&] { return night_files() != programs[0].sets[1].files; },
-                 // Stored: either in place, or the first set live with a note saying so.
                  [&](std::size_t step) {
-                     bool fell_back = false;
-                     {
-                         AppStateBorrow app;
-                         fell_back = app->state.active.empty();
-                     }
-                     EXPECT_EQ(read_text(folder / "live/a.conf"), fell_back ? "original a" : "other a") << "step " << step;
+                     expect_in_place_or_fallen_back("live/a.conf", "other a", "original a", step);
                      EXPECT_EQ(read_text(folder / "night/a.conf"), "night a") << "step " << step;
                  });
 }

@@ -180,6 +180,25 @@ TEST_F(SetDialog, AFailedRestoreKeepsTheDialogAsTheUserLeftIt) {
     EXPECT_EQ(sets()[1].name, "Night");
 }
 
+TEST_F(SetDialog, AFailureAtAnyStepOfSavingTheLiveSetKeepsEverythingOrCompletesIt) {
+    activate(3);
+    const std::vector<Program> programs = programs_now();
+    sweep_faults(
+        [&] {
+            edit(3);
+            {
+                AppStateBorrow app;
+                app->set_dialog_draft[10] = folder / "day/a.conf";
+            }
+            save("Night");
+        },
+        [&] { restore_live(programs, 3); }, [&] { return sets()[1].files != programs[0].sets[1].files; },
+        [&](std::size_t step) {
+            expect_in_place_or_fallen_back("live/a.conf", "day a", "original a", step);
+            EXPECT_EQ(read_text(folder / "night/a.conf"), "night a") << "step " << step;
+        });
+}
+
 TEST_F(SetDialog, AVersionThatVanishedSinceItWasChosenIsRefusedOnSaving) {
     edit(4);
     choose(0, folder / "day/a.conf");
