@@ -53,17 +53,20 @@ std::string not_reapplied_note(const std::string& active_name, const std::string
 // After the changed program's active set could not be put in place (that switch is undone, so the
 // files are at `live`): back to the originals, edits copied into the set's files first. When that
 // fails too, the recorded set stays, since its files are the ones live.
-void fall_back_to_originals(std::vector<Program>& programs, State& state, std::size_t position, const Program& changed,
-                            const Sources& live, const std::string& reapply_error, Notes& notes) {
-    const Program& before = programs[position];
+// `programs` still holds `before`, the program as it was.
+void fall_back_to_originals(const std::vector<Program>& programs, State& state, const Program& before,
+                            const Program& changed, const Sources& live, const std::string& reapply_error, Notes& notes) {
     std::vector<Id> replaced;
     for (const Target& target : changed.targets) {
         if (source_of(live, target.id)) replaced.push_back(target.id);
     }
-    const std::string live_name = set_name_of(changed, active_set_of(state, before));
+    // The set whose files stay live when they cannot be reset; a set removed by the change leaves
+    // the first set recorded.
+    std::string live_name = set_name_of(changed, active_set_of(state, before));
+    if (live_name.empty()) live_name = changed.sets.front().name;
     if (auto adopted = adopt_edits_for_program(programs, state, before.id, replaced); !adopted) {
         notes.push_back(adopted.error());
-        notes.push_back(not_reapplied_note(live_name.empty() ? changed.sets.front().name : live_name, reapply_error));
+        notes.push_back(not_reapplied_note(live_name, reapply_error));
         return;
     }
     auto reset = switch_recorded(state, items_between(changed, live, {}));
@@ -71,7 +74,7 @@ void fall_back_to_originals(std::vector<Program>& programs, State& state, std::s
         notes.push_back(fill(bilingual("Zurücksetzen auf Default fehlgeschlagen, bitte Dateien prüfen:\n{}",
                                        "Resetting to Default failed, please check your files:\n{}"),
                              {reset.error().message}));
-        notes.push_back(not_reapplied_note(live_name.empty() ? changed.sets.front().name : live_name, reapply_error));
+        notes.push_back(not_reapplied_note(live_name, reapply_error));
         return;
     }
     set_active(state, changed, changed.sets.front().id);
@@ -107,7 +110,7 @@ Result<std::vector<std::string>, SwitchError> change_program(std::vector<Program
         notes.insert(notes.end(), reapplied.value().begin(), reapplied.value().end());
         set_active(state, changed, active);
     } else {
-        fall_back_to_originals(programs, state, position, changed, live_after, reapplied.error().message, notes);
+        fall_back_to_originals(programs, state, before, changed, live_after, reapplied.error().message, notes);
     }
     programs[position] = std::move(changed);
     return notes;
