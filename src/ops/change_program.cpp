@@ -31,12 +31,10 @@ std::vector<SwitchItem> items_between(const Program& program, const Sources& liv
     return items;
 }
 
-// Switches and records the fingerprints; the engine's notes, or its error with nothing changed.
-Result<Notes, SwitchError> switch_recorded(State& state, const std::vector<SwitchItem>& items) {
-    auto switched = switch_files(items);
+// The engine's notes, or its error with nothing changed.
+Result<Notes, SwitchError> notes_of(Result<SwitchOutcome, SwitchError> switched) {
     if (!switched) return Result<Notes, SwitchError>::failure(switched.error());
-    record_applied_hashes(state, items, switched.value().switched, switched.value().fingerprints);
-    return switched.value().notes;
+    return std::move(switched.value().notes);
 }
 
 std::string set_name_of(const Program& program, Id set_id) {
@@ -55,7 +53,8 @@ std::string not_reapplied_note(const std::string& active_name, const std::string
 // fails too, the recorded set stays, since its files are the ones live.
 // `programs` still holds `before`, the program as it was.
 void fall_back_to_originals(const std::vector<Program>& programs, State& state, const Program& before,
-                            const Program& changed, const Sources& live, const std::string& reapply_error, Notes& notes) {
+                            const Program& changed, const Sources& live, const std::string& reapply_error,
+                            const ProgramSwitch& run_switch, Notes& notes) {
     std::vector<Id> replaced;
     for (const Target& target : changed.targets) {
         if (source_of(live, target.id)) replaced.push_back(target.id);
@@ -69,7 +68,8 @@ void fall_back_to_originals(const std::vector<Program>& programs, State& state, 
         notes.push_back(not_reapplied_note(live_name, reapply_error));
         return;
     }
-    auto reset = switch_recorded(state, items_between(changed, live, {}));
+    const Id first = changed.sets.front().id;
+    auto reset = notes_of(run_switch(state, items_between(changed, live, {}), changed, first));
     if (!reset) {
         notes.push_back(fill(bilingual("Zurücksetzen auf Default fehlgeschlagen, bitte Dateien prüfen:\n{}",
                                        "Resetting to Default failed, please check your files:\n{}"),
@@ -77,15 +77,24 @@ void fall_back_to_originals(const std::vector<Program>& programs, State& state, 
         notes.push_back(not_reapplied_note(live_name, reapply_error));
         return;
     }
-    set_active(state, changed, changed.sets.front().id);
     notes.push_back(not_reapplied_note(changed.sets.front().name, reapply_error));
 }
 
 }  // namespace
 
+Result<SwitchOutcome, SwitchError> switch_in_memory(State& state, const std::vector<SwitchItem>& items,
+                                                    const Program& program, Id active_after) {
+    auto switched = switch_files(items);
+    if (!switched) return switched;
+    record_applied_hashes(state, items, switched.value().switched, switched.value().fingerprints);
+    set_active(state, program, active_after);
+    return switched;
+}
+
 Result<std::vector<std::string>, SwitchError> change_program(std::vector<Program>& programs, State& state,
                                                              Id program_id, const std::vector<Id>& restore,
-                                                             const ProgramChange& change) {
+                                                             const ProgramChange& change,
+                                                             const ProgramSwitch& run_switch) {
     using Outcome = Result<Notes, SwitchError>;
     const auto found = std::ranges::find(programs, program_id, &Program::id);
     if (found == programs.end())
@@ -93,24 +102,26 @@ Result<std::vector<std::string>, SwitchError> change_program(std::vector<Program
     const std::size_t position = static_cast<std::size_t>(found - programs.begin());
     const Program& before = *found;
 
-    const Sources live_before = set_sources(before, active_set_of(state, before));
+    const Id active_before = active_set_of(state, before);
+    const Sources live_before = set_sources(before, active_before);
     Sources live_after = live_before;
     for (Id target : restore) {
         if (live_after.contains(target)) live_after[target] = std::nullopt;
     }
-    auto restored = switch_recorded(state, items_between(before, live_before, live_after));
+    auto restored = notes_of(run_switch(state, items_between(before, live_before, live_after), before, active_before));
     if (!restored) return Outcome::failure(restored.error());
     Notes notes = std::move(restored.value());
 
     Program changed = before;
     change(changed);
     const Id active = active_set_of(state, changed);
-    auto reapplied = switch_recorded(state, items_between(changed, live_after, set_sources(changed, active)));
+    auto reapplied =
+        notes_of(run_switch(state, items_between(changed, live_after, set_sources(changed, active)), changed, active));
     if (reapplied) {
         notes.insert(notes.end(), reapplied.value().begin(), reapplied.value().end());
-        set_active(state, changed, active);
     } else {
-        fall_back_to_originals(programs, state, before, changed, live_after, reapplied.error().message, notes);
+        fall_back_to_originals(programs, state, before, changed, live_after, reapplied.error().message, run_switch,
+                               notes);
     }
     programs[position] = std::move(changed);
     return notes;

@@ -15,12 +15,14 @@ Check check_against_originals(const Program& program, const std::filesystem::pat
     for (const Target& target : program.targets) {
         const std::filesystem::path original = expand_path(target.path);
         if (paths_equal(chosen, original))
-            return Check::failure(fill(bilingual("{} ist bereits in „{}“ eingetragen.", "{} is already registered in “{}”."),
-                                       {chosen.native(), program.name}));
+            return Check::failure(
+                fill(bilingual("{} ist bereits in „{}“ eingetragen.", "{} is already registered in “{}”."),
+                     {chosen.native(), program.name}));
         if (paths_overlap(chosen, original))
-            return Check::failure(fill(bilingual("{} überschneidet sich mit dem vorhandenen Original {} (Programm „{}“).",
-                                                 "{} overlaps with the existing original {} (program “{}”)."),
-                                       {chosen.native(), original.native(), program.name}));
+            return Check::failure(
+                fill(bilingual("{} überschneidet sich mit dem vorhandenen Original {} (Programm „{}“).",
+                               "{} overlaps with the existing original {} (program “{}”)."),
+                     {chosen.native(), original.native(), program.name}));
     }
     return {};
 }

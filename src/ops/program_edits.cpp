@@ -27,7 +27,8 @@ std::vector<Alternative> versions_from_choices(const std::vector<Target>& target
     return versions;
 }
 
-void store_set(Program& program, Id set_id, const std::string& name, const std::optional<std::vector<Alternative>>& files) {
+void store_set(Program& program, Id set_id, const std::string& name,
+               const std::optional<std::vector<Alternative>>& files) {
     const auto found = std::ranges::find(program.sets, set_id, &ConfigSet::id);
     if (found == program.sets.end()) {
         program.sets.push_back({set_id, name, std::nullopt, files.value_or(std::vector<Alternative>{})});

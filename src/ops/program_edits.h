@@ -24,7 +24,8 @@ std::vector<Alternative> versions_from_choices(const std::vector<Target>& target
 
 // Gives the set with `set_id` the name and, when `files` is given, those versions; appends a new set
 // with that id when the program has none.
-void store_set(Program& program, Id set_id, const std::string& name, const std::optional<std::vector<Alternative>>& files);
+void store_set(Program& program, Id set_id, const std::string& name,
+               const std::optional<std::vector<Alternative>>& files);
 
 // Points the set's first version of the target at `stored_path`, or appends one.
 void assign_version(Program& program, Id set_id, Id target, const std::string& stored_path);

@@ -41,9 +41,10 @@ void connect_callbacks(const std::shared_ptr<SettingsWindowHost>& host) {
     connect_queued(w, &SettingsWindow::select_program, select_program);
     connect_queued(w, &SettingsWindow::new_program, new_program);
     connect_queued(w, &SettingsWindow::program_menu_action, with_window(weak, program_menu_action));
-    connect_queued(w, &SettingsWindow::save_program_dialog, with_window(weak, [](const QString& name, const BoxParent& parent) {
-        save_program_dialog(name.toStdString(), parent);
-    }));
+    connect_queued(w, &SettingsWindow::save_program_dialog,
+                   with_window(weak, [](const QString& name, const BoxParent& parent) {
+                       save_program_dialog(name.toStdString(), parent);
+                   }));
     connect_queued(w, &SettingsWindow::close_program_dialog, close_program_dialog);
     connect_queued(w, &SettingsWindow::add_original_file, with_window(weak, add_original_file));
     connect_queued(w, &SettingsWindow::add_original_folder, with_window(weak, add_original_folder));
@@ -58,9 +59,10 @@ void connect_callbacks(const std::shared_ptr<SettingsWindowHost>& host) {
     connect_queued(w, &SettingsWindow::choose_row_file, with_window(weak, choose_row_file));
     connect_queued(w, &SettingsWindow::copy_original_for_row, with_window(weak, copy_original_for_row));
     connect_queued(w, &SettingsWindow::reset_row_to_original, reset_row_to_original);
-    connect_queued(w, &SettingsWindow::save_set_dialog, with_window(weak, [](const QString& name, const BoxParent& parent) {
-        save_set_dialog(name.toStdString(), parent);
-    }));
+    connect_queued(w, &SettingsWindow::save_set_dialog,
+                   with_window(weak, [](const QString& name, const BoxParent& parent) {
+                       save_set_dialog(name.toStdString(), parent);
+                   }));
     connect_queued(w, &SettingsWindow::close_set_dialog, close_set_dialog);
     connect_queued(w, &SettingsWindow::activate_set, with_window(weak, activate_shown_set));
     connect_queued(w, &SettingsWindow::open_mapped_original, open_mapped_original);

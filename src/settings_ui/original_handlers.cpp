@@ -39,7 +39,8 @@ struct Removal {
 
 bool still_has_target(const AppState& app, const Removal& removal) {
     const Program* program = find_program_by_id(app.programs, removal.program);
-    return program != nullptr && std::ranges::any_of(program->targets, [&](const Target& t) { return t.id == removal.target; });
+    return program != nullptr &&
+           std::ranges::any_of(program->targets, [&](const Target& t) { return t.id == removal.target; });
 }
 
 ChangeOutcome remove_target_now(AppState& app, const Removal& removal, bool copy_back) {
@@ -55,7 +56,8 @@ ChangeOutcome remove_target_now(AppState& app, const Removal& removal, bool copy
 void open_or_reveal_original(int row, bool reveal) {
     AppStateBorrow app;
     if (!app) return;
-    if (const Target* target = selected_program_target(*app, row)) open_or_reveal(*app, expand_path(target->path), reveal);
+    if (const Target* target = selected_program_target(*app, row))
+        open_or_reveal(*app, expand_path(target->path), reveal);
 }
 
 }  // namespace
@@ -68,7 +70,8 @@ Outcome add_original(AppState& app, const std::filesystem::path& path, TargetKin
     const auto ids = take_ids(next_id, 1);
     if (!ids) return ErrorText{ids.error()};
     const Target target{ids.value().front(), contract_path(path), kind};
-    auto changed = change_program_files(app, {selected->program, {}, false, [&](Program& p) { p.targets.push_back(target); }});
+    auto changed =
+        change_program_files(app, {selected->program, {}, false, [&](Program& p) { p.targets.push_back(target); }});
     if (!changed) return ErrorText{changed.error().message};
     app.next_id = next_id;
     app.status = AppStatus::success(fill(bilingual("{} hinzugefügt", "Added {}"), {display_file_name(path)}));
@@ -81,7 +84,8 @@ void add_original_file(const BoxParent& parent) {
 }
 
 void add_original_folder(const BoxParent& parent) {
-    const auto chosen = pick_one(parent, PickKind::Folder, bilingual("Originalordner wählen", "Choose original folder"));
+    const auto chosen =
+        pick_one(parent, PickKind::Folder, bilingual("Originalordner wählen", "Choose original folder"));
     if (chosen) add_chosen(*chosen, TargetKind::Folder, parent);
 }
 

@@ -25,7 +25,8 @@ struct RowTarget {
 };
 
 std::optional<RowTarget> row_target(const AppState& app, int row) {
-    if (app.set_dialog.mode == SetDialogState::Mode::Closed || app.set_dialog.is_default || row < 0) return std::nullopt;
+    if (app.set_dialog.mode == SetDialogState::Mode::Closed || app.set_dialog.is_default || row < 0)
+        return std::nullopt;
     const Program* program = find_program_by_id(app.programs, app.set_dialog.program);
     if (program == nullptr || static_cast<std::size_t>(row) >= program->targets.size()) return std::nullopt;
     return RowTarget{*program, program->targets[static_cast<std::size_t>(row)]};

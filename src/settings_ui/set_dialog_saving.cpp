@@ -67,7 +67,8 @@ Outcome apply_set_dialog(AppState& app, const std::string& text, const std::vect
     }
     app.next_id = next_id;
     app.selected_set = set_id;
-    app.status = AppStatus::success(fill(bilingual("Configset „{}“ gespeichert", "Config set “{}” saved"), {name.value()}));
+    app.status =
+        AppStatus::success(fill(bilingual("Configset „{}“ gespeichert", "Config set “{}” saved"), {name.value()}));
     return Warnings{save_with_notes(app, std::move(stored.value()))};
 }
 

@@ -66,7 +66,8 @@ struct SetDeletion {
 // With the state borrowed again after the questions; the set is looked up by id.
 ChangeOutcome delete_set_now(AppState& app, const SetDeletion& deletion) {
     const Program* program = find_program_by_id(app.programs, deletion.program);
-    if (program == nullptr || find_set_by_id(*program, deletion.set) == nullptr) return ChangeOutcome::failure({no_set_text(), false});
+    if (program == nullptr || find_set_by_id(*program, deletion.set) == nullptr)
+        return ChangeOutcome::failure({no_set_text(), false});
     const bool active = active_set_of(app.state, *program) == deletion.set;
     std::vector<Id> restore;
     if (active) {
@@ -75,8 +76,10 @@ ChangeOutcome delete_set_now(AppState& app, const SetDeletion& deletion) {
     // A set that became active while the question was open had nobody asked: its edits are kept.
     const bool copy_back = active && (deletion.copy_edits_back || !deletion.asked_about_edits);
     const Id set_id = deletion.set;
-    auto changed = change_program_files(
-        app, {deletion.program, restore, copy_back, [set_id](Program& p) { std::erase_if(p.sets, [set_id](const ConfigSet& s) { return s.id == set_id; }); }});
+    auto changed =
+        change_program_files(app, {deletion.program, restore, copy_back, [set_id](Program& p) {
+                                       std::erase_if(p.sets, [set_id](const ConfigSet& s) { return s.id == set_id; });
+                                   }});
     if (!changed) return changed;
     end_hotkey_capture(app);
     if (const Program* after = find_program_by_id(app.programs, deletion.program)) {
@@ -84,7 +87,8 @@ ChangeOutcome delete_set_now(AppState& app, const SetDeletion& deletion) {
     } else {
         app.selected_set.reset();
     }
-    app.status = AppStatus::success(fill(bilingual("Configset „{}“ gelöscht", "Config set “{}” deleted"), {deletion.name}));
+    app.status =
+        AppStatus::success(fill(bilingual("Configset „{}“ gelöscht", "Config set “{}” deleted"), {deletion.name}));
     return save_with_notes(app, std::move(changed.value()));
 }
 
@@ -98,7 +102,8 @@ void delete_selected_set(const BoxParent& parent) {
     const bool active = active_set_of(app->state, selected->program) == deletion.set;
     app.release();
     if (deletion.set == deletion.default_set) {
-        show_error(parent, bilingual("Das Default-Set kann nicht gelöscht werden.", "The Default set cannot be deleted."));
+        show_error(parent,
+                   bilingual("Das Default-Set kann nicht gelöscht werden.", "The Default set cannot be deleted."));
         return;
     }
     const std::string question =

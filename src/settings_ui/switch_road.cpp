@@ -10,7 +10,7 @@ ChangeOutcome change_program_files(AppState& app, const ProgramChangeRequest& re
         const auto adopted = adopt_edits_for_program(app.programs, app.state, request.program, request.restore);
         if (!adopted) return ChangeOutcome::failure({adopted.error(), false});
     }
-    return change_program(app.programs, app.state, request.program, request.restore, request.change);
+    return change_program(app.programs, app.state, request.program, request.restore, request.change, switch_in_memory);
 }
 
 void report_change(Id program, Id default_set, const ChangeOutcome& outcome, const BoxParent& parent) {

@@ -19,7 +19,8 @@ class SystemFilePickers : public FilePickers {
 public:
     std::vector<std::filesystem::path> pick(const BoxParent& parent, PickKind kind, const std::string& title,
                                             const std::filesystem::path& start_folder) override {
-        QFileDialog dialog(parent.widget(), QString::fromStdString(title), QString::fromStdString(start_folder.string()));
+        QFileDialog dialog(parent.widget(), QString::fromStdString(title),
+                           QString::fromStdString(start_folder.string()));
         dialog.setFileMode(mode_of(kind));
         if (kind == PickKind::Folder) dialog.setOption(QFileDialog::ShowDirsOnly);
         if (parent.window() != nullptr) {
