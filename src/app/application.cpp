@@ -17,7 +17,7 @@
 #include "app/ui_post.h"
 #include "model/config_file.h"
 #include "model/data_dir.h"
-#include "model/language_flag.h"
+#include "base/language_flag.h"
 #include "model/state_file.h"
 #include "platform/elevated.h"
 #include "platform/instance_events.h"

@@ -11,7 +11,7 @@
 #include "model/active_set.h"
 #include "model/config_file.h"
 #include "model/data_dir.h"
-#include "model/language_flag.h"
+#include "base/language_flag.h"
 #include "model/state_file.h"
 #include "paths/io_error.h"
 #include "platform/instance_events.h"

@@ -1,6 +1,6 @@
 #include "app/elevated_retry.h"
 
-#include "model/language_flag.h"
+#include "base/language_flag.h"
 #include "platform/elevated.h"
 
 namespace quendrel {

@@ -8,7 +8,7 @@
 #include "app/settings_window.h"
 #include "model/active_set.h"
 #include "model/data_dir.h"
-#include "model/language_flag.h"
+#include "base/language_flag.h"
 #include "model/state_file.h"
 #include "switcher/activate_set.h"
 #include "switcher/copy_back.h"

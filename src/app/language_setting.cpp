@@ -1,6 +1,6 @@
 #include "app/language_setting.h"
 
-#include "model/language_flag.h"
+#include "base/language_flag.h"
 #include "platform/system_language.h"
 
 namespace quendrel {

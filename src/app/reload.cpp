@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "model/active_set.h"
-#include "model/language_flag.h"
+#include "base/language_flag.h"
 
 namespace quendrel {
 namespace {

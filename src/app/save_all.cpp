@@ -2,7 +2,7 @@
 
 #include "app/refresh.h"
 #include "model/config_file.h"
-#include "model/language_flag.h"
+#include "base/language_flag.h"
 #include "model/state_file.h"
 #include "paths/io_error.h"
 

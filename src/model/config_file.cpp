@@ -5,9 +5,9 @@
 #include "model/config_json.h"
 #include "model/data_dir.h"
 #include "model/data_file.h"
-#include "model/language_flag.h"
+#include "base/language_flag.h"
 #include "model/safe_write.h"
-#include "model/text_format.h"
+#include "base/text_format.h"
 
 namespace quendrel {
 namespace {

@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
-#include "model/language_flag.h"
-#include "model/text_format.h"
-#include "model/utf8.h"
+#include "base/language_flag.h"
+#include "base/text_format.h"
+#include "base/utf8.h"
 #include "paths/io_error.h"
 #include "platform/clock.h"
 #include "platform/file_ops.h"

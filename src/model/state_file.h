@@ -5,7 +5,7 @@
 #include <string>
 
 #include "model/records.h"
-#include "model/result.h"
+#include "base/result.h"
 #include "platform/file_ops.h"
 
 namespace quendrel {

@@ -2,7 +2,7 @@
 
 #include <system_error>
 
-#include "model/language_flag.h"
+#include "base/language_flag.h"
 
 namespace quendrel {
 namespace {

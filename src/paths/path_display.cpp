@@ -1,6 +1,6 @@
 #include "paths/path_display.h"
 
-#include "model/utf8.h"
+#include "base/utf8.h"
 #include "paths/path_parts.h"
 #include "paths/stored_path.h"
 

@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "model/utf8.h"
+#include "base/utf8.h"
 #include "platform/user_folders.h"
 
 namespace quendrel {

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "model/result.h"
+#include "base/result.h"
 
 namespace quendrel {
 

@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "model/result.h"
+#include "base/result.h"
 
 namespace quendrel {
 

@@ -4,7 +4,7 @@
 #include "app/settings_window.h"
 #include "app/tray_dump.h"
 #include "app/ui_post.h"
-#include "model/language_flag.h"
+#include "base/language_flag.h"
 #include "settings_ui/saving.h"
 #include "settings_ui/selection.h"
 #include "tray/hotkey_text.h"

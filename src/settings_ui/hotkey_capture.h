@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/app_state.h"
-#include "model/result.h"
+#include "base/result.h"
 #include "win/captured_key.h"
 
 namespace quendrel {

@@ -4,7 +4,7 @@
 #include "app/language_setting.h"
 #include "app/settings_window.h"
 #include "model/data_dir.h"
-#include "model/language_flag.h"
+#include "base/language_flag.h"
 #include "platform/autostart.h"
 #include "platform/bundled_documents.h"
 #include "platform/desktop_open.h"

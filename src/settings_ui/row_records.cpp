@@ -4,7 +4,7 @@
 
 #include "app/activation_lookup.h"
 #include "model/active_set.h"
-#include "model/language_flag.h"
+#include "base/language_flag.h"
 #include "paths/path_display.h"
 #include "paths/stored_path.h"
 #include "settings_ui/selection.h"

@@ -6,7 +6,7 @@
 #include "app/settings_window.h"
 #include "app/ui_post.h"
 #include "model/active_set.h"
-#include "model/language_flag.h"
+#include "base/language_flag.h"
 #include "settings_ui/callback_wiring.h"
 #include "settings_ui/hotkey_capture.h"
 #include "settings_ui/selection.h"

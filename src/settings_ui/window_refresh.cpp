@@ -5,7 +5,7 @@
 
 #include "app/settings_window.h"
 #include "model/active_set.h"
-#include "model/language_flag.h"
+#include "base/language_flag.h"
 #include "platform/autostart.h"
 #include "settings_ui/row_records.h"
 #include "settings_ui/selection.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "model/active_set.h"
-#include "model/language_flag.h"
+#include "base/language_flag.h"
 #include "paths/stored_path.h"
 #include "switcher/applied_hashes.h"
 #include "switcher/switch_files.h"

@@ -1,13 +1,13 @@
 #include "switcher/copy_back.h"
 
-#include "model/language_flag.h"
+#include "base/language_flag.h"
 #include "paths/io_error.h"
 #include "paths/managed_folder.h"
 #include "paths/path_parts.h"
 #include "paths/stored_path.h"
 #include "platform/process.h"
 #include "switcher/file_tree.h"
-#include "switcher/fill_in.h"
+#include "base/text_format.h"
 #include "switcher/fingerprint.h"
 
 namespace quendrel {
@@ -72,7 +72,7 @@ Status<std::string> adopt_edits_for_program(const std::vector<Program>& programs
 }
 
 std::string copy_back_error(const ChangedFile& file, IoError error) {
-    return fill_in(bilingual("Übernehmen nach {} fehlgeschlagen: {}", "Failed to copy back to {}: {}"),
+    return fill(bilingual("Übernehmen nach {} fehlgeschlagen: {}", "Failed to copy back to {}: {}"),
                    {file.alternative.native(), io_error_text(error)});
 }
 

@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "model/active_set.h"
-#include "model/language_flag.h"
+#include "base/language_flag.h"
 #include "paths/path_parts.h"
 #include "paths/stored_path.h"
-#include "switcher/fill_in.h"
+#include "base/text_format.h"
 #include "switcher/fingerprint.h"
 
 namespace quendrel {
@@ -42,10 +42,10 @@ std::string changed_files_message(const std::vector<ChangedFile>& changed) {
     std::string lines;
     for (const ChangedFile& file : changed) {
         if (!lines.empty()) lines += '\n';
-        lines += fill_in("• {}  →  {}", {last_name_or_whole(expand_path(file.target_path)),
+        lines += fill("• {}  →  {}", {last_name_or_whole(expand_path(file.target_path)),
                                          last_name_or_whole(file.alternative)});
     }
-    return fill_in(bilingual("Folgende Dateien wurden geändert, seit das aktive Configset sie aufkopiert hat:\n\n{}"
+    return fill(bilingual("Folgende Dateien wurden geändert, seit das aktive Configset sie aufkopiert hat:\n\n{}"
                              "\n\nSollen die Änderungen in die Dateien des Sets übernommen werden? Sonst gehen sie "
                              "verloren.\n\nJa = übernehmen\nNein = verwerfen\nAbbrechen = nichts tun",
                              "The following files were modified since the active config set copied them:\n\n{}"

@@ -2,7 +2,7 @@
 
 #include <ranges>
 
-#include "model/language_flag.h"
+#include "base/language_flag.h"
 #include "paths/io_error.h"
 #include "platform/file_ops.h"
 #include "switcher/file_tree.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "model/result.h"
+#include "base/result.h"
 #include "switcher/switch_records.h"
 
 namespace quendrel {

@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "model/result.h"
+#include "base/result.h"
 #include "platform/file_ops.h"
 #include "switcher/switch_records.h"
 

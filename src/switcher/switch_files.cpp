@@ -2,11 +2,11 @@
 
 #include <string>
 
-#include "model/language_flag.h"
+#include "base/language_flag.h"
 #include "paths/managed_folder.h"
 #include "paths/path_parts.h"
 #include "switcher/file_tree.h"
-#include "switcher/fill_in.h"
+#include "base/text_format.h"
 #include "switcher/fingerprint.h"
 #include "switcher/journal.h"
 #include "switcher/source_compare.h"
@@ -37,7 +37,7 @@ Step fail(SwitchError error) { return Step::failure(std::move(error)); }
 
 Step refusal(std::string message) { return fail(SwitchError{std::move(message), false}); }
 
-std::string with_path(const path& p, std::string_view text) { return fill_in("{}: {}", {p.native(), text}); }
+std::string with_path(const path& p, std::string_view text) { return fill("{}: {}", {p.native(), text}); }
 
 bool takes_part(const SwitchItem& item) {
     return !same_source(item.old_source, item.new_source) || (item.reapply && item.new_source.has_value());
@@ -115,7 +115,7 @@ Step check_item(const SwitchItem& item) {
 }
 
 std::string created_note(const path& live) {
-    return fill_in(bilingual("{} fehlte und wurde neu angelegt.", "{} was missing and was created."),
+    return fill(bilingual("{} fehlte und wurde neu angelegt.", "{} was missing and was created."),
                    {live.native()});
 }
 
@@ -144,7 +144,7 @@ Step set_backup_aside(const SwitchItem& item, const HelperNames& names, Journal&
     auto kept = unused_backup_name(item.live);
     if (!kept) return fail(kept.error());
     if (auto renamed = journal_rename(names.backup, kept.value(), journal); !renamed) return renamed;
-    notes.push_back(fill_in(bilingual("Die frühere Sicherung von {} wurde als {} aufbewahrt.",
+    notes.push_back(fill(bilingual("Die frühere Sicherung von {} wurde als {} aufbewahrt.",
                                       "The earlier backup of {} was kept as {}."),
                             {item.live.native(), kept.value().native()}));
     return {};
@@ -176,7 +176,7 @@ Step note_missing_live(const SwitchItem& item, const HelperNames& names, bool ba
         return {};
     }
     if (backup_exists) {
-        notes.push_back(fill_in(bilingual("{} fehlte (vorhandene Sicherung bleibt erhalten).",
+        notes.push_back(fill(bilingual("{} fehlte (vorhandene Sicherung bleibt erhalten).",
                                           "{} was missing (existing backup kept)."),
                                 {item.live.native()}));
         return {};

@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-#include "model/result.h"
+#include "base/result.h"
 #include "switcher/switch_records.h"
 
 namespace quendrel {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "model/utf8.h"
+#include "base/utf8.h"
 #include "switcher/file_tree.h"
 
 namespace quendrel {

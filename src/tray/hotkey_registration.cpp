@@ -1,6 +1,6 @@
 #include "tray/hotkey_registration.h"
 
-#include "model/language_flag.h"
+#include "base/language_flag.h"
 #include "tray/hotkey_text.h"
 
 namespace quendrel {

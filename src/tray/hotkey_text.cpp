@@ -5,7 +5,7 @@
 #include <array>
 #include <optional>
 
-#include "model/language_flag.h"
+#include "base/language_flag.h"
 
 namespace quendrel {
 namespace {

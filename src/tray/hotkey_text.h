@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "model/result.h"
+#include "base/result.h"
 #include "platform/global_hotkeys.h"
 
 namespace quendrel {

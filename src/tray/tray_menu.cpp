@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "model/active_set.h"
-#include "model/language_flag.h"
+#include "base/language_flag.h"
 #include "tray/hotkey_text.h"
 #include "tray/menu_ids.h"
 #include "tray/tray_text.h"

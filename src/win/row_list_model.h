@@ -6,11 +6,13 @@
 #include <QByteArray>
 #include <QList>
 #include <QVariant>
+#include <QtQml/qqmlregistration.h>
 
 namespace quendrel {
 
 class RowListModel : public QAbstractListModel {
     Q_OBJECT
+    QML_ANONYMOUS
     Q_PROPERTY(int count READ count NOTIFY countChanged)
 
 public:

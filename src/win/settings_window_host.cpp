@@ -2,13 +2,11 @@
 
 #include <QGuiApplication>
 #include <QQmlComponent>
-#include <QQmlContext>
-#include <QQmlEngine>
 
 namespace quendrel {
 namespace {
 
-const char* const main_qml = "qrc:/ui/window/Main.qml";
+const char* const main_qml = "qrc:/Quendrel/Main.qml";
 
 std::string errors_text(const QList<QQmlError>& errors) {
     QStringList lines;
@@ -22,7 +20,7 @@ SettingsWindowHost::SettingsWindowHost()
     : window_(std::make_unique<SettingsWindow>()),
       theme_(std::make_unique<UiTheme>()),
       hover_hint_(std::make_unique<HoverHint>()),
-      engine_(std::make_unique<QQmlEngine>()) {}
+      engine_(std::make_unique<WindowEngine>(*window_, *theme_, *hover_hint_)) {}
 
 // The items go first, while the engine and the globals they read still exist.
 SettingsWindowHost::~SettingsWindowHost() { delete root_; }
@@ -35,13 +33,8 @@ Result<std::unique_ptr<SettingsWindowHost>> settings_window_new() {
     if (load_icon_font().isEmpty()) return Failure::failure("the icon font could not be loaded");
 
     auto host = std::make_unique<SettingsWindowHost>();
-    QQmlContext* context = host->engine_->rootContext();
-    context->setContextProperty(QStringLiteral("settingsWindow"), host->window_.get());
-    context->setContextProperty(QStringLiteral("theme"), host->theme_.get());
-    context->setContextProperty(QStringLiteral("hoverHint"), host->hover_hint_.get());
-
     QQmlComponent component(host->engine_.get(), QUrl(QString::fromLatin1(main_qml)));
-    QObject* created = component.create(context);
+    QObject* created = component.create();
     if (created == nullptr) return Failure::failure(errors_text(component.errors()));
     host->root_ = qobject_cast<QQuickWindow*>(created);
     if (host->root_ == nullptr) {

@@ -1,18 +1,17 @@
 #pragma once
 // One open settings window: its interface object, its per-window globals (colours, hover hint),
-// the QML engine that built it and the top-level window. Destroying the host closes the window;
-// a new one can be built at any time after.
+// the QML engine that built it and hands those to its QML, and the top-level window. Destroying the
+// host closes the window; a new one can be built at any time after.
 
 #include <QQuickWindow>
 #include <memory>
 #include <string>
 
-#include "model/result.h"
+#include "base/result.h"
 #include "win/hover_hint.h"
 #include "win/settings_window.h"
 #include "win/ui_theme.h"
-
-class QQmlEngine;
+#include "win/window_engine.h"
 
 namespace quendrel {
 
@@ -35,7 +34,7 @@ private:
     std::unique_ptr<SettingsWindow> window_;
     std::unique_ptr<UiTheme> theme_;
     std::unique_ptr<HoverHint> hover_hint_;
-    std::unique_ptr<QQmlEngine> engine_;
+    std::unique_ptr<WindowEngine> engine_;
     QQuickWindow* root_ = nullptr;
 };
 

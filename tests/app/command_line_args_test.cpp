@@ -4,7 +4,7 @@
 
 #include <sstream>
 
-#include "model/language_flag.h"
+#include "base/language_flag.h"
 
 namespace quendrel {
 namespace {

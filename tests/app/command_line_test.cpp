@@ -9,7 +9,7 @@
 #include <cstdlib>
 
 #include "app/elevated_retry.h"
-#include "model/language_flag.h"
+#include "base/language_flag.h"
 #include "platform/fake/faulty_file_ops.h"
 #include "platform/instance_events.h"
 #include "platform/process.h"

@@ -9,7 +9,7 @@
 #include "app/elevated_retry.h"
 #include "app/shell_events.h"
 #include "model/data_dir.h"
-#include "model/language_flag.h"
+#include "base/language_flag.h"
 #include "platform/fake/faulty_file_ops.h"
 #include "platform/process.h"
 #include "platform/scripted_message_boxes.h"

@@ -10,7 +10,7 @@
 #include "app/shell_events.h"
 #include "app/ui_post.h"
 #include "model/data_dir.h"
-#include "model/language_flag.h"
+#include "base/language_flag.h"
 #include "support/temp_folder.h"
 
 namespace quendrel {

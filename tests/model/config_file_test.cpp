@@ -6,7 +6,7 @@
 
 #include "model/config_json.h"
 #include "model/data_dir.h"
-#include "model/language_flag.h"
+#include "base/language_flag.h"
 #include "model/state_file.h"
 #include "model/data_folder.h"
 #include "paths/io_error.h"

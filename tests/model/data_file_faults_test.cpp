@@ -5,7 +5,7 @@
 #include "model/config_file.h"
 #include "model/config_json.h"
 #include "model/data_folder.h"
-#include "model/language_flag.h"
+#include "base/language_flag.h"
 #include "model/state_file.h"
 #include "paths/io_error.h"
 #include "platform/fake/faulty_file_ops.h"

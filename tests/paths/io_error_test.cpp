@@ -5,7 +5,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "model/language_flag.h"
+#include "base/language_flag.h"
 
 namespace quendrel {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "model/language_flag.h"
+#include "base/language_flag.h"
 #include "paths/scoped_environment.h"
 #include "support/temp_folder.h"
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "child_process.h"
-#include "model/language_flag.h"
+#include "base/language_flag.h"
 #include "platform/executable.h"
 #include "support/temp_folder.h"
 

@@ -6,7 +6,7 @@
 #include <unistd.h>
 
 #include "fake_programs.h"
-#include "model/language_flag.h"
+#include "base/language_flag.h"
 #include "platform/desktop_open.h"
 #include "platform/executable.h"
 #include "platform/scripted_message_boxes.h"

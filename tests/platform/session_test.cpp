@@ -9,7 +9,7 @@
 
 #include "child_process.h"
 #include "fake_programs.h"
-#include "model/language_flag.h"
+#include "base/language_flag.h"
 #include "platform/desktop_open.h"
 #include "platform/elevated.h"
 #include "platform/executable.h"

@@ -7,7 +7,7 @@
 #include <QSystemTrayIcon>
 #include <QTest>
 
-#include "model/language_flag.h"
+#include "base/language_flag.h"
 #include "platform/program_icon.h"
 #include "x_session.h"
 

@@ -10,7 +10,7 @@
 
 #include "app/app_state.h"
 #include "app/ui_post.h"
-#include "model/language_flag.h"
+#include "base/language_flag.h"
 #include "platform/scripted_message_boxes.h"
 #include "settings_ui/callback_wiring.h"
 #include "settings_ui/model_fixtures.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "model/language_flag.h"
+#include "base/language_flag.h"
 #include "settings_ui/model_fixtures.h"
 #include "support/temp_folder.h"
 

@@ -3,7 +3,7 @@
 
 #include <cerrno>
 
-#include "model/language_flag.h"
+#include "base/language_flag.h"
 #include "platform/fake/faulty_file_ops.h"
 #include "program_fixture.h"
 #include "support/temp_folder.h"

@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <functional>
 
-#include "model/language_flag.h"
+#include "base/language_flag.h"
 #include "platform/fake/faulty_file_ops.h"
 #include "support/temp_folder.h"
 #include "switcher/switch_error.h"

@@ -4,7 +4,7 @@
 
 #include <set>
 
-#include "model/language_flag.h"
+#include "base/language_flag.h"
 #include "tray/hotkey_text.h"
 #include "tray/tray_fixtures.h"
 

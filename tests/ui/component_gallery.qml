@@ -1,10 +1,10 @@
 import QtQuick
 import QtQuick.Layouts
-import "qrc:/ui/components"
+import Quendrel
 
 // Every shared component in its states, over the window's content, for the screenshot viewer.
 Rectangle {
-    color: theme.background
+    color: Theme.background
 
     ColumnLayout {
         x: 24

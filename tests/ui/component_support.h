@@ -15,8 +15,8 @@ namespace quendrel::test {
 inline std::unique_ptr<QQuickItem> make_component(WindowUnderTest& ui, const QString& body) {
     QQmlEngine* engine = qmlEngine(ui.quick_window());
     QQmlComponent component(engine);
-    component.setData(("import QtQuick\nimport QtQuick.Layouts\nimport \"qrc:/ui/components\"\nimport \"qrc:/ui/window\"\n" + body).toUtf8(),
-                      QUrl("qrc:/ui/test/Component.qml"));
+    component.setData(("import QtQuick\nimport QtQuick.Layouts\nimport Quendrel\n" + body).toUtf8(),
+                      QUrl("qrc:/test/Component.qml"));
     auto* item = qobject_cast<QQuickItem*>(component.create(engine->rootContext()));
     if (item == nullptr) {
         ADD_FAILURE() << component.errorString().toStdString();

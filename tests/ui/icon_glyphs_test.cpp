@@ -32,9 +32,9 @@ struct Icon {
 TEST(IconGlyphs, EveryIconOfTheWindowDrawsTheMaterialIconOfItsMeaning) {
     WindowUnderTest ui;
     QQmlComponent component(qmlEngine(ui.quick_window()));
-    component.setData("import QtQml\nimport \"qrc:/ui/components/glyphs.js\" as Glyphs\n"
+    component.setData("import QtQml\nimport \"qrc:/Quendrel/glyphs.js\" as Glyphs\n"
                       "QtObject { property var table: Glyphs.material }",
-                      QUrl("qrc:/ui/test/Glyphs.qml"));
+                      QUrl("qrc:/test/Glyphs.qml"));
     std::unique_ptr<QObject> holder(component.create());
     ASSERT_TRUE(holder) << component.errorString().toStdString();
     const QVariantMap table = holder->property("table").toMap();

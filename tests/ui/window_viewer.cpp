@@ -83,7 +83,7 @@ int main(int argc, char** argv) {
         QFile source(QString::fromUtf8(QUENDREL_GALLERY_QML));
         source.open(QIODevice::ReadOnly);
         QQmlComponent component(qmlEngine(window));
-        component.setData(source.readAll(), QUrl("qrc:/ui/gallery/Gallery.qml"));
+        component.setData(source.readAll(), QUrl("qrc:/gallery/Gallery.qml"));
         auto* item = qobject_cast<QQuickItem*>(component.create());
         if (item == nullptr) {
             std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
+import Quendrel
 
 // The window's push button: accent-filled when primary, else neutral with a hairline frame.
 // It takes no keyboard focus; its height is set by its user.
@@ -13,7 +14,7 @@ Rectangle {
 
     readonly property bool hovered: area.containsMouse && enabled
     readonly property bool pressed: area.pressed && enabled
-    readonly property color contentColor: primary ? theme.accent_foreground : theme.strong_foreground
+    readonly property color contentColor: primary ? Theme.accent_foreground : Theme.strong_foreground
     readonly property int leftInset: text !== "" ? 11 : 8
     readonly property int rightInset: text !== "" ? 12 : 8
 
@@ -23,9 +24,9 @@ Rectangle {
     Layout.preferredWidth: implicitWidth
     radius: 5
     border.width: primary ? 0 : 1
-    border.color: theme.hairline
-    color: primary ? (pressed ? theme.alpha(theme.accent, 0.8) : hovered ? theme.alpha(theme.accent, 0.9) : theme.accent)
-                   : (pressed ? theme.pressed_fill : hovered ? theme.hover_fill : theme.control_background)
+    border.color: Theme.hairline
+    color: primary ? (pressed ? Theme.alpha(Theme.accent, 0.8) : hovered ? Theme.alpha(Theme.accent, 0.9) : Theme.accent)
+                   : (pressed ? Theme.pressed_fill : hovered ? Theme.hover_fill : Theme.control_background)
 
     Accessible.role: Accessible.Button
     Accessible.name: text !== "" ? text : tooltip
@@ -70,7 +71,7 @@ Rectangle {
                 text: button.text
                 height: button.height
                 verticalAlignment: Text.AlignVCenter
-                font.pointSize: theme.pt(12.5)
+                font.pointSize: Theme.pt(12.5)
                 font.weight: button.primary ? Font.DemiBold : Font.Normal
                 color: button.contentColor
                 Accessible.role: Accessible.StaticText

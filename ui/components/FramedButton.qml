@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
+import Quendrel
 
 // The 28 px button of the program page's tabs: framed and filled (normal) or frameless until
 // hovered (danger), icon-only or with a label. A disabled button is faded and inert.
@@ -25,9 +26,9 @@ Rectangle {
     opacity: enabled ? 1.0 : 0.4
     radius: 5
     border.width: danger ? (hovered ? 1 : 0) : 1
-    border.color: danger ? theme.danger_strong : theme.hairline
-    color: danger ? (hovered ? theme.danger_soft : pressed ? theme.pressed_fill : "transparent")
-                  : (pressed ? theme.pressed_fill : hovered ? theme.hover_fill : theme.control_background)
+    border.color: danger ? Theme.danger_strong : Theme.hairline
+    color: danger ? (hovered ? Theme.danger_soft : pressed ? Theme.pressed_fill : "transparent")
+                  : (pressed ? Theme.pressed_fill : hovered ? Theme.hover_fill : Theme.control_background)
 
     Accessible.role: Accessible.Button
     Accessible.name: label !== "" ? label : hint
@@ -59,7 +60,7 @@ Rectangle {
                 glyph: button.glyph
                 size: 13
                 height: 28
-                color: button.danger ? (button.hovered ? theme.danger : theme.muted_foreground) : theme.foreground
+                color: button.danger ? (button.hovered ? Theme.danger : Theme.muted_foreground) : Theme.foreground
             }
         }
         Loader {
@@ -69,8 +70,8 @@ Rectangle {
                 text: button.label
                 height: 28
                 verticalAlignment: Text.AlignVCenter
-                font.pointSize: theme.pt(12.5)
-                color: theme.foreground
+                font.pointSize: Theme.pt(12.5)
+                color: Theme.foreground
             }
         }
     }

@@ -1,4 +1,5 @@
 import QtQml
+import Quendrel
 
 // Publishes a control's help text into the status bar while the pointer is over the control.
 // Leaving clears the text only when it is still this control's, so moving straight from one control
@@ -9,15 +10,15 @@ QtObject {
     property string hint: ""
 
     function release() {
-        if (hint !== "" && hoverHint && hoverHint.text === hint)
-            hoverHint.text = ""
+        if (hint !== "" && HoverHint && HoverHint.text === hint)
+            HoverHint.text = ""
     }
 
     onHoveredChanged: {
         if (hint === "")
             return
         if (hovered)
-            hoverHint.text = hint
+            HoverHint.text = hint
         else
             release()
     }

@@ -1,4 +1,5 @@
 import QtQuick
+import Quendrel
 import "glyphs.js" as Glyphs
 
 // One icon, named by its code point (see glyphs.js), centred in its box.
@@ -7,9 +8,9 @@ Text {
     property real size: 14
 
     text: Glyphs.toMaterial(glyph)
-    font.family: theme.icon_font
-    font.pointSize: theme.pt(size)
-    color: theme.foreground
+    font.family: Theme.icon_font
+    font.pointSize: Theme.pt(size)
+    color: Theme.foreground
     horizontalAlignment: Text.AlignHCenter
     verticalAlignment: Text.AlignVCenter
     Accessible.role: Accessible.StaticText

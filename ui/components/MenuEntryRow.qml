@@ -1,4 +1,5 @@
 import QtQuick
+import Quendrel
 
 // One entry of a more-menu popup.
 Rectangle {
@@ -10,7 +11,7 @@ Rectangle {
     width: 180
     height: 30
     radius: 4
-    color: !area.containsMouse ? "transparent" : destructive ? theme.danger_soft : theme.hover_fill
+    color: !area.containsMouse ? "transparent" : destructive ? Theme.danger_soft : Theme.hover_fill
 
     Accessible.role: Accessible.Button
     Accessible.name: text
@@ -23,8 +24,8 @@ Rectangle {
         verticalAlignment: Text.AlignVCenter
         elide: Text.ElideRight
         maximumLineCount: 1
-        font.pointSize: theme.pt(12.5)
-        color: row.destructive ? theme.danger : theme.foreground
+        font.pointSize: Theme.pt(12.5)
+        color: row.destructive ? Theme.danger : Theme.foreground
     }
 
     MouseArea {

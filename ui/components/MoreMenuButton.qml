@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
+import Quendrel
 
 // A 30 px square button that opens a popup list of actions and reports the chosen entry's index
 // after the popup has closed.
@@ -16,8 +17,8 @@ Rectangle {
     height: 30
     radius: 5
     border.width: 1
-    border.color: theme.hairline
-    color: area.pressed ? theme.pressed_fill : area.containsMouse ? theme.hover_fill : theme.control_background
+    border.color: Theme.hairline
+    color: area.pressed ? Theme.pressed_fill : area.containsMouse ? Theme.hover_fill : Theme.control_background
 
     function openPopup() {
         popup.close()
@@ -32,7 +33,7 @@ Rectangle {
         anchors.centerIn: parent
         height: 30
         glyph: "\uE712"
-        color: theme.strong_foreground
+        color: Theme.strong_foreground
     }
 
     MouseArea {
@@ -66,9 +67,9 @@ Rectangle {
             Rectangle {
                 anchors.fill: parent
                 radius: 7
-                color: theme.card
+                color: Theme.card
                 border.width: 1
-                border.color: theme.popup_border
+                border.color: Theme.popup_border
             }
         }
         contentItem: Column {

@@ -1,8 +1,9 @@
 import QtQuick
+import Quendrel
 
 // One line of secondary text, cut with an ellipsis when it does not fit.
 Text {
-    color: theme.muted_foreground
+    color: Theme.muted_foreground
     verticalAlignment: Text.AlignVCenter
     elide: Text.ElideRight
     maximumLineCount: 1

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
+import Quendrel
 
 // A tab of the program page: label, optional count pill, accent underline while selected.
 Item {
@@ -18,7 +19,7 @@ Item {
     Rectangle {
         anchors.fill: parent
         radius: 5
-        color: area.containsMouse && !tab.selected ? theme.hover_fill : "transparent"
+        color: area.containsMouse && !tab.selected ? Theme.hover_fill : "transparent"
     }
 
     MouseArea {
@@ -41,9 +42,9 @@ Item {
             height: 36
             text: tab.text
             verticalAlignment: Text.AlignVCenter
-            font.pointSize: theme.pt(13.5)
+            font.pointSize: Theme.pt(13.5)
             font.weight: tab.selected ? Font.DemiBold : Font.Normal
-            color: tab.selected ? theme.foreground : theme.muted_foreground
+            color: tab.selected ? Theme.foreground : Theme.muted_foreground
         }
         Loader {
             active: tab.count >= 0
@@ -54,14 +55,14 @@ Item {
                 width: Math.max(number.implicitWidth + 10, 20)
                 height: 18
                 radius: 9
-                color: theme.hover_fill
+                color: Theme.hover_fill
                 Text {
                     id: number
                     anchors.centerIn: parent
                     text: String(tab.count)
-                    font.pointSize: theme.pt(11)
+                    font.pointSize: Theme.pt(11)
                     font.weight: Font.DemiBold
-                    color: theme.muted_foreground
+                    color: Theme.muted_foreground
                     Accessible.role: Accessible.StaticText
                     Accessible.name: text
                 }
@@ -76,6 +77,6 @@ Item {
         width: tab.width - 20
         height: 2.5
         radius: 1.5
-        color: tab.selected ? theme.accent : "transparent"
+        color: tab.selected ? Theme.accent : "transparent"
     }
 }

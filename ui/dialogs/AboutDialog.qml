@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
-import "../components"
+import Quendrel
 
 // The program's name, version and licences.
 DialogOverlay {
@@ -9,7 +9,7 @@ DialogOverlay {
     maximumCardWidth: 500
     limitCardHeight: false
     contentHeight: body.implicitHeight + 40
-    onEscapePressed: settingsWindow.close_about()
+    onEscapePressed: SettingsWindow.close_about()
 
     ColumnLayout {
         id: body
@@ -21,7 +21,7 @@ DialogOverlay {
         DialogHeader {
             Layout.fillWidth: true
             title: "Quendrel"
-            onCloseClicked: settingsWindow.close_about()
+            onCloseClicked: SettingsWindow.close_about()
         }
         RowLayout {
             spacing: 12
@@ -32,8 +32,8 @@ DialogOverlay {
             MutedText {
                 objectName: "aboutVersion"
                 Layout.fillWidth: true
-                text: settingsWindow.version_text
-                font.pointSize: theme.pt(12)
+                text: SettingsWindow.version_text
+                font.pointSize: Theme.pt(12)
             }
         }
     }

@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
-import "../components"
+import Quendrel
 
 // A dialog's title line with its close button.
 RowLayout {
@@ -13,16 +13,16 @@ RowLayout {
         Layout.fillWidth: true
         text: header.title
         elide: Text.ElideRight
-        font.pointSize: theme.pt(16)
+        font.pointSize: Theme.pt(16)
         font.weight: Font.DemiBold
-        color: theme.foreground
+        color: Theme.foreground
         Accessible.role: Accessible.StaticText
         Accessible.name: text
     }
     FramedButton {
         objectName: "dialogCloseButton"
         glyph: "\uE711"
-        hint: settingsWindow.ui_english ? "Close (Esc)" : "Schließen (Esc)"
+        hint: SettingsWindow.ui_english ? "Close (Esc)" : "Schließen (Esc)"
         onClicked: header.closeClicked()
     }
 }

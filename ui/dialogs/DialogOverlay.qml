@@ -1,5 +1,5 @@
 import QtQuick
-import "../components"
+import Quendrel
 
 // The frame every dialog of the window is built on: a dimming backdrop over the whole window that
 // swallows the pointer, a focus scope that closes the dialog on Escape, and the centred card with
@@ -50,9 +50,9 @@ Item {
                 x: (overlay.width - width) / 2
                 y: (overlay.height - height) / 2
                 radius: 9
-                color: theme.card
+                color: Theme.card
                 border.width: 1
-                border.color: theme.popup_border
+                border.color: Theme.popup_border
                 clip: true
 
                 Item {

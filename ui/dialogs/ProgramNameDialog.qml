@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
+import Quendrel
 
 // Adds or renames a program. Its name field is the window's program_dialog_name, both ways.
 DialogOverlay {
@@ -8,7 +9,7 @@ DialogOverlay {
     objectName: "programNameDialog"
     maximumCardWidth: 440
     contentHeight: body.implicitHeight + 40
-    onEscapePressed: settingsWindow.close_program_dialog()
+    onEscapePressed: SettingsWindow.close_program_dialog()
 
     function focusNameField() { nameField.forceActiveFocus() }
 
@@ -21,8 +22,8 @@ DialogOverlay {
 
         DialogHeader {
             Layout.fillWidth: true
-            title: settingsWindow.program_dialog_title
-            onCloseClicked: settingsWindow.close_program_dialog()
+            title: SettingsWindow.program_dialog_title
+            onCloseClicked: SettingsWindow.close_program_dialog()
         }
         TextField {
             id: nameField
@@ -30,9 +31,9 @@ DialogOverlay {
             Layout.fillWidth: true
             Layout.minimumWidth: 160
             Layout.minimumHeight: 32
-            text: settingsWindow.program_dialog_name
-            onTextEdited: settingsWindow.program_dialog_name = text
-            onAccepted: settingsWindow.save_program_dialog(text)
+            text: SettingsWindow.program_dialog_name
+            onTextEdited: SettingsWindow.program_dialog_name = text
+            onAccepted: SettingsWindow.save_program_dialog(text)
         }
     }
 }

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
+import Quendrel
 
 // Creates or edits a config set. Its name field is the window's set_dialog_name, both ways.
 DialogOverlay {
@@ -8,7 +9,7 @@ DialogOverlay {
     objectName: "setDialog"
     maximumCardWidth: 740
     contentHeight: body.implicitHeight + 40
-    onEscapePressed: settingsWindow.close_set_dialog()
+    onEscapePressed: SettingsWindow.close_set_dialog()
 
     function focusNameField() { nameField.forceActiveFocus() }
 
@@ -21,8 +22,8 @@ DialogOverlay {
 
         DialogHeader {
             Layout.fillWidth: true
-            title: settingsWindow.set_dialog_title
-            onCloseClicked: settingsWindow.close_set_dialog()
+            title: SettingsWindow.set_dialog_title
+            onCloseClicked: SettingsWindow.close_set_dialog()
         }
         TextField {
             id: nameField
@@ -30,9 +31,9 @@ DialogOverlay {
             Layout.fillWidth: true
             Layout.minimumWidth: 160
             Layout.minimumHeight: 32
-            text: settingsWindow.set_dialog_name
-            onTextEdited: settingsWindow.set_dialog_name = text
-            onAccepted: settingsWindow.save_set_dialog(text)
+            text: SettingsWindow.set_dialog_name
+            onTextEdited: SettingsWindow.set_dialog_name = text
+            onAccepted: SettingsWindow.save_set_dialog(text)
         }
     }
 }

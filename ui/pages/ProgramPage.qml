@@ -1,12 +1,12 @@
 import QtQuick
 import QtQuick.Layouts
-import "../components"
+import Quendrel
 
 // The selected program's page. For now it shows the program's name and active set; its header,
 // tabs and tab pages come with the pages' own work.
 Item {
     id: page
-    readonly property bool english: settingsWindow.ui_english
+    readonly property bool english: SettingsWindow.ui_english
 
     Layout.minimumWidth: 300
     Layout.preferredWidth: 700
@@ -20,18 +20,18 @@ Item {
         Text {
             objectName: "programPageName"
             Layout.fillWidth: true
-            text: settingsWindow.program_name
+            text: SettingsWindow.program_name
             elide: Text.ElideRight
-            font.pointSize: theme.pt(20)
+            font.pointSize: Theme.pt(20)
             font.weight: Font.DemiBold
-            color: theme.foreground
+            color: Theme.foreground
             Accessible.role: Accessible.StaticText
             Accessible.name: text
         }
         MutedText {
             Layout.fillWidth: true
-            text: settingsWindow.active_set_name
-            font.pointSize: theme.pt(12.5)
+            text: SettingsWindow.active_set_name
+            font.pointSize: Theme.pt(12.5)
         }
     }
 }

@@ -1,8 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
-import "../components"
-import "../dialogs"
-import "../pages"
+import Quendrel
 
 // The settings window: sidebar, content area and status bar, with the dialogs above everything.
 Window {
@@ -12,20 +10,20 @@ Window {
     minimumHeight: 560
     width: 1040
     height: 700
-    color: theme.background
+    color: Theme.background
     // The toolkit's own controls (check box, text fields) draw with these.
-    palette.window: theme.background
-    palette.windowText: theme.foreground
-    palette.base: theme.card
-    palette.text: theme.foreground
-    palette.button: theme.control_background
-    palette.buttonText: theme.foreground
-    palette.mid: theme.muted_foreground
-    palette.midlight: theme.hairline
-    palette.light: theme.hover_fill
-    palette.dark: theme.strong_foreground
-    palette.highlight: theme.accent
-    palette.highlightedText: theme.accent_foreground
+    palette.window: Theme.background
+    palette.windowText: Theme.foreground
+    palette.base: Theme.card
+    palette.text: Theme.foreground
+    palette.button: Theme.control_background
+    palette.buttonText: Theme.foreground
+    palette.mid: Theme.muted_foreground
+    palette.midlight: Theme.hairline
+    palette.light: Theme.hover_fill
+    palette.dark: Theme.strong_foreground
+    palette.highlight: Theme.accent
+    palette.highlightedText: Theme.accent_foreground
 
     ColumnLayout {
         anchors.fill: parent
@@ -48,7 +46,7 @@ Window {
                 objectName: "sidebarSeparator"
                 Layout.preferredWidth: 1
                 Layout.fillHeight: true
-                color: theme.hairline
+                color: Theme.hairline
             }
             Loader {
                 id: content
@@ -57,7 +55,7 @@ Window {
                 Layout.fillHeight: true
                 Layout.minimumWidth: item ? item.Layout.minimumWidth : 0
                 Layout.preferredWidth: item ? item.Layout.preferredWidth : 0
-                sourceComponent: settingsWindow.selected_program_index < 0 ? welcomePanel : programPage
+                sourceComponent: SettingsWindow.selected_program_index < 0 ? welcomePanel : programPage
             }
         }
         Divider {
@@ -83,21 +81,21 @@ Window {
     Loader {
         objectName: "programNameDialogHost"
         anchors.fill: parent
-        active: settingsWindow.program_dialog_open
+        active: SettingsWindow.program_dialog_open
         sourceComponent: ProgramNameDialog {}
         onLoaded: item.focusNameField()
     }
     Loader {
         objectName: "setDialogHost"
         anchors.fill: parent
-        active: settingsWindow.set_dialog_open
+        active: SettingsWindow.set_dialog_open
         sourceComponent: SetDialog {}
         onLoaded: item.focusNameField()
     }
     Loader {
         objectName: "aboutDialogHost"
         anchors.fill: parent
-        active: settingsWindow.about_open
+        active: SettingsWindow.about_open
         sourceComponent: AboutDialog {}
     }
 }

@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
-import "../components"
+import Quendrel
 
 // One program in the sidebar: its name, a dot and its active set; clicking selects it.
 Item {
@@ -9,7 +9,7 @@ Item {
     required property string name
     required property string active_set_name
     required property bool default_active
-    readonly property bool selected: index === settingsWindow.selected_program_index
+    readonly property bool selected: index === SettingsWindow.selected_program_index
 
     implicitHeight: 48
     height: 48
@@ -21,7 +21,7 @@ Item {
         width: row.width
         height: 44
         radius: 6
-        color: row.selected ? theme.alpha(theme.accent, 0.15) : area.containsMouse ? theme.hover_fill : "transparent"
+        color: row.selected ? Theme.alpha(Theme.accent, 0.15) : area.containsMouse ? Theme.hover_fill : "transparent"
         Accessible.role: Accessible.Button
         Accessible.name: row.name
 
@@ -30,7 +30,7 @@ Item {
             anchors.fill: parent
             hoverEnabled: true
             cursorShape: Qt.PointingHandCursor
-            onClicked: settingsWindow.select_program(row.index)
+            onClicked: SettingsWindow.select_program(row.index)
         }
 
         Rectangle {
@@ -40,7 +40,7 @@ Item {
             width: 3
             height: row.selected ? 28 : 0
             radius: 1.5
-            color: theme.accent
+            color: Theme.accent
         }
 
         ColumnLayout {
@@ -55,9 +55,9 @@ Item {
                 text: row.name
                 elide: Text.ElideRight
                 maximumLineCount: 1
-                font.pointSize: theme.pt(13.5)
+                font.pointSize: Theme.pt(13.5)
                 font.weight: row.selected ? Font.DemiBold : Font.Normal
-                color: theme.foreground
+                color: Theme.foreground
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text
             }
@@ -70,12 +70,12 @@ Item {
                     Layout.preferredHeight: 6
                     Layout.alignment: Qt.AlignVCenter
                     radius: 3
-                    color: row.default_active ? theme.alpha(theme.foreground, 0.42) : theme.success
+                    color: row.default_active ? Theme.alpha(Theme.foreground, 0.42) : Theme.success
                 }
                 MutedText {
                     Layout.fillWidth: true
                     text: row.active_set_name
-                    font.pointSize: theme.pt(11.5)
+                    font.pointSize: Theme.pt(11.5)
                 }
             }
         }

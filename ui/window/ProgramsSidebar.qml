@@ -1,16 +1,16 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
-import "../components"
+import Quendrel
 
 // The left column: programs with the add button, autostart, language choice, help and about.
 Rectangle {
     id: sidebar
-    readonly property bool english: settingsWindow.ui_english
+    readonly property bool english: SettingsWindow.ui_english
     function tr(german, english) { return sidebar.english ? english : german }
 
     implicitWidth: 196
-    color: theme.sidebar
+    color: Theme.sidebar
 
     ColumnLayout {
         anchors.fill: parent
@@ -30,9 +30,9 @@ Rectangle {
                 verticalAlignment: Text.AlignVCenter
                 elide: Text.ElideRight
                 text: sidebar.tr("Programme", "Programs")
-                font.pointSize: theme.pt(16)
+                font.pointSize: Theme.pt(16)
                 font.weight: Font.DemiBold
-                color: theme.foreground
+                color: Theme.foreground
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text
             }
@@ -41,14 +41,14 @@ Rectangle {
                 Layout.preferredHeight: 30
                 icon: "\uE710"
                 tooltip: sidebar.tr("Neues Programm anlegen", "Add new program")
-                onClicked: settingsWindow.new_program()
+                onClicked: SettingsWindow.new_program()
             }
         }
 
         ScrollingList {
             id: programList
             objectName: "programList"
-            model: settingsWindow.programs
+            model: SettingsWindow.programs
             delegate: ProgramListRow {
                 width: programList.rowWidth
             }
@@ -69,12 +69,12 @@ Rectangle {
             indicator.width: 18
             indicator.height: 18
             text: sidebar.tr("Beim Anmelden starten", "Start at login")
-            checked: settingsWindow.autostart_enabled
+            checked: SettingsWindow.autostart_enabled
             focusPolicy: Qt.StrongFocus
             onToggled: {
-                settingsWindow.autostart_enabled = checked
-                checked = Qt.binding(() => settingsWindow.autostart_enabled)
-                settingsWindow.autostart_toggled(checked)
+                SettingsWindow.autostart_enabled = checked
+                checked = Qt.binding(() => SettingsWindow.autostart_enabled)
+                SettingsWindow.autostart_toggled(checked)
             }
             Accessible.name: text
         }
@@ -84,9 +84,9 @@ Rectangle {
             Layout.fillWidth: true
             Layout.preferredHeight: 28
             radius: 5
-            color: theme.rgba(theme.dark ? "#1f1f1f" : "#f7f7f7")
+            color: Theme.rgba(Theme.dark ? "#1f1f1f" : "#f7f7f7")
             border.width: 1
-            border.color: theme.hairline
+            border.color: Theme.hairline
 
             RowLayout {
                 anchors.fill: parent
@@ -108,8 +108,8 @@ Rectangle {
                         Layout.preferredHeight: 24
                         text: modelData.text
                         tooltip: modelData.tooltip
-                        selected: settingsWindow.language_index === index
-                        onClicked: settingsWindow.language_selected(index)
+                        selected: SettingsWindow.language_index === index
+                        onClicked: SettingsWindow.language_selected(index)
                     }
                 }
             }
@@ -127,7 +127,7 @@ Rectangle {
                 icon: "\uE897"
                 text: sidebar.tr("Hilfe", "Help")
                 tooltip: sidebar.tr("Offline-Hilfe im Browser öffnen", "Open offline help in browser")
-                onClicked: settingsWindow.open_help()
+                onClicked: SettingsWindow.open_help()
             }
             ActionButton {
                 objectName: "aboutButton"
@@ -136,7 +136,7 @@ Rectangle {
                 icon: "\uE946"
                 text: sidebar.tr("Über", "About")
                 tooltip: sidebar.tr("Über Quendrel & Lizenzen", "About Quendrel & Licenses")
-                onClicked: settingsWindow.show_about()
+                onClicked: SettingsWindow.show_about()
             }
         }
     }

@@ -1,5 +1,5 @@
 import QtQuick
-import "../components"
+import Quendrel
 
 // One segment of the language choice.
 Rectangle {
@@ -10,18 +10,18 @@ Rectangle {
     signal clicked()
 
     radius: 4
-    color: selected ? theme.alpha(theme.accent, 0.15) : area.containsMouse ? theme.hover_fill : "transparent"
+    color: selected ? Theme.alpha(Theme.accent, 0.15) : area.containsMouse ? Theme.hover_fill : "transparent"
     border.width: selected ? 1 : 0
-    border.color: theme.accent_strong
+    border.color: Theme.accent_strong
     Accessible.role: Accessible.Button
     Accessible.name: text
 
     Text {
         anchors.centerIn: parent
         text: segment.text
-        font.pointSize: theme.pt(11.5)
+        font.pointSize: Theme.pt(11.5)
         font.weight: segment.selected ? Font.DemiBold : Font.Normal
-        color: segment.selected ? theme.foreground : theme.muted_foreground
+        color: segment.selected ? Theme.foreground : Theme.muted_foreground
     }
 
     MouseArea {

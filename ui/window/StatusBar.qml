@@ -1,14 +1,14 @@
 import QtQuick
 import QtQuick.Layouts
-import "../components"
+import Quendrel
 
 // The last status message (or the hover hint while one is set) and the hotkey availability.
 Rectangle {
     id: bar
-    readonly property bool hinting: hoverHint.text !== ""
+    readonly property bool hinting: HoverHint.text !== ""
 
     implicitHeight: 30
-    color: theme.sidebar
+    color: Theme.sidebar
 
     RowLayout {
         anchors.fill: parent
@@ -19,36 +19,36 @@ Rectangle {
         IconGlyph {
             objectName: "statusGlyph"
             Layout.preferredHeight: 30
-            glyph: bar.hinting ? "\uE946" : settingsWindow.status_ok ? "\uEC61" : "\uE7BA"
-            color: bar.hinting ? theme.muted_foreground : settingsWindow.status_ok ? theme.success : theme.danger
+            glyph: bar.hinting ? "\uE946" : SettingsWindow.status_ok ? "\uEC61" : "\uE7BA"
+            color: bar.hinting ? Theme.muted_foreground : SettingsWindow.status_ok ? Theme.success : Theme.danger
         }
         Text {
             objectName: "statusMessage"
             Layout.fillWidth: true
             Layout.preferredHeight: 30
-            text: bar.hinting ? hoverHint.text : settingsWindow.status_text
+            text: bar.hinting ? HoverHint.text : SettingsWindow.status_text
             verticalAlignment: Text.AlignVCenter
             elide: Text.ElideRight
             maximumLineCount: 1
-            font.pointSize: theme.pt(12)
-            color: bar.hinting ? theme.muted_foreground : theme.foreground
+            font.pointSize: Theme.pt(12)
+            color: bar.hinting ? Theme.muted_foreground : Theme.foreground
             Accessible.role: Accessible.StaticText
             Accessible.name: text
         }
         IconGlyph {
             objectName: "hotkeyGlyph"
             Layout.preferredHeight: 30
-            glyph: settingsWindow.hotkey_status_ok ? "\uE765" : "\uE7BA"
-            color: settingsWindow.hotkey_status_ok ? theme.muted_foreground : theme.danger
+            glyph: SettingsWindow.hotkey_status_ok ? "\uE765" : "\uE7BA"
+            color: SettingsWindow.hotkey_status_ok ? Theme.muted_foreground : Theme.danger
         }
         Text {
             objectName: "hotkeyText"
             Layout.preferredHeight: 30
-            text: settingsWindow.hotkey_status_text
+            text: SettingsWindow.hotkey_status_text
             verticalAlignment: Text.AlignVCenter
-            font.pointSize: theme.pt(12)
-            font.weight: settingsWindow.hotkey_status_ok ? Font.Normal : Font.DemiBold
-            color: settingsWindow.hotkey_status_ok ? theme.muted_foreground : theme.danger
+            font.pointSize: Theme.pt(12)
+            font.weight: SettingsWindow.hotkey_status_ok ? Font.Normal : Font.DemiBold
+            color: SettingsWindow.hotkey_status_ok ? Theme.muted_foreground : Theme.danger
             Accessible.role: Accessible.StaticText
             Accessible.name: text
         }

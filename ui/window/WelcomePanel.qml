@@ -1,13 +1,13 @@
 import QtQuick
 import QtQuick.Layouts
-import "../components"
+import Quendrel
 
 // The empty state of the content area: a greeting, the three setup steps and two actions.
 // The column is at most 600 px wide, centred between 36 px margins, and never narrower than its
 // content allows; when the area is too small it starts at the margins and runs past the far edge.
 Item {
     id: panel
-    readonly property bool english: settingsWindow.ui_english
+    readonly property bool english: SettingsWindow.ui_english
     function tr(german, english) { return panel.english ? english : german }
 
     readonly property real columnMinimumWidth: Math.max(
@@ -53,9 +53,9 @@ Item {
                 Layout.minimumHeight: 34
                 verticalAlignment: Text.AlignVCenter
                 text: panel.tr("Willkommen bei Quendrel", "Welcome to Quendrel")
-                font.pointSize: theme.pt(25)
+                font.pointSize: Theme.pt(25)
                 font.weight: Font.DemiBold
-                color: theme.foreground
+                color: Theme.foreground
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text
             }
@@ -69,8 +69,8 @@ Item {
             text: panel.tr("Schalte per Klick, Tray-Menü oder Hotkey zwischen verschiedenen Konfigurationssätzen deiner Programme um – Originale werden automatisch gesichert.",
                            "Switch between configuration sets of your programs with a click, tray menu or hotkey – originals are backed up automatically.")
             wrapMode: Text.WordWrap
-            font.pointSize: theme.pt(14)
-            color: theme.muted_foreground
+            font.pointSize: Theme.pt(14)
+            color: Theme.muted_foreground
             Accessible.role: Accessible.StaticText
             Accessible.name: text
 
@@ -133,14 +133,14 @@ Item {
                 primary: true
                 icon: "\uE710"
                 text: panel.tr("Erstes Programm anlegen", "Add first program")
-                onClicked: settingsWindow.new_program()
+                onClicked: SettingsWindow.new_program()
             }
             ActionButton {
                 objectName: "quickGuideButton"
                 Layout.preferredHeight: 36
                 icon: "\uE897"
                 text: panel.tr("Kurzanleitung lesen", "Read quick guide")
-                onClicked: settingsWindow.open_help()
+                onClicked: SettingsWindow.open_help()
             }
         }
     }

@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
-import "../components"
+import Quendrel
 
 // One of the welcome panel's three steps: number badge, title and explanation.
 Rectangle {
@@ -15,9 +15,9 @@ Rectangle {
     implicitWidth: Math.max(22, titleText.implicitWidth, descriptionText.implicitWidth) + 26
     implicitHeight: 13 + 22 + 6 + titleText.height + 6 + descriptionText.height + 13
     radius: 8
-    color: theme.card
+    color: Theme.card
     border.width: 1
-    border.color: theme.hairline
+    border.color: Theme.hairline
 
     Column {
         x: 13
@@ -29,15 +29,15 @@ Rectangle {
             width: 22
             height: 22
             radius: 11
-            color: theme.accent_soft
+            color: Theme.accent_soft
             Text {
                 objectName: "stepNumber"
                 x: (22 - implicitWidth) / 2
                 y: (22 - implicitHeight) / 2
                 text: card.number
-                font.pointSize: theme.pt(12)
+                font.pointSize: Theme.pt(12)
                 font.weight: Font.Bold
-                color: theme.accent
+                color: Theme.accent
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text
             }
@@ -49,9 +49,9 @@ Rectangle {
             text: card.title
             elide: Text.ElideRight
             maximumLineCount: 1
-            font.pointSize: theme.pt(13)
+            font.pointSize: Theme.pt(13)
             font.weight: Font.DemiBold
-            color: theme.foreground
+            color: Theme.foreground
             Accessible.role: Accessible.StaticText
             Accessible.name: text
         }
@@ -61,8 +61,8 @@ Rectangle {
             width: parent.width
             text: card.description
             wrapMode: Text.WordWrap
-            font.pointSize: theme.pt(12)
-            color: theme.muted_foreground
+            font.pointSize: Theme.pt(12)
+            color: Theme.muted_foreground
             Accessible.role: Accessible.StaticText
             Accessible.name: text
         }

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "model/language_flag.h"
+#include "base/language_flag.h"
 #include "platform/executable.h"
 #include "platform/linux/replace_file.h"
 

@@ -4,7 +4,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "model/language_flag.h"
+#include "base/language_flag.h"
 #include "platform/desktop_open.h"
 #include "platform/executable.h"
 #include "platform/linux/replace_file.h"

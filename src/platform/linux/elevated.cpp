@@ -8,7 +8,7 @@
 #include <QStandardPaths>
 #include <cstdlib>
 
-#include "model/language_flag.h"
+#include "base/language_flag.h"
 #include "platform/executable.h"
 #include "platform/ownership.h"
 

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "model/language_flag.h"
+#include "base/language_flag.h"
 #include "platform/ownership.h"
 
 namespace quendrel {

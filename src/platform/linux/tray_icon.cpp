@@ -8,7 +8,7 @@
 #include <QPointer>
 #include <QSystemTrayIcon>
 
-#include "model/language_flag.h"
+#include "base/language_flag.h"
 
 namespace quendrel {
 namespace {

@@ -1,4 +1,4 @@
-#include "model/language_flag.h"
+#include "base/language_flag.h"
 
 #include <atomic>
 
