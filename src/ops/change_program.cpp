@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "model/active_set.h"
-#include "model/language_flag.h"
-#include "model/text_format.h"
+#include "base/language_flag.h"
+#include "base/text_format.h"
 #include "paths/stored_path.h"
 #include "switcher/applied_hashes.h"
 #include "switcher/copy_back.h"

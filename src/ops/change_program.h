@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "model/records.h"
-#include "model/result.h"
+#include "base/result.h"
 #include "switcher/switch_records.h"
 
 namespace quendrel {

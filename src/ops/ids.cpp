@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "model/language_flag.h"
+#include "base/language_flag.h"
 
 namespace quendrel {
 

@@ -1,7 +1,7 @@
 #include "ops/original_check.h"
 
-#include "model/language_flag.h"
-#include "model/text_format.h"
+#include "base/language_flag.h"
+#include "base/text_format.h"
 #include "paths/managed_folder.h"
 #include "paths/path_compare.h"
 #include "paths/stored_path.h"

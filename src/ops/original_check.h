@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "model/records.h"
-#include "model/result.h"
+#include "base/result.h"
 
 namespace quendrel {
 

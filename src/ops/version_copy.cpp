@@ -3,8 +3,8 @@
 #include <cerrno>
 
 #include "model/active_set.h"
-#include "model/language_flag.h"
-#include "model/text_format.h"
+#include "base/language_flag.h"
+#include "base/text_format.h"
 #include "paths/io_error.h"
 #include "paths/managed_folder.h"
 #include "paths/path_parts.h"

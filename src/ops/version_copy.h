@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "model/records.h"
-#include "model/result.h"
+#include "base/result.h"
 
 namespace quendrel {
 

@@ -4,8 +4,8 @@
 #include <algorithm>
 
 #include "app/activation_lookup.h"
-#include "model/language_flag.h"
-#include "model/text_format.h"
+#include "base/language_flag.h"
+#include "base/text_format.h"
 
 namespace quendrel {
 namespace {

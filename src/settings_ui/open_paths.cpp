@@ -1,8 +1,8 @@
 #include "settings_ui/open_paths.h"
 
 #include "app/settings_window.h"
-#include "model/language_flag.h"
-#include "model/text_format.h"
+#include "base/language_flag.h"
+#include "base/text_format.h"
 #include "platform/desktop_open.h"
 #include "switcher/file_tree.h"
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "app/interactive_activation.h"
-#include "model/language_flag.h"
-#include "model/text_format.h"
+#include "base/language_flag.h"
+#include "base/text_format.h"
 #include "ops/ids.h"
 #include "ops/original_check.h"
 #include "ops/program_edits.h"

@@ -2,7 +2,7 @@
 
 #include "app/app_state.h"
 #include "app/settings_window.h"
-#include "model/language_flag.h"
+#include "base/language_flag.h"
 #include "ops/version_copy.h"
 #include "paths/path_parts.h"
 #include "paths/set_file_check.h"
