@@ -14,7 +14,6 @@
 namespace quendrel {
 namespace {
 
-const char* const version_text = "0.1.0";
 
 QString qt_text(const std::string& text) { return QString::fromStdString(text); }
 
@@ -36,7 +35,7 @@ int position_of_set(const Program& program, Id set_id) {
 void push_general(const AppState& app, SettingsWindow& window) {
     window.set_ui_english(ui_language_english());
     window.set_language_index(static_cast<int>(app.language));
-    window.set_version_text(QString::fromLatin1(version_text));
+    window.set_version_text(QString::fromLatin1(QUENDREL_VERSION));
     window.set_programs(program_rows(app.programs, app.state));
     window.set_selected_program_index(position_of_program(app));
     window.set_autostart_enabled(autostart_enabled());

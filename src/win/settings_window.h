@@ -207,7 +207,7 @@ private:
 
     bool ui_english_ = false;
     int language_index_ = 0;
-    QString version_text_ = QStringLiteral("0.1.0");
+    QString version_text_ = QStringLiteral(QUENDREL_VERSION);
     RowListModel* programs_;
     int selected_program_index_ = -1;
     bool autostart_enabled_ = false;
