@@ -33,6 +33,11 @@ public:
         pid_ = ::fork();
         if (pid_ == 0) {
             ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+            // A fresh process: requests to end it do so, whatever the test process inherited.
+            sigset_t none;
+            ::sigemptyset(&none);
+            ::sigprocmask(SIG_SETMASK, &none, nullptr);
+            for (int number : {SIGTERM, SIGINT, SIGHUP}) ::signal(number, SIG_DFL);
             ::dup2(input[0], 0);
             ::dup2(output[1], 1);
             ::execvpe(argv[0], argv.data(), envp.data());
@@ -56,6 +61,11 @@ public:
     ChildProcess& operator=(const ChildProcess&) = delete;
 
     bool started() const { return pid_ > 0; }
+
+    // Sends the child a signal, for example SIGKILL to cut it off where it stands.
+    void send_signal(int number) {
+        if (pid_ > 0 && !exit_code_) ::kill(pid_, number);
+    }
 
     // One line of the child's output without its line feed; nothing at its end or after `timeout`.
     std::optional<std::string> read_line(std::chrono::milliseconds timeout = std::chrono::seconds(20)) {

@@ -28,6 +28,11 @@ void FaultyFileOps::fail_call(std::size_t n, int code) {
     failing_call_code_ = code;
 }
 
+void FaultyFileOps::cut_power_at(std::size_t n) {
+    std::lock_guard lock(mutex_);
+    power_cut_at_ = counted_ + n;
+}
+
 void FaultyFileOps::fail_matching(FileOp op, const std::filesystem::path& path, int code) {
     std::lock_guard lock(mutex_);
     path_faults_.push_back({op, path, code});
@@ -36,6 +41,7 @@ void FaultyFileOps::fail_matching(FileOp op, const std::filesystem::path& path, 
 void FaultyFileOps::clear_faults() {
     std::lock_guard lock(mutex_);
     failing_call_.reset();
+    power_cut_at_.reset();
     path_faults_.clear();
 }
 
@@ -62,6 +68,7 @@ std::optional<int> FaultyFileOps::record(FileOp op, const std::filesystem::path&
         code = failing_call_code_;
         failing_call_.reset();
     }
+    if (power_cut_at_ && counted_ >= *power_cut_at_) code = EIO;
     for (const auto& fault : path_faults_) {
         if (!code && fault.op == op && fault.path == path) code = fault.code;
     }

@@ -29,6 +29,9 @@ class FaultyFileOps final : public FileOps {
 public:
     // Fails the n-th call from now on (1 is the next call), once.
     void fail_call(std::size_t n, int code);
+    // A power cut: the n-th call from now on and every later one fail with EIO and do nothing, as if
+    // the process had died there.
+    void cut_power_at(std::size_t n);
     // Fails every call of `op` on `path`.
     void fail_matching(FileOp op, const std::filesystem::path& path, int code);
     void clear_faults();
@@ -74,6 +77,7 @@ private:
     std::size_t counted_ = 0;
     std::optional<std::size_t> failing_call_;
     int failing_call_code_ = 0;
+    std::optional<std::size_t> power_cut_at_;
     std::vector<PathFault> path_faults_;
 };
 
