@@ -6,9 +6,7 @@
 #include "base/language_flag.h"
 #include "base/text_format.h"
 #include "paths/stored_path.h"
-#include "switcher/applied_hashes.h"
 #include "switcher/copy_back.h"
-#include "switcher/switch_files.h"
 
 namespace quendrel {
 namespace {
@@ -81,15 +79,6 @@ void fall_back_to_originals(const std::vector<Program>& programs, State& state, 
 }
 
 }  // namespace
-
-Result<SwitchOutcome, SwitchError> switch_in_memory(State& state, const std::vector<SwitchItem>& items,
-                                                    const Program& program, Id active_after) {
-    auto switched = switch_files(items);
-    if (!switched) return switched;
-    record_applied_hashes(state, items, switched.value().switched, switched.value().fingerprints);
-    set_active(state, program, active_after);
-    return switched;
-}
 
 Result<std::vector<std::string>, SwitchError> change_program(std::vector<Program>& programs, State& state,
                                                              Id program_id, const std::vector<Id>& restore,

@@ -19,10 +19,6 @@ using ProgramChange = std::function<void(Program&)>;
 using ProgramSwitch = std::function<Result<SwitchOutcome, SwitchError>(
     State& state, const std::vector<SwitchItem>& items, const Program& program, Id active_after)>;
 
-// The engine's switch, recorded in the state in memory only.
-Result<SwitchOutcome, SwitchError> switch_in_memory(State& state, const std::vector<SwitchItem>& items,
-                                                    const Program& program, Id active_after);
-
 // Puts the targets in `restore` back to their originals, applies `change` to the program, then puts
 // the changed program's active set in place. Fails only when the program is gone or putting the
 // originals back fails; then nothing has changed. What goes wrong later comes back as notes: the

@@ -4,6 +4,7 @@
 
 #include "platform/fake/faulty_file_ops.h"
 #include "switcher/activate_set.h"
+#include "switcher/switch_session.h"
 #include "settings_ui/command_fixture.h"
 
 namespace quendrel {
@@ -190,7 +191,9 @@ TEST_F(SetCommands, ASetThatBecameLiveDuringTheQuestionKeepsItsEditsWhenDeleted)
     testing::BoxesWithWorkMeanwhile boxes_meanwhile(boxes.boxes);
     boxes_meanwhile.meanwhile = [&] {
         AppStateBorrow app;
-        ASSERT_TRUE(activate_set(app->programs, app->state, 1, 4, false));
+        const auto session = SwitchSession::open();
+        ASSERT_TRUE(session);
+        ASSERT_TRUE(activate_set(session.value(), app->programs, app->state, 1, 4, false));
         write_text(folder / "live/b.conf", "edited b");
     };
     boxes.boxes.answer_next(BoxAnswer::Yes);
