@@ -10,6 +10,28 @@ std::vector<ProgramRow> sample_programs() {
     };
 }
 
+std::vector<MappingRow> sample_set_dialog_rows() {
+    MappingRow kept;
+    kept.original_folder = "%XDG_CONFIG_HOME%/editor";
+    kept.original_file_name = "settings.json";
+    MappingRow assigned;
+    assigned.original_folder = "%HOME%/.game";
+    assigned.original_file_name = "graphics.ini";
+    assigned.set_folder = "%HOME%/versions/night";
+    assigned.set_file_name = "graphics-night.ini";
+    assigned.uses_original = false;
+    assigned.same_folder = false;
+    MappingRow missing;
+    missing.original_folder = "%XDG_CONFIG_HOME%";
+    missing.original_file_name = "a-folder-with-a-rather-long-name-that-will-not-fit-into-its-line";
+    missing.is_folder = true;
+    missing.set_folder = "%XDG_CONFIG_HOME%";
+    missing.set_file_name = "themes-night";
+    missing.set_file_missing = true;
+    missing.uses_original = false;
+    return {kept, assigned, missing};
+}
+
 bool fill_fixture(SettingsWindow& window, const std::string& name, bool english) {
     window.set_ui_english(english);
     window.set_status_text(english ? "Ready" : "Bereit");
@@ -37,6 +59,15 @@ bool fill_fixture(SettingsWindow& window, const std::string& name, bool english)
     if (name == "set-dialog") {
         window.set_set_dialog_title(english ? "Edit config set" : "Configset bearbeiten");
         window.set_set_dialog_name("Night mode");
+        window.set_set_dialog_rows(sample_set_dialog_rows());
+        window.set_set_dialog_open(true);
+        return true;
+    }
+    if (name == "default-set-dialog") {
+        window.set_set_dialog_title(english ? "Edit config set" : "Configset bearbeiten");
+        window.set_set_dialog_name("Default");
+        window.set_set_dialog_is_default(true);
+        window.set_set_dialog_rows(sample_set_dialog_rows());
         window.set_set_dialog_open(true);
         return true;
     }
