@@ -5,7 +5,7 @@
 #include "app/interactive_activation.h"
 #include "base/language_flag.h"
 #include "base/text_format.h"
-#include "ops/ids.h"
+#include "model/id_counter.h"
 #include "ops/original_check.h"
 #include "ops/program_edits.h"
 #include "paths/path_display.h"
@@ -67,9 +67,9 @@ Outcome add_original(AppState& app, const std::filesystem::path& path, TargetKin
     if (!selected) return ErrorText{bilingual("Kein Programm ausgewählt.", "No program selected.")};
     if (auto checked = check_new_original(app.programs, path); !checked) return ErrorText{checked.error()};
     Id next_id = app.next_id;
-    const auto ids = take_ids(next_id, 1);
-    if (!ids) return ErrorText{ids.error()};
-    const Target target{ids.value().front(), contract_path(path), kind};
+    const auto id = take_next_id(next_id);
+    if (!id) return ErrorText{id.error()};
+    const Target target{id.value(), contract_path(path), kind};
     auto changed =
         change_program_files(app, {selected->program, {}, false, [&](Program& p) { p.targets.push_back(target); }});
     if (!changed) return ErrorText{changed.error().message};

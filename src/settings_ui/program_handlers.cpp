@@ -8,7 +8,7 @@
 #include "model/active_set.h"
 #include "base/language_flag.h"
 #include "base/text_format.h"
-#include "ops/ids.h"
+#include "model/id_counter.h"
 #include "ops/program_edits.h"
 #include "settings_ui/hotkey_capture.h"
 #include "settings_ui/names.h"
@@ -44,12 +44,16 @@ void open_rename_dialog() {
 
 // Adds the program with its Default set and selects it; the status names it.
 Status<std::string> create_program(AppState& app, const std::string& name) {
-    const auto ids = take_ids(app.next_id, 2);
-    if (!ids) return Status<std::string>::failure(ids.error());
-    const Id program = ids.value()[0], default_set = ids.value()[1];
-    app.programs.push_back(new_program(program, default_set, name));
-    app.selected_program = program;
-    app.selected_set = default_set;
+    // Both ids or neither: the counter moves only when the second one is there too.
+    Id next_id = app.next_id;
+    const auto program = take_next_id(next_id);
+    if (!program) return Status<std::string>::failure(program.error());
+    const auto default_set = take_next_id(next_id);
+    if (!default_set) return Status<std::string>::failure(default_set.error());
+    app.next_id = next_id;
+    app.programs.push_back(new_program(program.value(), default_set.value(), name));
+    app.selected_program = program.value();
+    app.selected_set = default_set.value();
     if (app.settings_window) app.settings_window->window().set_program_tab(original_files_tab);
     app.status = AppStatus::success(fill(bilingual("Programm „{}“ angelegt", "Program “{}” created"), {name}));
     return {};

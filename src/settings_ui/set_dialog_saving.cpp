@@ -5,7 +5,7 @@
 #include "model/active_set.h"
 #include "base/language_flag.h"
 #include "base/text_format.h"
-#include "ops/ids.h"
+#include "model/id_counter.h"
 #include "ops/program_edits.h"
 #include "paths/set_file_check.h"
 #include "settings_ui/names.h"
@@ -47,9 +47,9 @@ Outcome apply_set_dialog(AppState& app, const std::string& text, const std::vect
     Id next_id = app.next_id;
     Id set_id = app.set_dialog.set;
     if (!editing) {
-        const auto ids = take_ids(next_id, 1);
-        if (!ids) return ErrorText{ids.error()};
-        set_id = ids.value().front();
+        const auto id = take_next_id(next_id);
+        if (!id) return ErrorText{id.error()};
+        set_id = id.value();
     }
     // Taken out while the files change, put back when nothing could change.
     const SetDialogState dialog = std::exchange(app.set_dialog, SetDialogState{});

@@ -8,7 +8,7 @@
 #include "model/active_set.h"
 #include "base/language_flag.h"
 #include "base/text_format.h"
-#include "ops/ids.h"
+#include "model/id_counter.h"
 #include "paths/stored_path.h"
 #include "settings_ui/hotkey_capture.h"
 #include "settings_ui/names.h"
@@ -41,15 +41,15 @@ Outcome duplicate_selected_set(AppState& app) {
     if (!selected) return ErrorText{no_set_text()};
     const Program& program = selected->program;
     const ConfigSet& set = selected->set;
-    const auto ids = take_ids(app.next_id, 1);
-    if (!ids) return ErrorText{ids.error()};
+    const auto id = take_next_id(app.next_id);
+    if (!id) return ErrorText{id.error()};
     const std::string name = unique_set_name(program, set.name + " (" + bilingual("Kopie", "Copy") + ")");
     const bool is_default = set.id == program.sets.front().id;
-    ConfigSet copy{ids.value().front(), name, std::nullopt, is_default ? std::vector<Alternative>{} : set.files};
+    ConfigSet copy{id.value(), name, std::nullopt, is_default ? std::vector<Alternative>{} : set.files};
     const Id program_id = program.id;
     std::ranges::find(app.programs, program_id, &Program::id)->sets.push_back(std::move(copy));
     end_hotkey_capture(app);
-    app.selected_set = ids.value().front();
+    app.selected_set = id.value();
     app.status = AppStatus::success(fill(bilingual("Configset „{}“ angelegt", "Config set “{}” created"), {name}));
     return Warnings{save_and_report(app)};
 }
