@@ -95,7 +95,7 @@ void select_first_program(AppState& app) {
 
 // With the state borrowed again after the questions: puts the originals back and removes the program.
 // The notes and messages of saving, or why nothing changed.
-ChangeOutcome remove_program(AppState& app, Id id, bool copy_edits_back) {
+ChangeOutcome remove_program(AppState& app, const SwitchSession& session, Id id, bool copy_edits_back) {
     const auto found = std::ranges::find(app.programs, id, &Program::id);
     if (found == app.programs.end())
         return ChangeOutcome::failure(
@@ -103,7 +103,7 @@ ChangeOutcome remove_program(AppState& app, Id id, bool copy_edits_back) {
     const std::string name = found->name;
     std::vector<Id> targets;
     for (const Target& target : found->targets) targets.push_back(target.id);
-    auto changed = change_program_files(app, {id, targets, copy_edits_back, [](Program& p) { p.targets.clear(); }});
+    auto changed = change_program_files(app, session, {id, targets, copy_edits_back, [](Program& p) { p.targets.clear(); }});
     if (!changed) return changed;
     std::erase_if(app.programs, [id](const Program& p) { return p.id == id; });
     app.state.active.erase(id);
@@ -127,13 +127,13 @@ void delete_program(const BoxParent& parent) {
              {program->name});
     app.release();
     if (!ask_yes_no(parent, question)) return;
-    const EditAnswer answer = confirm_edited_files(parent, id, std::nullopt);
-    if (answer == EditAnswer::Cancel) return;
-    AppStateBorrow again;
-    if (!again) return;
-    const auto removed = remove_program(*again, id, answer == EditAnswer::CopyBack);
-    again.release();
-    report_change(id, default_set, removed, parent);
+    run_switching_command(parent, [&](const SwitchSession& session) -> CommandReport {
+        const EditAnswer answer = confirm_edited_files(parent, id, std::nullopt);
+        if (answer == EditAnswer::Cancel) return {};
+        AppStateBorrow again;
+        if (!again) return {};
+        return change_report(id, default_set, remove_program(*again, session, id, answer == EditAnswer::CopyBack));
+    });
 }
 
 }  // namespace
