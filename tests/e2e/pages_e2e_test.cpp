@@ -95,16 +95,12 @@ TEST_F(ProgramPageOnDesktop, OriginalsAddedThroughTheChoosersAreListedAndSavedAn
     ASSERT_TRUE(driver.click("page tab", "Original files"));
 
     ASSERT_TRUE(driver.click("push button", "Add file"));
-    ASSERT_TRUE(driver.wait_for_window("Choose original file"));
-    ASSERT_TRUE(driver.type(QString::fromStdString(extra)));
-    ASSERT_TRUE(driver.key("Return"));
+    ASSERT_TRUE(driver.answer_file_dialog("Choose original file", QString::fromStdString(extra)));
     ASSERT_TRUE(wait_until([&] { return config_holds(user, extra); })) << config_of(user);
     EXPECT_TRUE(driver.wait_for("label", "extra.ini"));
 
     ASSERT_TRUE(driver.click("push button", "Add folder"));
-    ASSERT_TRUE(driver.wait_for_window("Choose original folder"));
-    ASSERT_TRUE(driver.type(QString::fromStdString(profiles)));
-    ASSERT_TRUE(driver.key("Return"));
+    ASSERT_TRUE(driver.answer_file_dialog("Choose original folder", QString::fromStdString(profiles)));
     ASSERT_TRUE(wait_until([&] { return config_holds(user, profiles + "\",\n          \"kind\": \"folder\""); }))
         << config_of(user);
     EXPECT_TRUE(driver.wait_for("label", "profiles"));
@@ -153,6 +149,28 @@ TEST_F(ProgramPageOnDesktop, ActivatingTheChosenSetFromTheWindowSwitchesTheLiveF
     })) << read_text(user.data_folder() / "state.json");
     EXPECT_TRUE(driver.wait_for("push button", "Reapply"));
     EXPECT_TRUE(driver.wait_for("label", "Active: Fast"));
+}
+
+
+TEST_F(ProgramPageOnDesktop, AVersionFileChosenInTheSetDialogIsSavedWithTheNewSet) {
+    write_text(user.file("night.ini"), "night\n");
+    const std::string night = user.file("night.ini").string();
+    ASSERT_TRUE(driver.click("push button", "New"));
+    ASSERT_TRUE(driver.wait_for("label", "New config set"));
+    ASSERT_TRUE(driver.key("ctrl+a"));
+    ASSERT_TRUE(driver.type("Night"));
+
+    // The one target's row offers the real file dialog, answered with the path and Return.
+    ASSERT_TRUE(driver.click("push button", "Choose \u2026"));
+    ASSERT_TRUE(driver.answer_file_dialog("Choose file for this set", QString::fromStdString(night)));
+    ASSERT_TRUE(driver.wait_for("label", "New config set"));
+    EXPECT_FALSE(config_holds(user, night));  // nothing is saved before Save
+
+    ASSERT_TRUE(driver.click("push button", "Save"));
+    ASSERT_TRUE(wait_until([&] { return config_holds(user, "\"path\": \"" + night + "\""); })) << config_of(user);
+    EXPECT_TRUE(config_holds(user, "\"name\": \"Night\""));
+    EXPECT_EQ(read_text(user.file("game.ini")), "original\n");  // saving a set does not activate it
+    EXPECT_EQ(read_text(user.file("night.ini")), "night\n");
 }
 
 }  // namespace
