@@ -182,4 +182,9 @@ bool UserSession::tray_shows(const std::string& text) const {
     return read_text(tray_dump()).find(text) != std::string::npos;
 }
 
+bool UserSession::instance_listens() const {
+    const std::filesystem::path folder = root_ / "runtime" / "quendrel";
+    return std::filesystem::exists(folder / "show.fifo") && std::filesystem::exists(folder / "reload.fifo");
+}
+
 }  // namespace quendrel::testing

@@ -73,6 +73,9 @@ public:
     QProcess& start_tray_instance();
     // Whether the tray dump holds the text.
     bool tray_shows(const std::string& text) const;
+    // Whether the tray instance listens for Show and Reload from other starts: it does so only after
+    // its tray icon was made.
+    bool instance_listens() const;
 
     ~UserSession();
 

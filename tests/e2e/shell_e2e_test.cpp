@@ -77,6 +77,7 @@ protected:
         user.start_tray_instance();
         ASSERT_TRUE(wait_until([&] { return user.tray_shows("Game: Default"); })) << read_text(user.tray_dump());
         ASSERT_TRUE(wait_until([&] { return tray_host_holds_icon(); }));
+        ASSERT_TRUE(wait_until([&] { return user.instance_listens(); }));
     }
 
     bool tray_host_holds_icon() const {
