@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "model/data_dir.h"
 #include "model/records.h"
 #include "switcher/activate_set.h"
 #include "switcher/file_tree.h"
@@ -126,8 +127,8 @@ void BM_CpAPlusFnv1a_Tree(benchmark::State& state) {
     report_bytes(state, data().tree_bytes.size());
 }
 
-// activate_set of a folder target from its original to the set holding the tree: staging copy,
-// renames, and the fingerprint of the new live folder.
+// activate_set of a folder target from its original to the set holding the tree, as a switch runs:
+// the lock, the journal, staging copy, renames, the fingerprint of the new live folder, state.json.
 void BM_ActivateSet_Tree(benchmark::State& state) {
     using namespace quendrel;
     const fs::path live = data().root / "app" / "profile";
@@ -142,7 +143,9 @@ void BM_ActivateSet_Tree(benchmark::State& state) {
         std::ofstream(live / "settings.ini") << "original";
         quendrel::State switch_state;
         state.ResumeTiming();
-        const auto outcome = activate_set(programs, switch_state, 1, 4, false);
+        const auto session = SwitchSession::open();
+        if (!session) state.SkipWithError(session.error().c_str());
+        const auto outcome = activate_set(session.value(), programs, switch_state, 1, 4, false);
         if (!outcome) state.SkipWithError(outcome.error().message.c_str());
     }
     remove_path(data().root / "app");
@@ -161,6 +164,7 @@ BENCHMARK(BM_ActivateSet_Tree)->Unit(benchmark::kMillisecond)->UseRealTime()->It
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     data();  // made before any timing starts
+    quendrel::set_data_dir_override(data().root / "data");
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <optional>
 
 #include "app/app_state.h"
 #include "app/command_line.h"
@@ -25,6 +26,7 @@
 #include "platform/message_boxes.h"
 #include "platform/program_icon.h"
 #include "platform/runtime_folder.h"
+#include "switcher/switch_session.h"
 #include "tray/tray_menu.h"
 
 namespace quendrel {
@@ -72,6 +74,26 @@ void listen_for_instance_events(const std::filesystem::path& runtime_folder) {
     }
 }
 
+struct StartRecovery {
+    std::vector<std::string> texts;
+    std::optional<AppStatus> status;  // none: nothing to tell
+};
+
+// Before anything is read: finish or undo what an interrupted switch left, so that state.json
+// agrees with the files.
+StartRecovery recover_at_start() {
+    StartRecovery recovery;
+    const auto session = SwitchSession::open();
+    if (!session) {
+        recovery.texts = {session.error()};
+        recovery.status = AppStatus::failure(session.error());
+    } else if (!session.value().recovered().empty()) {
+        recovery.texts = session.value().recovered();
+        recovery.status = AppStatus::success(recovery.texts.back());
+    }
+    return recovery;
+}
+
 int run_tray_application(const std::string& argv0) {
     auto folder = runtime_folder();
     if (!folder) {
@@ -89,6 +111,7 @@ int run_tray_application(const std::string& argv0) {
     }
     auto toolkit = start_toolkit(argv0);
 
+    const StartRecovery recovery = recover_at_start();
     auto config = load_config();
     if (!config) return fail_with_box(config.error());
     apply_language_setting(config.value().config.language);
@@ -112,13 +135,14 @@ int run_tray_application(const std::string& argv0) {
                              tray.error());
     }
     app.tray_icon = std::move(tray.value());
-    app.status = AppStatus::success(bilingual("Bereit", "Ready"));
+    app.status = recovery.status.value_or(AppStatus::success(bilingual("Bereit", "Ready")));
     dump_tray_if_asked(app);
     const bool no_programs = app.programs.empty();
     install_app_state(std::move(app));
     listen_for_instance_events(folder.value());
 
-    std::vector<std::string> warnings = config.value().warnings;
+    std::vector<std::string> warnings = recovery.texts;
+    warnings.insert(warnings.end(), config.value().warnings.begin(), config.value().warnings.end());
     if (state.value().warning) warnings.push_back(*state.value().warning);
     show_warnings(BoxParent(), warnings);
     if (no_programs) show_settings_window();

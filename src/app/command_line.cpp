@@ -19,6 +19,7 @@
 #include "switcher/activate_set.h"
 #include "switcher/copy_back.h"
 #include "switcher/edit_detection.h"
+#include "switcher/switch_session.h"
 
 namespace quendrel {
 namespace {
@@ -73,7 +74,12 @@ Status<std::string> settle_edits(const std::vector<Program>& programs, State& st
     return {};
 }
 
+// Everything from reading the data files to saving state.json happens under the switch lock, which
+// is given back before an elevated run is started, so that run can take it.
 RunResult activate(const CommandLineRequest& request, CommandLineBoxes& boxes) {
+    const auto session = SwitchSession::open();
+    if (!session) return RunResult::failure({session.error()});
+    boxes.warnings(session.value().recovered());
     auto loaded = load_data(boxes);
     if (!loaded) return RunResult::failure({loaded.error()});
     auto& [config, state] = loaded.value();
@@ -94,16 +100,15 @@ RunResult activate(const CommandLineRequest& request, CommandLineBoxes& boxes) {
         }
     }
     const bool reapply = active_set_of(state, *program) == set->id;
-    auto switched = activate_set(config.programs, state, program->id, set->id, reapply);
+    auto switched = activate_set(session.value(), config.programs, state, program->id, set->id, reapply);
     if (!switched) {
         return RunResult::failure(
             {switched.error().message, switched.error().access_denied, program->id, set->id});
     }
     // config.json is never written here: the tray instance owns it.
-    if (auto saved = save_state(state); !saved) {
-        return RunResult::failure(
-            {bilingual("Status konnte nicht gespeichert werden: ", "Could not save state: ") +
-                                   system_error_text(saved.error())});
+    if (const auto unsaved = switched.value().state_save_error) {
+        return RunResult::failure({bilingual("Status konnte nicht gespeichert werden: ", "Could not save state: ") +
+                                   system_error_text(*unsaved)});
     }
     return std::move(switched.value().notes);
 }

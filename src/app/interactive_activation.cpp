@@ -13,6 +13,7 @@
 #include "switcher/activate_set.h"
 #include "switcher/copy_back.h"
 #include "switcher/edit_detection.h"
+#include "switcher/switch_session.h"
 
 namespace quendrel {
 namespace {
@@ -60,7 +61,8 @@ void report_failure(Id program, Id set, const Failure& failure, const BoxParent&
 }
 
 // The switch with the state borrowed; the texts to show afterwards, or the failure.
-Result<std::vector<std::string>, Failure> switch_and_save(AppState& app, Id program_id, Id set_id, EditAnswer answer) {
+Result<std::vector<std::string>, Failure> switch_and_save(const SwitchSession& session, AppState& app, Id program_id,
+                                                          Id set_id, EditAnswer answer) {
     using Outcome = Result<std::vector<std::string>, Failure>;
     if (answer == EditAnswer::CopyBack) {
         const auto adopted = adopt_edits_for_program(app.programs, app.state, program_id, std::nullopt);
@@ -71,7 +73,7 @@ Result<std::vector<std::string>, Failure> switch_and_save(AppState& app, Id prog
     const Program* program = program_with_id(app.programs, program_id);
     if (!program) return Outcome::failure({bilingual("Programm nicht gefunden.", "Program not found.")});
     const bool reapply = active_set_of(app.state, *program) == set_id;
-    const auto switched = activate_set(app.programs, app.state, program_id, set_id, reapply);
+    const auto switched = activate_set(session, app.programs, app.state, program_id, set_id, reapply);
     if (!switched) return Outcome::failure({switched.error().message, switched.error().access_denied});
 
     const std::string status = switched_status_text(set_name(*program, set_id), program->name, reapply);
@@ -84,6 +86,42 @@ Result<std::vector<std::string>, Failure> switch_and_save(AppState& app, Id prog
         report.insert(report.end(), save_failures.begin(), save_failures.end());
     }
     return report;
+}
+
+// Another process may have switched since this one last read state.json, and opening the session
+// may have finished an interrupted switch.
+void take_state_from_disk(AppState& app, std::vector<std::string>& report) {
+    auto loaded = load_state();
+    if (!loaded) return;
+    app.state = std::move(loaded.value().state);
+    if (loaded.value().warning) report.push_back(*loaded.value().warning);
+}
+
+struct Attempt {
+    std::vector<std::string> report;  // shown in any case
+    std::optional<Failure> failure;
+};
+
+// Everything under the switch lock, which is given back before any elevated run starts.
+Attempt attempt_switch(Id program, Id set, const BoxParent& parent) {
+    const auto session = SwitchSession::open();
+    if (!session) return {{}, Failure{session.error()}};
+    Attempt attempt{session.value().recovered(), std::nullopt};
+    if (AppStateBorrow app; app) {
+        take_state_from_disk(*app, attempt.report);
+        if (!attempt.report.empty()) app->status = AppStatus::success(attempt.report.back());
+    }
+    const EditAnswer answer = confirm_edited_files(parent, program, std::nullopt);
+    if (answer == EditAnswer::Cancel) return attempt;
+    AppStateBorrow app;
+    if (!app) return attempt;
+    auto outcome = switch_and_save(session.value(), *app, program, set, answer);
+    if (outcome) {
+        attempt.report.insert(attempt.report.end(), outcome.value().begin(), outcome.value().end());
+    } else {
+        attempt.failure = outcome.error();
+    }
+    return attempt;
 }
 
 }  // namespace
@@ -103,17 +141,9 @@ EditAnswer confirm_edited_files(const BoxParent& parent, Id program, const std::
 }
 
 void activate_set_interactive(Id program, Id set, const BoxParent& parent) {
-    const EditAnswer answer = confirm_edited_files(parent, program, std::nullopt);
-    if (answer == EditAnswer::Cancel) return;
-    AppStateBorrow app;
-    if (!app) return;
-    auto outcome = switch_and_save(*app, program, set, answer);
-    app.release();
-    if (outcome) {
-        show_warnings(parent, outcome.value());
-    } else {
-        report_failure(program, set, outcome.error(), parent);
-    }
+    const Attempt attempt = attempt_switch(program, set, parent);
+    show_warnings(parent, attempt.report);
+    if (attempt.failure) report_failure(program, set, *attempt.failure, parent);
 }
 
 }  // namespace quendrel

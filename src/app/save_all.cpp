@@ -1,12 +1,55 @@
 #include "app/save_all.h"
 
+#include <algorithm>
+#include <optional>
+
 #include "app/refresh.h"
 #include "model/config_file.h"
 #include "base/language_flag.h"
 #include "model/state_file.h"
 #include "paths/io_error.h"
+#include "switcher/switch_session.h"
 
 namespace quendrel {
+namespace {
+
+bool has_program(const std::vector<Program>& programs, Id id) {
+    return std::ranges::any_of(programs, [id](const Program& p) { return p.id == id; });
+}
+
+bool has_target(const std::vector<Program>& programs, Id id) {
+    return std::ranges::any_of(programs, [id](const Program& p) {
+        return std::ranges::any_of(p.targets, [id](const Target& t) { return t.id == id; });
+    });
+}
+
+// What state.json says, less the entries of programs and targets that are gone.
+State state_of_what_exists(const std::vector<Program>& programs, State state) {
+    std::erase_if(state.active, [&](const auto& entry) { return !has_program(programs, entry.first); });
+    std::erase_if(state.applied, [&](const auto& entry) { return !has_target(programs, entry.first); });
+    return state;
+}
+
+// state.json belongs to the switches: it is written under the switch lock, starting from what is on
+// disk, because another process may have switched since this one last read it.
+std::vector<std::string> save_state_under_lock(AppState& app) {
+    std::optional<SwitchSession> own;
+    std::vector<std::string> texts;
+    if (!SwitchSession::held_in_this_process()) {
+        auto opened = SwitchSession::open();
+        if (!opened) return {bilingual("Status konnte nicht gespeichert werden: ", "Could not save state: ") + opened.error()};
+        own.emplace(std::move(opened.value()));
+        texts = own->recovered();
+    }
+    if (auto loaded = load_state()) app.state = state_of_what_exists(app.programs, std::move(loaded.value().state));
+    if (const auto saved = save_state(app.state); !saved) {
+        texts.push_back(bilingual("Status konnte nicht gespeichert werden: ", "Could not save state: ") +
+                        system_error_text(saved.error()));
+    }
+    return texts;
+}
+
+}  // namespace
 
 std::vector<std::string> save_all(AppState& app) {
     std::vector<std::string> failures;
@@ -14,10 +57,8 @@ std::vector<std::string> save_all(AppState& app) {
         failures.push_back(bilingual("Konfiguration konnte nicht gespeichert werden: ", "Could not save configuration: ") +
                            system_error_text(saved.error()));
     }
-    if (const auto saved = save_state(app.state); !saved) {
-        failures.push_back(bilingual("Status konnte nicht gespeichert werden: ", "Could not save state: ") +
-                           system_error_text(saved.error()));
-    }
+    const auto state_texts = save_state_under_lock(app);
+    failures.insert(failures.end(), state_texts.begin(), state_texts.end());
     if (!app.hotkey_capture) app.hotkey_conflicts = register_hotkeys(app.hotkey_registration, app.programs);
     refresh_all(app);
     return failures;

@@ -5,21 +5,19 @@
 #include "model/active_set.h"
 #include "base/language_flag.h"
 #include "paths/stored_path.h"
-#include "switcher/applied_hashes.h"
-#include "switcher/switch_files.h"
 
 namespace quendrel {
 
-Result<SwitchOutcome, SwitchError> activate_set(const std::vector<Program>& programs, State& state, Id program_id,
-                                               Id set_id, bool reapply) {
+Result<SwitchOutcome, SwitchError> activate_set(const SwitchSession& session, const std::vector<Program>& programs,
+                                               State& state, Id program_id, Id set_id, bool reapply) {
     using Outcome = Result<SwitchOutcome, SwitchError>;
     const auto program = std::find_if(programs.begin(), programs.end(),
                                       [&](const Program& p) { return p.id == program_id; });
     if (program == programs.end())
         return Outcome::failure({bilingual("Programm nicht gefunden.", "Program not found."), false});
-    const bool set_known = std::any_of(program->sets.begin(), program->sets.end(),
-                                       [&](const ConfigSet& set) { return set.id == set_id; });
-    if (!set_known)
+    const auto set = std::find_if(program->sets.begin(), program->sets.end(),
+                                  [&](const ConfigSet& s) { return s.id == set_id; });
+    if (set == program->sets.end())
         return Outcome::failure({bilingual("Configset nicht gefunden.", "Config set not found."), false});
 
     const auto live_sources = set_sources(*program, active_set_of(state, *program));
@@ -29,11 +27,10 @@ Result<SwitchOutcome, SwitchError> activate_set(const std::vector<Program>& prog
         items.push_back({expand_path(target.path), live_sources.at(target.id), wanted_sources.at(target.id),
                          target.id, target.kind, reapply});
     }
-    auto outcome = switch_files(items);
-    if (!outcome) return outcome;
-    record_applied_hashes(state, items, outcome.value().switched, outcome.value().fingerprints);
-    set_active(state, *program, set_id);
-    return outcome;
+    const bool is_default = set == program->sets.begin();
+    const StateChange change{program->id, is_default ? std::nullopt : std::optional<Id>(set_id), program->name,
+                             set->name};
+    return switch_and_record(session, items, change, state);
 }
 
 }  // namespace quendrel

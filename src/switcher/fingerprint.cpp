@@ -13,11 +13,11 @@ using std::filesystem::path;
 
 // Runs the streamer on a second thread and hashes on this one, so that reading (and copying)
 // overlaps with hashing.
-IoResult<Fingerprint> hash_while_streaming(const path& source, const EntryInfo& info, const path* destination) {
+IoResult<Fingerprint> hash_while_streaming(const path& source, const path* destination) {
     ChunkPipe pipe;
     IoStatus streamed;
     std::thread streamer([&] {
-        streamed = stream_entry(source, info, destination, &pipe);
+        streamed = stream_entry(source, destination, &pipe);
         pipe.finish(streamed.ok());
     });
     Fnv1a hash;
@@ -36,7 +36,7 @@ std::optional<Fingerprint> content_hash(const path& path) {
     if (info.value().type != EntryType::File && info.value().type != EntryType::Folder) return std::nullopt;
     auto resolved = file_ops().resolve_links(path);
     if (!resolved) return std::nullopt;
-    auto hash = hash_while_streaming(resolved.value(), info.value(), nullptr);
+    auto hash = hash_while_streaming(resolved.value(), nullptr);
     if (!hash) return std::nullopt;
     return hash.value();
 }
@@ -48,7 +48,7 @@ IoResult<Fingerprint> copy_with_fingerprint(const path& source, const path& dest
     if (!info) return IoResult<Fingerprint>::failure(info.error());
     const EntryType wanted = folder ? EntryType::Folder : EntryType::File;
     if (info.value().type != wanted) return IoResult<Fingerprint>::failure(IoError{folder ? ENOTDIR : EINVAL});
-    return hash_while_streaming(resolved.value(), info.value(), &destination);
+    return hash_while_streaming(resolved.value(), &destination);
 }
 
 }  // namespace quendrel

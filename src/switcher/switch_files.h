@@ -15,8 +15,10 @@ namespace quendrel {
 std::filesystem::path source_path_for(const std::filesystem::path& live,
                                       const std::optional<std::filesystem::path>& source);
 
-// Switches the items whose sources differ (or that are to be reapplied). Checks everything first;
-// a failure after the first change undoes every change, newest first.
-Result<SwitchOutcome, SwitchError> switch_files(const std::vector<SwitchItem>& items);
+// The engine under switch_and_record (switch_session.h), which every caller goes through. Switches the
+// items whose sources differ (or that are to be reapplied). Checks everything first and writes the
+// journal before the first change; a failure after it undoes every change, newest first. On success
+// the journal is left, marked placed, for the caller to remove once state.json records `change`.
+Result<SwitchOutcome, SwitchError> switch_files(const std::vector<SwitchItem>& items, const StateChange& change);
 
 }  // namespace quendrel

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "model/records.h"
+#include "platform/file_ops.h"
 
 namespace quendrel {
 
@@ -21,11 +22,21 @@ struct SwitchItem {
     bool reapply = false;  // copy the wanted version again even when it is already live
 };
 
+// What state.json says of a program once a switch of its files is complete.
+struct StateChange {
+    Id program = 0;
+    std::optional<Id> active_set;  // none: the Default set is live
+    std::string program_name;      // names for telling the user about a switch finished later
+    std::string set_name;
+};
+
 struct SwitchOutcome {
     std::vector<std::string> notes;  // remarkable events, in item order
     std::vector<Id> switched;        // target ids of the items switched, in item order
     // The fingerprint of each set version put in place, taken while it was copied.
     std::map<Id, Fingerprint> fingerprints;
+    // The files were switched but state.json could not record it; the next switch records it.
+    std::optional<IoError> state_save_error;
 };
 
 struct SwitchError {

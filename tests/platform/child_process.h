@@ -57,6 +57,11 @@ public:
 
     bool started() const { return pid_ > 0; }
 
+    // Sends the child a signal, for example SIGKILL to cut it off where it stands.
+    void send_signal(int number) {
+        if (pid_ > 0 && !exit_code_) ::kill(pid_, number);
+    }
+
     // One line of the child's output without its line feed; nothing at its end or after `timeout`.
     std::optional<std::string> read_line(std::chrono::milliseconds timeout = std::chrono::seconds(20)) {
         auto deadline = std::chrono::steady_clock::now() + timeout;

@@ -4,6 +4,7 @@
 
 #include "program_fixture.h"
 #include "support/temp_folder.h"
+#include "switching.h"
 #include "switcher/fingerprint.h"
 #include "tree_snapshot.h"
 
@@ -36,13 +37,13 @@ protected:
 };
 
 TEST_F(ActivateSet, RecordsTheSetAndTheFingerprintOfWhatItPutInPlace) {
-    const auto outcome = activate_set(programs, state, program_id, work_set, false);
+    const auto outcome = activate_in_session(programs, state, program_id, work_set, false);
     ASSERT_TRUE(outcome) << outcome.error().message;
     EXPECT_EQ(read_text(live), "work");
     EXPECT_EQ(state.active.at(program_id), work_set);
     EXPECT_EQ(state.applied.at(target_id), content_hash(live));
 
-    ASSERT_TRUE(activate_set(programs, state, program_id, default_set, false));
+    ASSERT_TRUE(activate_in_session(programs, state, program_id, default_set, false));
     EXPECT_EQ(read_text(live), "the user's original");
     EXPECT_TRUE(state.active.empty());
     EXPECT_TRUE(state.applied.empty());
@@ -51,8 +52,8 @@ TEST_F(ActivateSet, RecordsTheSetAndTheFingerprintOfWhatItPutInPlace) {
 TEST_F(ActivateSet, UnknownProgramOrSetChangesNothing) {
     state.active[program_id] = work_set;
     const State before = state;
-    const auto no_program = activate_set(programs, state, 99, work_set, false);
-    const auto no_set = activate_set(programs, state, program_id, 99, false);
+    const auto no_program = activate_in_session(programs, state, 99, work_set, false);
+    const auto no_set = activate_in_session(programs, state, program_id, 99, false);
     ASSERT_FALSE(no_program);
     ASSERT_FALSE(no_set);
     EXPECT_EQ(no_program.error().message, "Program not found.");
@@ -62,23 +63,23 @@ TEST_F(ActivateSet, UnknownProgramOrSetChangesNothing) {
 }
 
 TEST_F(ActivateSet, AFailedSwitchLeavesTheStateAsItWas) {
-    ASSERT_TRUE(activate_set(programs, state, program_id, work_set, false));
+    ASSERT_TRUE(activate_in_session(programs, state, program_id, work_set, false));
     // Neither another set nor the originals can be put in place: Work stays live and recorded.
     fs::remove(dir / "sets" / "home.ini");
     fs::remove(dir / "game" / ".quendrel" / "settings.ini.bakbv");
     const State before = state;
     for (Id wanted : {home_set, default_set}) {
-        ASSERT_FALSE(activate_set(programs, state, program_id, wanted, false));
+        ASSERT_FALSE(activate_in_session(programs, state, program_id, wanted, false));
         EXPECT_EQ(state, before);
         EXPECT_EQ(read_text(live), "work");
     }
 }
 
 TEST_F(ActivateSet, TheOriginalSurvivesALostStateWhileASetIsLive) {
-    ASSERT_TRUE(activate_set(programs, state, program_id, work_set, false));
+    ASSERT_TRUE(activate_in_session(programs, state, program_id, work_set, false));
     state = State{};  // state.json lost: the Default set now counts as active, though Work is live
 
-    const auto outcome = activate_set(programs, state, program_id, home_set, false);
+    const auto outcome = activate_in_session(programs, state, program_id, home_set, false);
     ASSERT_TRUE(outcome) << outcome.error().message;
     EXPECT_EQ(read_text(live), "home");
     std::vector<std::string> holding_original;
@@ -93,7 +94,7 @@ TEST_F(ActivateSet, TheOriginalSurvivesALostStateWhileASetIsLive) {
 
     // Going back to the Default set now brings back the former live set version, which the switch took
     // for the original; the user's original is still kept.
-    ASSERT_TRUE(activate_set(programs, state, program_id, default_set, false));
+    ASSERT_TRUE(activate_in_session(programs, state, program_id, default_set, false));
     EXPECT_EQ(read_text(kept), "the user's original");
 }
 

@@ -7,6 +7,7 @@
 #include "platform/fake/faulty_file_ops.h"
 #include "program_fixture.h"
 #include "support/temp_folder.h"
+#include "switching.h"
 #include "switcher/activate_set.h"
 #include "switcher/applied_hashes.h"
 #include "switcher/changed_mappings.h"
@@ -39,7 +40,7 @@ protected:
                              config_set(work_set, "Work", {{file_id, set_file}, {folder_id, set_folder}})}}};
     }
     void activate(Id set_id) {
-        const auto done = activate_set(programs, state, program_id, set_id, false);
+        const auto done = activate_in_session(programs, state, program_id, set_id, false);
         ASSERT_TRUE(done) << done.error().message;
     }
     std::vector<Id> changed_ids(const std::optional<std::vector<Id>>& ids = std::nullopt) const {

@@ -10,6 +10,7 @@
 #include "base/language_flag.h"
 #include "platform/fake/faulty_file_ops.h"
 #include "support/temp_folder.h"
+#include "switching.h"
 #include "switcher/switch_error.h"
 #include "tree_snapshot.h"
 
@@ -42,7 +43,7 @@ protected:
         return SwitchItem{live, std::move(old_source), std::move(new_source), 7, TargetKind::File, reapply};
     }
     SwitchOutcome run(Source old_source, Source new_source, bool reapply = false) {
-        auto result = switch_files({item(std::move(old_source), std::move(new_source), reapply)});
+        auto result = switch_items({item(std::move(old_source), std::move(new_source), reapply)});
         EXPECT_TRUE(result) << result.error().message;
         return result ? result.value() : SwitchOutcome{};
     }
@@ -113,13 +114,13 @@ TEST_F(SwitchFiles, ReapplyCopiesTheActiveVersionAgainAndOnlyWhenAsked) {
     run(std::nullopt, work);
     write_text(live, "edited");
 
-    const auto same = switch_files({item(work, work)});
+    const auto same = switch_items({item(work, work)});
     ASSERT_TRUE(same);
     EXPECT_TRUE(same.value().switched.empty());
     EXPECT_EQ(read_text(live), "edited");
 
     const SwitchItem kept_original{dir / "kept.ini", std::nullopt, std::nullopt, 8, TargetKind::File, true};
-    const auto again = switch_files({item(work, work, true), kept_original});
+    const auto again = switch_items({item(work, work, true), kept_original});
     ASSERT_TRUE(again);
     EXPECT_EQ(again.value().switched, std::vector<Id>{7});
     EXPECT_EQ(read_text(live), "work");
@@ -140,12 +141,12 @@ TEST_F(SwitchFiles, AFolderTargetIsSwitchedAndComesBackWhole) {
     const auto original = snapshot(profile);
     const auto wanted = snapshot(version);
 
-    auto to_set = switch_files({{profile, std::nullopt, version, 3, TargetKind::Folder, false}});
+    auto to_set = switch_items({{profile, std::nullopt, version, 3, TargetKind::Folder, false}});
     ASSERT_TRUE(to_set) << to_set.error().message;
     EXPECT_EQ(snapshot(profile), wanted);
     EXPECT_EQ(snapshot(dir / "app" / ".quendrel" / "profile.bakbv"), original);
 
-    auto back = switch_files({{profile, version, std::nullopt, 3, TargetKind::Folder, false}});
+    auto back = switch_items({{profile, version, std::nullopt, 3, TargetKind::Folder, false}});
     ASSERT_TRUE(back) << back.error().message;
     EXPECT_EQ(snapshot(profile), original);
     EXPECT_EQ(snapshot(version), wanted);
@@ -181,7 +182,7 @@ TEST_F(SwitchFiles, RefusesInTheCheckPhaseWithNothingChanged) {
     const auto before = snapshot(dir.path());
     for (const Case& c : cases) {
         if (c.needs_devices && !devices) continue;
-        const auto result = switch_files({first, c.item});
+        const auto result = switch_items({first, c.item});
         ASSERT_FALSE(result) << c.message;
         EXPECT_EQ(result.error().message, c.message);
         EXPECT_FALSE(result.error().access_denied);
@@ -191,7 +192,7 @@ TEST_F(SwitchFiles, RefusesInTheCheckPhaseWithNothingChanged) {
 
 TEST_F(SwitchFiles, CheckPhaseTextsFollowTheLanguage) {
     set_ui_language_english(false);
-    const auto result = switch_files({item(std::nullopt, dir / "sets" / "none.ini")});
+    const auto result = switch_items({item(std::nullopt, dir / "sets" / "none.ini")});
     set_ui_language_english(true);
     ASSERT_FALSE(result);
     EXPECT_EQ(result.error().message, "Die Datei des Configsets fehlt: " + (dir / "sets" / "none.ini").string());
@@ -212,7 +213,7 @@ TEST_F(SwitchFiles, AFailedStepNamesThePathAndReasonAndPutsEarlierTargetsBack) {
         const auto before = snapshot(dir.path());
         ScopedFaultyFileOps ops;
         ops->fail_matching(FileOp::Rename, second, c.code);
-        const auto result = switch_files(
+        const auto result = switch_items(
             {item(std::nullopt, work), SwitchItem{second, std::nullopt, home, 8, TargetKind::File, false}});
         ASSERT_FALSE(result);
         EXPECT_EQ(result.error().message, second.string() + ": " + c.reason);
@@ -229,7 +230,7 @@ TEST_F(SwitchFiles, ARollbackKeepsAnAbsentMarkerItDidNotWrite) {
     const auto before = snapshot(dir.path());
     ScopedFaultyFileOps ops;
     ops->fail_matching(FileOp::Rename, helper("new"), EIO);
-    const auto result = switch_files({item(std::nullopt, home)});
+    const auto result = switch_items({item(std::nullopt, home)});
     ASSERT_FALSE(result);
     EXPECT_EQ(snapshot(dir.path()), before);
 }
@@ -243,12 +244,12 @@ TEST(SwitchSelection, SourcesThatDifferOnlyInSeparatorsOrDotsAreTheSame) {
     TempFolder dir;
     write_text(dir / "live.ini", "live");
     for (const char* spelling : {"/sets//a.ini", "/sets/./a.ini", "/sets/a.ini/"}) {
-        const auto result = switch_files({{dir / "live.ini", fs::path("/sets/a.ini"), fs::path(spelling), 1,
+        const auto result = switch_items({{dir / "live.ini", fs::path("/sets/a.ini"), fs::path(spelling), 1,
                                            TargetKind::File, false}});
         ASSERT_TRUE(result) << spelling;
         EXPECT_TRUE(result.value().switched.empty()) << spelling;
     }
-    const auto different_case = switch_files(
+    const auto different_case = switch_items(
         {{dir / "live.ini", fs::path("/sets/a.ini"), fs::path("/Sets/a.ini"), 1, TargetKind::File, false}});
     ASSERT_FALSE(different_case);  // taken part: the check finds /Sets/a.ini missing
 }

@@ -1,0 +1,61 @@
+#include "platform/file_lock.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <thread>
+
+#include "platform/ownership.h"
+
+namespace quendrel {
+namespace {
+
+using Locked = IoResult<std::optional<FileLock>>;
+
+// Read access is enough to lock, so a lock file made by an elevated run still serves its user.
+int open_lock_file(const std::filesystem::path& file) {
+    const int flags = O_CLOEXEC | O_NOFOLLOW | O_CREAT;
+    int descriptor = ::open(file.c_str(), flags | O_RDWR, 0644);
+    if (descriptor < 0 && errno == EACCES) descriptor = ::open(file.c_str(), flags | O_RDONLY, 0644);
+    return descriptor;
+}
+
+}  // namespace
+
+FileLock& FileLock::operator=(FileLock&& other) noexcept {
+    if (this != &other) {
+        release();
+        descriptor_ = other.descriptor_;
+        other.descriptor_ = -1;
+    }
+    return *this;
+}
+
+void FileLock::release() {
+    if (descriptor_ < 0) return;
+    ::close(descriptor_);  // closing the only descriptor drops the lock
+    descriptor_ = -1;
+}
+
+Locked lock_file(const std::filesystem::path& file, std::chrono::milliseconds wait) {
+    const int descriptor = open_lock_file(file);
+    if (descriptor < 0) return Locked::failure(IoError{errno});
+    give_to_folder_owner(file);
+    FileLock lock(descriptor);
+    const auto deadline = std::chrono::steady_clock::now() + wait;
+    auto pause = std::chrono::milliseconds(2);
+    while (::flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EINTR) continue;
+        if (errno != EWOULDBLOCK) return Locked::failure(IoError{errno});
+        if (std::chrono::steady_clock::now() >= deadline) return Locked(std::nullopt);
+        // flock has no timed wait: look again soon, less often the longer it takes.
+        std::this_thread::sleep_for(pause);
+        pause = std::min(pause * 2, std::chrono::milliseconds(50));
+    }
+    return Locked(std::move(lock));
+}
+
+}  // namespace quendrel

@@ -1,0 +1,139 @@
+#include "switcher/switch_journal_file.h"
+
+#include <cerrno>
+#include <stdexcept>
+
+#include <nlohmann/json.hpp>
+
+#include "model/data_dir.h"
+#include "model/safe_write.h"
+#include "switcher/switch_error.h"
+
+namespace quendrel {
+namespace {
+
+using nlohmann::ordered_json;
+using std::filesystem::path;
+constexpr int journal_format = 1;
+
+const char* step_name(PlannedStep::Kind kind) {
+    switch (kind) {
+        case PlannedStep::Kind::Copy: return "copy";
+        case PlannedStep::Kind::Marker: return "marker";
+        case PlannedStep::Kind::Rename: return "rename";
+    }
+    return "";
+}
+
+ordered_json item_json(const ItemPlan& item) {
+    ordered_json steps = ordered_json::array();
+    for (const PlannedStep& step : item.steps)
+        steps.push_back({step_name(step.kind), step.from.native(), step.to.native()});
+    ordered_json folders = ordered_json::array();
+    for (const path& folder : item.new_folders) folders.push_back(folder.native());
+    return {{"target", item.target_id},
+            {"live", item.live.native()},
+            {"folder", item.kind == TargetKind::Folder},
+            {"set_version", item.set_version},
+            {"new_folders", folders},
+            {"steps", steps}};
+}
+
+PlannedStep step_from(const ordered_json& json) {
+    const std::string kind = json.at(0).get<std::string>();
+    PlannedStep step{PlannedStep::Kind::Rename, json.at(1).get<std::string>(), json.at(2).get<std::string>()};
+    if (kind == "copy") {
+        step.kind = PlannedStep::Kind::Copy;
+    } else if (kind == "marker") {
+        step.kind = PlannedStep::Kind::Marker;
+    } else if (kind != "rename") {
+        throw std::invalid_argument("unknown step " + kind);
+    }
+    return step;
+}
+
+ItemPlan item_from(const ordered_json& json) {
+    ItemPlan item;
+    item.target_id = json.at("target").get<Id>();
+    item.live = json.at("live").get<std::string>();
+    item.kind = json.at("folder").get<bool>() ? TargetKind::Folder : TargetKind::File;
+    item.set_version = json.at("set_version").get<bool>();
+    for (const auto& folder : json.at("new_folders")) item.new_folders.emplace_back(folder.get<std::string>());
+    for (const auto& step : json.at("steps")) item.steps.push_back(step_from(step));
+    return item;
+}
+
+SwitchError journal_error(const path& file, IoError error) { return switch_error_for(file, error); }
+
+}  // namespace
+
+std::string serialize_journal(const SwitchJournal& journal) {
+    ordered_json items = ordered_json::array();
+    for (const ItemPlan& item : journal.items) items.push_back(item_json(item));
+    const ordered_json document = {
+        {"format", journal_format},
+        {"program", journal.change.program},
+        {"program_name", journal.change.program_name},
+        {"active_set", journal.change.active_set ? ordered_json(*journal.change.active_set) : ordered_json(nullptr)},
+        {"set_name", journal.change.set_name},
+        {"items", items}};
+    // Paths must come back byte for byte: a name that is not UTF-8 makes this throw, and the switch
+    // is refused before it changes anything.
+    return document.dump(2);
+}
+
+Result<SwitchJournal> parse_journal(std::string_view text) {
+    const ordered_json document = ordered_json::parse(text, nullptr, false);
+    if (document.is_discarded()) return Result<SwitchJournal>::failure("not JSON");
+    try {
+        if (document.at("format").get<int>() != journal_format)
+            return Result<SwitchJournal>::failure("unknown format");
+        SwitchJournal journal;
+        journal.change.program = document.at("program").get<Id>();
+        journal.change.program_name = document.at("program_name").get<std::string>();
+        if (!document.at("active_set").is_null()) journal.change.active_set = document.at("active_set").get<Id>();
+        journal.change.set_name = document.at("set_name").get<std::string>();
+        for (const auto& item : document.at("items")) journal.items.push_back(item_from(item));
+        return journal;
+    } catch (const std::exception& error) {
+        return Result<SwitchJournal>::failure(error.what());
+    }
+}
+
+Status<SwitchError> write_journal(const SwitchJournal& journal) {
+    const path file = data_dir() / journal_file_name;
+    std::string text;
+    try {
+        text = serialize_journal(journal);
+    } catch (const nlohmann::json::exception&) {
+        return Status<SwitchError>::failure(journal_error(file, IoError{EILSEQ}));
+    }
+    if (auto written = write_data_file(data_dir(), journal_file_name, text); !written)
+        return Status<SwitchError>::failure(journal_error(file, written.error()));
+    return {};
+}
+
+Status<SwitchError> mark_journal_placed() {
+    const path folder = data_dir();
+    auto renamed = file_ops().rename(folder / journal_file_name, folder / placed_journal_file_name);
+    if (renamed) renamed = file_ops().sync_folder(folder);
+    if (!renamed) return Status<SwitchError>::failure(journal_error(folder / journal_file_name, renamed.error()));
+    return {};
+}
+
+void remove_journal() {
+    for (std::string_view name : {placed_journal_file_name, journal_file_name}) file_ops().remove_file(data_dir() / name);
+}
+
+IoResult<std::optional<FoundJournal>> find_journal() {
+    using Found = IoResult<std::optional<FoundJournal>>;
+    for (bool placed : {true, false}) {
+        const path file = data_dir() / (placed ? placed_journal_file_name : journal_file_name);
+        auto info = file_ops().entry_info(file);
+        if (!info) return Found::failure(info.error());
+        if (info.value().type != EntryType::Missing) return Found(FoundJournal{file, placed});
+    }
+    return Found(std::nullopt);
+}
+
+}  // namespace quendrel

@@ -1,0 +1,49 @@
+#pragma once
+// The journal of a running switch on disk, in the data folder: switch-journal.json holds the plan of
+// every item and the state.json change the switch makes. It is written and flushed before the first
+// change, renamed to switch-journal.placed.json (and the folder flushed) once every item is in place,
+// and removed after state.json records the outcome.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/result.h"
+#include "platform/file_ops.h"
+#include "switcher/switch_plan.h"
+#include "switcher/switch_records.h"
+
+namespace quendrel {
+
+struct SwitchJournal {
+    StateChange change;
+    std::vector<ItemPlan> items;
+    bool operator==(const SwitchJournal& other) const {
+        return change.program == other.change.program && change.active_set == other.change.active_set &&
+               change.program_name == other.change.program_name && change.set_name == other.change.set_name &&
+               items == other.items;
+    }
+};
+
+inline constexpr std::string_view journal_file_name = "switch-journal.json";
+inline constexpr std::string_view placed_journal_file_name = "switch-journal.placed.json";
+
+std::string serialize_journal(const SwitchJournal& journal);
+Result<SwitchJournal> parse_journal(std::string_view text);
+
+// Writes switch-journal.json in the data folder and flushes it and the folder.
+Status<SwitchError> write_journal(const SwitchJournal& journal);
+// Every item is in place: from now on the switch is finished, never undone.
+Status<SwitchError> mark_journal_placed();
+// The switch is settled: state.json says what is live.
+void remove_journal();
+
+struct FoundJournal {
+    std::filesystem::path file;
+    bool placed = false;
+};
+// The journal an interrupted switch left, if any.
+IoResult<std::optional<FoundJournal>> find_journal();
+
+}  // namespace quendrel

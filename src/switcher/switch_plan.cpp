@@ -1,0 +1,247 @@
+#include "switcher/switch_plan.h"
+
+#include <map>
+
+#include "base/language_flag.h"
+#include "paths/managed_folder.h"
+#include "paths/path_parts.h"
+#include "switcher/file_tree.h"
+#include "base/text_format.h"
+#include "switcher/fingerprint.h"
+#include "switcher/switch_error.h"
+#include "switcher/switch_files.h"
+
+namespace quendrel {
+namespace {
+
+using std::filesystem::path;
+template <class T>
+using Checked = Result<T, SwitchError>;
+using Kind = PlannedStep::Kind;
+
+// The helper entries of one target in its managed folder.
+struct HelperNames {
+    explicit HelperNames(const path& live)
+        : staged(managed_path(live, new_suffix)),
+          old(managed_path(live, old_suffix)),
+          backup(managed_path(live, backup_suffix)),
+          backup_old(managed_path(live, backup_old_suffix)),
+          absent(managed_path(live, absent_suffix)),
+          absent_old(managed_path(live, absent_old_suffix)),
+          folder(staged.parent_path()) {}
+    path staged, old, backup, backup_old, absent, absent_old, folder;
+};
+
+Checked<EntryType> type_of(const path& p) {
+    auto info = file_ops().entry_info(p);
+    if (!info) return Checked<EntryType>::failure(switch_error_for(p, info.error()));
+    return info.value().type;
+}
+
+Checked<bool> entry_exists(const path& p) {
+    auto type = type_of(p);
+    if (!type) return Checked<bool>::failure(type.error());
+    return type.value() != EntryType::Missing;
+}
+
+// "{helper}-2", "-3", ...: the first name beside the helper that nothing has.
+Checked<path> unused_name(const path& helper) {
+    for (int number = 2;; ++number) {
+        const path candidate = helper.native() + "-" + std::to_string(number);
+        auto taken = entry_exists(candidate);
+        if (!taken) return Checked<path>::failure(taken.error());
+        if (!taken.value()) return candidate;
+    }
+}
+
+Checked<std::vector<path>> missing_folders(const path& folder) {
+    std::vector<path> missing;
+    for (path p = folder; p.has_relative_path(); p = p.parent_path()) {
+        auto exists = entry_exists(p);
+        if (!exists) return Checked<std::vector<path>>::failure(exists.error());
+        if (exists.value()) break;
+        missing.insert(missing.begin(), p);
+    }
+    return missing;
+}
+
+std::string created_note(const path& live) {
+    return fill(bilingual("{} fehlte und wurde neu angelegt.", "{} was missing and was created."),
+                   {live.native()});
+}
+
+// Content that a switch is about to drop as an outdated backup, but that is not the live original:
+// the recorded active set was wrong, so the backup may be the only copy of the user's original.
+bool backup_differs(const path& backup, const path& live) {
+    const auto backup_hash = content_hash(backup);
+    return !backup_hash || backup_hash != content_hash(live);
+}
+
+class Planner {
+public:
+    Planner(const SwitchItem& item, ItemPlan& plan) : item_(item), names_(item.live), plan_(plan) {}
+
+    Status<SwitchError> plan() {
+        auto folders = missing_folders(names_.folder);
+        if (!folders) return fail(folders.error());
+        plan_.new_folders = std::move(folders.value());
+        if (!plan_.new_folders.empty()) return plan_steps(false, EntryType::Missing);
+        auto backup = entry_exists(names_.backup);
+        if (!backup) return fail(backup.error());
+        auto absent = type_of(names_.absent);
+        if (!absent) return fail(absent.error());
+        if (auto parked = park_leftovers(); !parked) return parked;
+        return plan_steps(backup.value(), absent.value());
+    }
+
+private:
+    static Status<SwitchError> fail(SwitchError error) { return Status<SwitchError>::failure(std::move(error)); }
+
+    void step(Kind kind, const path& from, const path& to) { plan_.steps.push_back({kind, from, to}); }
+
+    // A helper entry found before the switch belongs to nothing the switch knows of: it is kept
+    // under a new name instead of being replaced.
+    Status<SwitchError> park_leftovers() {
+        for (const path* helper : {&names_.staged, &names_.old, &names_.backup_old, &names_.absent_old}) {
+            auto exists = entry_exists(*helper);
+            if (!exists) return fail(exists.error());
+            if (!exists.value()) continue;
+            auto kept = unused_name(*helper);
+            if (!kept) return fail(kept.error());
+            step(Kind::Rename, *helper, kept.value());
+            plan_.notes.push_back(fill(bilingual("Die liegengebliebene Hilfsdatei {} wurde als {} aufbewahrt.",
+                                                    "The leftover helper file {} was kept as {}."),
+                                          {helper->native(), kept.value().native()}));
+        }
+        return {};
+    }
+
+    Status<SwitchError> plan_steps(bool backup, EntryType absent) {
+        // The original did not exist: going back to it leaves the target missing.
+        const bool restore_absent = !item_.new_source && !backup && absent == EntryType::File;
+        if (!restore_absent) step(Kind::Copy, source_path_for(item_.live, item_.new_source), names_.staged);
+        auto live = entry_exists(item_.live);
+        if (!live) return fail(live.error());
+        auto aside = live.value() ? move_live_aside(backup, absent) : note_missing_live(backup, absent, restore_absent);
+        if (!aside) return aside;
+        if (restore_absent) {
+            step(Kind::Rename, names_.absent, names_.absent_old);
+        } else {
+            step(Kind::Rename, names_.staged, item_.live);
+        }
+        return {};
+    }
+
+    Status<SwitchError> move_live_aside(bool backup, EntryType absent) {
+        if (item_.old_source) {
+            step(Kind::Rename, item_.live, names_.old);
+            return {};
+        }
+        // The live original becomes the backup.
+        if (backup) {
+            if (auto aside = set_backup_aside(); !aside) return aside;
+        }
+        if (absent != EntryType::Missing) step(Kind::Rename, names_.absent, names_.absent_old);
+        step(Kind::Rename, item_.live, names_.backup);
+        return {};
+    }
+
+    Status<SwitchError> set_backup_aside() {
+        if (!backup_differs(names_.backup, item_.live)) {
+            step(Kind::Rename, names_.backup, names_.backup_old);
+            return {};
+        }
+        auto kept = unused_name(names_.backup);
+        if (!kept) return fail(kept.error());
+        step(Kind::Rename, names_.backup, kept.value());
+        plan_.notes.push_back(fill(bilingual("Die frühere Sicherung von {} wurde als {} aufbewahrt.",
+                                                "The earlier backup of {} was kept as {}."),
+                                      {item_.live.native(), kept.value().native()}));
+        return {};
+    }
+
+    Status<SwitchError> note_missing_live(bool backup, EntryType absent, bool restore_absent) {
+        if (item_.old_source) {
+            if (!restore_absent) plan_.notes.push_back(created_note(item_.live));
+            return {};
+        }
+        if (backup) {
+            plan_.notes.push_back(fill(bilingual("{} fehlte (vorhandene Sicherung bleibt erhalten).",
+                                                    "{} was missing (existing backup kept)."),
+                                          {item_.live.native()}));
+            return {};
+        }
+        // A marker that was there before is kept as it is.
+        if (absent == EntryType::Missing) step(Kind::Marker, {}, names_.absent);
+        plan_.notes.push_back(created_note(item_.live));
+        return {};
+    }
+
+    const SwitchItem& item_;
+    HelperNames names_;
+    ItemPlan& plan_;
+};
+
+// Which of the plan's entries exist after each number of steps, from the first step's point of view:
+// an entry a step creates did not exist before it, an entry a step renames did.
+std::vector<std::map<path, bool>> expected_presence(const ItemPlan& plan) {
+    std::map<path, bool> present;
+    for (const PlannedStep& s : plan.steps) {
+        if (s.kind == Kind::Rename) present.try_emplace(s.from, true);
+        present.try_emplace(s.to, false);
+    }
+    std::vector<std::map<path, bool>> after{present};
+    for (const PlannedStep& s : plan.steps) {
+        if (s.kind == Kind::Rename) present[s.from] = false;
+        present[s.to] = true;
+        after.push_back(present);
+    }
+    return after;
+}
+
+}  // namespace
+
+Result<ItemPlan, SwitchError> plan_item(const SwitchItem& item) {
+    ItemPlan plan{item.target_id, item.live, item.kind, item.new_source.has_value(), {}, {}, {}};
+    if (auto planned = Planner(item, plan).plan(); !planned) return Result<ItemPlan, SwitchError>::failure(planned.error());
+    return plan;
+}
+
+std::optional<std::size_t> steps_done(const ItemPlan& plan) {
+    const auto expected = expected_presence(plan);
+    std::map<path, bool> actual;
+    for (const auto& [entry, ignored] : expected.front()) {
+        auto exists = checked_path_exists(entry);
+        if (!exists) return std::nullopt;
+        actual[entry] = exists.value();
+    }
+    std::optional<std::size_t> done;
+    for (std::size_t count = 0; count < expected.size(); ++count) {
+        if (expected[count] != actual) continue;
+        if (done) return std::nullopt;  // two points of the plan look alike: no way to tell
+        done = count;
+    }
+    return done;
+}
+
+Journal journal_of(const ItemPlan& plan, std::size_t done) {
+    Journal journal;
+    for (const path& folder : plan.new_folders) journal.push_back({JournalEntry::Kind::CreatedFolder, folder, {}});
+    for (std::size_t i = 0; i < done && i < plan.steps.size(); ++i) {
+        const PlannedStep& s = plan.steps[i];
+        if (s.kind == Kind::Rename) {
+            journal.push_back({JournalEntry::Kind::Rename, s.from, s.to});
+        } else {
+            journal.push_back({JournalEntry::Kind::Delete, s.to, {}});
+        }
+    }
+    return journal;
+}
+
+void clean_up(const ItemPlan& plan) {
+    const HelperNames names(plan.live);
+    for (const path& helper : {names.old, names.backup_old, names.absent_old}) remove_path(helper);
+    file_ops().remove_empty_folder(names.folder);
+}
+
+}  // namespace quendrel

@@ -1,0 +1,59 @@
+#pragma once
+// What a switch will do to each target, decided before the first change: a list of steps, each of
+// which creates one entry or renames one. Every entry a step creates did not exist before it, so how
+// far a switch got can be told from which entries exist, and a switch cut short can be finished or
+// undone from its plan alone.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "model/records.h"
+#include "base/result.h"
+#include "switcher/journal.h"
+#include "switcher/switch_records.h"
+
+namespace quendrel {
+
+struct PlannedStep {
+    enum class Kind {
+        Copy,    // copies `from` (the version wanted) to `to`
+        Marker,  // writes `to` as an empty file
+        Rename   // renames `from` to `to`
+    };
+    Kind kind = Kind::Rename;
+    std::filesystem::path from;
+    std::filesystem::path to;
+    bool operator==(const PlannedStep&) const = default;
+};
+
+struct ItemPlan {
+    Id target_id = 0;
+    std::filesystem::path live;
+    TargetKind kind = TargetKind::File;
+    bool set_version = false;  // a set's version ends up live (its fingerprint is recorded)
+    std::vector<std::filesystem::path> new_folders;  // folders the switch creates, outermost first
+    std::vector<PlannedStep> steps;
+    std::vector<std::string> notes;  // what the user is told when the switch succeeds
+    bool operator==(const ItemPlan& other) const {
+        return target_id == other.target_id && live == other.live && kind == other.kind &&
+               set_version == other.set_version && new_folders == other.new_folders && steps == other.steps;
+    }
+};
+
+// Looks at the target's entries and decides the steps. Changes nothing.
+Result<ItemPlan, SwitchError> plan_item(const SwitchItem& item);
+
+// How many of the plan's steps are done, judged by which of its entries exist now; nothing when the
+// entries match no point of the plan (something else changed them).
+std::optional<std::size_t> steps_done(const ItemPlan& plan);
+
+// The undo journal of the plan's first `done` steps, as the switch kept it while running.
+Journal journal_of(const ItemPlan& plan, std::size_t done);
+
+// The managed folder's helper entries that only live during a switch: the superseded set version,
+// backup and marker. Removed once the switch is complete, with the managed folder if it is empty.
+void clean_up(const ItemPlan& plan);
+
+}  // namespace quendrel

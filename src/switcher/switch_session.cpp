@@ -1,0 +1,94 @@
+#include "switcher/switch_session.h"
+
+#include <atomic>
+
+#include "model/data_dir.h"
+#include "base/language_flag.h"
+#include "model/state_file.h"
+#include "paths/io_error.h"
+#include "platform/termination.h"
+#include "switcher/applied_hashes.h"
+#include "switcher/file_tree.h"
+#include "base/text_format.h"
+#include "switcher/recovery.h"
+#include "switcher/state_change.h"
+#include "switcher/switch_files.h"
+#include "switcher/switch_journal_file.h"
+
+namespace quendrel {
+namespace {
+
+using Opened = Result<SwitchSession>;
+
+// The lock excludes other processes and, through this flag, a second switch of this one (a box of
+// the first is open): waiting for it here would wait for ourselves.
+std::atomic<bool> open_in_this_process{false};
+
+std::string busy_text() { return bilingual("Ein anderer Wechsel l\u00e4uft noch.", "Another switch is still running."); }
+
+Result<FileLock> take_lock(std::chrono::milliseconds wait) {
+    const std::filesystem::path file = data_dir() / switch_lock_file_name;
+    const auto failed = [&file](IoError error) {
+        return Result<FileLock>::failure(fill(bilingual("Die Wechselsperre {} konnte nicht gesetzt werden: {}",
+                                                           "Could not take the switch lock {}: {}"),
+                                                 {file.native(), io_error_text(error)}));
+    };
+    if (auto made = make_folders(data_dir()); !made) return failed(made.error());
+    auto locked = lock_file(file, wait);
+    if (!locked) return failed(locked.error());
+    if (!locked.value()) return Result<FileLock>::failure(busy_text());
+    return std::move(*locked.value());
+}
+
+}  // namespace
+
+SwitchSession::SwitchSession(FileLock lock, std::vector<std::string> recovered)
+    : lock_(std::move(lock)), recovered_(std::move(recovered)) {}
+
+SwitchSession::SwitchSession(SwitchSession&& other) noexcept
+    : lock_(std::move(other.lock_)), recovered_(std::move(other.recovered_)) {}
+
+SwitchSession::~SwitchSession() {
+    if (!lock_.held()) return;
+    lock_.release();
+    open_in_this_process.store(false);
+}
+
+bool SwitchSession::held_in_this_process() { return open_in_this_process.load(); }
+
+Opened SwitchSession::open(std::chrono::milliseconds wait) {
+    if (open_in_this_process.exchange(true)) return Opened::failure(busy_text());
+    auto lock = take_lock(wait);
+    if (!lock) {
+        open_in_this_process.store(false);
+        return Opened::failure(lock.error());
+    }
+    auto recovered = [&] {
+        TerminationDeferral until_settled;
+        return recover_interrupted_switch();
+    }();
+    if (!recovered) {
+        open_in_this_process.store(false);
+        return Opened::failure(recovered.error());
+    }
+    return SwitchSession(std::move(lock.value()), std::move(recovered.value()));
+}
+
+Result<SwitchOutcome, SwitchError> switch_and_record([[maybe_unused]] const SwitchSession& session,
+                                                     const std::vector<SwitchItem>& items, const StateChange& change,
+                                                     State& state) {
+    TerminationDeferral until_recorded;
+    auto switched = switch_files(items, change);
+    if (!switched) return switched;
+    SwitchOutcome& outcome = switched.value();
+    record_applied_hashes(state, items, outcome.switched, outcome.fingerprints);
+    record_active_set(state, change);
+    if (auto saved = save_state(state); !saved) {
+        outcome.state_save_error = saved.error();
+    } else {
+        remove_journal();
+    }
+    return switched;
+}
+
+}  // namespace quendrel

@@ -1,0 +1,57 @@
+#pragma once
+// One switch at a time per data folder. Whatever switches files or writes state.json holds a
+// SwitchSession for the whole of it: loading (or re-reading) config.json and state.json, the edit
+// check, the switch and the save. Opening one first settles what an interrupted switch left.
+//
+// The one road by which files are switched is switch_and_record: it writes the journal, switches,
+// records the outcome in the state and in state.json, and only then drops the journal.
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "model/records.h"
+#include "base/result.h"
+#include "platform/file_lock.h"
+#include "switcher/switch_records.h"
+
+namespace quendrel {
+
+// How long a switch waits for another one to end before it gives up.
+inline constexpr std::chrono::seconds switch_lock_wait{30};
+
+inline constexpr std::string_view switch_lock_file_name = "switch.lock";
+
+class SwitchSession {
+public:
+    // Takes the data folder's switch lock, waiting at most `wait` ("Another switch is still
+    // running." when that runs out, at once when this process holds it already), then finishes or
+    // undoes what an interrupted switch left. State read before this may be out of date.
+    static Result<SwitchSession> open(std::chrono::milliseconds wait = switch_lock_wait);
+
+    SwitchSession(SwitchSession&& other) noexcept;
+    SwitchSession& operator=(SwitchSession&&) = delete;
+    SwitchSession(const SwitchSession&) = delete;
+    ~SwitchSession();
+
+    // Whether this process holds a session now (a switch further up the stack).
+    static bool held_in_this_process();
+
+    // What was found and settled on opening, worded for the user; usually nothing.
+    const std::vector<std::string>& recovered() const { return recovered_; }
+
+private:
+    SwitchSession(FileLock lock, std::vector<std::string> recovered);
+
+    FileLock lock_;
+    std::vector<std::string> recovered_;
+};
+
+// Switches the items (see switch_files), then records the outcome in `state` (fingerprints of the
+// switched targets and the active set that `change` names) and saves state.json. A request to end
+// the process meanwhile waits until this has returned. When the save fails, the outcome says so and
+// the next session writes state.json.
+Result<SwitchOutcome, SwitchError> switch_and_record(const SwitchSession& session, const std::vector<SwitchItem>& items,
+                                                     const StateChange& change, State& state);
+
+}  // namespace quendrel

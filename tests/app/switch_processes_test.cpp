@@ -1,0 +1,173 @@
+// The real program, several at once and cut off with kill -9, switching a large folder and a large
+// file: the user's original is never lost and state.json always names what is live.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <thread>
+
+#include "model/data_dir.h"
+#include "model/state_file.h"
+#include "platform/child_process.h"
+#include "support/temp_folder.h"
+
+namespace quendrel {
+namespace {
+
+using namespace quendrel::testing;
+namespace fs = std::filesystem;
+
+constexpr int folder_files = 300;
+constexpr Id program = 1, big_target = 2, folder_target = 3, default_set = 4, a_set = 5, b_set = 6;
+
+std::string file_text(const std::string& version, int number) {
+    std::string text = version + " " + std::to_string(number) + "\n";
+    while (text.size() < 8192) text += text;
+    return text;
+}
+
+// Every file of the folder holds its version's text; a big file names its version in its first line.
+void write_version(const fs::path& folder, const fs::path& big, const std::string& version) {
+    for (int i = 0; i < folder_files; ++i) write_text(folder / ("f" + std::to_string(i)), file_text(version, i));
+    write_text(big, version + "\n" + std::string(4 << 20, 'x'));
+}
+
+// The one version the whole folder holds, or "mixed".
+std::string folder_version(const fs::path& folder) {
+    if (!fs::is_directory(folder)) return "missing";
+    const std::string first = read_text(folder / "f0");
+    const std::string version = first.substr(0, first.find(' '));
+    std::size_t count = 0;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        (void)entry;
+        ++count;
+    }
+    if (count != folder_files) return "mixed";
+    for (int i = 0; i < folder_files; ++i) {
+        if (read_text(folder / ("f" + std::to_string(i))) != file_text(version, i)) return "mixed";
+    }
+    return version;
+}
+
+std::string file_version(const fs::path& file) {
+    const std::string text = read_text(file);
+    if (text.size() != text.find('\n') + 1 + (4 << 20)) return "mixed";
+    return text.substr(0, text.find('\n'));
+}
+
+class SwitchProcesses : public ::testing::Test {
+protected:
+    void SetUp() override {
+        write_version(files / "app" / "prof", files / "app" / "big.bin", "original");
+        write_version(files / "A" / "prof", files / "A" / "big.bin", "A");
+        write_version(files / "B" / "prof", files / "B" / "big.bin", "B");
+        write_text(data / "config.json", config());
+        ::setenv("XDG_CONFIG_HOME", (data / "unused").c_str(), 1);
+    }
+
+    std::string config() const {
+        const auto path = [this](const char* set, const char* name) { return (files / set / name).string(); };
+        return R"({"version": 2, "next_id": 6, "programs": [{"id": 1, "name": "Game",
+  "targets": [{"id": 2, "path": ")" + path("app", "big.bin") + R"(", "kind": "file"},
+              {"id": 3, "path": ")" + path("app", "prof") + R"(", "kind": "folder"}],
+  "sets": [{"id": 4, "name": "Default"},
+           {"id": 5, "name": "A", "files": [{"target": 2, "path": ")" + path("A", "big.bin") + R"("},
+                                             {"target": 3, "path": ")" + path("A", "prof") + R"("}]},
+           {"id": 6, "name": "B", "files": [{"target": 2, "path": ")" + path("B", "big.bin") + R"("},
+                                             {"target": 3, "path": ")" + path("B", "prof") + R"("}]}]}]})";
+    }
+
+    std::vector<std::string> command(const std::string& set) const {
+        return {QUENDREL_PROGRAM, "--activate", "Game", set, "--skip-edits", "--data-dir", data.path().string()};
+    }
+    std::vector<std::string> environment() const {
+        return {"DISPLAY=", "WAYLAND_DISPLAY=", "XDG_RUNTIME_DIR=" + runtime.path().string()};
+    }
+
+    // The version state.json names for the program.
+    std::string recorded_version() const {
+        const std::string text = read_text(data / "state.json");
+        if (text.find("\"1\": 5") != std::string::npos) return "A";
+        if (text.find("\"1\": 6") != std::string::npos) return "B";
+        return "original";
+    }
+
+    // Live content is one version throughout, the one state.json names, and the original is either
+    // live or kept as the backup.
+    void expect_consistent(const std::string& context) const {
+        const fs::path managed = files / "app" / ".quendrel";
+        const std::string live = folder_version(files / "app" / "prof");
+        EXPECT_EQ(live, file_version(files / "app" / "big.bin")) << context;
+        EXPECT_EQ(live, recorded_version()) << context;
+        if (live != "original") {
+            EXPECT_EQ(folder_version(managed / "prof.bakbv"), "original") << context;
+            EXPECT_EQ(file_version(managed / "big.bin.bakbv"), "original") << context;
+        }
+        for (const char* helper : {"prof.new", "prof.old", "big.bin.new", "big.bin.old", "prof.bakbv.old"})
+            EXPECT_FALSE(fs::exists(managed / helper)) << context << ": " << helper;
+    }
+
+    TempFolder files, data, runtime;
+};
+
+// Waits until `condition` holds or the child has ended; whether it held.
+bool wait_for(const std::function<bool()>& condition, std::chrono::seconds limit = std::chrono::seconds(30)) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (condition()) return true;
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    return false;
+}
+
+TEST_F(SwitchProcesses, AKilledSwitchIsSettledByTheNextStart) {
+    const fs::path managed = files / "app" / ".quendrel";
+    const fs::path journal = data / "switch-journal.json";
+    struct Point {
+        const char* name;
+        std::function<bool()> reached;
+    };
+    const std::vector<Point> points = {
+        {"journal written", [&] { return fs::exists(journal); }},
+        {"folder half staged",
+         [&] { return fs::exists(managed / "prof.new" / ("f" + std::to_string(folder_files / 2))); }},
+        {"live folder moved aside",
+         [&] { return fs::exists(managed / "prof.old") || !fs::exists(files / "app" / "prof"); }},
+        {"every item placed", [&] { return fs::exists(data / "switch-journal.placed.json"); }},
+    };
+    for (const char* start : {"Default", "A"}) {
+        for (const Point& point : points) {
+            const std::string context = std::string(start) + ", " + point.name;
+            ASSERT_EQ(run_process(command(start), environment()), 0) << context;
+            ChildProcess child(command(std::string(start) == "A" ? "B" : "A"), environment());
+            child.close_input();
+            wait_for(point.reached);
+            child.send_signal(SIGKILL);
+            child.wait();
+            // A start that switches nothing (the set does not exist) still settles what was left.
+            EXPECT_EQ(run_process(command("no such set"), environment()), 1) << context;
+            EXPECT_FALSE(fs::exists(journal)) << context;
+            EXPECT_FALSE(fs::exists(data / "switch-journal.placed.json")) << context;
+            expect_consistent(context);
+        }
+    }
+}
+
+TEST_F(SwitchProcesses, TwoSwitchesStartedTogetherTakeTurns) {
+    for (int round = 0; round < 6; ++round) {
+        const std::string context = "round " + std::to_string(round);
+        ChildProcess first(command(round % 2 ? "A" : "B"), environment());
+        ChildProcess second(command(round % 2 ? "B" : "A"), environment());
+        first.close_input();
+        second.close_input();
+        EXPECT_EQ(first.wait(), 0) << context;
+        EXPECT_EQ(second.wait(), 0) << context;
+        expect_consistent(context);
+    }
+}
+
+}  // namespace
+}  // namespace quendrel

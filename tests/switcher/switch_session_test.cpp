@@ -1,0 +1,197 @@
+#include "switcher/switch_session.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "base/language_flag.h"
+#include "model/state_file.h"
+#include "platform/file_lock.h"
+#include "platform/termination.h"
+#include "switcher/switch_journal_file.h"
+#include "switching.h"
+#include "tree_snapshot.h"
+
+namespace quendrel {
+namespace {
+
+using namespace quendrel::testing;
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+class SwitchSessionTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        set_ui_language_english(true);
+        for (const auto& entry : fs::directory_iterator(switch_data_folder())) fs::remove_all(entry.path());
+    }
+    static fs::path lock_file_path() { return switch_data_folder() / switch_lock_file_name; }
+};
+
+// A child process that holds the switch lock until the test lets it go.
+class LockHolder {
+public:
+    explicit LockHolder(const fs::path& file) {
+        int ready[2];
+        EXPECT_EQ(::pipe(ready), 0);
+        EXPECT_EQ(::pipe(release_), 0);
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::close(release_[1]);  // so that the test's close is seen as the end
+            auto lock = lock_file(file, 0ms);
+            char byte = lock && lock.value() ? 1 : 0;
+            (void)::write(ready[1], &byte, 1);
+            (void)::read(release_[0], &byte, 1);
+            ::_exit(0);
+        }
+        char byte = 0;
+        EXPECT_EQ(::read(ready[0], &byte, 1), 1);
+        EXPECT_EQ(byte, 1);
+        ::close(release_[0]);
+        ::close(ready[0]);
+        ::close(ready[1]);
+    }
+    ~LockHolder() { release(); }
+    void release() {
+        if (pid_ <= 0) return;
+        ::close(release_[1]);
+        ::waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+    }
+
+private:
+    pid_t pid_ = -1;
+    int release_[2] = {-1, -1};
+};
+
+TEST_F(SwitchSessionTest, ASecondSwitchWaitsForTheFirstAndGivesUpWithAClearMessage) {
+    struct Case {
+        bool english;
+        const char* text;
+    };
+    for (const Case& c : {Case{true, "Another switch is still running."}, Case{false, "Ein anderer Wechsel l\u00e4uft noch."}}) {
+        set_ui_language_english(c.english);
+        LockHolder other_process(lock_file_path());
+        const auto waited = SwitchSession::open(100ms);
+        ASSERT_FALSE(waited);
+        EXPECT_EQ(waited.error(), c.text);
+        other_process.release();
+        EXPECT_TRUE(SwitchSession::open(100ms));
+    }
+}
+
+TEST_F(SwitchSessionTest, ASecondSwitchOfTheSameProcessIsRefusedAtOnce) {
+    const auto first = SwitchSession::open();
+    ASSERT_TRUE(first);
+    const auto start = std::chrono::steady_clock::now();
+    const auto second = SwitchSession::open();
+    ASSERT_FALSE(second);
+    EXPECT_EQ(second.error(), "Another switch is still running.");
+    EXPECT_LT(std::chrono::steady_clock::now() - start, switch_lock_wait);
+}
+
+TEST_F(SwitchSessionTest, AJournalThatCannotBeUsedIsKeptAsideAndNamed) {
+    TempFolder dir;
+    write_text(dir / "app" / "a.ini", "original");
+    SwitchJournal journal;
+    journal.change = {1, 2, "Game", "Work"};
+    // A plan whose entries match no point of it: the live file is gone and nothing replaced it.
+    journal.items.push_back({7, dir / "app" / "gone.ini", TargetKind::File, true, {},
+                             {{PlannedStep::Kind::Rename, dir / "app" / "gone.ini", dir / "app" / "gone.old"}}, {}});
+    const struct {
+        const char* name;
+        std::string text;
+    } cases[] = {{"not JSON", "{\"format\": 1, \"items\": ["}, {"no longer matching", serialize_journal(journal)}};
+    for (const auto& c : cases) {
+        write_text(switch_data_folder() / journal_file_name, c.text);
+        const auto before = snapshot(dir.path());
+        const auto opened = SwitchSession::open();
+        ASSERT_FALSE(opened) << c.name;
+        EXPECT_EQ(snapshot(dir.path()), before) << c.name;
+        EXPECT_FALSE(fs::exists(switch_data_folder() / journal_file_name)) << c.name;
+        std::vector<fs::path> kept;
+        for (const auto& entry : fs::directory_iterator(switch_data_folder())) {
+            if (entry.path().filename().string().starts_with("switch-journal.json.broken-")) kept.push_back(entry.path());
+        }
+        ASSERT_EQ(kept.size(), 1u) << c.name;
+        EXPECT_NE(opened.error().find(kept.front().string()), std::string::npos) << opened.error();
+        EXPECT_EQ(read_text(kept.front()), c.text);
+        fs::remove(kept.front());
+        // Once it is aside, switching goes on.
+        EXPECT_TRUE(SwitchSession::open()) << c.name;
+    }
+}
+
+TEST_F(SwitchSessionTest, ALeftoverHelperIsKeptAsideAndNamedInsteadOfReplaced) {
+    TempFolder dir;
+    const fs::path live = dir / "app" / "a.ini";
+    write_text(live, "original");
+    write_text(dir / "sets" / "a.ini", "work");
+    const fs::path managed = dir / "app" / ".quendrel";
+    write_text(managed / "a.ini.new", "left by someone");
+    write_text(managed / "a.ini.old", "left by someone else");
+    write_text(managed / "a.ini.old-2", "taken");
+
+    State state;
+    const auto done = switch_items({{live, std::nullopt, dir / "sets" / "a.ini", 1, TargetKind::File, false}}, state);
+    ASSERT_TRUE(done) << done.error().message;
+    EXPECT_EQ(read_text(live), "work");
+    EXPECT_EQ(read_text(managed / "a.ini.new-2"), "left by someone");
+    EXPECT_EQ(read_text(managed / "a.ini.old-3"), "left by someone else");
+    EXPECT_EQ(done.value().notes,
+              (std::vector<std::string>{"The leftover helper file " + (managed / "a.ini.new").string() + " was kept as " +
+                                            (managed / "a.ini.new-2").string() + ".",
+                                        "The leftover helper file " + (managed / "a.ini.old").string() + " was kept as " +
+                                            (managed / "a.ini.old-3").string() + "."}));
+}
+
+TEST_F(SwitchSessionTest, StateJsonRecordsTheSwitchAndNoJournalIsLeft) {
+    TempFolder dir;
+    const fs::path live = dir / "app" / "a.ini";
+    write_text(live, "original");
+    write_text(dir / "sets" / "a.ini", "work");
+    State state;
+    const auto done = switch_items({{live, std::nullopt, dir / "sets" / "a.ini", 1, TargetKind::File, false}}, state,
+                                   StateChange{5, 6, "Game", "Work"});
+    ASSERT_TRUE(done) << done.error().message;
+    EXPECT_EQ(state.active, (std::map<Id, Id>{{5, 6}}));
+    EXPECT_TRUE(state.applied.contains(1));
+    const auto on_disk = load_state();
+    ASSERT_TRUE(on_disk);
+    EXPECT_EQ(on_disk.value().state, state);
+    const auto found = find_journal();
+    ASSERT_TRUE(found);
+    EXPECT_FALSE(found.value());
+}
+
+// A request to end the process during a switch waits for its end, then ends the process as asked.
+TEST(TerminationDeferral, ARequestDuringASwitchEndsTheProcessAfterIt) {
+    TempFolder dir;
+    for (int signal_number : {SIGTERM, SIGINT, SIGHUP}) {
+        const fs::path finished = dir / ("finished-" + std::to_string(signal_number));
+        const pid_t child = ::fork();
+        if (child == 0) {
+            // As a process starts, whatever this one inherited.
+            ::signal(signal_number, SIG_DFL);
+            sigset_t blocked;
+            ::sigemptyset(&blocked);
+            ::sigaddset(&blocked, signal_number);
+            ::sigprocmask(SIG_UNBLOCK, &blocked, nullptr);
+            {
+                TerminationDeferral during_switch;
+                ::kill(::getpid(), signal_number);
+                write_text(finished, "yes");
+            }
+            ::_exit(0);  // not reached: the request ends the process
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status)) << signal_number;
+        EXPECT_EQ(WTERMSIG(status), signal_number);
+        EXPECT_EQ(read_text(finished), "yes");
+    }
+}
+
+}  // namespace
+}  // namespace quendrel

@@ -1,0 +1,43 @@
+#pragma once
+// Switching as the program does it, in a session of a data folder that belongs to the test process.
+
+#include <filesystem>
+#include <vector>
+
+#include "model/data_dir.h"
+#include "support/temp_folder.h"
+#include "switcher/activate_set.h"
+#include "switcher/switch_session.h"
+
+namespace quendrel::testing {
+
+// The data folder can be chosen once per process: one for all tests of the program.
+inline const std::filesystem::path& switch_data_folder() {
+    static TempFolder folder;
+    static const bool chosen = (set_data_dir_override(folder.path()), true);
+    (void)chosen;
+    return folder.path();
+}
+
+inline Result<SwitchOutcome, SwitchError> switch_items(const std::vector<SwitchItem>& items, State& state,
+                                                       const StateChange& change = {}) {
+    switch_data_folder();
+    auto session = SwitchSession::open();
+    if (!session) return Result<SwitchOutcome, SwitchError>::failure({session.error(), false});
+    return switch_and_record(session.value(), items, change, state);
+}
+
+inline Result<SwitchOutcome, SwitchError> switch_items(const std::vector<SwitchItem>& items) {
+    State state;
+    return switch_items(items, state);
+}
+
+inline Result<SwitchOutcome, SwitchError> activate_in_session(const std::vector<Program>& programs, State& state,
+                                                              Id program, Id set, bool reapply) {
+    switch_data_folder();
+    auto session = SwitchSession::open();
+    if (!session) return Result<SwitchOutcome, SwitchError>::failure({session.error(), false});
+    return activate_set(session.value(), programs, state, program, set, reapply);
+}
+
+}  // namespace quendrel::testing
