@@ -2,11 +2,11 @@
 
 #include <ranges>
 
-#include "model/data_file.h"
 #include "base/language_flag.h"
+#include "base/text_format.h"
+#include "model/data_file.h"
 #include "model/state_file.h"
 #include "paths/io_error.h"
-#include "base/text_format.h"
 #include "switcher/fingerprint.h"
 #include "switcher/state_change.h"
 #include "switcher/switch_journal_file.h"

@@ -11,7 +11,7 @@ namespace quendrel {
 // "{path}: {reason}", flagged when the failure is one of denied access.
 SwitchError switch_error_for(const std::filesystem::path& path, IoError error);
 
-// remove_path, its failure worded by switch_error_for.
-Status<SwitchError> remove_path_checked(const std::filesystem::path& path);
+// What the entry itself is (a link is not followed); a failure to look is worded by switch_error_for.
+Result<EntryType, SwitchError> entry_type_checked(const std::filesystem::path& path);
 
 }  // namespace quendrel

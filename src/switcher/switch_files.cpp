@@ -4,11 +4,11 @@
 #include <string>
 
 #include "base/language_flag.h"
+#include "base/text_format.h"
 #include "paths/managed_folder.h"
 #include "paths/path_parts.h"
 #include "platform/ownership.h"
 #include "switcher/file_tree.h"
-#include "base/text_format.h"
 #include "switcher/fingerprint.h"
 #include "switcher/journal.h"
 #include "switcher/live_checks.h"
@@ -40,12 +40,6 @@ bool takes_part(const SwitchItem& item) {
 // folder cannot be moved aside.
 bool switchable(const path& p) { return p.is_absolute() && p.lexically_normal().has_relative_path(); }
 
-Checked<EntryType> type_of(const path& p) {
-    auto info = file_ops().entry_info(p);
-    if (!info) return Checked<EntryType>::failure(switch_error_for(p, info.error()));
-    return info.value().type;
-}
-
 Step refuse_device(const path& p) {
     return refusal(with_path(p, bilingual("Gerätedateien können nicht kopiert werden.",
                                           "Device files cannot be copied.")));
@@ -57,7 +51,7 @@ Step check_no_devices(const path& folder) {
     if (!names) return fail(switch_error_for(folder, names.error()));
     for (const auto& name : names.value()) {
         const path entry = folder / name;
-        auto type = type_of(entry);
+        auto type = entry_type_checked(entry);
         if (!type) return fail(type.error());
         if (type.value() == EntryType::Device) return refuse_device(entry);
         if (type.value() == EntryType::Folder) {
@@ -100,7 +94,7 @@ Step check_item(const SwitchItem& item) {
         return check_no_devices(resolved.value());
     }
     if (!item.new_source) {
-        auto absent = type_of(managed_path(item.live, absent_suffix));
+        auto absent = entry_type_checked(managed_path(item.live, absent_suffix));
         if (!absent) return fail(absent.error());
         if (absent.value() == EntryType::File) return {};
     }
@@ -192,7 +186,8 @@ path source_path_for(const path& live, const std::optional<path>& source) {
     return source ? *source : managed_path(live, backup_suffix);
 }
 
-Result<SwitchOutcome, SwitchError> switch_files(const std::vector<SwitchItem>& items, const StateChange& change) {
+Result<SwitchOutcome, SwitchError> switch_files(const std::vector<SwitchItem>& items, const StateChange& change,
+                                                const RecordOutcome& record) {
     using Outcome = Result<SwitchOutcome, SwitchError>;
     std::vector<const SwitchItem*> selected;
     for (const auto& item : items) {
@@ -202,25 +197,31 @@ Result<SwitchOutcome, SwitchError> switch_files(const std::vector<SwitchItem>& i
         if (auto checked = check_item(*item); !checked) return Outcome::failure(checked.error());
     }
     if (auto checked = check_live_sides(selected); !checked) return Outcome::failure(checked.error());
-    SwitchOutcome outcome;
-    if (selected.empty()) return outcome;
     auto plans = plan_items(selected);
     if (!plans) return Outcome::failure(plans.error());
+    SwitchOutcome outcome;
+    if (plans.value().empty()) {
+        record(outcome);
+        return outcome;
+    }
     if (auto written = write_journal({change, plans.value()}); !written) return Outcome::failure(written.error());
-
     Journal journal;
     for (const ItemPlan& plan : plans.value()) {
         if (auto applied = apply_item(plan, journal, outcome); !applied)
             return Outcome::failure(roll_back_switch(applied.error(), journal));
     }
-    // Clearing the helpers away would make a finished item look untouched: the journal must say first
-    // that the switch is past undoing.
+    // From here on the switch is finished, never undone. The mark is made durable by the flush of
+    // state.json's folder, before the helpers are cleared: without the helpers a finished item would
+    // look untouched.
     if (auto marked = mark_journal_placed(); !marked) return Outcome::failure(roll_back_switch(marked.error(), journal));
     for (const ItemPlan& plan : plans.value()) {
-        clean_up(plan);
         outcome.notes.insert(outcome.notes.end(), plan.notes.begin(), plan.notes.end());
         outcome.switched.push_back(plan.target_id);
     }
+    if (!record(outcome)) return outcome;  // the next start clears the helpers and records it
+    for (const ItemPlan& plan : plans.value()) clean_up(plan);
+    remove_journal();
     return outcome;
 }
+
 }  // namespace quendrel

@@ -3,6 +3,7 @@
 // original beside it, all or nothing.
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -15,10 +16,16 @@ namespace quendrel {
 std::filesystem::path source_path_for(const std::filesystem::path& live,
                                       const std::optional<std::filesystem::path>& source);
 
+// Once every item is in place: records the outcome where it lasts (state.json, flushed); answers
+// whether that worked.
+using RecordOutcome = std::function<bool(SwitchOutcome&)>;
+
 // The engine under switch_and_record (switch_session.h), which every caller goes through. Switches the
 // items whose sources differ (or that are to be reapplied). Checks everything first and writes the
-// journal before the first change; a failure after it undoes every change, newest first. On success
-// the journal is left, marked placed, for the caller to remove once state.json records `change`.
-Result<SwitchOutcome, SwitchError> switch_files(const std::vector<SwitchItem>& items, const StateChange& change);
+// journal before the first change; a failure after it undoes every change, newest first. Once every
+// item is in place, `record` runs; only when it worked are the helpers cleared and the journal removed,
+// else the next start does that.
+Result<SwitchOutcome, SwitchError> switch_files(const std::vector<SwitchItem>& items, const StateChange& change,
+                                                const RecordOutcome& record);
 
 }  // namespace quendrel

@@ -116,7 +116,6 @@ Status<SwitchError> write_journal(const SwitchJournal& journal) {
 Status<SwitchError> mark_journal_placed() {
     const path folder = data_dir();
     auto renamed = file_ops().rename(folder / journal_file_name, folder / placed_journal_file_name);
-    if (renamed) renamed = file_ops().sync_folder(folder);
     if (!renamed) return Status<SwitchError>::failure(journal_error(folder / journal_file_name, renamed.error()));
     return {};
 }

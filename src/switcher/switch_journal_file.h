@@ -1,8 +1,9 @@
 #pragma once
 // The journal of a running switch on disk, in the data folder: switch-journal.json holds the plan of
 // every item and the state.json change the switch makes. It is written and flushed before the first
-// change, renamed to switch-journal.placed.json (and the folder flushed) once every item is in place,
-// and removed after state.json records the outcome.
+// change, renamed to switch-journal.placed.json once every item is in place (made durable by the
+// flush of the folder when state.json is written there), and removed after state.json records the
+// outcome.
 
 #include <filesystem>
 #include <optional>
@@ -34,7 +35,7 @@ Result<SwitchJournal> parse_journal(std::string_view text);
 
 // Writes switch-journal.json in the data folder and flushes it and the folder.
 Status<SwitchError> write_journal(const SwitchJournal& journal);
-// Every item is in place: from now on the switch is finished, never undone.
+// Every item is in place: from now on the switch is finished, never undone. Not flushed here.
 Status<SwitchError> mark_journal_placed();
 // The switch is settled: state.json says what is live.
 void remove_journal();

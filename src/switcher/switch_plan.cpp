@@ -3,10 +3,10 @@
 #include <map>
 
 #include "base/language_flag.h"
+#include "base/text_format.h"
 #include "paths/managed_folder.h"
 #include "paths/path_parts.h"
 #include "switcher/file_tree.h"
-#include "base/text_format.h"
 #include "switcher/fingerprint.h"
 #include "switcher/switch_error.h"
 #include "switcher/switch_files.h"
@@ -32,14 +32,8 @@ struct HelperNames {
     path staged, old, backup, backup_old, absent, absent_old, folder;
 };
 
-Checked<EntryType> type_of(const path& p) {
-    auto info = file_ops().entry_info(p);
-    if (!info) return Checked<EntryType>::failure(switch_error_for(p, info.error()));
-    return info.value().type;
-}
-
 Checked<bool> entry_exists(const path& p) {
-    auto type = type_of(p);
+    auto type = entry_type_checked(p);
     if (!type) return Checked<bool>::failure(type.error());
     return type.value() != EntryType::Missing;
 }
@@ -88,7 +82,7 @@ public:
         if (!plan_.new_folders.empty()) return plan_steps(false, EntryType::Missing);
         auto backup = entry_exists(names_.backup);
         if (!backup) return fail(backup.error());
-        auto absent = type_of(names_.absent);
+        auto absent = entry_type_checked(names_.absent);
         if (!absent) return fail(absent.error());
         if (auto parked = park_leftovers(); !parked) return parked;
         return plan_steps(backup.value(), absent.value());

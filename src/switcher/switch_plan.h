@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "model/records.h"
 #include "base/result.h"
+#include "model/records.h"
 #include "switcher/journal.h"
 #include "switcher/switch_records.h"
 

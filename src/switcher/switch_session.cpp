@@ -2,18 +2,17 @@
 
 #include <atomic>
 
-#include "model/data_dir.h"
 #include "base/language_flag.h"
+#include "base/text_format.h"
+#include "model/data_dir.h"
 #include "model/state_file.h"
 #include "paths/io_error.h"
 #include "platform/termination.h"
 #include "switcher/applied_hashes.h"
 #include "switcher/file_tree.h"
-#include "base/text_format.h"
 #include "switcher/recovery.h"
 #include "switcher/state_change.h"
 #include "switcher/switch_files.h"
-#include "switcher/switch_journal_file.h"
 
 namespace quendrel {
 namespace {
@@ -78,17 +77,13 @@ Result<SwitchOutcome, SwitchError> switch_and_record([[maybe_unused]] const Swit
                                                      const std::vector<SwitchItem>& items, const StateChange& change,
                                                      State& state) {
     TerminationDeferral until_recorded;
-    auto switched = switch_files(items, change);
-    if (!switched) return switched;
-    SwitchOutcome& outcome = switched.value();
-    record_applied_hashes(state, items, outcome.switched, outcome.fingerprints);
-    record_active_set(state, change);
-    if (auto saved = save_state(state); !saved) {
-        outcome.state_save_error = saved.error();
-    } else {
-        remove_journal();
-    }
-    return switched;
+    return switch_files(items, change, [&](SwitchOutcome& outcome) {
+        record_applied_hashes(state, items, outcome.switched, outcome.fingerprints);
+        record_active_set(state, change);
+        const auto saved = save_state(state);
+        if (!saved) outcome.state_save_error = saved.error();
+        return saved.ok();
+    });
 }
 
 }  // namespace quendrel

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "model/records.h"
 #include "base/result.h"
+#include "model/records.h"
 #include "platform/file_lock.h"
 #include "switcher/switch_records.h"
 

@@ -61,7 +61,8 @@ class CommandLine : public ::testing::Test {
 protected:
     void SetUp() override {
         set_ui_language_english(true);
-        for (const char* name : {"config.json", "state.json"}) std::filesystem::remove(data() / name);
+        for (const char* name : {"config.json", "state.json", "switch-journal.json", "switch-journal.placed.json"})
+            std::filesystem::remove(data() / name);
         write_text(live(), "original\n");
         write_text(version(), "fast\n");
         write_text(data() / "config.json", config_json(live(), version()));

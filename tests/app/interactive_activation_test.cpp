@@ -44,8 +44,8 @@ class InteractiveActivation : public ::testing::Test {
 protected:
     void SetUp() override {
         set_ui_language_english(true);
-        std::filesystem::remove(data_folder() / "config.json");
-        std::filesystem::remove(data_folder() / "state.json");
+        for (const char* name : {"config.json", "state.json", "switch-journal.json", "switch-journal.placed.json"})
+            std::filesystem::remove(data_folder() / name);
         write_text(live(), "original\n");
         write_text(fast(), "fast\n");
     }
@@ -149,6 +149,36 @@ INSTANTIATE_TEST_SUITE_P(Table, EditQuestion,
                                            EditCase{"yes_keeps_them_in_the_set", BoxAnswer::Yes, true, "original\n",
                                                     "edited\n"}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The tray's next switch first settles what a switch that died halfway left, and says so.
+TEST_F(InteractiveActivation, AnInterruptedSwitchIsSettledFirstAndReported) {
+    run_application([&] {
+        ScopedScriptedBoxes boxes;
+        std::size_t steps = 0;
+        {
+            testing::ScopedFaultyFileOps counting;
+            activate_set_interactive(game, fast_set, BoxParent());
+            steps = counting->call_count();
+        }
+        activate_set_interactive(game, default_set, BoxParent());
+        {
+            testing::ScopedFaultyFileOps ops;
+            ops->cut_power_at(steps / 2);
+            activate_set_interactive(game, fast_set, BoxParent());
+        }
+        boxes.boxes.shown.clear();
+
+        activate_set_interactive(game, default_set, BoxParent());
+        ASSERT_FALSE(boxes.boxes.shown.empty());
+        EXPECT_EQ(boxes.boxes.shown[0].level, BoxLevel::Warning);
+        EXPECT_EQ(boxes.boxes.shown[0].text.rfind("An interrupted switch", 0), 0u) << boxes.boxes.shown[0].text;
+        EXPECT_EQ(read_text(live()), "original\n");
+        EXPECT_TRUE(state().active.empty());
+        EXPECT_EQ(read_text(data_folder() / "state.json").find("\"1\":"), std::string::npos);
+        EXPECT_FALSE(std::filesystem::exists(data_folder() / "switch-journal.json"));
+        EXPECT_FALSE(std::filesystem::exists(data_folder() / "switch-journal.placed.json"));
+    });
+}
 
 TEST_F(InteractiveActivation, BusyStateCountsAsCancel) {
     run_application([&] {
@@ -259,7 +289,7 @@ TEST_F(InteractiveActivation, HotkeyPressActivatesItsSetButNotDuringACapture) {
         EXPECT_EQ(read_text(live()), "original\n");
         on_hotkey_pressed(hotkey);
         EXPECT_EQ(read_text(live()), "fast\n");
-        EXPECT_TRUE(boxes.boxes.shown.empty());
+        EXPECT_TRUE(boxes.boxes.shown.empty()) << (boxes.boxes.shown.empty() ? "" : boxes.boxes.shown[0].text);
     });
 }
 

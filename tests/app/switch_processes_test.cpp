@@ -156,6 +156,23 @@ TEST_F(SwitchProcesses, AKilledSwitchIsSettledByTheNextStart) {
     }
 }
 
+TEST_F(SwitchProcesses, ARequestToEndDuringASwitchWaitsUntilItIsDone) {
+    for (int signal_number : {SIGTERM, SIGINT, SIGHUP}) {
+        const std::string context = "signal " + std::to_string(signal_number);
+        ASSERT_EQ(run_process(command("Default"), environment()), 0) << context;
+        ChildProcess child(command("A"), environment());
+        child.close_input();
+        ASSERT_TRUE(wait_for([&] { return fs::exists(data / "switch-journal.json"); })) << context;
+        child.send_signal(signal_number);
+        EXPECT_EQ(child.wait(), -1) << context;  // ended by the request, once the switch was done
+        // Nothing is left for a next start to settle.
+        EXPECT_FALSE(fs::exists(data / "switch-journal.json")) << context;
+        EXPECT_FALSE(fs::exists(data / "switch-journal.placed.json")) << context;
+        EXPECT_EQ(recorded_version(), "A") << context;
+        expect_consistent(context);
+    }
+}
+
 TEST_F(SwitchProcesses, TwoSwitchesStartedTogetherTakeTurns) {
     for (int round = 0; round < 6; ++round) {
         const std::string context = "round " + std::to_string(round);

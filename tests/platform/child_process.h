@@ -33,6 +33,11 @@ public:
         pid_ = ::fork();
         if (pid_ == 0) {
             ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+            // A fresh process: requests to end it do so, whatever the test process inherited.
+            sigset_t none;
+            ::sigemptyset(&none);
+            ::sigprocmask(SIG_SETMASK, &none, nullptr);
+            for (int number : {SIGTERM, SIGINT, SIGHUP}) ::signal(number, SIG_DFL);
             ::dup2(input[0], 0);
             ::dup2(output[1], 1);
             ::execvpe(argv[0], argv.data(), envp.data());

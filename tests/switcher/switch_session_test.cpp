@@ -7,6 +7,7 @@
 
 #include "base/language_flag.h"
 #include "model/state_file.h"
+#include "platform/fake/faulty_file_ops.h"
 #include "platform/file_lock.h"
 #include "platform/termination.h"
 #include "switcher/switch_journal_file.h"
@@ -27,6 +28,16 @@ protected:
         for (const auto& entry : fs::directory_iterator(switch_data_folder())) fs::remove_all(entry.path());
     }
     static fs::path lock_file_path() { return switch_data_folder() / switch_lock_file_name; }
+
+    // A first switch of one file away from its original.
+    SwitchItem one_file_item() const {
+        write_text(live, "original");
+        write_text(dir / "sets" / "a.ini", "work");
+        return {live, std::nullopt, dir / "sets" / "a.ini", 1, TargetKind::File, false};
+    }
+
+    TempFolder dir;
+    fs::path live = dir / "app" / "a.ini";
 };
 
 // A child process that holds the switch lock until the test lets it go.
@@ -92,7 +103,6 @@ TEST_F(SwitchSessionTest, ASecondSwitchOfTheSameProcessIsRefusedAtOnce) {
 }
 
 TEST_F(SwitchSessionTest, AJournalThatCannotBeUsedIsKeptAsideAndNamed) {
-    TempFolder dir;
     write_text(dir / "app" / "a.ini", "original");
     SwitchJournal journal;
     journal.change = {1, 2, "Game", "Work"};
@@ -124,17 +134,14 @@ TEST_F(SwitchSessionTest, AJournalThatCannotBeUsedIsKeptAsideAndNamed) {
 }
 
 TEST_F(SwitchSessionTest, ALeftoverHelperIsKeptAsideAndNamedInsteadOfReplaced) {
-    TempFolder dir;
-    const fs::path live = dir / "app" / "a.ini";
-    write_text(live, "original");
-    write_text(dir / "sets" / "a.ini", "work");
+    const SwitchItem item = one_file_item();
     const fs::path managed = dir / "app" / ".quendrel";
     write_text(managed / "a.ini.new", "left by someone");
     write_text(managed / "a.ini.old", "left by someone else");
     write_text(managed / "a.ini.old-2", "taken");
 
     State state;
-    const auto done = switch_items({{live, std::nullopt, dir / "sets" / "a.ini", 1, TargetKind::File, false}}, state);
+    const auto done = switch_items({item}, state);
     ASSERT_TRUE(done) << done.error().message;
     EXPECT_EQ(read_text(live), "work");
     EXPECT_EQ(read_text(managed / "a.ini.new-2"), "left by someone");
@@ -147,13 +154,8 @@ TEST_F(SwitchSessionTest, ALeftoverHelperIsKeptAsideAndNamedInsteadOfReplaced) {
 }
 
 TEST_F(SwitchSessionTest, StateJsonRecordsTheSwitchAndNoJournalIsLeft) {
-    TempFolder dir;
-    const fs::path live = dir / "app" / "a.ini";
-    write_text(live, "original");
-    write_text(dir / "sets" / "a.ini", "work");
     State state;
-    const auto done = switch_items({{live, std::nullopt, dir / "sets" / "a.ini", 1, TargetKind::File, false}}, state,
-                                   StateChange{5, 6, "Game", "Work"});
+    const auto done = switch_items({one_file_item()}, state, StateChange{5, 6, "Game", "Work"});
     ASSERT_TRUE(done) << done.error().message;
     EXPECT_EQ(state.active, (std::map<Id, Id>{{5, 6}}));
     EXPECT_TRUE(state.applied.contains(1));
@@ -163,6 +165,22 @@ TEST_F(SwitchSessionTest, StateJsonRecordsTheSwitchAndNoJournalIsLeft) {
     const auto found = find_journal();
     ASSERT_TRUE(found);
     EXPECT_FALSE(found.value());
+}
+
+// The journal costs two flushes (its file and its folder); state.json's own two were there before.
+TEST_F(SwitchSessionTest, TheJournalAddsTwoFlushes) {
+    const SwitchItem item = one_file_item();
+    ScopedFaultyFileOps ops;
+    State state;
+    ASSERT_TRUE(switch_items({item}, state));
+    std::size_t in_data_folder = 0;
+    for (const FileOpCall& call : ops->calls()) {
+        const bool flush = call.op == FileOp::WriteFile || call.op == FileOp::SyncFolder ||
+                           call.op == FileOp::SyncFileSystem;
+        if (flush && (call.path == switch_data_folder() || call.path.parent_path() == switch_data_folder()))
+            ++in_data_folder;
+    }
+    EXPECT_EQ(in_data_folder, 4u);
 }
 
 // A request to end the process during a switch waits for its end, then ends the process as asked.
