@@ -79,7 +79,7 @@ Step check_item(const SwitchItem& item) {
     const path source = source_path_for(item.live, item.new_source);
     // An original that was a link is kept as that link, never followed.
     if (!item.new_source) {
-        auto backup = type_of(source);
+        auto backup = entry_type_checked(source);
         if (!backup) return fail(backup.error());
         if (backup.value() == EntryType::Link) return {};
     }
