@@ -217,11 +217,14 @@ IoStatus copy_open_file(int from, int folder, const char* name, const BlockObser
     if (::fstat(from, &st) != 0) return last_error();
     Fd target = create_exclusive(folder, name);
     if (target.get() < 0) return last_error();
-    if (auto s = copy_content(from, target.get(), observe); !s) return s;
-    if (::fchmod(target.get(), st.st_mode & permission_bits) != 0) return last_error();
+    IoStatus done = copy_content(from, target.get(), observe);
+    if (done && ::fchmod(target.get(), st.st_mode & permission_bits) != 0) done = last_error();
     // Start writing now, so that a later flush of the whole file system has little left to wait for.
-    ::sync_file_range(target.get(), 0, 0, SYNC_FILE_RANGE_WRITE);
-    return target.close();
+    if (done) ::sync_file_range(target.get(), 0, 0, SYNC_FILE_RANGE_WRITE);
+    if (done) done = target.close();
+    // A new file that could not be filled is ours alone to remove.
+    if (!done) ::unlinkat(folder, name, 0);
+    return done;
 }
 
 std::filesystem::path in(const OpenFolder& folder, const std::string& name) { return folder.path() / name; }
@@ -286,6 +289,14 @@ public:
             if (::unlink(to.c_str()) != 0) return last_error();
         }
         if (auto copied = copy_open_file(source.value()->get(), AT_FDCWD, to.c_str(), observe); !copied) return copied;
+        give_to_folder_owner(to);
+        return {};
+    }
+
+    IoStatus copy_to_new_file(const std::filesystem::path& from, const std::filesystem::path& to) override {
+        auto source = open_regular(from);
+        if (!source) return IoStatus::failure(source.error());
+        if (auto copied = copy_open_file(source.value()->get(), AT_FDCWD, to.c_str(), {}); !copied) return copied;
         give_to_folder_owner(to);
         return {};
     }
