@@ -10,6 +10,7 @@
 
 namespace quendrel {
 
-Status<SwitchError> check_live_sides(const std::vector<const SwitchItem*>& selected);
+Status<SwitchError> check_live_sides(const std::vector<const SwitchItem*>& selected,
+                                     const std::vector<OtherTarget>& others);
 
 }  // namespace quendrel
