@@ -72,12 +72,16 @@ void give_back_folder(const LentWrite& lent, const std::vector<ItemPlan>& plans,
     for (const ItemPlan& plan : plans) {
         for (const PlannedStep& step : plan.steps) places.insert(places.end(), {step.from, step.to});
     }
+    std::optional<IoError> looking_failed;
     for (const path& place : places) {
         auto info = file_ops().entry_info(place);
+        if (!info) looking_failed = info.error();
         if (!info || !same_folder(lent, info.value())) continue;
         if (auto set = file_ops().set_mode(place, lent.mode); !set) failures.push_back(not_given_back(place, set.error()));
         return;
     }
+    // Not found: gone, unless one of the places could not be looked at.
+    if (looking_failed) failures.push_back(not_given_back(lent.folder, *looking_failed));
 }
 
 }  // namespace
@@ -114,6 +118,7 @@ std::vector<std::string> give_back_write(const WriteLoans& loans, const std::vec
     if (!placed) return failures;
     for (const path& copy : loans.copies) {
         auto info = file_ops().entry_info(copy);
+        if (!info) failures.push_back(not_given_back(copy, info.error()));
         if (!info || info.value().type != EntryType::Folder) continue;
         if (auto set = file_ops().set_mode(copy, info.value().mode & ~owner_write); !set)
             failures.push_back(not_given_back(copy, set.error()));

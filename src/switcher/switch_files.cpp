@@ -225,7 +225,7 @@ Result<SwitchOutcome, SwitchError> carry_out(const std::vector<ItemPlan>& plans,
     for (const ItemPlan& plan : plans) clean_up(plan);
     const auto not_given_back = give_back_write(progress.loans, plans, true);
     outcome.notes.insert(outcome.notes.end(), not_given_back.begin(), not_given_back.end());
-    remove_journal();
+    if (not_given_back.empty()) remove_journal();  // else the next start tries again
     return outcome;
 }
 }  // namespace
