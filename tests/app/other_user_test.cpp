@@ -134,19 +134,19 @@ TEST_F(OtherUser, TheUsersReadOnlyFolderIsSwitchedAndStaysReadOnly) {
     const auto read_only = mode(app);
     ASSERT_EQ(read_only, mode(app / "prof"));
 
-    const ProgramRun to_a = activate_as_nobody("A");
-    ASSERT_EQ(to_a.exit_code, 0) << to_a.output;
-    EXPECT_EQ(read_text(app / "settings.ini"), "A");
-    EXPECT_EQ(read_text(app / "prof" / "p.txt"), "A prof");
-    EXPECT_EQ(mode(app), read_only);
-    EXPECT_EQ(mode(app / "prof"), read_only);
-
-    const ProgramRun back = activate_as_nobody("Default");
-    ASSERT_EQ(back.exit_code, 0) << back.output;
-    EXPECT_EQ(read_text(app / "settings.ini"), "original");
-    EXPECT_EQ(read_text(app / "prof" / "p.txt"), "original prof");
-    EXPECT_EQ(mode(app), read_only);
-    EXPECT_EQ(mode(app / "prof"), read_only);
+    struct Step {
+        const char* set;
+        const char* file;
+        const char* prof;
+    };
+    for (const Step& step : {Step{"A", "A", "A prof"}, Step{"Default", "original", "original prof"}}) {
+        const ProgramRun run = activate_as_nobody(step.set);
+        ASSERT_EQ(run.exit_code, 0) << step.set << "\n" << run.output;
+        EXPECT_EQ(read_text(app / "settings.ini"), step.file);
+        EXPECT_EQ(read_text(app / "prof" / "p.txt"), step.prof);
+        EXPECT_EQ(mode(app), read_only) << step.set;
+        EXPECT_EQ(mode(app / "prof"), read_only) << step.set;
+    }
 }
 
 }  // namespace
