@@ -162,7 +162,7 @@ Checked<Place> place_of(const path& p) {
 
 bool inside(const Place& inner, const Place& outer) { return outer.self && inner.above.contains(*outer.self); }
 
-Step check_overlap(const SwitchItem& a, const Place& at_a, const SwitchItem& b, const Place& at_b) {
+Step check_nesting(const SwitchItem& a, const Place& at_a, const SwitchItem& b, const Place& at_b) {
     if (at_a.self && at_a.self == at_b.self)
         return refusal(a.live, fill(bilingual("Dies ist dieselbe Datei wie das Ziel {}.",
                                               "This is the same file as the target {}."),
@@ -174,6 +174,12 @@ Step check_overlap(const SwitchItem& a, const Place& at_a, const SwitchItem& b, 
                                       "This lies inside the target {}; targets must not lie inside each other."),
                             {(a_inner ? b.live : a.live).native()}));
     }
+    return {};
+}
+
+// Two targets of one switch.
+Step check_overlap(const SwitchItem& a, const Place& at_a, const SwitchItem& b, const Place& at_b) {
+    if (auto nested = check_nesting(a, at_a, b, at_b); !nested) return nested;
     if (at_a.folder && at_a.folder == at_b.folder && helper_names_collide(a.live, b.live)) {
         const bool a_longer = a.live.filename().native().size() > b.live.filename().native().size();
         return refusal(a_longer ? a.live : b.live,
@@ -234,7 +240,8 @@ Step check_data_folder(const SwitchItem& item, const Place& at_item, const Place
 
 }  // namespace
 
-Step check_live_sides(const std::vector<const SwitchItem*>& selected, const std::vector<OtherTarget>& others) {
+Step check_live_sides(const std::vector<const SwitchItem*>& selected, const std::vector<const SwitchItem*>& unselected,
+                      const std::vector<OtherTarget>& others) {
     std::vector<Place> places;
     for (const SwitchItem* item : selected) {
         if (auto checked = check_item(*item); !checked) return checked;
@@ -245,9 +252,17 @@ Step check_live_sides(const std::vector<const SwitchItem*>& selected, const std:
     auto data = place_of(data_dir());
     if (!data) return Step::failure(data.error());
     const auto placed_others = place_others(others);
+    // The program's targets that stay as they are must not be moved along either.
+    std::vector<std::pair<const SwitchItem*, Place>> staying;
+    for (const SwitchItem* item : unselected) {
+        if (auto place = place_of(item->live)) staying.emplace_back(item, std::move(place.value()));
+    }
     for (std::size_t i = 0; i < selected.size(); ++i) {
         if (auto checked = check_data_folder(*selected[i], places[i], data.value()); !checked) return checked;
         if (auto checked = check_other_targets(*selected[i], places[i], placed_others); !checked) return checked;
+        for (const auto& [item, place] : staying) {
+            if (auto checked = check_nesting(*selected[i], places[i], *item, place); !checked) return checked;
+        }
         for (std::size_t j = i + 1; j < selected.size(); ++j) {
             if (auto checked = check_overlap(*selected[i], places[i], *selected[j], places[j]); !checked)
                 return checked;

@@ -238,14 +238,12 @@ Result<SwitchOutcome, SwitchError> switch_files(const std::vector<SwitchItem>& i
                                                 const std::vector<OtherTarget>& others, const StateChange& change,
                                                 const RecordOutcome& record) {
     using Outcome = Result<SwitchOutcome, SwitchError>;
-    std::vector<const SwitchItem*> selected;
-    for (const auto& item : items) {
-        if (takes_part(item)) selected.push_back(&item);
-    }
+    std::vector<const SwitchItem*> selected, unselected;
+    for (const auto& item : items) (takes_part(item) ? selected : unselected).push_back(&item);
     for (const SwitchItem* item : selected) {
         if (auto checked = check_item(*item); !checked) return Outcome::failure(checked.error());
     }
-    if (auto checked = check_live_sides(selected, others); !checked) return Outcome::failure(checked.error());
+    if (auto checked = check_live_sides(selected, unselected, others); !checked) return Outcome::failure(checked.error());
     auto plans = plan_items(selected);
     if (!plans) return Outcome::failure(plans.error());
     if (plans.value().empty()) {

@@ -57,6 +57,11 @@ protected:
         return SwitchItem{live, std::nullopt, kind == TargetKind::File ? version : version_folder, 1, kind, false};
     }
 
+    // A target of the program that the switch leaves as it is.
+    static SwitchItem staying(const fs::path& live, TargetKind kind = TargetKind::File) {
+        return SwitchItem{live, std::nullopt, std::nullopt, 2, kind, false};
+    }
+
     TempFolder dir;
     fs::path app = dir / "app";
     fs::path version = dir / "sets" / "version.ini";
@@ -102,6 +107,16 @@ TEST_F(HostileTrees, OddAndHostileLiveItemsAreRefusedWithNothingChanged) {
         {"one inside the other",
          [&] { write_text(live, "x"); },
          [&] { return std::vector{to_version(app, TargetKind::Folder), to_version(live)}; },
+         live.native() + ": This lies inside the target " + app.native() +
+             "; targets must not lie inside each other."},
+        {"a switched file inside a target that stays",
+         [&] { write_text(live, "x"); },
+         [&] { return std::vector{to_version(live), staying(app, TargetKind::Folder)}; },
+         live.native() + ": This lies inside the target " + app.native() +
+             "; targets must not lie inside each other."},
+        {"a switched folder holding a target that stays",
+         [&] { write_text(live, "x"); },
+         [&] { return std::vector{to_version(app, TargetKind::Folder), staying(live)}; },
          live.native() + ": This lies inside the target " + app.native() +
              "; targets must not lie inside each other."},
         {"the data folder's file",
