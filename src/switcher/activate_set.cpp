@@ -30,7 +30,7 @@ Result<SwitchOutcome, SwitchError> activate_set(const SwitchSession& session, co
     const bool is_default = set == program->sets.begin();
     const StateChange change{program->id, is_default ? std::nullopt : std::optional<Id>(set_id), program->name,
                              set->name};
-    return switch_and_record(session, items, change, state);
+    return switch_and_record(session, items, programs, change, state);
 }
 
 }  // namespace quendrel
