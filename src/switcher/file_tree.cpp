@@ -52,13 +52,13 @@ void clear_readonly(const std::filesystem::path& path) {
     // A link's mode is its target's: changing it would follow the link.
     if (type == EntryType::Missing || type == EntryType::Link) return;
     if (type == EntryType::Folder) {
-        if ((info.value().mode & owner_write) == 0) file_ops().set_mode(path, info.value().mode | owner_write);
+        if ((info.value().mode & owner_write) == 0) best_effort(file_ops().set_mode(path, info.value().mode | owner_write));
         if (auto names = file_ops().list_folder(path)) {
             for (const auto& name : names.value()) clear_readonly(path / name);
         }
         return;
     }
-    if ((info.value().mode & owner_write) == 0) file_ops().set_mode(path, info.value().mode | owner_write);
+    if ((info.value().mode & owner_write) == 0) best_effort(file_ops().set_mode(path, info.value().mode | owner_write));
 }
 
 bool path_exists(const std::filesystem::path& path) {
