@@ -5,6 +5,7 @@
 #include "app/tray_dump.h"
 #include "app/ui_post.h"
 #include "base/language_flag.h"
+#include "model/find_by_id.h"
 #include "settings_ui/saving.h"
 #include "settings_ui/selection.h"
 #include "tray/hotkey_text.h"
@@ -82,16 +83,6 @@ std::optional<std::pair<const Program*, const ConfigSet*>> holder_of(const std::
     return std::nullopt;
 }
 
-ConfigSet* find_set(std::vector<Program>& programs, Id program_id, Id set_id) {
-    for (Program& program : programs) {
-        if (program.id != program_id) continue;
-        for (ConfigSet& set : program.sets) {
-            if (set.id == set_id) return &set;
-        }
-    }
-    return nullptr;
-}
-
 }  // namespace
 
 void register_hotkeys_again(AppState& app) {
@@ -153,7 +144,8 @@ Result<std::vector<std::string>> save_set_hotkey(AppState& app, Id program_id, I
                                               shown + " is already assigned to “" + program + "” / “" + set + "”."));
         }
     }
-    ConfigSet* set = find_set(app.programs, program_id, set_id);
+    Program* program = find_by_id(app.programs, program_id);
+    ConfigSet* set = program != nullptr ? find_by_id(program->sets, set_id) : nullptr;
     if (set == nullptr) {
         register_hotkeys_again(app);
         return Outcome::failure(bilingual("Configset nicht gefunden.", "Config set not found."));
