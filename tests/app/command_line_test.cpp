@@ -123,7 +123,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "Config set \u201c4\u201d not found in \u201c\u00e4rger\u201d."},
         FailureCase{"id_out_of_range", {"--activate-id", "4294967297", "4"},
                     "Program \u201c4294967297\u201d not found."}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing::case_name);
 
 TEST_F(CommandLine, IdsAcceptAPlusAndLeadingZeros) {
     EXPECT_EQ(run({"--activate-id", "+1", "004"}), 0);
@@ -182,7 +182,7 @@ INSTANTIATE_TEST_SUITE_P(
                       EditCase{"no", {}, BoxAnswer::No, 0, "original\n", "fast\n"},
                       EditCase{"yes", {}, BoxAnswer::Yes, 0, "original\n", "edited\n"},
                       EditCase{"skip_edits", {"--skip-edits"}, std::nullopt, 0, "original\n", "fast\n"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing::case_name);
 
 struct DeniedCase {
     const char* name;
@@ -229,7 +229,7 @@ INSTANTIATE_TEST_SUITE_P(
                       DeniedCase{"elevated_run_fails", {}, BoxAnswer::Yes, Result<int>(1), 1, true},
                       DeniedCase{"elevation_refused", {}, BoxAnswer::Yes, Result<int>::failure("refused"), 1, true},
                       DeniedCase{"already_elevated", {"--elevated"}, BoxAnswer::Yes, Result<int>(0), 1, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing::case_name);
 
 TEST_F(CommandLine, FailedStateSaveAfterTheSwitchExitsWithOne) {
     testing::ScopedFaultyFileOps ops;
