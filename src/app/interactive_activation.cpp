@@ -4,7 +4,7 @@
 
 #include "app/app_state.h"
 #include "app/elevated_retry.h"
-#include "app/save_all.h"
+#include "app/save_and_refresh.h"
 #include "app/settings_window.h"
 #include "model/active_set.h"
 #include "model/data_dir.h"
@@ -75,7 +75,7 @@ Result<std::vector<std::string>, Failure> switch_and_save(const SwitchSession& s
     const std::string status = switched_status_text(set_name(*program, set_id), program->name, reapply);
     app.status = AppStatus::success(status);
     std::vector<std::string> report = switched.value().notes;
-    const std::vector<std::string> save_failures = save_all(app);
+    const std::vector<std::string> save_failures = save_and_refresh_everywhere(app);
     if (!save_failures.empty()) {
         // The files were switched but the record of it is not on disk: that is no success.
         set_error_status(app, save_failures.front());

@@ -1,6 +1,6 @@
 #include "settings_ui/hotkey_capture.h"
 
-#include "app/save_all.h"
+#include "app/save_and_refresh.h"
 #include "app/settings_window.h"
 #include "app/tray_dump.h"
 #include "app/ui_post.h"
@@ -157,7 +157,7 @@ Result<std::vector<std::string>> save_set_hotkey(AppState& app, Id program_id, I
     if (const auto refused = app.hotkey_conflicts.find(set_id); refused != app.hotkey_conflicts.end()) {
         const std::string error = refused->second;
         set->hotkey = std::move(old);
-        (void)save_all(app);
+        (void)save_and_refresh_everywhere(app);
         return Outcome::failure(error);
     }
     if (hotkey) {
