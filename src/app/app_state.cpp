@@ -29,4 +29,11 @@ void AppStateBorrow::release() {
 
 void install_app_state(AppState state) { slot.state.emplace(std::move(state)); }
 
+InstalledAppState::~InstalledAppState() {
+    // Taken out first, so that nothing the record's destruction runs can borrow a half-destroyed record.
+    std::optional<AppState> leaving = std::move(slot.state);
+    slot.state.reset();
+    leaving.reset();
+}
+
 }  // namespace quendrel

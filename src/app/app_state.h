@@ -76,4 +76,15 @@ private:
 // Moves the record into the UI thread's slot; done once, by start-up.
 void install_app_state(AppState state);
 
+// Holds the record in the slot for one scope: the tray application's run. Leaving the scope destroys
+// the record, and with it the tray icon, the hotkeys and the settings window, while the toolkit that
+// owns their native parts still exists.
+class InstalledAppState {
+public:
+    explicit InstalledAppState(AppState state) { install_app_state(std::move(state)); }
+    ~InstalledAppState();
+    InstalledAppState(const InstalledAppState&) = delete;
+    InstalledAppState& operator=(const InstalledAppState&) = delete;
+};
+
 }  // namespace quendrel

@@ -10,16 +10,18 @@
 #include "app/app_state.h"
 #include "app/command_line.h"
 #include "app/command_line_args.h"
+#include "app/elevated_retry.h"
 #include "app/language_setting.h"
 #include "app/legacy_names.h"
 #include "app/settings_window.h"
 #include "app/shell_events.h"
-#include "app/tray_dump.h"
+#include "app/toolkit.h"
 #include "app/ui_post.h"
 #include "model/config_file.h"
 #include "model/data_dir.h"
 #include "base/language_flag.h"
 #include "model/state_file.h"
+#include "platform/display.h"
 #include "platform/elevated.h"
 #include "platform/instance_events.h"
 #include "platform/instance_lock.h"
@@ -32,27 +34,11 @@
 namespace quendrel {
 namespace {
 
-struct TrayStart {
-    std::unique_ptr<QApplication> toolkit;
-    std::filesystem::path runtime_folder;
-};
-
 // Errors before the tray exists end the program with a box of their own.
 int fail_with_box(const std::string& text) {
     std::cerr << text << std::endl;
     show_error(BoxParent(), text);
-    return 1;
-}
-
-std::unique_ptr<QApplication> start_toolkit(const std::string& argv0) {
-    static std::string name = argv0;
-    static int argc = 1;
-    static char* argv[] = {name.data(), nullptr};
-    auto toolkit = std::make_unique<QApplication>(argc, argv);
-    QApplication::setQuitOnLastWindowClosed(false);
-    static QObject post_receiver;
-    set_ui_post_receiver(&post_receiver);
-    return toolkit;
+    return tray_start_failed;
 }
 
 HotkeyRegistration start_hotkeys() {
@@ -61,17 +47,16 @@ HotkeyRegistration start_hotkeys() {
     return registration;
 }
 
-// Show and Reload from other processes, for the life of the process.
-void listen_for_instance_events(const std::filesystem::path& runtime_folder) {
-    static std::unique_ptr<InstanceEventListener> listener;
+// Show and Reload from other processes, while the returned listener lives.
+std::unique_ptr<InstanceEventListener> listen_for_instance_events(const std::filesystem::path& runtime_folder) {
     auto started = InstanceEventListener::start(runtime_folder, [](InstanceEvent event) {
         post_to_ui([event] { on_instance_event(event); });
     });
-    if (started) {
-        listener = std::move(started.value());
-    } else {
+    if (!started) {
         std::cerr << started.error() << std::endl;
+        return nullptr;
     }
+    return std::move(started.value());
 }
 
 struct StartRecovery {
@@ -94,22 +79,48 @@ StartRecovery recover_at_start() {
     return recovery;
 }
 
+Result<AppState> build_app_state(const LoadedConfig& config, State state, std::optional<AppStatus> status) {
+    AppState app;
+    app.hotkey_registration = start_hotkeys();
+    app.version = config.config.version;
+    app.next_id = config.config.next_id;
+    app.language = config.config.language;
+    app.programs = config.config.programs;
+    app.state = std::move(state);
+    app.hotkey_conflicts = register_hotkeys(app.hotkey_registration, app.programs);
+    auto tray = TrayIcon::create(program_icon(), tray_tooltip_text(app.programs, app.state),
+                                 build_tray_menu(app.programs, app.state, app.hotkey_conflicts), on_menu_event,
+                                 on_tray_icon_event);
+    if (!tray) {
+        return Result<AppState>::failure(
+            bilingual("Tray-Icon konnte nicht erstellt werden: ", "Could not create tray icon: ") + tray.error());
+    }
+    app.tray_icon = std::move(tray.value());
+    app.status = status.value_or(AppStatus::success(bilingual("Bereit", "Ready")));
+    return app;
+}
+
+std::string event_loop_error_text(const std::string& reason) {
+    return bilingual("Fehler in der Ereignisschleife: ", "Event loop error: ") + reason;
+}
+
+// The toolkit, then everything built on it; leaving this function tears them down in the reverse
+// order, so every Qt object of the run is gone before the QApplication.
 int run_tray_application(const std::string& argv0) {
     auto folder = runtime_folder();
-    if (!folder) {
-        auto toolkit = start_toolkit(argv0);
-        return fail_with_box(folder.error());
-    }
-    const auto lock = acquire_instance_lock(folder.value());
-    if (!lock) {
-        auto toolkit = start_toolkit(argv0);
-        return fail_with_box(lock.error());
-    }
-    if (lock.value() == InstanceLock::HeldByAnother) {
+    const auto lock = folder ? acquire_instance_lock(folder.value()) : Result<InstanceLock>::failure(folder.error());
+    if (lock && lock.value() == InstanceLock::HeldByAnother) {
         (void)signal_instance_event(folder.value(), InstanceEvent::Show);
         return 0;
     }
-    auto toolkit = start_toolkit(argv0);
+    // Without a display there is no tray to live in and no box to say so: the text goes to stderr.
+    if (const auto no_display = display_unreachable_reason()) {
+        std::cerr << event_loop_error_text(*no_display) << std::endl;
+        return tray_start_failed;
+    }
+    Toolkit toolkit(argv0);
+    UiPostTarget posts;
+    if (!lock) return fail_with_box(lock.error());
 
     const StartRecovery recovery = recover_at_start();
     auto config = load_config();
@@ -118,28 +129,11 @@ int run_tray_application(const std::string& argv0) {
     migrate_legacy_names(config.value().config.programs);
     auto state = load_state();
     if (!state) return fail_with_box(state.error());
-
-    AppState app;
-    app.hotkey_registration = start_hotkeys();
-    app.version = config.value().config.version;
-    app.next_id = config.value().config.next_id;
-    app.language = config.value().config.language;
-    app.programs = std::move(config.value().config.programs);
-    app.state = std::move(state.value().state);
-    app.hotkey_conflicts = register_hotkeys(app.hotkey_registration, app.programs);
-    auto tray = TrayIcon::create(program_icon(), tray_tooltip_text(app.programs, app.state),
-                                 build_tray_menu(app.programs, app.state, app.hotkey_conflicts), on_menu_event,
-                                 on_tray_icon_event);
-    if (!tray) {
-        return fail_with_box(bilingual("Tray-Icon konnte nicht erstellt werden: ", "Could not create tray icon: ") +
-                             tray.error());
-    }
-    app.tray_icon = std::move(tray.value());
-    app.status = recovery.status.value_or(AppStatus::success(bilingual("Bereit", "Ready")));
-    dump_tray_if_asked(app);
-    const bool no_programs = app.programs.empty();
-    install_app_state(std::move(app));
-    listen_for_instance_events(folder.value());
+    auto app = build_app_state(config.value(), state.value().state, recovery.status);
+    if (!app) return fail_with_box(app.error());
+    const bool no_programs = app.value().programs.empty();
+    InstalledAppState installed(std::move(app.value()));
+    const auto listener = listen_for_instance_events(folder.value());
 
     std::vector<std::string> warnings = recovery.texts;
     warnings.insert(warnings.end(), config.value().warnings.begin(), config.value().warnings.end());
@@ -148,25 +142,27 @@ int run_tray_application(const std::string& argv0) {
     if (no_programs) show_settings_window();
 
     const int code = QApplication::exec();
-    if (code != 0) {
-        show_error(BoxParent(), bilingual("Fehler in der Ereignisschleife: ", "Event loop error: ") +
-                                    std::to_string(code));
-        return 1;
-    }
+    // Every change was saved when it was made: a loop that ends with an error loses nothing, so the
+    // run still counts as a success once the user has been told.
+    if (code != 0) show_error(BoxParent(), event_loop_error_text(std::to_string(code)));
     return 0;
 }
 
-bool asks_for_elevated_run(const std::vector<std::string>& args) {
-    const auto request = parse_command_line(args);
-    return request && request->elevated;
+// An elevated run that cannot use its starter's folders does nothing, and says so to its starter.
+int refuse_elevated_run(const std::string& reason) {
+    std::cerr << reason << std::endl;
+    std::cout << elevated_outcome_report({true, 1, reason, {}}) << std::endl;
+    return 1;
 }
 
 }  // namespace
 
 int run_application(const std::string& argv0, const std::vector<std::string>& args) {
-    // An elevated run works for the user who asked for it: that user's folders, from the start.
-    if (asks_for_elevated_run(args)) adopt_invoking_user();
     apply_language_setting(Language::Auto);
+    // An elevated run works for the session that asked for it: its folders, from the start.
+    if (const auto request = parse_command_line(args); request && request->elevated) {
+        if (auto adopted = adopt_session(request->session); !adopted) return refuse_elevated_run(adopted.error());
+    }
     migrate_legacy_data_folder(data_dir());
     if (!args.empty()) {
         return run_command_line(args, std::filesystem::path(argv0).filename().string());

@@ -1,6 +1,7 @@
 #include "app/command_line.h"
 
 #include <algorithm>
+#include <iostream>
 
 #include "app/activation_lookup.h"
 #include "app/command_line_args.h"
@@ -14,6 +15,7 @@
 #include "base/language_flag.h"
 #include "model/state_file.h"
 #include "paths/io_error.h"
+#include "platform/elevated.h"
 #include "platform/instance_events.h"
 #include "platform/runtime_folder.h"
 #include "switcher/activate_set.h"
@@ -117,18 +119,33 @@ void signal_reload() {
     if (auto folder = existing_runtime_folder()) (void)signal_instance_event(folder.value(), InstanceEvent::Reload);
 }
 
-int report_failure(const Failure& failure, bool elevated, CommandLineBoxes& boxes) {
-    if (!failure.access_denied || elevated) {
+void show_outcome(const ElevatedOutcome& outcome, CommandLineBoxes& boxes) {
+    if (outcome.error) {
+        boxes.error(*outcome.error);
+    } else {
+        boxes.warnings(outcome.notes);
+    }
+}
+
+int report_failure(const Failure& failure, CommandLineBoxes& boxes) {
+    if (!failure.access_denied) {
         boxes.error(failure.text);
         return 1;
     }
     if (!boxes.ask_yes_no(elevated_retry_question(failure.text))) return 1;
-    const auto code = elevated_runner()(elevated_retry_arguments(failure.program, failure.set, data_dir()));
-    if (!code) {
-        boxes.error(code.error());
-        return 1;
-    }
-    return code.value();
+    const ElevatedOutcome outcome =
+        elevated_runner()(elevated_retry_arguments(failure.program, failure.set, data_dir(), session_folders()));
+    if (outcome.ran) signal_reload();
+    show_outcome(outcome, boxes);
+    return outcome.exit_code;
+}
+
+// An elevated run asks nothing and shows nothing: it hands its outcome to its starter, which shows
+// it and then has the running instance reload. The messages go to stderr as well.
+int hand_back(const ElevatedOutcome& outcome, CommandLineBoxes& boxes) {
+    show_outcome(outcome, boxes);
+    std::cout << elevated_outcome_report(outcome) << std::endl;
+    return outcome.exit_code;
 }
 
 }  // namespace
@@ -137,14 +154,21 @@ int run_command_line(const std::vector<std::string>& args, std::string_view prog
     const auto request = parse_command_line(args);
     if (!request) {
         const bool elevated = std::ranges::find(args, "--elevated") != args.end();
-        CommandLineBoxes(elevated).information(usage_text(program_file_name));
+        CommandLineBoxes boxes(elevated);
+        const std::string usage = usage_text(program_file_name);
+        if (elevated) return hand_back({true, 2, usage, {}}, boxes);
+        boxes.information(usage);
         return 2;
     }
     if (request->data_dir) set_data_dir_override(*request->data_dir);
     CommandLineBoxes boxes(request->elevated);
     const RunResult result = activate(*request, boxes);
+    if (request->elevated) {
+        if (result) return hand_back({true, 0, std::nullopt, result.value()}, boxes);
+        return hand_back({true, 1, result.error().text, {}}, boxes);
+    }
     signal_reload();
-    if (!result) return report_failure(result.error(), request->elevated, boxes);
+    if (!result) return report_failure(result.error(), boxes);
     boxes.warnings(result.value());
     return 0;
 }

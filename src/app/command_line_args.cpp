@@ -13,6 +13,10 @@ std::optional<CommandLineRequest> parse_command_line(const std::vector<std::stri
             request.skip_edits = true;
         } else if (arg == "--elevated") {
             request.elevated = true;
+        } else if (arg == "--session" && i + 1 < args.size() && args[i + 1].find('=') != std::string::npos) {
+            const std::string& folder = args[++i];
+            const std::size_t equals = folder.find('=');
+            request.session.emplace_back(folder.substr(0, equals), folder.substr(equals + 1));
         } else if (arg == "--data-dir" && i + 1 < args.size()) {
             // Only the first folder counts; later ones are consumed and ignored.
             if (!request.data_dir) request.data_dir = args[i + 1];

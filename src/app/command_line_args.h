@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace quendrel {
@@ -17,6 +18,8 @@ struct CommandLineRequest {
     bool skip_edits = false;
     bool elevated = false;
     std::optional<std::string> data_dir;
+    // "--session NAME=VALUE": the starting session's folders, which an elevated run must use.
+    std::vector<std::pair<std::string, std::string>> session;
     bool operator==(const CommandLineRequest&) const = default;
 };
 

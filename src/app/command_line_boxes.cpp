@@ -1,44 +1,27 @@
 #include "app/command_line_boxes.h"
 
-#include <QApplication>
-#include <cstdlib>
 #include <iostream>
-#include <memory>
+
+#include "platform/display.h"
 
 namespace quendrel {
-namespace {
 
-bool has_display() {
-    const char* x11 = std::getenv("DISPLAY");
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    return (x11 && *x11) || (wayland && *wayland);
-}
-
-// Scripts and tests answer boxes through the environment; then no toolkit is needed.
-bool boxes_answered_by_environment() { return std::getenv("QUENDREL_BOX_ANSWER") != nullptr; }
-
-void start_toolkit_once() {
-    static int argc = 1;
-    static char name[] = "quendrel";
-    static char* argv[] = {name, nullptr};
-    static std::unique_ptr<QApplication> application;
-    if (!QCoreApplication::instance()) application = std::make_unique<QApplication>(argc, argv);
-}
-
-}  // namespace
-
-bool CommandLineBoxes::can_ask() const {
+bool CommandLineBoxes::can_ask() {
     const bool boxes_replaced = &message_boxes() != &system_message_boxes();
-    return boxes_replaced || boxes_answered_by_environment() || shows_real_boxes();
+    return boxes_replaced || shows_real_boxes();
 }
 
-bool CommandLineBoxes::shows_real_boxes() const { return !headless_ && has_display() && !boxes_answered_by_environment(); }
+bool CommandLineBoxes::shows_real_boxes() {
+    if (headless_ || &message_boxes() != &system_message_boxes()) return false;
+    if (!display_reachable_) display_reachable_ = !display_unreachable_reason().has_value();
+    return *display_reachable_;
+}
 
 // Without a real box the text goes to stderr anyway; with one it goes there too.
 void CommandLineBoxes::prepare(const std::string& text) {
     if (!shows_real_boxes()) return;
     std::cerr << text << std::endl;
-    start_toolkit_once();
+    if (!toolkit_) toolkit_ = std::make_unique<Toolkit>("quendrel");
 }
 
 void CommandLineBoxes::information(const std::string& text) {

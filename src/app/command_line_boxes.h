@@ -1,10 +1,13 @@
 #pragma once
-// The boxes of a command-line run. Every message also goes to stderr. A box needs a display: the
-// toolkit is started only for the first box, and an elevated run never shows one.
+// The boxes of a command-line run. Every message also goes to stderr. A box needs a display that can
+// be reached: the toolkit is started only for the first box, and an elevated run never shows one.
 
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "app/toolkit.h"
 #include "platform/message_boxes.h"
 
 namespace quendrel {
@@ -20,12 +23,15 @@ public:
     BoxAnswer ask_yes_no_cancel(const std::string& text);
 
     // Whether a question can reach the user at all.
-    bool can_ask() const;
+    bool can_ask();
 
 private:
-    bool shows_real_boxes() const;
+    bool shows_real_boxes();
     void prepare(const std::string& text);
+
     bool headless_;
+    std::optional<bool> display_reachable_;  // asked once, when the first box comes
+    std::unique_ptr<Toolkit> toolkit_;       // started for the first real box, gone with this object
 };
 
 }  // namespace quendrel

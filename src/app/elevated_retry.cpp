@@ -1,13 +1,18 @@
 #include "app/elevated_retry.h"
 
+#include <nlohmann/json.hpp>
+#include <sstream>
+
 #include "base/language_flag.h"
-#include "platform/elevated.h"
 
 namespace quendrel {
 
-std::vector<std::string> elevated_retry_arguments(Id program, Id set, const std::filesystem::path& data_folder) {
-    return {"--activate-id", std::to_string(program), std::to_string(set), "--data-dir", data_folder.string(),
-            "--skip-edits",  "--elevated"};
+std::vector<std::string> elevated_retry_arguments(Id program, Id set, const std::filesystem::path& data_folder,
+                                                  const SessionFolders& session) {
+    std::vector<std::string> arguments{"--activate-id", std::to_string(program), std::to_string(set), "--data-dir",
+                                       data_folder.string(), "--skip-edits", "--elevated"};
+    for (const auto& [name, value] : session) arguments.insert(arguments.end(), {"--session", name + "=" + value});
+    return arguments;
 }
 
 std::string elevated_retry_question(const std::string& error) {
@@ -15,14 +20,51 @@ std::string elevated_retry_question(const std::string& error) {
                              "\n\nRetry with administrator privileges?");
 }
 
-ElevatedStarter& elevated_starter() {
-    static ElevatedStarter starter = start_elevated;
-    return starter;
+std::string elevated_outcome_report(const ElevatedOutcome& outcome) {
+    nlohmann::json report{{"exit_code", outcome.exit_code}, {"notes", outcome.notes}};
+    if (outcome.error) report["error"] = *outcome.error;
+    return report.dump();
+}
+
+ElevatedOutcome read_elevated_outcome(const Result<ElevatedExit>& exit) {
+    const ElevatedOutcome not_run{false, 1, exit ? elevated_launch_failed_text() : exit.error(), {}};
+    if (!exit) return not_run;
+    // The report is the last line; anything before it is not ours to read.
+    std::istringstream lines(exit.value().output);
+    std::string line;
+    std::string last;
+    while (std::getline(lines, line)) {
+        if (!line.empty()) last = line;
+    }
+    const auto report = nlohmann::json::parse(last, nullptr, false);
+    if (!report.is_object() || !report.contains("exit_code") || !report["exit_code"].is_number_integer()) {
+        return not_run;
+    }
+    ElevatedOutcome outcome;
+    outcome.exit_code = exit.value().exit_code;
+    if (report.contains("error") && report["error"].is_string()) outcome.error = report["error"].get<std::string>();
+    if (report.contains("notes") && report["notes"].is_array()) {
+        for (const auto& note : report["notes"])
+            if (note.is_string()) outcome.notes.push_back(note.get<std::string>());
+    }
+    return outcome;
 }
 
 ElevatedRunner& elevated_runner() {
-    static ElevatedRunner runner = run_elevated_and_wait;
+    static ElevatedRunner runner = [](const std::vector<std::string>& arguments) {
+        return read_elevated_outcome(run_elevated_and_wait(arguments));
+    };
     return runner;
+}
+
+ElevatedStarter& elevated_starter() {
+    static ElevatedStarter starter = [](const std::vector<std::string>& arguments,
+                                        std::function<void(const ElevatedOutcome&)> on_finished) {
+        return start_elevated(arguments, [on_finished = std::move(on_finished)](const Result<ElevatedExit>& exit) {
+            on_finished(read_elevated_outcome(exit));
+        });
+    };
+    return starter;
 }
 
 }  // namespace quendrel

@@ -1,31 +1,52 @@
 #pragma once
-// Repeating a switch that met denied access, with administrator rights, in a command-line run.
+// Repeating a switch that met denied access, with administrator rights. The elevated run hands its
+// outcome back to whoever started it, which shows it as its own result.
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "model/records.h"
 #include "base/result.h"
+#include "model/records.h"
+#include "platform/elevated.h"
 
 namespace quendrel {
 
-// "--activate-id P S --data-dir D --skip-edits --elevated": the elevated run switches without asking
-// and works on the given data folder.
-std::vector<std::string> elevated_retry_arguments(Id program, Id set, const std::filesystem::path& data_folder);
+// "--activate-id P S --data-dir D --skip-edits --elevated", then "--session NAME=VALUE" for each of
+// the session's folders: the elevated run switches without asking, works on the given data folder
+// and uses exactly the folders of the session that started it.
+std::vector<std::string> elevated_retry_arguments(Id program, Id set, const std::filesystem::path& data_folder,
+                                                  const SessionFolders& session);
 
 // "{error}\n\nRetry with administrator privileges?"
 std::string elevated_retry_question(const std::string& error);
 
-// Starts the elevated run without waiting for it. A start that fails at once is returned; a refusal
-// found later is handed to `on_refused` on the UI thread.
-using ElevatedStarter = std::function<Status<std::string>(const std::vector<std::string>& arguments,
-                                                          std::function<void(const std::string&)> on_refused)>;
-ElevatedStarter& elevated_starter();  // the real one unless a test put another in place
+// What the elevated run did. `ran` is false when it never ran (the start failed or was refused).
+struct ElevatedOutcome {
+    bool ran = true;
+    int exit_code = 0;
+    std::optional<std::string> error;  // the failure's text, when it failed
+    std::vector<std::string> notes;    // a success's notes
 
-// Runs the elevated run and waits for it: its exit code, or why it did not run.
-using ElevatedRunner = std::function<Result<int>(const std::vector<std::string>& arguments)>;
+    bool operator==(const ElevatedOutcome&) const = default;
+};
+
+// The line an elevated run writes to its standard output as its last word.
+std::string elevated_outcome_report(const ElevatedOutcome& outcome);
+
+// The outcome from how the elevated program ended. A run that left no report counts as a failed start.
+ElevatedOutcome read_elevated_outcome(const Result<ElevatedExit>& exit);
+
+// Runs the elevated run and waits for its outcome.
+using ElevatedRunner = std::function<ElevatedOutcome(const std::vector<std::string>& arguments)>;
 ElevatedRunner& elevated_runner();  // the real one unless a test put another in place
+
+// Starts the elevated run without waiting. A start that fails at once is returned; otherwise the
+// outcome is handed to `on_finished` on the UI thread when the run has ended.
+using ElevatedStarter = std::function<Status<std::string>(const std::vector<std::string>& arguments,
+                                                          std::function<void(const ElevatedOutcome&)> on_finished)>;
+ElevatedStarter& elevated_starter();  // the real one unless a test put another in place
 
 }  // namespace quendrel

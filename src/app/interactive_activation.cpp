@@ -4,7 +4,9 @@
 
 #include "app/app_state.h"
 #include "app/elevated_retry.h"
+#include "app/refresh.h"
 #include "app/save_and_refresh.h"
+#include "app/ui_post.h"
 #include "app/settings_window.h"
 #include "model/active_set.h"
 #include "model/data_dir.h"
@@ -36,14 +38,46 @@ std::string set_name(const Program& program, Id set) {
     return found == nullptr ? std::string() : found->name;
 }
 
+// The elevated run's outcome, shown as this instance's own: the state it left on disk, the status and
+// the box. A record that is busy now gets the outcome a moment later.
+void show_elevated_outcome(Id program_id, Id set_id, const ElevatedOutcome& outcome) {
+    AppStateBorrow app;
+    if (!app) {
+        post_to_ui_later(busy_retry_ms, [=] { show_elevated_outcome(program_id, set_id, outcome); });
+        return;
+    }
+    if (!outcome.ran) {
+        app.release();
+        show_error(BoxParent(), *outcome.error);
+        return;
+    }
+    const Program* program = find_by_id(app->programs, program_id);
+    const bool reapply = program && active_set_of(app->state, *program) == set_id;
+    if (auto loaded = load_state()) app->state = std::move(loaded.value().state);
+    if (outcome.error) {
+        app->status = AppStatus::failure(bilingual("Wechsel fehlgeschlagen", "Switch failed"));
+    } else if (program) {
+        app->status = AppStatus::success(switched_status_text(set_name(*program, set_id), program->name, reapply));
+    }
+    refresh_all(*app);
+    app.release();
+    if (outcome.error) {
+        show_error(BoxParent(), *outcome.error);
+    } else {
+        show_warnings(BoxParent(), outcome.notes);
+    }
+}
+
 void offer_elevated_retry(Id program, Id set, const Failure& failure, const BoxParent& parent) {
     if (AppStateBorrow app; app) {
         set_error_status(*app, bilingual("Wechsel fehlgeschlagen: Zugriff verweigert", "Switch failed: access denied"));
     }
     if (!ask_yes_no(parent, elevated_retry_question(failure.text))) return;
-    // The elevated run saves state.json and asks this instance to reload, which shows its result.
-    const auto started = elevated_starter()(elevated_retry_arguments(program, set, data_dir()),
-                                            [](const std::string& error) { show_error(BoxParent(), error); });
+    // The run reports back when it ends; its box may come long after the parent window is gone.
+    const auto started = elevated_starter()(elevated_retry_arguments(program, set, data_dir(), session_folders()),
+                                            [program, set](const ElevatedOutcome& outcome) {
+                                                show_elevated_outcome(program, set, outcome);
+                                            });
     if (!started) show_error(parent, started.error());
 }
 

@@ -14,9 +14,6 @@
 namespace quendrel {
 namespace {
 
-// A Reload that finds the state busy comes back shortly, so the other process's state is never lost.
-constexpr int busy_retry_ms = 20;
-
 void open_help() {
     BoxParent parent;
     if (AppStateBorrow app; app) parent = settings_window_parent(*app);

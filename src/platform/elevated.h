@@ -1,9 +1,10 @@
 #pragma once
 // Starting this program again with administrator rights (pkexec), and the elevated side's view of
-// the user who asked for it.
+// the session that asked for it.
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/result.h"
@@ -13,20 +14,32 @@ namespace quendrel {
 // The text of a refused or failed elevated start, in the current language.
 std::string elevated_launch_failed_text();
 
-// Runs pkexec with this program's absolute path and `arguments`, waits for it, and gives the elevated
-// program's exit code. A refused authentication or a failed start is the error text above.
-Result<int> run_elevated_and_wait(const std::vector<std::string>& arguments);
+// How the elevated program ended: its exit code and what it wrote to its standard output.
+struct ElevatedExit {
+    int exit_code = 0;
+    std::string output;
+};
+
+// Runs pkexec with this program's absolute path and `arguments` and waits for it. A refused
+// authentication or a failed start is the error text above.
+Result<ElevatedExit> run_elevated_and_wait(const std::vector<std::string>& arguments);
 
 // Starts the same without waiting (needs a running Qt event loop). When the start fails at once the
-// error is returned; when authentication is later refused, `on_refused` runs on the UI thread with the
-// error text. The elevated program reports its outcome by itself (state.json and the Reload request).
-Status<std::string> start_elevated(const std::vector<std::string>& arguments,
-                                   std::function<void(const std::string& error)> on_refused);
+// error is returned; otherwise `on_finished` runs on the UI thread when the elevated program has
+// ended, with how it ended or the error text above.
+using ElevatedFinished = std::function<void(const Result<ElevatedExit>& exit)>;
+Status<std::string> start_elevated(const std::vector<std::string>& arguments, ElevatedFinished on_finished);
 
-// Call first thing in an elevated run. When the process runs as root for a user (PKEXEC_UID), it
-// takes that user's HOME, USER, LOGNAME and runtime folder (the XDG folder variables fall back to
-// their defaults under that HOME), and from then on gives every file and folder it creates the owner
-// of the folder it is created in. Returns whether it acts for another user.
-bool adopt_invoking_user();
+// The folders of this session an elevated run must use, as (variable, value): HOME always, and each
+// of XDG_CONFIG_HOME, XDG_DATA_HOME, XDG_STATE_HOME, XDG_CACHE_HOME and XDG_RUNTIME_DIR that is set.
+using SessionFolders = std::vector<std::pair<std::string, std::string>>;
+SessionFolders session_folders();
+
+// Call first thing in an elevated run with the folders its starter passed. Each must be an absolute,
+// plain path; HOME and the runtime folder must exist; a folder that exists must be a folder of the
+// user the run acts for. Then exactly these are used: an XDG variable not passed is unset, so it
+// means its default under HOME. When the run is root acting for another user, every file and folder
+// it creates from then on gets the owner of the folder it is created in. An error changes nothing.
+Status<std::string> adopt_session(const SessionFolders& folders);
 
 }  // namespace quendrel

@@ -1,10 +1,7 @@
 #pragma once
 // Modal message boxes titled "Quendrel". Errors show the error icon, warnings and every question the
 // warning icon. Closing a box counts as Cancel (Yes/No/Cancel), No (Yes/No) or OK.
-//
-// When QUENDREL_BOX_ANSWER is set (ok, yes, no or cancel), no box is shown: the text goes to stderr
-// and the box answers as told (an answer its buttons do not offer counts as closing it), so scripts
-// and end-to-end tests never hang on a box. Without a QApplication the same happens with "closed".
+// Without a QApplication no box can be shown: the text goes to stderr and the box counts as closed.
 
 #include <memory>
 #include <string>
@@ -37,6 +34,9 @@ private:
     QWindow* window_ = nullptr;
 };
 
+// "information", "warning" or "error": how a box's level is named where its text is written down.
+const char* box_level_name(BoxLevel level);
+
 // The answer of a box that was closed instead of answered.
 BoxAnswer closed_answer(BoxButtons buttons);
 
@@ -47,7 +47,7 @@ public:
     virtual BoxAnswer show(const BoxParent& parent, BoxLevel level, BoxButtons buttons, const std::string& text) = 0;
 };
 
-// The real boxes (or the stderr answers described above).
+// The real boxes (or stderr without a QApplication).
 MessageBoxes& system_message_boxes();
 MessageBoxes& message_boxes();
 void set_message_boxes(MessageBoxes* boxes);  // nullptr puts the real boxes back

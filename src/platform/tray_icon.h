@@ -44,6 +44,11 @@ enum class TrayIconEvent {
 // At most 127 UTF-16 units: a longer text keeps whole characters up to 126 units and ends in "…".
 std::string fit_tray_tooltip(std::string_view text);
 
+// Sees the tooltip and menu of the tray icon after every change. Nothing observes in the program
+// users run; a test build of it writes them down for end-to-end tests.
+using TrayObserver = std::function<void(std::string_view tooltip, const MenuModel& menu)>;
+void set_tray_observer(TrayObserver observer);
+
 class TrayIcon {
 public:
     using MenuCallback = std::function<void(const std::string& id)>;

@@ -2,7 +2,6 @@
 
 #include "app/save_and_refresh.h"
 #include "app/settings_window.h"
-#include "app/tray_dump.h"
 #include "app/ui_post.h"
 #include "base/language_flag.h"
 #include "model/find_by_id.h"
@@ -89,7 +88,6 @@ void register_hotkeys_again(AppState& app) {
     app.hotkey_conflicts = register_hotkeys(app.hotkey_registration, app.programs);
     if (!app.tray_icon) return;
     update_tray(*app.tray_icon, app.programs, app.state, app.hotkey_conflicts);
-    dump_tray_if_asked(app);
 }
 
 void start_hotkey_capture() {

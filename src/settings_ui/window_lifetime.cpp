@@ -17,9 +17,6 @@
 namespace quendrel {
 namespace {
 
-// A release that finds the application state busy tries again after this long.
-constexpr int busy_retry_ms = 20;
-
 void refresh_window_posted() {
     AppStateBorrow app;
     if (app) refresh_window(*app);

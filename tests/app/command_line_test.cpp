@@ -188,14 +188,16 @@ struct DeniedCase {
     const char* name;
     std::vector<std::string> extra;
     BoxAnswer answer;
-    Result<int> elevated_outcome;
+    ElevatedOutcome elevated_outcome;
     int exit_code;
     bool elevated_run_expected;
+    std::optional<BoxLevel> last_box;  // what the run shows last, after the question
+    std::string last_text;
 };
 
 class CommandLineAccessDenied : public CommandLine, public ::testing::WithParamInterface<DeniedCase> {};
 
-TEST_P(CommandLineAccessDenied, OffersTheElevatedRunAndExitsWithItsCode) {
+TEST_P(CommandLineAccessDenied, OffersTheElevatedRunAndShowsItsOutcomeAsItsOwn) {
     const DeniedCase& c = GetParam();
     std::vector<std::vector<std::string>> runs;
     const ElevatedRunner real = elevated_runner();
@@ -214,22 +216,57 @@ TEST_P(CommandLineAccessDenied, OffersTheElevatedRunAndExitsWithItsCode) {
     EXPECT_EQ(read_text(live()), "original\n");
     if (c.elevated_run_expected) {
         ASSERT_EQ(runs.size(), 1u);
-        EXPECT_EQ(runs[0], (std::vector<std::string>{"--activate-id", "1", "4", "--data-dir", data().string(),
-                                                     "--skip-edits", "--elevated"}));
+        const std::vector<std::string> fixed(runs[0].begin(), runs[0].begin() + 7);
+        EXPECT_EQ(fixed, (std::vector<std::string>{"--activate-id", "1", "4", "--data-dir", data().string(),
+                                                   "--skip-edits", "--elevated"}));
+        // The session's own folders go along, each as one argument.
+        const std::string runtime = "XDG_RUNTIME_DIR=" + world().runtime.path().string();
+        EXPECT_NE(std::ranges::search(runs[0], std::vector<std::string>{"--session", runtime}).begin(), runs[0].end());
+        EXPECT_NE(std::ranges::find(runs[0], "HOME=" + std::string(std::getenv("HOME"))), runs[0].end());
     } else {
         EXPECT_TRUE(runs.empty());
+    }
+    if (c.last_box) {
+        EXPECT_EQ(boxes.boxes.shown.back().level, *c.last_box);
+        EXPECT_EQ(boxes.boxes.shown.back().text, c.last_text);
     }
     EXPECT_TRUE(reload_signalled());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, CommandLineAccessDenied,
-    ::testing::Values(DeniedCase{"declined", {}, BoxAnswer::No, Result<int>(0), 1, false},
-                      DeniedCase{"elevated_run_succeeds", {}, BoxAnswer::Yes, Result<int>(0), 0, true},
-                      DeniedCase{"elevated_run_fails", {}, BoxAnswer::Yes, Result<int>(1), 1, true},
-                      DeniedCase{"elevation_refused", {}, BoxAnswer::Yes, Result<int>::failure("refused"), 1, true},
-                      DeniedCase{"already_elevated", {"--elevated"}, BoxAnswer::Yes, Result<int>(0), 1, false}),
+    ::testing::Values(
+        DeniedCase{"declined", {}, BoxAnswer::No, {}, 1, false, std::nullopt, ""},
+        DeniedCase{"elevated_run_succeeds", {}, BoxAnswer::Yes, {true, 0, std::nullopt, {"created game.ini"}}, 0, true,
+                   BoxLevel::Warning, "created game.ini"},
+        DeniedCase{"elevated_run_fails", {}, BoxAnswer::Yes, {true, 1, "Access denied: game.ini", {}}, 1, true,
+                   BoxLevel::Error, "Access denied: game.ini"},
+        DeniedCase{"elevation_refused", {}, BoxAnswer::Yes, {false, 1, "refused", {}}, 1, true, BoxLevel::Error,
+                   "refused"}),
     testing::case_name);
+
+// The elevated run itself: no question, no second offer, and its outcome on stdout for its starter.
+TEST_F(CommandLine, AnElevatedRunHandsItsOutcomeBack) {
+    struct Case {
+        bool denied;
+        int exit_code;
+    };
+    const Case cases[] = {{true, 1}, {false, 0}};
+    for (const Case& c : cases) {
+        write_text(live(), "original\n");
+        testing::ScopedFaultyFileOps ops;
+        if (c.denied) ops->fail_matching(testing::FileOp::Rename, live(), EACCES);
+        ::testing::internal::CaptureStdout();
+        EXPECT_EQ(run({"--activate-id", "1", "4", "--skip-edits", "--elevated"}), c.exit_code);
+        const std::string output = ::testing::internal::GetCapturedStdout();
+        const ElevatedOutcome outcome = read_elevated_outcome(ElevatedExit{c.exit_code, output});
+        EXPECT_TRUE(outcome.ran) << output;
+        EXPECT_EQ(outcome.exit_code, c.exit_code);
+        EXPECT_EQ(outcome.error.has_value(), c.denied) << output;
+        EXPECT_EQ(read_text(live()), c.denied ? "original\n" : "fast\n");
+        EXPECT_EQ(std::ranges::count(boxes.boxes.shown, BoxButtons::YesNo, &ScriptedMessageBoxes::Shown::buttons), 0);
+    }
+}
 
 TEST_F(CommandLine, FailedStateSaveAfterTheSwitchExitsWithOne) {
     testing::ScopedFaultyFileOps ops;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <thread>
 
@@ -13,6 +14,7 @@
 #include "platform/fake/faulty_file_ops.h"
 #include "platform/process.h"
 #include "platform/scripted_message_boxes.h"
+#include "support/case_name.h"
 #include "support/temp_folder.h"
 
 namespace quendrel {
@@ -148,7 +150,7 @@ INSTANTIATE_TEST_SUITE_P(Table, EditQuestion,
                                                     "fast\n"},
                                            EditCase{"yes_keeps_them_in_the_set", BoxAnswer::Yes, true, "original\n",
                                                     "edited\n"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         testing::case_name);
 
 // The tray's next switch first settles what a switch that died halfway left, and says so.
 TEST_F(InteractiveActivation, AnInterruptedSwitchIsSettledFirstAndReported) {
@@ -234,8 +236,11 @@ TEST_P(AccessDenied, OffersTheElevatedRetry) {
         EXPECT_TRUE(boxes.boxes.shown[0].text.ends_with("\n\nRetry with administrator privileges?"));
         if (c.answer == BoxAnswer::Yes) {
             ASSERT_EQ(started.size(), 1u);
-            EXPECT_EQ(started[0], (std::vector<std::string>{"--activate-id", "1", "4", "--data-dir",
-                                                            data_folder().string(), "--skip-edits", "--elevated"}));
+            ASSERT_GE(started[0].size(), 7u);
+            EXPECT_EQ(std::vector<std::string>(started[0].begin(), started[0].begin() + 7),
+                      (std::vector<std::string>{"--activate-id", "1", "4", "--data-dir", data_folder().string(),
+                                                "--skip-edits", "--elevated"}));
+            EXPECT_NE(std::ranges::find(started[0], "HOME=" + std::string(std::getenv("HOME"))), started[0].end());
         } else {
             EXPECT_TRUE(started.empty());
         }
@@ -250,7 +255,55 @@ INSTANTIATE_TEST_SUITE_P(Table, AccessDenied,
                          ::testing::Values(DeniedCase{"no_starts_nothing", BoxAnswer::No, false, 1},
                                            DeniedCase{"yes_starts_the_elevated_run", BoxAnswer::Yes, false, 1},
                                            DeniedCase{"failed_start_is_shown", BoxAnswer::Yes, true, 2}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         testing::case_name);
+
+struct OutcomeCase {
+    const char* name;
+    ElevatedOutcome outcome;
+    AppStatus status;
+    BoxLevel box;
+    const char* text;
+};
+
+class ElevatedOutcomeShown : public InteractiveActivation, public ::testing::WithParamInterface<OutcomeCase> {};
+
+// The elevated run ends after the activation has returned; its outcome is then this instance's own.
+TEST_P(ElevatedOutcomeShown, AsTheStatusAndABox) {
+    std::function<void(const ElevatedOutcome&)> finish;
+    const ElevatedStarter real = elevated_starter();
+    elevated_starter() = [&](const std::vector<std::string>&, std::function<void(const ElevatedOutcome&)> on_finished) {
+        finish = std::move(on_finished);
+        return Status<std::string>();
+    };
+    run_application([&] {
+        ScopedScriptedBoxes boxes;
+        {
+            testing::ScopedFaultyFileOps ops;
+            ops->fail_matching(testing::FileOp::Rename, live(), EACCES);
+            boxes.boxes.answer_next(BoxAnswer::Yes);
+            activate_set_interactive(game, fast_set, BoxParent());
+        }
+        ASSERT_TRUE(finish);
+        finish(GetParam().outcome);
+        EXPECT_EQ(status(), GetParam().status);
+        ASSERT_EQ(boxes.boxes.shown.size(), 2u);
+        EXPECT_EQ(boxes.boxes.shown[1].level, GetParam().box);
+        EXPECT_EQ(boxes.boxes.shown[1].text, GetParam().text);
+    });
+    elevated_starter() = real;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ElevatedOutcomeShown,
+    ::testing::Values(
+        OutcomeCase{"failed", {true, 1, "Access denied: game.ini", {}}, AppStatus::failure("Switch failed"),
+                    BoxLevel::Error, "Access denied: game.ini"},
+        OutcomeCase{"switched_with_a_note", {true, 0, std::nullopt, {"game.ini was created."}},
+                    AppStatus::success("\u201cFast\u201d activated for Game"), BoxLevel::Warning, "game.ini was created."},
+        OutcomeCase{"never_ran", {false, 1, "Launch with administrator privileges was cancelled or failed.", {}},
+                    AppStatus::failure("Switch failed: access denied"), BoxLevel::Error,
+                    "Launch with administrator privileges was cancelled or failed."}),
+    testing::case_name);
 
 TEST_F(InteractiveActivation, FailedSaveAfterTheSwitchIsAFailureStatus) {
     run_application([&] {

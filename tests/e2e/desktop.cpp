@@ -1,5 +1,6 @@
 #include "desktop.h"
 
+#include <algorithm>
 #include <thread>
 
 namespace quendrel::testing {
@@ -23,8 +24,7 @@ void ensure_core_application() {
 }
 
 QString program_path() { return QString::fromUtf8(QUENDREL_PROGRAM); }
-
-namespace {
+QString test_program_path() { return QString::fromUtf8(QUENDREL_PROGRAM_UNDER_TEST); }
 
 Finished finish(QProcess& process, std::chrono::milliseconds limit) {
     Finished result;
@@ -38,6 +38,8 @@ Finished finish(QProcess& process, std::chrono::milliseconds limit) {
     result.err = process.readAllStandardError().toStdString();
     return result;
 }
+
+namespace {
 
 void stop(QProcess& process) {
     if (process.state() == QProcess::NotRunning) return;
@@ -80,6 +82,38 @@ Finished Desktop::x_tool(const QString& program, const QStringList& arguments) c
     return finish(process, std::chrono::seconds(10));
 }
 
+bool Desktop::answer_box(const QString& key) const {
+    // The program's boxes are the only windows titled "Quendrel" while no settings window is open.
+    QString box;
+    const bool shown = wait_until([&] {
+        const Finished found = x_tool("xdotool", {"search", "--onlyvisible", "--name", "^Quendrel$"});
+        box = QString::fromStdString(found.out).split('\n').first();
+        return found.exit_code == 0 && !box.isEmpty();
+    });
+    if (!shown) return false;
+    // No window manager runs: the box gets the keyboard the way one would give it.
+    return x_tool("xdotool", {"windowfocus", "--sync", box, "key", "--clearmodifiers", key}).exit_code == 0;
+}
+
+bool Desktop::choose_last_tray_menu_item() const {
+    const auto visible_windows = [&] {
+        const Finished found = x_tool("xdotool", {"search", "--onlyvisible", "--class", "^quendrel$"});
+        return QString::fromStdString(found.out).split('\n', Qt::SkipEmptyParts);
+    };
+    const QStringList before = visible_windows();
+    // The icon is the program's one small window: the tray host gives it at most its panel's height.
+    const auto icon = std::ranges::find_if(before, [&](const QString& window) {
+        const Finished geometry = x_tool("xdotool", {"getwindowgeometry", "--shell", window});
+        const auto width = QString::fromStdString(geometry.out).section("WIDTH=", 1).section('\n', 0, 0).toInt();
+        return width > 0 && width <= 64;
+    });
+    if (icon == before.end()) return false;
+    if (x_tool("xdotool", {"mousemove", "--window", *icon, "4", "4", "click", "3"}).exit_code != 0) return false;
+    if (!wait_until([&] { return visible_windows().size() > before.size(); })) return false;
+    // The menu opens under the pointer with nothing selected; Up wraps round to the last item.
+    return x_tool("xdotool", {"key", "Up", "Return"}).exit_code == 0;
+}
+
 UserSession::UserSession(const Desktop* desktop) : root_(temp_.path()), desktop_(desktop) {
     for (const char* folder : {"home/.config", "home/.local/share", "home/.local/state", "home/.cache", "runtime",
                                "files"}) {
@@ -104,33 +138,41 @@ QProcessEnvironment UserSession::environment() const {
     set("XDG_CACHE_HOME", home() / ".cache");
     set("XDG_RUNTIME_DIR", root_ / "runtime");
     set("QUENDREL_TRAY_DUMP", tray_dump());
-    // Boxes answer OK and write to stderr instead of waiting for someone to click.
-    environment.insert("QUENDREL_BOX_ANSWER", "ok");
+    environment.remove("QUENDREL_BOX_ANSWER");
     environment.insert("LANGUAGE", "en");
     environment.insert("LANG", "C.UTF-8");
     // No session bus: the tray icon goes to the XEmbed tray host of this display.
     environment.remove("DBUS_SESSION_BUS_ADDRESS");
     environment.remove("WAYLAND_DISPLAY");
     environment.insert("QT_QPA_PLATFORM", "xcb");
+    // Xvfb has no graphics card: the window draws with the software scene graph, and no GL driver is
+    // loaded whose unloading at exit would look like leaks to the sanitizer build.
+    environment.insert("QT_QUICK_BACKEND", "software");
     if (desktop_) {
         environment.insert("DISPLAY", desktop_->display());
     } else {
         environment.remove("DISPLAY");
     }
+    environment.insert(extra_);
     return environment;
 }
 
 Finished UserSession::run(const QStringList& arguments, std::chrono::milliseconds limit) const {
-    QProcess process;
-    process.setProcessEnvironment(environment());
-    process.start(program_path(), arguments);
-    return finish(process, limit);
+    return finish(*start(arguments), limit);
+}
+
+std::unique_ptr<QProcess> UserSession::start(const QStringList& arguments) const {
+    auto process = std::make_unique<QProcess>();
+    process->setProcessEnvironment(environment());
+    process->start(program_path(), arguments);
+    process->waitForStarted();
+    return process;
 }
 
 QProcess& UserSession::start_tray_instance() {
     auto process = std::make_unique<QProcess>();
     process->setProcessEnvironment(environment());
-    process->start(program_path(), {});
+    process->start(test_program_path(), {});
     process->waitForStarted();
     instances_.push_back(std::move(process));
     return *instances_.back();

@@ -38,6 +38,11 @@ public:
     const QString& display() const { return display_; }
     // The output of an X tool (xdotool, xwininfo) run against this display.
     Finished x_tool(const QString& program, const QStringList& arguments) const;
+    // Waits for a box of the program to show, gives it the keyboard and presses `key` (xdotool's
+    // names: Return, Escape, ...) as a user would. False when no box showed.
+    bool answer_box(const QString& key) const;
+    // Opens the tray icon's menu with a right click and chooses its last item ("Quit").
+    bool choose_last_tray_menu_item() const;
 
 private:
     QProcess server_;
@@ -56,10 +61,15 @@ public:
     std::filesystem::path tray_dump() const { return root_ / "tray.txt"; }
     std::filesystem::path file(const std::string& name) const { return root_ / "files" / name; }
     QProcessEnvironment environment() const;
+    // Extra variables for every program this session starts.
+    void set_variable(const QString& name, const QString& value) { extra_.insert(name, value); }
 
-    // Runs the program to its end with the arguments.
+    // Runs the program users run to its end with the arguments.
     Finished run(const QStringList& arguments, std::chrono::milliseconds limit = std::chrono::seconds(30)) const;
-    // Starts the tray instance; it runs until the session ends.
+    // Starts the program users run; the test waits for it with finish().
+    std::unique_ptr<QProcess> start(const QStringList& arguments) const;
+    // Starts the tray instance (the test build, which writes its tray to tray_dump()); it runs until
+    // the session ends.
     QProcess& start_tray_instance();
     // Whether the tray dump holds the text.
     bool tray_shows(const std::string& text) const;
@@ -71,10 +81,15 @@ private:
     std::filesystem::path root_;
     const Desktop* desktop_;
     std::vector<std::unique_ptr<QProcess>> instances_;
+    QProcessEnvironment extra_;
 };
 
-// The program under test.
+// The program users run, and the test build of it (program_under_test.cpp).
 QString program_path();
+QString test_program_path();
+
+// Waits for the process to end (killing it after `limit`) and collects its output.
+Finished finish(QProcess& process, std::chrono::milliseconds limit = std::chrono::seconds(30));
 
 // A QCoreApplication for QProcess, created once.
 void ensure_core_application();

@@ -2,6 +2,11 @@
 // global hotkey pressed on the keyboard, the command line beside the running instance, a second start.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <set>
+#include <sstream>
 
 #include "desktop.h"
 
@@ -125,21 +130,189 @@ TEST_F(ShellOnDesktop, SecondStartShowsTheFirstInstancesWindow) {
     EXPECT_TRUE(wait_until([&] { return settings_window_visible(); }));
 }
 
-struct UsageCase {
-    const char* name;
-    bool with_display;
+TEST_F(ShellOnDesktop, HoldingAHotkeyActivatesOnce) {
+    start_in_tray();
+    const auto state_file = user.data_folder() / "state.json";
+    // Every write of state.json replaces the file, so each one shows as a new inode.
+    std::set<std::uintmax_t> versions;
+    const auto note_version = [&] {
+        struct stat info {};
+        if (::stat(state_file.c_str(), &info) == 0) versions.insert(info.st_ino);
+    };
+    ASSERT_EQ(desktop.x_tool("xdotool", {"keydown", "ctrl+alt+1"}).exit_code, 0);
+    EXPECT_TRUE(wait_until([&] { return live_file_is(user, "fast\n"); }));
+    // Held well past the key-repeat delay: repeated presses must not count.
+    const auto release_at = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    wait_until([&] {
+        note_version();
+        return std::chrono::steady_clock::now() > release_at;
+    });
+    ASSERT_EQ(desktop.x_tool("xdotool", {"keyup", "ctrl+alt+1"}).exit_code, 0);
+    note_version();
+    EXPECT_EQ(versions.size(), 1u) << "state.json was written " << versions.size() << " times";
+    // Released and pressed again: that is a second activation.
+    ASSERT_EQ(desktop.x_tool("xdotool", {"key", "ctrl+alt+1"}).exit_code, 0);
+    EXPECT_TRUE(wait_until([&] {
+        note_version();
+        return versions.size() == 2;
+    }));
+}
+
+class QuitFromTheTray : public ShellOnDesktop, public ::testing::WithParamInterface<bool> {};
+
+// With the settings window open or not: everything the program built goes before its toolkit.
+TEST_P(QuitFromTheTray, EndsTheProgramWithZero) {
+    QProcess& tray = user.start_tray_instance();
+    ASSERT_TRUE(wait_until([&] { return user.tray_shows("Game: Default"); })) << read_text(user.tray_dump());
+    ASSERT_TRUE(wait_until([&] { return tray_host_holds_icon(); }));
+    if (GetParam()) {
+        ASSERT_EQ(user.run({}).exit_code, 0);
+        ASSERT_TRUE(wait_until([&] { return settings_window_visible(); }));
+    }
+    ASSERT_TRUE(desktop.choose_last_tray_menu_item());
+    ASSERT_TRUE(tray.waitForFinished(20000));
+    EXPECT_EQ(tray.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(tray.exitCode(), 0) << tray.readAllStandardError().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, QuitFromTheTray, ::testing::Values(false, true),
+                         [](const auto& info) { return std::string(info.param ? "window_open" : "tray_only"); });
+
+// A folder this user cannot change, as a folder of root's is for a user: chmod does not stop root,
+// the immutable attribute does.
+class LockedFolder {
+public:
+    explicit LockedFolder(std::filesystem::path folder) : folder_(std::move(folder)) {
+        if (::getuid() == 0) {
+            locked_ = QProcess::execute("chattr", {"+i", QString::fromStdString(folder_.string())}) == 0;
+        } else {
+            locked_ = ::chmod(folder_.c_str(), 0555) == 0;
+        }
+    }
+    ~LockedFolder() {
+        if (::getuid() == 0) QProcess::execute("chattr", {"-i", QString::fromStdString(folder_.string())});
+        else ::chmod(folder_.c_str(), 0755);
+    }
+    LockedFolder(const LockedFolder&) = delete;
+    LockedFolder& operator=(const LockedFolder&) = delete;
+    bool locked() const { return locked_; }
+
+private:
+    std::filesystem::path folder_;
+    bool locked_ = false;
 };
 
-class UsageWithoutBlocking : public ::testing::TestWithParam<UsageCase> {};
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
 
-TEST_P(UsageWithoutBlocking, ExitsWithTwoAndPrintsTheUsage) {
-    std::unique_ptr<Desktop> desktop;
-    if (GetParam().with_display) {
-        desktop = std::make_unique<Desktop>();
-        ASSERT_TRUE(desktop->ready());
+// A pkexec on PATH that runs the elevated command without any privileges, noting what it was asked;
+// the program's own folder is unchangeable, so the switch meets denied access, elevated or not.
+class ElevatedRunOnDesktop : public ShellOnDesktop {
+protected:
+    void SetUp() override {
+        ShellOnDesktop::SetUp();
+        write_text(bin() / "pkexec", "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"" + pkexec_arguments().string() +
+                                         "\"\nexec \"$@\"\n");
+        std::filesystem::permissions(bin() / "pkexec", std::filesystem::perms::owner_all);
+        user.set_variable("PATH", QString::fromStdString(bin().string()) + ":" + qEnvironmentVariable("PATH"));
+        locked = std::make_unique<LockedFolder>(user.file("game.ini").parent_path());
+        if (!locked->locked()) GTEST_SKIP() << "cannot make a folder unchangeable here";
     }
-    ensure_core_application();
-    const UserSession user(desktop.get());
+
+    std::filesystem::path bin() const { return user.home() / "bin"; }
+    std::filesystem::path pkexec_arguments() const { return bin() / "pkexec.args"; }
+
+    // The elevated run was asked for this session's folders.
+    void expect_elevated_run_for_this_session() const {
+        const auto arguments = lines_of(read_text(pkexec_arguments()));
+        EXPECT_NE(std::ranges::find(arguments, "--elevated"), arguments.end());
+        EXPECT_NE(std::ranges::find(arguments, "HOME=" + user.home().string()), arguments.end());
+        EXPECT_TRUE(live_file_is(user, "original\n"));
+    }
+
+    std::unique_ptr<LockedFolder> locked;
+};
+
+TEST_F(ElevatedRunOnDesktop, TheCommandLineShowsTheElevatedFailureAndExitsWithItsCode) {
+    auto run = user.start({"--activate", "Game", "Fast"});
+    ASSERT_TRUE(desktop.answer_box("Return")) << "no retry question";  // Yes is the default answer
+    ASSERT_TRUE(wait_until([&] { return std::filesystem::exists(pkexec_arguments()); }));
+    ASSERT_TRUE(desktop.answer_box("Return")) << "no box with the elevated run's outcome";
+    const Finished finished = finish(*run);
+    EXPECT_EQ(finished.exit_code, 1) << finished.err;
+    // The question names the failure first; the elevated run's own failure says it again after it.
+    const std::string question_end = "Retry with administrator privileges?\n";
+    const std::size_t asked = finished.err.find(question_end);
+    ASSERT_NE(asked, std::string::npos) << finished.err;
+    const std::string error = finished.err.substr(0, finished.err.find("\n\n"));
+    EXPECT_NE(finished.err.find(error, asked + question_end.size()), std::string::npos) << finished.err;
+    expect_elevated_run_for_this_session();
+}
+
+TEST_F(ElevatedRunOnDesktop, TheTrayShowsTheElevatedFailureAsItsOwn) {
+    const auto box_log = user.home() / "boxes.txt";
+    user.set_variable("QUENDREL_BOX_LOG", QString::fromStdString(box_log.string()));
+    start_in_tray();
+
+    ASSERT_EQ(desktop.x_tool("xdotool", {"key", "ctrl+alt+1"}).exit_code, 0);
+    ASSERT_TRUE(desktop.answer_box("Return")) << "no retry question";  // Yes is the default answer
+    ASSERT_TRUE(wait_until([&] { return read_text(box_log).find("error: ") != std::string::npos; }))
+        << read_text(box_log);
+    ASSERT_TRUE(desktop.answer_box("Return"));
+
+    const std::string boxes = read_text(box_log);
+    const std::string question_error = boxes.substr(std::string("warning: ").size(), boxes.find("\n\n") - 9);
+    EXPECT_NE(boxes.find("error: " + question_error), std::string::npos)
+        << "the elevated run's own failure is shown:\n" << boxes;
+    expect_elevated_run_for_this_session();
+}
+
+struct BoxCase {
+    const char* name;
+    QStringList arguments;
+    int exit_code;
+    const char* text;  // what the box says, also on stderr
+};
+
+class CommandLineBoxOnDesktop : public ShellOnDesktop, public ::testing::WithParamInterface<BoxCase> {};
+
+TEST_P(CommandLineBoxOnDesktop, WaitsForTheBoxThenExitsWithItsCode) {
+    // Only a test build of the program answers boxes from the environment; this is the real one.
+    user.set_variable("QUENDREL_BOX_ANSWER", "cancel");
+    auto run = user.start(GetParam().arguments);
+    ASSERT_TRUE(desktop.answer_box("Return"));
+    const Finished finished = finish(*run);
+    EXPECT_EQ(finished.exit_code, GetParam().exit_code) << finished.err;
+    EXPECT_NE(finished.err.find(GetParam().text), std::string::npos) << finished.err;
+    EXPECT_TRUE(live_file_is(user, "original\n"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CommandLineBoxOnDesktop,
+    ::testing::Values(BoxCase{"usage", {"--bogus"}, 2, "--activate \"<Program>\" \"<Set>\""},
+                      BoxCase{"unknown_set", {"--activate", "Game", "Slow"}, 1,
+                              "Config set \u201cSlow\u201d not found in \u201cGame\u201d."}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct NoDisplayCase {
+    const char* name;
+    const char* display;  // nullptr: not set
+};
+
+class WithoutADisplay : public ::testing::TestWithParam<NoDisplayCase> {
+protected:
+    void SetUp() override {
+        ensure_core_application();
+        if (GetParam().display) user.set_variable("DISPLAY", GetParam().display);
+    }
+    UserSession user{nullptr};
+};
+
+TEST_P(WithoutADisplay, TheCommandLinePrintsTheUsageAndExitsWithTwo) {
     const Finished run = user.run({"--bogus"}, std::chrono::seconds(20));
     EXPECT_FALSE(run.timed_out);
     EXPECT_EQ(run.exit_code, 2);
@@ -147,8 +320,28 @@ TEST_P(UsageWithoutBlocking, ExitsWithTwoAndPrintsTheUsage) {
     EXPECT_FALSE(std::filesystem::exists(user.data_folder())) << "a usage error touches no data";
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, UsageWithoutBlocking,
-                         ::testing::Values(UsageCase{"headless", false}, UsageCase{"on_a_display", true}),
+TEST_P(WithoutADisplay, TheEditQuestionCountsAsCancelAndSaysHowToSwitchAnyway) {
+    write_game_config(user);
+    ASSERT_EQ(user.run({"--activate", "Game", "Fast"}).exit_code, 0);
+    write_text(user.file("game.ini"), "edited\n");
+    const Finished asked = user.run({"--activate", "Game", "Default"}, std::chrono::seconds(20));
+    EXPECT_EQ(asked.exit_code, 1);
+    EXPECT_NE(asked.err.find("--skip-edits switches without asking."), std::string::npos) << asked.err;
+    EXPECT_TRUE(live_file_is(user, "edited\n"));
+    EXPECT_EQ(user.run({"--activate", "Game", "Default", "--skip-edits"}).exit_code, 0);
+    EXPECT_TRUE(live_file_is(user, "original\n"));
+}
+
+TEST_P(WithoutADisplay, TheTrayStartFailsWithOneAndSaysWhy) {
+    const Finished run = user.run({}, std::chrono::seconds(20));
+    EXPECT_FALSE(run.timed_out);
+    EXPECT_EQ(run.exit_code, 1);
+    EXPECT_NE(run.err.find("Event loop error: No display can be reached"), std::string::npos) << run.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, WithoutADisplay,
+                         // A display number no server uses: the variable is set, the server is gone.
+                         ::testing::Values(NoDisplayCase{"unset", nullptr}, NoDisplayCase{"stale", ":4711"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

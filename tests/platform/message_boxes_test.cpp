@@ -20,7 +20,6 @@ class RealBoxesTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        ::unsetenv("QUENDREL_BOX_ANSWER");
         static int argc = 1;
         static char name[] = "message_boxes_test";
         static char* argv[] = {name, nullptr};
@@ -111,28 +110,6 @@ TEST_F(RealBoxesTest, ABoxWithAWindowParentBelongsToThatWindow) {
     when_shown(close_window);
     show_error(&settings, "x");
     EXPECT_EQ(transient_parent, &settings);
-}
-
-TEST_F(RealBoxesTest, TheEnvironmentSwitchAnswersWithoutABoxAndWritesTheText) {
-    struct Case {
-        const char* answer;
-        BoxButtons buttons;
-        BoxAnswer expected;
-    };
-    const Case cases[] = {{"yes", BoxButtons::YesNoCancel, BoxAnswer::Yes}, {"no", BoxButtons::YesNo, BoxAnswer::No},
-                          {"cancel", BoxButtons::YesNoCancel, BoxAnswer::Cancel},
-                          {"cancel", BoxButtons::YesNo, BoxAnswer::No},  // not offered: as if closed
-                          {"yes", BoxButtons::Ok, BoxAnswer::Ok}};
-    for (const Case& c : cases) {
-        ::setenv("QUENDREL_BOX_ANSWER", c.answer, 1);
-        ::testing::internal::CaptureStderr();
-        BoxAnswer answer = message_box({}, BoxLevel::Error, c.buttons, "Switch failed\nsecond line");
-        std::string written = ::testing::internal::GetCapturedStderr();
-        EXPECT_EQ(answer, c.expected) << c.answer;
-        EXPECT_EQ(written, "Quendrel (error): Switch failed\nsecond line\n");
-        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
-    }
-    ::unsetenv("QUENDREL_BOX_ANSWER");
 }
 
 TEST(MessageBoxHelpers, WarningsJoinIntoOneBoxAndResultsPickTheirBox) {

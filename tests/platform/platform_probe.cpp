@@ -4,7 +4,8 @@
 //   probe signal <folder> show|reload   exit code 0 when an instance listens, 1 otherwise
 //   probe language                   prints german or other
 //   probe autostart on|off|query     changes the autostart entry and prints ok or the error; query prints on or off
-//   probe adopt <file>               acts for the pkexec user and creates <file>; prints HOME and the runtime folder
+//   probe adopt <file> NAME=VALUE... takes the session folders and creates <file>; prints HOME and the
+//                                    runtime folder, or "refused" and why
 //   probe file-manager               serves org.freedesktop.FileManager1 on the session bus; prints ready,
 //                                    then the URIs of each ShowItems call, one call per line
 //   probe                            with QUENDREL_PROBE_MARK set: creates that file (proof of being started)
@@ -20,6 +21,7 @@
 #include <fstream>
 #include <iostream>
 #include <string>
+#include <vector>
 
 #include "platform/autostart.h"
 #include "platform/elevated.h"
@@ -71,8 +73,16 @@ int autostart(const std::string& what) {
     return 0;
 }
 
-int adopt(const std::filesystem::path& file) {
-    if (!adopt_invoking_user()) return 1;
+int adopt(const std::filesystem::path& file, const std::vector<std::string>& folders) {
+    SessionFolders session;
+    for (const std::string& folder : folders) {
+        const std::size_t equals = folder.find('=');
+        session.emplace_back(folder.substr(0, equals), folder.substr(equals + 1));
+    }
+    if (Status<std::string> adopted = adopt_session(session); !adopted) {
+        std::cout << "refused " << adopted.error() << std::endl;
+        return 1;
+    }
     file_ops().write_file(file, "x");
     give_to_folder_owner(file);
     Result<std::filesystem::path> folder = runtime_folder();
@@ -118,7 +128,7 @@ int main(int argc, char** argv) {
     }
     if (command == "file-manager") return file_manager(argc, argv);
     if (command == "autostart" && argc == 3) return autostart(argv[2]);
-    if (command == "adopt" && argc == 3) return adopt(argv[2]);
+    if (command == "adopt" && argc >= 3) return adopt(argv[2], std::vector<std::string>(argv + 3, argv + argc));
     if (command == "lock" && argc == 3) return lock(argv[2]);
     if (command == "listen" && argc == 3) return listen(argv[2]);
     if (command == "signal" && argc == 4)

@@ -102,18 +102,19 @@ protected:
     const std::string refused_text = "Launch with administrator privileges was cancelled or failed.";
 };
 
-TEST_F(ElevatedTest, WaitingGivesTheElevatedExitCodeOrTheRefusal) {
+TEST_F(ElevatedTest, WaitingGivesTheElevatedExitCodeAndOutputOrTheRefusal) {
     struct Case {
         int pkexec_exit;
         std::optional<int> expected;  // nothing: refused
     };
     const Case cases[] = {{0, 0}, {1, 1}, {2, 2}, {126, std::nullopt}, {127, std::nullopt}};
     for (const Case& c : cases) {
-        fakes.add("pkexec", "exit " + std::to_string(c.pkexec_exit));
-        Result<int> result = run_elevated_and_wait({"--activate-id", "3", "5"});
+        fakes.add("pkexec", "echo 'for the starter'; echo 'for a terminal' >&2; exit " + std::to_string(c.pkexec_exit));
+        Result<ElevatedExit> result = run_elevated_and_wait({"--activate-id", "3", "5"});
         if (c.expected) {
             ASSERT_TRUE(result.ok()) << c.pkexec_exit;
-            EXPECT_EQ(result.value(), *c.expected);
+            EXPECT_EQ(result.value().exit_code, *c.expected);
+            EXPECT_EQ(result.value().output, "for the starter\n");
         } else {
             ASSERT_FALSE(result.ok()) << c.pkexec_exit;
             EXPECT_EQ(result.error(), refused_text);
@@ -133,38 +134,85 @@ TEST_F(ElevatedTest, TheProgramAndItsArgumentsGoToPkexecAsAVector) {
 TEST_F(ElevatedTest, WithoutPkexecTheStartFailsInTheCurrentLanguage) {
     ::setenv("PATH", "/nonexistent", 1);  // FakePrograms puts the old PATH back
     set_ui_language_english(false);
-    Result<int> result = run_elevated_and_wait({"x"});
+    Result<ElevatedExit> result = run_elevated_and_wait({"x"});
     ASSERT_FALSE(result.ok());
     EXPECT_EQ(result.error(), "Start mit Administratorrechten abgebrochen oder fehlgeschlagen.");
-    EXPECT_FALSE(start_elevated({"x"}, [](const std::string&) {}).ok());
+    EXPECT_FALSE(start_elevated({"x"}, [](const Result<ElevatedExit>&) {}).ok());
 }
 
-TEST_F(ElevatedTest, ANonWaitingStartReportsALaterRefusal) {
+TEST_F(ElevatedTest, ANonWaitingStartReportsHowTheRunEnded) {
     int argc = 0;
     QCoreApplication app(argc, nullptr);
-    fakes.add("pkexec", "exit 126");
-    std::optional<std::string> refusal;
-    ASSERT_TRUE(start_elevated({"--elevated"}, [&](const std::string& error) { refusal = error; }).ok());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return refusal.has_value(); }, 20000));
-    EXPECT_EQ(refusal, refused_text);
+    struct Case {
+        std::string script;
+        std::optional<ElevatedExit> expected;  // nothing: refused
+    };
+    const Case cases[] = {{"echo done; exit 3", ElevatedExit{3, "done\n"}}, {"exit 126", std::nullopt}};
+    for (const Case& c : cases) {
+        fakes.add("pkexec", c.script);
+        std::optional<Result<ElevatedExit>> finished;
+        ASSERT_TRUE(start_elevated({"--elevated"}, [&](const Result<ElevatedExit>& exit) { finished = exit; }).ok());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return finished.has_value(); }, 20000)) << c.script;
+        ASSERT_EQ(finished->ok(), c.expected.has_value()) << c.script;
+        if (c.expected) {
+            EXPECT_EQ(finished->value().exit_code, c.expected->exit_code);
+            EXPECT_EQ(finished->value().output, c.expected->output);
+        } else {
+            EXPECT_EQ(finished->error(), refused_text);
+        }
+    }
 }
 
-TEST(ElevatedSide, ActsForThePkexecUserAndGivesItsFilesToTheFoldersOwner) {
-    if (::getuid() != 0) GTEST_SKIP() << "needs root, as an elevated run has";
+// The elevated side runs as root for a user; it takes the folders its starter passed, and only those.
+class ElevatedSide : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (::getuid() != 0) GTEST_SKIP() << "needs root, as an elevated run has";
+        ::chown(home.path().c_str(), user, user);
+    }
+    void TearDown() override { std::filesystem::remove_all("/tmp/quendrel-" + std::to_string(user)); }
+
+    ChildProcess adopt(std::vector<std::string> folders) const {
+        std::vector<std::string> command{probe, "adopt", (home / "created").string()};
+        command.insert(command.end(), folders.begin(), folders.end());
+        return ChildProcess(command, {"PKEXEC_UID=" + std::to_string(user), "XDG_RUNTIME_DIR=",
+                                      "XDG_CONFIG_HOME=/root/.config", "HOME=/root"});
+    }
+
+    static constexpr unsigned user = 65534;  // nobody, whose home in the password database is /nonexistent
     TempFolder home;
-    const unsigned user = 65534;  // nobody
-    ::chown(home.path().c_str(), user, user);
-    ChildProcess child({probe, "adopt", (home / "created").string()},
-                       {"PKEXEC_UID=" + std::to_string(user), "XDG_RUNTIME_DIR=", "XDG_CONFIG_HOME=/root/.config"});
+};
+
+TEST_F(ElevatedSide, UsesThePassedFoldersAndGivesItsFilesToTheFoldersOwner) {
+    ChildProcess child = adopt({"HOME=" + home.path().string()});
     std::optional<std::string> reported_home = child.read_line();
     std::optional<std::string> runtime = child.read_line();
     EXPECT_EQ(child.wait(), 0);
     struct stat info {};
     ASSERT_EQ(::lstat((home / "created").c_str(), &info), 0);
     EXPECT_EQ(info.st_uid, user);
-    EXPECT_EQ(reported_home, "/nonexistent");  // nobody's home in the password database
+    EXPECT_EQ(reported_home, home.path().string());
+    // No runtime folder passed: the user's fallback, not root's.
     EXPECT_EQ(runtime, "/tmp/quendrel-" + std::to_string(user));
-    std::filesystem::remove_all("/tmp/quendrel-" + std::to_string(user));
+}
+
+TEST_F(ElevatedSide, RefusesFoldersThatAreNotTheUsersOwn) {
+    const std::vector<std::vector<std::string>> refused{
+        {},                                                          // no HOME at all
+        {"HOME=/root"},                                              // root's
+        {"HOME=relative/home"},                                      // not absolute
+        {"HOME=" + home.path().string() + "/../" + home.path().filename().string()},  // not plain
+        {"HOME=" + home.path().string(), "XDG_CONFIG_HOME=/etc"},    // root's
+        {"HOME=" + home.path().string(), "XDG_RUNTIME_DIR=" + (home / "missing").string()},
+        {"HOME=" + home.path().string(), "PATH=/tmp"},               // not a session folder
+    };
+    for (const auto& folders : refused) {
+        ChildProcess child = adopt(folders);
+        const std::optional<std::string> line = child.read_line();
+        EXPECT_EQ(child.wait(), 1) << (folders.empty() ? "" : folders.back());
+        EXPECT_TRUE(line && line->starts_with("refused Unusable folder for the elevated run: ")) << line.value_or("");
+        EXPECT_FALSE(std::filesystem::exists(home / "created"));
+    }
 }
 
 }  // namespace

@@ -91,6 +91,7 @@ public:
         KeyCode keycode = keysym ? XKeysymToKeycode(display_, *keysym) : 0;
         if (keycode == 0 || grabs_.count(combination.id) != 0) return false;
         Grab wanted{keycode, modifiers_of(combination.modifiers)};
+        forget_keys_let_go();
         ErrorTrap trap(display_);
         for (unsigned locks : lock_variants())
             XGrabKey(display_, keycode, wanted.modifiers | locks, root_, False, GrabModeAsync, GrabModeAsync);
@@ -106,7 +107,6 @@ public:
         if (found == grabs_.end()) return false;
         ungrab(found->second);
         grabs_.erase(found);
-        down_.erase(id);
         dispatch_later();
         return true;
     }
@@ -137,18 +137,30 @@ private:
         }
     }
 
+    // A key that is held stays down across releasing and grabbing again (every activation registers
+    // the hotkeys anew), so its repeated presses never count as new ones.
     void handle(const XKeyEvent& key) {
-        unsigned relevant = key.state & (ControlMask | ShiftMask | alt_ | win_);
-        for (const auto& [id, grab] : grabs_) {
-            if (grab.keycode != key.keycode || grab.modifiers != relevant) continue;
-            if (key.type == KeyPress && down_.insert(id).second) on_event_(id, HotkeyState::Pressed);
-            if (key.type == KeyRelease && down_.erase(id) != 0) on_event_(id, HotkeyState::Released);
+        const auto keycode = static_cast<KeyCode>(key.keycode);
+        if (key.type == KeyRelease) {
+            if (down_.erase(keycode) == 0) return;
+            // A release usually comes with fewer modifiers held than the press: match it by key alone.
+            for (const auto& [id, grab] : grabs_)
+                if (grab.keycode == keycode) on_event_(id, HotkeyState::Released);
             return;
         }
-        // A release usually comes with fewer modifiers held than the press: match it by key alone.
-        if (key.type != KeyRelease) return;
-        for (const auto& [id, grab] : grabs_)
-            if (grab.keycode == key.keycode && down_.erase(id) != 0) on_event_(id, HotkeyState::Released);
+        unsigned relevant = key.state & (ControlMask | ShiftMask | alt_ | win_);
+        for (const auto& [id, grab] : grabs_) {
+            if (grab.keycode != keycode || grab.modifiers != relevant) continue;
+            if (down_.insert(keycode).second) on_event_(id, HotkeyState::Pressed);
+            return;
+        }
+    }
+
+    // A release can go to nobody while a key is not grabbed; the keyboard itself says what is still held.
+    void forget_keys_let_go() {
+        std::array<char, 32> held{};
+        XQueryKeymap(display_, held.data());
+        std::erase_if(down_, [&](KeyCode code) { return (held[code / 8] & (1 << (code % 8))) == 0; });
     }
 
     Display* display_;
@@ -159,7 +171,7 @@ private:
     QSocketNotifier notifier_;
     Callback on_event_;
     std::map<std::uint32_t, Grab> grabs_;
-    std::set<std::uint32_t> down_;
+    std::set<KeyCode> down_;  // keys of our hotkeys pressed and not yet released
 };
 
 }  // namespace

@@ -4,41 +4,11 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QWindow>
-#include <cstdlib>
 #include <iostream>
-#include <optional>
 
 namespace quendrel {
 namespace {
 
-const char* level_name(BoxLevel level) {
-    switch (level) {
-        case BoxLevel::Information: return "information";
-        case BoxLevel::Warning: return "warning";
-        case BoxLevel::Error: return "error";
-    }
-    return "";
-}
-
-bool offers(BoxButtons buttons, BoxAnswer answer) {
-    switch (buttons) {
-        case BoxButtons::Ok: return answer == BoxAnswer::Ok;
-        case BoxButtons::YesNo: return answer == BoxAnswer::Yes || answer == BoxAnswer::No;
-        case BoxButtons::YesNoCancel: return answer != BoxAnswer::Ok;
-    }
-    return false;
-}
-
-// The answer QUENDREL_BOX_ANSWER asks for; nothing when it is not set.
-std::optional<BoxAnswer> scripted_answer() {
-    const char* value = std::getenv("QUENDREL_BOX_ANSWER");
-    if (value == nullptr) return std::nullopt;
-    std::string text = value;
-    if (text == "ok") return BoxAnswer::Ok;
-    if (text == "yes") return BoxAnswer::Yes;
-    if (text == "no") return BoxAnswer::No;
-    return BoxAnswer::Cancel;
-}
 
 QMessageBox::Icon icon_of(BoxLevel level) {
     switch (level) {
@@ -78,10 +48,9 @@ BoxAnswer show_qt_box(const BoxParent& parent, BoxLevel level, BoxButtons button
 class SystemMessageBoxes : public MessageBoxes {
 public:
     BoxAnswer show(const BoxParent& parent, BoxLevel level, BoxButtons buttons, const std::string& text) override {
-        std::optional<BoxAnswer> scripted = scripted_answer();
-        if (scripted || qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) {
-            std::cerr << "Quendrel (" << level_name(level) << "): " << text << std::endl;
-            return scripted && offers(buttons, *scripted) ? *scripted : closed_answer(buttons);
+        if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) {
+            std::cerr << "Quendrel (" << box_level_name(level) << "): " << text << std::endl;
+            return closed_answer(buttons);
         }
         return show_qt_box(parent, level, buttons, text);
     }
@@ -90,6 +59,15 @@ public:
 MessageBoxes* current_boxes = nullptr;
 
 }  // namespace
+
+const char* box_level_name(BoxLevel level) {
+    switch (level) {
+        case BoxLevel::Information: return "information";
+        case BoxLevel::Warning: return "warning";
+        case BoxLevel::Error: return "error";
+    }
+    return "";
+}
 
 BoxAnswer closed_answer(BoxButtons buttons) {
     switch (buttons) {

@@ -45,6 +45,11 @@ bool host_reports_double_clicks() {
     return !watcher.property("IsStatusNotifierHostRegistered").toBool();
 }
 
+TrayObserver& tray_observer() {
+    static TrayObserver observer;
+    return observer;
+}
+
 class QtTrayIcon : public TrayIcon {
 public:
     QtTrayIcon(const QIcon& icon, MenuCallback on_menu, IconCallback on_icon)
@@ -75,13 +80,21 @@ public:
         icon_.setContextMenu(menu);
         retire(menu_);
         menu_ = menu;
+        model_ = model;
+        tell_observer();
     }
 
     void set_tooltip(std::string_view tooltip) override {
-        icon_.setToolTip(QString::fromStdString(fit_tray_tooltip(tooltip)));
+        tooltip_ = fit_tray_tooltip(tooltip);
+        icon_.setToolTip(QString::fromStdString(tooltip_));
+        tell_observer();
     }
 
 private:
+    void tell_observer() const {
+        if (tray_observer()) tray_observer()(tooltip_, model_);
+    }
+
     // A menu that is open now goes when it closes; otherwise at once (after the current event).
     static void retire(QMenu* menu) {
         if (menu == nullptr) return;
@@ -91,11 +104,15 @@ private:
 
     QSystemTrayIcon icon_;
     QPointer<QMenu> menu_;
+    MenuModel model_;
+    std::string tooltip_;
     MenuCallback on_menu_;
     bool double_clicks_;
 };
 
 }  // namespace
+
+void set_tray_observer(TrayObserver observer) { tray_observer() = std::move(observer); }
 
 MenuItem MenuItem::action(std::string id, std::string label, bool enabled) {
     return {Kind::Action, std::move(id), std::move(label), enabled, false, {}};

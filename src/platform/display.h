@@ -1,0 +1,13 @@
+#pragma once
+// Whether the session's display can be reached. A DISPLAY or WAYLAND_DISPLAY that names no running
+// server counts as no display: the toolkit would abort on it.
+
+#include <optional>
+#include <string>
+
+namespace quendrel {
+
+// Nothing when the toolkit can start; otherwise why not, worded for the user in the current language.
+std::optional<std::string> display_unreachable_reason();
+
+}  // namespace quendrel

@@ -1,0 +1,71 @@
+#include "platform/display.h"
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+
+#include "base/language_flag.h"
+
+// Xlib last: its macros clash with names in other headers.
+#include <X11/Xlib.h>
+
+namespace quendrel {
+namespace {
+
+std::string variable_text(const char* name) {
+    const char* value = std::getenv(name);
+    if (value == nullptr || *value == '\0') return std::string(name) + ": " + bilingual("nicht gesetzt", "not set");
+    return std::string(name) + ": " + value;
+}
+
+bool x11_reachable() {
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) return false;
+    XCloseDisplay(display);
+    return true;
+}
+
+// A compositor listens on a socket: the name itself when it is a path, else in the runtime folder.
+bool wayland_reachable() {
+    const char* name = std::getenv("WAYLAND_DISPLAY");
+    if (name == nullptr || *name == '\0') return false;
+    std::string path = name;
+    if (path.front() != '/') {
+        const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+        if (runtime == nullptr || *runtime == '\0') return false;
+        path = std::string(runtime) + "/" + path;
+    }
+    sockaddr_un address{};
+    if (path.size() >= sizeof(address.sun_path)) return false;
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return false;
+    bool connected = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0;
+    ::close(fd);
+    return connected;
+}
+
+bool reachable() {
+    const char* chosen = std::getenv("QT_QPA_PLATFORM");
+    const std::string_view platform = chosen ? chosen : "";
+    if (platform.starts_with("xcb")) return x11_reachable();
+    if (platform.starts_with("wayland")) return wayland_reachable();
+    // Platforms that need no server (offscreen, vnc, ...) are the user's explicit choice.
+    if (!platform.empty()) return true;
+    return wayland_reachable() || x11_reachable();
+}
+
+}  // namespace
+
+std::optional<std::string> display_unreachable_reason() {
+    if (reachable()) return std::nullopt;
+    const std::string variables = " (" + variable_text("DISPLAY") + "; " + variable_text("WAYLAND_DISPLAY") + ").";
+    return bilingual("Keine Anzeige erreichbar", "No display can be reached") + variables;
+}
+
+}  // namespace quendrel
