@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "base/language_flag.h"
+#include "support/case_name.h"
 
 namespace quendrel {
 namespace {

@@ -15,6 +15,7 @@
 #include "platform/process.h"
 #include "platform/runtime_folder.h"
 #include "platform/scripted_message_boxes.h"
+#include "support/case_name.h"
 #include "support/temp_folder.h"
 
 namespace quendrel {

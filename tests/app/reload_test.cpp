@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "base/language_flag.h"
+#include "support/case_name.h"
 
 namespace quendrel {
 namespace {

@@ -10,6 +10,7 @@
 #include "settings_ui/controller_fixture.h"
 #include "settings_ui/hotkey_capture.h"
 #include "settings_ui/option_handlers.h"
+#include "support/case_name.h"
 #include "win/settings_window_host.h"
 
 namespace quendrel {

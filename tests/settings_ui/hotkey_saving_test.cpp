@@ -4,6 +4,7 @@
 
 #include "settings_ui/controller_fixture.h"
 #include "settings_ui/hotkey_capture.h"
+#include "support/case_name.h"
 
 namespace quendrel {
 namespace {

@@ -4,6 +4,7 @@
 
 #include "base/language_flag.h"
 #include "settings_ui/model_fixtures.h"
+#include "support/case_name.h"
 #include "support/temp_folder.h"
 
 namespace quendrel {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "settings_ui/model_fixtures.h"
+#include "support/case_name.h"
 
 namespace quendrel {
 namespace {
