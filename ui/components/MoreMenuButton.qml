@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
 import Quendrel
@@ -55,7 +56,7 @@ Rectangle {
         x: -160
         y: 34
         width: 190
-        height: 10 + 30 * entryRows.count
+        height: 10 + 30 * button.entries.length
         padding: 5
         background: Item {
             SoftShadow {
@@ -74,7 +75,6 @@ Rectangle {
         }
         contentItem: Column {
             Repeater {
-                id: entryRows
                 model: button.entries
                 MenuEntryRow {
                     required property int index

@@ -82,15 +82,15 @@ Window {
         objectName: "programNameDialogHost"
         anchors.fill: parent
         active: SettingsWindow.program_dialog_open
-        sourceComponent: ProgramNameDialog {}
-        onLoaded: item.focusNameField()
+        // Created inside the loader, so already in the window when it takes the focus.
+        sourceComponent: ProgramNameDialog { Component.onCompleted: focusNameField() }
     }
     Loader {
         objectName: "setDialogHost"
         anchors.fill: parent
         active: SettingsWindow.set_dialog_open
-        sourceComponent: SetDialog {}
-        onLoaded: item.focusNameField()
+        // Created inside the loader, so already in the window when it takes the focus.
+        sourceComponent: SetDialog { Component.onCompleted: focusNameField() }
     }
     Loader {
         objectName: "aboutDialogHost"
