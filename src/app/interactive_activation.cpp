@@ -68,22 +68,9 @@ void show_elevated_outcome(Id program_id, Id set_id, const ElevatedOutcome& outc
     }
 }
 
-void offer_elevated_retry(Id program, Id set, const Failure& failure, const BoxParent& parent) {
-    if (AppStateBorrow app; app) {
-        set_error_status(*app, bilingual("Wechsel fehlgeschlagen: Zugriff verweigert", "Switch failed: access denied"));
-    }
-    if (!ask_yes_no(parent, elevated_retry_question(failure.text))) return;
-    // The run reports back when it ends; its box may come long after the parent window is gone.
-    const auto started = elevated_starter()(elevated_retry_arguments(program, set, data_dir(), session_folders()),
-                                            [program, set](const ElevatedOutcome& outcome) {
-                                                show_elevated_outcome(program, set, outcome);
-                                            });
-    if (!started) show_error(parent, started.error());
-}
-
 void report_failure(Id program, Id set, const Failure& failure, const BoxParent& parent) {
     if (failure.access_denied) {
-        offer_elevated_retry(program, set, failure, parent);
+        offer_elevated_retry(program, set, failure.text, parent);
         return;
     }
     if (AppStateBorrow app; app) set_error_status(*app, bilingual("Wechsel fehlgeschlagen", "Switch failed"));
@@ -155,6 +142,19 @@ Attempt attempt_switch(Id program, Id set, const BoxParent& parent) {
 }
 
 }  // namespace
+
+void offer_elevated_retry(Id program, Id set, const std::string& error, const BoxParent& parent) {
+    if (AppStateBorrow app; app) {
+        set_error_status(*app, bilingual("Wechsel fehlgeschlagen: Zugriff verweigert", "Switch failed: access denied"));
+    }
+    if (!ask_yes_no(parent, elevated_retry_question(error))) return;
+    // The run reports back when it ends; its box may come long after the parent window is gone.
+    const auto started = elevated_starter()(elevated_retry_arguments(program, set, data_dir(), session_folders()),
+                                            [program, set](const ElevatedOutcome& outcome) {
+                                                show_elevated_outcome(program, set, outcome);
+                                            });
+    if (!started) show_error(parent, started.error());
+}
 
 EditAnswer confirm_edited_files(const BoxParent& parent, Id program, const std::optional<std::vector<Id>>& targets) {
     AppStateBorrow app;

@@ -3,6 +3,7 @@
 // the edit question, the switch, the status, saving, the report and the elevated retry.
 
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "model/records.h"
@@ -15,6 +16,10 @@ enum class EditAnswer { GoOn = 0, CopyBack = 1, Cancel = 2 };
 // Asks whether to copy edited live files of the program back first (only `targets` when given).
 // A question that cannot be asked, because the application state is busy, counts as Cancel.
 EditAnswer confirm_edited_files(const BoxParent& parent, Id program, const std::optional<std::vector<Id>>& targets);
+
+// After a switch met denied access: a failure status, and the offer to switch the program to the set
+// again with administrator rights. The caller must not hold the application state.
+void offer_elevated_retry(Id program, Id set, const std::string& error, const BoxParent& parent);
 
 // Every outcome is reported to the user; boxes belong to `parent`.
 void activate_set_interactive(Id program, Id set, const BoxParent& parent);

@@ -1,11 +1,13 @@
 #include "model/config_file.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "model/config_json.h"
 #include "model/data_dir.h"
 #include "model/data_file.h"
 #include "base/language_flag.h"
+#include "model/id_counter.h"
 #include "model/safe_write.h"
 #include "base/text_format.h"
 
@@ -39,17 +41,25 @@ Id highest_id(const Config& config) {
 }
 
 // Every program needs its Default set; one edited away by hand is given a fresh one.
-std::vector<std::string> add_missing_default_sets(Config& config) {
+Result<std::vector<std::string>> add_missing_default_sets(Config& config) {
     std::vector<std::string> warnings;
     for (Program& program : config.programs) {
         if (!program.sets.empty()) continue;
-        config.next_id = highest_id(config) + 1;
-        program.sets.push_back({config.next_id, "Default", std::nullopt, {}});
+        Result<Id> id = take_next_id(config.next_id);
+        if (!id) return Result<std::vector<std::string>>::failure(id.error());
+        program.sets.push_back({id.value(), "Default", std::nullopt, {}});
         warnings.push_back(fill(bilingual("Das Programm „{}“ hatte keine Configsets; ein Set „Default“ wurde angelegt.",
                                           "The program “{}” had no config sets; a set “Default” was added."),
                                 {program.name}));
     }
     return warnings;
+}
+
+std::string ids_used_up(const std::filesystem::path& path) {
+    return fill(bilingual("{} verwendet die höchstmögliche ID ({}): Es können keine Programme, Dateien oder Configsets "
+                          "mehr hinzugefügt werden.",
+                          "{} uses the highest possible id ({}): no more programs, files or config sets can be added."),
+                {path.string(), std::to_string(std::numeric_limits<Id>::max())});
 }
 
 }  // namespace
@@ -67,7 +77,12 @@ Result<LoadedConfig> load_config() {
     }
     LoadedConfig loaded{std::move(parsed).value(), {}};
     loaded.warnings = migrate(loaded.config);
-    for (std::string& warning : add_missing_default_sets(loaded.config)) loaded.warnings.push_back(std::move(warning));
+    // A counter behind the file's records (edited by hand) would hand out an id in use.
+    loaded.config.next_id = highest_id(loaded.config);
+    auto defaults = add_missing_default_sets(loaded.config);
+    if (!defaults) return Result<LoadedConfig>::failure(ids_used_up(path));
+    for (std::string& warning : defaults.value()) loaded.warnings.push_back(std::move(warning));
+    if (loaded.config.next_id == std::numeric_limits<Id>::max()) loaded.warnings.push_back(ids_used_up(path));
     return loaded;
 }
 

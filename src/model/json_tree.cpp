@@ -9,7 +9,8 @@ namespace {
 
 using json = nlohmann::json;
 
-// Deeper nesting than any record needs is refused, so that no tree is too deep to handle.
+// Deeper nesting than any record needs is not kept in the tree, so that no tree is too deep to handle;
+// the values of unknown keys may still nest as deep as they like, since nobody reads them.
 constexpr std::size_t nesting_limit = 128;
 
 // Walks the text for nlohmann's lexer and remembers how far it has read.
@@ -122,25 +123,37 @@ private:
     bool add_scalar(JsonNode::Kind kind, std::size_t end) {
         JsonNode node = std::move(current_scalar_);
         current_scalar_ = {};
+        if (skipped_depth_ > 0) return true;
         node.kind = kind;
         node.begin = node.end = end;
         place(std::move(node));
         return true;
     }
 
+    // Past the limit only the depth is counted, so that skipping needs no memory per level.
     bool open(JsonNode::Kind kind) {
-        if (open_.size() >= nesting_limit) {
-            error_ = {"recursion limit exceeded", consumed_};
-            return false;
+        if (skipped_depth_ > 0) {
+            ++skipped_depth_;
+            return true;
         }
         JsonNode node;
-        node.kind = kind;
+        node.kind = open_.size() < nesting_limit ? kind : JsonNode::Kind::TooDeep;
         node.begin = consumed_ - 1;
-        open_.push_back(&place(std::move(node)));
+        JsonNode& placed = place(std::move(node));
+        if (placed.kind == JsonNode::Kind::TooDeep) {
+            skipped_ = &placed;
+            skipped_depth_ = 1;
+        } else {
+            open_.push_back(&placed);
+        }
         return true;
     }
 
     bool close() {
+        if (skipped_depth_ > 0) {
+            if (--skipped_depth_ == 0) skipped_->end = consumed_;
+            return true;
+        }
         open_.back()->end = consumed_;
         open_.pop_back();
         return true;
@@ -151,6 +164,8 @@ private:
     JsonNode root_;
     JsonNode current_scalar_;
     std::vector<JsonNode*> open_;
+    JsonNode* skipped_ = nullptr;  // the TooDeep node being skipped
+    std::size_t skipped_depth_ = 0;
     std::string pending_key_;
     std::size_t pending_key_end_ = 0;
     JsonError error_;

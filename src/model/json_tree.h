@@ -21,7 +21,9 @@ struct JsonError {
 struct JsonMember;
 
 struct JsonNode {
-    enum class Kind { Null, Boolean, Unsigned, Negative, Float, String, Object, Array };
+    // TooDeep stands for an object or array nested deeper than any record goes: its content is skipped
+    // unread, and a reader that wants the value finds it refused.
+    enum class Kind { Null, Boolean, Unsigned, Negative, Float, String, Object, Array, TooDeep };
     Kind kind = Kind::Null;
     bool boolean = false;
     std::uint64_t unsigned_value = 0;

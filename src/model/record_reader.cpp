@@ -51,6 +51,7 @@ std::string describe(const JsonNode& node) {
         case JsonNode::Kind::String: return "string " + quoted_for_message(node.text);
         case JsonNode::Kind::Object: return "map";
         case JsonNode::Kind::Array: return "sequence";
+        case JsonNode::Kind::TooDeep: break;
     }
     return {};
 }
@@ -77,6 +78,8 @@ ReadStatus read_unsigned(const JsonNode& node, std::uint64_t max, std::string_vi
 }  // namespace
 
 JsonError invalid_type(const JsonNode& node, std::string_view expected) {
+    // No record nests that deep: whatever was wanted, such a value is refused for its depth.
+    if (node.kind == JsonNode::Kind::TooDeep) return {"recursion limit exceeded", node.begin};
     const bool container = node.kind == JsonNode::Kind::Object || node.kind == JsonNode::Kind::Array;
     return {"invalid type: " + describe(node) + ", expected " + std::string(expected), container ? node.begin : node.end};
 }

@@ -56,6 +56,8 @@ public:
     // caller that copies many files makes them durable at once with sync_file_system.
     virtual IoStatus copy_file(const std::filesystem::path& from, const std::filesystem::path& to,
                                const BlockObserver& observe = {}) = 0;
+    // The same into a new file: fails with EEXIST when anything, even a dangling link, is at `to`.
+    virtual IoStatus copy_to_new_file(const std::filesystem::path& from, const std::filesystem::path& to) = 0;
 
     // Replaces a file at `to`; a folder moves as a whole.
     virtual IoStatus rename(const std::filesystem::path& from, const std::filesystem::path& to) = 0;

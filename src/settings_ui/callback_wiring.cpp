@@ -2,8 +2,14 @@
 
 #include "app/settings_window.h"
 #include "settings_ui/hotkey_capture.h"
+#include "settings_ui/mapping_handlers.h"
 #include "settings_ui/option_handlers.h"
+#include "settings_ui/original_handlers.h"
+#include "settings_ui/program_handlers.h"
 #include "settings_ui/selection_handlers.h"
+#include "settings_ui/set_dialog_rows.h"
+#include "settings_ui/set_dialog_saving.h"
+#include "settings_ui/set_handlers.h"
 #include "win/settings_window_host.h"
 
 namespace quendrel {
@@ -33,8 +39,37 @@ void connect_callbacks(const std::shared_ptr<SettingsWindowHost>& host) {
     SettingsWindow& w = host->window();
     const WeakHost weak = host;
     connect_queued(w, &SettingsWindow::select_program, select_program);
+    connect_queued(w, &SettingsWindow::new_program, new_program);
+    connect_queued(w, &SettingsWindow::program_menu_action, with_window(weak, program_menu_action));
+    connect_queued(w, &SettingsWindow::save_program_dialog,
+                   with_window(weak, [](const QString& name, const BoxParent& parent) {
+                       save_program_dialog(name.toStdString(), parent);
+                   }));
+    connect_queued(w, &SettingsWindow::close_program_dialog, close_program_dialog);
+    connect_queued(w, &SettingsWindow::add_original_file, with_window(weak, add_original_file));
+    connect_queued(w, &SettingsWindow::add_original_folder, with_window(weak, add_original_folder));
+    connect_queued(w, &SettingsWindow::open_original_file, open_original_file);
+    connect_queued(w, &SettingsWindow::show_original_in_explorer, show_original_in_explorer);
+    connect_queued(w, &SettingsWindow::remove_original_file, with_window(weak, remove_original_file));
     connect_queued(w, &SettingsWindow::select_set, select_set);
+    connect_queued(w, &SettingsWindow::new_set, new_set);
+    connect_queued(w, &SettingsWindow::edit_set, edit_set);
+    connect_queued(w, &SettingsWindow::set_menu_action, with_window(weak, set_menu_action));
+    connect_queued(w, &SettingsWindow::open_row_file, open_row_file);
+    connect_queued(w, &SettingsWindow::choose_row_file, with_window(weak, choose_row_file));
+    connect_queued(w, &SettingsWindow::copy_original_for_row, with_window(weak, copy_original_for_row));
+    connect_queued(w, &SettingsWindow::reset_row_to_original, reset_row_to_original);
+    connect_queued(w, &SettingsWindow::save_set_dialog,
+                   with_window(weak, [](const QString& name, const BoxParent& parent) {
+                       save_set_dialog(name.toStdString(), parent);
+                   }));
+    connect_queued(w, &SettingsWindow::close_set_dialog, close_set_dialog);
     connect_queued(w, &SettingsWindow::activate_set, with_window(weak, activate_shown_set));
+    connect_queued(w, &SettingsWindow::open_mapped_original, open_mapped_original);
+    connect_queued(w, &SettingsWindow::show_mapped_original_in_explorer, show_mapped_original_in_explorer);
+    connect_queued(w, &SettingsWindow::open_set_version, open_set_version);
+    connect_queued(w, &SettingsWindow::show_set_version_in_explorer, show_set_version_in_explorer);
+    connect_queued(w, &SettingsWindow::reassign_set_version, with_window(weak, reassign_set_version));
     connect_queued(w, &SettingsWindow::start_hotkey_capture, start_hotkey_capture);
     connect_queued(w, &SettingsWindow::cancel_hotkey_capture, cancel_hotkey_capture);
     connect_queued(w, &SettingsWindow::clear_hotkey, with_window(weak, clear_hotkey));

@@ -110,6 +110,12 @@ void end_hotkey_capture(AppState& app) {
     register_hotkeys_again(app);
 }
 
+void end_hotkey_capture_for_view(AppState& app) {
+    if (!app.hotkey_capture) return;
+    end_hotkey_capture(app);
+    refresh_window(app);
+}
+
 void on_captured_key(CapturedKey key) {
     AppStateBorrow app;
     if (!app || !app->hotkey_capture) return;

@@ -19,6 +19,9 @@ void start_hotkey_capture();
 // Ends a running recording and registers the hotkeys again; the caller refreshes the window.
 void end_hotkey_capture(AppState& app);
 
+// The same before a dialog or another view covers the hotkey editor; the window shows it ended.
+void end_hotkey_capture_for_view(AppState& app);
+
 // A key the window read during a recording.
 void on_captured_key(CapturedKey key);
 

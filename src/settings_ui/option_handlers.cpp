@@ -33,11 +33,7 @@ Outcome outcome_of(const Result<std::vector<std::string>>& saved) {
 void set_about_open(bool open) {
     AppStateBorrow app;
     if (!app) return;
-    // The dialog covers the hotkey editor, so a recording would go on out of sight.
-    if (open && app->hotkey_capture) {
-        end_hotkey_capture(*app);
-        refresh_window(*app);
-    }
+    if (open) end_hotkey_capture_for_view(*app);
     app->about_open = open;
     refresh_dialogs(*app);
 }

@@ -11,4 +11,10 @@ std::vector<std::string> save_and_report(AppState& app) {
     return failures;
 }
 
+std::vector<std::string> save_with_notes(AppState& app, std::vector<std::string> notes) {
+    const std::vector<std::string> failures = save_and_report(app);
+    notes.insert(notes.end(), failures.begin(), failures.end());
+    return notes;
+}
+
 }  // namespace quendrel

@@ -12,4 +12,7 @@ namespace quendrel {
 // instead of the success the change had set: the change is not on disk.
 std::vector<std::string> save_and_report(AppState& app);
 
+// Saves as save_and_report does; the notes of the change come first, then the failures of saving.
+std::vector<std::string> save_with_notes(AppState& app, std::vector<std::string> notes);
+
 }  // namespace quendrel

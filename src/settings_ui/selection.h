@@ -21,4 +21,7 @@ struct SelectedRecords {
 // The records that selected_program_and_set names, inside the application state.
 std::optional<SelectedRecords> selected_program_set_records(const AppState& app);
 
+// The target at `row` of the selected program; nothing without a program or for a row out of range.
+const Target* selected_program_target(const AppState& app, int row);
+
 }  // namespace quendrel

@@ -1,7 +1,5 @@
 #include "switcher/journal.h"
 
-#include <ranges>
-
 #include "base/language_flag.h"
 #include "paths/io_error.h"
 #include "platform/file_ops.h"
@@ -27,7 +25,8 @@ Status<SwitchError> journal_rename(const std::filesystem::path& from, const std:
 
 std::vector<std::string> roll_back(const Journal& journal) {
     std::vector<std::string> failures;
-    for (const auto& entry : std::views::reverse(journal)) {
+    for (auto it = journal.rbegin(); it != journal.rend(); ++it) {
+        const JournalEntry& entry = *it;
         switch (entry.kind) {
         case JournalEntry::Kind::Delete:
             if (auto removed = remove_path(entry.path); !removed)

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "base/utf8.h"
@@ -72,8 +73,11 @@ private:
         std::vector<NamedEntry> entries;
         entries.reserve(names.value().size());
         for (auto& name : names.value()) entries.push_back({lossy_utf8(name), std::move(name)});
-        std::sort(entries.begin(), entries.end(),
-                  [](const NamedEntry& a, const NamedEntry& b) { return a.text < b.text; });
+        // Names that differ only in bytes that are not UTF-8 can share their text: the bytes on disk
+        // then decide, so that the order never depends on the order in which the folder lists them.
+        std::sort(entries.begin(), entries.end(), [](const NamedEntry& a, const NamedEntry& b) {
+            return std::tie(a.text, a.raw) < std::tie(b.text, b.raw);
+        });
         write("D\0"sv);
         for (const auto& named : entries) {
             write(named.text);

@@ -3,6 +3,8 @@
 #include <QGuiApplication>
 #include <QQmlComponent>
 
+#include "platform/program_icon.h"
+
 namespace quendrel {
 namespace {
 
@@ -41,6 +43,7 @@ Result<std::unique_ptr<SettingsWindowHost>> settings_window_new() {
         delete created;
         return Failure::failure("the settings window's root is not a window");
     }
+    host->root_->setIcon(program_icon());
     host->root_->create();
     if (host->root_->handle() == nullptr) return Failure::failure("the native window could not be created");
     return host;

@@ -132,13 +132,14 @@ TEST_F(ShellOnDesktop, SecondStartShowsTheFirstInstancesWindow) {
 
 TEST_F(ShellOnDesktop, HoldingAHotkeyActivatesOnce) {
     start_in_tray();
-    const auto state_file = user.data_folder() / "state.json";
-    // Every write of state.json replaces the file, so each one shows as a new inode.
+    const auto live_file = user.file("game.ini");
+    // Every activation, a reapply too, puts a fresh copy in place, so each one shows as a new inode.
     std::set<std::uintmax_t> versions;
     const auto note_version = [&] {
         struct stat info {};
-        if (::stat(state_file.c_str(), &info) == 0) versions.insert(info.st_ino);
+        if (::stat(live_file.c_str(), &info) == 0) versions.insert(info.st_ino);
     };
+    note_version();
     ASSERT_EQ(desktop.x_tool("xdotool", {"keydown", "ctrl+alt+1"}).exit_code, 0);
     EXPECT_TRUE(wait_until([&] { return live_file_is(user, "fast\n"); }));
     // Held well past the key-repeat delay: repeated presses must not count.
@@ -149,12 +150,12 @@ TEST_F(ShellOnDesktop, HoldingAHotkeyActivatesOnce) {
     });
     ASSERT_EQ(desktop.x_tool("xdotool", {"keyup", "ctrl+alt+1"}).exit_code, 0);
     note_version();
-    EXPECT_EQ(versions.size(), 1u) << "state.json was written " << versions.size() << " times";
+    EXPECT_EQ(versions.size(), 2u) << "the live file was replaced " << versions.size() - 1 << " times";
     // Released and pressed again: that is a second activation.
     ASSERT_EQ(desktop.x_tool("xdotool", {"key", "ctrl+alt+1"}).exit_code, 0);
     EXPECT_TRUE(wait_until([&] {
         note_version();
-        return versions.size() == 2;
+        return versions.size() == 3;
     }));
 }
 

@@ -32,7 +32,7 @@ protected:
 Config two_programs(std::uint32_t version) {
     Config config;
     config.version = version;
-    config.next_id = 4;
+    config.next_id = 5;
     config.programs.push_back({1, "Spiel", {{3, "/g/a.ini", TargetKind::File}}, {{2, "Default", std::nullopt, {}}}});
     config.programs.push_back({4, "Editor", {}, {{5, "Default", "Strg+1", {{3, "/v/ä.ini"}}}}});
     return config;
@@ -170,6 +170,55 @@ TEST_F(ConfigFile, AProgramWithoutSetsGetsAFreshDefaultSet) {
                   std::vector<std::string>{english ? "The program “Bare” had no config sets; a set “Default” was added."
                                                    : "Das Programm „Bare“ hatte keine Configsets; ein Set „Default“ "
                                                      "wurde angelegt."});
+    }
+}
+
+// Ids are never handed out twice: the counter is raised to the highest id in the file, and never wraps.
+TEST_F(ConfigFile, TheIdCounterNeverLagsBehindTheRecordsNorWrapsToZero) {
+    const std::string path = (data / "config.json").string();
+    const std::string used_up = path + " uses the highest possible id (4294967295): no more programs, files or config "
+                                       "sets can be added.";
+    const std::string default_added = "The program “Bare” had no config sets; a set “Default” was added.";
+    struct Case {
+        std::string file;
+        Id next_id;
+        std::vector<std::string> warnings;
+    };
+    const Case cases[] = {
+        {R"({"version": 2, "next_id": 3, "programs": [{"id": 8, "name": "A", "sets": [{"id": 2, "name": "D"}]}]})", 8,
+         {}},
+        {R"({"version": 2, "next_id": 4294967295})", 4294967295, {used_up}},
+        {R"({"version": 2, "next_id": 2, "programs": [{"id": 1, "name": "A", "sets": [{"id": 4294967295, "name": "D"}]}]})",
+         4294967295, {used_up}},
+        {R"({"version": 2, "next_id": 4294967294, "programs": [{"id": 1, "name": "Bare", "sets": []}]})", 4294967295,
+         {default_added, used_up}},
+    };
+    for (const Case& c : cases) {
+        write_text(data / "config.json", c.file);
+        auto loaded = load_config();
+        ASSERT_TRUE(loaded.ok()) << loaded.error();
+        EXPECT_EQ(loaded.value().config.next_id, c.next_id) << c.file;
+        EXPECT_EQ(loaded.value().warnings, c.warnings) << c.file;
+        for (const Program& program : loaded.value().config.programs)
+            for (const ConfigSet& set : program.sets) EXPECT_NE(set.id, 0u) << c.file;
+    }
+}
+
+// A program without sets needs an id for its Default set; when none is left the file is refused as it is.
+TEST_F(ConfigFile, AFileWithNoIdLeftForAMissingDefaultSetIsRefusedUntouched) {
+    const std::string file = R"({"version": 2, "next_id": 4294967295, "programs": [{"id": 1, "name": "Bare", "sets": []}]})";
+    write_text(data / "config.json", file);
+    for (bool english : {true, false}) {
+        set_ui_language_english(english);
+        auto loaded = load_config();
+        ASSERT_FALSE(loaded.ok());
+        EXPECT_EQ(loaded.error(),
+                  (data / "config.json").string() +
+                      (english ? " uses the highest possible id (4294967295): no more programs, files or config sets "
+                                 "can be added."
+                               : " verwendet die höchstmögliche ID (4294967295): Es können keine Programme, Dateien "
+                                 "oder Configsets mehr hinzugefügt werden."));
+        EXPECT_EQ(read_text(data / "config.json"), file);
     }
 }
 

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "model/json_tree.h"
+#include "model/record_reader.h"
+#include "model/state_json.h"
+
 namespace quendrel {
 namespace {
 
@@ -185,14 +189,62 @@ TEST(ConfigJson, RecordErrorsNameTheProblemAndWhereItWasFound) {
         {"{\n  \"version\": 2,\n  \"next_id\": true\n}", "invalid type: boolean `true`, expected u32 at line 3 column 17"},
         {"{\n  \"version\": 99999999999\n}", "invalid value: integer `99999999999`, expected u32 at line 2 column 24"},
         {"\xEF\xBB\xBF{\"version\": 2}", "expected value at line 1 column 1"},
-        {"{\"x\": " + std::string(200, '[') + std::string(200, ']') + ", \"version\": 2}",
-         "recursion limit exceeded at line 1 column 134"},
     };
     for (const ErrorCase& c : cases) {
         auto parsed = parse_config(c.text);
         ASSERT_FALSE(parsed.ok()) << c.text;
         EXPECT_EQ(parsed.error(), c.error) << c.text;
     }
+}
+
+// An array and an object nested `depth` levels deep.
+std::string nested_value(std::size_t depth) {
+    std::string objects;
+    for (std::size_t i = 0; i < depth; ++i) objects += R"({"k": )";
+    objects += R"("v")" + std::string(depth, '}');
+    return "[" + std::string(depth, '[') + std::string(depth, ']') + ", " + objects + "]";
+}
+
+TEST(ConfigJson, UnknownValuesAreSkippedHoweverDeepTheyNest) {
+    Config expected;
+    expected.next_id = 3;
+    expected.programs.push_back({1, "A", {}, {{2, "Default", std::nullopt, {}}}});
+    for (std::size_t depth : {127, 129, 200, 100'000}) {
+        const std::string deep = nested_value(depth);
+        const std::string texts[] = {
+            R"({"x": )" + deep + R"(, "version": 2, "next_id": 3, "programs": [{"id": 1, "name": "A", "sets": [{"id": 2, "name": "Default"}]}]})",
+            R"({"version": 2, "next_id": 3, "programs": [{"id": 1, "x": )" + deep + R"(, "name": "A", "sets": [{"id": 2, "name": "Default"}]}]})",
+            R"({"version": 2, "next_id": 3, "programs": [{"id": 1, "name": "A", "sets": [{"id": 2, "x": )" + deep + R"(, "name": "Default"}]}]})",
+        };
+        for (const std::string& text : texts) {
+            auto parsed = parse_config(text);
+            ASSERT_TRUE(parsed.ok()) << depth << ": " << parsed.error();
+            EXPECT_EQ(parsed.value(), expected) << depth;
+        }
+        auto state = parse_state(R"({"x": )" + deep + R"(, "active": {"1": 2}})");
+        ASSERT_TRUE(state.ok()) << depth << ": " << state.error();
+        EXPECT_EQ(state.value(), (State{{{1, 2}}, {}})) << depth;
+    }
+}
+
+// The tree keeps no deeper nesting than any record could need; a reader that wants such a value refuses it.
+TEST(ConfigJson, AValueNestedDeeperThanTheTreeKeepsIsRefusedWhenRead) {
+    const std::string text = std::string(200, '[') + std::string(200, ']');
+    auto tree = parse_json_tree(text);
+    ASSERT_TRUE(tree.ok()) << tree.error().message;
+    const JsonNode* node = &tree.value();
+    std::size_t depth = 0;
+    for (; node->kind == JsonNode::Kind::Array; ++depth) {
+        ASSERT_EQ(node->elements.size(), 1u) << depth;
+        node = &node->elements.front();
+    }
+    EXPECT_EQ(node->kind, JsonNode::Kind::TooDeep);
+    EXPECT_EQ(depth, 128u);
+    std::string value;
+    ReadStatus read = read_string(*node, value);
+    ASSERT_FALSE(read.ok());
+    EXPECT_EQ(read.error().message + position_text(text, read.error().offset),
+              "recursion limit exceeded at line 1 column 128");
 }
 
 TEST(ConfigJson, SyntaxErrorsCarryTheirPosition) {

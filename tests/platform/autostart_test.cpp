@@ -93,6 +93,37 @@ TEST_F(AutostartTest, TheLegacyEntryStaysWhenTheNewOneCannotBeWritten) {
     EXPECT_EQ(read_text(config / "autostart" / "Brisvane.desktop"), "legacy");
 }
 
+// A package upgrade replaces the program file while the program runs. The running program then names
+// the program installed at its path, not the kernel's name for the replaced file.
+TEST_F(AutostartTest, AProgramReplacedWhileItRunsNamesThePathItWasInstalledAt) {
+    TempFolder programs;
+    const std::filesystem::path installed = programs / "quendrel";
+    std::filesystem::copy_file(PLATFORM_PROBE, installed);
+    std::filesystem::permissions(installed, std::filesystem::perms::owner_all);
+    testing::ChildProcess enable({installed.string(), "later", "autostart", "on"});
+    testing::ChildProcess query({installed.string(), "later", "autostart", "query"});
+    ASSERT_EQ(enable.read_line(), "waiting");
+    ASSERT_EQ(query.read_line(), "waiting");
+    // As a package manager does: the new file is written beside the old one and renamed over it.
+    std::filesystem::copy_file(PLATFORM_PROBE, programs / "quendrel.new");
+    std::filesystem::rename(programs / "quendrel.new", installed);
+
+    enable.close_input();
+    EXPECT_EQ(enable.read_line(), "ok");
+    EXPECT_EQ(read_text(entry()), "[Desktop Entry]\nType=Application\nName=Quendrel\nExec=\"" + installed.string() + "\"\n");
+    // The entry as the upgraded program writes it counts as on for the program still running.
+    ASSERT_EQ(testing::run_process({installed.string(), "autostart", "on"}), 0);
+    query.close_input();
+    EXPECT_EQ(query.read_line(), "on");
+
+    // Removed with nothing in its place: the path is unknown, rather than a name that leads nowhere.
+    testing::ChildProcess orphan({installed.string(), "later", "autostart", "on"});
+    ASSERT_EQ(orphan.read_line(), "waiting");
+    std::filesystem::remove(installed);
+    orphan.close_input();
+    EXPECT_EQ(orphan.read_line(), "Executable path unknown.");
+}
+
 // The entry must start the program through a real desktop-entry launcher, whatever its path holds.
 TEST_F(AutostartTest, ALauncherStartsTheProgramFromAnAwkwardPath) {
     if (std::system("command -v gio >/dev/null") != 0) GTEST_SKIP() << "gio (libglib2.0-bin) is not installed";

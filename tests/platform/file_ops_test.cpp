@@ -36,6 +36,24 @@ TEST(SystemFileOps, CopyOverALinkReplacesTheLinkNotItsTarget) {
     EXPECT_EQ(system_file_ops().entry_info(dir / "link").value().type, EntryType::File);
 }
 
+TEST(SystemFileOps, ACopyToANewFileNeverReplacesAnything) {
+    TempFolder dir;
+    write_text(dir / "a", "new");
+    ::chmod((dir / "a").c_str(), 0640);
+    write_text(dir / "taken", "keep");
+    ASSERT_TRUE(system_file_ops().make_link("nowhere", dir / "dangling"));
+    for (const char* name : {"taken", "dangling"}) {
+        const auto copied = system_file_ops().copy_to_new_file(dir / "a", dir / name);
+        ASSERT_FALSE(copied) << name;
+        EXPECT_EQ(copied.error().code, EEXIST) << name;
+    }
+    EXPECT_EQ(read_text(dir / "taken"), "keep");
+    EXPECT_FALSE(std::filesystem::exists(dir / "nowhere"));
+    ASSERT_TRUE(system_file_ops().copy_to_new_file(dir / "a", dir / "fresh"));
+    EXPECT_EQ(read_text(dir / "fresh"), "new");
+    EXPECT_EQ(system_file_ops().entry_info(dir / "fresh").value().mode, 0640u);
+}
+
 TEST(SystemFileOps, SpecialFilesAreNeverOpened) {
     TempFolder dir;
     ASSERT_TRUE(system_file_ops().make_fifo(dir / "fifo", 0600));

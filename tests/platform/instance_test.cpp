@@ -1,5 +1,10 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <condition_variable>
 #include <mutex>
@@ -7,6 +12,7 @@
 #include "child_process.h"
 #include "platform/instance_events.h"
 #include "platform/instance_lock.h"
+#include "platform/linux/quiet_write.h"
 #include "platform/runtime_folder.h"
 #include "support/temp_folder.h"
 
@@ -66,6 +72,35 @@ TEST(InstanceEvents, SignallingWithoutAListenerFails) {
     // The channels outlive the listener, but nobody reads them any more.
     EXPECT_EQ(signal_from_another_process(folder.path(), "show"), 1);
     EXPECT_EQ(signal_from_another_process(folder.path(), "reload"), 1);
+}
+
+// The reader goes between the sender's open and its write, as when the instance ends just then: the
+// write fails and the writing process lives on to exit by itself.
+TEST(InstanceEvents, AWriteWhoseReaderHasGoneFailsWithoutKillingTheWriter) {
+    TempFolder folder;
+    const std::filesystem::path channel = folder / "channel";
+    ASSERT_EQ(::mkfifo(channel.c_str(), 0600), 0);
+    const int reader = ::open(channel.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    const int writer = ::open(channel.c_str(), O_WRONLY | O_NONBLOCK);
+    ASSERT_GE(writer, 0);
+    ::close(reader);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::signal(SIGPIPE, SIG_DFL);
+        const char byte = 1;
+        const bool failed = write_without_sigpipe(writer, &byte, 1) == -1 && errno == EPIPE;
+        // Unblocked again: a SIGPIPE left pending would have ended the process by now.
+        sigset_t blocked;
+        ::pthread_sigmask(SIG_BLOCK, nullptr, &blocked);
+        ::_exit(failed && !::sigismember(&blocked, SIGPIPE) ? 0 : 1);
+    }
+    ::close(writer);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 // Holds the waiter in its first callback, so later signals pile up before the next wake.

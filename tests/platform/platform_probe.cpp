@@ -8,6 +8,7 @@
 //                                    runtime folder, or "refused" and why
 //   probe file-manager               serves org.freedesktop.FileManager1 on the session bus; prints ready,
 //                                    then the URIs of each ShowItems call, one call per line
+//   probe later <command ...>        prints waiting, then runs the command when stdin closes
 //   probe                            with QUENDREL_PROBE_MARK set: creates that file (proof of being started)
 
 #include <unistd.h>
@@ -121,10 +122,13 @@ int file_manager(int argc, char** argv) {
     return app.exec();
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
     std::string command = argc > 1 ? argv[1] : "";
+    if (command == "later" && argc > 2) {
+        std::cout << "waiting" << std::endl;
+        wait_for_end_of_input();
+        return run(argc - 1, argv + 1);
+    }
     if (argc == 1 && std::getenv("QUENDREL_PROBE_MARK") != nullptr) {
         std::ofstream(std::getenv("QUENDREL_PROBE_MARK")) << "started\n";
         return 0;
@@ -142,3 +146,7 @@ int main(int argc, char** argv) {
     }
     return 2;
 }
+
+}  // namespace
+
+int main(int argc, char** argv) { return run(argc, argv); }

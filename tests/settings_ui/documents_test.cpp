@@ -3,13 +3,12 @@
 
 #include <gtest/gtest.h>
 
-#include <QTest>
-#include <algorithm>
 #include <filesystem>
 
 #include "platform/bundled_documents.h"
 #include "settings_ui/callback_wiring.h"
 #include "settings_ui/controller_fixture.h"
+#include "settings_ui/recording_opener.h"
 #include "win/settings_window_host.h"
 
 namespace quendrel {
@@ -21,27 +20,11 @@ using testing::write_text;
 
 class DocumentsTest : public ::testing::Test, public ControllerFixture {
 protected:
-    void SetUp() override {
-        const auto opener = folder / "bin/xdg-open";
-        write_text(opener, "#!/bin/sh\nprintf '%s\\n' \"$1\" >> \"" + (folder / "opened").string() + "\"\n");
-        std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
-        saved_path = std::getenv("PATH");
-        ::setenv("PATH", (folder / "bin").c_str(), 1);
-        host = attach_window();
-    }
-    void TearDown() override { ::setenv("PATH", saved_path.c_str(), 1); }
+    void SetUp() override { host = attach_window(); }
 
-    // The lines the opener was called with, once `count` calls have arrived.
-    std::string opened(int count) {
-        const auto file = folder / "opened";
-        EXPECT_TRUE(QTest::qWaitFor([&] {
-            const std::string text = read_text(file);
-            return std::count(text.begin(), text.end(), '\n') >= count;
-        }));
-        return read_text(file);
-    }
+    std::string opened(int count) { return opener.opened(count); }
 
-    std::string saved_path;
+    testing::RecordingOpener opener{folder.path()};
     std::shared_ptr<SettingsWindowHost> host;
 };
 

@@ -1,10 +1,16 @@
 #include "switcher/fingerprint.h"
 
 #include <gtest/gtest.h>
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
+#include <unistd.h>
 #include <utime.h>
 
 #include <cerrno>
+#include <optional>
+#include <string>
+#include <vector>
 #include <string_view>
 
 #include "platform/fake/faulty_file_ops.h"
@@ -62,6 +68,52 @@ TEST(ContentHash, NamesThatAreNotUtf8AreFedAsReplacementCharacters) {
     TempFolder dir;
     write_text(dir / "tree" / "a\xff", "");
     EXPECT_EQ(content_hash(dir / "tree"), fnv1a_of("D\0a\xEF\xBF\xBD\0F\0E\0"sv));
+}
+
+// A tmpfs folder lists its entries in creation order (or the reverse), not sorted.
+std::optional<fs::path> tmpfs_folder() {
+    struct statfs info {};
+    if (::statfs("/dev/shm", &info) != 0 || info.f_type != TMPFS_MAGIC || ::access("/dev/shm", W_OK) != 0)
+        return std::nullopt;
+    return fs::path("/dev/shm");
+}
+
+std::vector<std::string> listing_order(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+    return names;
+}
+
+// Names that become the same text once their stray bytes are replaced must still sort one way only.
+TEST(ContentHash, NamesThatShareTheirTextSortByTheirBytesWhateverTheListingOrder) {
+    const auto base = tmpfs_folder();
+    if (!base) GTEST_SKIP() << "no writable tmpfs at /dev/shm";
+    struct Case {
+        std::vector<std::string> names;  // in byte order
+        std::string_view text;           // what each name is fed as
+    };
+    const Case cases[] = {
+        {{"caf\xe8", "caf\xe9"}, "caf\xEF\xBF\xBD"},
+        {{"a\x80", "a\xfe", "a\xff"}, "a\xEF\xBF\xBD"},
+        {{"\xc3(x", "\xe9(x"}, "\xEF\xBF\xBD(x"},
+    };
+    for (const Case& c : cases) {
+        TempFolder dir(*base);
+        // Each file holds its own name, so that the order of the entries shows in the fingerprint.
+        for (const std::string& name : c.names) write_text(dir / "forward" / name, name);
+        for (auto name = c.names.rbegin(); name != c.names.rend(); ++name) write_text(dir / "backward" / *name, *name);
+        if (listing_order(dir / "forward") == listing_order(dir / "backward"))
+            GTEST_SKIP() << "this tmpfs lists names in one order whatever the order they were made in";
+
+        std::string stream("D\0"sv);
+        for (const std::string& name : c.names) stream.append(c.text).append("\0F\0"sv).append(name);
+        stream.append("E\0"sv);
+        const auto copied = copy_with_fingerprint(dir / "backward", dir / "copy", true);
+        ASSERT_TRUE(copied.ok()) << c.names.front();
+        for (const char* folder : {"forward", "backward", "copy"})
+            EXPECT_EQ(content_hash(dir / folder), fnv1a_of(stream)) << folder << " " << c.names.front();
+        EXPECT_EQ(copied.value(), fnv1a_of(stream)) << c.names.front();
+    }
 }
 
 TEST(ContentHash, DependsOnNamesAndContentsOnly) {

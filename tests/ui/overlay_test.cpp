@@ -65,13 +65,13 @@ TEST(Overlays, ReopeningBuildsAFreshDialogShowingWhatTheControllerSet) {
     EXPECT_TRUE(ui.item("programNameField")->hasActiveFocus());
 }
 
-TEST(Overlays, TheBackdropSwallowsClicksAndTheAboutDialogTakesNoFocus) {
+TEST(Overlays, TheBackdropSwallowsClicksAndTheAboutDialogTakesTheFocus) {
     WindowUnderTest ui;
     ui.window().set_about_open(true);
     ui.settle();
     QQuickItem* about = ui.item("aboutDialog");
     QQuickItem* add = ui.item("addProgramButton");
-    EXPECT_FALSE(is_inside(ui.quick_window()->activeFocusItem(), about));
+    EXPECT_TRUE(is_inside(ui.quick_window()->activeFocusItem(), about));
 
     QSignalSpy new_program(&ui.window(), &SettingsWindow::new_program);
     QSignalSpy close(&ui.window(), &SettingsWindow::close_about);

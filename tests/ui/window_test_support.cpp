@@ -60,7 +60,11 @@ void WindowUnderTest::hover(QQuickItem* item) {
 }
 
 void WindowUnderTest::hover_at(QPointF scene_point) {
-    QTest::mouseMove(quick_window(), scene_point.toPoint());
+    // The application drops a move to where the pointer already is (for example where an earlier
+    // window left it), so the pointer always arrives from a neighbouring point.
+    const QPoint point = scene_point.toPoint();
+    QTest::mouseMove(quick_window(), point + QPoint(point.x() > 0 ? -1 : 1, 0));
+    QTest::mouseMove(quick_window(), point);
     settle();
 }
 
@@ -84,6 +88,17 @@ void WindowUnderTest::settle() {
 
 QRectF scene_rect(const QQuickItem* item) {
     return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+}
+
+QRectF expect_centred_card(WindowUnderTest& ui, const QRectF& expected) {
+    const QRectF card = scene_rect(ui.item("dialogCard"));
+    EXPECT_EQ(card.x(), expected.x());
+    EXPECT_EQ(card.width(), expected.width());
+    EXPECT_NEAR(card.center().y(), ui.quick_window()->height() / 2.0, 0.5);
+    if (expected.height() > 0) {
+        EXPECT_EQ(card.height(), expected.height());
+    }
+    return card;
 }
 
 QList<QQuickItem*> find_all(QQuickItem* within, const QString& name) {

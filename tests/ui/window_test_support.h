@@ -42,6 +42,9 @@ private:
 };
 
 QRectF scene_rect(const QQuickItem* item);
+// Checks that the open dialog's card is centred with the expected x and width, and the expected
+// height unless that is 0; returns the card's rectangle.
+QRectF expect_centred_card(WindowUnderTest& ui, const QRectF& expected);
 // Every item with that objectName in the visual tree under `within`, in tree order.
 QList<QQuickItem*> find_all(QQuickItem* within, const QString& name);
 QColor colour_of(const QObject* object, const char* property = "color");

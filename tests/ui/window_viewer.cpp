@@ -1,8 +1,9 @@
 // Opens the settings window on a fixture and saves a screenshot, to look at the window in either
 // scheme and language:
 //   window_viewer --fixture welcome [--dark] [--english] [--size 1040x700] [--hover objectName] --out a.png
-// --gallery lays every shared component over the window instead; --click objectName clicks an item
-// (for example the gallery's more-menu button, to show its popup).
+// --gallery lays every shared component over the window instead, --mapping the file-mapping table
+// and activation bar on the fixture's properties; --click objectName clicks an item (for example the
+// gallery's more-menu button, to show its popup).
 // Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
 
 #include <QGuiApplication>
@@ -45,14 +46,16 @@ int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
 
     std::string fixture = "welcome", out = "window.png", hover, click;
-    bool dark = false, english = false, gallery = false;
+    bool dark = false, english = false;
+    const char* gallery = nullptr;
     int width = 1040, height = 700;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const bool has_value = i + 1 < argc;
         if (arg == "--dark") dark = true;
         else if (arg == "--english") english = true;
-        else if (arg == "--gallery") gallery = true;
+        else if (arg == "--gallery") gallery = QUENDREL_GALLERY_QML;
+        else if (arg == "--mapping") gallery = QUENDREL_MAPPING_GALLERY_QML;
         else if (arg == "--click" && has_value) click = argv[++i];
         else if (arg == "--fixture" && has_value) fixture = argv[++i];
         else if (arg == "--out" && has_value) out = argv[++i];
@@ -79,8 +82,8 @@ int main(int argc, char** argv) {
     window->resize(width, height);
     window->show();
     if (!QTest::qWaitForWindowExposed(window)) return 1;
-    if (gallery) {
-        QFile source(QString::fromUtf8(QUENDREL_GALLERY_QML));
+    if (gallery != nullptr) {
+        QFile source(QString::fromUtf8(gallery));
         source.open(QIODevice::ReadOnly);
         QQmlComponent component(qmlEngine(window));
         component.setData(source.readAll(), QUrl("qrc:/gallery/Gallery.qml"));

@@ -1,19 +1,13 @@
 import QtQuick
+import Quendrel
 
-// The program's logo: two opposed arrows on a blue tile.
-Rectangle {
-    implicitWidth: 34
-    implicitHeight: 34
-    radius: width * 0.22
-    color: "#1a73d9"
+// The program's own icon image, scaled smoothly to the size its user gives it.
+Image {
+    objectName: "appLogo"
+    source: "qrc:/quendrel/icons/quendrel-64.png"
+    sourceSize: Qt.size(64, 64)
+    fillMode: Image.PreserveAspectFit
+    smooth: true
+    mipmap: true
     Accessible.role: Accessible.Graphic
-    Accessible.name: "Quendrel"
-
-    IconGlyph {
-        anchors.fill: parent
-        glyph: "\uE8AB"
-        size: parent.width * 0.72
-        color: "#ffffff"
-        Accessible.ignored: true
-    }
 }

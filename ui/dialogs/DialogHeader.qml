@@ -2,25 +2,29 @@ import QtQuick
 import QtQuick.Layouts
 import Quendrel
 
-// A dialog's title line with its close button.
+// A dialog's title line with its close button at the right end.
 RowLayout {
     id: header
     property string title: ""
     signal closeClicked()
 
-    spacing: 8
+    spacing: 0
     Text {
+        objectName: "dialogTitle"
         Layout.fillWidth: true
+        Layout.fillHeight: true
         text: header.title
         elide: Text.ElideRight
-        font.pointSize: Theme.pt(16)
+        verticalAlignment: Text.AlignVCenter
+        font.pointSize: Theme.pt(18)
         font.weight: Font.DemiBold
         color: Theme.foreground
         Accessible.role: Accessible.StaticText
         Accessible.name: text
     }
-    FramedButton {
+    DialogButton {
         objectName: "dialogCloseButton"
+        look: "plain"
         glyph: "\uE711"
         hint: SettingsWindow.ui_english ? "Close (Esc)" : "Schließen (Esc)"
         onClicked: header.closeClicked()

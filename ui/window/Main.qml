@@ -82,20 +82,18 @@ Window {
         objectName: "programNameDialogHost"
         anchors.fill: parent
         active: SettingsWindow.program_dialog_open
-        // Created inside the loader, so already in the window when it takes the focus.
-        sourceComponent: ProgramNameDialog { Component.onCompleted: focusNameField() }
+        sourceComponent: ProgramNameDialog { Component.onCompleted: takeFocus() }
     }
     Loader {
         objectName: "setDialogHost"
         anchors.fill: parent
         active: SettingsWindow.set_dialog_open
-        // Created inside the loader, so already in the window when it takes the focus.
-        sourceComponent: SetDialog { Component.onCompleted: focusNameField() }
+        sourceComponent: SetDialog { Component.onCompleted: takeFocus() }
     }
     Loader {
         objectName: "aboutDialogHost"
         anchors.fill: parent
         active: SettingsWindow.about_open
-        sourceComponent: AboutDialog {}
+        sourceComponent: AboutDialog { Component.onCompleted: takeFocus() }
     }
 }

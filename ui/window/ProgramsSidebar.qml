@@ -67,8 +67,8 @@ Rectangle {
             Layout.minimumHeight: 18
             padding: 0
             spacing: 8
-            indicator.width: 18
-            indicator.height: 18
+            // The window's own size, like every other text of the sidebar, not the desktop's font.
+            font.pointSize: Theme.pt(12.5)
             text: sidebar.tr("Beim Anmelden starten", "Start at login")
             checked: SettingsWindow.autostart_enabled
             focusPolicy: Qt.StrongFocus
@@ -77,7 +77,40 @@ Rectangle {
                 checked = Qt.binding(() => SettingsWindow.autostart_enabled)
                 SettingsWindow.autostart_toggled(checked)
             }
+            // Space toggles through the control itself; Return and Enter do the same.
+            Keys.onReturnPressed: { toggle(); toggled() }
+            Keys.onEnterPressed: { toggle(); toggled() }
             Accessible.name: text
+
+            indicator: Rectangle {
+                implicitWidth: 18
+                implicitHeight: 18
+                x: autostart.leftPadding
+                y: autostart.topPadding + (autostart.availableHeight - height) / 2
+                radius: 4
+                color: autostart.checked ? Theme.accent : Theme.control_background
+                border.width: autostart.checked && !autostart.visualFocus ? 0 : 1
+                border.color: autostart.visualFocus ? Theme.accent : Theme.muted_foreground
+
+                IconGlyph {
+                    objectName: "autostartTick"
+                    anchors.fill: parent
+                    visible: autostart.checked
+                    glyph: "\uE73E"
+                    size: 13
+                    color: Theme.accent_foreground
+                }
+            }
+            contentItem: Text {
+                leftPadding: autostart.indicator.width + autostart.spacing
+                text: autostart.text
+                font: autostart.font
+                color: Theme.foreground
+                // A wide desktop font breaks the label onto a second line rather than cutting it.
+                wrapMode: Text.WordWrap
+                verticalAlignment: Text.AlignVCenter
+                Accessible.ignored: true
+            }
         }
 
         Rectangle {
@@ -94,21 +127,19 @@ Rectangle {
                 anchors.leftMargin: 2
                 anchors.rightMargin: 2
                 spacing: 2
+                // The model is a count, not the texts: switching the language then changes only
+                // the segments' texts and keeps their hover state.
                 Repeater {
-                    model: [
-                        { text: "Auto", tooltip: sidebar.tr("Systemsprache verwenden", "Follow system language") },
-                        { text: "DE", tooltip: "Deutsch" },
-                        { text: "EN", tooltip: "English" }
-                    ]
+                    model: 3
                     SegmentButton {
                         required property int index
-                        required property var modelData
                         objectName: "languageSegment" + index
                         Layout.fillWidth: true
                         Layout.preferredWidth: 1
                         Layout.preferredHeight: 24
-                        text: modelData.text
-                        tooltip: modelData.tooltip
+                        text: ["Auto", "DE", "EN"][index]
+                        tooltip: [sidebar.tr("Systemsprache verwenden", "Follow system language"),
+                                  "Deutsch", "English"][index]
                         selected: SettingsWindow.language_index === index
                         onClicked: SettingsWindow.language_selected(index)
                     }

@@ -117,6 +117,11 @@ IoStatus FaultyFileOps::copy_file(const std::filesystem::path& from, const std::
     return real().copy_file(from, to, observe);
 }
 
+IoStatus FaultyFileOps::copy_to_new_file(const std::filesystem::path& from, const std::filesystem::path& to) {
+    if (auto code = record(FileOp::CopyToNewFile, to)) return IoStatus::failure(IoError{*code});
+    return real().copy_to_new_file(from, to);
+}
+
 IoStatus FaultyFileOps::rename(const std::filesystem::path& from, const std::filesystem::path& to) {
     if (auto code = record(FileOp::Rename, from)) return IoStatus::failure(IoError{*code});
     return real().rename(from, to);

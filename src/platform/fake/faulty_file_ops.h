@@ -14,7 +14,7 @@
 namespace quendrel::testing {
 
 enum class FileOp {
-    EntryInfo, ResolvedInfo, ResolveLinks, ListFolder, ReadFile, ReadBlocks, WriteFile, CopyFile, Rename,
+    EntryInfo, ResolvedInfo, ResolveLinks, ListFolder, ReadFile, ReadBlocks, WriteFile, CopyFile, CopyToNewFile, Rename,
     RemoveFile, RemoveEmptyFolder, MakeFolder, MakeLink, ReadLink, MakeFifo, MakeSocketNode, SetMode,
     SyncFolder, SyncFileSystem
 };
@@ -49,6 +49,7 @@ public:
     IoStatus write_file(const std::filesystem::path& path, std::string_view bytes) override;
     IoStatus copy_file(const std::filesystem::path& from, const std::filesystem::path& to,
                        const BlockObserver& observe) override;
+    IoStatus copy_to_new_file(const std::filesystem::path& from, const std::filesystem::path& to) override;
     IoStatus rename(const std::filesystem::path& from, const std::filesystem::path& to) override;
     IoStatus remove_file(const std::filesystem::path& path) override;
     IoStatus remove_empty_folder(const std::filesystem::path& path) override;

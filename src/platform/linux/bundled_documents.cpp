@@ -45,10 +45,16 @@ void open_bundled_document(const std::string& file_name, std::string_view conten
                            const std::filesystem::path& data_folder, const BoxParent& parent) {
     if (prefer_beside_exe) {
         std::optional<std::filesystem::path> exe = executable_path();
-        if (exe && is_file(exe->parent_path() / file_name)) return open_path(exe->parent_path() / file_name);
+        if (exe && is_file(exe->parent_path() / file_name)) {
+            open_path(exe->parent_path() / file_name);
+            return;
+        }
     }
     std::filesystem::path path = data_folder / file_name;
-    if (holds(path, content) || written(path, content)) return open_path(path);
+    if (holds(path, content) || written(path, content)) {
+        open_path(path);
+        return;
+    }
     show_error(parent, bilingual(file_name + " konnte nicht nach " + path.string() + " geschrieben werden.",
                                  "Could not write " + file_name + " to " + path.string() + "."));
 }

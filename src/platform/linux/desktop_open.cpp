@@ -8,7 +8,7 @@
 namespace quendrel {
 namespace {
 
-void xdg_open(const QString& argument) { QProcess::startDetached("xdg-open", {argument}); }
+bool xdg_open(const QString& argument) { return QProcess::startDetached("xdg-open", {argument}); }
 
 QString native(const std::filesystem::path& path) { return QString::fromStdString(std::filesystem::absolute(path).string()); }
 
@@ -24,16 +24,16 @@ bool file_manager_shows(const std::filesystem::path& path) {
 
 }  // namespace
 
-void open_path(const std::filesystem::path& path) { xdg_open(native(path)); }
+bool open_path(const std::filesystem::path& path) { return xdg_open(native(path)); }
 
 void open_web_address(const std::string& address) {
     QUrl url(QString::fromStdString(address));
     if (url.isValid() && url.scheme() == "https" && !url.host().isEmpty()) xdg_open(url.toString(QUrl::FullyEncoded));
 }
 
-void show_in_file_manager(const std::filesystem::path& path, bool reveal) {
+bool show_in_file_manager(const std::filesystem::path& path, bool reveal) {
     if (!reveal) return open_path(path);
-    if (!file_manager_shows(path)) open_path(std::filesystem::absolute(path).parent_path());
+    return file_manager_shows(path) || open_path(std::filesystem::absolute(path).parent_path());
 }
 
 }  // namespace quendrel

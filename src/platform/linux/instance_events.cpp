@@ -11,6 +11,8 @@
 #include <cstring>
 #include <thread>
 
+#include "platform/linux/quiet_write.h"
+
 namespace quendrel {
 namespace {
 
@@ -88,8 +90,9 @@ Status<std::string> signal_instance_event(const std::filesystem::path& runtime_f
     // Without a listener the open fails (ENXIO) instead of waiting.
     int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0) return Status<std::string>::failure(system_error(path));
+    // The instance may end between the open and the write: that must fail the request, not end this process.
     char byte = static_cast<char>(event);
-    ssize_t written = ::write(fd, &byte, 1);
+    ssize_t written = write_without_sigpipe(fd, &byte, 1);
     int error = errno;
     ::close(fd);
     // A full channel already holds a pending request, which is all a request needs.

@@ -175,23 +175,16 @@ public:
 
     IoStatus copy_file(const std::filesystem::path& from, const std::filesystem::path& to,
                        const BlockObserver& observe) override {
-        auto source = open_regular(from);
-        if (!source) return IoStatus::failure(source.error());
-        struct stat st {};
-        if (::fstat(source.value()->get(), &st) != 0) return last_error();
         // A link at the destination is replaced, never written through.
         struct stat existing {};
         if (::lstat(to.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode) && !S_ISDIR(existing.st_mode)) {
             if (::unlink(to.c_str()) != 0) return last_error();
         }
-        Fd target(::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600));
-        if (target.get() < 0) return last_error();
-        if (auto s = copy_content(source.value()->get(), target.get(), observe); !s) return s;
-        if (::fchmod(target.get(), st.st_mode & 07777) != 0) return last_error();
-        // Start writing now, so that a later flush of the whole file system has little left to wait for.
-        ::sync_file_range(target.get(), 0, 0, SYNC_FILE_RANGE_WRITE);
-        give_to_folder_owner(to);
-        return target.close();
+        return copy_into(from, to, O_TRUNC, observe);
+    }
+
+    IoStatus copy_to_new_file(const std::filesystem::path& from, const std::filesystem::path& to) override {
+        return copy_into(from, to, O_EXCL, {});
     }
 
     IoStatus rename(const std::filesystem::path& from, const std::filesystem::path& to) override {
@@ -242,6 +235,30 @@ public:
     }
 
 private:
+    // Copies a regular file's bytes and permission bits into `to`, opened with O_CREAT and `flags`.
+    static IoStatus copy_into(const std::filesystem::path& from, const std::filesystem::path& to, int flags,
+                              const BlockObserver& observe) {
+        auto source = open_regular(from);
+        if (!source) return IoStatus::failure(source.error());
+        struct stat st {};
+        if (::fstat(source.value()->get(), &st) != 0) return last_error();
+        Fd target(::open(to.c_str(), O_WRONLY | O_CREAT | flags | O_CLOEXEC | O_NOFOLLOW, 0600));
+        if (target.get() < 0) return last_error();
+        IoStatus done = fill_copy(source.value()->get(), target, st.st_mode & 07777, observe);
+        // A new file that could not be filled is ours alone to remove.
+        if (!done && (flags & O_EXCL) != 0) ::unlink(to.c_str());
+        if (done) give_to_folder_owner(to);
+        return done;
+    }
+
+    static IoStatus fill_copy(int source, Fd& target, mode_t mode, const BlockObserver& observe) {
+        if (auto s = copy_content(source, target.get(), observe); !s) return s;
+        if (::fchmod(target.get(), mode) != 0) return last_error();
+        // Start writing now, so that a later flush of the whole file system has little left to wait for.
+        ::sync_file_range(target.get(), 0, 0, SYNC_FILE_RANGE_WRITE);
+        return target.close();
+    }
+
     static IoStatus copy_content(int from, int to, const BlockObserver& observe) {
         // copy_file_range lets the kernel move the bytes; read/write where it cannot or where the bytes
         // are to be seen on the way.

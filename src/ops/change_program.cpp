@@ -1,0 +1,119 @@
+#include "ops/change_program.h"
+
+#include <algorithm>
+
+#include "model/active_set.h"
+#include "base/language_flag.h"
+#include "base/text_format.h"
+#include "paths/stored_path.h"
+#include "switcher/copy_back.h"
+
+namespace quendrel {
+namespace {
+
+using Sources = std::map<Id, std::optional<std::filesystem::path>>;
+using Notes = std::vector<std::string>;
+
+std::optional<std::filesystem::path> source_of(const Sources& sources, Id target) {
+    const auto found = sources.find(target);
+    return found == sources.end() ? std::nullopt : found->second;
+}
+
+// One item per target of the program, from what is live to what is wanted.
+std::vector<SwitchItem> items_between(const Program& program, const Sources& live, const Sources& wanted) {
+    std::vector<SwitchItem> items;
+    for (const Target& target : program.targets) {
+        items.push_back({expand_path(target.path), source_of(live, target.id), source_of(wanted, target.id),
+                         target.id, target.kind, false});
+    }
+    return items;
+}
+
+// The engine's notes, or its error with nothing changed.
+Result<Notes, SwitchError> notes_of(Result<SwitchOutcome, SwitchError> switched) {
+    if (!switched) return Result<Notes, SwitchError>::failure(switched.error());
+    return std::move(switched.value().notes);
+}
+
+std::string set_name_of(const Program& program, Id set_id) {
+    const auto found = std::ranges::find(program.sets, set_id, &ConfigSet::id);
+    return found == program.sets.end() ? std::string() : found->name;
+}
+
+std::string not_reapplied_note(const std::string& active_name, const std::string& error) {
+    return fill(bilingual("Das aktive Configset konnte nicht erneut angewendet werden, „{}“ ist jetzt aktiv.\n{}",
+                          "The active config set could not be reapplied; “{}” is now active.\n{}"),
+                {active_name, error});
+}
+
+// After the changed program's active set could not be put in place (that switch is undone, so the
+// files are at `live`): back to the originals, edits copied into the set's files first. When that
+// fails too, the recorded set stays, since its files are the ones live.
+// `programs` still holds `before`, the program as it was.
+void fall_back_to_originals(const std::vector<Program>& programs, State& state, const Program& before,
+                            const Program& changed, const Sources& live, const std::string& reapply_error,
+                            const ProgramSwitch& run_switch, Notes& notes) {
+    std::vector<Id> replaced;
+    for (const Target& target : changed.targets) {
+        if (source_of(live, target.id)) replaced.push_back(target.id);
+    }
+    // The set whose files stay live when they cannot be reset; a set removed by the change leaves
+    // the first set recorded.
+    std::string live_name = set_name_of(changed, active_set_of(state, before));
+    if (live_name.empty()) live_name = changed.sets.front().name;
+    if (auto adopted = adopt_edits_for_program(programs, state, before.id, replaced); !adopted) {
+        notes.push_back(adopted.error());
+        notes.push_back(not_reapplied_note(live_name, reapply_error));
+        return;
+    }
+    const Id first = changed.sets.front().id;
+    auto reset = notes_of(run_switch(state, items_between(changed, live, {}), changed, first));
+    if (!reset) {
+        notes.push_back(fill(bilingual("Zurücksetzen auf Default fehlgeschlagen, bitte Dateien prüfen:\n{}",
+                                       "Resetting to Default failed, please check your files:\n{}"),
+                             {reset.error().message}));
+        notes.push_back(not_reapplied_note(live_name, reapply_error));
+        return;
+    }
+    notes.push_back(not_reapplied_note(changed.sets.front().name, reapply_error));
+}
+
+}  // namespace
+
+Result<std::vector<std::string>, SwitchError> change_program(std::vector<Program>& programs, State& state,
+                                                             Id program_id, const std::vector<Id>& restore,
+                                                             const ProgramChange& change,
+                                                             const ProgramSwitch& run_switch) {
+    using Outcome = Result<Notes, SwitchError>;
+    const auto found = std::ranges::find(programs, program_id, &Program::id);
+    if (found == programs.end())
+        return Outcome::failure({bilingual("Programm nicht gefunden.", "Program not found."), false});
+    const std::size_t position = static_cast<std::size_t>(found - programs.begin());
+    const Program& before = *found;
+
+    const Id active_before = active_set_of(state, before);
+    const Sources live_before = set_sources(before, active_before);
+    Sources live_after = live_before;
+    for (Id target : restore) {
+        if (live_after.contains(target)) live_after[target] = std::nullopt;
+    }
+    auto restored = notes_of(run_switch(state, items_between(before, live_before, live_after), before, active_before));
+    if (!restored) return Outcome::failure(restored.error());
+    Notes notes = std::move(restored.value());
+
+    Program changed = before;
+    change(changed);
+    const Id active = active_set_of(state, changed);
+    auto reapplied =
+        notes_of(run_switch(state, items_between(changed, live_after, set_sources(changed, active)), changed, active));
+    if (reapplied) {
+        notes.insert(notes.end(), reapplied.value().begin(), reapplied.value().end());
+    } else {
+        fall_back_to_originals(programs, state, before, changed, live_after, reapplied.error().message, run_switch,
+                               notes);
+    }
+    programs[position] = std::move(changed);
+    return notes;
+}
+
+}  // namespace quendrel

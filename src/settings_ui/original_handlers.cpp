@@ -1,0 +1,119 @@
+#include "settings_ui/original_handlers.h"
+
+#include <algorithm>
+
+#include "app/interactive_activation.h"
+#include "base/language_flag.h"
+#include "base/text_format.h"
+#include "ops/ids.h"
+#include "ops/original_check.h"
+#include "ops/program_edits.h"
+#include "paths/path_display.h"
+#include "paths/stored_path.h"
+#include "platform/file_pickers.h"
+#include "settings_ui/open_paths.h"
+#include "settings_ui/saving.h"
+#include "settings_ui/selection.h"
+#include "settings_ui/switch_road.h"
+
+namespace quendrel {
+namespace {
+
+std::string entry_not_found_text() { return bilingual("Eintrag nicht gefunden.", "Entry not found."); }
+
+void add_chosen(const std::filesystem::path& path, TargetKind kind, const BoxParent& parent) {
+    AppStateBorrow app;
+    if (!app) return;
+    const Outcome outcome = add_original(*app, path, kind);
+    app.release();
+    show_result(parent, outcome);
+}
+
+// The target, looked up again by id after the questions.
+struct Removal {
+    Id program = 0;
+    Id target = 0;
+    Id default_set = 0;
+    std::string stored_path;
+};
+
+bool still_has_target(const AppState& app, const Removal& removal) {
+    const Program* program = find_program_by_id(app.programs, removal.program);
+    return program != nullptr &&
+           std::ranges::any_of(program->targets, [&](const Target& t) { return t.id == removal.target; });
+}
+
+ChangeOutcome remove_target_now(AppState& app, const Removal& removal, bool copy_back) {
+    if (!still_has_target(app, removal)) return ChangeOutcome::failure({entry_not_found_text(), false});
+    auto changed = change_program_files(
+        app, {removal.program, {removal.target}, copy_back, [&](Program& p) { remove_target(p, removal.target); }});
+    if (!changed) return changed;
+    app.status = AppStatus::success(fill(bilingual("{} entfernt", "Removed {}"),
+                                         {display_file_name(expand_path(removal.stored_path))}));
+    return save_with_notes(app, std::move(changed.value()));
+}
+
+void open_or_reveal_original(int row, bool reveal) {
+    AppStateBorrow app;
+    if (!app) return;
+    if (const Target* target = selected_program_target(*app, row))
+        open_or_reveal(*app, expand_path(target->path), reveal);
+}
+
+}  // namespace
+
+Outcome add_original(AppState& app, const std::filesystem::path& path, TargetKind kind) {
+    const auto selected = selected_program_and_set(app);
+    if (!selected) return ErrorText{bilingual("Kein Programm ausgewählt.", "No program selected.")};
+    if (auto checked = check_new_original(app.programs, path); !checked) return ErrorText{checked.error()};
+    Id next_id = app.next_id;
+    const auto ids = take_ids(next_id, 1);
+    if (!ids) return ErrorText{ids.error()};
+    const Target target{ids.value().front(), contract_path(path), kind};
+    auto changed =
+        change_program_files(app, {selected->program, {}, false, [&](Program& p) { p.targets.push_back(target); }});
+    if (!changed) return ErrorText{changed.error().message};
+    app.next_id = next_id;
+    app.status = AppStatus::success(fill(bilingual("{} hinzugefügt", "Added {}"), {display_file_name(path)}));
+    return Warnings{save_with_notes(app, std::move(changed.value()))};
+}
+
+void add_original_file(const BoxParent& parent) {
+    const auto chosen = pick_files(parent, bilingual("Originaldatei wählen", "Choose original file"));
+    for (const auto& path : chosen) add_chosen(path, TargetKind::File, parent);
+}
+
+void add_original_folder(const BoxParent& parent) {
+    const auto chosen =
+        pick_one(parent, PickKind::Folder, bilingual("Originalordner wählen", "Choose original folder"));
+    if (chosen) add_chosen(*chosen, TargetKind::Folder, parent);
+}
+
+void remove_original_file(int row, const BoxParent& parent) {
+    AppStateBorrow app;
+    if (!app) return;
+    const Target* target = selected_program_target(*app, row);
+    if (target == nullptr) return;
+    const Program* program = find_program_by_id(app->programs, *app->selected_program);
+    const Removal removal{program->id, target->id, program->sets.front().id, target->path};
+    app.release();
+    const std::string question = fill(
+        bilingual("„{}“ aus dem Programm entfernen?\n\nIst ein Configset aktiv, wird vorher das Original "
+                  "wiederhergestellt. Die Datei selbst und ihre Versionen bleiben erhalten.",
+                  "Remove “{}” from this program?\n\nIf a config set is active, the original will be restored "
+                  "first. The file itself and its versions will not be deleted."),
+        {removal.stored_path});
+    if (!ask_yes_no(parent, question)) return;
+    const EditAnswer answer = confirm_edited_files(parent, removal.program, std::vector<Id>{removal.target});
+    if (answer == EditAnswer::Cancel) return;
+    AppStateBorrow again;
+    if (!again) return;
+    const auto removed = remove_target_now(*again, removal, answer == EditAnswer::CopyBack);
+    again.release();
+    report_change(removal.program, removal.default_set, removed, parent);
+}
+
+void open_original_file(int row) { open_or_reveal_original(row, false); }
+void show_original_in_explorer(int row) { open_or_reveal_original(row, true); }
+
+}  // namespace quendrel

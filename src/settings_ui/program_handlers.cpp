@@ -1,0 +1,163 @@
+#include "settings_ui/program_handlers.h"
+
+#include <QString>
+#include <algorithm>
+
+#include "app/interactive_activation.h"
+#include "app/settings_window.h"
+#include "model/active_set.h"
+#include "base/language_flag.h"
+#include "base/text_format.h"
+#include "ops/ids.h"
+#include "ops/program_edits.h"
+#include "settings_ui/hotkey_capture.h"
+#include "settings_ui/names.h"
+#include "settings_ui/saving.h"
+#include "settings_ui/selection.h"
+#include "settings_ui/switch_road.h"
+#include "win/settings_window_host.h"
+
+namespace quendrel {
+namespace {
+
+constexpr int original_files_tab = 1;
+
+void open_program_dialog(AppState& app, ProgramDialogState dialog, const std::string& title, const std::string& name) {
+    end_hotkey_capture_for_view(app);
+    app.program_dialog = dialog;
+    if (app.settings_window) {
+        SettingsWindow& window = app.settings_window->window();
+        window.set_program_dialog_title(QString::fromStdString(title));
+        window.set_program_dialog_name(QString::fromStdString(name));
+    }
+    refresh_dialogs(app);
+}
+
+void open_rename_dialog() {
+    AppStateBorrow app;
+    if (!app || !app->selected_program) return;
+    const Program* program = find_program_by_id(app->programs, *app->selected_program);
+    if (program == nullptr) return;
+    open_program_dialog(*app, {ProgramDialogState::Mode::Rename, program->id},
+                        bilingual("Programm umbenennen", "Rename program"), program->name);
+}
+
+// Adds the program with its Default set and selects it; the status names it.
+Status<std::string> create_program(AppState& app, const std::string& name) {
+    const auto ids = take_ids(app.next_id, 2);
+    if (!ids) return Status<std::string>::failure(ids.error());
+    const Id program = ids.value()[0], default_set = ids.value()[1];
+    app.programs.push_back(new_program(program, default_set, name));
+    app.selected_program = program;
+    app.selected_set = default_set;
+    if (app.settings_window) app.settings_window->window().set_program_tab(original_files_tab);
+    app.status = AppStatus::success(fill(bilingual("Programm „{}“ angelegt", "Program “{}” created"), {name}));
+    return {};
+}
+
+Status<std::string> rename_program(AppState& app, Id id, const std::string& name) {
+    const auto program = std::ranges::find(app.programs, id, &Program::id);
+    if (program == app.programs.end())
+        return Status<std::string>::failure(bilingual("Programm nicht gefunden.", "Program not found."));
+    program->name = name;
+    app.status = AppStatus::success(fill(bilingual("Programm in „{}“ umbenannt", "Program renamed to “{}”"), {name}));
+    return {};
+}
+
+// The dialog's name applied; the messages of saving, or why nothing changed.
+Outcome apply_program_dialog(AppState& app, const std::string& text) {
+    const ProgramDialogState dialog = app.program_dialog;
+    const bool renaming = dialog.mode == ProgramDialogState::Mode::Rename;
+    const auto name = checked_program_name(app.programs, text, renaming ? std::optional(dialog.program) : std::nullopt);
+    if (!name) return ErrorText{name.error()};
+    if (dialog.mode == ProgramDialogState::Mode::Closed) return std::monostate{};
+    const auto applied = renaming ? rename_program(app, dialog.program, name.value())
+                                  : create_program(app, name.value());
+    if (!applied) return ErrorText{applied.error()};
+    app.program_dialog = {};
+    return Warnings{save_and_report(app)};
+}
+
+void select_first_program(AppState& app) {
+    end_hotkey_capture(app);
+    if (app.programs.empty()) {
+        app.selected_program.reset();
+        app.selected_set.reset();
+        return;
+    }
+    app.selected_program = app.programs.front().id;
+    app.selected_set = active_set_of(app.state, app.programs.front());
+}
+
+// With the state borrowed again after the questions: puts the originals back and removes the program.
+// The notes and messages of saving, or why nothing changed.
+ChangeOutcome remove_program(AppState& app, Id id, bool copy_edits_back) {
+    const auto found = std::ranges::find(app.programs, id, &Program::id);
+    if (found == app.programs.end())
+        return ChangeOutcome::failure(
+            {bilingual("Programm nicht gefunden.", "Program not found."), false});
+    const std::string name = found->name;
+    std::vector<Id> targets;
+    for (const Target& target : found->targets) targets.push_back(target.id);
+    auto changed = change_program_files(app, {id, targets, copy_edits_back, [](Program& p) { p.targets.clear(); }});
+    if (!changed) return changed;
+    std::erase_if(app.programs, [id](const Program& p) { return p.id == id; });
+    app.state.active.erase(id);
+    select_first_program(app);
+    app.status = AppStatus::success(fill(bilingual("Programm „{}“ gelöscht", "Program “{}” deleted"), {name}));
+    return save_with_notes(app, std::move(changed.value()));
+}
+
+void delete_program(const BoxParent& parent) {
+    AppStateBorrow app;
+    if (!app || !app->selected_program) return;
+    const Program* program = find_program_by_id(app->programs, *app->selected_program);
+    if (program == nullptr) return;
+    const Id id = program->id;
+    const Id default_set = program->sets.front().id;
+    const std::string question =
+        fill(bilingual("Programm „{}“ löschen?\n\nIst ein Configset aktiv, werden vorher die Originaldateien "
+                       "wiederhergestellt. Alle Dateien bleiben erhalten, nur der Eintrag in Quendrel wird entfernt.",
+                       "Delete program “{}”?\n\nIf a config set is active, the original files will be restored "
+                       "first. All files on disk remain untouched; only the entry in Quendrel is removed."),
+             {program->name});
+    app.release();
+    if (!ask_yes_no(parent, question)) return;
+    const EditAnswer answer = confirm_edited_files(parent, id, std::nullopt);
+    if (answer == EditAnswer::Cancel) return;
+    AppStateBorrow again;
+    if (!again) return;
+    const auto removed = remove_program(*again, id, answer == EditAnswer::CopyBack);
+    again.release();
+    report_change(id, default_set, removed, parent);
+}
+
+}  // namespace
+
+void new_program() {
+    AppStateBorrow app;
+    if (!app) return;
+    open_program_dialog(*app, {ProgramDialogState::Mode::New, 0}, bilingual("Neues Programm", "New program"), "");
+}
+
+void program_menu_action(int action, const BoxParent& parent) {
+    if (action == 0) open_rename_dialog();
+    if (action == 1) delete_program(parent);
+}
+
+void save_program_dialog(const std::string& name, const BoxParent& parent) {
+    AppStateBorrow app;
+    if (!app) return;
+    const Outcome outcome = apply_program_dialog(*app, name);
+    app.release();
+    show_result(parent, outcome);
+}
+
+void close_program_dialog() {
+    AppStateBorrow app;
+    if (!app) return;
+    app->program_dialog = {};
+    refresh_dialogs(*app);
+}
+
+}  // namespace quendrel

@@ -1,0 +1,105 @@
+#include "settings_ui/set_dialog_rows.h"
+
+#include "app/app_state.h"
+#include "app/settings_window.h"
+#include "base/language_flag.h"
+#include "ops/version_copy.h"
+#include "paths/path_parts.h"
+#include "paths/set_file_check.h"
+#include "paths/stored_path.h"
+#include "platform/file_pickers.h"
+#include "settings_ui/open_paths.h"
+#include "settings_ui/selection.h"
+#include "switcher/file_tree.h"
+
+namespace quendrel {
+namespace {
+
+std::string entry_not_found_text() { return bilingual("Eintrag nicht gefunden.", "Entry not found."); }
+
+// The dialog's program and the target at `row`; nothing when the dialog is closed, edits the Default
+// set, or the row is out of range.
+struct RowTarget {
+    const Program& program;
+    const Target& target;
+};
+
+std::optional<RowTarget> row_target(const AppState& app, int row) {
+    if (app.set_dialog.mode == SetDialogState::Mode::Closed || app.set_dialog.is_default || row < 0)
+        return std::nullopt;
+    const Program* program = find_program_by_id(app.programs, app.set_dialog.program);
+    if (program == nullptr || static_cast<std::size_t>(row) >= program->targets.size()) return std::nullopt;
+    return RowTarget{*program, program->targets[static_cast<std::size_t>(row)]};
+}
+
+Status<std::string> assign_row_file(AppState& app, int row, const std::filesystem::path& path) {
+    const auto found = row_target(app, row);
+    if (!found) return Status<std::string>::failure(entry_not_found_text());
+    if (auto valid = validate_set_file(app.programs, found->program.id, found->target.id, path); !valid) return valid;
+    app.set_dialog_draft[found->target.id] = path;
+    refresh_dialogs(app);
+    return {};
+}
+
+Status<std::string> copy_and_assign(AppState& app, int row) {
+    const auto found = row_target(app, row);
+    if (!found) return Status<std::string>::failure(entry_not_found_text());
+    const auto copy = copy_original_beside(found->program, app.state, found->target, bilingual("Kopie", "Copy"));
+    if (!copy) return Status<std::string>::failure(copy.error());
+    auto assigned = assign_row_file(app, row, copy.value());
+    // The copy is this command's own file: a copy that cannot serve goes again.
+    if (!assigned) (void)remove_path(copy.value());
+    return assigned;
+}
+
+void report(const BoxParent& parent, const Status<std::string>& outcome) {
+    if (!outcome) show_error(parent, outcome.error());
+}
+
+}  // namespace
+
+void choose_row_file(int row, const BoxParent& parent) {
+    AppStateBorrow app;
+    if (!app) return;
+    const auto found = row_target(*app, row);
+    if (!found) return;
+    const bool folder = found->target.kind == TargetKind::Folder;
+    const std::filesystem::path start = parent_of(expand_path(found->target.path));
+    app.release();
+    const auto chosen = pick_one(parent, folder ? PickKind::Folder : PickKind::File,
+                                 folder ? bilingual("Ordner für dieses Set wählen", "Choose folder for this set")
+                                        : bilingual("Datei für dieses Set wählen", "Choose file for this set"),
+                                 start);
+    if (!chosen) return;
+    AppStateBorrow again;
+    if (!again) return;
+    const auto assigned = assign_row_file(*again, row, *chosen);
+    again.release();
+    report(parent, assigned);
+}
+
+void copy_original_for_row(int row, const BoxParent& parent) {
+    AppStateBorrow app;
+    if (!app || app->set_dialog.is_default) return;
+    const auto copied = copy_and_assign(*app, row);
+    app.release();
+    report(parent, copied);
+}
+
+void reset_row_to_original(int row) {
+    AppStateBorrow app;
+    if (!app) return;
+    if (const auto found = row_target(*app, row)) app->set_dialog_draft.erase(found->target.id);
+    refresh_dialogs(*app);
+}
+
+void open_row_file(int row) {
+    AppStateBorrow app;
+    if (!app) return;
+    const auto found = row_target(*app, row);
+    if (!found) return;
+    const auto chosen = app->set_dialog_draft.find(found->target.id);
+    if (chosen != app->set_dialog_draft.end()) open_or_reveal(*app, chosen->second, false);
+}
+
+}  // namespace quendrel

@@ -1,0 +1,114 @@
+#include "settings_ui/set_dialog_saving.h"
+
+#include "app/interactive_activation.h"
+#include "app/settings_window.h"
+#include "model/active_set.h"
+#include "base/language_flag.h"
+#include "base/text_format.h"
+#include "ops/ids.h"
+#include "ops/program_edits.h"
+#include "paths/set_file_check.h"
+#include "settings_ui/names.h"
+#include "settings_ui/saving.h"
+#include "settings_ui/selection.h"
+#include "settings_ui/switch_road.h"
+#include "switcher/changed_mappings.h"
+
+namespace quendrel {
+namespace {
+
+std::string no_dialog_text() { return bilingual("Kein Dialog geöffnet.", "No dialog open."); }
+
+// The chosen versions may have changed on disk since they were chosen.
+Status<std::string> check_choices(const AppState& app, const Program& program) {
+    if (app.set_dialog.is_default) return {};
+    for (const Target& target : program.targets) {
+        const auto chosen = app.set_dialog_draft.find(target.id);
+        if (chosen == app.set_dialog_draft.end()) continue;
+        if (auto valid = validate_set_file(app.programs, program.id, target.id, chosen->second); !valid) return valid;
+    }
+    return {};
+}
+
+// `asked` lists the targets the edit question was about, and whether their edits are to be kept.
+Outcome apply_set_dialog(AppState& app, const std::string& text, const std::vector<Id>& asked, bool copy_edits_back) {
+    const bool editing = app.set_dialog.mode == SetDialogState::Mode::Edit;
+    if (trimmed_name(text).empty()) return ErrorText{bilingual("Bitte einen Namen eingeben.", "Please enter a name.")};
+    if (app.set_dialog.mode == SetDialogState::Mode::Closed) return ErrorText{no_dialog_text()};
+    const Program* program = find_program_by_id(app.programs, app.set_dialog.program);
+    if (program == nullptr) return ErrorText{bilingual("Programm nicht gefunden.", "Program not found.")};
+    const auto name = checked_set_name(*program, text, editing ? std::optional(app.set_dialog.set) : std::nullopt);
+    if (!name) return ErrorText{name.error()};
+    if (auto valid = check_choices(app, *program); !valid) return ErrorText{valid.error()};
+    const auto changed = set_dialog_changed_targets(app);
+    if (!changed) return ErrorText{no_dialog_text()};
+    // Targets that changed while the question was open had nobody asked: their edits are kept.
+    if (changed->targets != asked) copy_edits_back = true;
+    Id next_id = app.next_id;
+    Id set_id = app.set_dialog.set;
+    if (!editing) {
+        const auto ids = take_ids(next_id, 1);
+        if (!ids) return ErrorText{ids.error()};
+        set_id = ids.value().front();
+    }
+    // Taken out while the files change, put back when nothing could change.
+    const SetDialogState dialog = std::exchange(app.set_dialog, SetDialogState{});
+    std::map<Id, std::filesystem::path> draft = std::exchange(app.set_dialog_draft, {});
+    std::optional<std::vector<Alternative>> files;
+    if (!dialog.is_default) files = versions_from_choices(program->targets, draft);
+    auto stored = change_program_files(app, {dialog.program, changed->targets, copy_edits_back, [&](Program& p) {
+                                                 store_set(p, set_id, name.value(), files);
+                                             }});
+    if (!stored) {
+        app.set_dialog = dialog;
+        app.set_dialog_draft = std::move(draft);
+        refresh_dialogs(app);
+        return ErrorText{stored.error().message};
+    }
+    app.next_id = next_id;
+    app.selected_set = set_id;
+    app.status =
+        AppStatus::success(fill(bilingual("Configset „{}“ gespeichert", "Config set “{}” saved"), {name.value()}));
+    return Warnings{save_with_notes(app, std::move(stored.value()))};
+}
+
+}  // namespace
+
+std::optional<ChangedTargets> set_dialog_changed_targets(const AppState& app) {
+    if (app.set_dialog.mode == SetDialogState::Mode::Closed) return std::nullopt;
+    const Program* program = find_program_by_id(app.programs, app.set_dialog.program);
+    if (program == nullptr) return std::nullopt;
+    const bool editing = app.set_dialog.mode == SetDialogState::Mode::Edit;
+    if (!editing || active_set_of(app.state, *program) != app.set_dialog.set) return ChangedTargets{program->id, {}};
+    const ConfigSet* set = find_set_by_id(*program, app.set_dialog.set);
+    if (set == nullptr) return std::nullopt;
+    return ChangedTargets{program->id, changed_mappings(program->targets, app.set_dialog_draft, *set)};
+}
+
+void save_set_dialog(const std::string& name, const BoxParent& parent) {
+    AppStateBorrow app;
+    if (!app) return;
+    const auto changed = set_dialog_changed_targets(*app);
+    app.release();
+    if (!changed) return;
+    EditAnswer answer = EditAnswer::GoOn;
+    if (!changed->targets.empty()) {
+        answer = confirm_edited_files(parent, changed->program, changed->targets);
+        if (answer == EditAnswer::Cancel) return;
+    }
+    AppStateBorrow again;
+    if (!again) return;
+    const Outcome outcome = apply_set_dialog(*again, name, changed->targets, answer == EditAnswer::CopyBack);
+    again.release();
+    show_result(parent, outcome);
+}
+
+void close_set_dialog() {
+    AppStateBorrow app;
+    if (!app) return;
+    app->set_dialog = {};
+    app->set_dialog_draft.clear();
+    refresh_dialogs(*app);
+}
+
+}  // namespace quendrel

@@ -1,0 +1,165 @@
+#include "settings_ui/set_handlers.h"
+
+#include <QString>
+#include <algorithm>
+
+#include "app/interactive_activation.h"
+#include "app/settings_window.h"
+#include "model/active_set.h"
+#include "base/language_flag.h"
+#include "base/text_format.h"
+#include "ops/ids.h"
+#include "paths/stored_path.h"
+#include "settings_ui/hotkey_capture.h"
+#include "settings_ui/names.h"
+#include "settings_ui/saving.h"
+#include "settings_ui/selection.h"
+#include "settings_ui/switch_road.h"
+#include "win/settings_window_host.h"
+
+namespace quendrel {
+namespace {
+
+std::string no_set_text() { return bilingual("Kein Configset ausgewählt.", "No config set selected."); }
+
+void open_set_dialog(AppState& app, SetDialogState dialog, std::map<Id, std::filesystem::path> draft,
+                     const std::string& title, const std::string& name) {
+    app.set_dialog = dialog;
+    app.set_dialog_draft = std::move(draft);
+    end_hotkey_capture(app);
+    if (app.settings_window) {
+        SettingsWindow& window = app.settings_window->window();
+        window.set_set_dialog_title(QString::fromStdString(title));
+        window.set_set_dialog_name(QString::fromStdString(name));
+    }
+    refresh_window(app);
+    refresh_dialogs(app);
+}
+
+Outcome duplicate_selected_set(AppState& app) {
+    const auto selected = selected_program_set_records(app);
+    if (!selected) return ErrorText{no_set_text()};
+    const Program& program = selected->program;
+    const ConfigSet& set = selected->set;
+    const auto ids = take_ids(app.next_id, 1);
+    if (!ids) return ErrorText{ids.error()};
+    const std::string name = unique_set_name(program, set.name + " (" + bilingual("Kopie", "Copy") + ")");
+    const bool is_default = set.id == program.sets.front().id;
+    ConfigSet copy{ids.value().front(), name, std::nullopt, is_default ? std::vector<Alternative>{} : set.files};
+    const Id program_id = program.id;
+    std::ranges::find(app.programs, program_id, &Program::id)->sets.push_back(std::move(copy));
+    end_hotkey_capture(app);
+    app.selected_set = ids.value().front();
+    app.status = AppStatus::success(fill(bilingual("Configset „{}“ angelegt", "Config set “{}” created"), {name}));
+    return Warnings{save_and_report(app)};
+}
+
+struct SetDeletion {
+    Id program = 0;
+    Id set = 0;
+    Id default_set = 0;
+    std::string name;
+    bool asked_about_edits = false;
+    bool copy_edits_back = false;
+};
+
+// With the state borrowed again after the questions; the set is looked up by id.
+ChangeOutcome delete_set_now(AppState& app, const SetDeletion& deletion) {
+    const Program* program = find_program_by_id(app.programs, deletion.program);
+    if (program == nullptr || find_set_by_id(*program, deletion.set) == nullptr)
+        return ChangeOutcome::failure({no_set_text(), false});
+    const bool active = active_set_of(app.state, *program) == deletion.set;
+    std::vector<Id> restore;
+    if (active) {
+        for (const Target& target : program->targets) restore.push_back(target.id);
+    }
+    // A set that became active while the question was open had nobody asked: its edits are kept.
+    const bool copy_back = active && (deletion.copy_edits_back || !deletion.asked_about_edits);
+    const Id set_id = deletion.set;
+    auto changed =
+        change_program_files(app, {deletion.program, restore, copy_back, [set_id](Program& p) {
+                                       std::erase_if(p.sets, [set_id](const ConfigSet& s) { return s.id == set_id; });
+                                   }});
+    if (!changed) return changed;
+    end_hotkey_capture(app);
+    if (const Program* after = find_program_by_id(app.programs, deletion.program)) {
+        app.selected_set = active_set_of(app.state, *after);
+    } else {
+        app.selected_set.reset();
+    }
+    app.status =
+        AppStatus::success(fill(bilingual("Configset „{}“ gelöscht", "Config set “{}” deleted"), {deletion.name}));
+    return save_with_notes(app, std::move(changed.value()));
+}
+
+void delete_selected_set(const BoxParent& parent) {
+    AppStateBorrow app;
+    if (!app) return;
+    const auto selected = selected_program_set_records(*app);
+    if (!selected) return;
+    SetDeletion deletion{selected->program.id, selected->set.id, selected->program.sets.front().id,
+                         selected->set.name};
+    const bool active = active_set_of(app->state, selected->program) == deletion.set;
+    app.release();
+    if (deletion.set == deletion.default_set) {
+        show_error(parent,
+                   bilingual("Das Default-Set kann nicht gelöscht werden.", "The Default set cannot be deleted."));
+        return;
+    }
+    const std::string question =
+        fill(bilingual("Configset „{}“ löschen?\n\nIst es aktiv, werden vorher die Originaldateien wiederhergestellt. "
+                       "Die Dateien des Sets bleiben erhalten.",
+                       "Delete config set “{}”?\n\nIf it is active, the original files will be restored first. The "
+                       "set's files on disk will not be deleted."),
+             {deletion.name});
+    if (!ask_yes_no(parent, question)) return;
+    if (active) {
+        const EditAnswer answer = confirm_edited_files(parent, deletion.program, std::nullopt);
+        if (answer == EditAnswer::Cancel) return;
+        deletion.asked_about_edits = true;
+        deletion.copy_edits_back = answer == EditAnswer::CopyBack;
+    }
+    AppStateBorrow again;
+    if (!again) return;
+    const auto deleted = delete_set_now(*again, deletion);
+    again.release();
+    report_change(deletion.program, deletion.default_set, deleted, parent);
+}
+
+}  // namespace
+
+void new_set() {
+    AppStateBorrow app;
+    if (!app || !app->selected_program) return;
+    const Program* program = find_program_by_id(app->programs, *app->selected_program);
+    if (program == nullptr) return;
+    const std::string name = unique_set_name(*program, bilingual("Neues Set", "New Set"));
+    open_set_dialog(*app, {SetDialogState::Mode::New, 0, program->id, false}, {},
+                    bilingual("Neues Configset", "New config set"), name);
+}
+
+void edit_set() {
+    AppStateBorrow app;
+    if (!app) return;
+    const auto selected = selected_program_set_records(*app);
+    if (!selected) return;
+    std::map<Id, std::filesystem::path> draft;
+    for (const Alternative& version : selected->set.files) draft[version.target] = expand_path(version.path);
+    const bool is_default = selected->set.id == selected->program.sets.front().id;
+    const std::string name = selected->set.name;
+    open_set_dialog(*app, {SetDialogState::Mode::Edit, selected->set.id, selected->program.id, is_default},
+                    std::move(draft), bilingual("Configset bearbeiten", "Edit config set"), name);
+}
+
+void set_menu_action(int action, const BoxParent& parent) {
+    if (action == 0) {
+        AppStateBorrow app;
+        if (!app) return;
+        const Outcome outcome = duplicate_selected_set(*app);
+        app.release();
+        show_result(parent, outcome);
+    }
+    if (action == 1) delete_selected_set(parent);
+}
+
+}  // namespace quendrel

@@ -1,0 +1,90 @@
+#include "window_driver.h"
+
+namespace quendrel::testing {
+
+WindowDriver::WindowDriver(const Desktop& desktop, const UserSession& user) : desktop_(desktop), user_(user) {
+    bus_.start("dbus-daemon", {"--session", "--nofork", "--print-address=1"});
+    if (!bus_.waitForStarted()) return;
+    if (!wait_until([&] { return bus_.canReadLine(); }, std::chrono::seconds(10))) return;
+    bus_address_ = QString::fromUtf8(bus_.readLine()).trimmed();
+    // The accessibility bus keeps its socket in the runtime folder, named after the display; services
+    // the session bus starts see only its activation environment, so give them this session's.
+    const QProcessEnvironment session = user_.environment();
+    const QString activation = "dict:string:string:DISPLAY," + desktop_.display() + ",XDG_RUNTIME_DIR," +
+                               session.value("XDG_RUNTIME_DIR");
+    // The program looks for the accessibility bus only when it starts (or when the bus appears),
+    // so have the session bus start it now.
+    if (!bus_call({"--dest=org.freedesktop.DBus", "/org/freedesktop/DBus",
+                   "org.freedesktop.DBus.UpdateActivationEnvironment", activation}) ||
+        !bus_call({"--dest=org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus.GetAddress"})) {
+        bus_address_.clear();
+    }
+}
+
+bool WindowDriver::bus_call(const QStringList& arguments) const {
+    QProcess call;
+    QProcessEnvironment environment = user_.environment();
+    environment.insert("DBUS_SESSION_BUS_ADDRESS", bus_address_);
+    call.setProcessEnvironment(environment);
+    call.start("dbus-send", QStringList{"--session", "--print-reply"} + arguments);
+    return call.waitForFinished(10000) && call.exitStatus() == QProcess::NormalExit && call.exitCode() == 0;
+}
+
+WindowDriver::~WindowDriver() {
+    for (QProcess* process : {&program_, &bus_}) {
+        if (process->state() == QProcess::NotRunning) continue;
+        process->terminate();
+        if (!process->waitForFinished(5000)) process->kill();
+        process->waitForFinished();
+    }
+}
+
+void WindowDriver::start_program() {
+    QProcessEnvironment environment = user_.environment();
+    environment.insert("DBUS_SESSION_BUS_ADDRESS", bus_address_);
+    environment.insert("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
+    program_.setProcessEnvironment(environment);
+    program_.start(test_program_path(), {});
+    program_.waitForStarted();
+}
+
+std::optional<QRect> WindowDriver::locate(const QString& role, const QString& name, int n) const {
+    QProcess helper;
+    QProcessEnvironment environment = user_.environment();
+    environment.insert("DBUS_SESSION_BUS_ADDRESS", bus_address_);
+    helper.setProcessEnvironment(environment);
+    helper.start("/usr/bin/python3", {QString::fromUtf8(QUENDREL_LOCATE_CONTROL), "quendrel", role, name, QString::number(n)});
+    if (!helper.waitForFinished(15000) || helper.exitCode() != 0) return std::nullopt;
+    const QStringList fields = QString::fromUtf8(helper.readAllStandardOutput()).split(' ', Qt::SkipEmptyParts);
+    if (fields.size() != 4) return std::nullopt;
+    return QRect(fields[0].toInt(), fields[1].toInt(), fields[2].toInt(), fields[3].trimmed().toInt());
+}
+
+std::optional<QRect> WindowDriver::wait_for(const QString& role, const QString& name, int n) const {
+    std::optional<QRect> found;
+    wait_until([&] { return (found = locate(role, name, n)).has_value(); }, std::chrono::seconds(30));
+    return found;
+}
+
+bool WindowDriver::click(const QString& role, const QString& name, int n) const {
+    const std::optional<QRect> box = wait_for(role, name, n);
+    if (!box) return false;
+    const QPoint centre = box->center();
+    return desktop_.x_tool("xdotool", {"mousemove", "--sync", QString::number(centre.x()), QString::number(centre.y()),
+                                       "click", "1"})
+               .exit_code == 0;
+}
+
+bool WindowDriver::type(const QString& text) const {
+    return desktop_.x_tool("xdotool", {"type", "--delay", "20", text}).exit_code == 0;
+}
+
+bool WindowDriver::key(const QString& keys) const { return desktop_.x_tool("xdotool", {"key", keys}).exit_code == 0; }
+
+bool WindowDriver::wait_for_window(const QString& title) const {
+    return wait_until([&] {
+        return desktop_.x_tool("xdotool", {"search", "--onlyvisible", "--name", "^" + title + "$"}).exit_code == 0;
+    });
+}
+
+}  // namespace quendrel::testing

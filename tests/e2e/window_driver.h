@@ -1,0 +1,47 @@
+#pragma once
+// Drives the running program's settings window as a user would: finds its controls by their
+// accessible role and name over an accessibility bus of the test's own, clicks them where they
+// are shown and types on the keyboard. Message boxes are real and answered by clicking them.
+
+#include <QProcess>
+#include <QRect>
+#include <QString>
+#include <optional>
+
+#include "desktop.h"
+
+namespace quendrel::testing {
+
+class WindowDriver {
+public:
+    WindowDriver(const Desktop& desktop, const UserSession& user);
+    ~WindowDriver();
+    WindowDriver(const WindowDriver&) = delete;
+    WindowDriver& operator=(const WindowDriver&) = delete;
+
+    // Whether the private session bus runs.
+    bool ready() const { return !bus_address_.isEmpty(); }
+    // Starts the tray instance (the test build, for its tray dump) with accessibility on.
+    void start_program();
+    // The screen box of the n-th shown control with that role ("push button", "label", "page tab",
+    // ...) and name, waiting until there is one.
+    std::optional<QRect> wait_for(const QString& role, const QString& name, int n = 0) const;
+    // Waits for the control and clicks its centre.
+    bool click(const QString& role, const QString& name, int n = 0) const;
+    bool type(const QString& text) const;
+    bool key(const QString& keys) const;
+    // Waits until a top-level window with that exact title shows.
+    bool wait_for_window(const QString& title) const;
+
+private:
+    bool bus_call(const QStringList& arguments) const;
+    std::optional<QRect> locate(const QString& role, const QString& name, int n) const;
+
+    const Desktop& desktop_;
+    const UserSession& user_;
+    QProcess bus_;
+    QString bus_address_;
+    QProcess program_;
+};
+
+}  // namespace quendrel::testing

@@ -1,0 +1,71 @@
+// The settings window under a real X server, found through its accessible controls and driven with
+// real pointer clicks and key presses.
+
+#include <gtest/gtest.h>
+
+#include "accessible_controls.h"
+#include "desktop.h"
+
+namespace quendrel::testing {
+namespace {
+
+class WindowOnDesktop : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(desktop.ready()) << "Xvfb and trayer did not start";
+        ASSERT_TRUE(controls.ready()) << "no session bus";
+        // Without any program the window opens by itself, on the welcome panel.
+        user.start_tray_instance();
+        ASSERT_TRUE(wait_until([&] { return window_id().has_value(); })) << "the settings window did not show";
+    }
+
+    std::optional<QString> window_id() const {
+        const Finished found = desktop.x_tool("xdotool", {"search", "--onlyvisible", "--name", "^Quendrel$"});
+        if (found.exit_code != 0) return std::nullopt;
+        return QString::fromStdString(found.out).split('\n').first();
+    }
+
+    // Gives the window the keyboard focus and presses the key, as typed on the keyboard.
+    bool key(const QString& name) const {
+        const std::optional<QString> window = window_id();
+        return window && desktop.x_tool("xdotool", {"windowfocus", "--sync", *window}).exit_code == 0 &&
+               desktop.x_tool("xdotool", {"key", name}).exit_code == 0;
+    }
+
+    Desktop desktop;
+    UserSession user{&desktop};
+    AccessibleDesktop controls{desktop, user};
+};
+
+TEST_F(WindowOnDesktop, CarriesTheProgramsIcon) {
+    const Finished icon = desktop.x_tool("xprop", {"-id", *window_id(), "_NET_WM_ICON"});
+    EXPECT_EQ(icon.exit_code, 0) << icon.err;
+    // Sizes first, then the pixels of each size; the 64 px one among them.
+    EXPECT_NE(icon.out.find("Icon (64 x 64)"), std::string::npos) << icon.out.substr(0, 200);
+}
+
+TEST_F(WindowOnDesktop, KeysPressedWhileAboutIsOpenStayInItAndEscapeClosesIt) {
+    ASSERT_TRUE(controls.wait_for("check box", "Start at login").has_value());
+    // The check box is the first control that Tab reaches; About opens with it focused.
+    ASSERT_TRUE(key("Tab"));
+    ASSERT_TRUE(wait_until([&] {
+        const std::optional<Control> box = controls.find("check box", "Start at login");
+        return box && box->focused;
+    }));
+    const std::optional<Control> about = controls.wait_for("push button", "About");
+    ASSERT_TRUE(about.has_value());
+    ASSERT_TRUE(controls.click(*about));
+    ASSERT_TRUE(controls.wait_for("label", "About Quendrel").has_value());
+
+    for (const char* pressed : {"space", "Return", "Tab", "space"}) ASSERT_TRUE(key(pressed));
+    ASSERT_TRUE(key("Escape"));
+    EXPECT_TRUE(wait_until([&] { return !controls.find("label", "About Quendrel").has_value(); }))
+        << "About is still open";
+    const std::optional<Control> after = controls.find("check box", "Start at login");
+    ASSERT_TRUE(after.has_value());
+    EXPECT_FALSE(after->checked);
+    EXPECT_FALSE(std::filesystem::exists(user.home() / ".config/autostart/Quendrel.desktop"));
+}
+
+}  // namespace
+}  // namespace quendrel::testing

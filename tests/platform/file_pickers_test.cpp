@@ -1,0 +1,87 @@
+// The real choosers on the offscreen platform; a timer plays the user.
+
+#include "platform/file_pickers.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QTimer>
+#include <functional>
+
+#include "support/temp_folder.h"
+
+namespace quendrel {
+namespace {
+
+using testing::TempFolder;
+using testing::write_text;
+namespace fs = std::filesystem;
+
+class RealPickersTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        static int argc = 1;
+        static char name[] = "file_pickers_test";
+        static char* argv[] = {name, nullptr};
+        // Kept to the end of the process: Qt's own objects must not outlive it at exit.
+        static QApplication* app = new QApplication(argc, argv);
+        (void)app;
+    }
+
+    // Runs `act` on the chooser once it is shown, remembering what it looked like.
+    void when_shown(std::function<void(QFileDialog&)> act) {
+        QTimer::singleShot(0, [this, act = std::move(act)] { poll(act); });
+    }
+
+    void poll(const std::function<void(QFileDialog&)>& act) {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr || !dialog->isVisible()) {
+            QTimer::singleShot(5, [this, act] { poll(act); });
+            return;
+        }
+        title = dialog->windowTitle().toStdString();
+        mode = dialog->fileMode();
+        start = dialog->directory().absolutePath().toStdString();
+        act(*dialog);
+    }
+
+    TempFolder folder;
+    std::string title;
+    QFileDialog::FileMode mode = QFileDialog::AnyFile;
+    fs::path start;
+};
+
+TEST_F(RealPickersTest, AChosenFileComesBackWithTheChoosersTitleAndStartFolder) {
+    write_text(folder / "start/a.conf", "a");
+    when_shown([&](QFileDialog& dialog) {
+        dialog.selectFile(QString::fromStdString((folder / "start/a.conf").string()));
+        static_cast<QDialog&>(dialog).accept();  // as the Open button does
+    });
+    const auto chosen = pick_one(BoxParent(), PickKind::File, "Choose file for this set", folder / "start");
+    ASSERT_TRUE(chosen);
+    EXPECT_EQ(*chosen, folder / "start/a.conf");
+    EXPECT_EQ(title, "Choose file for this set");
+    EXPECT_EQ(mode, QFileDialog::ExistingFile);
+    EXPECT_EQ(start, folder / "start");
+}
+
+TEST_F(RealPickersTest, FoldersAndSeveralFilesHaveTheirOwnModes) {
+    fs::create_directories(folder / "profile");
+    when_shown([&](QFileDialog& dialog) {
+        dialog.selectFile(QString::fromStdString((folder / "profile").string()));
+        static_cast<QDialog&>(dialog).accept();  // as the Open button does
+    });
+    const auto chosen = pick_one(BoxParent(), PickKind::Folder, "Choose original folder", folder.path());
+    ASSERT_TRUE(chosen);
+    EXPECT_EQ(*chosen, folder / "profile");
+    EXPECT_EQ(mode, QFileDialog::Directory);
+
+    when_shown([](QFileDialog& dialog) { dialog.reject(); });
+    EXPECT_TRUE(pick_files(BoxParent(), "Choose original file").empty());
+    EXPECT_EQ(mode, QFileDialog::ExistingFiles);
+}
+
+}  // namespace
+}  // namespace quendrel
