@@ -8,6 +8,7 @@
 #include "model/active_set.h"
 #include "base/language_flag.h"
 #include "base/text_format.h"
+#include "model/find_by_id.h"
 #include "ops/ids.h"
 #include "ops/program_edits.h"
 #include "settings_ui/hotkey_capture.h"
@@ -56,8 +57,8 @@ Status<std::string> create_program(AppState& app, const std::string& name) {
 }
 
 Status<std::string> rename_program(AppState& app, Id id, const std::string& name) {
-    const auto program = std::ranges::find(app.programs, id, &Program::id);
-    if (program == app.programs.end())
+    Program* program = find_by_id(app.programs, id);
+    if (program == nullptr)
         return Status<std::string>::failure(bilingual("Programm nicht gefunden.", "Program not found."));
     program->name = name;
     app.status = AppStatus::success(fill(bilingual("Programm in „{}“ umbenannt", "Program renamed to “{}”"), {name}));
