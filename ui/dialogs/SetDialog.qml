@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
@@ -110,9 +111,10 @@ DialogOverlay {
             active: !dialog.isDefault && dialog.rowCount > 0
             visible: active
             sourceComponent: ScrollingList {
+                id: mappingList
                 objectName: "setDialogMappingList"
                 model: SettingsWindow.set_dialog_rows
-                delegate: SetDialogRow {}
+                delegate: SetDialogRow { width: mappingList.rowWidth }
             }
         }
 

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
 import Quendrel
@@ -138,7 +139,6 @@ Item {
                 active: !SettingsWindow.selected_set_is_default
                 visible: active
                 Layout.fillWidth: true
-                Layout.preferredHeight: item ? item.implicitHeight : 0
                 sourceComponent: SetVersionCell {
                     index: row.index
                     set_folder: row.set_folder

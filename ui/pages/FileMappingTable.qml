@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import Quendrel
 
 // The selected set's mapping: one card per original target of the selected program, in the

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import Quendrel
 
 // The selected program's originals; only the rows in view exist.
