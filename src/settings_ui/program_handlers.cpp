@@ -37,7 +37,7 @@ void open_program_dialog(AppState& app, ProgramDialogState dialog, const std::st
 void open_rename_dialog() {
     AppStateBorrow app;
     if (!app || !app->selected_program) return;
-    const Program* program = find_program_by_id(app->programs, *app->selected_program);
+    const Program* program = find_by_id(app->programs, *app->selected_program);
     if (program == nullptr) return;
     open_program_dialog(*app, {ProgramDialogState::Mode::Rename, program->id},
                         bilingual("Programm umbenennen", "Rename program"), program->name);
@@ -112,7 +112,7 @@ ChangeOutcome remove_program(AppState& app, Id id, bool copy_edits_back) {
 void delete_program(const BoxParent& parent) {
     AppStateBorrow app;
     if (!app || !app->selected_program) return;
-    const Program* program = find_program_by_id(app->programs, *app->selected_program);
+    const Program* program = find_by_id(app->programs, *app->selected_program);
     if (program == nullptr) return;
     const Id id = program->id;
     const Id default_set = program->sets.front().id;

@@ -28,7 +28,7 @@ std::optional<SelectedRecords> selected_program_set_records(const AppState& app)
 
 const Target* selected_program_target(const AppState& app, int row) {
     if (!app.selected_program || row < 0) return nullptr;
-    const Program* program = find_program_by_id(app.programs, *app.selected_program);
+    const Program* program = find_by_id(app.programs, *app.selected_program);
     if (program == nullptr || static_cast<std::size_t>(row) >= program->targets.size()) return nullptr;
     return &program->targets[static_cast<std::size_t>(row)];
 }
