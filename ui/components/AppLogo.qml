@@ -5,8 +5,7 @@ import Quendrel
 Image {
     objectName: "appLogo"
     source: "qrc:/quendrel/icons/quendrel-64.png"
-    sourceSize.width: 64
-    sourceSize.height: 64
+    sourceSize: Qt.size(64, 64)
     fillMode: Image.PreserveAspectFit
     smooth: true
     mipmap: true

@@ -1,4 +1,3 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
 import Quendrel
@@ -56,7 +55,7 @@ Rectangle {
         x: -160
         y: 34
         width: 190
-        height: 10 + 30 * button.entries.length
+        height: 10 + 30 * entryRows.count
         padding: 5
         background: Item {
             SoftShadow {
@@ -75,6 +74,7 @@ Rectangle {
         }
         contentItem: Column {
             Repeater {
+                id: entryRows
                 model: button.entries
                 MenuEntryRow {
                     required property int index

@@ -1,4 +1,3 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 
 // A blurred shadow without offset around a rounded rectangle, drawn as a stack of translucent
@@ -14,7 +13,6 @@ Item {
     Repeater {
         model: shadow.steps
         Rectangle {
-            required property int index
             readonly property real spread: shadow.blur * (index + 1) / shadow.steps
             x: -spread
             y: -spread

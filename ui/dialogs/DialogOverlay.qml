@@ -19,7 +19,7 @@ Item {
 
     anchors.fill: parent
 
-    // Called by each dialog once created inside its loader, so it is already in the window.
+    // Called by the window right after it has created the dialog.
     function takeFocus() {
         if (focusTargets.length > 0) focusTargets[0].forceActiveFocus(Qt.OtherFocusReason)
         else focusKeyArea()

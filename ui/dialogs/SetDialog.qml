@@ -1,4 +1,3 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
@@ -111,10 +110,9 @@ DialogOverlay {
             active: !dialog.isDefault && dialog.rowCount > 0
             visible: active
             sourceComponent: ScrollingList {
-                id: mappingList
                 objectName: "setDialogMappingList"
                 model: SettingsWindow.set_dialog_rows
-                delegate: SetDialogRow { width: mappingList.rowWidth }
+                delegate: SetDialogRow {}
             }
         }
 

@@ -1,4 +1,3 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import Quendrel
 
@@ -28,6 +27,7 @@ Item {
         : "\u2192 " + set_file_name + (set_file_missing ? (english ? "  (missing)" : "  (fehlt)") : "")
 
     objectName: "setDialogRow" + index
+    width: ListView.view ? ListView.view.rowWidth : 0
     height: 82
     implicitHeight: 82
 

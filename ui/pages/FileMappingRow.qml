@@ -1,4 +1,3 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
 import Quendrel
@@ -139,6 +138,7 @@ Item {
                 active: !SettingsWindow.selected_set_is_default
                 visible: active
                 Layout.fillWidth: true
+                Layout.preferredHeight: item ? item.implicitHeight : 0
                 sourceComponent: SetVersionCell {
                     index: row.index
                     set_folder: row.set_folder

@@ -1,4 +1,3 @@
-pragma ComponentBehavior: Bound
 import Quendrel
 
 // The selected set's mapping: one card per original target of the selected program, in the

@@ -1,4 +1,3 @@
-pragma ComponentBehavior: Bound
 import Quendrel
 
 // The selected program's originals; only the rows in view exist.

@@ -82,18 +82,21 @@ Window {
         objectName: "programNameDialogHost"
         anchors.fill: parent
         active: SettingsWindow.program_dialog_open
-        sourceComponent: ProgramNameDialog { Component.onCompleted: takeFocus() }
+        sourceComponent: ProgramNameDialog {}
+        onLoaded: item.takeFocus()
     }
     Loader {
         objectName: "setDialogHost"
         anchors.fill: parent
         active: SettingsWindow.set_dialog_open
-        sourceComponent: SetDialog { Component.onCompleted: takeFocus() }
+        sourceComponent: SetDialog {}
+        onLoaded: item.takeFocus()
     }
     Loader {
         objectName: "aboutDialogHost"
         anchors.fill: parent
         active: SettingsWindow.about_open
-        sourceComponent: AboutDialog { Component.onCompleted: takeFocus() }
+        sourceComponent: AboutDialog {}
+        onLoaded: item.takeFocus()
     }
 }
