@@ -4,6 +4,7 @@
 
 #include "app/app_state.h"
 #include "app/elevated_retry.h"
+#include "app/fresh_session.h"
 #include "app/refresh.h"
 #include "app/save_and_refresh.h"
 #include "app/ui_post.h"
@@ -105,15 +106,6 @@ Result<std::vector<std::string>, Failure> switch_and_save(const SwitchSession& s
     return report;
 }
 
-// Another process may have switched since this one last read state.json, and opening the session
-// may have finished an interrupted switch.
-void take_state_from_disk(AppState& app, std::vector<std::string>& report) {
-    auto loaded = load_state();
-    if (!loaded) return;
-    app.state = std::move(loaded.value().state);
-    if (loaded.value().warning) report.push_back(*loaded.value().warning);
-}
-
 struct Attempt {
     std::vector<std::string> report;  // shown in any case
     std::optional<Failure> failure;
@@ -121,18 +113,15 @@ struct Attempt {
 
 // Everything under the switch lock, which is given back before any elevated run starts.
 Attempt attempt_switch(Id program, Id set, const BoxParent& parent) {
-    const auto session = SwitchSession::open();
-    if (!session) return {{}, Failure{session.error()}};
-    Attempt attempt{session.value().recovered(), std::nullopt};
-    if (AppStateBorrow app; app) {
-        take_state_from_disk(*app, attempt.report);
-        if (!attempt.report.empty()) app->status = AppStatus::success(attempt.report.back());
-    }
+    auto fresh = open_fresh_session();
+    if (!fresh) return {{}, Failure{fresh.error()}};
+    const SwitchSession& session = fresh.value().session;
+    Attempt attempt{fresh.value().report, std::nullopt};
     const EditAnswer answer = confirm_edited_files(parent, program, std::nullopt);
     if (answer == EditAnswer::Cancel) return attempt;
     AppStateBorrow app;
     if (!app) return attempt;
-    auto outcome = switch_and_save(session.value(), *app, program, set, answer);
+    auto outcome = switch_and_save(session, *app, program, set, answer);
     if (outcome) {
         attempt.report.insert(attempt.report.end(), outcome.value().begin(), outcome.value().end());
     } else {

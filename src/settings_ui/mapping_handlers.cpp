@@ -50,7 +50,8 @@ struct Reassignment {
 };
 
 // With the state borrowed again after the chooser and the question.
-Outcome reassign_now(AppState& app, const Reassignment& change, const std::filesystem::path& chosen) {
+Outcome reassign_now(AppState& app, const SwitchSession& session, const Reassignment& change,
+                     const std::filesystem::path& chosen) {
     if (auto valid = validate_set_file(app.programs, change.program, change.target, chosen); !valid)
         return ErrorText{valid.error()};
     const Program* program = find_by_id(app.programs, change.program);
@@ -60,7 +61,7 @@ Outcome reassign_now(AppState& app, const Reassignment& change, const std::files
     // A set that became active while the chooser was open had nobody asked: its edits are kept.
     const bool copy_back = active && (change.copy_edits_back || !change.asked_about_edits);
     const std::string stored = contract_path(chosen);
-    auto changed = change_program_files(app, {change.program, restore, copy_back, [&](Program& p) {
+    auto changed = change_program_files(app, session, {change.program, restore, copy_back, [&](Program& p) {
                                                   assign_version(p, change.set, change.target, stored);
                                               }});
     if (!changed) return ErrorText{changed.error().message};
@@ -83,7 +84,6 @@ void reassign_set_version(int row, const BoxParent& parent) {
     const Target* target = target_at(selected->program, row);
     if (target == nullptr) return;
     Reassignment change{selected->program.id, selected->set.id, target->id};
-    const bool active = active_set_of(app->state, selected->program) == change.set;
     const bool folder = target->kind == TargetKind::Folder;
     const std::filesystem::path start = parent_of(expand_path(target->path));
     app.release();
@@ -92,17 +92,17 @@ void reassign_set_version(int row, const BoxParent& parent) {
                                         : bilingual("Datei für dieses Set neu wählen", "Choose replacement file"),
                                  start);
     if (!chosen) return;
-    if (active) {
-        const EditAnswer answer = confirm_edited_files(parent, change.program, std::vector<Id>{change.target});
-        if (answer == EditAnswer::Cancel) return;
-        change.asked_about_edits = true;
-        change.copy_edits_back = answer == EditAnswer::CopyBack;
-    }
-    AppStateBorrow again;
-    if (!again) return;
-    const Outcome outcome = reassign_now(*again, change, *chosen);
-    again.release();
-    show_result(parent, outcome);
+    run_switching_command(parent, [&](const SwitchSession& session) -> CommandReport {
+        if (is_live_set(change.program, change.set)) {
+            const EditAnswer answer = confirm_edited_files(parent, change.program, std::vector<Id>{change.target});
+            if (answer == EditAnswer::Cancel) return {};
+            change.asked_about_edits = true;
+            change.copy_edits_back = answer == EditAnswer::CopyBack;
+        }
+        AppStateBorrow again;
+        if (!again) return {};
+        return {reassign_now(*again, session, change, *chosen), std::nullopt};
+    });
 }
 
 }  // namespace quendrel

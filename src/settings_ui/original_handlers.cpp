@@ -5,8 +5,11 @@
 #include "app/interactive_activation.h"
 #include "base/language_flag.h"
 #include "base/text_format.h"
+<<<<<<< HEAD
 #include "model/find_by_id.h"
-#include "ops/ids.h"
+=======
+#include "model/id_counter.h"
+>>>>>>> main
 #include "ops/original_check.h"
 #include "ops/program_edits.h"
 #include "paths/path_display.h"
@@ -23,11 +26,11 @@ namespace {
 std::string entry_not_found_text() { return bilingual("Eintrag nicht gefunden.", "Entry not found."); }
 
 void add_chosen(const std::filesystem::path& path, TargetKind kind, const BoxParent& parent) {
-    AppStateBorrow app;
-    if (!app) return;
-    const Outcome outcome = add_original(*app, path, kind);
-    app.release();
-    show_result(parent, outcome);
+    run_switching_command(parent, [&](const SwitchSession& session) -> CommandReport {
+        AppStateBorrow app;
+        if (!app) return {};
+        return {add_original(*app, session, path, kind), std::nullopt};
+    });
 }
 
 // The target, looked up again by id after the questions.
@@ -44,10 +47,10 @@ bool still_has_target(const AppState& app, const Removal& removal) {
            std::ranges::any_of(program->targets, [&](const Target& t) { return t.id == removal.target; });
 }
 
-ChangeOutcome remove_target_now(AppState& app, const Removal& removal, bool copy_back) {
+ChangeOutcome remove_target_now(AppState& app, const SwitchSession& session, const Removal& removal, bool copy_back) {
     if (!still_has_target(app, removal)) return ChangeOutcome::failure({entry_not_found_text(), false});
     auto changed = change_program_files(
-        app, {removal.program, {removal.target}, copy_back, [&](Program& p) { remove_target(p, removal.target); }});
+        app, session, {removal.program, {removal.target}, copy_back, [&](Program& p) { remove_target(p, removal.target); }});
     if (!changed) return changed;
     app.status = AppStatus::success(fill(bilingual("{} entfernt", "Removed {}"),
                                          {display_file_name(expand_path(removal.stored_path))}));
@@ -63,16 +66,16 @@ void open_or_reveal_original(int row, bool reveal) {
 
 }  // namespace
 
-Outcome add_original(AppState& app, const std::filesystem::path& path, TargetKind kind) {
+Outcome add_original(AppState& app, const SwitchSession& session, const std::filesystem::path& path, TargetKind kind) {
     const auto selected = selected_program_and_set(app);
     if (!selected) return ErrorText{bilingual("Kein Programm ausgewählt.", "No program selected.")};
     if (auto checked = check_new_original(app.programs, path); !checked) return ErrorText{checked.error()};
     Id next_id = app.next_id;
-    const auto ids = take_ids(next_id, 1);
-    if (!ids) return ErrorText{ids.error()};
-    const Target target{ids.value().front(), contract_path(path), kind};
+    const auto id = take_next_id(next_id);
+    if (!id) return ErrorText{id.error()};
+    const Target target{id.value(), contract_path(path), kind};
     auto changed =
-        change_program_files(app, {selected->program, {}, false, [&](Program& p) { p.targets.push_back(target); }});
+        change_program_files(app, session, {selected->program, {}, false, [&](Program& p) { p.targets.push_back(target); }});
     if (!changed) return ErrorText{changed.error().message};
     app.next_id = next_id;
     app.status = AppStatus::success(fill(bilingual("{} hinzugefügt", "Added {}"), {display_file_name(path)}));
@@ -105,13 +108,14 @@ void remove_original_file(int row, const BoxParent& parent) {
                   "first. The file itself and its versions will not be deleted."),
         {removal.stored_path});
     if (!ask_yes_no(parent, question)) return;
-    const EditAnswer answer = confirm_edited_files(parent, removal.program, std::vector<Id>{removal.target});
-    if (answer == EditAnswer::Cancel) return;
-    AppStateBorrow again;
-    if (!again) return;
-    const auto removed = remove_target_now(*again, removal, answer == EditAnswer::CopyBack);
-    again.release();
-    report_change(removal.program, removal.default_set, removed, parent);
+    run_switching_command(parent, [&](const SwitchSession& session) -> CommandReport {
+        const EditAnswer answer = confirm_edited_files(parent, removal.program, std::vector<Id>{removal.target});
+        if (answer == EditAnswer::Cancel) return {};
+        AppStateBorrow again;
+        if (!again) return {};
+        return change_report(removal.program, removal.default_set,
+                             remove_target_now(*again, session, removal, answer == EditAnswer::CopyBack));
+    });
 }
 
 void open_original_file(int row) { open_or_reveal_original(row, false); }

@@ -6,6 +6,7 @@
 
 #include "app/app_state.h"
 #include "platform/message_boxes.h"
+#include "switcher/switch_session.h"
 
 namespace quendrel {
 
@@ -16,6 +17,6 @@ void open_original_file(int row);
 void show_original_in_explorer(int row);
 
 // Checks the path against everything already managed, then adds it to the selected program and saves.
-Outcome add_original(AppState& app, const std::filesystem::path& path, TargetKind kind);
+Outcome add_original(AppState& app, const SwitchSession& session, const std::filesystem::path& path, TargetKind kind);
 
 }  // namespace quendrel

@@ -8,8 +8,11 @@
 #include "model/active_set.h"
 #include "base/language_flag.h"
 #include "base/text_format.h"
+<<<<<<< HEAD
 #include "model/find_by_id.h"
-#include "ops/ids.h"
+=======
+#include "model/id_counter.h"
+>>>>>>> main
 #include "ops/program_edits.h"
 #include "settings_ui/hotkey_capture.h"
 #include "settings_ui/names.h"
@@ -45,12 +48,16 @@ void open_rename_dialog() {
 
 // Adds the program with its Default set and selects it; the status names it.
 Status<std::string> create_program(AppState& app, const std::string& name) {
-    const auto ids = take_ids(app.next_id, 2);
-    if (!ids) return Status<std::string>::failure(ids.error());
-    const Id program = ids.value()[0], default_set = ids.value()[1];
-    app.programs.push_back(new_program(program, default_set, name));
-    app.selected_program = program;
-    app.selected_set = default_set;
+    // Both ids or neither: the counter moves only when the second one is there too.
+    Id next_id = app.next_id;
+    const auto program = take_next_id(next_id);
+    if (!program) return Status<std::string>::failure(program.error());
+    const auto default_set = take_next_id(next_id);
+    if (!default_set) return Status<std::string>::failure(default_set.error());
+    app.next_id = next_id;
+    app.programs.push_back(new_program(program.value(), default_set.value(), name));
+    app.selected_program = program.value();
+    app.selected_set = default_set.value();
     if (app.settings_window) app.settings_window->window().set_program_tab(original_files_tab);
     app.status = AppStatus::success(fill(bilingual("Programm „{}“ angelegt", "Program “{}” created"), {name}));
     return {};
@@ -92,7 +99,7 @@ void select_first_program(AppState& app) {
 
 // With the state borrowed again after the questions: puts the originals back and removes the program.
 // The notes and messages of saving, or why nothing changed.
-ChangeOutcome remove_program(AppState& app, Id id, bool copy_edits_back) {
+ChangeOutcome remove_program(AppState& app, const SwitchSession& session, Id id, bool copy_edits_back) {
     const auto found = std::ranges::find(app.programs, id, &Program::id);
     if (found == app.programs.end())
         return ChangeOutcome::failure(
@@ -100,7 +107,7 @@ ChangeOutcome remove_program(AppState& app, Id id, bool copy_edits_back) {
     const std::string name = found->name;
     std::vector<Id> targets;
     for (const Target& target : found->targets) targets.push_back(target.id);
-    auto changed = change_program_files(app, {id, targets, copy_edits_back, [](Program& p) { p.targets.clear(); }});
+    auto changed = change_program_files(app, session, {id, targets, copy_edits_back, [](Program& p) { p.targets.clear(); }});
     if (!changed) return changed;
     std::erase_if(app.programs, [id](const Program& p) { return p.id == id; });
     app.state.active.erase(id);
@@ -124,13 +131,13 @@ void delete_program(const BoxParent& parent) {
              {program->name});
     app.release();
     if (!ask_yes_no(parent, question)) return;
-    const EditAnswer answer = confirm_edited_files(parent, id, std::nullopt);
-    if (answer == EditAnswer::Cancel) return;
-    AppStateBorrow again;
-    if (!again) return;
-    const auto removed = remove_program(*again, id, answer == EditAnswer::CopyBack);
-    again.release();
-    report_change(id, default_set, removed, parent);
+    run_switching_command(parent, [&](const SwitchSession& session) -> CommandReport {
+        const EditAnswer answer = confirm_edited_files(parent, id, std::nullopt);
+        if (answer == EditAnswer::Cancel) return {};
+        AppStateBorrow again;
+        if (!again) return {};
+        return change_report(id, default_set, remove_program(*again, session, id, answer == EditAnswer::CopyBack));
+    });
 }
 
 }  // namespace

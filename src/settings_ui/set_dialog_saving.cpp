@@ -5,8 +5,11 @@
 #include "model/active_set.h"
 #include "base/language_flag.h"
 #include "base/text_format.h"
+<<<<<<< HEAD
 #include "model/find_by_id.h"
-#include "ops/ids.h"
+=======
+#include "model/id_counter.h"
+>>>>>>> main
 #include "ops/program_edits.h"
 #include "model/set_file_check.h"
 #include "settings_ui/names.h"
@@ -32,7 +35,8 @@ Status<std::string> check_choices(const AppState& app, const Program& program) {
 }
 
 // `asked` lists the targets the edit question was about, and whether their edits are to be kept.
-Outcome apply_set_dialog(AppState& app, const std::string& text, const std::vector<Id>& asked, bool copy_edits_back) {
+Outcome apply_set_dialog(AppState& app, const SwitchSession& session, const std::string& text,
+                         const std::vector<Id>& asked, bool copy_edits_back) {
     const bool editing = app.set_dialog.mode == SetDialogState::Mode::Edit;
     if (trimmed_name(text).empty()) return ErrorText{bilingual("Bitte einen Namen eingeben.", "Please enter a name.")};
     if (app.set_dialog.mode == SetDialogState::Mode::Closed) return ErrorText{no_dialog_text()};
@@ -48,16 +52,16 @@ Outcome apply_set_dialog(AppState& app, const std::string& text, const std::vect
     Id next_id = app.next_id;
     Id set_id = app.set_dialog.set;
     if (!editing) {
-        const auto ids = take_ids(next_id, 1);
-        if (!ids) return ErrorText{ids.error()};
-        set_id = ids.value().front();
+        const auto id = take_next_id(next_id);
+        if (!id) return ErrorText{id.error()};
+        set_id = id.value();
     }
     // Taken out while the files change, put back when nothing could change.
     const SetDialogState dialog = std::exchange(app.set_dialog, SetDialogState{});
     std::map<Id, std::filesystem::path> draft = std::exchange(app.set_dialog_draft, {});
     std::optional<std::vector<Alternative>> files;
     if (!dialog.is_default) files = versions_from_choices(program->targets, draft);
-    auto stored = change_program_files(app, {dialog.program, changed->targets, copy_edits_back, [&](Program& p) {
+    auto stored = change_program_files(app, session, {dialog.program, changed->targets, copy_edits_back, [&](Program& p) {
                                                  store_set(p, set_id, name.value(), files);
                                              }});
     if (!stored) {
@@ -87,21 +91,22 @@ std::optional<ChangedTargets> set_dialog_changed_targets(const AppState& app) {
 }
 
 void save_set_dialog(const std::string& name, const BoxParent& parent) {
-    AppStateBorrow app;
-    if (!app) return;
-    const auto changed = set_dialog_changed_targets(*app);
-    app.release();
-    if (!changed) return;
-    EditAnswer answer = EditAnswer::GoOn;
-    if (!changed->targets.empty()) {
-        answer = confirm_edited_files(parent, changed->program, changed->targets);
-        if (answer == EditAnswer::Cancel) return;
-    }
-    AppStateBorrow again;
-    if (!again) return;
-    const Outcome outcome = apply_set_dialog(*again, name, changed->targets, answer == EditAnswer::CopyBack);
-    again.release();
-    show_result(parent, outcome);
+    run_switching_command(parent, [&](const SwitchSession& session) -> CommandReport {
+        AppStateBorrow app;
+        if (!app) return {};
+        const auto changed = set_dialog_changed_targets(*app);
+        app.release();
+        if (!changed) return {};
+        EditAnswer answer = EditAnswer::GoOn;
+        if (!changed->targets.empty()) {
+            answer = confirm_edited_files(parent, changed->program, changed->targets);
+            if (answer == EditAnswer::Cancel) return {};
+        }
+        AppStateBorrow again;
+        if (!again) return {};
+        return {apply_set_dialog(*again, session, name, changed->targets, answer == EditAnswer::CopyBack),
+                std::nullopt};
+    });
 }
 
 void close_set_dialog() {

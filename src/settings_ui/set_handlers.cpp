@@ -9,7 +9,7 @@
 #include "base/language_flag.h"
 #include "base/text_format.h"
 #include "model/find_by_id.h"
-#include "ops/ids.h"
+#include "model/id_counter.h"
 #include "paths/stored_path.h"
 #include "settings_ui/hotkey_capture.h"
 #include "settings_ui/names.h"
@@ -42,15 +42,15 @@ Outcome duplicate_selected_set(AppState& app) {
     if (!selected) return ErrorText{no_set_text()};
     const Program& program = selected->program;
     const ConfigSet& set = selected->set;
-    const auto ids = take_ids(app.next_id, 1);
-    if (!ids) return ErrorText{ids.error()};
+    const auto id = take_next_id(app.next_id);
+    if (!id) return ErrorText{id.error()};
     const std::string name = unique_set_name(program, set.name + " (" + bilingual("Kopie", "Copy") + ")");
     const bool is_default = set.id == program.sets.front().id;
-    ConfigSet copy{ids.value().front(), name, std::nullopt, is_default ? std::vector<Alternative>{} : set.files};
+    ConfigSet copy{id.value(), name, std::nullopt, is_default ? std::vector<Alternative>{} : set.files};
     const Id program_id = program.id;
     std::ranges::find(app.programs, program_id, &Program::id)->sets.push_back(std::move(copy));
     end_hotkey_capture(app);
-    app.selected_set = ids.value().front();
+    app.selected_set = id.value();
     app.status = AppStatus::success(fill(bilingual("Configset „{}“ angelegt", "Config set “{}” created"), {name}));
     return Warnings{save_and_report(app)};
 }
@@ -65,7 +65,7 @@ struct SetDeletion {
 };
 
 // With the state borrowed again after the questions; the set is looked up by id.
-ChangeOutcome delete_set_now(AppState& app, const SetDeletion& deletion) {
+ChangeOutcome delete_set_now(AppState& app, const SwitchSession& session, const SetDeletion& deletion) {
     const Program* program = find_by_id(app.programs, deletion.program);
     if (program == nullptr || find_by_id(program->sets, deletion.set) == nullptr)
         return ChangeOutcome::failure({no_set_text(), false});
@@ -78,7 +78,7 @@ ChangeOutcome delete_set_now(AppState& app, const SetDeletion& deletion) {
     const bool copy_back = active && (deletion.copy_edits_back || !deletion.asked_about_edits);
     const Id set_id = deletion.set;
     auto changed =
-        change_program_files(app, {deletion.program, restore, copy_back, [set_id](Program& p) {
+        change_program_files(app, session, {deletion.program, restore, copy_back, [set_id](Program& p) {
                                        std::erase_if(p.sets, [set_id](const ConfigSet& s) { return s.id == set_id; });
                                    }});
     if (!changed) return changed;
@@ -100,7 +100,6 @@ void delete_selected_set(const BoxParent& parent) {
     if (!selected) return;
     SetDeletion deletion{selected->program.id, selected->set.id, selected->program.sets.front().id,
                          selected->set.name};
-    const bool active = active_set_of(app->state, selected->program) == deletion.set;
     app.release();
     if (deletion.set == deletion.default_set) {
         show_error(parent,
@@ -114,17 +113,17 @@ void delete_selected_set(const BoxParent& parent) {
                        "set's files on disk will not be deleted."),
              {deletion.name});
     if (!ask_yes_no(parent, question)) return;
-    if (active) {
-        const EditAnswer answer = confirm_edited_files(parent, deletion.program, std::nullopt);
-        if (answer == EditAnswer::Cancel) return;
-        deletion.asked_about_edits = true;
-        deletion.copy_edits_back = answer == EditAnswer::CopyBack;
-    }
-    AppStateBorrow again;
-    if (!again) return;
-    const auto deleted = delete_set_now(*again, deletion);
-    again.release();
-    report_change(deletion.program, deletion.default_set, deleted, parent);
+    run_switching_command(parent, [&](const SwitchSession& session) -> CommandReport {
+        if (is_live_set(deletion.program, deletion.set)) {
+            const EditAnswer answer = confirm_edited_files(parent, deletion.program, std::nullopt);
+            if (answer == EditAnswer::Cancel) return {};
+            deletion.asked_about_edits = true;
+            deletion.copy_edits_back = answer == EditAnswer::CopyBack;
+        }
+        AppStateBorrow again;
+        if (!again) return {};
+        return change_report(deletion.program, deletion.default_set, delete_set_now(*again, session, deletion));
+    });
 }
 
 }  // namespace

@@ -2,9 +2,10 @@
 
 #include <algorithm>
 
+#include "app/fresh_session.h"
 #include "app/interactive_activation.h"
+#include "model/active_set.h"
 #include "switcher/copy_back.h"
-#include "switcher/switch_session.h"
 
 namespace quendrel {
 namespace {
@@ -18,28 +19,48 @@ StateChange state_change_for(const Program& program, Id active_after) {
 
 }  // namespace
 
-// Under the switch lock, as every switch: each step is journaled and recorded in state.json.
-ChangeOutcome change_program_files(AppState& app, const ProgramChangeRequest& request) {
-    const auto session = SwitchSession::open();
-    if (!session) return ChangeOutcome::failure({session.error(), false});
+ChangeOutcome change_program_files(AppState& app, const SwitchSession& session, const ProgramChangeRequest& request) {
     if (request.copy_edits_back) {
         const auto adopted = adopt_edits_for_program(app.programs, app.state, request.program, request.restore);
         if (!adopted) return ChangeOutcome::failure({adopted.error(), false});
     }
     const auto run_switch = [&](State& state, const std::vector<SwitchItem>& items, const Program& program,
                                 Id active_after) {
-        return switch_and_record(session.value(), items, state_change_for(program, active_after), state);
+        return switch_and_record(session, items, state_change_for(program, active_after), state);
     };
     return change_program(app.programs, app.state, request.program, request.restore, request.change, run_switch);
 }
 
-void report_change(Id program, Id default_set, const ChangeOutcome& outcome, const BoxParent& parent) {
-    if (outcome) {
-        show_warnings(parent, outcome.value());
-    } else if (outcome.error().access_denied) {
-        offer_elevated_retry(program, default_set, outcome.error().message, parent);
+CommandReport change_report(Id program, Id default_set, const ChangeOutcome& outcome) {
+    if (outcome) return {Warnings{outcome.value()}, std::nullopt};
+    if (outcome.error().access_denied) return {std::monostate{}, ElevatedOffer{program, default_set, outcome.error().message}};
+    return {ErrorText{outcome.error().message}, std::nullopt};
+}
+
+bool is_live_set(Id program_id, Id set) {
+    AppStateBorrow app;
+    if (!app) return false;
+    const auto program = std::ranges::find(app->programs, program_id, &Program::id);
+    return program != app->programs.end() && active_set_of(app->state, *program) == set;
+}
+
+void run_switching_command(const BoxParent& parent, const SwitchingCommand& command) {
+    std::vector<std::string> settled;
+    CommandReport report;
+    {
+        auto fresh = open_fresh_session();
+        if (!fresh) {
+            show_error(parent, fresh.error());
+            return;
+        }
+        settled = std::move(fresh.value().report);
+        report = command(fresh.value().session);
+    }
+    show_warnings(parent, settled);
+    if (report.elevated) {
+        offer_elevated_retry(report.elevated->program, report.elevated->set, report.elevated->error, parent);
     } else {
-        show_error(parent, outcome.error().message);
+        show_result(parent, report.shown);
     }
 }
 

@@ -15,7 +15,7 @@ void stop(QProcess& process) {
 
 }  // namespace
 
-AccessibleDesktop::AccessibleDesktop(const Desktop& desktop, UserSession& user) : desktop_(desktop) {
+AccessibleDesktop::AccessibleDesktop(const Desktop& desktop, UserSession& user) : desktop_(desktop), user_(user) {
     bus_.start("dbus-daemon", {"--session", "--nofork", "--print-address=1"});
     if (!bus_.waitForStarted()) return;
     if (!wait_until([&] { return bus_.canReadLine(); }, std::chrono::seconds(10))) return;
@@ -39,9 +39,10 @@ AccessibleDesktop::~AccessibleDesktop() {
     stop(bus_);
 }
 
+// The accessibility bus keeps its socket in the runtime folder (or the home's cache), named after the
+// display: the session's own folders keep tests that run at the same time off each other's bus.
 QProcessEnvironment AccessibleDesktop::bus_environment() const {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("DISPLAY", desktop_.display());
+    QProcessEnvironment environment = user_.environment();
     environment.insert("DBUS_SESSION_BUS_ADDRESS", bus_address_);
     return environment;
 }

@@ -41,6 +41,7 @@ private:
     bool accessibility_bus_answers() const;
 
     const Desktop& desktop_;
+    const UserSession& user_;
     QProcess bus_;
     QProcess launcher_;
     QString bus_address_;

@@ -87,5 +87,91 @@ TEST_F(ProgramPageOnDesktop, LeavingTheTabEndsARecording) {
     EXPECT_FALSE(config_holds(user, "hotkey"));
 }
 
+TEST_F(ProgramPageOnDesktop, OriginalsAddedThroughTheChoosersAreListedAndSavedAndOneIsRemoved) {
+    write_text(user.file("extra.ini"), "extra\n");
+    write_text(user.file("profiles") / "a.txt", "a\n");
+    const std::string extra = user.file("extra.ini").string();
+    const std::string profiles = user.file("profiles").string();
+    ASSERT_TRUE(driver.click("page tab", "Original files"));
+
+    ASSERT_TRUE(driver.click("push button", "Add file"));
+    ASSERT_TRUE(driver.answer_file_dialog("Choose original file", QString::fromStdString(extra)));
+    ASSERT_TRUE(wait_until([&] { return config_holds(user, extra); })) << config_of(user);
+    EXPECT_TRUE(driver.wait_for("label", "extra.ini"));
+
+    ASSERT_TRUE(driver.click("push button", "Add folder"));
+    ASSERT_TRUE(driver.answer_file_dialog("Choose original folder", QString::fromStdString(profiles)));
+    ASSERT_TRUE(wait_until([&] { return config_holds(user, profiles + "\",\n          \"kind\": \"folder\""); }))
+        << config_of(user);
+    EXPECT_TRUE(driver.wait_for("label", "profiles"));
+    EXPECT_TRUE(driver.wait_for("page tab", "Original files"));
+
+    // The second row is extra.ini; its remove button asks first.
+    ASSERT_TRUE(driver.click("push button", "Remove from program (file stays on disk)", 1));
+    ASSERT_TRUE(driver.click("push button", "Yes"));
+    ASSERT_TRUE(wait_until([&] { return !config_holds(user, extra); })) << config_of(user);
+    EXPECT_TRUE(config_holds(user, profiles));
+    EXPECT_EQ(read_text(user.file("extra.ini")), "extra\n");
+}
+
+TEST_F(ProgramPageOnDesktop, ASetIsCreatedDuplicatedAndItsCopyDeleted) {
+    ASSERT_TRUE(driver.click("push button", "New"));
+    ASSERT_TRUE(driver.wait_for("label", "New config set"));
+    ASSERT_TRUE(driver.key("ctrl+a"));
+    ASSERT_TRUE(driver.type("Night"));
+    ASSERT_TRUE(driver.key("Return"));
+    ASSERT_TRUE(wait_until([&] { return config_holds(user, "\"name\": \"Night\""); })) << config_of(user);
+    ASSERT_TRUE(driver.wait_for("label", "Night"));
+
+    // The new set is the selected one; its copy comes from the actions menu.
+    ASSERT_TRUE(driver.click("push button", "Duplicate or delete set"));
+    ASSERT_TRUE(driver.click("push button", "Duplicate set"));
+    ASSERT_TRUE(wait_until([&] { return config_holds(user, "\"name\": \"Night (Copy)\""); })) << config_of(user);
+    ASSERT_TRUE(driver.wait_for("label", "Night (Copy)", 1));  // in the list and as the heading
+
+    ASSERT_TRUE(driver.click("push button", "Duplicate or delete set"));
+    ASSERT_TRUE(driver.click("push button", "Delete set"));
+    ASSERT_TRUE(driver.click("push button", "Yes"));
+    ASSERT_TRUE(wait_until([&] { return !config_holds(user, "Night (Copy)"); })) << config_of(user);
+    EXPECT_TRUE(config_holds(user, "\"name\": \"Night\""));
+    EXPECT_TRUE(config_holds(user, "\"name\": \"Fast\""));
+}
+
+
+// The set chosen in the list and activated with the bar's button, as a user does: the live file is
+// switched and the bar offers to apply the now active set again.
+TEST_F(ProgramPageOnDesktop, ActivatingTheChosenSetFromTheWindowSwitchesTheLiveFile) {
+    ASSERT_TRUE(driver.click("label", "Fast"));
+    ASSERT_TRUE(driver.click("push button", "Activate this set"));
+    EXPECT_TRUE(wait_until([&] { return read_text(user.file("game.ini")) == "fast\n"; }));
+    EXPECT_TRUE(wait_until([&] {
+        return read_text(user.data_folder() / "state.json").find("\"1\": 4") != std::string::npos;
+    })) << read_text(user.data_folder() / "state.json");
+    EXPECT_TRUE(driver.wait_for("push button", "Reapply"));
+    EXPECT_TRUE(driver.wait_for("label", "Active: Fast"));
+}
+
+
+TEST_F(ProgramPageOnDesktop, AVersionFileChosenInTheSetDialogIsSavedWithTheNewSet) {
+    write_text(user.file("night.ini"), "night\n");
+    const std::string night = user.file("night.ini").string();
+    ASSERT_TRUE(driver.click("push button", "New"));
+    ASSERT_TRUE(driver.wait_for("label", "New config set"));
+    ASSERT_TRUE(driver.key("ctrl+a"));
+    ASSERT_TRUE(driver.type("Night"));
+
+    // The one target's row offers the real file dialog, answered with the path and Return.
+    ASSERT_TRUE(driver.click("push button", "Choose \u2026"));
+    ASSERT_TRUE(driver.answer_file_dialog("Choose file for this set", QString::fromStdString(night)));
+    ASSERT_TRUE(driver.wait_for("label", "New config set"));
+    EXPECT_FALSE(config_holds(user, night));  // nothing is saved before Save
+
+    ASSERT_TRUE(driver.click("push button", "Save"));
+    ASSERT_TRUE(wait_until([&] { return config_holds(user, "\"path\": \"" + night + "\""); })) << config_of(user);
+    EXPECT_TRUE(config_holds(user, "\"name\": \"Night\""));
+    EXPECT_EQ(read_text(user.file("game.ini")), "original\n");  // saving a set does not activate it
+    EXPECT_EQ(read_text(user.file("night.ini")), "night\n");
+}
+
 }  // namespace
 }  // namespace quendrel::testing

@@ -81,10 +81,26 @@ bool WindowDriver::type(const QString& text) const {
 
 bool WindowDriver::key(const QString& keys) const { return desktop_.x_tool("xdotool", {"key", keys}).exit_code == 0; }
 
+std::optional<QString> WindowDriver::shown_window(const QString& title) const {
+    const Finished found = desktop_.x_tool("xdotool", {"search", "--onlyvisible", "--name", "^" + title + "$"});
+    if (found.exit_code != 0) return std::nullopt;
+    return QString::fromStdString(found.out).split('\n').first();
+}
+
 bool WindowDriver::wait_for_window(const QString& title) const {
-    return wait_until([&] {
-        return desktop_.x_tool("xdotool", {"search", "--onlyvisible", "--name", "^" + title + "$"}).exit_code == 0;
-    });
+    return wait_until([&] { return shown_window(title).has_value(); });
+}
+
+bool WindowDriver::answer_file_dialog(const QString& title, const QString& path) const {
+    std::optional<QString> window;
+    if (!wait_until([&] { return (window = shown_window(title)).has_value(); })) return false;
+    // A dialog shows before it has the keyboard; keys typed earlier would reach the window below.
+    if (desktop_.x_tool("xdotool", {"windowfocus", "--sync", *window}).exit_code != 0 || !type(path)) return false;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (!key("Return")) return false;
+        if (wait_until([&] { return !shown_window(title).has_value(); }, std::chrono::seconds(5))) return true;
+    }
+    return false;
 }
 
 }  // namespace quendrel::testing

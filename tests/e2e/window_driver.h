@@ -32,9 +32,13 @@ public:
     bool key(const QString& keys) const;
     // Waits until a top-level window with that exact title shows.
     bool wait_for_window(const QString& title) const;
+    // Answers the file dialog with that title as a user does: types the path into it and presses
+    // Return until it closes (the first Return may only close the name completer's list).
+    bool answer_file_dialog(const QString& title, const QString& path) const;
 
 private:
     bool bus_call(const QStringList& arguments) const;
+    std::optional<QString> shown_window(const QString& title) const;
     std::optional<QRect> locate(const QString& role, const QString& name, int n) const;
 
     const Desktop& desktop_;

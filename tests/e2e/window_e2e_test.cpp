@@ -67,5 +67,22 @@ TEST_F(WindowOnDesktop, KeysPressedWhileAboutIsOpenStayInItAndEscapeClosesIt) {
     EXPECT_FALSE(std::filesystem::exists(user.home() / ".config/autostart/Quendrel.desktop"));
 }
 
+TEST_F(WindowOnDesktop, AProgramAddedFromTheSidebarIsSavedAndSelected) {
+    const std::optional<Control> add = controls.wait_for("push button", "Add new program");
+    ASSERT_TRUE(add.has_value());
+    ASSERT_TRUE(controls.click(*add));
+    ASSERT_TRUE(controls.wait_for("label", "New program").has_value());
+
+    // The name field has the focus as soon as the dialog shows.
+    ASSERT_EQ(desktop.x_tool("xdotool", {"type", "--delay", "20", "Editor"}).exit_code, 0);
+    ASSERT_TRUE(key("Return"));
+    const std::filesystem::path config = user.data_folder() / "config.json";
+    EXPECT_TRUE(wait_until([&] { return read_text(config).find("\"name\": \"Editor\"") != std::string::npos; }))
+        << read_text(config);
+    EXPECT_TRUE(wait_until([&] { return !controls.find("label", "New program").has_value(); }));
+    // The program page shows the new program, which is the selected one.
+    EXPECT_TRUE(controls.wait_for("label", "Editor").has_value());
+}
+
 }  // namespace
 }  // namespace quendrel::testing

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <limits>
+#include <optional>
 
 #include "app/elevated_retry.h"
 #include "platform/fake/faulty_file_ops.h"
@@ -129,20 +130,44 @@ TEST_F(ProgramCommands, ClosingTheDialogKeepsItsTexts) {
     EXPECT_EQ(window().program_dialog_name(), "typed");
 }
 
-TEST_F(ProgramCommands, NoIdIsHandedOutWhenTheCounterWouldWrap) {
+// A new program needs two ids: it gets both or neither, and the counter never wraps.
+struct CounterCase {
+    Id counter;
+    std::optional<Id> program;  // nothing: refused
+};
+
+class NewProgramIds : public ProgramCommands, public ::testing::WithParamInterface<CounterCase> {};
+
+TEST_P(NewProgramIds, TakesBothIdsOrNoneAndNeverWraps) {
+    const CounterCase c = GetParam();
     {
         AppStateBorrow app;
-        app->next_id = std::numeric_limits<Id>::max() - 1;
+        app->next_id = c.counter;
     }
     open_new_dialog();
     save_dialog("Writer");
-    ASSERT_EQ(shown().size(), 1u);
-    EXPECT_EQ(shown()[0].text, "No free id left: config.json has reached the highest possible id.");
     AppStateBorrow app;
-    EXPECT_EQ(app->programs.size(), 1u);
-    EXPECT_EQ(app->next_id, std::numeric_limits<Id>::max() - 1);
-    EXPECT_EQ(app->program_dialog.mode, ProgramDialogState::Mode::New);
+    if (!c.program) {
+        ASSERT_EQ(shown().size(), 1u);
+        EXPECT_EQ(shown()[0].text, "No more programs, files or config sets can be added: all ids are used up.");
+        EXPECT_EQ(app->programs.size(), 1u);
+        EXPECT_EQ(app->next_id, c.counter);
+        EXPECT_EQ(app->program_dialog.mode, ProgramDialogState::Mode::New);
+        EXPECT_FALSE(std::filesystem::exists(config_file()));
+        return;
+    }
+    EXPECT_TRUE(shown().empty());
+    ASSERT_EQ(app->programs.size(), 2u);
+    EXPECT_EQ(app->programs[1].id, *c.program);
+    EXPECT_EQ(app->programs[1].sets.front().id, *c.program + 1);
+    EXPECT_EQ(app->next_id, *c.program + 1);
 }
+
+constexpr Id top = std::numeric_limits<Id>::max();
+
+INSTANTIATE_TEST_SUITE_P(Counters, NewProgramIds,
+                         ::testing::Values(CounterCase{top - 2, top - 1}, CounterCase{top - 1, std::nullopt},
+                                           CounterCase{top, std::nullopt}));
 
 TEST_F(ProgramCommands, OpeningTheDialogEndsAHotkeyRecording) {
     {

@@ -181,7 +181,7 @@ TEST_F(SetCommands, DeletingTheLiveSetKeepsItsEditsAndPutsTheOriginalsBack) {
     EXPECT_EQ(app->selected_set, 2u);
 }
 
-TEST_F(SetCommands, ASetThatBecameLiveDuringTheQuestionKeepsItsEditsWhenDeleted) {
+TEST_F(SetCommands, ASetThatBecameLiveDuringTheQuestionIsAskedAboutAndKeepsItsEditsWhenDeleted) {
     write_text(folder / "day/b.conf", "day b");
     {
         AppStateBorrow app;
@@ -197,8 +197,11 @@ TEST_F(SetCommands, ASetThatBecameLiveDuringTheQuestionKeepsItsEditsWhenDeleted)
         write_text(folder / "live/b.conf", "edited b");
     };
     boxes.boxes.answer_next(BoxAnswer::Yes);
+    boxes.boxes.answer_next(BoxAnswer::Yes);
     menu(1);
-    EXPECT_EQ(shown().size(), 1u);  // the edit question was not due when the set was not live
+    // Not live when the delete was asked for, live once the switch lock was held: the edit question.
+    ASSERT_EQ(shown().size(), 2u);
+    EXPECT_EQ(shown()[1].buttons, BoxButtons::YesNoCancel);
     EXPECT_EQ(read_text(folder / "day/b.conf"), "edited b");
     EXPECT_EQ(read_text(folder / "live/b.conf"), "original b");
     EXPECT_EQ(sets().size(), 2u);

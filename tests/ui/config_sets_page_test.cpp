@@ -265,7 +265,7 @@ TEST_P(MappingArea, HostsHintOrTableAndTheBarUnlessTheActiveDefaultSetIsShown) {
     EXPECT_EQ(scene_rect(filler).bottom(), foot);
     EXPECT_EQ(scene_rect(filler).left(), card.left() + 16);
     EXPECT_EQ(filler->width(), card.width() - 32);
-    if (c.bar) EXPECT_EQ(ui.item("mappingSeparator")->height(), 1);
+    if (c.bar) { EXPECT_EQ(ui.item("mappingSeparator")->height(), 1); }
 }
 
 INSTANTIATE_TEST_SUITE_P(Conditions, MappingArea,

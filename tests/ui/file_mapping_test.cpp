@@ -36,7 +36,7 @@ TEST_P(SetVersionCellStates, ShowWhatTheSetPutsInPlaceOfTheOriginal) {
 
     QQuickItem* note = ui.find("originalUnchangedText", cell);
     EXPECT_EQ(note != nullptr, expected.note != nullptr);
-    if (note != nullptr) EXPECT_EQ(text_of(note), expected.note);
+    if (note != nullptr) { EXPECT_EQ(text_of(note), expected.note); }
 
     QQuickItem* name = ui.find("setVersionNameText", cell);
     QQuickItem* badge = ui.find("setVersionBadge", cell);
@@ -51,7 +51,7 @@ TEST_P(SetVersionCellStates, ShowWhatTheSetPutsInPlaceOfTheOriginal) {
     }
     QQuickItem* folder = ui.find("setVersionFolderText", cell);
     EXPECT_EQ(folder != nullptr, expected.folder_shown);
-    if (folder != nullptr) EXPECT_EQ(text_of(folder), QString::fromStdString(expected.row.set_folder));
+    if (folder != nullptr) { EXPECT_EQ(text_of(folder), QString::fromStdString(expected.row.set_folder)); }
     EXPECT_EQ(ui.find("setVersionLineFiller", cell) != nullptr, badge != nullptr && !expected.folder_shown);
 
     EXPECT_EQ(ui.find("openSetVersionButton", cell) != nullptr, expected.open_and_show);
@@ -247,10 +247,10 @@ TEST_P(RowHints, AreShownWhileThePointerIsOnTheButtonAndNameIt) {
     ASSERT_NE(button, nullptr);
     ui.hover(button);
     EXPECT_EQ(ui.hover_hint().text(), GetParam().hint);
-    if (QQuickItem* glyph = ui.find("buttonGlyph", button)) EXPECT_EQ(colour_of(glyph), ui.theme().foreground());
+    if (QQuickItem* glyph = ui.find("buttonGlyph", button)) { EXPECT_EQ(colour_of(glyph), ui.theme().foreground()); }
     ui.hover_at(QPointF(900, 690));
     EXPECT_EQ(ui.hover_hint().text(), "");
-    if (QQuickItem* glyph = ui.find("buttonGlyph", button)) EXPECT_EQ(colour_of(glyph), ui.theme().muted_foreground());
+    if (QQuickItem* glyph = ui.find("buttonGlyph", button)) { EXPECT_EQ(colour_of(glyph), ui.theme().muted_foreground()); }
     const QString label = button->property("label").toString();  // only the reassign button has one
     EXPECT_EQ(accessible_name(button), label.isEmpty() ? QString(GetParam().hint) : label);
 }

@@ -11,7 +11,11 @@ namespace quendrel::test {
 
 // A target the selected set keeps.
 inline MappingRow kept_row(const std::string& name, bool folder = false) {
-    return {.original_folder = "%XDG_CONFIG_HOME%/racer", .original_file_name = name, .is_folder = folder};
+    MappingRow row;
+    row.original_folder = "%XDG_CONFIG_HOME%/racer";
+    row.original_file_name = name;
+    row.is_folder = folder;
+    return row;
 }
 
 // A target the selected set replaces by `file` in `folder` (the original's folder when empty).

@@ -1,0 +1,23 @@
+#include "app/fresh_session.h"
+
+#include "app/app_state.h"
+#include "model/state_file.h"
+
+namespace quendrel {
+
+Result<FreshSession> open_fresh_session() {
+    auto opened = SwitchSession::open();
+    if (!opened) return Result<FreshSession>::failure(opened.error());
+    std::vector<std::string> recovered = opened.value().recovered();
+    FreshSession fresh{std::move(opened.value()), std::move(recovered)};
+    AppStateBorrow app;
+    if (!app) return fresh;
+    if (auto loaded = load_state()) {
+        app->state = std::move(loaded.value().state);
+        if (loaded.value().warning) fresh.report.push_back(*loaded.value().warning);
+    }
+    if (!fresh.report.empty()) app->status = AppStatus::success(fresh.report.back());
+    return fresh;
+}
+
+}  // namespace quendrel

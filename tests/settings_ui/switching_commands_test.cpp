@@ -1,0 +1,182 @@
+// The window's commands that may switch files hold the switch lock from their edit question through
+// the save, and act on what state.json says once they hold it.
+
+#include "model/state_file.h"
+#include "platform/fake/faulty_file_ops.h"
+#include "settings_ui/command_fixture.h"
+#include "switcher/activate_set.h"
+#include "switcher/switch_session.h"
+
+namespace quendrel {
+namespace {
+
+using testing::CommandTest;
+using testing::read_text;
+using testing::ScopedFaultyFileOps;
+using testing::write_text;
+namespace fs = std::filesystem;
+
+// Commands that change the files of the live set "Night" (3), which replaces a.conf.
+enum class Command { DeleteProgram, DeleteLiveSet, RemoveOriginal, ReassignOnLiveSet, SaveLiveSetDialog, AddOriginal };
+
+class SwitchingCommands : public CommandTest {
+protected:
+    void SetUp() override {
+        CommandTest::SetUp();
+        write_text(folder / "other/a.conf", "other a");
+        write_text(folder / "new/c.conf", "c");
+    }
+
+    void select_set(Id set) {
+        AppStateBorrow app;
+        app->selected_set = set;
+    }
+
+    // What the user does before the command: nothing is locked or switched yet.
+    void prepare(Command command) {
+        select_set(3);
+        if (command != Command::SaveLiveSetDialog) return;
+        emit window().edit_set();
+        run_posted_work();
+        pickers.pickers.pick_next({folder / "other/a.conf"});
+        emit window().choose_row_file(0);
+        run_posted_work();
+    }
+
+    // The command as the user gives it, every box it asks answered Yes.
+    void give(Command command) {
+        for (int i = 0; i < 3; ++i) boxes.boxes.answer_next(BoxAnswer::Yes);
+        switch (command) {
+            case Command::DeleteProgram: emit window().program_menu_action(1); break;
+            case Command::DeleteLiveSet: emit window().set_menu_action(1); break;
+            case Command::RemoveOriginal: emit window().remove_original_file(0); break;
+            case Command::ReassignOnLiveSet:
+                pickers.pickers.pick_next({folder / "other/a.conf"});
+                emit window().reassign_set_version(0);
+                break;
+            case Command::SaveLiveSetDialog: emit window().save_set_dialog("Night"); break;
+            case Command::AddOriginal:
+                pickers.pickers.pick_next({folder / "new/c.conf"});
+                emit window().add_original_file();
+                break;
+        }
+        run_posted_work();
+    }
+
+    // As another instance does: a switch on its own copy of the records, written to state.json.
+    void activate_elsewhere(Id set) {
+        const std::vector<Program> programs = programs_now();
+        State state;
+        {
+            AppStateBorrow app;
+            state = app->state;
+        }
+        const auto session = SwitchSession::open();
+        ASSERT_TRUE(session) << session.error();
+        ASSERT_TRUE(activate_set(session.value(), programs, state, 1, set, false));
+    }
+
+    State state_on_disk() {
+        auto loaded = load_state();
+        EXPECT_TRUE(loaded);
+        return loaded ? loaded.value().state : State{};
+    }
+
+    bool edit_question_asked() const {
+        return std::ranges::any_of(shown(), [](const auto& box) { return box.buttons == BoxButtons::YesNoCancel; });
+    }
+};
+
+struct CommandCase {
+    const char* name;
+    Command command;
+    // After another instance made Night live and a.conf was edited there, with every question
+    // answered Yes:
+    bool asks_about_edits;
+    const char* live_a;    // what a.conf holds
+    const char* night_a;   // what Night's version of a.conf holds
+    bool night_live;       // whether state.json still names Night
+};
+
+class EveryCommand : public SwitchingCommands, public ::testing::WithParamInterface<CommandCase> {};
+
+TEST_P(EveryCommand, AsksNothingAndChangesNothingWhileAnotherSwitchRuns) {
+    activate(3);
+    write_text(folder / "live/a.conf", "edited a");
+    prepare(GetParam().command);
+    const auto before = snapshot_all();
+    const std::string config_before = saved_config();
+    boxes.boxes.shown.clear();
+    {
+        const auto other_switch = SwitchSession::open();
+        ASSERT_TRUE(other_switch) << other_switch.error();
+        give(GetParam().command);
+    }
+    ASSERT_FALSE(shown().empty());
+    EXPECT_EQ(shown().back().level, BoxLevel::Error);
+    EXPECT_EQ(shown().back().text, "Another switch is still running.");
+    EXPECT_FALSE(edit_question_asked());
+    EXPECT_EQ(snapshot_all(), before);
+    EXPECT_EQ(saved_config(), config_before);
+}
+
+TEST_P(EveryCommand, ActsOnTheSetAnotherInstanceMadeLiveMeanwhile) {
+    prepare(GetParam().command);
+    activate_elsewhere(3);  // this instance still takes the Default set for live
+    write_text(folder / "live/a.conf", "edited a");
+    boxes.boxes.shown.clear();
+    give(GetParam().command);
+    EXPECT_EQ(edit_question_asked(), GetParam().asks_about_edits);
+    EXPECT_EQ(read_text(folder / "live/a.conf"), GetParam().live_a);
+    EXPECT_EQ(read_text(folder / "night/a.conf"), GetParam().night_a);
+    const State now = state_on_disk();
+    EXPECT_EQ(now.active.contains(1), GetParam().night_live);
+    AppStateBorrow app;
+    EXPECT_EQ(app->state, now);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, EveryCommand,
+    ::testing::Values(CommandCase{"delete_program", Command::DeleteProgram, true, "original a", "edited a", false},
+                      CommandCase{"delete_live_set", Command::DeleteLiveSet, true, "original a", "edited a", false},
+                      CommandCase{"remove_original", Command::RemoveOriginal, true, "original a", "edited a", true},
+                      CommandCase{"reassign_on_live_set", Command::ReassignOnLiveSet, true, "other a", "edited a", true},
+                      CommandCase{"save_live_set_dialog", Command::SaveLiveSetDialog, true, "other a", "edited a", true},
+                      CommandCase{"add_original", Command::AddOriginal, false, "edited a", "night a", true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A switch that died halfway is settled before the command acts, and the user is told first.
+TEST_F(SwitchingCommands, AnInterruptedSwitchIsSettledAndReportedBeforeTheCommand) {
+    std::size_t steps = 0;
+    {
+        ScopedFaultyFileOps counting;
+        activate(3);
+        steps = counting->call_count();
+    }
+    activate(2);
+    select_set(3);
+    {
+        ScopedFaultyFileOps ops;
+        ops->cut_power_at(steps / 2);
+        emit window().activate_set();
+        run_posted_work();
+    }
+    ASSERT_TRUE(fs::exists(folder / "config/Quendrel/switch-journal.json"));
+    boxes.boxes.shown.clear();
+    select_set(4);
+    boxes.boxes.answer_next(BoxAnswer::Yes);
+    emit window().set_menu_action(1);
+    run_posted_work();
+    ASSERT_GE(shown().size(), 2u);
+    EXPECT_EQ(shown()[1].level, BoxLevel::Warning);
+    EXPECT_EQ(shown()[1].text.rfind("An interrupted switch", 0), 0u) << shown()[1].text;
+    EXPECT_FALSE(fs::exists(folder / "config/Quendrel/switch-journal.json"));
+    const State now = state_on_disk();
+    EXPECT_EQ(read_text(folder / "live/a.conf"), now.active.contains(1) ? "night a" : "original a");
+    AppStateBorrow app;
+    EXPECT_EQ(app->state, now);
+    EXPECT_EQ(app->programs[0].sets.size(), 2u);  // Day was deleted
+}
+
+}  // namespace
+}  // namespace quendrel
