@@ -5,11 +5,8 @@
 #include "app/interactive_activation.h"
 #include "base/language_flag.h"
 #include "base/text_format.h"
-<<<<<<< HEAD
 #include "model/find_by_id.h"
-=======
 #include "model/id_counter.h"
->>>>>>> main
 #include "ops/original_check.h"
 #include "ops/program_edits.h"
 #include "paths/path_display.h"

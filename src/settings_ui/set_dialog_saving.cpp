@@ -5,11 +5,8 @@
 #include "model/active_set.h"
 #include "base/language_flag.h"
 #include "base/text_format.h"
-<<<<<<< HEAD
 #include "model/find_by_id.h"
-=======
 #include "model/id_counter.h"
->>>>>>> main
 #include "ops/program_edits.h"
 #include "model/set_file_check.h"
 #include "settings_ui/names.h"
