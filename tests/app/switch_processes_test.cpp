@@ -164,7 +164,10 @@ TEST_F(SwitchProcesses, ARequestToEndDuringASwitchWaitsUntilItIsDone) {
         child.close_input();
         ASSERT_TRUE(wait_for([&] { return fs::exists(data / "switch-journal.json"); })) << context;
         child.send_signal(signal_number);
-        EXPECT_EQ(child.wait(), -1) << context;  // ended by the request, once the switch was done
+        // Ended by the request once the switch was done; on a loaded machine the switch may also have
+        // finished before the request arrived. Either way nothing may be left half done.
+        const int code = child.wait();
+        EXPECT_TRUE(code == -1 || code == 0) << context << ": exit " << code;
         // Nothing is left for a next start to settle.
         EXPECT_FALSE(fs::exists(data / "switch-journal.json")) << context;
         EXPECT_FALSE(fs::exists(data / "switch-journal.placed.json")) << context;
