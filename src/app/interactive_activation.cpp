@@ -8,7 +8,6 @@
 #include "app/refresh.h"
 #include "app/save_and_refresh.h"
 #include "app/ui_post.h"
-#include "app/settings_window.h"
 #include "model/active_set.h"
 #include "model/data_dir.h"
 #include "base/language_flag.h"

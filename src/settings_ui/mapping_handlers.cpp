@@ -2,16 +2,16 @@
 
 #include <algorithm>
 
+#include "app/app_state.h"
 #include "app/interactive_activation.h"
-#include "app/settings_window.h"
-#include "model/active_set.h"
 #include "base/language_flag.h"
 #include "base/text_format.h"
+#include "model/active_set.h"
 #include "model/find_by_id.h"
+#include "model/set_file_check.h"
 #include "ops/program_edits.h"
 #include "paths/path_display.h"
 #include "paths/path_parts.h"
-#include "model/set_file_check.h"
 #include "paths/stored_path.h"
 #include "platform/file_pickers.h"
 #include "settings_ui/open_paths.h"

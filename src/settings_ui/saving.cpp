@@ -1,7 +1,7 @@
 #include "settings_ui/saving.h"
 
+#include "app/refresh.h"
 #include "app/save_and_refresh.h"
-#include "app/settings_window.h"
 
 namespace quendrel {
 

@@ -1,10 +1,10 @@
 #include "settings_ui/selection_handlers.h"
 
-#include "app/settings_window.h"
 #include "model/active_set.h"
 #include "model/find_by_id.h"
 #include "settings_ui/hotkey_capture.h"
 #include "settings_ui/selection.h"
+#include "settings_ui/window_refresh.h"
 
 namespace quendrel {
 

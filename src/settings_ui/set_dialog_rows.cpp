@@ -1,16 +1,16 @@
 #include "settings_ui/set_dialog_rows.h"
 
 #include "app/app_state.h"
-#include "app/settings_window.h"
 #include "base/language_flag.h"
 #include "model/find_by_id.h"
+#include "model/set_file_check.h"
 #include "ops/version_copy.h"
 #include "paths/path_parts.h"
-#include "model/set_file_check.h"
 #include "paths/stored_path.h"
 #include "platform/file_pickers.h"
 #include "settings_ui/open_paths.h"
 #include "settings_ui/selection.h"
+#include "settings_ui/window_refresh.h"
 #include "switcher/file_tree.h"
 
 namespace quendrel {

@@ -1,18 +1,18 @@
 #include "settings_ui/set_dialog_saving.h"
 
 #include "app/interactive_activation.h"
-#include "app/settings_window.h"
-#include "model/active_set.h"
 #include "base/language_flag.h"
 #include "base/text_format.h"
+#include "model/active_set.h"
 #include "model/find_by_id.h"
 #include "model/id_counter.h"
-#include "ops/program_edits.h"
 #include "model/set_file_check.h"
+#include "ops/program_edits.h"
 #include "settings_ui/names.h"
 #include "settings_ui/saving.h"
 #include "settings_ui/selection.h"
 #include "settings_ui/switch_road.h"
+#include "settings_ui/window_refresh.h"
 #include "switcher/changed_mappings.h"
 
 namespace quendrel {

@@ -4,10 +4,9 @@
 #include <algorithm>
 
 #include "app/interactive_activation.h"
-#include "app/settings_window.h"
-#include "model/active_set.h"
 #include "base/language_flag.h"
 #include "base/text_format.h"
+#include "model/active_set.h"
 #include "model/find_by_id.h"
 #include "model/id_counter.h"
 #include "paths/stored_path.h"
@@ -16,6 +15,7 @@
 #include "settings_ui/saving.h"
 #include "settings_ui/selection.h"
 #include "settings_ui/switch_road.h"
+#include "settings_ui/window_refresh.h"
 #include "win/settings_window_host.h"
 
 namespace quendrel {

@@ -3,14 +3,15 @@
 
 #include <QQuickWindow>
 
-#include "app/settings_window.h"
 #include "app/ui_post.h"
-#include "model/active_set.h"
 #include "base/language_flag.h"
+#include "model/active_set.h"
 #include "model/find_by_id.h"
 #include "settings_ui/callback_wiring.h"
 #include "settings_ui/hotkey_capture.h"
 #include "settings_ui/selection.h"
+#include "settings_ui/window_lifetime.h"
+#include "settings_ui/window_refresh.h"
 #include "win/settings_window_host.h"
 #include "win/window_hooks.h"
 

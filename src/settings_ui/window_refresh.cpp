@@ -3,18 +3,17 @@
 
 #include <QString>
 
-#include "app/settings_window.h"
 #include "model/active_set.h"
 #include "base/language_flag.h"
 #include "model/find_by_id.h"
 #include "platform/autostart.h"
 #include "settings_ui/row_records.h"
 #include "settings_ui/selection.h"
+#include "settings_ui/window_refresh.h"
 #include "win/settings_window_host.h"
 
 namespace quendrel {
 namespace {
-
 
 QString qt_text(const std::string& text) { return QString::fromStdString(text); }
 
@@ -108,11 +107,6 @@ void refresh_dialogs(AppState& app) {
     if (program == nullptr) return;
     window.set_set_dialog_is_default(app.set_dialog.is_default);
     window.set_set_dialog_rows(set_dialog_rows(app, *program));
-}
-
-void set_error_status(AppState& app, const std::string& text) {
-    app.status = AppStatus::failure(text);
-    refresh_window(app);
 }
 
 }  // namespace quendrel

@@ -5,11 +5,12 @@
 
 #include <filesystem>
 
-#include "app/settings_window.h"
+#include "app/refresh.h"
 #include "settings_ui/callback_wiring.h"
 #include "settings_ui/controller_fixture.h"
 #include "settings_ui/hotkey_capture.h"
 #include "settings_ui/option_handlers.h"
+#include "settings_ui/window_refresh.h"
 #include "support/case_name.h"
 #include "win/settings_window_host.h"
 
