@@ -1,5 +1,4 @@
-// The settings window lives while it is open: built when asked for, released when closed, built
-// anew on the next request. The selection lives on in the application state.
+#include "settings_ui/window_lifetime.h"
 
 #include <QQuickWindow>
 
@@ -10,7 +9,6 @@
 #include "settings_ui/callback_wiring.h"
 #include "settings_ui/hotkey_capture.h"
 #include "settings_ui/selection.h"
-#include "settings_ui/window_lifetime.h"
 #include "settings_ui/window_refresh.h"
 #include "win/settings_window_host.h"
 #include "win/window_hooks.h"

@@ -1,5 +1,6 @@
 #pragma once
-// The settings window lives while it is open: built when asked for, released when closed.
+// The settings window lives while it is open: built when asked for, released when closed, built
+// anew on the next request. The selection lives on in the application state.
 
 #include "app/app_state.h"
 #include "platform/message_boxes.h"

@@ -1,5 +1,4 @@
-// Filling the settings window from the application state: the general properties and lists on
-// every refresh, the dialogs' visibility and rows separately.
+#include "settings_ui/window_refresh.h"
 
 #include <QString>
 
@@ -9,7 +8,6 @@
 #include "platform/autostart.h"
 #include "settings_ui/row_records.h"
 #include "settings_ui/selection.h"
-#include "settings_ui/window_refresh.h"
 #include "win/settings_window_host.h"
 
 namespace quendrel {

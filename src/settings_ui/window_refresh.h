@@ -1,5 +1,6 @@
 #pragma once
-// Filling the settings window from the application state.
+// Filling the settings window from the application state: the general properties and lists on
+// every refresh, the dialogs' visibility and rows separately.
 
 #include "app/app_state.h"
 
