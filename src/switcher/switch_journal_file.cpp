@@ -145,7 +145,7 @@ Status<SwitchError> mark_journal_placed() {
 }
 
 void remove_journal() {
-    for (std::string_view name : {placed_journal_file_name, journal_file_name}) file_ops().remove_file(data_dir() / name);
+    for (std::string_view name : {placed_journal_file_name, journal_file_name}) best_effort(file_ops().remove_file(data_dir() / name));
 }
 
 IoResult<std::optional<FoundJournal>> find_journal() {

@@ -245,8 +245,8 @@ Journal journal_of(const ItemPlan& plan, std::size_t done) {
 
 void clean_up(const ItemPlan& plan) {
     const HelperNames names(plan.live);
-    for (const path& helper : {names.old, names.backup_old, names.absent_old}) remove_path(helper);
-    file_ops().remove_empty_folder(names.folder);
+    for (const path& helper : {names.old, names.backup_old, names.absent_old}) best_effort(remove_path(helper));
+    best_effort(file_ops().remove_empty_folder(names.folder));
 }
 
 }  // namespace quendrel
