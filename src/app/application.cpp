@@ -27,7 +27,7 @@ int refuse_elevated_run(const std::string& reason) {
 }
 
 // A second start asks the running instance to show its window: it needs no display of its own.
-int start_tray_instance(const std::string& argv0) {
+int start_tray_instance(const std::string& argv0, SettingsWindowControl& window) {
     const auto folder = runtime_folder();
     const auto lock = folder ? acquire_instance_lock(folder.value()) : Result<InstanceLock>::failure(folder.error());
     if (lock && lock.value() == InstanceLock::HeldByAnother) {
@@ -37,12 +37,12 @@ int start_tray_instance(const std::string& argv0) {
     TrayInstance instance;
     if (folder) instance.runtime_folder = folder.value();
     if (!lock) instance.error = lock.error();
-    return run_tray_application(argv0, instance);
+    return run_tray_application(argv0, instance, window);
 }
 
 }  // namespace
 
-int run_application(const std::string& argv0, const std::vector<std::string>& args) {
+int run_application(const std::string& argv0, const std::vector<std::string>& args, SettingsWindowControl& window) {
     apply_language_setting(Language::Auto);
     // An elevated run works for the session that asked for it: its folders, from the start.
     if (const auto request = parse_command_line(args); request && request->elevated) {
@@ -52,7 +52,7 @@ int run_application(const std::string& argv0, const std::vector<std::string>& ar
     if (!args.empty()) {
         return run_command_line(args, std::filesystem::path(argv0).filename().string());
     }
-    return start_tray_instance(argv0);
+    return start_tray_instance(argv0, window);
 }
 
 }  // namespace quendrel

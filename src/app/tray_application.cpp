@@ -103,7 +103,7 @@ std::string event_loop_error_text(const std::string& reason) {
 
 // The toolkit, then everything built on it; leaving this function tears them down in the reverse
 // order, so every Qt object of the run is gone before the QApplication.
-int run_tray_application(const std::string& argv0, const TrayInstance& instance) {
+int run_tray_application(const std::string& argv0, const TrayInstance& instance, SettingsWindowControl& window) {
     // Without a display there is no tray to live in and no box to say so: the text goes to stderr.
     if (const auto no_display = display_unreachable_reason()) {
         std::cerr << event_loop_error_text(*no_display) << std::endl;
@@ -124,13 +124,14 @@ int run_tray_application(const std::string& argv0, const TrayInstance& instance)
     if (!app) return fail_with_box(app.error());
     const bool no_programs = app.value().programs.empty();
     InstalledAppState installed(std::move(app.value()));
+    const InstalledSettingsWindow installed_window(window);
     const auto listener = listen_for_instance_events(instance.runtime_folder);
 
     std::vector<std::string> warnings = recovery.texts;
     warnings.insert(warnings.end(), config.value().warnings.begin(), config.value().warnings.end());
     if (state.value().warning) warnings.push_back(*state.value().warning);
     show_warnings(BoxParent(), warnings);
-    if (no_programs) show_settings_window();
+    if (no_programs) window.show();
 
     const int code = QApplication::exec();
     // Every change was saved when it was made: a loop that ends with an error loses nothing, so the

@@ -7,6 +7,8 @@
 
 namespace quendrel {
 
+class SettingsWindowControl;
+
 // The process became the session's tray instance: it holds the instance lock in the runtime folder,
 // or `error` says why the folder or the lock failed (shown in a box once the toolkit runs).
 struct TrayInstance {
@@ -14,8 +16,9 @@ struct TrayInstance {
     std::optional<std::string> error;
 };
 
-// Until the tray menu's Quit; `argv0` is the program as it was started. In the program users run
-// this comes from its display library.
-int run_tray_application(const std::string& argv0, const TrayInstance& instance);
+// Until the tray menu's Quit; `argv0` is the program as it was started; the tray reaches its settings
+// window through `window`. In the program users run this comes from its display library, which
+// brings its own window.
+int run_tray_application(const std::string& argv0, const TrayInstance& instance, SettingsWindowControl& window);
 
 }  // namespace quendrel

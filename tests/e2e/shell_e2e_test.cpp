@@ -120,7 +120,8 @@ TEST_F(ShellOnDesktop, CommandLineSwitchesAndTheRunningInstanceReloads) {
     EXPECT_TRUE(live_file_is(user, "fast\n"));
     EXPECT_TRUE(state_records_fast(user));
     EXPECT_TRUE(wait_until([&] { return user.tray_shows("[x] Fast"); })) << read_text(user.tray_dump());
-    EXPECT_TRUE(user.tray_shows("Game: Fast"));
+    // The tooltip may follow the menu a moment later.
+    EXPECT_TRUE(wait_until([&] { return user.tray_shows("Game: Fast"); })) << read_text(user.tray_dump());
     EXPECT_EQ(read_text(user.data_folder() / "config.json"), config_before);
 }
 

@@ -24,7 +24,7 @@ Toolkit::Toolkit(const std::string& program) {
 
 Toolkit::~Toolkit() = default;
 
-int run_tray_application(const std::string& argv0, const TrayInstance& instance) {
+int run_tray_application(const std::string& argv0, const TrayInstance& instance, SettingsWindowControl&) {
     const auto library = display_library();
     if (!library) {
         std::cerr << library.error() << std::endl;

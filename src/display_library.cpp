@@ -1,6 +1,6 @@
-// The display library of the program users run: the tray application, the toolkit and the boxes,
-// offered to the program through one C function. Its own copy of the program's code stays private
-// to it (the link hides every other symbol).
+// The display library of the program users run, put together: the tray application with its
+// settings window, the toolkit and the boxes, offered to the program through one C function. Its own
+// copy of the program's code stays private to it (the link hides every other symbol).
 
 #include <memory>
 
@@ -9,6 +9,7 @@
 #include "app/tray_application.h"
 #include "platform/display_library.h"
 #include "platform/linux/x11_display.h"
+#include "settings_ui/window_controller.h"
 
 namespace quendrel {
 namespace {
@@ -34,7 +35,8 @@ public:
     int run_tray(const std::string& argv0, const std::filesystem::path& runtime_folder,
                  const std::optional<std::string>& instance_error) override {
         apply_language_setting(Language::Auto);
-        return run_tray_application(argv0, {runtime_folder, instance_error});
+        WindowController window;
+        return run_tray_application(argv0, {runtime_folder, instance_error}, window);
     }
 };
 
