@@ -170,7 +170,7 @@ TEST_P(QuitFromTheTray, EndsTheProgramWithZero) {
         ASSERT_EQ(user.run({}).exit_code, 0);
         ASSERT_TRUE(wait_until([&] { return settings_window_visible(); }));
     }
-    ASSERT_TRUE(desktop.choose_last_tray_menu_item());
+    ASSERT_TRUE(desktop.choose_in_tray_menu({"Up", "Return"}));  // Quit
     ASSERT_TRUE(tray.waitForFinished(20000));
     EXPECT_EQ(tray.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(tray.exitCode(), 0) << tray.readAllStandardError().toStdString();
