@@ -5,6 +5,7 @@
 #include "base/language_flag.h"
 #include "base/text_format.h"
 #include "base/utf8.h"
+#include "model/safe_write.h"
 #include "paths/io_error.h"
 #include "platform/clock.h"
 #include "platform/file_ops.h"
@@ -30,7 +31,8 @@ bool exists(const std::filesystem::path& path) {
 
 Result<std::optional<std::string>> read_data_file(const std::filesystem::path& path) {
     using Read = Result<std::optional<std::string>>;
-    auto bytes = file_ops().read_file(path);
+    auto behind = data_file_behind(path);
+    auto bytes = behind ? file_ops().read_file(behind.value()) : IoResult<std::string>::failure(behind.error());
     if (!bytes) {
         if (is_not_found(bytes.error())) return Read(std::nullopt);
         return Read::failure(read_error(path, system_error_text(bytes.error())));

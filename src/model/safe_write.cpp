@@ -25,10 +25,22 @@ IoStatus make_folders(const std::filesystem::path& folder) {
 
 }  // namespace
 
-IoStatus write_data_file(const std::filesystem::path& folder, std::string_view name, std::string_view bytes) {
-    if (auto made = make_folders(folder); !made) return made;
-    const std::filesystem::path target = folder / name;
-    const std::filesystem::path temporary = folder / (std::string(name) + "." + std::to_string(current_process_id()) + ".tmp");
+IoResult<std::filesystem::path> data_file_behind(const std::filesystem::path& path) {
+    auto info = file_ops().entry_info(path);
+    if (!info) return IoResult<std::filesystem::path>::failure(info.error());
+    if (info.value().type != EntryType::Link) return path;
+    return file_ops().resolve_links(path);
+}
+
+IoStatus write_data_file(const std::filesystem::path& given_folder, std::string_view given_name,
+                         std::string_view bytes) {
+    if (auto made = make_folders(given_folder); !made) return made;
+    auto resolved = data_file_behind(given_folder / given_name);
+    if (!resolved) return IoStatus::failure(resolved.error());
+    const std::filesystem::path target = resolved.value();
+    const std::filesystem::path folder = target.parent_path();
+    const std::string name = target.filename().native();
+    const std::filesystem::path temporary = folder / (name + "." + std::to_string(current_process_id()) + ".tmp");
     auto written = file_ops().write_file(temporary, bytes);
     if (written) written = file_ops().rename(temporary, target);
     if (!written) {

@@ -29,12 +29,10 @@ path original_content(const Program& program, const State& state, const Target& 
 // leaves nothing of the copy behind.
 IoStatus copy_new(const path& source, const path& destination, TargetKind kind) {
     if (kind == TargetKind::File) return file_ops().copy_to_new_file(source, destination);
-    if (auto made = file_ops().make_folder(destination); !made) return made;
-    if (auto copied = copy_tree(source, destination); !copied) {
-        (void)remove_path(destination);
-        return copied;
-    }
-    return {};
+    // copy_tree creates the destination itself, and fails with EEXIST when something is there.
+    const IoStatus copied = copy_tree(source, destination);
+    if (!copied && copied.error().code != EEXIST) (void)remove_path(destination);
+    return copied;
 }
 
 Result<path> copy_failure(const path& destination, IoError error) {

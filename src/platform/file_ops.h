@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -27,9 +28,26 @@ enum class EntryType { Missing, File, Folder, Link, Fifo, Socket, Device };
 
 struct EntryInfo {
     EntryType type = EntryType::Missing;
-    std::uint32_t mode = 0;  // permission bits
+    std::uint32_t mode = 0;  // permission bits with setuid, setgid and sticky
     std::uint64_t size = 0;
+    std::uint32_t owner = 0;
+    std::uint32_t group = 0;
+    std::uint64_t device = 0;  // device and inode tell one entry from another, whatever its spelling
+    std::uint64_t inode = 0;
 };
+
+// Read, write and execute for owner, group and others: all that a copy carries over.
+inline constexpr std::uint32_t permission_bits = 0777;
+
+// A folder held open. Entries named relative to it are looked up in this very folder even when it is
+// moved or a folder on its path is swapped for a link meanwhile, and the name itself is never followed.
+class OpenFolder {
+public:
+    virtual ~OpenFolder() = default;
+    // Where the folder was when it was opened: for messages and logs only.
+    virtual const std::filesystem::path& path() const = 0;
+};
+using FolderHandle = std::unique_ptr<OpenFolder>;
 
 using BlockObserver = std::function<void(std::span<const unsigned char>)>;
 
@@ -73,6 +91,30 @@ public:
     virtual IoStatus sync_folder(const std::filesystem::path& path) = 0;
     // Flushes everything written to the file system that holds the folder.
     virtual IoStatus sync_file_system(const std::filesystem::path& folder) = 0;
+
+    // Walks of a tree go through open folders, so that no entry of the tree is ever followed.
+    // Opens a folder by its path, following links on the way (the trusted folders a walk starts in).
+    virtual IoResult<FolderHandle> open_folder(const std::filesystem::path& path) = 0;
+    // Opens the entry `name` of `in`, which must be a folder and not a link.
+    virtual IoResult<FolderHandle> open_folder(const OpenFolder& in, const std::string& name) = 0;
+    virtual IoResult<EntryInfo> entry_info(const OpenFolder& in, const std::string& name) = 0;
+    virtual IoResult<std::vector<std::string>> list_folder(const OpenFolder& folder) = 0;
+    virtual IoStatus read_blocks(const OpenFolder& in, const std::string& name, const BlockObserver& block) = 0;
+    virtual IoResult<std::string> read_link(const OpenFolder& in, const std::string& name) = 0;
+    // Creates `to_name` anew (an entry there is an error) with the permission bits of the source only.
+    virtual IoStatus copy_file(const OpenFolder& from, const std::string& from_name, const OpenFolder& to,
+                               const std::string& to_name, const BlockObserver& observe) = 0;
+    virtual IoStatus make_folder(const OpenFolder& in, const std::string& name) = 0;
+    virtual IoStatus make_link(const std::string& target, const OpenFolder& in, const std::string& name) = 0;
+    virtual IoStatus make_fifo(const OpenFolder& in, const std::string& name, std::uint32_t mode) = 0;
+    virtual IoStatus make_socket_node(const OpenFolder& in, const std::string& name, std::uint32_t mode) = 0;
+    virtual IoStatus remove_file(const OpenFolder& in, const std::string& name) = 0;
+    virtual IoStatus remove_empty_folder(const OpenFolder& in, const std::string& name) = 0;
+    // Never follows a link: a link's mode cannot be changed.
+    virtual IoStatus set_mode(const OpenFolder& in, const std::string& name, std::uint32_t mode) = 0;
+    // Gives the entry itself (a link, not what it leads to) an owner and group.
+    virtual IoStatus set_owner(const OpenFolder& in, const std::string& name, std::uint32_t owner,
+                               std::uint32_t group) = 0;
 };
 
 // The real file system.

@@ -3,7 +3,9 @@
 // that user, not to root, or later normal runs fail on the user's own files. The file operations call
 // give_to_folder_owner after each creation; it does nothing unless an elevated run switched it on.
 
+#include <cstdint>
 #include <filesystem>
+#include <string>
 
 namespace quendrel {
 
@@ -11,6 +13,16 @@ namespace quendrel {
 unsigned acting_user_id();
 
 void set_give_created_entries_to_folder_owner(bool on);
+
+// Whether this process may give files to other users (it runs as root).
+bool may_give_files_away();
+
+// Whether a user other than `user` and root belongs to the group (listed in it or with it as their
+// primary group): such a user can write where the group can.
+bool group_has_other_members(std::uint32_t group, unsigned user);
+
+// The group's name, or its number when it has none.
+std::string group_name(std::uint32_t group);
 
 // Gives the entry (never what a link points to) the owner and group of the folder it is in. Failures
 // are ignored: the entry stays usable by the elevated run, only its owner is wrong.

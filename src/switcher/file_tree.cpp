@@ -2,6 +2,7 @@
 
 #include <cerrno>
 
+#include "paths/path_parts.h"
 #include "switcher/tree_stream.h"
 
 namespace quendrel {
@@ -11,17 +12,48 @@ constexpr std::uint32_t owner_write = 0200;
 
 IoStatus failed(IoError error) { return IoStatus::failure(error); }
 
-IoStatus remove_tree(const std::filesystem::path& path) {
-    auto info = file_ops().entry_info(path);
+IoStatus remove_entry(const OpenFolder& in, const std::string& name) {
+    auto info = file_ops().entry_info(in, name);
     if (!info) return failed(info.error());
     if (info.value().type == EntryType::Missing) return {};
-    if (info.value().type != EntryType::Folder) return file_ops().remove_file(path);
-    auto names = file_ops().list_folder(path);
-    if (!names) return failed(names.error());
-    for (const auto& name : names.value()) {
-        if (auto removed = remove_tree(path / name); !removed) return removed;
+    if (info.value().type != EntryType::Folder) return file_ops().remove_file(in, name);
+    {
+        // Emptied through the open folder: should the name be swapped for a link meanwhile, the walk
+        // stays in the folder it opened, and removing the name then fails instead of following.
+        auto folder = file_ops().open_folder(in, name);
+        if (!folder) return failed(folder.error());
+        auto names = file_ops().list_folder(*folder.value());
+        if (!names) return failed(names.error());
+        for (const auto& entry : names.value()) {
+            if (auto removed = remove_entry(*folder.value(), entry); !removed) return removed;
+        }
     }
-    return file_ops().remove_empty_folder(path);
+    return file_ops().remove_empty_folder(in, name);
+}
+
+void clear_readonly_entry(const OpenFolder& in, const std::string& name) {
+    auto info = file_ops().entry_info(in, name);
+    if (!info) return;
+    const EntryType type = info.value().type;
+    // A link's mode is its target's: changing it would follow the link.
+    if (type == EntryType::Missing || type == EntryType::Link) return;
+    if ((info.value().mode & owner_write) == 0) file_ops().set_mode(in, name, info.value().mode | owner_write);
+    if (type != EntryType::Folder) return;
+    auto folder = file_ops().open_folder(in, name);
+    if (!folder) return;
+    if (auto names = file_ops().list_folder(*folder.value())) {
+        for (const auto& entry : names.value()) clear_readonly_entry(*folder.value(), entry);
+    }
+}
+
+// Runs `action` on the entry through the folder that holds it; a missing folder means a missing entry.
+template <class Action>
+IoStatus in_parent(const std::filesystem::path& path, Action action) {
+    const std::filesystem::path name = name_of(path);
+    if (name.empty()) return failed(IoError{EINVAL});
+    auto folder = file_ops().open_folder(parent_of(path));
+    if (!folder) return folder.error().code == ENOENT ? IoStatus{} : failed(folder.error());
+    return action(*folder.value(), name.native());
 }
 
 }  // namespace
@@ -37,28 +69,21 @@ IoStatus copy_tree(const std::filesystem::path& source, const std::filesystem::p
     auto info = file_ops().entry_info(source);
     if (!info) return failed(info.error());
     if (info.value().type != EntryType::Folder) return failed(IoError{ENOTDIR});
-    return stream_entry(source, info.value(), &destination, nullptr);
+    return stream_entry(source, &destination, nullptr);
 }
 
 IoStatus remove_path(const std::filesystem::path& path) {
-    clear_readonly(path);
-    return remove_tree(path);
+    return in_parent(path, [](const OpenFolder& in, const std::string& name) {
+        clear_readonly_entry(in, name);
+        return remove_entry(in, name);
+    });
 }
 
 void clear_readonly(const std::filesystem::path& path) {
-    auto info = file_ops().entry_info(path);
-    if (!info) return;
-    const EntryType type = info.value().type;
-    // A link's mode is its target's: changing it would follow the link.
-    if (type == EntryType::Missing || type == EntryType::Link) return;
-    if (type == EntryType::Folder) {
-        if ((info.value().mode & owner_write) == 0) file_ops().set_mode(path, info.value().mode | owner_write);
-        if (auto names = file_ops().list_folder(path)) {
-            for (const auto& name : names.value()) clear_readonly(path / name);
-        }
-        return;
-    }
-    if ((info.value().mode & owner_write) == 0) file_ops().set_mode(path, info.value().mode | owner_write);
+    in_parent(path, [](const OpenFolder& in, const std::string& name) {
+        clear_readonly_entry(in, name);
+        return IoStatus{};
+    });
 }
 
 bool path_exists(const std::filesystem::path& path) {

@@ -12,8 +12,8 @@ namespace quendrel {
 // file. A link given as `source` stands for what it leads to.
 IoStatus copy_path(const std::filesystem::path& source, const std::filesystem::path& destination, bool folder);
 
-// Creates the destination with its parents, then copies every entry. The first failure ends the
-// copy; what was copied so far stays.
+// Creates the destination (EEXIST when something is there) with its missing parents, then copies
+// every entry. The first failure ends the copy; what was copied so far stays.
 IoStatus copy_tree(const std::filesystem::path& source, const std::filesystem::path& destination);
 
 // Deletes a file, link or whole folder; a missing path counts as removed.

@@ -13,11 +13,12 @@ using std::filesystem::path;
 
 // Runs the streamer on a second thread and hashes on this one, so that reading (and copying)
 // overlaps with hashing.
-IoResult<Fingerprint> hash_while_streaming(const path& source, const EntryInfo& info, const path* destination) {
+IoResult<Fingerprint> hash_while_streaming(const path& source, const path* destination,
+                                           CopyOwnership ownership = {}) {
     ChunkPipe pipe;
     IoStatus streamed;
     std::thread streamer([&] {
-        streamed = stream_entry(source, info, destination, &pipe);
+        streamed = stream_entry(source, destination, &pipe, ownership);
         pipe.finish(streamed.ok());
     });
     Fnv1a hash;
@@ -36,19 +37,20 @@ std::optional<Fingerprint> content_hash(const path& path) {
     if (info.value().type != EntryType::File && info.value().type != EntryType::Folder) return std::nullopt;
     auto resolved = file_ops().resolve_links(path);
     if (!resolved) return std::nullopt;
-    auto hash = hash_while_streaming(resolved.value(), info.value(), nullptr);
+    auto hash = hash_while_streaming(resolved.value(), nullptr);
     if (!hash) return std::nullopt;
     return hash.value();
 }
 
-IoResult<Fingerprint> copy_with_fingerprint(const path& source, const path& destination, bool folder) {
+IoResult<Fingerprint> copy_with_fingerprint(const path& source, const path& destination, bool folder,
+                                            CopyOwnership ownership) {
     auto resolved = file_ops().resolve_links(source);
     if (!resolved) return IoResult<Fingerprint>::failure(resolved.error());
     auto info = file_ops().entry_info(resolved.value());
     if (!info) return IoResult<Fingerprint>::failure(info.error());
     const EntryType wanted = folder ? EntryType::Folder : EntryType::File;
     if (info.value().type != wanted) return IoResult<Fingerprint>::failure(IoError{folder ? ENOTDIR : EINVAL});
-    return hash_while_streaming(resolved.value(), info.value(), &destination);
+    return hash_while_streaming(resolved.value(), &destination, ownership);
 }
 
 }  // namespace quendrel

@@ -12,6 +12,7 @@
 
 #include "model/records.h"
 #include "platform/file_ops.h"
+#include "switcher/tree_stream.h"
 
 namespace quendrel {
 
@@ -44,6 +45,7 @@ std::optional<Fingerprint> content_hash(const std::filesystem::path& path);
 // copy_path, answering the fingerprint of the copy as it was written: the same as content_hash of the
 // destination afterwards, taken while copying instead of in a second pass.
 IoResult<Fingerprint> copy_with_fingerprint(const std::filesystem::path& source,
-                                            const std::filesystem::path& destination, bool folder);
+                                            const std::filesystem::path& destination, bool folder,
+                                            CopyOwnership ownership = {});
 
 }  // namespace quendrel

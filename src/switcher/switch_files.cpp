@@ -7,13 +7,16 @@
 #include "base/text_format.h"
 #include "paths/managed_folder.h"
 #include "paths/path_parts.h"
+#include "platform/ownership.h"
 #include "switcher/file_tree.h"
 #include "switcher/fingerprint.h"
 #include "switcher/journal.h"
+#include "switcher/live_checks.h"
 #include "switcher/source_compare.h"
 #include "switcher/switch_error.h"
 #include "switcher/switch_journal_file.h"
 #include "switcher/switch_plan.h"
+#include "switcher/tree_stream.h"
 
 namespace quendrel {
 namespace {
@@ -74,6 +77,12 @@ Step check_item(const SwitchItem& item) {
         }
     }
     const path source = source_path_for(item.live, item.new_source);
+    // An original that was a link is kept as that link, never followed.
+    if (!item.new_source) {
+        auto backup = entry_type_checked(source);
+        if (!backup) return fail(backup.error());
+        if (backup.value() == EntryType::Link) return {};
+    }
     auto info = file_ops().resolved_info(source);
     if (!info) return fail(switch_error_for(source, info.error()));
     const EntryType wanted = item.kind == TargetKind::Folder ? EntryType::Folder : EntryType::File;
@@ -92,15 +101,27 @@ Step check_item(const SwitchItem& item) {
     return refuse_missing(item, source);
 }
 
+// A version that a run as root puts in place of someone's file belongs to that someone, as the file did.
+Checked<CopyOwnership> version_ownership(const path& live) {
+    if (!may_give_files_away()) return CopyOwnership{};
+    auto info = file_ops().entry_info(live);
+    if (!info) return Checked<CopyOwnership>::failure(switch_error_for(live, info.error()));
+    if (info.value().type == EntryType::Missing) return CopyOwnership{};
+    return CopyOwnership{CopyOwnership::Kind::Given, info.value().owner, info.value().group};
+}
+
 Step stage(const PlannedStep& step, const ItemPlan& plan, Journal& journal, std::map<Id, Fingerprint>& fingerprints) {
     journal.push_back({JournalEntry::Kind::Delete, step.to, {}});
     const bool folder = plan.kind == TargetKind::Folder;
-    // A set version is fingerprinted while it is copied; the original needs no fingerprint.
+    // A set version is fingerprinted while it is copied; the original needs no fingerprint and comes
+    // back exactly as it was: a link as that link, with its owner, group and mode.
     if (plan.set_version) {
-        auto copied = copy_with_fingerprint(step.from, step.to, folder);
+        auto ownership = version_ownership(plan.live);
+        if (!ownership) return fail(ownership.error());
+        auto copied = copy_with_fingerprint(step.from, step.to, folder, ownership.value());
         if (!copied) return fail(switch_error_for(step.to, copied.error()));
         fingerprints[plan.target_id] = copied.value();
-    } else if (auto copied = copy_path(step.from, step.to, folder); !copied) {
+    } else if (auto copied = stream_entry(step.from, &step.to, nullptr, {CopyOwnership::Kind::Source}); !copied) {
         return fail(switch_error_for(step.to, copied.error()));
     }
     // The copy must be on disk before a rename makes it the live content.
@@ -175,6 +196,7 @@ Result<SwitchOutcome, SwitchError> switch_files(const std::vector<SwitchItem>& i
     for (const SwitchItem* item : selected) {
         if (auto checked = check_item(*item); !checked) return Outcome::failure(checked.error());
     }
+    if (auto checked = check_live_sides(selected); !checked) return Outcome::failure(checked.error());
     auto plans = plan_items(selected);
     if (!plans) return Outcome::failure(plans.error());
     SwitchOutcome outcome;

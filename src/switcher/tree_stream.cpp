@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/utf8.h"
+#include "paths/path_parts.h"
 #include "switcher/file_tree.h"
 
 namespace quendrel {
@@ -20,26 +21,41 @@ struct NamedEntry {
     std::string raw;   // the name on disk
 };
 
+// Where a copied entry goes: a name in an open folder.
+struct Place {
+    const OpenFolder& folder;
+    const std::string& name;
+};
+
 IoStatus failed(IoError error) { return IoStatus::failure(error); }
+
+constexpr std::uint32_t special_bits = 07000;
 
 class TreeStreamer {
 public:
-    explicit TreeStreamer(ChunkPipe* stream) : stream_(stream) {}
+    TreeStreamer(ChunkPipe* stream, CopyOwnership ownership) : stream_(stream), ownership_(ownership) {}
 
-    IoStatus entry(const path& source, const EntryInfo& info, const path* destination) {
+    IoStatus entry(const OpenFolder& from, const std::string& name, const EntryInfo& info, const Place* to) {
+        auto done = content(from, name, info, to);
+        if (!done || to == nullptr) return done;
+        return take_owner(info, *to);
+    }
+
+private:
+    IoStatus content(const OpenFolder& from, const std::string& name, const EntryInfo& info, const Place* to) {
         switch (info.type) {
         case EntryType::File:
-            return file(source, destination);
+            return file(from, name, to);
         case EntryType::Folder:
-            return folder(source, info.mode, destination);
+            return folder(from, name, info.mode, to);
         case EntryType::Link:
-            return link(source, destination);
+            return link(from, name, to);
         case EntryType::Fifo:
             write("P\0"sv);
-            return destination ? file_ops().make_fifo(*destination, info.mode) : IoStatus{};
+            return to ? file_ops().make_fifo(to->folder, to->name, info.mode) : IoStatus{};
         case EntryType::Socket:
             write("S\0"sv);
-            return destination ? file_ops().make_socket_node(*destination, info.mode) : IoStatus{};
+            return to ? file_ops().make_socket_node(to->folder, to->name, info.mode) : IoStatus{};
         case EntryType::Missing:
             return failed(IoError{ENOENT});
         case EntryType::Device:
@@ -48,31 +64,52 @@ public:
         return failed(IoError{ENOTSUP});
     }
 
-private:
-    IoStatus file(const path& source, const path* destination) {
+    // The owner is set before the special bits: a setuid bit only ever sits on a file of the owner it
+    // had. Where the owner cannot be given (no privilege), special bits are not given either.
+    IoStatus take_owner(const EntryInfo& source, const Place& to) {
+        if (ownership_.kind == CopyOwnership::Kind::Copier) return {};
+        const bool own = ownership_.kind == CopyOwnership::Kind::Source;
+        const bool given = file_ops()
+                               .set_owner(to.folder, to.name, own ? source.owner : ownership_.owner,
+                                          own ? source.group : ownership_.group)
+                               .ok();
+        if (own && given && (source.mode & special_bits) != 0 && source.type != EntryType::Link)
+            return file_ops().set_mode(to.folder, to.name, source.mode);
+        return {};
+    }
+
+    IoStatus file(const OpenFolder& from, const std::string& name, const Place* to) {
         write("F\0"sv);
         BlockObserver feed;
         if (stream_) feed = [this](std::span<const unsigned char> bytes) { stream_->write(bytes); };
-        return destination ? file_ops().copy_file(source, *destination, feed) : file_ops().read_blocks(source, feed);
+        return to ? file_ops().copy_file(from, name, to->folder, to->name, feed)
+                  : file_ops().read_blocks(from, name, feed);
     }
 
-    IoStatus link(const path& source, const path* destination) {
-        auto target = file_ops().read_link(source);
+    IoStatus link(const OpenFolder& from, const std::string& name, const Place* to) {
+        auto target = file_ops().read_link(from, name);
         if (!target) return failed(target.error());
         write("L\0"sv);
         write(target.value());
-        return destination ? file_ops().make_link(target.value(), *destination) : IoStatus{};
+        return to ? file_ops().make_link(target.value(), to->folder, to->name) : IoStatus{};
     }
 
-    IoStatus folder(const path& source, std::uint32_t mode, const path* destination) {
+    IoStatus folder(const OpenFolder& from, const std::string& name, std::uint32_t mode, const Place* to) {
+        auto opened = file_ops().open_folder(from, name);
+        if (!opened) return failed(opened.error());
+        const OpenFolder& source = *opened.value();
         auto names = file_ops().list_folder(source);
         if (!names) return failed(names.error());
-        if (destination) {
-            if (auto made = make_folders(*destination); !made) return failed(made.error());
+        FolderHandle copy;
+        if (to) {
+            if (auto made = file_ops().make_folder(to->folder, to->name); !made) return made;
+            auto copy_opened = file_ops().open_folder(to->folder, to->name);
+            if (!copy_opened) return failed(copy_opened.error());
+            copy = std::move(copy_opened.value());
         }
         std::vector<NamedEntry> entries;
         entries.reserve(names.value().size());
-        for (auto& name : names.value()) entries.push_back({lossy_utf8(name), std::move(name)});
+        for (auto& entry_name : names.value()) entries.push_back({lossy_utf8(entry_name), std::move(entry_name)});
         // Names that differ only in bytes that are not UTF-8 can share their text: the bytes on disk
         // then decide, so that the order never depends on the order in which the folder lists them.
         std::sort(entries.begin(), entries.end(), [](const NamedEntry& a, const NamedEntry& b) {
@@ -82,15 +119,14 @@ private:
         for (const auto& named : entries) {
             write(named.text);
             write("\0"sv);
-            const path child = source / named.raw;
-            auto info = file_ops().entry_info(child);
+            auto info = file_ops().entry_info(source, named.raw);
             if (!info) return failed(info.error());
-            const path copied_child = destination ? *destination / named.raw : path();
-            if (auto done = entry(child, info.value(), destination ? &copied_child : nullptr); !done) return done;
+            const Place child{copy ? *copy : source, named.raw};
+            if (auto done = entry(source, named.raw, info.value(), copy ? &child : nullptr); !done) return done;
         }
         write("E\0"sv);
         // The folder's own permission bits last, so that a read-only folder can still be filled.
-        return destination ? file_ops().set_mode(*destination, mode) : IoStatus{};
+        return to ? file_ops().set_mode(to->folder, to->name, mode & permission_bits) : IoStatus{};
     }
 
     template <class Bytes>
@@ -99,12 +135,38 @@ private:
     }
 
     ChunkPipe* stream_;
+    CopyOwnership ownership_;
 };
+
+// The folder that holds `p`, opened, and the name of `p` in it. The folders on the way are followed:
+// they are the target's own folder and the managed folder, trusted before anything is touched.
+struct Located {
+    FolderHandle folder;
+    std::string name;
+};
+
+IoResult<Located> locate(const path& p) {
+    const path name = name_of(p);
+    if (name.empty()) return IoResult<Located>::failure(IoError{EINVAL});
+    auto folder = file_ops().open_folder(parent_of(p));
+    if (!folder) return IoResult<Located>::failure(folder.error());
+    return Located{std::move(folder.value()), name.native()};
+}
 
 }  // namespace
 
-IoStatus stream_entry(const path& source, const EntryInfo& info, const path* destination, ChunkPipe* stream) {
-    return TreeStreamer(stream).entry(source, info, destination);
+IoStatus stream_entry(const path& source, const path* destination, ChunkPipe* stream, CopyOwnership ownership) {
+    auto from = locate(source);
+    if (!from) return failed(from.error());
+    auto info = file_ops().entry_info(*from.value().folder, from.value().name);
+    if (!info) return failed(info.error());
+    TreeStreamer streamer(stream, ownership);
+    if (destination == nullptr) return streamer.entry(*from.value().folder, from.value().name, info.value(), nullptr);
+    if (auto made = make_folders(parent_of(*destination)); !made) return failed(made.error());
+    auto to = locate(*destination);
+    if (!to) return failed(to.error());
+    const Place place{*to.value().folder, to.value().name};
+    return streamer.entry(*from.value().folder, from.value().name, info.value(), &place);
 }
 
 }  // namespace quendrel

@@ -1,19 +1,35 @@
 #pragma once
 // One walk for copying and fingerprinting a file or folder tree: entries in byte order of their
 // names; links are read, never followed; FIFOs and sockets are recreated, never opened; a device
-// file ends the walk (ENOTSUP).
+// file ends the walk (ENOTSUP). The walk goes through open folders, so a folder of the tree swapped
+// for a link while it runs cannot lead it anywhere else.
 
+#include <cstdint>
 #include <filesystem>
+#include <optional>
 
 #include "platform/file_ops.h"
 #include "switcher/chunk_pipe.h"
 
 namespace quendrel {
 
-// With `stream`, writes the fingerprint's byte stream of the entry into it. With `destination`,
-// recreates the entry there (folders with their missing parents), so that a stream taken at the
-// same time is that of the copy as written.
-IoStatus stream_entry(const std::filesystem::path& source, const EntryInfo& info,
-                      const std::filesystem::path* destination, ChunkPipe* stream);
+// Who owns what a copy creates. By default the one who copies (or, in an elevated run, the owner of
+// the folder it is created in).
+struct CopyOwnership {
+    enum class Kind {
+        Copier,
+        Source,  // each entry the owner, group and full mode of the entry it copies: an original coming back
+        Given    // every entry `owner` and `group`: a version taking the place of someone else's file
+    };
+    Kind kind = Kind::Copier;
+    std::uint32_t owner = 0;
+    std::uint32_t group = 0;
+};
+
+// The entry `source` itself (never followed). With `stream`, writes the fingerprint's byte stream of
+// the entry into it. With `destination`, recreates the entry there (missing parents of it too), which
+// must not exist yet, so that a stream taken at the same time is that of the copy as written.
+IoStatus stream_entry(const std::filesystem::path& source, const std::filesystem::path* destination,
+                      ChunkPipe* stream, CopyOwnership ownership = {});
 
 }  // namespace quendrel

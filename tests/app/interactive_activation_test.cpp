@@ -155,16 +155,25 @@ INSTANTIATE_TEST_SUITE_P(Table, EditQuestion,
 TEST_F(InteractiveActivation, AnInterruptedSwitchIsSettledFirstAndReported) {
     run_application([&] {
         ScopedScriptedBoxes boxes;
-        std::size_t steps = 0;
+        // The power goes when the live file is moved aside: the journal is written, the switch half done.
+        std::size_t moving_live = 0;
+        // Counted on a run like the one cut short: one that finds the backup of an earlier switch.
+        activate_set_interactive(game, fast_set, BoxParent());
+        activate_set_interactive(game, default_set, BoxParent());
         {
             testing::ScopedFaultyFileOps counting;
             activate_set_interactive(game, fast_set, BoxParent());
-            steps = counting->call_count();
+            const auto calls = counting->calls();
+            const auto found = std::find_if(calls.begin(), calls.end(), [&](const testing::FileOpCall& call) {
+                return call.op == testing::FileOp::Rename && call.path == live();
+            });
+            ASSERT_NE(found, calls.end());
+            moving_live = static_cast<std::size_t>(found - calls.begin()) + 1;
         }
         activate_set_interactive(game, default_set, BoxParent());
         {
             testing::ScopedFaultyFileOps ops;
-            ops->cut_power_at(steps / 2);
+            ops->cut_power_at(moving_live);
             activate_set_interactive(game, fast_set, BoxParent());
         }
         boxes.boxes.shown.clear();

@@ -48,5 +48,21 @@ TEST(StateFile, CorruptedFileIsMovedAside) {
     fix_local_date_time(std::nullopt);
 }
 
+// Data files kept elsewhere (with the user's dotfiles) and linked into the data folder stay links.
+TEST(StateFile, ALinkedStateFileIsReadAndWrittenThroughTheLink) {
+    DataFolder data;
+    const std::filesystem::path kept = data.root() / "dotfiles" / "state.json";
+    write_text(kept, R"({"active": {"3": 7}})");
+    std::filesystem::create_directories(data.path());
+    std::filesystem::create_symlink("../../dotfiles/state.json", data / "state.json");
+    auto loaded = load_state();
+    ASSERT_TRUE(loaded.ok()) << loaded.error();
+    EXPECT_EQ(loaded.value().state, (State{{{3, 7}}, {}}));
+    ASSERT_TRUE(save_state(State{{{3, 8}}, {}}));
+    EXPECT_TRUE(std::filesystem::is_symlink(data / "state.json"));
+    EXPECT_EQ(std::filesystem::read_symlink(data / "state.json"), "../../dotfiles/state.json");
+    EXPECT_EQ(read_text(kept), serialize_state(State{{{3, 8}}, {}}));
+}
+
 }  // namespace
 }  // namespace quendrel

@@ -26,6 +26,57 @@ TEST(SystemFileOps, CopyReplacesAFileAndKeepsItsModeAndBytes) {
     EXPECT_EQ(system_file_ops().entry_info(dir / "b").value().mode, 0640u);
 }
 
+TEST(SystemFileOps, CopiesCarryThePermissionBitsOnly) {
+    TempFolder dir;
+    write_text(dir / "tool", "#!/bin/sh\n");
+    ASSERT_EQ(::chmod((dir / "tool").c_str(), 06755), 0);
+    auto folder = system_file_ops().open_folder(dir.path());
+    ASSERT_TRUE(folder);
+    ASSERT_TRUE(system_file_ops().copy_file(dir / "tool", dir / "by-path"));
+    ASSERT_TRUE(system_file_ops().copy_file(*folder.value(), "tool", *folder.value(), "by-folder", {}));
+    ASSERT_TRUE(system_file_ops().make_fifo(*folder.value(), "fifo", 01666));
+    EXPECT_EQ(system_file_ops().entry_info(dir / "by-path").value().mode, 0755u);
+    EXPECT_EQ(system_file_ops().entry_info(dir / "by-folder").value().mode, 0755u);
+    EXPECT_EQ(system_file_ops().entry_info(dir / "fifo").value().mode & 07000, 0u);
+}
+
+// A FIFO put at the name between the removal of the old copy and the new one must not block the copy.
+TEST(SystemFileOps, ACopyIntoAFolderCreatesItsFileAnewAndNeverOpensWhatIsThere) {
+    TempFolder dir;
+    write_text(dir / "a", "a");
+    write_text(dir / "victim", "keep");
+    auto folder = system_file_ops().open_folder(dir.path());
+    ASSERT_TRUE(folder);
+    ASSERT_TRUE(system_file_ops().make_fifo(*folder.value(), "fifo", 0600));
+    ASSERT_TRUE(system_file_ops().make_link("victim", *folder.value(), "link"));
+    for (const char* taken : {"fifo", "link", "victim"}) {
+        const auto copied = system_file_ops().copy_file(*folder.value(), "a", *folder.value(), taken, {});
+        ASSERT_FALSE(copied.ok()) << taken;
+        EXPECT_EQ(copied.error().code, EEXIST) << taken;
+    }
+    EXPECT_EQ(read_text(dir / "victim"), "keep");
+}
+
+TEST(SystemFileOps, OperationsInAnOpenFolderNeverFollowTheNameTheyAreGiven) {
+    TempFolder dir;
+    write_text(dir / "outside" / "file", "keep");
+    ASSERT_EQ(::chmod((dir / "outside" / "file").c_str(), 0644), 0);
+    std::filesystem::create_directories(dir / "in");
+    std::filesystem::create_symlink(dir / "outside", dir / "in" / "folder-link");
+    std::filesystem::create_symlink(dir / "outside" / "file", dir / "in" / "file-link");
+    auto folder = system_file_ops().open_folder(dir / "in");
+    ASSERT_TRUE(folder);
+    const OpenFolder& in = *folder.value();
+    EXPECT_FALSE(system_file_ops().open_folder(in, "folder-link").ok());
+    EXPECT_EQ(system_file_ops().entry_info(in, "file-link").value().type, EntryType::Link);
+    EXPECT_FALSE(system_file_ops().read_blocks(in, "file-link", [](auto) {}).ok());
+    EXPECT_FALSE(system_file_ops().set_mode(in, "file-link", 0600).ok());
+    EXPECT_FALSE(system_file_ops().remove_empty_folder(in, "folder-link").ok());
+    EXPECT_EQ(system_file_ops().read_link(in, "file-link").value(), (dir / "outside" / "file").native());
+    EXPECT_EQ(system_file_ops().entry_info(dir / "outside" / "file").value().mode, 0644u);
+    EXPECT_EQ(read_text(dir / "outside" / "file"), "keep");
+}
+
 TEST(SystemFileOps, CopyOverALinkReplacesTheLinkNotItsTarget) {
     TempFolder dir;
     write_text(dir / "a", "new");

@@ -147,17 +147,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A switch that died halfway is settled before the command acts, and the user is told first.
 TEST_F(SwitchingCommands, AnInterruptedSwitchIsSettledAndReportedBeforeTheCommand) {
-    std::size_t steps = 0;
-    {
-        ScopedFaultyFileOps counting;
-        activate(3);
-        steps = counting->call_count();
-    }
-    activate(2);
-    select_set(3);
-    {
+    // The power goes at the first step after the journal is on disk: the switch dies having begun.
+    for (std::size_t step = 1; step < 500 && !fs::exists(folder / "config/Quendrel/switch-journal.json"); ++step) {
+        activate(2);
+        select_set(3);
         ScopedFaultyFileOps ops;
-        ops->cut_power_at(steps / 2);
+        ops->cut_power_at(step);
         emit window().activate_set();
         run_posted_work();
     }

@@ -77,6 +77,34 @@ TEST(RemovePath, DeletesReadOnlyTreesButNeverWhatALinkLeadsTo) {
     EXPECT_EQ(snapshot(dir / "outside"), outside_before);
 }
 
+// Another process swaps a folder of the tree for a link to a folder outside while the removal walks
+// it, at each step of the walk in turn: whatever the step, nothing outside is touched.
+TEST(RemovePath, AFolderSwappedForALinkMidwayNeverLeadsTheRemovalOutside) {
+    std::size_t steps = 0;
+    {
+        TempFolder dir;
+        make_rich_tree(dir / "tree", dir / "outside");
+        ScopedFaultyFileOps ops;
+        ASSERT_TRUE(remove_path(dir / "tree"));
+        steps = ops->call_count();
+    }
+    ASSERT_GT(steps, 10u);
+    for (std::size_t step = 1; step <= steps; ++step) {
+        TempFolder dir;
+        make_rich_tree(dir / "tree", dir / "outside");
+        write_text(dir / "outside" / "b" / "deep.txt", "not in the tree");
+        const auto outside_before = snapshot(dir / "outside");
+        ScopedFaultyFileOps ops;
+        ops->before_call(step, [&] {
+            std::error_code gone;  // past the point where the walk removed it: nothing to swap
+            fs::rename(dir / "tree" / "a", dir / "moved", gone);
+            if (!gone) fs::create_symlink(dir / "outside", dir / "tree" / "a");
+        });
+        remove_path(dir / "tree");
+        EXPECT_EQ(snapshot(dir / "outside"), outside_before) << "swapped before step " << step;
+    }
+}
+
 TEST(RemovePath, AMissingPathCountsAsRemovedAndALinkIsRemovedItself) {
     TempFolder dir;
     write_text(dir / "kept.txt", "kept");

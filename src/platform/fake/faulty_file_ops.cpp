@@ -33,6 +33,12 @@ void FaultyFileOps::cut_power_at(std::size_t n) {
     power_cut_at_ = counted_ + n;
 }
 
+void FaultyFileOps::before_call(std::size_t n, std::function<void()> action) {
+    std::lock_guard lock(mutex_);
+    action_at_ = counted_ + n;
+    action_ = std::move(action);
+}
+
 void FaultyFileOps::fail_matching(FileOp op, const std::filesystem::path& path, int code) {
     std::lock_guard lock(mutex_);
     path_faults_.push_back({op, path, code});
@@ -43,6 +49,8 @@ void FaultyFileOps::clear_faults() {
     failing_call_.reset();
     power_cut_at_.reset();
     path_faults_.clear();
+    action_at_.reset();
+    action_ = nullptr;
 }
 
 std::size_t FaultyFileOps::call_count() const {
@@ -61,6 +69,15 @@ void FaultyFileOps::clear_log() {
 }
 
 std::optional<int> FaultyFileOps::record(FileOp op, const std::filesystem::path& path) {
+    std::function<void()> action;
+    {
+        std::lock_guard lock(mutex_);
+        if (action_at_ == counted_ + 1) {
+            action = std::move(action_);
+            action_at_.reset();
+        }
+    }
+    if (action) action();
     std::lock_guard lock(mutex_);
     ++counted_;
     std::optional<int> code;
@@ -175,6 +192,83 @@ IoStatus FaultyFileOps::sync_folder(const std::filesystem::path& path) {
 IoStatus FaultyFileOps::sync_file_system(const std::filesystem::path& folder) {
     if (auto code = record(FileOp::SyncFileSystem, folder)) return IoStatus::failure(IoError{*code});
     return existing_folder(folder);
+}
+
+IoResult<FolderHandle> FaultyFileOps::open_folder(const std::filesystem::path& path) {
+    if (auto code = record(FileOp::OpenFolder, path)) return fail_with<FolderHandle>(*code);
+    return real().open_folder(path);
+}
+
+IoResult<FolderHandle> FaultyFileOps::open_folder(const OpenFolder& in, const std::string& name) {
+    if (auto code = record(FileOp::OpenFolder, in.path() / name)) return fail_with<FolderHandle>(*code);
+    return real().open_folder(in, name);
+}
+
+IoResult<EntryInfo> FaultyFileOps::entry_info(const OpenFolder& in, const std::string& name) {
+    if (auto code = record(FileOp::EntryInfo, in.path() / name)) return fail_with<EntryInfo>(*code);
+    return real().entry_info(in, name);
+}
+
+IoResult<std::vector<std::string>> FaultyFileOps::list_folder(const OpenFolder& folder) {
+    if (auto code = record(FileOp::ListFolder, folder.path())) return fail_with<std::vector<std::string>>(*code);
+    return real().list_folder(folder);
+}
+
+IoStatus FaultyFileOps::read_blocks(const OpenFolder& in, const std::string& name, const BlockObserver& block) {
+    if (auto code = record(FileOp::ReadBlocks, in.path() / name)) return IoStatus::failure(IoError{*code});
+    return real().read_blocks(in, name, block);
+}
+
+IoResult<std::string> FaultyFileOps::read_link(const OpenFolder& in, const std::string& name) {
+    if (auto code = record(FileOp::ReadLink, in.path() / name)) return fail_with<std::string>(*code);
+    return real().read_link(in, name);
+}
+
+IoStatus FaultyFileOps::copy_file(const OpenFolder& from, const std::string& from_name, const OpenFolder& to,
+                                  const std::string& to_name, const BlockObserver& observe) {
+    if (auto code = record(FileOp::CopyFile, from.path() / from_name)) return IoStatus::failure(IoError{*code});
+    return real().copy_file(from, from_name, to, to_name, observe);
+}
+
+IoStatus FaultyFileOps::make_folder(const OpenFolder& in, const std::string& name) {
+    if (auto code = record(FileOp::MakeFolder, in.path() / name)) return IoStatus::failure(IoError{*code});
+    return real().make_folder(in, name);
+}
+
+IoStatus FaultyFileOps::make_link(const std::string& target, const OpenFolder& in, const std::string& name) {
+    if (auto code = record(FileOp::MakeLink, in.path() / name)) return IoStatus::failure(IoError{*code});
+    return real().make_link(target, in, name);
+}
+
+IoStatus FaultyFileOps::make_fifo(const OpenFolder& in, const std::string& name, std::uint32_t mode) {
+    if (auto code = record(FileOp::MakeFifo, in.path() / name)) return IoStatus::failure(IoError{*code});
+    return real().make_fifo(in, name, mode);
+}
+
+IoStatus FaultyFileOps::make_socket_node(const OpenFolder& in, const std::string& name, std::uint32_t mode) {
+    if (auto code = record(FileOp::MakeSocketNode, in.path() / name)) return IoStatus::failure(IoError{*code});
+    return real().make_socket_node(in, name, mode);
+}
+
+IoStatus FaultyFileOps::remove_file(const OpenFolder& in, const std::string& name) {
+    if (auto code = record(FileOp::RemoveFile, in.path() / name)) return IoStatus::failure(IoError{*code});
+    return real().remove_file(in, name);
+}
+
+IoStatus FaultyFileOps::remove_empty_folder(const OpenFolder& in, const std::string& name) {
+    if (auto code = record(FileOp::RemoveEmptyFolder, in.path() / name)) return IoStatus::failure(IoError{*code});
+    return real().remove_empty_folder(in, name);
+}
+
+IoStatus FaultyFileOps::set_mode(const OpenFolder& in, const std::string& name, std::uint32_t mode) {
+    if (auto code = record(FileOp::SetMode, in.path() / name)) return IoStatus::failure(IoError{*code});
+    return real().set_mode(in, name, mode);
+}
+
+IoStatus FaultyFileOps::set_owner(const OpenFolder& in, const std::string& name, std::uint32_t owner,
+                                  std::uint32_t group) {
+    if (auto code = record(FileOp::SetOwner, in.path() / name)) return IoStatus::failure(IoError{*code});
+    return real().set_owner(in, name, owner, group);
 }
 
 }  // namespace quendrel::testing

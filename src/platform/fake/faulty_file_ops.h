@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <vector>
@@ -16,7 +17,7 @@ namespace quendrel::testing {
 enum class FileOp {
     EntryInfo, ResolvedInfo, ResolveLinks, ListFolder, ReadFile, ReadBlocks, WriteFile, CopyFile, CopyToNewFile, Rename,
     RemoveFile, RemoveEmptyFolder, MakeFolder, MakeLink, ReadLink, MakeFifo, MakeSocketNode, SetMode,
-    SyncFolder, SyncFileSystem
+    SyncFolder, SyncFileSystem, OpenFolder, SetOwner
 };
 
 struct FileOpCall {
@@ -32,6 +33,9 @@ public:
     // A power cut: the n-th call from now on and every later one fail with EIO and do nothing, as if
     // the process had died there.
     void cut_power_at(std::size_t n);
+    // Runs `action` just before the n-th call from now on is carried out, once: a test plays another
+    // process that changes the tree at that very step.
+    void before_call(std::size_t n, std::function<void()> action);
     // Fails every call of `op` on `path`.
     void fail_matching(FileOp op, const std::filesystem::path& path, int code);
     void clear_faults();
@@ -62,6 +66,24 @@ public:
     IoStatus sync_folder(const std::filesystem::path& path) override;
     IoStatus sync_file_system(const std::filesystem::path& folder) override;
 
+    IoResult<FolderHandle> open_folder(const std::filesystem::path& path) override;
+    IoResult<FolderHandle> open_folder(const OpenFolder& in, const std::string& name) override;
+    IoResult<EntryInfo> entry_info(const OpenFolder& in, const std::string& name) override;
+    IoResult<std::vector<std::string>> list_folder(const OpenFolder& folder) override;
+    IoStatus read_blocks(const OpenFolder& in, const std::string& name, const BlockObserver& block) override;
+    IoResult<std::string> read_link(const OpenFolder& in, const std::string& name) override;
+    IoStatus copy_file(const OpenFolder& from, const std::string& from_name, const OpenFolder& to,
+                       const std::string& to_name, const BlockObserver& observe) override;
+    IoStatus make_folder(const OpenFolder& in, const std::string& name) override;
+    IoStatus make_link(const std::string& target, const OpenFolder& in, const std::string& name) override;
+    IoStatus make_fifo(const OpenFolder& in, const std::string& name, std::uint32_t mode) override;
+    IoStatus make_socket_node(const OpenFolder& in, const std::string& name, std::uint32_t mode) override;
+    IoStatus remove_file(const OpenFolder& in, const std::string& name) override;
+    IoStatus remove_empty_folder(const OpenFolder& in, const std::string& name) override;
+    IoStatus set_mode(const OpenFolder& in, const std::string& name, std::uint32_t mode) override;
+    IoStatus set_owner(const OpenFolder& in, const std::string& name, std::uint32_t owner,
+                       std::uint32_t group) override;
+
 private:
     struct PathFault {
         FileOp op;
@@ -79,6 +101,8 @@ private:
     int failing_call_code_ = 0;
     std::optional<std::size_t> power_cut_at_;
     std::vector<PathFault> path_faults_;
+    std::optional<std::size_t> action_at_;
+    std::function<void()> action_;
 };
 
 // Installs a FaultyFileOps as the core's file operations for one scope.

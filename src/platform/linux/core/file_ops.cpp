@@ -39,8 +39,19 @@ EntryType type_of(mode_t mode) {
 }
 
 EntryInfo info_of(const struct stat& st) {
-    return EntryInfo{type_of(st.st_mode), static_cast<std::uint32_t>(st.st_mode & 07777),
-                     static_cast<std::uint64_t>(st.st_size)};
+    return EntryInfo{type_of(st.st_mode),
+                     static_cast<std::uint32_t>(st.st_mode & 07777),
+                     static_cast<std::uint64_t>(st.st_size),
+                     static_cast<std::uint32_t>(st.st_uid),
+                     static_cast<std::uint32_t>(st.st_gid),
+                     static_cast<std::uint64_t>(st.st_dev),
+                     static_cast<std::uint64_t>(st.st_ino)};
+}
+
+IoResult<EntryInfo> info_or_missing(int rc, const struct stat& st) {
+    if (rc == 0) return info_of(st);
+    if (errno == ENOENT) return EntryInfo{};
+    return IoResult<EntryInfo>::failure(IoError{errno});
 }
 
 class Fd {
@@ -63,9 +74,9 @@ private:
     int fd_;
 };
 
-// Opens a regular file for reading without ever blocking on a FIFO or opening a device.
-IoResult<std::unique_ptr<Fd>> open_regular(const std::filesystem::path& path) {
-    auto fd = std::make_unique<Fd>(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW));
+// Opens a regular file for reading without ever blocking on a FIFO, opening a device or following a link.
+IoResult<std::unique_ptr<Fd>> open_regular(int folder, const char* name) {
+    auto fd = std::make_unique<Fd>(::openat(folder, name, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW));
     if (fd->get() < 0) return IoResult<std::unique_ptr<Fd>>::failure(IoError{errno});
     struct stat st {};
     if (::fstat(fd->get(), &st) != 0) return IoResult<std::unique_ptr<Fd>>::failure(IoError{errno});
@@ -74,6 +85,16 @@ IoResult<std::unique_ptr<Fd>> open_regular(const std::filesystem::path& path) {
     const int flags = ::fcntl(fd->get(), F_GETFL);
     ::fcntl(fd->get(), F_SETFL, flags & ~O_NONBLOCK);
     return fd;
+}
+
+IoResult<std::unique_ptr<Fd>> open_regular(const std::filesystem::path& path) {
+    return open_regular(AT_FDCWD, path.c_str());
+}
+
+// Creates a file that did not exist: O_EXCL never opens what another process put at the name in the
+// meantime (a FIFO there would block the open for good), and never writes through a link.
+Fd create_exclusive(int folder, const char* name) {
+    return Fd(::openat(folder, name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600));
 }
 
 IoStatus write_all(int fd, const char* data, std::size_t size) {
@@ -89,24 +110,135 @@ IoStatus write_all(int fd, const char* data, std::size_t size) {
     return {};
 }
 
+IoResult<std::string> link_text(int folder, const char* name) {
+    std::string buffer(256, '\0');
+    for (;;) {
+        const ssize_t n = ::readlinkat(folder, name, buffer.data(), buffer.size());
+        if (n < 0) return IoResult<std::string>::failure(IoError{errno});
+        if (static_cast<std::size_t>(n) < buffer.size()) {
+            buffer.resize(static_cast<std::size_t>(n));
+            return buffer;
+        }
+        buffer.resize(buffer.size() * 2);
+    }
+}
+
+IoStatus copy_content(int from, int to, const BlockObserver& observe) {
+    // copy_file_range lets the kernel move the bytes; read/write where it cannot or where the bytes
+    // are to be seen on the way.
+    std::size_t copied = 0;
+    while (!observe) {
+        const ssize_t n = ::copy_file_range(from, nullptr, to, nullptr, block_size * 64, 0);
+        if (n > 0) {
+            copied += static_cast<std::size_t>(n);
+            continue;
+        }
+        if (n == 0) return {};
+        if (errno == EINTR) continue;
+        if (copied == 0 && (errno == EXDEV || errno == ENOSYS || errno == EOPNOTSUPP || errno == EINVAL))
+            break;
+        return last_error();
+    }
+    const auto buffer = std::make_unique<char[]>(block_size);
+    for (;;) {
+        const ssize_t n = ::read(from, buffer.get(), block_size);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return last_error();
+        }
+        if (n == 0) return {};
+        if (auto s = write_all(to, buffer.get(), static_cast<std::size_t>(n)); !s) return s;
+        if (observe)
+            observe(std::span<const unsigned char>(reinterpret_cast<const unsigned char*>(buffer.get()),
+                                                   static_cast<std::size_t>(n)));
+    }
+}
+
+class LinuxFolder final : public OpenFolder {
+public:
+    LinuxFolder(int fd, std::filesystem::path path) : fd_(fd), path_(std::move(path)) {}
+    const std::filesystem::path& path() const override { return path_; }
+    int fd() const { return fd_.get(); }
+
+private:
+    Fd fd_;
+    std::filesystem::path path_;
+};
+
+int fd_of(const OpenFolder& folder) { return static_cast<const LinuxFolder&>(folder).fd(); }
+
+IoResult<FolderHandle> folder_handle(int fd, std::filesystem::path path) {
+    if (fd < 0) return IoResult<FolderHandle>::failure(IoError{errno});
+    return FolderHandle(std::make_unique<LinuxFolder>(fd, std::move(path)));
+}
+
+IoResult<std::vector<std::string>> list_open_folder(int fd) {
+    // fdopendir takes the descriptor over; the caller's stays open.
+    const int own = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    if (own < 0) return IoResult<std::vector<std::string>>::failure(IoError{errno});
+    DIR* dir = ::fdopendir(own);
+    if (dir == nullptr) {
+        const int code = errno;
+        ::close(own);
+        return IoResult<std::vector<std::string>>::failure(IoError{code});
+    }
+    ::rewinddir(dir);
+    std::vector<std::string> names;
+    errno = 0;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string_view name = entry->d_name;
+        if (name != "." && name != "..") names.emplace_back(name);
+        errno = 0;
+    }
+    const int code = errno;
+    ::closedir(dir);
+    if (code != 0) return IoResult<std::vector<std::string>>::failure(IoError{code});
+    return names;
+}
+
+IoStatus read_open_file(int fd, const BlockObserver& block) {
+    ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+    const auto buffer = std::make_unique<unsigned char[]>(block_size);
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer.get(), block_size);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return last_error();
+        }
+        if (n == 0) return {};
+        block(std::span<const unsigned char>(buffer.get(), static_cast<std::size_t>(n)));
+    }
+}
+
+// Copies an open regular file into a file created anew, with the permission bits only: a copy
+// never carries setuid, setgid or sticky over to another owner.
+IoStatus copy_open_file(int from, int folder, const char* name, const BlockObserver& observe) {
+    struct stat st {};
+    if (::fstat(from, &st) != 0) return last_error();
+    Fd target = create_exclusive(folder, name);
+    if (target.get() < 0) return last_error();
+    IoStatus done = copy_content(from, target.get(), observe);
+    if (done && ::fchmod(target.get(), st.st_mode & permission_bits) != 0) done = last_error();
+    // Start writing now, so that a later flush of the whole file system has little left to wait for.
+    if (done) ::sync_file_range(target.get(), 0, 0, SYNC_FILE_RANGE_WRITE);
+    if (done) done = target.close();
+    // A new file that could not be filled is ours alone to remove.
+    if (!done) ::unlinkat(folder, name, 0);
+    return done;
+}
+
+std::filesystem::path in(const OpenFolder& folder, const std::string& name) { return folder.path() / name; }
+
 class SystemFileOps final : public FileOps {
 public:
     IoResult<EntryInfo> entry_info(const std::filesystem::path& path) override {
         struct stat st {};
-        if (::lstat(path.c_str(), &st) != 0) {
-            if (errno == ENOENT) return EntryInfo{};
-            return IoResult<EntryInfo>::failure(IoError{errno});
-        }
-        return info_of(st);
+        return info_or_missing(::lstat(path.c_str(), &st), st);
     }
 
     IoResult<EntryInfo> resolved_info(const std::filesystem::path& path) override {
         struct stat st {};
-        if (::stat(path.c_str(), &st) != 0) {
-            if (errno == ENOENT) return EntryInfo{};
-            return IoResult<EntryInfo>::failure(IoError{errno});
-        }
-        return info_of(st);
+        return info_or_missing(::stat(path.c_str(), &st), st);
     }
 
     IoResult<std::filesystem::path> resolve_links(const std::filesystem::path& path) override {
@@ -118,25 +250,9 @@ public:
     }
 
     IoResult<std::vector<std::string>> list_folder(const std::filesystem::path& path) override {
-        const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
-        if (fd < 0) return IoResult<std::vector<std::string>>::failure(IoError{errno});
-        DIR* dir = ::fdopendir(fd);
-        if (dir == nullptr) {
-            const int code = errno;
-            ::close(fd);
-            return IoResult<std::vector<std::string>>::failure(IoError{code});
-        }
-        std::vector<std::string> names;
-        errno = 0;
-        while (const dirent* entry = ::readdir(dir)) {
-            const std::string_view name = entry->d_name;
-            if (name != "." && name != "..") names.emplace_back(name);
-            errno = 0;
-        }
-        const int code = errno;
-        ::closedir(dir);
-        if (code != 0) return IoResult<std::vector<std::string>>::failure(IoError{code});
-        return names;
+        const Fd fd(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW));
+        if (fd.get() < 0) return IoResult<std::vector<std::string>>::failure(IoError{errno});
+        return list_open_folder(fd.get());
     }
 
     IoResult<std::string> read_file(const std::filesystem::path& path) override {
@@ -151,17 +267,7 @@ public:
     IoStatus read_blocks(const std::filesystem::path& path, const BlockObserver& block) override {
         auto fd = open_regular(path);
         if (!fd) return IoStatus::failure(fd.error());
-        ::posix_fadvise(fd.value()->get(), 0, 0, POSIX_FADV_SEQUENTIAL);
-        const auto buffer = std::make_unique<unsigned char[]>(block_size);
-        for (;;) {
-            const ssize_t n = ::read(fd.value()->get(), buffer.get(), block_size);
-            if (n < 0) {
-                if (errno == EINTR) continue;
-                return last_error();
-            }
-            if (n == 0) return {};
-            block(std::span<const unsigned char>(buffer.get(), static_cast<std::size_t>(n)));
-        }
+        return read_open_file(fd.value()->get(), block);
     }
 
     IoStatus write_file(const std::filesystem::path& path, std::string_view bytes) override {
@@ -175,16 +281,24 @@ public:
 
     IoStatus copy_file(const std::filesystem::path& from, const std::filesystem::path& to,
                        const BlockObserver& observe) override {
-        // A link at the destination is replaced, never written through.
+        auto source = open_regular(from);
+        if (!source) return IoStatus::failure(source.error());
+        // What is at the destination is replaced (a link itself, never what it leads to).
         struct stat existing {};
-        if (::lstat(to.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode) && !S_ISDIR(existing.st_mode)) {
+        if (::lstat(to.c_str(), &existing) == 0 && !S_ISDIR(existing.st_mode)) {
             if (::unlink(to.c_str()) != 0) return last_error();
         }
-        return copy_into(from, to, O_TRUNC, observe);
+        if (auto copied = copy_open_file(source.value()->get(), AT_FDCWD, to.c_str(), observe); !copied) return copied;
+        give_to_folder_owner(to);
+        return {};
     }
 
     IoStatus copy_to_new_file(const std::filesystem::path& from, const std::filesystem::path& to) override {
-        return copy_into(from, to, O_EXCL, {});
+        auto source = open_regular(from);
+        if (!source) return IoStatus::failure(source.error());
+        if (auto copied = copy_open_file(source.value()->get(), AT_FDCWD, to.c_str(), {}); !copied) return copied;
+        give_to_folder_owner(to);
+        return {};
     }
 
     IoStatus rename(const std::filesystem::path& from, const std::filesystem::path& to) override {
@@ -201,16 +315,7 @@ public:
         return created(::symlink(target.c_str(), path.c_str()), path);
     }
     IoResult<std::string> read_link(const std::filesystem::path& path) override {
-        std::string buffer(256, '\0');
-        for (;;) {
-            const ssize_t n = ::readlink(path.c_str(), buffer.data(), buffer.size());
-            if (n < 0) return IoResult<std::string>::failure(IoError{errno});
-            if (static_cast<std::size_t>(n) < buffer.size()) {
-                buffer.resize(static_cast<std::size_t>(n));
-                return buffer;
-            }
-            buffer.resize(buffer.size() * 2);
-        }
+        return link_text(AT_FDCWD, path.c_str());
     }
     IoStatus make_fifo(const std::filesystem::path& path, std::uint32_t mode) override {
         return created(::mkfifo(path.c_str(), mode), path);
@@ -219,7 +324,7 @@ public:
         return created(::mknod(path.c_str(), S_IFSOCK | mode, 0), path);
     }
     IoStatus set_mode(const std::filesystem::path& path, std::uint32_t mode) override {
-        return status_of(::fchmodat(AT_FDCWD, path.c_str(), mode, 0));
+        return status_of(::fchmodat(AT_FDCWD, path.c_str(), mode, AT_SYMLINK_NOFOLLOW));
     }
     IoStatus sync_folder(const std::filesystem::path& path) override {
         Fd fd(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
@@ -234,60 +339,62 @@ public:
         return fd.close();
     }
 
-private:
-    // Copies a regular file's bytes and permission bits into `to`, opened with O_CREAT and `flags`.
-    static IoStatus copy_into(const std::filesystem::path& from, const std::filesystem::path& to, int flags,
-                              const BlockObserver& observe) {
-        auto source = open_regular(from);
-        if (!source) return IoStatus::failure(source.error());
+    IoResult<FolderHandle> open_folder(const std::filesystem::path& path) override {
+        return folder_handle(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC), path);
+    }
+    IoResult<FolderHandle> open_folder(const OpenFolder& in, const std::string& name) override {
+        return folder_handle(::openat(fd_of(in), name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW),
+                             quendrel::in(in, name));
+    }
+    IoResult<EntryInfo> entry_info(const OpenFolder& in, const std::string& name) override {
         struct stat st {};
-        if (::fstat(source.value()->get(), &st) != 0) return last_error();
-        Fd target(::open(to.c_str(), O_WRONLY | O_CREAT | flags | O_CLOEXEC | O_NOFOLLOW, 0600));
-        if (target.get() < 0) return last_error();
-        IoStatus done = fill_copy(source.value()->get(), target, st.st_mode & 07777, observe);
-        // A new file that could not be filled is ours alone to remove.
-        if (!done && (flags & O_EXCL) != 0) ::unlink(to.c_str());
-        if (done) give_to_folder_owner(to);
-        return done;
+        return info_or_missing(::fstatat(fd_of(in), name.c_str(), &st, AT_SYMLINK_NOFOLLOW), st);
     }
-
-    static IoStatus fill_copy(int source, Fd& target, mode_t mode, const BlockObserver& observe) {
-        if (auto s = copy_content(source, target.get(), observe); !s) return s;
-        if (::fchmod(target.get(), mode) != 0) return last_error();
-        // Start writing now, so that a later flush of the whole file system has little left to wait for.
-        ::sync_file_range(target.get(), 0, 0, SYNC_FILE_RANGE_WRITE);
-        return target.close();
+    IoResult<std::vector<std::string>> list_folder(const OpenFolder& folder) override {
+        return list_open_folder(fd_of(folder));
     }
-
-    static IoStatus copy_content(int from, int to, const BlockObserver& observe) {
-        // copy_file_range lets the kernel move the bytes; read/write where it cannot or where the bytes
-        // are to be seen on the way.
-        std::size_t copied = 0;
-        while (!observe) {
-            const ssize_t n = ::copy_file_range(from, nullptr, to, nullptr, block_size * 64, 0);
-            if (n > 0) {
-                copied += static_cast<std::size_t>(n);
-                continue;
-            }
-            if (n == 0) return {};
-            if (errno == EINTR) continue;
-            if (copied == 0 && (errno == EXDEV || errno == ENOSYS || errno == EOPNOTSUPP || errno == EINVAL))
-                break;
-            return last_error();
-        }
-        const auto buffer = std::make_unique<char[]>(block_size);
-        for (;;) {
-            const ssize_t n = ::read(from, buffer.get(), block_size);
-            if (n < 0) {
-                if (errno == EINTR) continue;
-                return last_error();
-            }
-            if (n == 0) return {};
-            if (auto s = write_all(to, buffer.get(), static_cast<std::size_t>(n)); !s) return s;
-            if (observe)
-                observe(std::span<const unsigned char>(reinterpret_cast<const unsigned char*>(buffer.get()),
-                                                       static_cast<std::size_t>(n)));
-        }
+    IoStatus read_blocks(const OpenFolder& in, const std::string& name, const BlockObserver& block) override {
+        auto fd = open_regular(fd_of(in), name.c_str());
+        if (!fd) return IoStatus::failure(fd.error());
+        return read_open_file(fd.value()->get(), block);
+    }
+    IoResult<std::string> read_link(const OpenFolder& in, const std::string& name) override {
+        return link_text(fd_of(in), name.c_str());
+    }
+    IoStatus copy_file(const OpenFolder& from, const std::string& from_name, const OpenFolder& to,
+                       const std::string& to_name, const BlockObserver& observe) override {
+        auto source = open_regular(fd_of(from), from_name.c_str());
+        if (!source) return IoStatus::failure(source.error());
+        if (auto copied = copy_open_file(source.value()->get(), fd_of(to), to_name.c_str(), observe); !copied)
+            return copied;
+        give_to_folder_owner(quendrel::in(to, to_name));
+        return {};
+    }
+    IoStatus make_folder(const OpenFolder& in, const std::string& name) override {
+        return created(::mkdirat(fd_of(in), name.c_str(), 0700), quendrel::in(in, name));
+    }
+    IoStatus make_link(const std::string& target, const OpenFolder& in, const std::string& name) override {
+        return created(::symlinkat(target.c_str(), fd_of(in), name.c_str()), quendrel::in(in, name));
+    }
+    IoStatus make_fifo(const OpenFolder& in, const std::string& name, std::uint32_t mode) override {
+        return created(::mkfifoat(fd_of(in), name.c_str(), mode & permission_bits), quendrel::in(in, name));
+    }
+    IoStatus make_socket_node(const OpenFolder& in, const std::string& name, std::uint32_t mode) override {
+        return created(::mknodat(fd_of(in), name.c_str(), S_IFSOCK | (mode & permission_bits), 0),
+                       quendrel::in(in, name));
+    }
+    IoStatus remove_file(const OpenFolder& in, const std::string& name) override {
+        return status_of(::unlinkat(fd_of(in), name.c_str(), 0));
+    }
+    IoStatus remove_empty_folder(const OpenFolder& in, const std::string& name) override {
+        return status_of(::unlinkat(fd_of(in), name.c_str(), AT_REMOVEDIR));
+    }
+    IoStatus set_mode(const OpenFolder& in, const std::string& name, std::uint32_t mode) override {
+        return status_of(::fchmodat(fd_of(in), name.c_str(), mode, AT_SYMLINK_NOFOLLOW));
+    }
+    IoStatus set_owner(const OpenFolder& in, const std::string& name, std::uint32_t owner,
+                       std::uint32_t group) override {
+        return status_of(::fchownat(fd_of(in), name.c_str(), owner, group, AT_SYMLINK_NOFOLLOW));
     }
 };
 

@@ -1,5 +1,7 @@
 #include "platform/ownership.h"
 
+#include <grp.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -24,6 +26,33 @@ unsigned acting_user_id() {
     unsigned invoking = 0;
     if (::getuid() == 0 && parse_uid(std::getenv("PKEXEC_UID"), invoking)) return invoking;
     return ::getuid();
+}
+
+bool may_give_files_away() { return ::geteuid() == 0; }
+
+bool group_has_other_members(std::uint32_t group, unsigned user) {
+    const auto other = [user](uid_t uid) { return uid != user && uid != 0; };
+    if (const struct group* found = ::getgrgid(group); found != nullptr) {
+        for (char** member = found->gr_mem; *member != nullptr; ++member) {
+            const passwd* account = ::getpwnam(*member);
+            if (account == nullptr || other(account->pw_uid)) return true;
+        }
+    }
+    ::setpwent();
+    bool found_other = false;
+    while (const passwd* account = ::getpwent()) {
+        if (account->pw_gid == group && other(account->pw_uid)) {
+            found_other = true;
+            break;
+        }
+    }
+    ::endpwent();
+    return found_other;
+}
+
+std::string group_name(std::uint32_t group) {
+    const struct group* found = ::getgrgid(group);
+    return found != nullptr ? std::string(found->gr_name) : std::to_string(group);
 }
 
 void set_give_created_entries_to_folder_owner(bool on) { give_to_owner.store(on); }

@@ -1,0 +1,15 @@
+#pragma once
+// The check phase's look at the live side of a switch, before anything changes: what is at each
+// target's path, whether the folders it lies in can be trusted, and whether targets overlap each other
+// or the data folder.
+
+#include <vector>
+
+#include "base/result.h"
+#include "switcher/switch_records.h"
+
+namespace quendrel {
+
+Status<SwitchError> check_live_sides(const std::vector<const SwitchItem*>& selected);
+
+}  // namespace quendrel
