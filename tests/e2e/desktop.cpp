@@ -128,6 +128,10 @@ bool Desktop::choose_in_tray_menu(const QStringList& keys) const {
     return open_tray_menu() && x_tool("xdotool", QStringList{"key"} + keys).exit_code == 0;
 }
 
+bool Desktop::close_window(const QString& window) const {
+    return x_tool("/usr/bin/python3", {QString::fromUtf8(QUENDREL_CLOSE_WINDOW), window}).exit_code == 0;
+}
+
 UserSession::UserSession(const Desktop* desktop) : root_(temp_.path()), desktop_(desktop) {
     for (const char* folder : {"home/.config", "home/.local/share", "home/.local/state", "home/.cache", "runtime",
                                "files"}) {

@@ -50,6 +50,8 @@ public:
     // toolkit does not show to the accessibility bus, so the keyboard is the way to it.
     bool choose_in_tray_menu(const QStringList& keys) const;
     bool double_click_tray_icon() const;
+    // Asks the window (its X id) to close as its close button in a window manager's frame would.
+    bool close_window(const QString& window) const;
 
 private:
     std::optional<QString> tray_icon() const;

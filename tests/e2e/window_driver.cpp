@@ -103,9 +103,7 @@ bool WindowDriver::wait_for_window(const QString& title) const {
 
 bool WindowDriver::close_window(const QString& title) const {
     const std::optional<QString> window = shown_window(title);
-    return window &&
-           desktop_.x_tool("/usr/bin/python3", {QString::fromUtf8(QUENDREL_CLOSE_WINDOW), *window}).exit_code == 0 &&
-           wait_until([&] { return !shown_window(title).has_value(); });
+    return window && desktop_.close_window(*window) && wait_until([&] { return !shown_window(title).has_value(); });
 }
 
 bool WindowDriver::answer_file_dialog(const QString& title, const QString& path) const {
