@@ -67,6 +67,7 @@ protected:
         ASSERT_TRUE(driver.key("ctrl+a"));
         ASSERT_TRUE(driver.type(name));
         give_versions();
+        if (HasFatalFailure()) return;
         ASSERT_TRUE(driver.click("push button", "Save"));
         ASSERT_TRUE(wait_until([&] { return !set_named(name).isEmpty(); })) << config();
         ASSERT_TRUE(wait_until([&] { return !driver.find("label", "New config set"); }));
@@ -98,12 +99,12 @@ TEST_F(UserJourney, FromTheFirstStartToEverySetSwitchedFromWindowTrayHotkeyAndCo
 
     // Fast: copies of both originals made by the Copy action, which the user then edits.
     ASSERT_TRUE(driver.click("page tab", "Config sets"));
-    create_set("Fast", [&] {
+    ASSERT_NO_FATAL_FAILURE(create_set("Fast", [&] {
         ASSERT_TRUE(driver.click("push button", "Copy", 0));
         ASSERT_TRUE(wait_until([&] { return std::filesystem::exists(user.file("game (Copy).ini")); }));
         ASSERT_TRUE(driver.click("push button", "Copy", 1));
         ASSERT_TRUE(wait_until([&] { return std::filesystem::exists(user.file("profiles (Copy)")); }));
-    });
+    }));
     EXPECT_EQ(set_named("Fast")["files"].toArray().size(), 2) << config();
     EXPECT_EQ(read_text(user.file("game (Copy).ini")), original_game);
     EXPECT_EQ(read_text(user.file("profiles (Copy)") / "a.txt"), original_profile);
@@ -111,11 +112,11 @@ TEST_F(UserJourney, FromTheFirstStartToEverySetSwitchedFromWindowTrayHotkeyAndCo
     write_text(user.file("profiles (Copy)") / "a.txt", "fast a\n");
 
     // Night: a file chosen for the live file; the folder keeps its original.
-    create_set("Night", [&] {
+    ASSERT_NO_FATAL_FAILURE(create_set("Night", [&] {
         ASSERT_TRUE(driver.click("push button", "Choose \u2026", 0));
         ASSERT_TRUE(driver.answer_file_dialog("Choose file for this set",
                                               QString::fromStdString(user.file("night.ini").string())));
-    });
+    }));
     EXPECT_EQ(set_named("Night")["files"].toArray().size(), 1) << config();
 
     // A hotkey recorded for Fast.
@@ -211,21 +212,21 @@ TEST_F(PreparedJourney, AnEditedLiveFileIsKeptInItsSetOnYesDroppedOnNoAndLeftOnC
     start_and_open_window();
 
     write_text(game(), "edited for fast\n");
-    activate_from_window("Night");
+    ASSERT_NO_FATAL_FAILURE(activate_from_window("Night"));
     ASSERT_TRUE(driver.click("push button", "Yes"));
     EXPECT_TRUE(live_files_are("night\n", original_profile));
     EXPECT_EQ(read_text(user.file("fast.ini")), "edited for fast\n");
     EXPECT_TRUE(tray_shows_active("Night"));
 
     write_text(game(), "edited for night\n");
-    activate_from_window("Fast");
+    ASSERT_NO_FATAL_FAILURE(activate_from_window("Fast"));
     ASSERT_TRUE(driver.click("push button", "No"));
     EXPECT_TRUE(live_files_are("edited for fast\n", original_profile));
     EXPECT_EQ(read_text(user.file("night.ini")), "night\n");
     EXPECT_TRUE(tray_shows_active("Fast"));
 
     write_text(game(), "edited again\n");
-    activate_from_window("Night");
+    ASSERT_NO_FATAL_FAILURE(activate_from_window("Night"));
     ASSERT_TRUE(driver.click("push button", "Cancel"));
     EXPECT_TRUE(wait_until([&] { return !driver.find("push button", "Cancel"); }));
     EXPECT_EQ(read_text(game()), "edited again\n");
