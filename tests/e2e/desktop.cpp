@@ -1,5 +1,6 @@
 #include "desktop.h"
 
+#include <iostream>
 #include <thread>
 
 namespace quendrel::testing {
@@ -65,6 +66,12 @@ Desktop::Desktop() {
     tray_host_.start("trayer", {"--edge", "top", "--align", "right", "--widthtype", "request", "--height", "32"});
     if (!tray_host_.waitForStarted()) return;
     ready_ = wait_until([&] { return x_tool("xdotool", {"search", "--name", "^panel$"}).exit_code == 0; });
+    // What a rare start-up failure looks like, for whoever meets it.
+    if (!ready_) {
+        std::cerr << "desktop " << display_.toStdString() << ": the tray host "
+                  << (tray_host_.state() == QProcess::Running ? "runs without a panel window" : "ended") << "; "
+                  << tray_host_.readAllStandardError().toStdString() << std::endl;
+    }
 }
 
 Desktop::~Desktop() {
