@@ -138,7 +138,7 @@ void BM_ActivateSet_Tree(benchmark::State& state) {
                  ConfigSet{4, "Work", std::nullopt, {Alternative{2, data().tree.string()}}}}}};
     for (auto _ : state) {
         state.PauseTiming();
-        remove_path(data().root / "app");
+        if (!remove_path(data().root / "app")) state.SkipWithError("could not clear the live folder");
         fs::create_directories(live);
         std::ofstream(live / "settings.ini") << "original";
         quendrel::State switch_state;
@@ -148,7 +148,7 @@ void BM_ActivateSet_Tree(benchmark::State& state) {
         const auto outcome = activate_set(session.value(), programs, switch_state, 1, 4, false);
         if (!outcome) state.SkipWithError(outcome.error().message.c_str());
     }
-    remove_path(data().root / "app");
+    best_effort(remove_path(data().root / "app"));
     report_bytes(state, data().tree_bytes.size());
 }
 

@@ -1,9 +1,8 @@
 #include "switcher/activate_set.h"
 
-#include <algorithm>
-
 #include "model/active_set.h"
 #include "base/language_flag.h"
+#include "model/find_by_id.h"
 #include "paths/stored_path.h"
 
 namespace quendrel {
@@ -11,13 +10,11 @@ namespace quendrel {
 Result<SwitchOutcome, SwitchError> activate_set(const SwitchSession& session, const std::vector<Program>& programs,
                                                State& state, Id program_id, Id set_id, bool reapply) {
     using Outcome = Result<SwitchOutcome, SwitchError>;
-    const auto program = std::find_if(programs.begin(), programs.end(),
-                                      [&](const Program& p) { return p.id == program_id; });
-    if (program == programs.end())
+    const Program* program = find_by_id(programs, program_id);
+    if (program == nullptr)
         return Outcome::failure({bilingual("Programm nicht gefunden.", "Program not found."), false});
-    const auto set = std::find_if(program->sets.begin(), program->sets.end(),
-                                  [&](const ConfigSet& s) { return s.id == set_id; });
-    if (set == program->sets.end())
+    const ConfigSet* set = find_by_id(program->sets, set_id);
+    if (set == nullptr)
         return Outcome::failure({bilingual("Configset nicht gefunden.", "Config set not found."), false});
 
     const auto live_sources = set_sources(*program, active_set_of(state, *program));
@@ -27,10 +24,10 @@ Result<SwitchOutcome, SwitchError> activate_set(const SwitchSession& session, co
         items.push_back({expand_path(target.path), live_sources.at(target.id), wanted_sources.at(target.id),
                          target.id, target.kind, reapply});
     }
-    const bool is_default = set == program->sets.begin();
+    const bool is_default = set == &program->sets.front();
     const StateChange change{program->id, is_default ? std::nullopt : std::optional<Id>(set_id), program->name,
                              set->name};
-    return switch_and_record(session, items, change, state);
+    return switch_and_record(session, items, programs, change, state);
 }
 
 }  // namespace quendrel

@@ -37,7 +37,10 @@ void clear_readonly_entry(const OpenFolder& in, const std::string& name) {
     const EntryType type = info.value().type;
     // A link's mode is its target's: changing it would follow the link.
     if (type == EntryType::Missing || type == EntryType::Link) return;
-    if ((info.value().mode & owner_write) == 0) file_ops().set_mode(in, name, info.value().mode | owner_write);
+    // Only to let the removal that follows succeed; that removal reports its own failure.
+    if ((info.value().mode & owner_write) == 0) {
+        best_effort(file_ops().set_mode(in, name, info.value().mode | owner_write));
+    }
     if (type != EntryType::Folder) return;
     auto folder = file_ops().open_folder(in, name);
     if (!folder) return;
@@ -80,10 +83,10 @@ IoStatus remove_path(const std::filesystem::path& path) {
 }
 
 void clear_readonly(const std::filesystem::path& path) {
-    in_parent(path, [](const OpenFolder& in, const std::string& name) {
+    best_effort(in_parent(path, [](const OpenFolder& in, const std::string& name) {
         clear_readonly_entry(in, name);
         return IoStatus{};
-    });
+    }));
 }
 
 bool path_exists(const std::filesystem::path& path) {

@@ -13,6 +13,7 @@
 #include "platform/ownership.h"
 #include "switcher/switch_error.h"
 #include "switcher/switch_files.h"
+#include "switcher/switch_plan.h"
 
 namespace quendrel {
 namespace {
@@ -139,6 +140,7 @@ Step check_item(const SwitchItem& item) {
 struct Place {
     std::optional<Identity> self;
     std::set<Identity> above;
+    std::optional<Identity> folder;  // the folder that holds it
 };
 
 Checked<Place> place_of(const path& p) {
@@ -151,6 +153,7 @@ Checked<Place> place_of(const path& p) {
     for (path above = folder.value();; above = above.parent_path()) {
         auto info = followed_info(above);
         if (!info) return Checked<Place>::failure(info.error());
+        if (!place.folder) place.folder = identity(info.value());
         place.above.insert(identity(info.value()));
         if (!above.has_relative_path()) break;
     }
@@ -159,7 +162,7 @@ Checked<Place> place_of(const path& p) {
 
 bool inside(const Place& inner, const Place& outer) { return outer.self && inner.above.contains(*outer.self); }
 
-Step check_overlap(const SwitchItem& a, const Place& at_a, const SwitchItem& b, const Place& at_b) {
+Step check_nesting(const SwitchItem& a, const Place& at_a, const SwitchItem& b, const Place& at_b) {
     if (at_a.self && at_a.self == at_b.self)
         return refusal(a.live, fill(bilingual("Dies ist dieselbe Datei wie das Ziel {}.",
                                               "This is the same file as the target {}."),
@@ -170,6 +173,56 @@ Step check_overlap(const SwitchItem& a, const Place& at_a, const SwitchItem& b, 
                        fill(bilingual("Dies liegt im Ziel {}; Ziele dürfen nicht ineinander liegen.",
                                       "This lies inside the target {}; targets must not lie inside each other."),
                             {(a_inner ? b.live : a.live).native()}));
+    }
+    return {};
+}
+
+// Two targets of one switch.
+Step check_overlap(const SwitchItem& a, const Place& at_a, const SwitchItem& b, const Place& at_b) {
+    if (auto nested = check_nesting(a, at_a, b, at_b); !nested) return nested;
+    if (at_a.folder && at_a.folder == at_b.folder && helper_names_collide(a.live, b.live)) {
+        const bool a_longer = a.live.filename().native().size() > b.live.filename().native().size();
+        return refusal(a_longer ? a.live : b.live,
+                       fill(bilingual("Die Hilfsdateien dieses Ziels in .quendrel hießen wie die des Ziels {}; die "
+                                      "beiden können nicht zusammen umgeschaltet werden.",
+                                      "This target's helper files in .quendrel would have the same names as those "
+                                      "of the target {}; the two cannot be switched together."),
+                            {(a_longer ? b.live : a.live).native()}));
+    }
+    return {};
+}
+
+struct PlacedOther {
+    const OtherTarget* target;
+    Place place;
+};
+
+// The other programs' targets that can be looked at: one that cannot cannot be compared either, and is
+// no reason to refuse a switch.
+std::vector<PlacedOther> place_others(const std::vector<OtherTarget>& others) {
+    std::vector<PlacedOther> placed;
+    for (const OtherTarget& other : others) {
+        if (auto place = place_of(other.live)) placed.push_back({&other, std::move(place.value())});
+    }
+    return placed;
+}
+
+// Another program's target is never moved or overwritten by this switch.
+Step check_other_targets(const SwitchItem& item, const Place& at_item, const std::vector<PlacedOther>& others) {
+    for (const auto& [other, at_other] : others) {
+        if (at_item.self && at_item.self == at_other.self)
+            return refusal(item.live, fill(bilingual("Dies ist dieselbe Datei wie das Ziel {} des Programms „{}“; "
+                                                     "ein Wechsel hier würde die Datei jenes Programms ändern.",
+                                                     "This is the same file as the target {} of the program “{}”; "
+                                                     "a switch here would change that program's file."),
+                                           {other->live.native(), other->program_name}));
+        if (inside(at_item, at_other) || inside(at_other, at_item))
+            return refusal(item.live, fill(bilingual("Dieses Ziel und das Ziel {} des Programms „{}“ liegen "
+                                                     "ineinander; ein Wechsel hier würde die Dateien jenes Programms "
+                                                     "ändern.",
+                                                     "This target and the target {} of the program “{}” lie inside "
+                                                     "each other; a switch here would change that program's files."),
+                                           {other->live.native(), other->program_name}));
     }
     return {};
 }
@@ -187,7 +240,8 @@ Step check_data_folder(const SwitchItem& item, const Place& at_item, const Place
 
 }  // namespace
 
-Step check_live_sides(const std::vector<const SwitchItem*>& selected) {
+Step check_live_sides(const std::vector<const SwitchItem*>& selected, const std::vector<const SwitchItem*>& unselected,
+                      const std::vector<OtherTarget>& others) {
     std::vector<Place> places;
     for (const SwitchItem* item : selected) {
         if (auto checked = check_item(*item); !checked) return checked;
@@ -197,8 +251,18 @@ Step check_live_sides(const std::vector<const SwitchItem*>& selected) {
     }
     auto data = place_of(data_dir());
     if (!data) return Step::failure(data.error());
+    const auto placed_others = place_others(others);
+    // The program's targets that stay as they are must not be moved along either.
+    std::vector<std::pair<const SwitchItem*, Place>> staying;
+    for (const SwitchItem* item : unselected) {
+        if (auto place = place_of(item->live)) staying.emplace_back(item, std::move(place.value()));
+    }
     for (std::size_t i = 0; i < selected.size(); ++i) {
         if (auto checked = check_data_folder(*selected[i], places[i], data.value()); !checked) return checked;
+        if (auto checked = check_other_targets(*selected[i], places[i], placed_others); !checked) return checked;
+        for (const auto& [item, place] : staying) {
+            if (auto checked = check_nesting(*selected[i], places[i], *item, place); !checked) return checked;
+        }
         for (std::size_t j = i + 1; j < selected.size(); ++j) {
             if (auto checked = check_overlap(*selected[i], places[i], *selected[j], places[j]); !checked)
                 return checked;

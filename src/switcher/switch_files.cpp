@@ -11,6 +11,7 @@
 #include "switcher/file_tree.h"
 #include "switcher/fingerprint.h"
 #include "switcher/journal.h"
+#include "switcher/lent_write.h"
 #include "switcher/live_checks.h"
 #include "switcher/source_compare.h"
 #include "switcher/switch_error.h"
@@ -110,7 +111,13 @@ Checked<CopyOwnership> version_ownership(const path& live) {
     return CopyOwnership{CopyOwnership::Kind::Given, info.value().owner, info.value().group};
 }
 
-Step stage(const PlannedStep& step, const ItemPlan& plan, Journal& journal, std::map<Id, Fingerprint>& fingerprints) {
+// What a running switch keeps besides its undo journal.
+struct Progress {
+    SwitchOutcome outcome;
+    WriteLoans loans;
+};
+
+Step stage(const PlannedStep& step, const ItemPlan& plan, Journal& journal, Progress& progress) {
     journal.push_back({JournalEntry::Kind::Delete, step.to, {}});
     const bool folder = plan.kind == TargetKind::Folder;
     // A set version is fingerprinted while it is copied; the original needs no fingerprint and comes
@@ -120,9 +127,13 @@ Step stage(const PlannedStep& step, const ItemPlan& plan, Journal& journal, std:
         if (!ownership) return fail(ownership.error());
         auto copied = copy_with_fingerprint(step.from, step.to, folder, ownership.value());
         if (!copied) return fail(switch_error_for(step.to, copied.error()));
-        fingerprints[plan.target_id] = copied.value();
+        progress.outcome.fingerprints[plan.target_id] = copied.value();
     } else if (auto copied = stream_entry(step.from, &step.to, nullptr, {CopyOwnership::Kind::Source}); !copied) {
         return fail(switch_error_for(step.to, copied.error()));
+    }
+    // A copy of a read-only folder can only be moved into place with write permission of its own.
+    if (folder) {
+        if (auto lent = lend_write_to_copy(plan, step.to, progress.loans); !lent) return lent;
     }
     // The copy must be on disk before a rename makes it the live content.
     if (auto synced = file_ops().sync_file_system(step.to.parent_path()); !synced)
@@ -132,9 +143,9 @@ Step stage(const PlannedStep& step, const ItemPlan& plan, Journal& journal, std:
 
 // Runs one planned step; the undo journal learns of it before a creation (so that a partial copy is
 // removed too) and after a rename.
-Step run_step(const PlannedStep& step, const ItemPlan& plan, Journal& journal, SwitchOutcome& outcome) {
+Step run_step(const PlannedStep& step, const ItemPlan& plan, Journal& journal, Progress& progress) {
     switch (step.kind) {
-        case PlannedStep::Kind::Copy: return stage(step, plan, journal, outcome.fingerprints);
+        case PlannedStep::Kind::Copy: return stage(step, plan, journal, progress);
         case PlannedStep::Kind::Marker:
             journal.push_back({JournalEntry::Kind::Delete, step.to, {}});
             if (auto written = file_ops().write_file(step.to, ""); !written)
@@ -152,13 +163,13 @@ Step sync_renames(const ItemPlan& plan) {
     return {};
 }
 
-Step apply_item(const ItemPlan& plan, Journal& journal, SwitchOutcome& outcome) {
+Step apply_item(const ItemPlan& plan, Journal& journal, Progress& progress) {
     const path managed = managed_path(plan.live, new_suffix).parent_path();
     auto made = make_folders(managed);
     if (!made) return fail(switch_error_for(managed, made.error()));
     for (const auto& folder : made.value()) journal.push_back({JournalEntry::Kind::CreatedFolder, folder, {}});
     for (const PlannedStep& step : plan.steps) {
-        if (auto done = run_step(step, plan, journal, outcome); !done) return done;
+        if (auto done = run_step(step, plan, journal, progress); !done) return done;
     }
     return sync_renames(plan);
 }
@@ -173,12 +184,49 @@ Checked<std::vector<ItemPlan>> plan_items(const std::vector<const SwitchItem*>& 
     return plans;
 }
 
-// Undoes what was done. The journal on disk goes only when everything is back as it was; otherwise
-// the next start finds it and tries again.
-SwitchError roll_back_switch(SwitchError error, const Journal& journal) {
-    const auto failures = roll_back(journal);
+// Undoes what was done and gives back the write permission taken. The journal on disk goes only when
+// everything is back as it was; otherwise the next start finds it and tries again.
+SwitchError roll_back_switch(SwitchError error, const Journal& journal, const Progress& progress,
+                             const std::vector<ItemPlan>& plans) {
+    auto failures = roll_back(journal);
+    const auto not_given_back = give_back_write(progress.loans, plans, false);
+    failures.insert(failures.end(), not_given_back.begin(), not_given_back.end());
     if (failures.empty()) remove_journal();
     return with_rollback_failures(std::move(error), failures);
+}
+
+// Journals the plans, then carries them out, all or nothing.
+Result<SwitchOutcome, SwitchError> carry_out(const std::vector<ItemPlan>& plans, const StateChange& change,
+                                             const RecordOutcome& record) {
+    using Outcome = Result<SwitchOutcome, SwitchError>;
+    auto loans = write_loans(plans);
+    if (!loans) return Outcome::failure(loans.error());
+    if (auto written = write_journal({change, plans, loans.value()}); !written) return Outcome::failure(written.error());
+    Progress progress{{}, loans.value()};
+    Journal journal;
+    const auto undo = [&](SwitchError error) {
+        return Outcome::failure(roll_back_switch(std::move(error), journal, progress, plans));
+    };
+    if (auto lent = lend_write(progress.loans); !lent) return undo(lent.error());
+    for (const ItemPlan& plan : plans) {
+        if (auto applied = apply_item(plan, journal, progress); !applied) return undo(applied.error());
+    }
+    // From here on the switch is finished, never undone. The mark is made durable by the flush of
+    // state.json's folder, before the helpers are cleared: without the helpers a finished item would
+    // look untouched.
+    if (auto marked = mark_journal_placed(); !marked) return undo(marked.error());
+    SwitchOutcome& outcome = progress.outcome;
+    for (const ItemPlan& plan : plans) {
+        outcome.notes.insert(outcome.notes.end(), plan.notes.begin(), plan.notes.end());
+        outcome.switched.push_back(plan.target_id);
+    }
+    // Unless recorded, the next start clears the helpers, records it and gives back the write permission.
+    if (!record(outcome)) return outcome;
+    for (const ItemPlan& plan : plans) clean_up(plan);
+    const auto not_given_back = give_back_write(progress.loans, plans, true);
+    outcome.notes.insert(outcome.notes.end(), not_given_back.begin(), not_given_back.end());
+    if (not_given_back.empty()) remove_journal();  // else the next start tries again
+    return outcome;
 }
 }  // namespace
 
@@ -186,42 +234,24 @@ path source_path_for(const path& live, const std::optional<path>& source) {
     return source ? *source : managed_path(live, backup_suffix);
 }
 
-Result<SwitchOutcome, SwitchError> switch_files(const std::vector<SwitchItem>& items, const StateChange& change,
+Result<SwitchOutcome, SwitchError> switch_files(const std::vector<SwitchItem>& items,
+                                                const std::vector<OtherTarget>& others, const StateChange& change,
                                                 const RecordOutcome& record) {
     using Outcome = Result<SwitchOutcome, SwitchError>;
-    std::vector<const SwitchItem*> selected;
-    for (const auto& item : items) {
-        if (takes_part(item)) selected.push_back(&item);
-    }
+    std::vector<const SwitchItem*> selected, unselected;
+    for (const auto& item : items) (takes_part(item) ? selected : unselected).push_back(&item);
     for (const SwitchItem* item : selected) {
         if (auto checked = check_item(*item); !checked) return Outcome::failure(checked.error());
     }
-    if (auto checked = check_live_sides(selected); !checked) return Outcome::failure(checked.error());
+    if (auto checked = check_live_sides(selected, unselected, others); !checked) return Outcome::failure(checked.error());
     auto plans = plan_items(selected);
     if (!plans) return Outcome::failure(plans.error());
-    SwitchOutcome outcome;
     if (plans.value().empty()) {
+        SwitchOutcome outcome;
         record(outcome);
         return outcome;
     }
-    if (auto written = write_journal({change, plans.value()}); !written) return Outcome::failure(written.error());
-    Journal journal;
-    for (const ItemPlan& plan : plans.value()) {
-        if (auto applied = apply_item(plan, journal, outcome); !applied)
-            return Outcome::failure(roll_back_switch(applied.error(), journal));
-    }
-    // From here on the switch is finished, never undone. The mark is made durable by the flush of
-    // state.json's folder, before the helpers are cleared: without the helpers a finished item would
-    // look untouched.
-    if (auto marked = mark_journal_placed(); !marked) return Outcome::failure(roll_back_switch(marked.error(), journal));
-    for (const ItemPlan& plan : plans.value()) {
-        outcome.notes.insert(outcome.notes.end(), plan.notes.begin(), plan.notes.end());
-        outcome.switched.push_back(plan.target_id);
-    }
-    if (!record(outcome)) return outcome;  // the next start clears the helpers and records it
-    for (const ItemPlan& plan : plans.value()) clean_up(plan);
-    remove_journal();
-    return outcome;
+    return carry_out(plans.value(), change, record);
 }
 
 }  // namespace quendrel

@@ -118,9 +118,9 @@ TEST_F(ShellOnDesktop, CommandLineSwitchesAndTheRunningInstanceReloads) {
     EXPECT_EQ(run.exit_code, 0) << run.err;
     EXPECT_TRUE(live_file_is(user, "fast\n"));
     EXPECT_TRUE(state_records_fast(user));
-    // The menu and the tooltip are updated one after the other, each with a dump of its own.
-    EXPECT_TRUE(wait_until([&] { return user.tray_shows("[x] Fast") && user.tray_shows("Game: Fast"); }))
-        << read_text(user.tray_dump());
+    EXPECT_TRUE(wait_until([&] { return user.tray_shows("[x] Fast"); })) << read_text(user.tray_dump());
+    // The tooltip may follow the menu a moment later.
+    EXPECT_TRUE(wait_until([&] { return user.tray_shows("Game: Fast"); })) << read_text(user.tray_dump());
     EXPECT_EQ(read_text(user.data_folder() / "config.json"), config_before);
 }
 

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "app/app_state.h"
+
+namespace quendrel {
+
+// Writes config.json and state.json, then brings everything that shows them up to date: registers the
+// hotkeys anew (not while a hotkey is being recorded) and refreshes tray and window. Never stops early;
+// one text per failure.
+std::vector<std::string> save_and_refresh_everywhere(AppState& app);
+
+}  // namespace quendrel
