@@ -2,10 +2,12 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <chrono>
 #include <filesystem>
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <thread>
 
 #include "app/app_state.h"
 #include "app/command_line.h"
@@ -104,13 +106,22 @@ std::string event_loop_error_text(const std::string& reason) {
     return bilingual("Fehler in der Ereignisschleife: ", "Event loop error: ") + reason;
 }
 
+// The running instance takes its lock before it listens (it recovers and loads its data in between):
+// a start in that moment waits for the listener rather than lose the request.
+void ask_running_instance_to_show(const std::filesystem::path& runtime_folder) {
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!signal_instance_event(runtime_folder, InstanceEvent::Show) && std::chrono::steady_clock::now() < give_up) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+}
+
 // The toolkit, then everything built on it; leaving this function tears them down in the reverse
 // order, so every Qt object of the run is gone before the QApplication.
 int run_tray_application(const std::string& argv0, SettingsWindowControl& window) {
     auto folder = runtime_folder();
     const auto lock = folder ? acquire_instance_lock(folder.value()) : Result<InstanceLock>::failure(folder.error());
     if (lock && lock.value() == InstanceLock::HeldByAnother) {
-        (void)signal_instance_event(folder.value(), InstanceEvent::Show);
+        ask_running_instance_to_show(folder.value());
         return 0;
     }
     // Without a display there is no tray to live in and no box to say so: the text goes to stderr.
