@@ -56,7 +56,7 @@ int run() {
             std::fprintf(stderr, "the window did not open\n");
             return 1;
         }
-        close_window(desktop, visible_window(desktop));
+        desktop.close_window(QString::fromStdString(visible_window(desktop)));
         if (!wait_until([&] { return visible_window(desktop).empty(); })) {
             std::fprintf(stderr, "the window stayed open\n");
             return 1;
@@ -67,7 +67,7 @@ int run() {
     std::printf("%-52s %7.1f MiB (goal <= 40)\n", "tray RSS, idle", idle);
     std::printf("%-52s %7.1f MiB (goal <= 60)\n", "tray RSS, window opened and closed 5 times", after);
     std::printf("%-52s %7.1f MiB\n", "tray peak RSS (window open)", peak);
-    desktop.choose_last_tray_menu_item();  // Quit
+    desktop.choose_in_tray_menu({"Up", "Return"});  // Quit
     finish(*tray);
     return 0;
 }

@@ -1,7 +1,9 @@
 #include "app/application.h"
 
+#include <chrono>
 #include <filesystem>
 #include <iostream>
+#include <thread>
 
 #include "app/command_line.h"
 #include "app/command_line_args.h"
@@ -26,12 +28,21 @@ int refuse_elevated_run(const std::string& reason) {
     return 1;
 }
 
+// The running instance takes its lock before it listens (it recovers and loads its data in between):
+// a start in that moment waits for the listener rather than lose the request.
+void ask_running_instance_to_show(const std::filesystem::path& runtime_folder) {
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!signal_instance_event(runtime_folder, InstanceEvent::Show) && std::chrono::steady_clock::now() < give_up) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+}
+
 // A second start asks the running instance to show its window: it needs no display of its own.
 int start_tray_instance(const std::string& argv0, SettingsWindowControl& window) {
     const auto folder = runtime_folder();
     const auto lock = folder ? acquire_instance_lock(folder.value()) : Result<InstanceLock>::failure(folder.error());
     if (lock && lock.value() == InstanceLock::HeldByAnother) {
-        (void)signal_instance_event(folder.value(), InstanceEvent::Show);
+        ask_running_instance_to_show(folder.value());
         return 0;
     }
     TrayInstance instance;

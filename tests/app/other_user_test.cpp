@@ -50,6 +50,9 @@ protected:
         write_text(home / "sets" / "A.ini", "A");
         write_text(home / "sets" / "Aprof" / "p.txt", "A prof");
         fs::create_directories(shared);
+        // The build folder may lie where the other user cannot reach it (under /root, say).
+        fs::create_directories(program.parent_path());
+        fs::copy_file(QUENDREL_PROGRAM, program);
     }
 
     void write_config(const fs::path& file_target, const fs::path& folder_target) {
@@ -66,7 +69,7 @@ protected:
     // The program's command line, as the unprivileged user; its messages with its output.
     ProgramRun activate_as_nobody(const std::string& set) const {
         ChildProcess child({"/bin/sh", "-c", "exec \"$@\" 2>&1", "sh", "setpriv", "--reuid=65534", "--regid=65534",
-                            "--clear-groups", QUENDREL_PROGRAM, "--activate", "Game", set, "--skip-edits",
+                            "--clear-groups", program.native(), "--activate", "Game", set, "--skip-edits",
                             "--data-dir", (home / "data").native()},
                            {"DISPLAY=", "WAYLAND_DISPLAY=", "HOME=" + home.native(),
                             "XDG_CONFIG_HOME=" + (home / ".config").native(),
@@ -81,6 +84,7 @@ protected:
     TempFolder tmp;
     fs::path home = tmp / "home";
     fs::path shared = tmp / "shared";  // like /tmp: every user can write to it, sticky
+    fs::path program = tmp / "bin" / "quendrel";
 };
 
 TEST_F(OtherUser, WhatAnotherUserPutInTheWayIsRefusedAndNothingChanges) {

@@ -77,7 +77,6 @@ protected:
         user.start_tray_instance();
         ASSERT_TRUE(wait_until([&] { return user.tray_shows("Game: Default"); })) << read_text(user.tray_dump());
         ASSERT_TRUE(wait_until([&] { return tray_host_holds_icon(); }));
-        ASSERT_TRUE(wait_until([&] { return user.instance_listens(); }));
     }
 
     bool tray_host_holds_icon() const {
@@ -161,6 +160,30 @@ TEST_F(ShellOnDesktop, HoldingAHotkeyActivatesOnce) {
     }));
 }
 
+// Another process holds the switch lock, as a long switch from the command line does: the tray does
+// not sit waiting for it but says so, and switches once the other one is done.
+TEST_F(ShellOnDesktop, AHotkeyWhileAnotherProcessSwitchesSaysSoAndWorksAgainAfterwards) {
+    const auto box_log = user.home() / "boxes.txt";
+    user.set_variable("QUENDREL_BOX_LOG", QString::fromStdString(box_log.string()));
+    start_in_tray();
+    const auto holding = user.home() / "holding";
+    QProcess other;
+    other.start("flock", {"--exclusive", QString::fromStdString((user.data_folder() / "switch.lock").string()), "-c",
+                          "touch '" + QString::fromStdString(holding.string()) + "'; read line"});
+    ASSERT_TRUE(wait_until([&] { return std::filesystem::exists(holding); }));
+
+    ASSERT_EQ(desktop.x_tool("xdotool", {"key", "ctrl+alt+1"}).exit_code, 0);
+    ASSERT_TRUE(wait_until([&] { return read_text(box_log).find("Another switch is still running.") != std::string::npos; }))
+        << read_text(box_log);
+    ASSERT_TRUE(desktop.answer_box("Return"));
+    EXPECT_TRUE(live_file_is(user, "original\n"));
+
+    other.closeWriteChannel();  // the other switch ends
+    ASSERT_TRUE(other.waitForFinished(10000));
+    ASSERT_EQ(desktop.x_tool("xdotool", {"key", "ctrl+alt+1"}).exit_code, 0);
+    EXPECT_TRUE(wait_until([&] { return live_file_is(user, "fast\n"); }));
+}
+
 struct QuitCase {
     const char* name;
     bool window_open;
@@ -178,12 +201,11 @@ TEST_P(QuitFromTheTray, EndsTheProgramWithZero) {
         ASSERT_TRUE(wait_until([&] { return user.tray_shows("Game: Default"); })) << read_text(user.tray_dump());
     }
     ASSERT_TRUE(wait_until([&] { return tray_host_holds_icon(); }));
-    ASSERT_TRUE(wait_until([&] { return user.instance_listens(); }));
     if (GetParam().window_open) {
         ASSERT_EQ(user.run({}).exit_code, 0);
         ASSERT_TRUE(wait_until([&] { return settings_window_visible(); }));
     }
-    ASSERT_TRUE(desktop.choose_last_tray_menu_item());
+    ASSERT_TRUE(desktop.choose_in_tray_menu({"Up", "Return"}));  // Quit
     ASSERT_TRUE(tray.waitForFinished(20000));
     EXPECT_EQ(tray.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(tray.exitCode(), 0) << tray.readAllStandardError().toStdString();
