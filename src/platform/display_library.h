@@ -35,8 +35,8 @@ public:
                          const std::optional<std::string>& instance_error) = 0;
 };
 
-// The library's file name, found through the program's library path, and the C function it offers
-// itself through.
+// The library's file name, found beside the program or in its installed library folder, and the C
+// function it offers itself through.
 inline constexpr const char* display_library_file = "libquendrel_display.so";
 inline constexpr const char* display_library_entry = "quendrel_display_library";
 using DisplayLibraryEntry = DisplayLibrary*();
