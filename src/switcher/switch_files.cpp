@@ -1,6 +1,7 @@
 #include "switcher/switch_files.h"
 
 #include <map>
+#include <set>
 #include <string>
 
 #include "base/language_flag.h"
@@ -124,9 +125,6 @@ Step stage(const PlannedStep& step, const ItemPlan& plan, Journal& journal, std:
     } else if (auto copied = stream_entry(step.from, &step.to, nullptr, {CopyOwnership::Kind::Source}); !copied) {
         return fail(switch_error_for(step.to, copied.error()));
     }
-    // The copy must be on disk before a rename makes it the live content.
-    if (auto synced = file_ops().sync_file_system(step.to.parent_path()); !synced)
-        return fail(switch_error_for(step.to, synced.error()));
     return {};
 }
 
@@ -145,22 +143,58 @@ Step run_step(const PlannedStep& step, const ItemPlan& plan, Journal& journal, S
     return {};
 }
 
-Step sync_renames(const ItemPlan& plan) {
-    for (const path& folder : {parent_of(plan.live), managed_path(plan.live, new_suffix).parent_path()}) {
-        if (auto synced = file_ops().sync_folder(folder); !synced) return fail(switch_error_for(folder, synced.error()));
+// Where the item's staging ends: every copy and marker, and the leftovers parked before them. The
+// renames after it make the staged content live, so it must be on disk before them.
+std::size_t staging_end(const ItemPlan& plan) {
+    std::size_t end = 0;
+    for (std::size_t i = 0; i < plan.steps.size(); ++i) {
+        if (plan.steps[i].kind != PlannedStep::Kind::Rename) end = i + 1;
+    }
+    return end;
+}
+
+Step run_steps(const ItemPlan& plan, std::size_t first, std::size_t end, Journal& journal, SwitchOutcome& outcome) {
+    for (std::size_t i = first; i < end; ++i) {
+        if (auto done = run_step(plan.steps[i], plan, journal, outcome); !done) return done;
     }
     return {};
 }
 
-Step apply_item(const ItemPlan& plan, Journal& journal, SwitchOutcome& outcome) {
+Step stage_item(const ItemPlan& plan, Journal& journal, SwitchOutcome& outcome) {
     const path managed = managed_path(plan.live, new_suffix).parent_path();
     auto made = make_folders(managed);
     if (!made) return fail(switch_error_for(managed, made.error()));
     for (const auto& folder : made.value()) journal.push_back({JournalEntry::Kind::CreatedFolder, folder, {}});
-    for (const PlannedStep& step : plan.steps) {
-        if (auto done = run_step(step, plan, journal, outcome); !done) return done;
+    return run_steps(plan, 0, staging_end(plan), journal, outcome);
+}
+
+// One flush per file system that holds a managed folder: the staged copies, or the renames, of every
+// item on it at once. The target's own folder lies on the same file system, as a rename needs.
+Step flush_file_systems(const std::vector<ItemPlan>& plans) {
+    std::set<std::uint64_t> flushed;
+    for (const ItemPlan& plan : plans) {
+        const path managed = managed_path(plan.live, new_suffix).parent_path();
+        auto info = file_ops().entry_info(managed);
+        if (!info) return fail(switch_error_for(managed, info.error()));
+        if (!flushed.insert(info.value().device).second) continue;
+        if (auto synced = file_ops().sync_file_system(managed); !synced)
+            return fail(switch_error_for(managed, synced.error()));
     }
-    return sync_renames(plan);
+    return {};
+}
+
+// Stages every item, flushes, puts every item in place, flushes: each copy is on disk before the rename
+// that makes it live, and each rename before the journal is marked as placed.
+Step apply_plans(const std::vector<ItemPlan>& plans, Journal& journal, SwitchOutcome& outcome) {
+    for (const ItemPlan& plan : plans) {
+        if (auto staged = stage_item(plan, journal, outcome); !staged) return staged;
+    }
+    if (auto flushed = flush_file_systems(plans); !flushed) return flushed;
+    for (const ItemPlan& plan : plans) {
+        if (auto placed = run_steps(plan, staging_end(plan), plan.steps.size(), journal, outcome); !placed)
+            return placed;
+    }
+    return flush_file_systems(plans);
 }
 
 Checked<std::vector<ItemPlan>> plan_items(const std::vector<const SwitchItem*>& selected) {
@@ -206,10 +240,8 @@ Result<SwitchOutcome, SwitchError> switch_files(const std::vector<SwitchItem>& i
     }
     if (auto written = write_journal({change, plans.value()}); !written) return Outcome::failure(written.error());
     Journal journal;
-    for (const ItemPlan& plan : plans.value()) {
-        if (auto applied = apply_item(plan, journal, outcome); !applied)
-            return Outcome::failure(roll_back_switch(applied.error(), journal));
-    }
+    if (auto applied = apply_plans(plans.value(), journal, outcome); !applied)
+        return Outcome::failure(roll_back_switch(applied.error(), journal));
     // From here on the switch is finished, never undone. The mark is made durable by the flush of
     // state.json's folder, before the helpers are cleared: without the helpers a finished item would
     // look untouched.
