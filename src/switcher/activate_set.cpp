@@ -9,7 +9,8 @@
 namespace quendrel {
 
 Result<SwitchOutcome, SwitchError> activate_set(const SwitchSession& session, const std::vector<Program>& programs,
-                                               State& state, Id program_id, Id set_id, bool reapply) {
+                                               State& state, Id program_id, Id set_id, bool reapply,
+                                               const BeforePlacing& before_placing) {
     using Outcome = Result<SwitchOutcome, SwitchError>;
     const auto program = std::find_if(programs.begin(), programs.end(),
                                       [&](const Program& p) { return p.id == program_id; });
@@ -30,7 +31,7 @@ Result<SwitchOutcome, SwitchError> activate_set(const SwitchSession& session, co
     const bool is_default = set == program->sets.begin();
     const StateChange change{program->id, is_default ? std::nullopt : std::optional<Id>(set_id), program->name,
                              set->name};
-    return switch_and_record(session, items, change, state);
+    return switch_and_record(session, items, change, state, before_placing);
 }
 
 }  // namespace quendrel

@@ -1,5 +1,6 @@
 #include "switcher/switch_files.h"
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <string>
@@ -183,11 +184,32 @@ Step flush_file_systems(const std::vector<ItemPlan>& plans) {
     return {};
 }
 
+// Copies again the staged versions whose files were changed since they were staged.
+Step restage(const std::vector<ItemPlan>& plans, const std::vector<path>& changed, Journal& journal,
+             SwitchOutcome& outcome) {
+    for (const ItemPlan& plan : plans) {
+        for (const PlannedStep& step : plan.steps) {
+            const bool stale = step.kind == PlannedStep::Kind::Copy &&
+                               std::ranges::any_of(changed, [&](const path& p) { return same_source(p, step.from); });
+            if (!stale) continue;
+            if (auto removed = remove_path(step.to); !removed) return fail(switch_error_for(step.to, removed.error()));
+            if (auto staged = stage(step, plan, journal, outcome.fingerprints); !staged) return staged;
+        }
+    }
+    return {};
+}
+
 // Stages every item, flushes, puts every item in place, flushes: each copy is on disk before the rename
 // that makes it live, and each rename before the journal is marked as placed.
-Step apply_plans(const std::vector<ItemPlan>& plans, Journal& journal, SwitchOutcome& outcome) {
+Step apply_plans(const std::vector<ItemPlan>& plans, const BeforePlacing& before_placing, Journal& journal,
+                 SwitchOutcome& outcome) {
     for (const ItemPlan& plan : plans) {
         if (auto staged = stage_item(plan, journal, outcome); !staged) return staged;
+    }
+    if (before_placing) {
+        auto changed = before_placing();
+        if (!changed) return fail(changed.error());
+        if (auto restaged = restage(plans, changed.value(), journal, outcome); !restaged) return restaged;
     }
     if (auto flushed = flush_file_systems(plans); !flushed) return flushed;
     for (const ItemPlan& plan : plans) {
@@ -221,7 +243,7 @@ path source_path_for(const path& live, const std::optional<path>& source) {
 }
 
 Result<SwitchOutcome, SwitchError> switch_files(const std::vector<SwitchItem>& items, const StateChange& change,
-                                                const RecordOutcome& record) {
+                                                const RecordOutcome& record, const BeforePlacing& before_placing) {
     using Outcome = Result<SwitchOutcome, SwitchError>;
     std::vector<const SwitchItem*> selected;
     for (const auto& item : items) {
@@ -240,7 +262,7 @@ Result<SwitchOutcome, SwitchError> switch_files(const std::vector<SwitchItem>& i
     }
     if (auto written = write_journal({change, plans.value()}); !written) return Outcome::failure(written.error());
     Journal journal;
-    if (auto applied = apply_plans(plans.value(), journal, outcome); !applied)
+    if (auto applied = apply_plans(plans.value(), before_placing, journal, outcome); !applied)
         return Outcome::failure(roll_back_switch(applied.error(), journal));
     // From here on the switch is finished, never undone. The mark is made durable by the flush of
     // state.json's folder, before the helpers are cleared: without the helpers a finished item would

@@ -24,8 +24,8 @@ using RecordOutcome = std::function<bool(SwitchOutcome&)>;
 // items whose sources differ (or that are to be reapplied). Checks everything first and writes the
 // journal before the first change; a failure after it undoes every change, newest first. Once every
 // item is in place, `record` runs; only when it worked are the helpers cleared and the journal removed,
-// else the next start does that.
+// else the next start does that. `before_placing`, when given, runs between staging and placing.
 Result<SwitchOutcome, SwitchError> switch_files(const std::vector<SwitchItem>& items, const StateChange& change,
-                                                const RecordOutcome& record);
+                                                const RecordOutcome& record, const BeforePlacing& before_placing = {});
 
 }  // namespace quendrel

@@ -52,6 +52,7 @@ private:
 // the process meanwhile waits until this has returned. When the save fails, the outcome says so and
 // the next session writes state.json.
 Result<SwitchOutcome, SwitchError> switch_and_record(const SwitchSession& session, const std::vector<SwitchItem>& items,
-                                                     const StateChange& change, State& state);
+                                                     const StateChange& change, State& state,
+                                                     const BeforePlacing& before_placing = {});
 
 }  // namespace quendrel
