@@ -16,6 +16,8 @@
 namespace quendrel {
 namespace {
 
+constexpr off_t early_write_size = off_t{1} << 20;
+
 IoStatus last_error() { return IoStatus::failure(IoError{errno}); }
 
 IoStatus status_of(int rc) { return rc == 0 ? IoStatus{} : last_error(); }
@@ -247,8 +249,9 @@ IoStatus copy_open_file(int from, int folder, const char* name, std::span<unsign
     if (target.get() < 0) return last_error();
     IoStatus done = copy_content(from, target.get(), buffer, observe);
     if (done && ::fchmod(target.get(), st.st_mode & permission_bits) != 0) done = last_error();
-    // Start writing now, so that a later flush of the whole file system has little left to wait for.
-    if (done) ::sync_file_range(target.get(), 0, 0, SYNC_FILE_RANGE_WRITE);
+    // A large file starts writing now, so that the later flush of the whole file system has little
+    // left to wait for; small ones are cheaper written together by that flush.
+    if (done && st.st_size >= early_write_size) ::sync_file_range(target.get(), 0, 0, SYNC_FILE_RANGE_WRITE);
     if (done) done = target.close();
     // A new file that could not be filled is ours alone to remove.
     if (!done) ::unlinkat(folder, name, 0);
