@@ -1,5 +1,6 @@
 #include "switcher/live_checks.h"
 
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -185,6 +186,41 @@ Step check_data_folder(const SwitchItem& item, const Place& at_item, const Place
                                    {data_dir().native()}));
 }
 
+// Which targets are the same entry or lie one inside another, found by looking identities up instead
+// of comparing every pair: a switch of many targets stays fast.
+class OverlapIndex {
+public:
+    explicit OverlapIndex(const std::vector<Place>& places) : places_(places) {
+        for (std::size_t k = 0; k < places.size(); ++k) {
+            if (places[k].self) selves_[*places[k].self].push_back(k);
+            for (const Identity& folder : places[k].above) holders_[folder].push_back(k);
+        }
+    }
+
+    // The first target after `i` that is the same entry as it, holds it or lies in it.
+    std::optional<std::size_t> first_overlap_after(std::size_t i) const {
+        std::optional<std::size_t> first;
+        const auto take = [&](const std::map<Identity, std::vector<std::size_t>>& index, const Identity& key) {
+            const auto found = index.find(key);
+            if (found == index.end()) return;
+            for (const std::size_t k : found->second) {
+                if (k > i && (!first || k < *first)) first = k;
+            }
+        };
+        if (places_[i].self) {
+            take(selves_, *places_[i].self);
+            take(holders_, *places_[i].self);
+        }
+        for (const Identity& folder : places_[i].above) take(selves_, folder);
+        return first;
+    }
+
+private:
+    const std::vector<Place>& places_;
+    std::map<Identity, std::vector<std::size_t>> selves_;   // entry -> targets that are it
+    std::map<Identity, std::vector<std::size_t>> holders_;  // folder -> targets below it
+};
+
 }  // namespace
 
 Step check_live_sides(const std::vector<const SwitchItem*>& selected) {
@@ -197,12 +233,11 @@ Step check_live_sides(const std::vector<const SwitchItem*>& selected) {
     }
     auto data = place_of(data_dir());
     if (!data) return Step::failure(data.error());
+    const OverlapIndex index(places);
     for (std::size_t i = 0; i < selected.size(); ++i) {
         if (auto checked = check_data_folder(*selected[i], places[i], data.value()); !checked) return checked;
-        for (std::size_t j = i + 1; j < selected.size(); ++j) {
-            if (auto checked = check_overlap(*selected[i], places[i], *selected[j], places[j]); !checked)
-                return checked;
-        }
+        if (const auto j = index.first_overlap_after(i))
+            return check_overlap(*selected[i], places[i], *selected[*j], places[*j]);
     }
     return {};
 }
