@@ -105,7 +105,9 @@ RunResult activate(const CommandLineRequest& request, CommandLineBoxes& boxes) {
     // before anything is put in place, and Cancel undoes the staging.
     std::future<std::vector<ChangedFile>> edits;
     if (!request.skip_edits) {
-        edits = std::async(std::launch::async, [&programs = config.programs, &state, id = program->id] {
+        // Where no thread can be started, the check runs when the question is due.
+        const auto policy = std::launch::async | std::launch::deferred;
+        edits = std::async(policy, [&programs = config.programs, &state, id = program->id] {
             return list_changed_files(programs, state, id, std::nullopt);
         });
     }
