@@ -142,19 +142,33 @@ struct Place {
     std::set<Identity> above;
 };
 
-Checked<Place> place_of(const path& p) {
+// The folders above each folder, looked up once per check however many targets it holds.
+using FoldersAbove = std::map<path, std::set<Identity>>;
+
+Checked<std::set<Identity>> folders_above(const path& folder_path, FoldersAbove& known) {
+    if (const auto found = known.find(folder_path); found != known.end()) return found->second;
+    std::set<Identity> above;
+    auto folder = file_ops().resolve_links(folder_path);
+    if (folder) {  // a missing folder holds nothing yet
+        for (path p = folder.value();; p = p.parent_path()) {
+            auto info = followed_info(p);
+            if (!info) return Checked<std::set<Identity>>::failure(info.error());
+            above.insert(identity(info.value()));
+            if (!p.has_relative_path()) break;
+        }
+    }
+    known.emplace(folder_path, above);
+    return above;
+}
+
+Checked<Place> place_of(const path& p, FoldersAbove& known) {
     Place place;
     auto self = own_info(p);
     if (!self) return Checked<Place>::failure(self.error());
     if (self.value().type != EntryType::Missing) place.self = identity(self.value());
-    auto folder = file_ops().resolve_links(parent_of(p));
-    if (!folder) return place;  // a missing folder holds nothing yet
-    for (path above = folder.value();; above = above.parent_path()) {
-        auto info = followed_info(above);
-        if (!info) return Checked<Place>::failure(info.error());
-        place.above.insert(identity(info.value()));
-        if (!above.has_relative_path()) break;
-    }
+    auto above = folders_above(parent_of(p), known);
+    if (!above) return Checked<Place>::failure(above.error());
+    place.above = std::move(above.value());
     return place;
 }
 
@@ -225,13 +239,14 @@ private:
 
 Step check_live_sides(const std::vector<const SwitchItem*>& selected) {
     std::vector<Place> places;
+    FoldersAbove known;
     for (const SwitchItem* item : selected) {
         if (auto checked = check_item(*item); !checked) return checked;
-        auto place = place_of(item->live);
+        auto place = place_of(item->live, known);
         if (!place) return Step::failure(place.error());
         places.push_back(std::move(place.value()));
     }
-    auto data = place_of(data_dir());
+    auto data = place_of(data_dir(), known);
     if (!data) return Step::failure(data.error());
     const OverlapIndex index(places);
     for (std::size_t i = 0; i < selected.size(); ++i) {
