@@ -113,35 +113,6 @@ std::string visible_window() {
     return found.exit_code == 0 ? found.out.substr(0, found.out.find('\n')) : std::string();
 }
 
-// What a window manager sends when the user clicks the window's close button.
-void close_window(const std::string& window) {
-    const char* script = R"(
-import ctypes, sys
-x = ctypes.cdll.LoadLibrary("libX11.so.6")
-x.XOpenDisplay.restype = ctypes.c_void_p
-x.XInternAtom.restype = ctypes.c_ulong
-x.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
-x.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.c_void_p]
-x.XFlush.argtypes = [ctypes.c_void_p]
-class ClientMessage(ctypes.Structure):
-    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
-                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
-                ("format", ctypes.c_int), ("data", ctypes.c_long * 5)]
-class Event(ctypes.Union):
-    _fields_ = [("xclient", ClientMessage), ("pad", ctypes.c_long * 24)]
-d = x.XOpenDisplay(None)
-e = Event()
-e.xclient.type = 33
-e.xclient.window = int(sys.argv[1])
-e.xclient.message_type = x.XInternAtom(d, b"WM_PROTOCOLS", 0)
-e.xclient.format = 32
-e.xclient.data[0] = x.XInternAtom(d, b"WM_DELETE_WINDOW", 0)
-x.XSendEvent(d, int(sys.argv[1]), 0, 0, ctypes.byref(e))
-x.XFlush(d)
-)";
-    desktop().x_tool("python3", {"-c", script, QString::fromStdString(window)});
-}
-
 void BM_IdleTrayMemory(benchmark::State& state) {
     for (auto _ : state) {
         UserSession user(&desktop());
@@ -151,7 +122,7 @@ void BM_IdleTrayMemory(benchmark::State& state) {
         state.counters["rss_before_window_KiB"] = settled_resident_kib(pid);
         user.run({});  // a second start asks the first to show its window
         if (!wait_until([] { return !visible_window().empty(); })) state.SkipWithError("no window");
-        close_window(visible_window());
+        desktop().close_window(QString::fromStdString(visible_window()));
         if (!wait_until([] { return visible_window().empty(); })) state.SkipWithError("window stayed open");
         state.counters["rss_after_window_KiB"] = settled_resident_kib(pid);
     }

@@ -2,10 +2,12 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <chrono>
 #include <filesystem>
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <thread>
 
 #include "app/app_state.h"
 #include "app/command_line.h"
@@ -104,13 +106,22 @@ std::string event_loop_error_text(const std::string& reason) {
     return bilingual("Fehler in der Ereignisschleife: ", "Event loop error: ") + reason;
 }
 
+// The running instance takes its lock before it listens (it recovers and loads its data in between):
+// a start in that moment waits for the listener rather than lose the request.
+void ask_running_instance_to_show(const std::filesystem::path& runtime_folder) {
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!signal_instance_event(runtime_folder, InstanceEvent::Show) && std::chrono::steady_clock::now() < give_up) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+}
+
 // The toolkit, then everything built on it; leaving this function tears them down in the reverse
 // order, so every Qt object of the run is gone before the QApplication.
-int run_tray_application(const std::string& argv0) {
+int run_tray_application(const std::string& argv0, SettingsWindowControl& window) {
     auto folder = runtime_folder();
     const auto lock = folder ? acquire_instance_lock(folder.value()) : Result<InstanceLock>::failure(folder.error());
     if (lock && lock.value() == InstanceLock::HeldByAnother) {
-        (void)signal_instance_event(folder.value(), InstanceEvent::Show);
+        ask_running_instance_to_show(folder.value());
         return 0;
     }
     // Without a display there is no tray to live in and no box to say so: the text goes to stderr.
@@ -133,13 +144,14 @@ int run_tray_application(const std::string& argv0) {
     if (!app) return fail_with_box(app.error());
     const bool no_programs = app.value().programs.empty();
     InstalledAppState installed(std::move(app.value()));
+    const InstalledSettingsWindow installed_window(window);
     const auto listener = listen_for_instance_events(folder.value());
 
     std::vector<std::string> warnings = recovery.texts;
     warnings.insert(warnings.end(), config.value().warnings.begin(), config.value().warnings.end());
     if (state.value().warning) warnings.push_back(*state.value().warning);
     show_warnings(BoxParent(), warnings);
-    if (no_programs) show_settings_window();
+    if (no_programs) window.show();
 
     const int code = QApplication::exec();
     // Every change was saved when it was made: a loop that ends with an error loses nothing, so the
@@ -157,7 +169,7 @@ int refuse_elevated_run(const std::string& reason) {
 
 }  // namespace
 
-int run_application(const std::string& argv0, const std::vector<std::string>& args) {
+int run_application(const std::string& argv0, const std::vector<std::string>& args, SettingsWindowControl& window) {
     apply_language_setting(Language::Auto);
     // An elevated run works for the session that asked for it: its folders, from the start.
     if (const auto request = parse_command_line(args); request && request->elevated) {
@@ -167,7 +179,7 @@ int run_application(const std::string& argv0, const std::vector<std::string>& ar
     if (!args.empty()) {
         return run_command_line(args, std::filesystem::path(argv0).filename().string());
     }
-    return run_tray_application(argv0);
+    return run_tray_application(argv0, window);
 }
 
 }  // namespace quendrel

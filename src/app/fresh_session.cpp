@@ -6,7 +6,7 @@
 namespace quendrel {
 
 Result<FreshSession> open_fresh_session() {
-    auto opened = SwitchSession::open();
+    auto opened = SwitchSession::open(interactive_switch_lock_wait);
     if (!opened) return Result<FreshSession>::failure(opened.error());
     std::vector<std::string> recovered = opened.value().recovered();
     FreshSession fresh{std::move(opened.value()), std::move(recovered)};

@@ -6,12 +6,12 @@
 #include "app/elevated_retry.h"
 #include "app/fresh_session.h"
 #include "app/refresh.h"
+#include "app/save_and_refresh.h"
 #include "app/ui_post.h"
-#include "app/save_all.h"
-#include "app/settings_window.h"
 #include "model/active_set.h"
 #include "model/data_dir.h"
 #include "base/language_flag.h"
+#include "model/find_by_id.h"
 #include "model/state_file.h"
 #include "switcher/activate_set.h"
 #include "switcher/copy_back.h"
@@ -33,14 +33,9 @@ std::string switched_status_text(const std::string& set, const std::string& prog
     return "\u201e" + set + "\u201c f\u00fcr " + program + " " + (reapply ? "erneut angewendet" : "aktiviert");
 }
 
-const Program* program_with_id(const std::vector<Program>& programs, Id id) {
-    const auto found = std::ranges::find(programs, id, &Program::id);
-    return found == programs.end() ? nullptr : &*found;
-}
-
 std::string set_name(const Program& program, Id set) {
-    const auto found = std::ranges::find(program.sets, set, &ConfigSet::id);
-    return found == program.sets.end() ? std::string() : found->name;
+    const ConfigSet* found = find_by_id(program.sets, set);
+    return found == nullptr ? std::string() : found->name;
 }
 
 // The elevated run's outcome, shown as this instance's own: the state it left on disk, the status and
@@ -56,7 +51,7 @@ void show_elevated_outcome(Id program_id, Id set_id, const ElevatedOutcome& outc
         show_error(BoxParent(), *outcome.error);
         return;
     }
-    const Program* program = program_with_id(app->programs, program_id);
+    const Program* program = find_by_id(app->programs, program_id);
     const bool reapply = program && active_set_of(app->state, *program) == set_id;
     if (auto loaded = load_state()) app->state = std::move(loaded.value().state);
     if (outcome.error) {
@@ -92,7 +87,7 @@ Result<std::vector<std::string>, Failure> switch_and_save(const SwitchSession& s
         // The copied-back fingerprints matter less than the switch; it goes on even when this fails.
         (void)save_state(app.state);
     }
-    const Program* program = program_with_id(app.programs, program_id);
+    const Program* program = find_by_id(app.programs, program_id);
     if (!program) return Outcome::failure({bilingual("Programm nicht gefunden.", "Program not found.")});
     const bool reapply = active_set_of(app.state, *program) == set_id;
     const auto switched = activate_set(session, app.programs, app.state, program_id, set_id, reapply);

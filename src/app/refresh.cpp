@@ -7,8 +7,13 @@ namespace quendrel {
 
 void refresh_all(AppState& app) {
     if (app.tray_icon) update_tray(*app.tray_icon, app.programs, app.state, app.hotkey_conflicts);
-    refresh_window(app);
-    refresh_dialogs(app);
+    settings_window_control().refresh_window(app);
+    settings_window_control().refresh_dialogs(app);
+}
+
+void set_error_status(AppState& app, const std::string& text) {
+    app.status = AppStatus::failure(text);
+    settings_window_control().refresh_window(app);
 }
 
 }  // namespace quendrel

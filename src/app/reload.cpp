@@ -5,14 +5,10 @@
 
 #include "model/active_set.h"
 #include "base/language_flag.h"
+#include "model/find_by_id.h"
 
 namespace quendrel {
 namespace {
-
-const ConfigSet* set_with_id(const Program& program, Id id) {
-    const auto found = std::ranges::find(program.sets, id, &ConfigSet::id);
-    return found == program.sets.end() ? nullptr : &*found;
-}
 
 std::string activated_for_text(const std::string& set, const std::string& program) {
     return bilingual("\u201e" + set + "\u201c f\u00fcr " + program + " aktiviert",
@@ -26,7 +22,7 @@ void take_reloaded_state(const std::vector<Program>& programs, State& state, App
     for (const Program& program : programs) {
         const Id before = active_set_of(state, program);
         const Id after = active_set_of(reloaded, program);
-        const ConfigSet* set = set_with_id(program, after);
+        const ConfigSet* set = find_by_id(program.sets, after);
         if (before != after && set) message = activated_for_text(set->name, program.name);
     }
     state = std::move(reloaded);

@@ -1,27 +1,39 @@
 #pragma once
-// The settings window as the shell sees it: open it, bring it up to date, show a failure in it.
-
-#include <string>
+// The settings window as the application sees it. The window's controller implements this, and
+// start-up hands it to the application for the tray run; the application reaches the window only
+// through it.
 
 #include "app/app_state.h"
 #include "platform/message_boxes.h"
 
 namespace quendrel {
 
-// Creates the window when none is open, then shows it, restored and in front.
-void show_settings_window();
+class SettingsWindowControl {
+public:
+    virtual ~SettingsWindowControl() = default;
 
-// Brings the open window's content up to date; nothing without a window.
-void refresh_window(AppState& app);
-void refresh_dialogs(AppState& app);
+    // Creates the window when none is open, then shows it, restored and in front.
+    virtual void show() = 0;
+    // Opens the About view in the open window.
+    virtual void show_about() = 0;
+    // Bring the open window's content, or its dialogs, up to date; nothing without a window.
+    virtual void refresh_window(AppState& app) = 0;
+    virtual void refresh_dialogs(AppState& app) = 0;
+    // The window as the parent of a box, or none while it is closed.
+    virtual BoxParent parent(const AppState& app) = 0;
+};
 
-// A failure status, shown in the window at once (the tray is not refreshed).
-void set_error_status(AppState& app, const std::string& text);
+// The window handed in for this run; while none is, one that never opens (the command line, tests
+// of the shell alone).
+SettingsWindowControl& settings_window_control();
 
-// Opens the About view in the open window.
-void show_about_dialog();
-
-// The window as the parent of a box, or none while it is closed.
-BoxParent settings_window_parent(const AppState& app);
+// Hands `control` to the application for one scope: the tray application's run.
+class InstalledSettingsWindow {
+public:
+    explicit InstalledSettingsWindow(SettingsWindowControl& control);
+    ~InstalledSettingsWindow();
+    InstalledSettingsWindow(const InstalledSettingsWindow&) = delete;
+    InstalledSettingsWindow& operator=(const InstalledSettingsWindow&) = delete;
+};
 
 }  // namespace quendrel

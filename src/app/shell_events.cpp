@@ -16,7 +16,7 @@ namespace {
 
 void open_help() {
     BoxParent parent;
-    if (AppStateBorrow app; app) parent = settings_window_parent(*app);
+    if (AppStateBorrow app; app) parent = settings_window_control().parent(*app);
     const std::string name = help_document_name();
     open_bundled_document(name, bundled_document(name), false, data_dir(), parent);
 }
@@ -42,10 +42,10 @@ void on_menu_event(const std::string& id) {
 
 void on_menu_item(const std::string& id) {
     if (id == menu_id_open) {
-        show_settings_window();
+        settings_window_control().show();
     } else if (id == menu_id_about) {
-        show_settings_window();
-        show_about_dialog();
+        settings_window_control().show();
+        settings_window_control().show_about();
     } else if (id == menu_id_help) {
         open_help();
     } else if (id == menu_id_quit) {
@@ -56,7 +56,7 @@ void on_menu_item(const std::string& id) {
 }
 
 void on_tray_icon_event(TrayIconEvent event) {
-    if (event == TrayIconEvent::OpenGesture) post_to_ui(show_settings_window);
+    if (event == TrayIconEvent::OpenGesture) post_to_ui([] { settings_window_control().show(); });
 }
 
 void on_hotkey_event(std::uint32_t id, HotkeyState state) {
@@ -78,7 +78,7 @@ void on_instance_event(InstanceEvent event) {
     if (event == InstanceEvent::Reload) {
         reload_state();
     } else {
-        show_settings_window();
+        settings_window_control().show();
     }
 }
 

@@ -9,7 +9,7 @@
 namespace quendrel {
 
 template <class T, class E = std::string>
-class Result {
+class [[nodiscard]] Result {
 public:
     Result(T value) : content_(std::in_place_index<0>, std::move(value)) {}
     static Result failure(E error) { return Result(std::in_place_index<1>, std::move(error)); }
@@ -29,7 +29,7 @@ private:
 
 // Success or one error, for operations without a result value.
 template <class E = std::string>
-class Status {
+class [[nodiscard]] Status {
 public:
     Status() = default;
     static Status failure(E error) { return Status(std::move(error)); }
@@ -42,5 +42,13 @@ private:
     explicit Status(E error) : error_(std::move(error)) {}
     std::optional<E> error_;
 };
+
+// Drops the outcome of a step that may fail without harm: tidying up after a failure already reported,
+// or removing a leftover that the next use removes again. Saying so here keeps every other dropped
+// outcome a compiler warning.
+template <class E>
+void best_effort(const Status<E>&) {}
+template <class T, class E>
+void best_effort(const Result<T, E>&) {}
 
 }  // namespace quendrel

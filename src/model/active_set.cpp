@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "model/find_by_id.h"
 #include "paths/stored_path.h"
 
 namespace quendrel {
@@ -9,12 +10,6 @@ namespace {
 
 bool is_first_set(const Program& program, Id set_id) {
     return !program.sets.empty() && program.sets.front().id == set_id;
-}
-
-const ConfigSet* find_set(const Program& program, Id set_id) {
-    auto found = std::find_if(program.sets.begin(), program.sets.end(),
-                              [&](const ConfigSet& set) { return set.id == set_id; });
-    return found == program.sets.end() ? nullptr : &*found;
 }
 
 const Alternative* first_alternative_for(const ConfigSet& set, Id target_id) {
@@ -27,7 +22,7 @@ const Alternative* first_alternative_for(const ConfigSet& set, Id target_id) {
 
 Id active_set_of(const State& state, const Program& program) {
     if (program.sets.empty()) return 0;
-    if (auto entry = state.active.find(program.id); entry != state.active.end() && find_set(program, entry->second))
+    if (auto entry = state.active.find(program.id); entry != state.active.end() && find_by_id(program.sets, entry->second))
         return entry->second;
     return program.sets.front().id;
 }
@@ -40,7 +35,7 @@ void set_active(State& state, const Program& program, Id set_id) {
 }
 
 std::map<Id, std::optional<std::filesystem::path>> set_sources(const Program& program, Id set_id) {
-    const ConfigSet* set = is_first_set(program, set_id) ? nullptr : find_set(program, set_id);
+    const ConfigSet* set = is_first_set(program, set_id) ? nullptr : find_by_id(program.sets, set_id);
     std::map<Id, std::optional<std::filesystem::path>> sources;
     for (const Target& target : program.targets) {
         const Alternative* alternative = set ? first_alternative_for(*set, target.id) : nullptr;

@@ -44,7 +44,7 @@ IoStatus write_data_file(const std::filesystem::path& given_folder, std::string_
     auto written = file_ops().write_file(temporary, bytes);
     if (written) written = file_ops().rename(temporary, target);
     if (!written) {
-        file_ops().remove_file(temporary);
+        best_effort(file_ops().remove_file(temporary));
         return written;
     }
     return file_ops().sync_folder(folder.empty() ? std::filesystem::path(".") : folder);

@@ -5,6 +5,7 @@
 #include "model/active_set.h"
 #include "base/language_flag.h"
 #include "base/text_format.h"
+#include "model/find_by_id.h"
 #include "paths/stored_path.h"
 #include "switcher/copy_back.h"
 
@@ -36,8 +37,8 @@ Result<Notes, SwitchError> notes_of(Result<SwitchOutcome, SwitchError> switched)
 }
 
 std::string set_name_of(const Program& program, Id set_id) {
-    const auto found = std::ranges::find(program.sets, set_id, &ConfigSet::id);
-    return found == program.sets.end() ? std::string() : found->name;
+    const ConfigSet* found = find_by_id(program.sets, set_id);
+    return found == nullptr ? std::string() : found->name;
 }
 
 std::string not_reapplied_note(const std::string& active_name, const std::string& error) {

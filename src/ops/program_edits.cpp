@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "model/find_by_id.h"
 #include "paths/stored_path.h"
 
 namespace quendrel {
@@ -29,8 +30,8 @@ std::vector<Alternative> versions_from_choices(const std::vector<Target>& target
 
 void store_set(Program& program, Id set_id, const std::string& name,
                const std::optional<std::vector<Alternative>>& files) {
-    const auto found = std::ranges::find(program.sets, set_id, &ConfigSet::id);
-    if (found == program.sets.end()) {
+    ConfigSet* found = find_by_id(program.sets, set_id);
+    if (found == nullptr) {
         program.sets.push_back({set_id, name, std::nullopt, files.value_or(std::vector<Alternative>{})});
         return;
     }
@@ -39,8 +40,8 @@ void store_set(Program& program, Id set_id, const std::string& name,
 }
 
 void assign_version(Program& program, Id set_id, Id target, const std::string& stored_path) {
-    const auto set = std::ranges::find(program.sets, set_id, &ConfigSet::id);
-    if (set == program.sets.end()) return;
+    ConfigSet* set = find_by_id(program.sets, set_id);
+    if (set == nullptr) return;
     const auto version = std::ranges::find(set->files, target, &Alternative::target);
     if (version != set->files.end()) {
         version->path = stored_path;

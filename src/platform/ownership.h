@@ -14,6 +14,9 @@ unsigned acting_user_id();
 
 void set_give_created_entries_to_folder_owner(bool on);
 
+// The user whose permissions this process has.
+unsigned effective_user_id();
+
 // Whether this process may give files to other users (it runs as root).
 bool may_give_files_away();
 

@@ -1,6 +1,6 @@
 #include "settings_ui/callback_wiring.h"
 
-#include "app/settings_window.h"
+#include "app/app_state.h"
 #include "settings_ui/hotkey_capture.h"
 #include "settings_ui/mapping_handlers.h"
 #include "settings_ui/option_handlers.h"

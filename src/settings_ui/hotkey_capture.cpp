@@ -1,11 +1,13 @@
 #include "settings_ui/hotkey_capture.h"
 
-#include "app/save_all.h"
-#include "app/settings_window.h"
+#include "app/save_and_refresh.h"
 #include "app/ui_post.h"
 #include "base/language_flag.h"
+#include "model/find_by_id.h"
 #include "settings_ui/saving.h"
 #include "settings_ui/selection.h"
+#include "settings_ui/window_lifetime.h"
+#include "settings_ui/window_refresh.h"
 #include "tray/hotkey_text.h"
 #include "tray/tray_menu.h"
 #include "win/settings_window_host.h"
@@ -81,16 +83,6 @@ std::optional<std::pair<const Program*, const ConfigSet*>> holder_of(const std::
     return std::nullopt;
 }
 
-ConfigSet* find_set(std::vector<Program>& programs, Id program_id, Id set_id) {
-    for (Program& program : programs) {
-        if (program.id != program_id) continue;
-        for (ConfigSet& set : program.sets) {
-            if (set.id == set_id) return &set;
-        }
-    }
-    return nullptr;
-}
-
 }  // namespace
 
 void register_hotkeys_again(AppState& app) {
@@ -157,7 +149,8 @@ Result<std::vector<std::string>> save_set_hotkey(AppState& app, Id program_id, I
                                               shown + " is already assigned to “" + program + "” / “" + set + "”."));
         }
     }
-    ConfigSet* set = find_set(app.programs, program_id, set_id);
+    Program* program = find_by_id(app.programs, program_id);
+    ConfigSet* set = program != nullptr ? find_by_id(program->sets, set_id) : nullptr;
     if (set == nullptr) {
         register_hotkeys_again(app);
         return Outcome::failure(bilingual("Configset nicht gefunden.", "Config set not found."));
@@ -169,7 +162,7 @@ Result<std::vector<std::string>> save_set_hotkey(AppState& app, Id program_id, I
     if (const auto refused = app.hotkey_conflicts.find(set_id); refused != app.hotkey_conflicts.end()) {
         const std::string error = refused->second;
         set->hotkey = std::move(old);
-        (void)save_all(app);
+        (void)save_and_refresh_everywhere(app);
         return Outcome::failure(error);
     }
     if (hotkey) {

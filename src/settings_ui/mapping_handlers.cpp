@@ -2,15 +2,16 @@
 
 #include <algorithm>
 
+#include "app/app_state.h"
 #include "app/interactive_activation.h"
-#include "app/settings_window.h"
-#include "model/active_set.h"
 #include "base/language_flag.h"
 #include "base/text_format.h"
+#include "model/active_set.h"
+#include "model/find_by_id.h"
+#include "model/set_file_check.h"
 #include "ops/program_edits.h"
 #include "paths/path_display.h"
 #include "paths/path_parts.h"
-#include "paths/set_file_check.h"
 #include "paths/stored_path.h"
 #include "platform/file_pickers.h"
 #include "settings_ui/open_paths.h"
@@ -53,7 +54,7 @@ Outcome reassign_now(AppState& app, const SwitchSession& session, const Reassign
                      const std::filesystem::path& chosen) {
     if (auto valid = validate_set_file(app.programs, change.program, change.target, chosen); !valid)
         return ErrorText{valid.error()};
-    const Program* program = find_program_by_id(app.programs, change.program);
+    const Program* program = find_by_id(app.programs, change.program);
     const bool active = program != nullptr && active_set_of(app.state, *program) == change.set;
     std::vector<Id> restore;
     if (active) restore.push_back(change.target);

@@ -1,6 +1,6 @@
 #include "settings_ui/open_paths.h"
 
-#include "app/settings_window.h"
+#include "app/refresh.h"
 #include "base/language_flag.h"
 #include "base/text_format.h"
 #include "platform/desktop_open.h"

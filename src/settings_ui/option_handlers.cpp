@@ -2,15 +2,15 @@
 
 #include "app/interactive_activation.h"
 #include "app/language_setting.h"
-#include "app/settings_window.h"
-#include "model/data_dir.h"
 #include "base/language_flag.h"
+#include "model/data_dir.h"
 #include "platform/autostart.h"
 #include "platform/bundled_documents.h"
 #include "platform/desktop_open.h"
 #include "settings_ui/hotkey_capture.h"
 #include "settings_ui/saving.h"
 #include "settings_ui/selection.h"
+#include "settings_ui/window_refresh.h"
 
 namespace quendrel {
 namespace {

@@ -16,6 +16,8 @@ void language_selected(int index, const BoxParent& parent);
 void open_help(const BoxParent& parent);
 void open_license(const BoxParent& parent);
 void open_third_party_licenses(const BoxParent& parent);
+// Opens the About view in the open window.
+void show_about_dialog();
 void close_about();
 
 // Only addresses that start with "https://" (exactly so) are opened; anything else is dropped.

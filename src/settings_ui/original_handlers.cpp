@@ -5,6 +5,7 @@
 #include "app/interactive_activation.h"
 #include "base/language_flag.h"
 #include "base/text_format.h"
+#include "model/find_by_id.h"
 #include "model/id_counter.h"
 #include "ops/original_check.h"
 #include "ops/program_edits.h"
@@ -38,7 +39,7 @@ struct Removal {
 };
 
 bool still_has_target(const AppState& app, const Removal& removal) {
-    const Program* program = find_program_by_id(app.programs, removal.program);
+    const Program* program = find_by_id(app.programs, removal.program);
     return program != nullptr &&
            std::ranges::any_of(program->targets, [&](const Target& t) { return t.id == removal.target; });
 }
@@ -94,7 +95,7 @@ void remove_original_file(int row, const BoxParent& parent) {
     if (!app) return;
     const Target* target = selected_program_target(*app, row);
     if (target == nullptr) return;
-    const Program* program = find_program_by_id(app->programs, *app->selected_program);
+    const Program* program = find_by_id(app->programs, *app->selected_program);
     const Removal removal{program->id, target->id, program->sets.front().id, target->path};
     app.release();
     const std::string question = fill(

@@ -4,10 +4,10 @@
 #include <algorithm>
 
 #include "app/interactive_activation.h"
-#include "app/settings_window.h"
-#include "model/active_set.h"
 #include "base/language_flag.h"
 #include "base/text_format.h"
+#include "model/active_set.h"
+#include "model/find_by_id.h"
 #include "model/id_counter.h"
 #include "ops/program_edits.h"
 #include "settings_ui/hotkey_capture.h"
@@ -15,6 +15,7 @@
 #include "settings_ui/saving.h"
 #include "settings_ui/selection.h"
 #include "settings_ui/switch_road.h"
+#include "settings_ui/window_refresh.h"
 #include "win/settings_window_host.h"
 
 namespace quendrel {
@@ -36,7 +37,7 @@ void open_program_dialog(AppState& app, ProgramDialogState dialog, const std::st
 void open_rename_dialog() {
     AppStateBorrow app;
     if (!app || !app->selected_program) return;
-    const Program* program = find_program_by_id(app->programs, *app->selected_program);
+    const Program* program = find_by_id(app->programs, *app->selected_program);
     if (program == nullptr) return;
     open_program_dialog(*app, {ProgramDialogState::Mode::Rename, program->id},
                         bilingual("Programm umbenennen", "Rename program"), program->name);
@@ -60,8 +61,8 @@ Status<std::string> create_program(AppState& app, const std::string& name) {
 }
 
 Status<std::string> rename_program(AppState& app, Id id, const std::string& name) {
-    const auto program = std::ranges::find(app.programs, id, &Program::id);
-    if (program == app.programs.end())
+    Program* program = find_by_id(app.programs, id);
+    if (program == nullptr)
         return Status<std::string>::failure(bilingual("Programm nicht gefunden.", "Program not found."));
     program->name = name;
     app.status = AppStatus::success(fill(bilingual("Programm in „{}“ umbenannt", "Program renamed to “{}”"), {name}));
@@ -115,7 +116,7 @@ ChangeOutcome remove_program(AppState& app, const SwitchSession& session, Id id,
 void delete_program(const BoxParent& parent) {
     AppStateBorrow app;
     if (!app || !app->selected_program) return;
-    const Program* program = find_program_by_id(app->programs, *app->selected_program);
+    const Program* program = find_by_id(app->programs, *app->selected_program);
     if (program == nullptr) return;
     const Id id = program->id;
     const Id default_set = program->sets.front().id;

@@ -5,6 +5,7 @@
 #include "app/activation_lookup.h"
 #include "model/active_set.h"
 #include "base/language_flag.h"
+#include "model/find_by_id.h"
 #include "paths/path_display.h"
 #include "paths/stored_path.h"
 #include "settings_ui/selection.h"
@@ -21,7 +22,7 @@ bool metadata_readable(const std::filesystem::path& path) {
 }
 
 std::string active_set_name(const State& state, const Program& program) {
-    const ConfigSet* set = find_set_by_id(program, active_set_of(state, program));
+    const ConfigSet* set = find_by_id(program.sets, active_set_of(state, program));
     return set != nullptr ? set->name : std::string();
 }
 
@@ -35,7 +36,7 @@ const Alternative* alternative_for(const ConfigSet& set, Id target) {
 // The set that holds a set id, searched through all programs in order.
 const ConfigSet* find_set_anywhere(const std::vector<Program>& programs, Id set_id) {
     for (const Program& program : programs) {
-        if (const ConfigSet* set = find_set_by_id(program, set_id)) return set;
+        if (const ConfigSet* set = find_by_id(program.sets, set_id)) return set;
     }
     return nullptr;
 }
@@ -68,7 +69,7 @@ std::vector<SetRow> set_rows(const Program& program, const State& state, const H
 
 std::vector<OriginalRow> original_rows(const Program& program, const State& state) {
     const Id active = active_set_of(state, program);
-    const ConfigSet* active_set = is_default_set(program, active) ? nullptr : find_set_by_id(program, active);
+    const ConfigSet* active_set = is_default_set(program, active) ? nullptr : find_by_id(program.sets, active);
     std::vector<OriginalRow> rows;
     for (const Target& target : program.targets) {
         const std::filesystem::path live = expand_path(target.path);

@@ -1,12 +1,12 @@
 #include "settings_ui/saving.h"
 
-#include "app/save_all.h"
-#include "app/settings_window.h"
+#include "app/refresh.h"
+#include "app/save_and_refresh.h"
 
 namespace quendrel {
 
 std::vector<std::string> save_and_report(AppState& app) {
-    std::vector<std::string> failures = save_all(app);
+    std::vector<std::string> failures = save_and_refresh_everywhere(app);
     if (!failures.empty()) set_error_status(app, failures.front());
     return failures;
 }

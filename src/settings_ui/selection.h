@@ -9,9 +9,6 @@
 
 namespace quendrel {
 
-const Program* find_program_by_id(const std::vector<Program>& programs, Id id);
-const ConfigSet* find_set_by_id(const Program& program, Id id);
-
 // The selected program with the selected set, else with its active set; nothing when no existing
 // program is selected. Reads only.
 std::optional<SetRef> selected_program_and_set(const AppState& app);

@@ -1,9 +1,10 @@
 #include "settings_ui/selection_handlers.h"
 
-#include "app/settings_window.h"
 #include "model/active_set.h"
+#include "model/find_by_id.h"
 #include "settings_ui/hotkey_capture.h"
 #include "settings_ui/selection.h"
+#include "settings_ui/window_refresh.h"
 
 namespace quendrel {
 
@@ -22,7 +23,7 @@ void select_program(int index) {
 void select_set(int index) {
     AppStateBorrow app;
     if (!app || !app->selected_program) return;
-    const Program* program = find_program_by_id(app->programs, *app->selected_program);
+    const Program* program = find_by_id(app->programs, *app->selected_program);
     if (program == nullptr || index < 0 || static_cast<std::size_t>(index) >= program->sets.size()) return;
     const Id set = program->sets[static_cast<std::size_t>(index)].id;
     if (app->selected_set == set) return;

@@ -1,15 +1,16 @@
 #include "settings_ui/set_dialog_rows.h"
 
 #include "app/app_state.h"
-#include "app/settings_window.h"
 #include "base/language_flag.h"
+#include "model/find_by_id.h"
+#include "model/set_file_check.h"
 #include "ops/version_copy.h"
 #include "paths/path_parts.h"
-#include "paths/set_file_check.h"
 #include "paths/stored_path.h"
 #include "platform/file_pickers.h"
 #include "settings_ui/open_paths.h"
 #include "settings_ui/selection.h"
+#include "settings_ui/window_refresh.h"
 #include "switcher/file_tree.h"
 
 namespace quendrel {
@@ -27,7 +28,7 @@ struct RowTarget {
 std::optional<RowTarget> row_target(const AppState& app, int row) {
     if (app.set_dialog.mode == SetDialogState::Mode::Closed || app.set_dialog.is_default || row < 0)
         return std::nullopt;
-    const Program* program = find_program_by_id(app.programs, app.set_dialog.program);
+    const Program* program = find_by_id(app.programs, app.set_dialog.program);
     if (program == nullptr || static_cast<std::size_t>(row) >= program->targets.size()) return std::nullopt;
     return RowTarget{*program, program->targets[static_cast<std::size_t>(row)]};
 }

@@ -1,17 +1,18 @@
 #include "settings_ui/set_dialog_saving.h"
 
 #include "app/interactive_activation.h"
-#include "app/settings_window.h"
-#include "model/active_set.h"
 #include "base/language_flag.h"
 #include "base/text_format.h"
+#include "model/active_set.h"
+#include "model/find_by_id.h"
 #include "model/id_counter.h"
+#include "model/set_file_check.h"
 #include "ops/program_edits.h"
-#include "paths/set_file_check.h"
 #include "settings_ui/names.h"
 #include "settings_ui/saving.h"
 #include "settings_ui/selection.h"
 #include "settings_ui/switch_road.h"
+#include "settings_ui/window_refresh.h"
 #include "switcher/changed_mappings.h"
 
 namespace quendrel {
@@ -36,7 +37,7 @@ Outcome apply_set_dialog(AppState& app, const SwitchSession& session, const std:
     const bool editing = app.set_dialog.mode == SetDialogState::Mode::Edit;
     if (trimmed_name(text).empty()) return ErrorText{bilingual("Bitte einen Namen eingeben.", "Please enter a name.")};
     if (app.set_dialog.mode == SetDialogState::Mode::Closed) return ErrorText{no_dialog_text()};
-    const Program* program = find_program_by_id(app.programs, app.set_dialog.program);
+    const Program* program = find_by_id(app.programs, app.set_dialog.program);
     if (program == nullptr) return ErrorText{bilingual("Programm nicht gefunden.", "Program not found.")};
     const auto name = checked_set_name(*program, text, editing ? std::optional(app.set_dialog.set) : std::nullopt);
     if (!name) return ErrorText{name.error()};
@@ -77,11 +78,11 @@ Outcome apply_set_dialog(AppState& app, const SwitchSession& session, const std:
 
 std::optional<ChangedTargets> set_dialog_changed_targets(const AppState& app) {
     if (app.set_dialog.mode == SetDialogState::Mode::Closed) return std::nullopt;
-    const Program* program = find_program_by_id(app.programs, app.set_dialog.program);
+    const Program* program = find_by_id(app.programs, app.set_dialog.program);
     if (program == nullptr) return std::nullopt;
     const bool editing = app.set_dialog.mode == SetDialogState::Mode::Edit;
     if (!editing || active_set_of(app.state, *program) != app.set_dialog.set) return ChangedTargets{program->id, {}};
-    const ConfigSet* set = find_set_by_id(*program, app.set_dialog.set);
+    const ConfigSet* set = find_by_id(program->sets, app.set_dialog.set);
     if (set == nullptr) return std::nullopt;
     return ChangedTargets{program->id, changed_mappings(program->targets, app.set_dialog_draft, *set)};
 }

@@ -4,10 +4,10 @@
 #include <algorithm>
 
 #include "app/interactive_activation.h"
-#include "app/settings_window.h"
-#include "model/active_set.h"
 #include "base/language_flag.h"
 #include "base/text_format.h"
+#include "model/active_set.h"
+#include "model/find_by_id.h"
 #include "model/id_counter.h"
 #include "paths/stored_path.h"
 #include "settings_ui/hotkey_capture.h"
@@ -15,6 +15,7 @@
 #include "settings_ui/saving.h"
 #include "settings_ui/selection.h"
 #include "settings_ui/switch_road.h"
+#include "settings_ui/window_refresh.h"
 #include "win/settings_window_host.h"
 
 namespace quendrel {
@@ -65,8 +66,8 @@ struct SetDeletion {
 
 // With the state borrowed again after the questions; the set is looked up by id.
 ChangeOutcome delete_set_now(AppState& app, const SwitchSession& session, const SetDeletion& deletion) {
-    const Program* program = find_program_by_id(app.programs, deletion.program);
-    if (program == nullptr || find_set_by_id(*program, deletion.set) == nullptr)
+    const Program* program = find_by_id(app.programs, deletion.program);
+    if (program == nullptr || find_by_id(program->sets, deletion.set) == nullptr)
         return ChangeOutcome::failure({no_set_text(), false});
     const bool active = active_set_of(app.state, *program) == deletion.set;
     std::vector<Id> restore;
@@ -82,7 +83,7 @@ ChangeOutcome delete_set_now(AppState& app, const SwitchSession& session, const 
                                    }});
     if (!changed) return changed;
     end_hotkey_capture(app);
-    if (const Program* after = find_program_by_id(app.programs, deletion.program)) {
+    if (const Program* after = find_by_id(app.programs, deletion.program)) {
         app.selected_set = active_set_of(app.state, *after);
     } else {
         app.selected_set.reset();
@@ -130,7 +131,7 @@ void delete_selected_set(const BoxParent& parent) {
 void new_set() {
     AppStateBorrow app;
     if (!app || !app->selected_program) return;
-    const Program* program = find_program_by_id(app->programs, *app->selected_program);
+    const Program* program = find_by_id(app->programs, *app->selected_program);
     if (program == nullptr) return;
     const std::string name = unique_set_name(*program, bilingual("Neues Set", "New Set"));
     open_set_dialog(*app, {SetDialogState::Mode::New, 0, program->id, false}, {},

@@ -26,7 +26,7 @@ ChangeOutcome change_program_files(AppState& app, const SwitchSession& session, 
     }
     const auto run_switch = [&](State& state, const std::vector<SwitchItem>& items, const Program& program,
                                 Id active_after) {
-        return switch_and_record(session, items, state_change_for(program, active_after), state);
+        return switch_and_record(session, items, app.programs, state_change_for(program, active_after), state);
     };
     return change_program(app.programs, app.state, request.program, request.restore, request.change, run_switch);
 }

@@ -1,15 +1,15 @@
-// The settings window lives while it is open: built when asked for, released when closed, built
-// anew on the next request. The selection lives on in the application state.
+#include "settings_ui/window_lifetime.h"
 
 #include <QQuickWindow>
 
-#include "app/settings_window.h"
 #include "app/ui_post.h"
-#include "model/active_set.h"
 #include "base/language_flag.h"
+#include "model/active_set.h"
+#include "model/find_by_id.h"
 #include "settings_ui/callback_wiring.h"
 #include "settings_ui/hotkey_capture.h"
 #include "settings_ui/selection.h"
+#include "settings_ui/window_refresh.h"
 #include "win/settings_window_host.h"
 #include "win/window_hooks.h"
 
@@ -45,7 +45,7 @@ void release_closed_window(const std::weak_ptr<SettingsWindowHost>& closed) {
 void select_defaults(AppState& app) {
     if (!app.selected_program && !app.programs.empty()) app.selected_program = app.programs.front().id;
     if (app.selected_set || !app.selected_program) return;
-    if (const Program* program = find_program_by_id(app.programs, *app.selected_program)) {
+    if (const Program* program = find_by_id(app.programs, *app.selected_program)) {
         app.selected_set = active_set_of(app.state, *program);
     }
 }

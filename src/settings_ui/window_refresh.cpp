@@ -1,11 +1,10 @@
-// Filling the settings window from the application state: the general properties and lists on
-// every refresh, the dialogs' visibility and rows separately.
+#include "settings_ui/window_refresh.h"
 
 #include <QString>
 
-#include "app/settings_window.h"
 #include "model/active_set.h"
 #include "base/language_flag.h"
+#include "model/find_by_id.h"
 #include "platform/autostart.h"
 #include "settings_ui/row_records.h"
 #include "settings_ui/selection.h"
@@ -13,7 +12,6 @@
 
 namespace quendrel {
 namespace {
-
 
 QString qt_text(const std::string& text) { return QString::fromStdString(text); }
 
@@ -49,7 +47,7 @@ void push_general(const AppState& app, SettingsWindow& window) {
 
 void push_selection(const AppState& app, const Program& program, const ConfigSet& set, SettingsWindow& window) {
     const Id active = active_set_of(app.state, program);
-    const ConfigSet* active_set = find_set_by_id(program, active);
+    const ConfigSet* active_set = find_by_id(program.sets, active);
     const Id default_id = program.sets.front().id;
     window.set_program_name(qt_text(program.name));
     window.set_active_set_name(qt_text(active_set != nullptr ? active_set->name : std::string()));
@@ -103,15 +101,10 @@ void refresh_dialogs(AppState& app) {
     window.set_set_dialog_open(app.set_dialog.mode != SetDialogState::Mode::Closed);
     window.set_about_open(app.about_open);
     if (app.set_dialog.mode == SetDialogState::Mode::Closed) return;
-    const Program* program = find_program_by_id(app.programs, app.set_dialog.program);
+    const Program* program = find_by_id(app.programs, app.set_dialog.program);
     if (program == nullptr) return;
     window.set_set_dialog_is_default(app.set_dialog.is_default);
     window.set_set_dialog_rows(set_dialog_rows(app, *program));
-}
-
-void set_error_status(AppState& app, const std::string& text) {
-    app.status = AppStatus::failure(text);
-    refresh_window(app);
 }
 
 }  // namespace quendrel

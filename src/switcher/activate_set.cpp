@@ -1,9 +1,8 @@
 #include "switcher/activate_set.h"
 
-#include <algorithm>
-
 #include "model/active_set.h"
 #include "base/language_flag.h"
+#include "model/find_by_id.h"
 #include "paths/stored_path.h"
 
 namespace quendrel {
@@ -12,13 +11,11 @@ Result<SwitchOutcome, SwitchError> activate_set(const SwitchSession& session, co
                                                State& state, Id program_id, Id set_id, bool reapply,
                                                const BeforePlacing& before_placing) {
     using Outcome = Result<SwitchOutcome, SwitchError>;
-    const auto program = std::find_if(programs.begin(), programs.end(),
-                                      [&](const Program& p) { return p.id == program_id; });
-    if (program == programs.end())
+    const Program* program = find_by_id(programs, program_id);
+    if (program == nullptr)
         return Outcome::failure({bilingual("Programm nicht gefunden.", "Program not found."), false});
-    const auto set = std::find_if(program->sets.begin(), program->sets.end(),
-                                  [&](const ConfigSet& s) { return s.id == set_id; });
-    if (set == program->sets.end())
+    const ConfigSet* set = find_by_id(program->sets, set_id);
+    if (set == nullptr)
         return Outcome::failure({bilingual("Configset nicht gefunden.", "Config set not found."), false});
 
     const auto live_sources = set_sources(*program, active_set_of(state, *program));
@@ -28,10 +25,10 @@ Result<SwitchOutcome, SwitchError> activate_set(const SwitchSession& session, co
         items.push_back({expand_path(target.path), live_sources.at(target.id), wanted_sources.at(target.id),
                          target.id, target.kind, reapply});
     }
-    const bool is_default = set == program->sets.begin();
+    const bool is_default = set == &program->sets.front();
     const StateChange change{program->id, is_default ? std::nullopt : std::optional<Id>(set_id), program->name,
                              set->name};
-    return switch_and_record(session, items, change, state, before_placing);
+    return switch_and_record(session, items, programs, change, state, before_placing);
 }
 
 }  // namespace quendrel

@@ -16,6 +16,12 @@ namespace {
 using std::filesystem::path;
 using Outcome = Status<std::string>;
 
+// Said when the set's own file could not be put back after a failure: it is not lost, but renamed.
+std::string previous_left_text(const path& previous) {
+    return fill(bilingual("Die bisherige Datei des Sets liegt jetzt unter {}.", "The set's previous file was left at {}."),
+                {previous.native()});
+}
+
 // The set file is replaced only once the complete copy stands beside it, so a failure leaves it as it was.
 Outcome copy_back_one(State& state, const ChangedFile& file) {
     const path live = expand_path(file.target_path);
@@ -26,33 +32,40 @@ Outcome copy_back_one(State& state, const ChangedFile& file) {
     const path fresh = with_extension_appended(version, "bv-takeover-new-" + pid);
     const path previous = with_extension_appended(version, "bv-takeover-old-" + pid);
     const auto fail = [&](IoError error) { return Outcome::failure(copy_back_error(file, error)); };
+    const auto fail_keeping_previous = [&](IoError error) {
+        return Outcome::failure(copy_back_error(file, error) + " " + previous_left_text(previous));
+    };
+    const auto discard_fresh_and_fail = [&](IoError error) {
+        best_effort(remove_path(fresh));
+        return fail(error);
+    };
 
     if (auto removed = remove_path(fresh); !removed) return fail(removed.error());
     if (auto removed = remove_path(previous); !removed) return fail(removed.error());
-    if (auto copied = copy_path(live, fresh, file.kind == TargetKind::Folder); !copied) {
-        remove_path(fresh);
-        return fail(copied.error());
+    if (auto copied = copy_path(live, fresh, file.kind == TargetKind::Folder); !copied)
+        return discard_fresh_and_fail(copied.error());
+    if (auto synced = file_ops().sync_file_system(fresh.parent_path()); !synced)
+        return discard_fresh_and_fail(synced.error());
+    const bool replacing = path_exists(version);
+    if (replacing) {
+        if (auto moved = file_ops().rename(version, previous); !moved) return discard_fresh_and_fail(moved.error());
     }
-    if (auto synced = file_ops().sync_file_system(fresh.parent_path()); !synced) {
-        remove_path(fresh);
-        return fail(synced.error());
-    }
-    if (path_exists(version)) {
-        if (auto moved = file_ops().rename(version, previous); !moved) {
-            remove_path(fresh);
-            return fail(moved.error());
+    const auto put_previous_back_and_fail = [&](IoError error) {
+        if (!replacing) return discard_fresh_and_fail(error);
+        if (auto restored = file_ops().rename(previous, version); !restored) {
+            best_effort(remove_path(fresh));
+            return fail_keeping_previous(error);
         }
-        if (auto placed = file_ops().rename(fresh, version); !placed) {
-            file_ops().rename(previous, version);
-            remove_path(fresh);
-            return fail(placed.error());
-        }
-    } else if (auto placed = file_ops().rename(fresh, version); !placed) {
-        remove_path(fresh);
-        return fail(placed.error());
+        return discard_fresh_and_fail(error);
+    };
+    if (auto placed = file_ops().rename(fresh, version); !placed) return put_previous_back_and_fail(placed.error());
+    // Until the folder is flushed the swap may not survive a power cut, so a failed flush undoes it.
+    if (auto flushed = file_ops().sync_folder(version.parent_path()); !flushed) {
+        if (auto taken_back = file_ops().rename(version, fresh); !taken_back)
+            return replacing ? fail_keeping_previous(flushed.error()) : fail(flushed.error());
+        return put_previous_back_and_fail(flushed.error());
     }
-    file_ops().sync_folder(version.parent_path());
-    remove_path(previous);
+    best_effort(remove_path(previous));
     if (const auto hash = content_hash(live)) state.applied[file.target_id] = *hash;
     return {};
 }

@@ -4,6 +4,7 @@
 
 #include "model/active_set.h"
 #include "base/language_flag.h"
+#include "model/find_by_id.h"
 #include "paths/path_parts.h"
 #include "paths/stored_path.h"
 #include "base/text_format.h"
@@ -22,9 +23,8 @@ std::string last_name_or_whole(const std::filesystem::path& path) {
 std::vector<ChangedFile> list_changed_files(const std::vector<Program>& programs, const State& state,
                                             Id program_id, const std::optional<std::vector<Id>>& ids) {
     std::vector<ChangedFile> changed;
-    const auto program = std::find_if(programs.begin(), programs.end(),
-                                      [&](const Program& p) { return p.id == program_id; });
-    if (program == programs.end()) return changed;
+    const Program* program = find_by_id(programs, program_id);
+    if (program == nullptr) return changed;
     const auto sources = set_sources(*program, active_set_of(state, *program));
     for (const Target& target : program->targets) {
         if (ids && std::find(ids->begin(), ids->end(), target.id) == ids->end()) continue;

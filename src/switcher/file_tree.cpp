@@ -19,7 +19,8 @@ IoStatus remove_entry(const OpenFolder& in, const std::string& name) {
     if (!info) return failed(info.error());
     if (info.value().type == EntryType::Missing) return {};
     if (info.value().type != EntryType::Folder) return file_ops().remove_file(in, name);
-    if ((info.value().mode & owner_write) == 0) file_ops().set_mode(in, name, info.value().mode | owner_write);
+    // Only to let the removal below succeed; that removal reports its own failure.
+    if ((info.value().mode & owner_write) == 0) best_effort(file_ops().set_mode(in, name, info.value().mode | owner_write));
     {
         // Emptied through the open folder: should the name be swapped for a link meanwhile, the walk
         // stays in the folder it opened, and removing the name then fails instead of following.

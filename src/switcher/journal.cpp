@@ -38,7 +38,7 @@ std::vector<std::string> roll_back(const Journal& journal) {
             break;
         case JournalEntry::Kind::CreatedFolder:
             // Left in place when something could not be moved out of it: that is never lost.
-            file_ops().remove_empty_folder(entry.path);
+            best_effort(file_ops().remove_empty_folder(entry.path));
             break;
         }
     }

@@ -14,6 +14,7 @@
 #include "platform/ownership.h"
 #include "switcher/switch_error.h"
 #include "switcher/switch_files.h"
+#include "switcher/switch_plan.h"
 
 namespace quendrel {
 namespace {
@@ -140,41 +141,29 @@ Step check_item(const SwitchItem& item) {
 struct Place {
     std::optional<Identity> self;
     std::set<Identity> above;
+    std::optional<Identity> folder;  // the folder that holds it
 };
 
-// The folders above each folder, looked up once per check however many targets it holds.
-using FoldersAbove = std::map<path, std::set<Identity>>;
-
-Checked<std::set<Identity>> folders_above(const path& folder_path, FoldersAbove& known) {
-    if (const auto found = known.find(folder_path); found != known.end()) return found->second;
-    std::set<Identity> above;
-    auto folder = file_ops().resolve_links(folder_path);
-    if (folder) {  // a missing folder holds nothing yet
-        for (path p = folder.value();; p = p.parent_path()) {
-            auto info = followed_info(p);
-            if (!info) return Checked<std::set<Identity>>::failure(info.error());
-            above.insert(identity(info.value()));
-            if (!p.has_relative_path()) break;
-        }
-    }
-    known.emplace(folder_path, above);
-    return above;
-}
-
-Checked<Place> place_of(const path& p, FoldersAbove& known) {
+Checked<Place> place_of(const path& p) {
     Place place;
     auto self = own_info(p);
     if (!self) return Checked<Place>::failure(self.error());
     if (self.value().type != EntryType::Missing) place.self = identity(self.value());
-    auto above = folders_above(parent_of(p), known);
-    if (!above) return Checked<Place>::failure(above.error());
-    place.above = std::move(above.value());
+    auto folder = file_ops().resolve_links(parent_of(p));
+    if (!folder) return place;  // a missing folder holds nothing yet
+    for (path above = folder.value();; above = above.parent_path()) {
+        auto info = followed_info(above);
+        if (!info) return Checked<Place>::failure(info.error());
+        if (!place.folder) place.folder = identity(info.value());
+        place.above.insert(identity(info.value()));
+        if (!above.has_relative_path()) break;
+    }
     return place;
 }
 
 bool inside(const Place& inner, const Place& outer) { return outer.self && inner.above.contains(*outer.self); }
 
-Step check_overlap(const SwitchItem& a, const Place& at_a, const SwitchItem& b, const Place& at_b) {
+Step check_nesting(const SwitchItem& a, const Place& at_a, const SwitchItem& b, const Place& at_b) {
     if (at_a.self && at_a.self == at_b.self)
         return refusal(a.live, fill(bilingual("Dies ist dieselbe Datei wie das Ziel {}.",
                                               "This is the same file as the target {}."),
@@ -185,6 +174,56 @@ Step check_overlap(const SwitchItem& a, const Place& at_a, const SwitchItem& b, 
                        fill(bilingual("Dies liegt im Ziel {}; Ziele dürfen nicht ineinander liegen.",
                                       "This lies inside the target {}; targets must not lie inside each other."),
                             {(a_inner ? b.live : a.live).native()}));
+    }
+    return {};
+}
+
+// Two targets of one switch.
+Step check_overlap(const SwitchItem& a, const Place& at_a, const SwitchItem& b, const Place& at_b) {
+    if (auto nested = check_nesting(a, at_a, b, at_b); !nested) return nested;
+    if (at_a.folder && at_a.folder == at_b.folder && helper_names_collide(a.live, b.live)) {
+        const bool a_longer = a.live.filename().native().size() > b.live.filename().native().size();
+        return refusal(a_longer ? a.live : b.live,
+                       fill(bilingual("Die Hilfsdateien dieses Ziels in .quendrel hießen wie die des Ziels {}; die "
+                                      "beiden können nicht zusammen umgeschaltet werden.",
+                                      "This target's helper files in .quendrel would have the same names as those "
+                                      "of the target {}; the two cannot be switched together."),
+                            {(a_longer ? b.live : a.live).native()}));
+    }
+    return {};
+}
+
+struct PlacedOther {
+    const OtherTarget* target;
+    Place place;
+};
+
+// The other programs' targets that can be looked at: one that cannot cannot be compared either, and is
+// no reason to refuse a switch.
+std::vector<PlacedOther> place_others(const std::vector<OtherTarget>& others) {
+    std::vector<PlacedOther> placed;
+    for (const OtherTarget& other : others) {
+        if (auto place = place_of(other.live)) placed.push_back({&other, std::move(place.value())});
+    }
+    return placed;
+}
+
+// Another program's target is never moved or overwritten by this switch.
+Step check_other_targets(const SwitchItem& item, const Place& at_item, const std::vector<PlacedOther>& others) {
+    for (const auto& [other, at_other] : others) {
+        if (at_item.self && at_item.self == at_other.self)
+            return refusal(item.live, fill(bilingual("Dies ist dieselbe Datei wie das Ziel {} des Programms „{}“; "
+                                                     "ein Wechsel hier würde die Datei jenes Programms ändern.",
+                                                     "This is the same file as the target {} of the program “{}”; "
+                                                     "a switch here would change that program's file."),
+                                           {other->live.native(), other->program_name}));
+        if (inside(at_item, at_other) || inside(at_other, at_item))
+            return refusal(item.live, fill(bilingual("Dieses Ziel und das Ziel {} des Programms „{}“ liegen "
+                                                     "ineinander; ein Wechsel hier würde die Dateien jenes Programms "
+                                                     "ändern.",
+                                                     "This target and the target {} of the program “{}” lie inside "
+                                                     "each other; a switch here would change that program's files."),
+                                           {other->live.native(), other->program_name}));
     }
     return {};
 }
@@ -200,21 +239,25 @@ Step check_data_folder(const SwitchItem& item, const Place& at_item, const Place
                                    {data_dir().native()}));
 }
 
-// Which targets are the same entry or lie one inside another, found by looking identities up instead
-// of comparing every pair: a switch of many targets stays fast.
+// Which targets are the same entry, lie one inside another or share helper names in one folder, found
+// by looking them up instead of comparing every pair: a switch of many targets stays fast.
 class OverlapIndex {
 public:
-    explicit OverlapIndex(const std::vector<Place>& places) : places_(places) {
+    OverlapIndex(const std::vector<const SwitchItem*>& items, const std::vector<Place>& places) : places_(places) {
         for (std::size_t k = 0; k < places.size(); ++k) {
             if (places[k].self) selves_[*places[k].self].push_back(k);
             for (const Identity& folder : places[k].above) holders_[folder].push_back(k);
+            if (places[k].folder) {
+                for (auto& name : helper_names(items[k]->live)) helpers_[{*places[k].folder, name}].push_back(k);
+            }
         }
+        items_ = &items;
     }
 
-    // The first target after `i` that is the same entry as it, holds it or lies in it.
+    // The first target after `i` that is the same entry as it, holds it, lies in it or shares a helper name.
     std::optional<std::size_t> first_overlap_after(std::size_t i) const {
         std::optional<std::size_t> first;
-        const auto take = [&](const std::map<Identity, std::vector<std::size_t>>& index, const Identity& key) {
+        const auto take = [&](const auto& index, const auto& key) {
             const auto found = index.find(key);
             if (found == index.end()) return;
             for (const std::size_t k : found->second) {
@@ -226,31 +269,54 @@ public:
             take(holders_, *places_[i].self);
         }
         for (const Identity& folder : places_[i].above) take(selves_, folder);
+        if (places_[i].folder) {
+            for (auto& name : helper_names((*items_)[i]->live)) take(helpers_, std::pair{*places_[i].folder, name});
+        }
         return first;
     }
 
 private:
+    static std::vector<std::string> helper_names(const path& live) {
+        std::vector<std::string> names;
+        for (std::string_view suffix : {backup_suffix, absent_suffix, new_suffix, old_suffix, backup_old_suffix,
+                                        absent_old_suffix})
+            names.push_back(managed_path(live, suffix).filename().native());
+        return names;
+    }
+
     const std::vector<Place>& places_;
+    const std::vector<const SwitchItem*>* items_ = nullptr;
     std::map<Identity, std::vector<std::size_t>> selves_;   // entry -> targets that are it
     std::map<Identity, std::vector<std::size_t>> holders_;  // folder -> targets below it
+    std::map<std::pair<Identity, std::string>, std::vector<std::size_t>> helpers_;  // helper name in a folder
 };
 
 }  // namespace
 
-Step check_live_sides(const std::vector<const SwitchItem*>& selected) {
+Step check_live_sides(const std::vector<const SwitchItem*>& selected, const std::vector<const SwitchItem*>& unselected,
+                      const std::vector<OtherTarget>& others) {
     std::vector<Place> places;
-    FoldersAbove known;
     for (const SwitchItem* item : selected) {
         if (auto checked = check_item(*item); !checked) return checked;
-        auto place = place_of(item->live, known);
+        auto place = place_of(item->live);
         if (!place) return Step::failure(place.error());
         places.push_back(std::move(place.value()));
     }
-    auto data = place_of(data_dir(), known);
+    auto data = place_of(data_dir());
     if (!data) return Step::failure(data.error());
-    const OverlapIndex index(places);
+    const auto placed_others = place_others(others);
+    const OverlapIndex index(selected, places);
+    // The program's targets that stay as they are must not be moved along either.
+    std::vector<std::pair<const SwitchItem*, Place>> staying;
+    for (const SwitchItem* item : unselected) {
+        if (auto place = place_of(item->live)) staying.emplace_back(item, std::move(place.value()));
+    }
     for (std::size_t i = 0; i < selected.size(); ++i) {
         if (auto checked = check_data_folder(*selected[i], places[i], data.value()); !checked) return checked;
+        if (auto checked = check_other_targets(*selected[i], places[i], placed_others); !checked) return checked;
+        for (const auto& [item, place] : staying) {
+            if (auto checked = check_nesting(*selected[i], places[i], *item, place); !checked) return checked;
+        }
         if (const auto j = index.first_overlap_after(i))
             return check_overlap(*selected[i], places[i], *selected[*j], places[*j]);
     }

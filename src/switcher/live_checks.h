@@ -10,6 +10,9 @@
 
 namespace quendrel {
 
-Status<SwitchError> check_live_sides(const std::vector<const SwitchItem*>& selected);
+// `selected` are the items the switch changes, `unselected` the other targets of the same program.
+Status<SwitchError> check_live_sides(const std::vector<const SwitchItem*>& selected,
+                                     const std::vector<const SwitchItem*>& unselected,
+                                     const std::vector<OtherTarget>& others);
 
 }  // namespace quendrel

@@ -8,6 +8,7 @@
 #include "model/state_file.h"
 #include "paths/io_error.h"
 #include "switcher/fingerprint.h"
+#include "switcher/lent_write.h"
 #include "switcher/state_change.h"
 #include "switcher/switch_journal_file.h"
 
@@ -56,11 +57,13 @@ Status<std::string> record_in_state_file(const SwitchJournal& journal) {
 Recovered finish(const path& file, const SwitchJournal& journal) {
     for (const ItemPlan& item : journal.items) clean_up(item);
     if (auto recorded = record_in_state_file(journal); !recorded) return set_aside(file, recorded.error());
+    auto lines = give_back_write(journal.lent, journal.items, true);
     remove_journal();
-    return std::vector<std::string>{fill(
+    lines.insert(lines.begin(), fill(
         bilingual("Ein unterbrochener Wechsel wurde abgeschlossen: \u201e{}\u201c ist jetzt f\u00fcr {} aktiv.",
                   "An interrupted switch was completed: \u201c{}\u201d is now active for {}."),
-        {journal.change.set_name, journal.change.program_name})};
+        {journal.change.set_name, journal.change.program_name}));
+    return lines;
 }
 
 Recovered undo(const path& file, const SwitchJournal& journal, const std::vector<std::size_t>& done) {
@@ -69,17 +72,19 @@ Recovered undo(const path& file, const SwitchJournal& journal, const std::vector
         const auto failed = roll_back(journal_of(journal.items[i], done[i]));
         failures.insert(failures.end(), failed.begin(), failed.end());
     }
+    auto not_given_back = give_back_write(journal.lent, journal.items, false);
     if (!failures.empty()) {
         std::string lines;
         for (const auto& line : failures) lines += (lines.empty() ? "" : "; ") + line;
         return set_aside(file, lines);
     }
     remove_journal();
-    return std::vector<std::string>{fill(
+    not_given_back.insert(not_given_back.begin(), fill(
         bilingual("Ein unterbrochener Wechsel zu \u201e{}\u201c f\u00fcr {} wurde r\u00fcckg\u00e4ngig gemacht; "
                   "die Dateien sind wieder wie vorher.",
                   "An interrupted switch to \u201c{}\u201d for {} was undone; the files are as they were before it."),
-        {journal.change.set_name, journal.change.program_name})};
+        {journal.change.set_name, journal.change.program_name}));
+    return not_given_back;
 }
 
 Recovered settle(const FoundJournal& found, const SwitchJournal& journal) {
@@ -89,6 +94,8 @@ Recovered settle(const FoundJournal& found, const SwitchJournal& journal) {
     for (const ItemPlan& item : journal.items) {
         const auto count = steps_done(item);
         if (!count) {
+            // Folders are found by device and inode, safe whatever changed; copies are left as they are.
+            give_back_write(journal.lent, journal.items, false);
             return set_aside(found.file, fill(bilingual("{} passt nicht mehr zum Protokoll",
                                                            "{} no longer matches the journal"),
                                                  {item.live.native()}));

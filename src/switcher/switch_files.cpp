@@ -13,6 +13,7 @@
 #include "switcher/file_tree.h"
 #include "switcher/fingerprint.h"
 #include "switcher/journal.h"
+#include "switcher/lent_write.h"
 #include "switcher/live_checks.h"
 #include "switcher/source_compare.h"
 #include "switcher/switch_error.h"
@@ -112,7 +113,13 @@ Checked<CopyOwnership> version_ownership(const path& live) {
     return CopyOwnership{CopyOwnership::Kind::Given, info.value().owner, info.value().group};
 }
 
-Step stage(const PlannedStep& step, const ItemPlan& plan, Journal& journal, std::map<Id, Fingerprint>& fingerprints) {
+// What a running switch keeps besides its undo journal.
+struct Progress {
+    SwitchOutcome outcome;
+    WriteLoans loans;
+};
+
+Step stage(const PlannedStep& step, const ItemPlan& plan, Journal& journal, Progress& progress) {
     journal.push_back({JournalEntry::Kind::Delete, step.to, {}});
     const bool folder = plan.kind == TargetKind::Folder;
     // A set version is fingerprinted while it is copied; the original needs no fingerprint and comes
@@ -122,18 +129,22 @@ Step stage(const PlannedStep& step, const ItemPlan& plan, Journal& journal, std:
         if (!ownership) return fail(ownership.error());
         auto copied = copy_with_fingerprint(step.from, step.to, folder, ownership.value());
         if (!copied) return fail(switch_error_for(step.to, copied.error()));
-        fingerprints[plan.target_id] = copied.value();
+        progress.outcome.fingerprints[plan.target_id] = copied.value();
     } else if (auto copied = stream_entry(step.from, &step.to, nullptr, {CopyOwnership::Kind::Source}); !copied) {
         return fail(switch_error_for(step.to, copied.error()));
+    }
+    // A copy of a read-only folder can only be moved into place with write permission of its own.
+    if (folder) {
+        if (auto lent = lend_write_to_copy(plan, step.to, progress.loans); !lent) return lent;
     }
     return {};
 }
 
 // Runs one planned step; the undo journal learns of it before a creation (so that a partial copy is
 // removed too) and after a rename.
-Step run_step(const PlannedStep& step, const ItemPlan& plan, Journal& journal, SwitchOutcome& outcome) {
+Step run_step(const PlannedStep& step, const ItemPlan& plan, Journal& journal, Progress& progress) {
     switch (step.kind) {
-        case PlannedStep::Kind::Copy: return stage(step, plan, journal, outcome.fingerprints);
+        case PlannedStep::Kind::Copy: return stage(step, plan, journal, progress);
         case PlannedStep::Kind::Marker:
             journal.push_back({JournalEntry::Kind::Delete, step.to, {}});
             if (auto written = file_ops().write_file(step.to, ""); !written)
@@ -154,19 +165,19 @@ std::size_t staging_end(const ItemPlan& plan) {
     return end;
 }
 
-Step run_steps(const ItemPlan& plan, std::size_t first, std::size_t end, Journal& journal, SwitchOutcome& outcome) {
+Step run_steps(const ItemPlan& plan, std::size_t first, std::size_t end, Journal& journal, Progress& progress) {
     for (std::size_t i = first; i < end; ++i) {
-        if (auto done = run_step(plan.steps[i], plan, journal, outcome); !done) return done;
+        if (auto done = run_step(plan.steps[i], plan, journal, progress); !done) return done;
     }
     return {};
 }
 
-Step stage_item(const ItemPlan& plan, Journal& journal, SwitchOutcome& outcome) {
+Step stage_item(const ItemPlan& plan, Journal& journal, Progress& progress) {
     const path managed = managed_path(plan.live, new_suffix).parent_path();
     auto made = make_folders(managed);
     if (!made) return fail(switch_error_for(managed, made.error()));
     for (const auto& folder : made.value()) journal.push_back({JournalEntry::Kind::CreatedFolder, folder, {}});
-    return run_steps(plan, 0, staging_end(plan), journal, outcome);
+    return run_steps(plan, 0, staging_end(plan), journal, progress);
 }
 
 // One flush per file system that holds a managed folder: the staged copies, or the renames, of every
@@ -186,14 +197,14 @@ Step flush_file_systems(const std::vector<ItemPlan>& plans) {
 
 // Copies again the staged versions whose files were changed since they were staged.
 Step restage(const std::vector<ItemPlan>& plans, const std::vector<path>& changed, Journal& journal,
-             SwitchOutcome& outcome) {
+             Progress& progress) {
     for (const ItemPlan& plan : plans) {
         for (const PlannedStep& step : plan.steps) {
             const bool stale = step.kind == PlannedStep::Kind::Copy &&
                                std::ranges::any_of(changed, [&](const path& p) { return same_source(p, step.from); });
             if (!stale) continue;
             if (auto removed = remove_path(step.to); !removed) return fail(switch_error_for(step.to, removed.error()));
-            if (auto staged = stage(step, plan, journal, outcome.fingerprints); !staged) return staged;
+            if (auto staged = stage(step, plan, journal, progress); !staged) return staged;
         }
     }
     return {};
@@ -202,18 +213,18 @@ Step restage(const std::vector<ItemPlan>& plans, const std::vector<path>& change
 // Stages every item, flushes, puts every item in place, flushes: each copy is on disk before the rename
 // that makes it live, and each rename before the journal is marked as placed.
 Step apply_plans(const std::vector<ItemPlan>& plans, const BeforePlacing& before_placing, Journal& journal,
-                 SwitchOutcome& outcome) {
+                 Progress& progress) {
     for (const ItemPlan& plan : plans) {
-        if (auto staged = stage_item(plan, journal, outcome); !staged) return staged;
+        if (auto staged = stage_item(plan, journal, progress); !staged) return staged;
     }
     if (before_placing) {
         auto changed = before_placing();
         if (!changed) return fail(changed.error());
-        if (auto restaged = restage(plans, changed.value(), journal, outcome); !restaged) return restaged;
+        if (auto restaged = restage(plans, changed.value(), journal, progress); !restaged) return restaged;
     }
     if (auto flushed = flush_file_systems(plans); !flushed) return flushed;
     for (const ItemPlan& plan : plans) {
-        if (auto placed = run_steps(plan, staging_end(plan), plan.steps.size(), journal, outcome); !placed)
+        if (auto placed = run_steps(plan, staging_end(plan), plan.steps.size(), journal, progress); !placed)
             return placed;
     }
     return flush_file_systems(plans);
@@ -229,12 +240,47 @@ Checked<std::vector<ItemPlan>> plan_items(const std::vector<const SwitchItem*>& 
     return plans;
 }
 
-// Undoes what was done. The journal on disk goes only when everything is back as it was; otherwise
-// the next start finds it and tries again.
-SwitchError roll_back_switch(SwitchError error, const Journal& journal) {
-    const auto failures = roll_back(journal);
+// Undoes what was done and gives back the write permission taken. The journal on disk goes only when
+// everything is back as it was; otherwise the next start finds it and tries again.
+SwitchError roll_back_switch(SwitchError error, const Journal& journal, const Progress& progress,
+                             const std::vector<ItemPlan>& plans) {
+    auto failures = roll_back(journal);
+    const auto not_given_back = give_back_write(progress.loans, plans, false);
+    failures.insert(failures.end(), not_given_back.begin(), not_given_back.end());
     if (failures.empty()) remove_journal();
     return with_rollback_failures(std::move(error), failures);
+}
+
+// Journals the plans, then carries them out, all or nothing.
+Result<SwitchOutcome, SwitchError> carry_out(const std::vector<ItemPlan>& plans, const StateChange& change,
+                                             const RecordOutcome& record, const BeforePlacing& before_placing) {
+    using Outcome = Result<SwitchOutcome, SwitchError>;
+    auto loans = write_loans(plans);
+    if (!loans) return Outcome::failure(loans.error());
+    if (auto written = write_journal({change, plans, loans.value()}); !written) return Outcome::failure(written.error());
+    Progress progress{{}, loans.value()};
+    Journal journal;
+    const auto undo = [&](SwitchError error) {
+        return Outcome::failure(roll_back_switch(std::move(error), journal, progress, plans));
+    };
+    if (auto lent = lend_write(progress.loans); !lent) return undo(lent.error());
+    if (auto applied = apply_plans(plans, before_placing, journal, progress); !applied) return undo(applied.error());
+    // From here on the switch is finished, never undone. The mark is made durable by the flush of
+    // state.json's folder, before the helpers are cleared: without the helpers a finished item would
+    // look untouched.
+    if (auto marked = mark_journal_placed(); !marked) return undo(marked.error());
+    SwitchOutcome& outcome = progress.outcome;
+    for (const ItemPlan& plan : plans) {
+        outcome.notes.insert(outcome.notes.end(), plan.notes.begin(), plan.notes.end());
+        outcome.switched.push_back(plan.target_id);
+    }
+    // Unless recorded, the next start clears the helpers, records it and gives back the write permission.
+    if (!record(outcome)) return outcome;
+    for (const ItemPlan& plan : plans) clean_up(plan);
+    const auto not_given_back = give_back_write(progress.loans, plans, true);
+    outcome.notes.insert(outcome.notes.end(), not_given_back.begin(), not_given_back.end());
+    if (not_given_back.empty()) remove_journal();  // else the next start tries again
+    return outcome;
 }
 }  // namespace
 
@@ -242,40 +288,24 @@ path source_path_for(const path& live, const std::optional<path>& source) {
     return source ? *source : managed_path(live, backup_suffix);
 }
 
-Result<SwitchOutcome, SwitchError> switch_files(const std::vector<SwitchItem>& items, const StateChange& change,
+Result<SwitchOutcome, SwitchError> switch_files(const std::vector<SwitchItem>& items,
+                                                const std::vector<OtherTarget>& others, const StateChange& change,
                                                 const RecordOutcome& record, const BeforePlacing& before_placing) {
     using Outcome = Result<SwitchOutcome, SwitchError>;
-    std::vector<const SwitchItem*> selected;
-    for (const auto& item : items) {
-        if (takes_part(item)) selected.push_back(&item);
-    }
+    std::vector<const SwitchItem*> selected, unselected;
+    for (const auto& item : items) (takes_part(item) ? selected : unselected).push_back(&item);
     for (const SwitchItem* item : selected) {
         if (auto checked = check_item(*item); !checked) return Outcome::failure(checked.error());
     }
-    if (auto checked = check_live_sides(selected); !checked) return Outcome::failure(checked.error());
+    if (auto checked = check_live_sides(selected, unselected, others); !checked) return Outcome::failure(checked.error());
     auto plans = plan_items(selected);
     if (!plans) return Outcome::failure(plans.error());
-    SwitchOutcome outcome;
     if (plans.value().empty()) {
+        SwitchOutcome outcome;
         record(outcome);
         return outcome;
     }
-    if (auto written = write_journal({change, plans.value()}); !written) return Outcome::failure(written.error());
-    Journal journal;
-    if (auto applied = apply_plans(plans.value(), before_placing, journal, outcome); !applied)
-        return Outcome::failure(roll_back_switch(applied.error(), journal));
-    // From here on the switch is finished, never undone. The mark is made durable by the flush of
-    // state.json's folder, before the helpers are cleared: without the helpers a finished item would
-    // look untouched.
-    if (auto marked = mark_journal_placed(); !marked) return Outcome::failure(roll_back_switch(marked.error(), journal));
-    for (const ItemPlan& plan : plans.value()) {
-        outcome.notes.insert(outcome.notes.end(), plan.notes.begin(), plan.notes.end());
-        outcome.switched.push_back(plan.target_id);
-    }
-    if (!record(outcome)) return outcome;  // the next start clears the helpers and records it
-    for (const ItemPlan& plan : plans.value()) clean_up(plan);
-    remove_journal();
-    return outcome;
+    return carry_out(plans.value(), change, record, before_placing);
 }
 
 }  // namespace quendrel

@@ -63,6 +63,28 @@ ItemPlan item_from(const ordered_json& json) {
     return item;
 }
 
+ordered_json loans_json(const WriteLoans& loans) {
+    ordered_json folders = ordered_json::array();
+    for (const LentWrite& folder : loans.folders)
+        folders.push_back({folder.folder.native(), folder.mode, folder.device, folder.inode});
+    ordered_json copies = ordered_json::array();
+    for (const path& copy : loans.copies) copies.push_back(copy.native());
+    return {{"folders", folders}, {"copies", copies}};
+}
+
+// Journals written before write permission was lent have none.
+WriteLoans loans_from(const ordered_json& document) {
+    WriteLoans loans;
+    if (!document.contains("lent_write")) return loans;
+    const ordered_json& lent = document.at("lent_write");
+    for (const auto& folder : lent.at("folders")) {
+        loans.folders.push_back({folder.at(0).get<std::string>(), folder.at(1).get<std::uint32_t>(),
+                                 folder.at(2).get<std::uint64_t>(), folder.at(3).get<std::uint64_t>()});
+    }
+    for (const auto& copy : lent.at("copies")) loans.copies.emplace_back(copy.get<std::string>());
+    return loans;
+}
+
 SwitchError journal_error(const path& file, IoError error) { return switch_error_for(file, error); }
 
 }  // namespace
@@ -76,7 +98,8 @@ std::string serialize_journal(const SwitchJournal& journal) {
         {"program_name", journal.change.program_name},
         {"active_set", journal.change.active_set ? ordered_json(*journal.change.active_set) : ordered_json(nullptr)},
         {"set_name", journal.change.set_name},
-        {"items", items}};
+        {"items", items},
+        {"lent_write", loans_json(journal.lent)}};
     // Paths must come back byte for byte: a name that is not UTF-8 makes this throw, and the switch
     // is refused before it changes anything.
     return document.dump(2);
@@ -94,6 +117,7 @@ Result<SwitchJournal> parse_journal(std::string_view text) {
         if (!document.at("active_set").is_null()) journal.change.active_set = document.at("active_set").get<Id>();
         journal.change.set_name = document.at("set_name").get<std::string>();
         for (const auto& item : document.at("items")) journal.items.push_back(item_from(item));
+        journal.lent = loans_from(document);
         return journal;
     } catch (const std::exception& error) {
         return Result<SwitchJournal>::failure(error.what());
@@ -121,7 +145,7 @@ Status<SwitchError> mark_journal_placed() {
 }
 
 void remove_journal() {
-    for (std::string_view name : {placed_journal_file_name, journal_file_name}) file_ops().remove_file(data_dir() / name);
+    for (std::string_view name : {placed_journal_file_name, journal_file_name}) best_effort(file_ops().remove_file(data_dir() / name));
 }
 
 IoResult<std::optional<FoundJournal>> find_journal() {

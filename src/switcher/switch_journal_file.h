@@ -12,6 +12,7 @@
 
 #include "base/result.h"
 #include "platform/file_ops.h"
+#include "switcher/lent_write.h"
 #include "switcher/switch_plan.h"
 #include "switcher/switch_records.h"
 
@@ -20,10 +21,11 @@ namespace quendrel {
 struct SwitchJournal {
     StateChange change;
     std::vector<ItemPlan> items;
+    WriteLoans lent;  // write permission taken on read-only folders
     bool operator==(const SwitchJournal& other) const {
         return change.program == other.change.program && change.active_set == other.change.active_set &&
                change.program_name == other.change.program_name && change.set_name == other.change.set_name &&
-               items == other.items;
+               items == other.items && lent == other.lent;
     }
 };
 

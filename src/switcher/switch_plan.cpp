@@ -192,6 +192,17 @@ std::vector<std::map<path, bool>> expected_presence(const ItemPlan& plan) {
 
 }  // namespace
 
+bool helper_names_collide(const path& live, const path& other_live) {
+    static constexpr std::string_view suffixes[] = {backup_suffix, absent_suffix,     new_suffix,
+                                                    old_suffix,    backup_old_suffix, absent_old_suffix};
+    for (std::string_view suffix : suffixes) {
+        for (std::string_view other_suffix : suffixes) {
+            if (managed_path(live, suffix).filename() == managed_path(other_live, other_suffix).filename()) return true;
+        }
+    }
+    return false;
+}
+
 Result<ItemPlan, SwitchError> plan_item(const SwitchItem& item) {
     ItemPlan plan{item.target_id, item.live, item.kind, item.new_source.has_value(), {}, {}, {}};
     if (auto planned = Planner(item, plan).plan(); !planned) return Result<ItemPlan, SwitchError>::failure(planned.error());
@@ -231,8 +242,8 @@ Journal journal_of(const ItemPlan& plan, std::size_t done) {
 
 void clean_up(const ItemPlan& plan) {
     const HelperNames names(plan.live);
-    for (const path& helper : {names.old, names.backup_old, names.absent_old}) remove_path(helper);
-    file_ops().remove_empty_folder(names.folder);
+    for (const path& helper : {names.old, names.backup_old, names.absent_old}) best_effort(remove_path(helper));
+    best_effort(file_ops().remove_empty_folder(names.folder));
 }
 
 }  // namespace quendrel

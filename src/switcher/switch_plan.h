@@ -42,6 +42,10 @@ struct ItemPlan {
     }
 };
 
+// Whether two targets in one folder would have helper files of the same name, as "a" and "a.bakbv"
+// do: the previous backup of the one is named like the moved-aside version of the other.
+bool helper_names_collide(const std::filesystem::path& live, const std::filesystem::path& other_live);
+
 // Looks at the target's entries and decides the steps. Changes nothing.
 Result<ItemPlan, SwitchError> plan_item(const SwitchItem& item);
 

@@ -24,6 +24,12 @@ struct SwitchItem {
     bool reapply = false;  // copy the wanted version again even when it is already live
 };
 
+// A target of another program: no switch may move or overwrite it.
+struct OtherTarget {
+    std::filesystem::path live;
+    std::string program_name;
+};
+
 // What state.json says of a program once a switch of its files is complete.
 struct StateChange {
     Id program = 0;

@@ -7,6 +7,7 @@
 #include "model/data_dir.h"
 #include "model/state_file.h"
 #include "paths/io_error.h"
+#include "paths/stored_path.h"
 #include "platform/termination.h"
 #include "switcher/applied_hashes.h"
 #include "switcher/file_tree.h"
@@ -37,6 +38,15 @@ Result<FileLock> take_lock(std::chrono::milliseconds wait) {
     if (!locked) return failed(locked.error());
     if (!locked.value()) return Result<FileLock>::failure(busy_text());
     return std::move(*locked.value());
+}
+
+std::vector<OtherTarget> other_targets(const std::vector<Program>& programs, Id switched) {
+    std::vector<OtherTarget> others;
+    for (const Program& program : programs) {
+        if (program.id == switched) continue;
+        for (const Target& target : program.targets) others.push_back({expand_path(target.path), program.name});
+    }
+    return others;
 }
 
 }  // namespace
@@ -74,10 +84,11 @@ Opened SwitchSession::open(std::chrono::milliseconds wait) {
 }
 
 Result<SwitchOutcome, SwitchError> switch_and_record([[maybe_unused]] const SwitchSession& session,
-                                                     const std::vector<SwitchItem>& items, const StateChange& change,
+                                                     const std::vector<SwitchItem>& items,
+                                                     const std::vector<Program>& programs, const StateChange& change,
                                                      State& state, const BeforePlacing& before_placing) {
     TerminationDeferral until_recorded;
-    return switch_files(items, change, [&](SwitchOutcome& outcome) {
+    return switch_files(items, other_targets(programs, change.program), change, [&](SwitchOutcome& outcome) {
         record_applied_hashes(state, items, outcome.switched, outcome.fingerprints);
         record_active_set(state, change);
         const auto saved = save_state(state);

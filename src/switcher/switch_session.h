@@ -47,12 +47,13 @@ private:
     std::vector<std::string> recovered_;
 };
 
-// Switches the items (see switch_files), then records the outcome in `state` (fingerprints of the
+// Switches the items (see switch_files; the targets of every program but the switched one are guarded
+// from it), then records the outcome in `state` (fingerprints of the
 // switched targets and the active set that `change` names) and saves state.json. A request to end
 // the process meanwhile waits until this has returned. When the save fails, the outcome says so and
 // the next session writes state.json.
 Result<SwitchOutcome, SwitchError> switch_and_record(const SwitchSession& session, const std::vector<SwitchItem>& items,
-                                                     const StateChange& change, State& state,
-                                                     const BeforePlacing& before_placing = {});
+                                                     const std::vector<Program>& programs, const StateChange& change,
+                                                     State& state, const BeforePlacing& before_placing = {});
 
 }  // namespace quendrel

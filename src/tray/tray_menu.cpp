@@ -1,9 +1,8 @@
 #include "tray/tray_menu.h"
 
-#include <algorithm>
-
 #include "model/active_set.h"
 #include "base/language_flag.h"
+#include "model/find_by_id.h"
 #include "tray/hotkey_text.h"
 #include "tray/menu_ids.h"
 #include "tray/tray_text.h"
@@ -12,9 +11,7 @@ namespace quendrel {
 namespace {
 
 const ConfigSet* active_set(const Program& program, const State& state) {
-    const Id active = active_set_of(state, program);
-    const auto found = std::ranges::find(program.sets, active, &ConfigSet::id);
-    return found == program.sets.end() ? nullptr : &*found;
+    return find_by_id(program.sets, active_set_of(state, program));
 }
 
 std::string set_label(const ConfigSet& set, const HotkeyConflicts& conflicts) {

@@ -2,29 +2,33 @@
 
 #include <gtest/gtest.h>
 
+#include "support/case_name.h"
+
 namespace quendrel {
 namespace {
 
 struct NameCase {
-    const char* typed;
     const char* name;
+    const char* typed;
+    const char* stored;
     bool match;
 };
 
 class NamesMatch : public ::testing::TestWithParam<NameCase> {};
 
 TEST_P(NamesMatch, IgnoresCase) {
-    EXPECT_EQ(names_match(GetParam().typed, GetParam().name), GetParam().match)
-        << GetParam().typed << " / " << GetParam().name;
+    EXPECT_EQ(names_match(GetParam().typed, GetParam().stored), GetParam().match)
+        << GetParam().typed << " / " << GetParam().stored;
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, NamesMatch,
-                         ::testing::Values(NameCase{"MEIN SPIEL", "mein spiel", true},
-                                          NameCase{"\u00c4RGER", "\u00e4rger", true},  // only by Unicode rules
-                                          NameCase{"Game", "Game ", false},
-                                          NameCase{"Game", "Gam", false},
-                                          NameCase{"", "", true},
-                                          NameCase{"\u00c4rger", "Arger", false}));
+                         ::testing::Values(NameCase{"ascii_case", "MEIN SPIEL", "mein spiel", true},
+                                          NameCase{"umlaut_case", "\u00c4RGER", "\u00e4rger", true},  // only by Unicode rules
+                                          NameCase{"trailing_blank", "Game", "Game ", false},
+                                          NameCase{"prefix", "Game", "Gam", false},
+                                          NameCase{"both_empty", "", "", true},
+                                          NameCase{"umlaut_is_not_its_base_letter", "\u00c4rger", "Arger", false}),
+                         testing::case_name);
 
 ConfigSet set(Id id, const char* name) {
     ConfigSet result;

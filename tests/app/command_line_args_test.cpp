@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "base/language_flag.h"
+#include "support/case_name.h"
 
 namespace quendrel {
 namespace {
@@ -68,7 +69,7 @@ INSTANTIATE_TEST_SUITE_P(
         GrammarCase{"two_positionals", {"--activate", "Game"}, std::nullopt},
         GrammarCase{"unknown_first_positional", {"--bogus", "Game", "Fast"}, std::nullopt},
         GrammarCase{"activate_not_first", {"Game", "--activate", "Fast"}, std::nullopt}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing::case_name);
 
 std::vector<std::string> lines_of(const std::string& text) {
     std::vector<std::string> lines;

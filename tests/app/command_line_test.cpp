@@ -15,6 +15,7 @@
 #include "platform/process.h"
 #include "platform/runtime_folder.h"
 #include "platform/scripted_message_boxes.h"
+#include "support/case_name.h"
 #include "support/temp_folder.h"
 #include "switcher/tree_snapshot.h"
 
@@ -124,7 +125,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "Config set \u201c4\u201d not found in \u201c\u00e4rger\u201d."},
         FailureCase{"id_out_of_range", {"--activate-id", "4294967297", "4"},
                     "Program \u201c4294967297\u201d not found."}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing::case_name);
 
 TEST_F(CommandLine, IdsAcceptAPlusAndLeadingZeros) {
     EXPECT_EQ(run({"--activate-id", "+1", "004"}), 0);
@@ -204,7 +205,7 @@ INSTANTIATE_TEST_SUITE_P(
                       EditCase{"no", {}, BoxAnswer::No, 0, "original\n", "fast\n"},
                       EditCase{"yes", {}, BoxAnswer::Yes, 0, "original\n", "edited\n"},
                       EditCase{"skip_edits", {"--skip-edits"}, std::nullopt, 0, "original\n", "fast\n"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing::case_name);
 
 struct DeniedCase {
     const char* name;
@@ -265,7 +266,7 @@ INSTANTIATE_TEST_SUITE_P(
                    BoxLevel::Error, "Access denied: game.ini"},
         DeniedCase{"elevation_refused", {}, BoxAnswer::Yes, {false, 1, "refused", {}}, 1, true, BoxLevel::Error,
                    "refused"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing::case_name);
 
 // The elevated run itself: no question, no second offer, and its outcome on stdout for its starter.
 TEST_F(CommandLine, AnElevatedRunHandsItsOutcomeBack) {

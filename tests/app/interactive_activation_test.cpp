@@ -15,6 +15,7 @@
 #include "platform/fake/faulty_file_ops.h"
 #include "platform/process.h"
 #include "platform/scripted_message_boxes.h"
+#include "support/case_name.h"
 #include "support/temp_folder.h"
 
 namespace quendrel {
@@ -168,7 +169,7 @@ INSTANTIATE_TEST_SUITE_P(Table, EditQuestion,
                                                     "fast\n"},
                                            EditCase{"yes_keeps_them_in_the_set", BoxAnswer::Yes, true, "original\n",
                                                     "edited\n"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         testing::case_name);
 
 // The tray's next switch first settles what a switch that died halfway left, and says so.
 TEST_F(InteractiveActivation, AnInterruptedSwitchIsSettledFirstAndReported) {
@@ -282,7 +283,7 @@ INSTANTIATE_TEST_SUITE_P(Table, AccessDenied,
                          ::testing::Values(DeniedCase{"no_starts_nothing", BoxAnswer::No, false, 1},
                                            DeniedCase{"yes_starts_the_elevated_run", BoxAnswer::Yes, false, 1},
                                            DeniedCase{"failed_start_is_shown", BoxAnswer::Yes, true, 2}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         testing::case_name);
 
 struct OutcomeCase {
     const char* name;
@@ -330,7 +331,7 @@ INSTANTIATE_TEST_SUITE_P(
         OutcomeCase{"never_ran", {false, 1, "Launch with administrator privileges was cancelled or failed.", {}},
                     AppStatus::failure("Switch failed: access denied"), BoxLevel::Error,
                     "Launch with administrator privileges was cancelled or failed."}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing::case_name);
 
 TEST_F(InteractiveActivation, FailedSaveAfterTheSwitchIsAFailureStatus) {
     run_application([&] {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "base/language_flag.h"
+#include "support/case_name.h"
 
 namespace quendrel {
 namespace {
@@ -62,7 +63,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReloadCase{"deleted_set_counts_as_default", active({}), ready, active({{1, 99}}), ready},
         ReloadCase{"fingerprints_only", active({}), ready,
                    State{{}, {{7, 42}}}, ready}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing::case_name);
 
 TEST(TakeReloadedState, WordsTheMessageInGerman) {
     set_ui_language_english(false);

@@ -1,6 +1,6 @@
 #include "desktop.h"
 
-#include <algorithm>
+#include <iostream>
 #include <thread>
 
 namespace quendrel::testing {
@@ -66,6 +66,12 @@ Desktop::Desktop() {
     tray_host_.start("trayer", {"--edge", "top", "--align", "right", "--widthtype", "request", "--height", "32"});
     if (!tray_host_.waitForStarted()) return;
     ready_ = wait_until([&] { return x_tool("xdotool", {"search", "--name", "^panel$"}).exit_code == 0; });
+    // What a rare start-up failure looks like, for whoever meets it.
+    if (!ready_) {
+        std::cerr << "desktop " << display_.toStdString() << ": the tray host "
+                  << (tray_host_.state() == QProcess::Running ? "runs without a panel window" : "ended") << "; "
+                  << tray_host_.readAllStandardError().toStdString() << std::endl;
+    }
 }
 
 Desktop::~Desktop() {
@@ -95,23 +101,42 @@ bool Desktop::answer_box(const QString& key) const {
     return x_tool("xdotool", {"windowfocus", "--sync", box, "key", "--clearmodifiers", key}).exit_code == 0;
 }
 
-bool Desktop::choose_last_tray_menu_item() const {
-    const auto visible_windows = [&] {
-        const Finished found = x_tool("xdotool", {"search", "--onlyvisible", "--class", "^quendrel$"});
-        return QString::fromStdString(found.out).split('\n', Qt::SkipEmptyParts);
-    };
-    const QStringList before = visible_windows();
+std::optional<QString> Desktop::tray_icon() const {
+    const Finished found = x_tool("xdotool", {"search", "--onlyvisible", "--class", "^quendrel$"});
     // The icon is the program's one small window: the tray host gives it at most its panel's height.
-    const auto icon = std::ranges::find_if(before, [&](const QString& window) {
+    for (const QString& window : QString::fromStdString(found.out).split('\n', Qt::SkipEmptyParts)) {
         const Finished geometry = x_tool("xdotool", {"getwindowgeometry", "--shell", window});
         const auto width = QString::fromStdString(geometry.out).section("WIDTH=", 1).section('\n', 0, 0).toInt();
-        return width > 0 && width <= 64;
-    });
-    if (icon == before.end()) return false;
+        if (width > 0 && width <= 64) return window;
+    }
+    return std::nullopt;
+}
+
+int Desktop::visible_program_windows() const {
+    const Finished found = x_tool("xdotool", {"search", "--onlyvisible", "--class", "^quendrel$"});
+    return static_cast<int>(QString::fromStdString(found.out).split('\n', Qt::SkipEmptyParts).size());
+}
+
+bool Desktop::open_tray_menu() const {
+    std::optional<QString> icon;
+    if (!wait_until([&] { return (icon = tray_icon()).has_value(); })) return false;
+    const int before = visible_program_windows();
     if (x_tool("xdotool", {"mousemove", "--window", *icon, "4", "4", "click", "3"}).exit_code != 0) return false;
-    if (!wait_until([&] { return visible_windows().size() > before.size(); })) return false;
-    // The menu opens under the pointer with nothing selected; Up wraps round to the last item.
-    return x_tool("xdotool", {"key", "Up", "Return"}).exit_code == 0;
+    return wait_until([&] { return visible_program_windows() > before; });
+}
+
+bool Desktop::double_click_tray_icon() const {
+    std::optional<QString> icon;
+    if (!wait_until([&] { return (icon = tray_icon()).has_value(); })) return false;
+    return x_tool("xdotool", {"mousemove", "--window", *icon, "4", "4", "click", "--repeat", "2", "1"}).exit_code == 0;
+}
+
+bool Desktop::choose_in_tray_menu(const QStringList& keys) const {
+    return open_tray_menu() && x_tool("xdotool", QStringList{"key"} + keys).exit_code == 0;
+}
+
+bool Desktop::close_window(const QString& window) const {
+    return x_tool("/usr/bin/python3", {QString::fromUtf8(QUENDREL_CLOSE_WINDOW), window}).exit_code == 0;
 }
 
 UserSession::UserSession(const Desktop* desktop) : root_(temp_.path()), desktop_(desktop) {

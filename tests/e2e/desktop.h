@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -41,10 +42,21 @@ public:
     // Waits for a box of the program to show, gives it the keyboard and presses `key` (xdotool's
     // names: Return, Escape, ...) as a user would. False when no box showed.
     bool answer_box(const QString& key) const;
-    // Opens the tray icon's menu with a right click and chooses its last item ("Quit").
-    bool choose_last_tray_menu_item() const;
+    // Opens the tray icon's menu with a right click; true once it shows.
+    bool open_tray_menu() const;
+    // Opens the tray icon's menu and chooses an item with the keys (xdotool's names). The menu opens
+    // with nothing selected: Up goes to the last item ("Quit"), Down to the first one enabled ("Open
+    // settings"); disabled items and separators are passed over. The menu is a popup, which the
+    // toolkit does not show to the accessibility bus, so the keyboard is the way to it.
+    bool choose_in_tray_menu(const QStringList& keys) const;
+    bool double_click_tray_icon() const;
+    // Asks the window (its X id) to close as its close button in a window manager's frame would.
+    bool close_window(const QString& window) const;
 
 private:
+    std::optional<QString> tray_icon() const;
+    int visible_program_windows() const;
+
     QProcess server_;
     QProcess tray_host_;
     QString display_;

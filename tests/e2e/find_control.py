@@ -1,52 +1,44 @@
 #!/usr/bin/python3
-# Finds a control of the running program over the accessibility bus and prints where it is on the
-# screen, whether it is checked and whether it has the keyboard focus:
-# "x y width height checked|unchecked focused|unfocused". Exits with 1 when no
-# showing control has that role and name.
-#   find_control.py <application name> <role name, e.g. "push button"> <accessible name>
+"""Finds a shown control of the running program over the accessibility bus and prints where it is on
+the screen, whether it is checked and whether it has the keyboard focus:
+"x y width height checked|unchecked focused|unfocused". Exits with 1 while no shown control has that
+role and name.
+  find_control.py <application> <role, e.g. "push button"> <name> [n: take the n-th match, from 0]"""
 import sys
 
 import pyatspi
 
 
-def matches(node, role, name):
+def state_of(node):
     try:
-        return node.getRoleName() == role and node.name == name and \
-            node.getState().contains(pyatspi.STATE_SHOWING)
+        return node.getState()
     except Exception:  # a node that went away while we looked
-        return False
+        return None
 
 
-def showing(node):
-    try:
-        return node.getState().contains(pyatspi.STATE_SHOWING)
-    except Exception:
-        return False
-
-
-def search(node, role, name, depth=0):
+def matches(node, role, name, depth=0):
     if node is None or depth > 60:
-        return None
-    if matches(node, role, name):
-        return node
+        return
+    state = state_of(node)
     # What is not shown holds nothing shown; skipping it keeps the walk short.
-    if depth > 1 and not showing(node):
-        return None
-    for index in range(node.childCount):
-        try:
-            found = search(node.getChildAtIndex(index), role, name, depth + 1)
-        except Exception:
-            found = None
-        if found is not None:
-            return found
-    return None
+    if depth > 1 and (state is None or not state.contains(pyatspi.STATE_SHOWING)):
+        return
+    try:
+        if node.getRoleName() == role and node.name == name and state.contains(pyatspi.STATE_SHOWING):
+            yield node
+        children = [node.getChildAtIndex(i) for i in range(node.childCount)]
+    except Exception:
+        return
+    for child in children:
+        yield from matches(child, role, name, depth + 1)
 
 
 def main():
-    if len(sys.argv) != 4:
+    if len(sys.argv) not in (4, 5):
         print(__doc__, file=sys.stderr)
         return 2
-    application, role, name = sys.argv[1:]
+    application, role, name = sys.argv[1:4]
+    wanted = int(sys.argv[4]) if len(sys.argv) == 5 else 0
     desktop = pyatspi.Registry.getDesktop(0)
     # The first count can come from a stale cache right after an application registered.
     count = max(desktop.childCount, desktop.childCount)
@@ -54,8 +46,9 @@ def main():
         app = desktop.getChildAtIndex(index)
         if app is None or app.name != application:
             continue
-        found = search(app, role, name)
-        if found is not None:
+        for n, found in enumerate(matches(app, role, name)):
+            if n != wanted:
+                continue
             box = found.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
             state = found.getState()
             print(box.x, box.y, box.width, box.height,

@@ -16,6 +16,7 @@
 #include "app/application.h"
 #include "platform/message_boxes.h"
 #include "platform/tray_icon.h"
+#include "settings_ui/window_controller.h"
 
 namespace {
 
@@ -102,7 +103,9 @@ int main(int argc, char** argv) {
     } else if (const char* log = std::getenv("QUENDREL_BOX_LOG"); log != nullptr && *log != '\0') {
         set_message_boxes(&logged.emplace(log));
     }
-    const int code = run_application(argc > 0 ? argv[0] : "quendrel", std::vector<std::string>(argv + 1, argv + argc));
+    WindowController window;
+    const int code =
+        run_application(argc > 0 ? argv[0] : "quendrel", std::vector<std::string>(argv + 1, argv + argc), window);
     set_message_boxes(nullptr);
     return code;
 }

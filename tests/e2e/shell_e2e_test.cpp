@@ -119,7 +119,8 @@ TEST_F(ShellOnDesktop, CommandLineSwitchesAndTheRunningInstanceReloads) {
     EXPECT_TRUE(live_file_is(user, "fast\n"));
     EXPECT_TRUE(state_records_fast(user));
     EXPECT_TRUE(wait_until([&] { return user.tray_shows("[x] Fast"); })) << read_text(user.tray_dump());
-    EXPECT_TRUE(user.tray_shows("Game: Fast"));
+    // The tooltip may follow the menu a moment later.
+    EXPECT_TRUE(wait_until([&] { return user.tray_shows("Game: Fast"); })) << read_text(user.tray_dump());
     EXPECT_EQ(read_text(user.data_folder() / "config.json"), config_before);
 }
 
@@ -159,6 +160,30 @@ TEST_F(ShellOnDesktop, HoldingAHotkeyActivatesOnce) {
     }));
 }
 
+// Another process holds the switch lock, as a long switch from the command line does: the tray does
+// not sit waiting for it but says so, and switches once the other one is done.
+TEST_F(ShellOnDesktop, AHotkeyWhileAnotherProcessSwitchesSaysSoAndWorksAgainAfterwards) {
+    const auto box_log = user.home() / "boxes.txt";
+    user.set_variable("QUENDREL_BOX_LOG", QString::fromStdString(box_log.string()));
+    start_in_tray();
+    const auto holding = user.home() / "holding";
+    QProcess other;
+    other.start("flock", {"--exclusive", QString::fromStdString((user.data_folder() / "switch.lock").string()), "-c",
+                          "touch '" + QString::fromStdString(holding.string()) + "'; read line"});
+    ASSERT_TRUE(wait_until([&] { return std::filesystem::exists(holding); }));
+
+    ASSERT_EQ(desktop.x_tool("xdotool", {"key", "ctrl+alt+1"}).exit_code, 0);
+    ASSERT_TRUE(wait_until([&] { return read_text(box_log).find("Another switch is still running.") != std::string::npos; }))
+        << read_text(box_log);
+    ASSERT_TRUE(desktop.answer_box("Return"));
+    EXPECT_TRUE(live_file_is(user, "original\n"));
+
+    other.closeWriteChannel();  // the other switch ends
+    ASSERT_TRUE(other.waitForFinished(10000));
+    ASSERT_EQ(desktop.x_tool("xdotool", {"key", "ctrl+alt+1"}).exit_code, 0);
+    EXPECT_TRUE(wait_until([&] { return live_file_is(user, "fast\n"); }));
+}
+
 class QuitFromTheTray : public ShellOnDesktop, public ::testing::WithParamInterface<bool> {};
 
 // With the settings window open or not: everything the program built goes before its toolkit.
@@ -170,7 +195,7 @@ TEST_P(QuitFromTheTray, EndsTheProgramWithZero) {
         ASSERT_EQ(user.run({}).exit_code, 0);
         ASSERT_TRUE(wait_until([&] { return settings_window_visible(); }));
     }
-    ASSERT_TRUE(desktop.choose_last_tray_menu_item());
+    ASSERT_TRUE(desktop.choose_in_tray_menu({"Up", "Return"}));  // Quit
     ASSERT_TRUE(tray.waitForFinished(20000));
     EXPECT_EQ(tray.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(tray.exitCode(), 0) << tray.readAllStandardError().toStdString();

@@ -39,37 +39,47 @@ WindowDriver::~WindowDriver() {
     }
 }
 
-void WindowDriver::start_program() {
+QProcess& WindowDriver::start_program() {
     QProcessEnvironment environment = user_.environment();
     environment.insert("DBUS_SESSION_BUS_ADDRESS", bus_address_);
     environment.insert("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
     program_.setProcessEnvironment(environment);
     program_.start(test_program_path(), {});
     program_.waitForStarted();
+    return program_;
 }
 
-std::optional<QRect> WindowDriver::locate(const QString& role, const QString& name, int n) const {
+std::optional<Control> WindowDriver::find(const QString& role, const QString& name, int n) const {
     QProcess helper;
     QProcessEnvironment environment = user_.environment();
     environment.insert("DBUS_SESSION_BUS_ADDRESS", bus_address_);
     helper.setProcessEnvironment(environment);
-    helper.start("/usr/bin/python3", {QString::fromUtf8(QUENDREL_LOCATE_CONTROL), "quendrel", role, name, QString::number(n)});
-    if (!helper.waitForFinished(15000) || helper.exitCode() != 0) return std::nullopt;
-    const QStringList fields = QString::fromUtf8(helper.readAllStandardOutput()).split(' ', Qt::SkipEmptyParts);
-    if (fields.size() != 4) return std::nullopt;
-    return QRect(fields[0].toInt(), fields[1].toInt(), fields[2].toInt(), fields[3].trimmed().toInt());
+    helper.start("/usr/bin/python3", {QString::fromUtf8(QUENDREL_FIND_CONTROL), "quendrel", role, name, QString::number(n)});
+    if (!helper.waitForFinished(15000)) {
+        helper.kill();
+        helper.waitForFinished();
+        return std::nullopt;
+    }
+    if (helper.exitCode() != 0) return std::nullopt;
+    const QStringList fields = QString::fromUtf8(helper.readAllStandardOutput()).trimmed().split(' ', Qt::SkipEmptyParts);
+    if (fields.size() != 6) return std::nullopt;
+    return Control{QRect(fields[0].toInt(), fields[1].toInt(), fields[2].toInt(), fields[3].toInt()),
+                   fields[4] == "checked", fields[5] == "focused"};
 }
 
-std::optional<QRect> WindowDriver::wait_for(const QString& role, const QString& name, int n) const {
-    std::optional<QRect> found;
-    wait_until([&] { return (found = locate(role, name, n)).has_value(); }, std::chrono::seconds(30));
+std::optional<Control> WindowDriver::wait_for(const QString& role, const QString& name, int n) const {
+    std::optional<Control> found;
+    wait_until([&] { return (found = find(role, name, n)).has_value(); }, std::chrono::seconds(30));
     return found;
 }
 
 bool WindowDriver::click(const QString& role, const QString& name, int n) const {
-    const std::optional<QRect> box = wait_for(role, name, n);
-    if (!box) return false;
-    const QPoint centre = box->center();
+    const std::optional<Control> control = wait_for(role, name, n);
+    return control && click(*control);
+}
+
+bool WindowDriver::click(const Control& control) const {
+    const QPoint centre = control.box.center();
     return desktop_.x_tool("xdotool", {"mousemove", "--sync", QString::number(centre.x()), QString::number(centre.y()),
                                        "click", "1"})
                .exit_code == 0;
@@ -89,6 +99,11 @@ std::optional<QString> WindowDriver::shown_window(const QString& title) const {
 
 bool WindowDriver::wait_for_window(const QString& title) const {
     return wait_until([&] { return shown_window(title).has_value(); });
+}
+
+bool WindowDriver::close_window(const QString& title) const {
+    const std::optional<QString> window = shown_window(title);
+    return window && desktop_.close_window(*window) && wait_until([&] { return !shown_window(title).has_value(); });
 }
 
 bool WindowDriver::answer_file_dialog(const QString& title, const QString& path) const {

@@ -12,6 +12,12 @@
 
 namespace quendrel::testing {
 
+struct Control {
+    QRect box;  // on the screen
+    bool checked = false;
+    bool focused = false;  // holds the keyboard focus
+};
+
 class WindowDriver {
 public:
     WindowDriver(const Desktop& desktop, const UserSession& user);
@@ -21,15 +27,22 @@ public:
 
     // Whether the private session bus runs.
     bool ready() const { return !bus_address_.isEmpty(); }
-    // Starts the tray instance (the test build, for its tray dump) with accessibility on.
-    void start_program();
-    // The screen box of the n-th shown control with that role ("push button", "label", "page tab",
-    // ...) and name, waiting until there is one.
-    std::optional<QRect> wait_for(const QString& role, const QString& name, int n = 0) const;
+    // Starts the tray instance (the test build, for its tray dump) with accessibility on; again once
+    // it has ended.
+    QProcess& start_program();
+    // The n-th shown control with that role ("push button", "label", "page tab", "check box", ...)
+    // and name, if there is one now.
+    std::optional<Control> find(const QString& role, const QString& name, int n = 0) const;
+    // The same, waiting until there is one.
+    std::optional<Control> wait_for(const QString& role, const QString& name, int n = 0) const;
     // Waits for the control and clicks its centre.
     bool click(const QString& role, const QString& name, int n = 0) const;
+    bool click(const Control& control) const;
     bool type(const QString& text) const;
     bool key(const QString& keys) const;
+    // Closes the top-level window with that exact title as its close button in a window manager's
+    // frame would; true once it is gone.
+    bool close_window(const QString& title) const;
     // Waits until a top-level window with that exact title shows.
     bool wait_for_window(const QString& title) const;
     // Answers the file dialog with that title as a user does: types the path into it and presses
@@ -39,7 +52,6 @@ public:
 private:
     bool bus_call(const QStringList& arguments) const;
     std::optional<QString> shown_window(const QString& title) const;
-    std::optional<QRect> locate(const QString& role, const QString& name, int n) const;
 
     const Desktop& desktop_;
     const UserSession& user_;

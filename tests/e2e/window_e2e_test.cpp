@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "accessible_controls.h"
 #include "desktop.h"
+#include "window_driver.h"
 
 namespace quendrel::testing {
 namespace {
@@ -13,9 +13,9 @@ class WindowOnDesktop : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(desktop.ready()) << "Xvfb and trayer did not start";
-        ASSERT_TRUE(controls.ready()) << "no session bus";
+        ASSERT_TRUE(driver.ready()) << "no session bus";
         // Without any program the window opens by itself, on the welcome panel.
-        user.start_tray_instance();
+        driver.start_program();
         ASSERT_TRUE(wait_until([&] { return window_id().has_value(); })) << "the settings window did not show";
     }
 
@@ -34,7 +34,7 @@ protected:
 
     Desktop desktop;
     UserSession user{&desktop};
-    AccessibleDesktop controls{desktop, user};
+    WindowDriver driver{desktop, user};
 };
 
 TEST_F(WindowOnDesktop, CarriesTheProgramsIcon) {
@@ -45,33 +45,33 @@ TEST_F(WindowOnDesktop, CarriesTheProgramsIcon) {
 }
 
 TEST_F(WindowOnDesktop, KeysPressedWhileAboutIsOpenStayInItAndEscapeClosesIt) {
-    ASSERT_TRUE(controls.wait_for("check box", "Start at login").has_value());
+    ASSERT_TRUE(driver.wait_for("check box", "Start at login").has_value());
     // The check box is the first control that Tab reaches; About opens with it focused.
     ASSERT_TRUE(key("Tab"));
     ASSERT_TRUE(wait_until([&] {
-        const std::optional<Control> box = controls.find("check box", "Start at login");
+        const std::optional<Control> box = driver.find("check box", "Start at login");
         return box && box->focused;
     }));
-    const std::optional<Control> about = controls.wait_for("push button", "About");
+    const std::optional<Control> about = driver.wait_for("push button", "About");
     ASSERT_TRUE(about.has_value());
-    ASSERT_TRUE(controls.click(*about));
-    ASSERT_TRUE(controls.wait_for("label", "About Quendrel").has_value());
+    ASSERT_TRUE(driver.click(*about));
+    ASSERT_TRUE(driver.wait_for("label", "About Quendrel").has_value());
 
     for (const char* pressed : {"space", "Return", "Tab", "space"}) ASSERT_TRUE(key(pressed));
     ASSERT_TRUE(key("Escape"));
-    EXPECT_TRUE(wait_until([&] { return !controls.find("label", "About Quendrel").has_value(); }))
+    EXPECT_TRUE(wait_until([&] { return !driver.find("label", "About Quendrel").has_value(); }))
         << "About is still open";
-    const std::optional<Control> after = controls.find("check box", "Start at login");
+    const std::optional<Control> after = driver.find("check box", "Start at login");
     ASSERT_TRUE(after.has_value());
     EXPECT_FALSE(after->checked);
     EXPECT_FALSE(std::filesystem::exists(user.home() / ".config/autostart/Quendrel.desktop"));
 }
 
 TEST_F(WindowOnDesktop, AProgramAddedFromTheSidebarIsSavedAndSelected) {
-    const std::optional<Control> add = controls.wait_for("push button", "Add new program");
+    const std::optional<Control> add = driver.wait_for("push button", "Add new program");
     ASSERT_TRUE(add.has_value());
-    ASSERT_TRUE(controls.click(*add));
-    ASSERT_TRUE(controls.wait_for("label", "New program").has_value());
+    ASSERT_TRUE(driver.click(*add));
+    ASSERT_TRUE(driver.wait_for("label", "New program").has_value());
 
     // The name field has the focus as soon as the dialog shows.
     ASSERT_EQ(desktop.x_tool("xdotool", {"type", "--delay", "20", "Editor"}).exit_code, 0);
@@ -79,9 +79,9 @@ TEST_F(WindowOnDesktop, AProgramAddedFromTheSidebarIsSavedAndSelected) {
     const std::filesystem::path config = user.data_folder() / "config.json";
     EXPECT_TRUE(wait_until([&] { return read_text(config).find("\"name\": \"Editor\"") != std::string::npos; }))
         << read_text(config);
-    EXPECT_TRUE(wait_until([&] { return !controls.find("label", "New program").has_value(); }));
+    EXPECT_TRUE(wait_until([&] { return !driver.find("label", "New program").has_value(); }));
     // The program page shows the new program, which is the selected one.
-    EXPECT_TRUE(controls.wait_for("label", "Editor").has_value());
+    EXPECT_TRUE(driver.wait_for("label", "Editor").has_value());
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/case_name.h"
+
 namespace quendrel {
 namespace {
 
@@ -65,7 +67,7 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"ModifierPassesOn", Qt::Key_Control, Qt::ControlModifier, 37, Action::PassOn, {}},
         KeyCase{"SuperPassesOn", Qt::Key_Super_L, Qt::MetaModifier, 133, Action::PassOn, {}},
         KeyCase{"AltGrIsNoModifier", Qt::Key_7, Qt::GroupSwitchModifier, 0, Action::Ignore, {}}),
-    [](const auto& info) { return info.param.name; });
+    testing::case_name);
 
 }  // namespace
 }  // namespace quendrel

@@ -9,7 +9,7 @@
 #include <functional>
 #include <utility>
 
-#include "app/settings_window.h"
+#include "app/app_state.h"
 #include "platform/fake/faulty_file_ops.h"
 #include "platform/scripted_file_pickers.h"
 #include "settings_ui/controller_fixture.h"

@@ -14,6 +14,7 @@
 #include "platform/scripted_message_boxes.h"
 #include "settings_ui/callback_wiring.h"
 #include "settings_ui/model_fixtures.h"
+#include "settings_ui/window_controller.h"
 #include "support/temp_folder.h"
 #include "tray/hotkey_text.h"
 #include "win/row_list_model.h"
@@ -94,6 +95,8 @@ public:
 
     TempFolder folder;
     QObject post_receiver;
+    WindowController window_controller;
+    InstalledSettingsWindow installed_window{window_controller};
     FakeHotkeys* fake_hotkeys = nullptr;
     ScopedScriptedBoxes boxes;
 };

@@ -5,11 +5,13 @@
 
 #include <filesystem>
 
-#include "app/settings_window.h"
+#include "app/refresh.h"
 #include "settings_ui/callback_wiring.h"
 #include "settings_ui/controller_fixture.h"
 #include "settings_ui/hotkey_capture.h"
 #include "settings_ui/option_handlers.h"
+#include "settings_ui/window_refresh.h"
+#include "support/case_name.h"
 #include "win/settings_window_host.h"
 
 namespace quendrel {
@@ -309,6 +311,7 @@ TEST_F(ControllerTest, AnUnknownLanguageIndexMeansAutomatic) {
 }
 
 struct UrlCase {
+    const char* name;
     std::string url;
     bool opened;
 };
@@ -318,10 +321,13 @@ class HttpsAddressTest : public ::testing::TestWithParam<UrlCase> {};
 TEST_P(HttpsAddressTest, OnlyHttpsAddressesAreOpened) { EXPECT_EQ(is_https_address(GetParam().url), GetParam().opened); }
 
 INSTANTIATE_TEST_SUITE_P(Cases, HttpsAddressTest,
-                         ::testing::Values(UrlCase{"https://example.org/quendrel", true}, UrlCase{"https://", true},
-                                           UrlCase{"http://example.org", false}, UrlCase{"HTTPS://example.org", false},
-                                           UrlCase{"", false}, UrlCase{"https:/", false},
-                                           UrlCase{" https://example.org", false}));
+                         ::testing::Values(UrlCase{"https", "https://example.org/quendrel", true},
+                                           UrlCase{"https_without_host", "https://", true},
+                                           UrlCase{"http", "http://example.org", false},
+                                           UrlCase{"upper_case_scheme", "HTTPS://example.org", false},
+                                           UrlCase{"empty", "", false}, UrlCase{"one_slash", "https:/", false},
+                                           UrlCase{"leading_blank", " https://example.org", false}),
+                         testing::case_name);
 
 }  // namespace
 }  // namespace quendrel

@@ -4,6 +4,7 @@
 
 #include "settings_ui/controller_fixture.h"
 #include "settings_ui/hotkey_capture.h"
+#include "support/case_name.h"
 
 namespace quendrel {
 namespace {
@@ -73,7 +74,7 @@ INSTANTIATE_TEST_SUITE_P(
         RecordedCase{"CtrlNum5", combination(0x65, true, false, false, false), "Strg+Num5",
                      "Saved hotkey Ctrl+Num5 for “Day”"},
         RecordedCase{"AltF4", combination(0x73, false, true, false, false), "Alt+F4", "Saved hotkey Alt+F4 for “Day”"}),
-    [](const auto& info) { return info.param.name; });
+    testing::case_name);
 
 TEST_F(HotkeySavingTest, AnUnsupportedKeyIsAnErrorAndChangesNothing) {
     on_captured_key(combination(0, true, false, false, false));

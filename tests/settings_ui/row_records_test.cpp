@@ -4,6 +4,7 @@
 
 #include "base/language_flag.h"
 #include "settings_ui/model_fixtures.h"
+#include "support/case_name.h"
 #include "support/temp_folder.h"
 
 namespace quendrel {
@@ -39,6 +40,7 @@ protected:
 };
 
 struct SummaryCase {
+    const char* name;
     int targets;
     int replaced;
     bool default_set;
@@ -57,12 +59,13 @@ TEST_P(MappingSummaryTest, CountsTheReplacedTargets) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, MappingSummaryTest,
-                         ::testing::Values(SummaryCase{2, 0, true, "Uses all original files"},
-                                           SummaryCase{0, 0, false, "No original files"},
-                                           SummaryCase{3, 0, false, "All entries stay original"},
-                                           SummaryCase{1, 1, false, "1 of 1 entry replaced"},
-                                           SummaryCase{3, 1, false, "1 of 3 entries replaced"},
-                                           SummaryCase{3, 2, false, "2 of 3 entries replaced"}));
+                         ::testing::Values(SummaryCase{"default_set", 2, 0, true, "Uses all original files"},
+                                           SummaryCase{"no_targets", 0, 0, false, "No original files"},
+                                           SummaryCase{"none_replaced", 3, 0, false, "All entries stay original"},
+                                           SummaryCase{"one_of_one", 1, 1, false, "1 of 1 entry replaced"},
+                                           SummaryCase{"one_of_three", 3, 1, false, "1 of 3 entries replaced"},
+                                           SummaryCase{"two_of_three", 3, 2, false, "2 of 3 entries replaced"}),
+                         testing::case_name);
 
 TEST(MappingSummaryGerman, UsesTheGermanCounts) {
     set_ui_language_english(false);
@@ -73,6 +76,7 @@ TEST(MappingSummaryGerman, UsesTheGermanCounts) {
 }
 
 struct HotkeySummaryCase {
+    const char* name;
     bool facility;
     HotkeyConflicts conflicts;
     std::string english;
@@ -99,11 +103,13 @@ TEST_P(HotkeySummaryTest, SaysWhatIsRegistered) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, HotkeySummaryTest,
     ::testing::Values(
-        HotkeySummaryCase{false, {}, "Global hotkeys unavailable", "Globale Hotkeys nicht verfügbar", false},
-        HotkeySummaryCase{true, {}, "Tray and hotkeys available", "Tray und Hotkeys verfügbar", true},
-        HotkeySummaryCase{true, {{6, "x"}}, "1 hotkey in use (Day)", "1 Hotkey belegt (Day)", false},
-        HotkeySummaryCase{true, {{99, "x"}}, "1 hotkey in use", "1 Hotkey belegt", false},
-        HotkeySummaryCase{true, {{3, "x"}, {6, "y"}}, "2 hotkeys in use", "2 Hotkeys belegt", false}));
+        HotkeySummaryCase{"unavailable", false, {}, "Global hotkeys unavailable", "Globale Hotkeys nicht verfügbar",
+                          false},
+        HotkeySummaryCase{"available", true, {}, "Tray and hotkeys available", "Tray und Hotkeys verfügbar", true},
+        HotkeySummaryCase{"one_in_use", true, {{6, "x"}}, "1 hotkey in use (Day)", "1 Hotkey belegt (Day)", false},
+        HotkeySummaryCase{"one_of_an_unknown_set", true, {{99, "x"}}, "1 hotkey in use", "1 Hotkey belegt", false},
+        HotkeySummaryCase{"two_in_use", true, {{3, "x"}, {6, "y"}}, "2 hotkeys in use", "2 Hotkeys belegt", false}),
+    testing::case_name);
 
 TEST_F(RowRecordsTest, DefaultSetRowsUseTheOriginals) {
     const Program p = sample();

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/settings_window.h"
+#include "app/app_state.h"
 #include "settings_ui/callback_wiring.h"
 #include "settings_ui/controller_fixture.h"
 #include "win/settings_window_host.h"

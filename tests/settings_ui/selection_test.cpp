@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "settings_ui/model_fixtures.h"
+#include "support/case_name.h"
 
 namespace quendrel {
 namespace {
@@ -44,7 +45,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SelectionCase{"chosen_set", 1, 2, SetRef{1, 2}},
                       SelectionCase{"deleted_set", 1, 7, SetRef{1, 3}},
                       SelectionCase{"set_of_another_program", 4, 3, SetRef{4, 5}}),
-    [](const auto& info) { return info.param.name; });
+    testing::case_name);
 
 }  // namespace
 }  // namespace quendrel

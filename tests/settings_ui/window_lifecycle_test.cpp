@@ -7,8 +7,8 @@
 #include <QQuickWindow>
 #include <QTest>
 
-#include "app/settings_window.h"
 #include "settings_ui/controller_fixture.h"
+#include "settings_ui/window_lifetime.h"
 #include "win/settings_window_host.h"
 
 namespace quendrel {

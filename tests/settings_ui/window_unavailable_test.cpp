@@ -4,8 +4,8 @@
 
 #include <QCoreApplication>
 
-#include "app/settings_window.h"
 #include "settings_ui/controller_fixture.h"
+#include "settings_ui/window_lifetime.h"
 
 namespace quendrel {
 namespace {

@@ -117,7 +117,7 @@ TEST_F(Edits, AFailedCopyBackLeavesTheSetFileAndStopsThere) {
     const fs::path fresh = set_file.string() + ".bv-takeover-new-" + pid;
     const fs::path previous = set_file.string() + ".bv-takeover-old-" + pid;
     for (const auto& [op, path] : {std::pair{FileOp::CopyFile, live_file}, std::pair{FileOp::Rename, set_file},
-                                   std::pair{FileOp::Rename, fresh}}) {
+                                   std::pair{FileOp::Rename, fresh}, std::pair{FileOp::SyncFolder, dir / "sets"}}) {
         ScopedFaultyFileOps ops;
         ops->fail_matching(op, path, EACCES);
         const auto adopted = adopt_edits(state, list_changed_files(programs, state, program_id, std::nullopt));
@@ -128,6 +128,27 @@ TEST_F(Edits, AFailedCopyBackLeavesTheSetFileAndStopsThere) {
         EXPECT_EQ(state, state_before);
         EXPECT_FALSE(fs::exists(previous));
     }
+}
+
+TEST_F(Edits, ASetFileThatCannotBePutBackIsKeptAndTheErrorSaysWhere) {
+    activate(work_set);
+    write_text(live_file, "edited");
+    const State state_before = state;
+    const std::string pid = std::to_string(::getpid());
+    const fs::path fresh = set_file.string() + ".bv-takeover-new-" + pid;
+    const fs::path previous = set_file.string() + ".bv-takeover-old-" + pid;
+    ScopedFaultyFileOps ops;
+    ops->fail_matching(FileOp::Rename, fresh, EACCES);
+    ops->fail_matching(FileOp::Rename, previous, EIO);
+
+    const auto adopted = adopt_edits(state, list_changed_files(programs, state, program_id, std::nullopt));
+    ASSERT_FALSE(adopted);
+    EXPECT_EQ(adopted.error(), "Failed to copy back to " + set_file.string() +
+                                   ": Access denied (administrator privileges required?). The set's previous file was left at " +
+                                   previous.string() + ".");
+    EXPECT_EQ(read_text(previous), "work");
+    EXPECT_FALSE(fs::exists(fresh));
+    EXPECT_EQ(state, state_before);
 }
 
 TEST_F(Edits, AppliedFingerprintsFollowWhatASwitchPutInPlace) {

@@ -100,7 +100,8 @@ TEST(RemovePath, AFolderSwappedForALinkMidwayNeverLeadsTheRemovalOutside) {
             fs::rename(dir / "tree" / "a", dir / "moved", gone);
             if (!gone) fs::create_symlink(dir / "outside", dir / "tree" / "a");
         });
-        remove_path(dir / "tree");
+        // Whether the removal fails depends on the step; what matters is the folder outside.
+        best_effort(remove_path(dir / "tree"));
         EXPECT_EQ(snapshot(dir / "outside"), outside_before) << "swapped before step " << step;
     }
 }

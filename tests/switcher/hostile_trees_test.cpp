@@ -8,7 +8,9 @@
 
 #include <functional>
 
+#include "platform/fake/faulty_file_ops.h"
 #include "support/temp_folder.h"
+#include "switch_scenario.h"
 #include "switching.h"
 #include "tree_snapshot.h"
 
@@ -53,6 +55,11 @@ protected:
 
     SwitchItem to_version(const fs::path& live, TargetKind kind = TargetKind::File) const {
         return SwitchItem{live, std::nullopt, kind == TargetKind::File ? version : version_folder, 1, kind, false};
+    }
+
+    // A target of the program that the switch leaves as it is.
+    static SwitchItem staying(const fs::path& live, TargetKind kind = TargetKind::File) {
+        return SwitchItem{live, std::nullopt, std::nullopt, 2, kind, false};
     }
 
     TempFolder dir;
@@ -100,6 +107,16 @@ TEST_F(HostileTrees, OddAndHostileLiveItemsAreRefusedWithNothingChanged) {
         {"one inside the other",
          [&] { write_text(live, "x"); },
          [&] { return std::vector{to_version(app, TargetKind::Folder), to_version(live)}; },
+         live.native() + ": This lies inside the target " + app.native() +
+             "; targets must not lie inside each other."},
+        {"a switched file inside a target that stays",
+         [&] { write_text(live, "x"); },
+         [&] { return std::vector{to_version(live), staying(app, TargetKind::Folder)}; },
+         live.native() + ": This lies inside the target " + app.native() +
+             "; targets must not lie inside each other."},
+        {"a switched folder holding a target that stays",
+         [&] { write_text(live, "x"); },
+         [&] { return std::vector{to_version(app, TargetKind::Folder), staying(live)}; },
          live.native() + ": This lies inside the target " + app.native() +
              "; targets must not lie inside each other."},
         {"the data folder's file",
@@ -213,6 +230,102 @@ TEST_F(HostileTrees, AVersionIsCopiedWithoutSpecialBits) {
     write_text(app / "settings.ini", "original");
     ASSERT_TRUE(switch_items({to_version(app / "settings.ini")}));
     EXPECT_EQ(attributes_of(app / "settings.ini").mode, 0755u);
+}
+
+// "a" and "a.bakbv" in one folder: the previous backup of "a" and the moved-aside version of
+// "a.bakbv" would both be ".quendrel/a.bakbv.old", and undoing such a switch loses the first.
+TEST_F(HostileTrees, TargetsWhoseHelperFilesShareNamesAreRefused) {
+    const fs::path a = app / "a", a_backup_named = app / "a.bakbv";
+    write_text(a, "original a");
+    write_text(a_backup_named, "original b");
+    write_text(dir / "sets" / "b1", "b1");
+    write_text(dir / "sets" / "b2", "b2");
+    const auto item = [](const fs::path& live, std::optional<fs::path> from, std::optional<fs::path> to, Id id) {
+        return SwitchItem{live, std::move(from), std::move(to), id, TargetKind::File, false};
+    };
+    // Only "a.bakbv" takes part: nothing of "a" can collide.
+    ASSERT_TRUE(switch_items({item(a_backup_named, std::nullopt, dir / "sets" / "b1", 2)}));
+    // "a" has its backup from an earlier switch and its original live again.
+    write_text(app / ".quendrel" / "a.bakbv", "original a");
+    const auto before = snapshot(dir.path());
+    ScopedFaultyFileOps ops;
+    ops->fail_matching(FileOp::Rename, app / ".quendrel" / "a.bakbv.new", EIO);
+    const auto result = switch_items({item(a, std::nullopt, version, 1),
+                                      item(a_backup_named, dir / "sets" / "b1", dir / "sets" / "b2", 2)});
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.error().message,
+              a_backup_named.native() + ": This target's helper files in .quendrel would have the same names as those "
+                                        "of the target " + a.native() + "; the two cannot be switched together.");
+    EXPECT_EQ(snapshot(dir.path()), before);
+}
+
+// Switching one program never moves or overwrites a file that another program has as its target,
+// however the two spell it.
+TEST_F(HostileTrees, AnotherProgramsTargetIsNeverSwitched) {
+    struct Case {
+        std::string name;
+        SwitchItem item;
+        fs::path other_target;
+        std::string message;  // empty: the switch goes ahead
+    };
+    const fs::path live = app / "settings.ini";
+    write_text(live, "original");
+    write_text(app / "other.ini", "other");
+    fs::create_symlink(app, dir / "alias");
+    const Case cases[] = {
+        {"same file, other spelling", to_version(live), dir / "alias" / "settings.ini",
+         live.native() + ": This is the same file as the target " + (dir / "alias" / "settings.ini").native() +
+             " of the program \u201cEditor\u201d; a switch here would change that program's file."},
+        {"the other target inside this one", to_version(app, TargetKind::Folder), live,
+         app.native() + ": This target and the target " + live.native() +
+             " of the program \u201cEditor\u201d lie inside each other; a switch here would change that "
+             "program's files."},
+        {"this target inside the other one", to_version(live), app,
+         live.native() + ": This target and the target " + app.native() +
+             " of the program \u201cEditor\u201d lie inside each other; a switch here would change that "
+             "program's files."},
+        {"another file beside it", to_version(live), app / "other.ini", ""},
+    };
+    for (const Case& c : cases) {
+        const std::vector<Program> programs = {
+            {1, "Game", {{1, c.item.live.native(), c.item.kind}}, {}},
+            {2, "Editor", {{2, c.other_target.native(), TargetKind::File}}, {}},
+        };
+        const auto before = snapshot(dir.path());
+        State state;
+        const auto result = switch_items({c.item}, state, StateChange{1, std::nullopt, "Game", "Set"}, programs);
+        if (c.message.empty()) {
+            EXPECT_TRUE(result) << c.name << ": " << result.error().message;
+            EXPECT_EQ(read_text(live), "version") << c.name;
+            EXPECT_EQ(read_text(app / "other.ini"), "other") << c.name;
+            continue;
+        }
+        ASSERT_FALSE(result) << c.name;
+        EXPECT_EQ(result.error().message, c.message) << c.name;
+        EXPECT_EQ(snapshot(dir.path()), before) << c.name;
+    }
+}
+
+// The user's read-only folders are switched with write permission taken for the moment: afterwards
+// each has its mode again, wherever the switch moved it.
+TEST_F(HostileTrees, ReadOnlyFoldersOfTheUserAreSwitchedAndKeepTheirModes) {
+    Scenario scenario(dir / "s", y_set, true);
+    const fs::path app = dir / "s" / "app";
+    const auto mode = [](const fs::path& p) { return attributes_of(p).mode; };
+    ASSERT_EQ(mode(app), 0555u);
+    ASSERT_EQ(mode(app / "prof"), 0555u);
+    const auto to_x = scenario.switch_to_x();
+    ASSERT_TRUE(to_x) << to_x.error().message;
+    EXPECT_EQ(read_text(app / "prof" / "sub" / "p.txt"), "X prof");
+    EXPECT_EQ(mode(app), 0555u);
+    EXPECT_EQ(mode(app / "prof"), 0555u);
+    EXPECT_EQ(mode(app / ".quendrel" / "prof.bakbv"), 0555u);
+    const auto back = activate_in_session(scenario.programs, scenario.state, program_id, default_set, false);
+    ASSERT_TRUE(back) << back.error().message;
+    EXPECT_EQ(read_text(app / "prof" / "x" / "y.txt"), "original y");
+    EXPECT_EQ(mode(app), 0555u);
+    EXPECT_EQ(mode(app / "prof"), 0555u);
+    EXPECT_TRUE(back.value().notes.empty()) << back.value().notes.front();
 }
 
 }  // namespace

@@ -24,11 +24,17 @@ bool journal_left() {
 // The process dies at every step of a switch in turn (the file operations stop there, so nothing of
 // the in-memory undo runs); the next start must leave the files exactly as before or exactly as after
 // the switch, with state.json saying which.
-class SwitchCrash : public ::testing::TestWithParam<Id> {};
+// Also with folders the user has made read-only: the write permission the switch takes is given back.
+struct CrashStart {
+    Id set;
+    bool read_only;
+};
+
+class SwitchCrash : public ::testing::TestWithParam<CrashStart> {};
 
 TEST_P(SwitchCrash, TheNextStartLeavesTheFilesAsBeforeOrAsAfterAndStateJsonSaysWhich) {
     TempFolder reference_dir;
-    Scenario reference(reference_dir.path(), GetParam());
+    Scenario reference(reference_dir.path(), GetParam().set, GetParam().read_only);
     std::size_t steps = 0;
     {
         ScopedFaultyFileOps ops;
@@ -42,7 +48,7 @@ TEST_P(SwitchCrash, TheNextStartLeavesTheFilesAsBeforeOrAsAfterAndStateJsonSaysW
     std::size_t undone = 0, finished = 0;
     for (std::size_t step = 1; step <= steps; ++step) {
         TempFolder dir;
-        Scenario scenario(dir.path(), GetParam());
+        Scenario scenario(dir.path(), GetParam().set, GetParam().read_only);
         const auto before = snapshot(dir.path());
         const State state_before = state_on_disk();
         ASSERT_EQ(state_before, scenario.state);
@@ -69,7 +75,9 @@ TEST_P(SwitchCrash, TheNextStartLeavesTheFilesAsBeforeOrAsAfterAndStateJsonSaysW
     EXPECT_GT(finished, 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(FromSetAndFromDefault, SwitchCrash, ::testing::Values(y_set, default_set));
+INSTANTIATE_TEST_SUITE_P(FromSetAndFromDefault, SwitchCrash,
+                         ::testing::Values(CrashStart{y_set, false}, CrashStart{default_set, false},
+                                           CrashStart{y_set, true}));
 
 }  // namespace
 }  // namespace quendrel

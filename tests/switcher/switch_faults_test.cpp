@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "paths/io_error.h"
@@ -33,9 +34,21 @@ void expect_same_apart_from_leftovers(const TreeSnapshot& reference, const TreeS
     }
 }
 
-TEST(SwitchFaults, AFailureAtAnyStepLeavesEveryFileAndTheStateAsTheyWere) {
+// A write permission that could not be given back is told; the next start tries again.
+bool mode_left(const Result<SwitchOutcome, SwitchError>& result) {
+    const std::string said = "could not be made read-only again";
+    if (!result) return result.error().message.find(said) != std::string::npos;
+    return std::ranges::any_of(result.value().notes,
+                               [&](const std::string& note) { return note.find(said) != std::string::npos; });
+}
+
+// Also with folders the user has made read-only, whose write permission the switch takes for the moment.
+class SwitchFaultSweep : public ::testing::TestWithParam<bool> {};
+
+TEST_P(SwitchFaultSweep, AFailureAtAnyStepLeavesEveryFileAndTheStateAsTheyWere) {
+    const bool read_only = GetParam();
     TempFolder reference_dir;
-    Scenario reference(reference_dir.path());
+    Scenario reference(reference_dir.path(), y_set, read_only);
     std::size_t steps = 0;
     {
         ScopedFaultyFileOps ops;
@@ -49,30 +62,42 @@ TEST(SwitchFaults, AFailureAtAnyStepLeavesEveryFileAndTheStateAsTheyWere) {
     std::size_t failed_switches = 0;
     for (std::size_t step = 1; step <= steps; ++step) {
         TempFolder dir;
-        Scenario scenario(dir.path());
+        SCOPED_TRACE("step " + std::to_string(step));
+        Scenario scenario(dir.path(), y_set, read_only);
         const auto before = snapshot(dir.path());
         const State state_before = scenario.state;
         ScopedFaultyFileOps ops;
         ops->fail_call(step, EIO);
         const auto result = scenario.switch_to_x();
-        if (!result) {
-            ++failed_switches;
-            EXPECT_EQ(snapshot(dir.path()), before) << "step " << step << ": " << result.error().message;
-            EXPECT_EQ(scenario.state, state_before) << "step " << step;
-            EXPECT_EQ(result.error().message.find("Rollback"), std::string::npos) << result.error().message;
-        } else {
-            expect_same_apart_from_leftovers(reference_tree, snapshot(dir.path()));
-            EXPECT_EQ(scenario.state.active, reference.state.active) << "step " << step;
-            for (const auto& [target, hash] : scenario.state.applied)
-                EXPECT_EQ(reference.state.applied.at(target), hash) << "step " << step;
-        }
+        const auto check = [&] {
+            if (!result) {
+                EXPECT_EQ(snapshot(dir.path()), before) << "step " << step << ": " << result.error().message;
+                EXPECT_EQ(scenario.state, state_before) << "step " << step;
+                if (!mode_left(result)) {
+                    EXPECT_EQ(result.error().message.find("Rollback"), std::string::npos) << result.error().message;
+                }
+            } else {
+                expect_same_apart_from_leftovers(reference_tree, snapshot(dir.path()));
+                EXPECT_EQ(scenario.state.active, reference.state.active) << "step " << step;
+                for (const auto& [target, hash] : scenario.state.applied)
+                    EXPECT_EQ(reference.state.applied.at(target), hash) << "step " << step;
+            }
+        };
+        if (!result) ++failed_switches;
+        // A switch that state.json could not record is finished by the next start, which also gives
+        // back the write permission.
+        const bool settled_later = mode_left(result) || (result && result.value().state_save_error);
+        if (!settled_later) check();
         // What a failed step left for the next start (a journal it could not remove) is settled.
         const auto next_start = SwitchSession::open();
         EXPECT_TRUE(next_start) << "step " << step << ": " << next_start.error();
+        if (settled_later) check();
     }
     // Most steps come before the switch is complete; only clean-up and fingerprints may fail harmlessly.
     EXPECT_GT(failed_switches, steps / 2);
 }
+
+INSTANTIATE_TEST_SUITE_P(WritableAndReadOnly, SwitchFaultSweep, ::testing::Bool());
 
 TEST(SwitchFaults, AFailedUndoStepIsReportedInTheMessage) {
     TempFolder dir;

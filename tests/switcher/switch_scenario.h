@@ -20,8 +20,9 @@ constexpr Id program_id = 100, default_set = 1, z_set = 2, y_set = 3, x_set = 4;
 // older backup, set to set, a first switch of a folder, a missing original, back to an original from
 // its backup, and back to a folder whose original did not exist.
 struct Scenario {
-    // Ends with `start` active, Y unless told otherwise.
-    explicit Scenario(const fs::path& root, Id start = y_set) : root(root) {
+    // Ends with `start` active, Y unless told otherwise. With `read_only`, the user has taken write
+    // permission from the target's folder, the folder target and the folder versions.
+    explicit Scenario(const fs::path& root, Id start = y_set, bool read_only = false) : root(root) {
         const fs::path app = root / "app";
         write_text(app / "a.ini", "original a");
         write_text(app / "b.ini", "original b");
@@ -33,6 +34,11 @@ struct Scenario {
                 write_text(root / set / name, std::string(set) + " " + name);
             write_text(root / set / "prof" / "sub" / "p.txt", std::string(set) + " prof");
             write_text(root / set / "gone" / "g.txt", std::string(set) + " gone");
+        }
+        if (read_only) {
+            for (const fs::path& folder : {app / "prof", root / "Z" / "prof", root / "Y" / "prof", root / "X" / "prof",
+                                           root / "Y" / "gone", app})
+                fs::permissions(folder, fs::perms::owner_write, fs::perm_options::remove);
         }
         const auto target = [&](Id id, const char* name, TargetKind kind = TargetKind::File) {
             return file_target(id, app / name, kind);

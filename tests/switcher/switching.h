@@ -20,11 +20,12 @@ inline const std::filesystem::path& switch_data_folder() {
 }
 
 inline Result<SwitchOutcome, SwitchError> switch_items(const std::vector<SwitchItem>& items, State& state,
-                                                       const StateChange& change = {}) {
+                                                       const StateChange& change = {},
+                                                       const std::vector<Program>& programs = {}) {
     switch_data_folder();
     auto session = SwitchSession::open();
     if (!session) return Result<SwitchOutcome, SwitchError>::failure({session.error(), false});
-    return switch_and_record(session.value(), items, change, state);
+    return switch_and_record(session.value(), items, programs, change, state);
 }
 
 inline Result<SwitchOutcome, SwitchError> switch_items(const std::vector<SwitchItem>& items) {

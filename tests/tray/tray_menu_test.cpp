@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "base/language_flag.h"
+#include "support/case_name.h"
 #include "tray/tray_fixtures.h"
 
 namespace quendrel {
@@ -103,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LabelCase{"hotkey_in_use", "Strg+K", true, true, "S\tCtrl+K (in use)"},
                       LabelCase{"hotkey_in_use_german", "Strg+K", true, false, "S\tStrg+K (belegt)"},
                       LabelCase{"unparsable_hotkey_shows_as_written", "Strg+Esc", true, true, "S\tCtrl+Esc (in use)"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing::case_name);
 
 TEST_F(TrayMenu, TooltipListsTheActiveSetOfEveryProgram) {
     const std::vector<Program> programs = {make_program(1, "Game", {make_set(2, "Default"), make_set(3, "Fast")}),
@@ -152,7 +153,7 @@ INSTANTIATE_TEST_SUITE_P(
                     repeat("a", 125 - prefix_units) + ellipsis},
         TooltipCase{"pair_ending_at_126_is_kept", repeat("a", 124 - prefix_units) + emoji + "bc",
                     repeat("a", 124 - prefix_units) + emoji + ellipsis}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing::case_name);
 
 }  // namespace
 }  // namespace quendrel

@@ -23,10 +23,12 @@ WindowUnderTest::WindowUnderTest(int width, int height) {
 }
 
 QQuickItem* WindowUnderTest::find(const QString& name, QQuickItem* within) const {
-    // The visual tree, so that loaded content and popups are found where they are shown.
+    // The visual tree, so that loaded content and popups are found where they are shown; hidden
+    // items count as not there, as for the user.
     QList<QQuickItem*> pending{within ? within : quick_window()->contentItem()};
     while (!pending.isEmpty()) {
         QQuickItem* item = pending.takeFirst();
+        if (!item->isVisible()) continue;
         if (item->objectName() == name) return item;
         pending.append(item->childItems());
     }

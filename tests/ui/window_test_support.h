@@ -22,7 +22,7 @@ public:
     QQuickWindow* quick_window() const { return host_->handle(); }
     SettingsWindowHost& host() { return *host_; }
 
-    // The item with that objectName, or null; `within` narrows the search.
+    // The shown item with that objectName, or null; `within` narrows the search.
     QQuickItem* find(const QString& name, QQuickItem* within = nullptr) const;
     // Like find, but fails the test when there is none.
     QQuickItem* item(const QString& name, QQuickItem* within = nullptr) const;

@@ -51,32 +51,24 @@ Rectangle {
         height: parent.height
         spacing: 6
 
-        Loader {
-            active: button.icon !== ""
-            visible: active
-            height: parent.height
-            sourceComponent: IconGlyph {
-                objectName: "buttonIcon"
-                glyph: button.icon
-                color: button.contentColor
-                height: button.height
-            }
+        IconGlyph {
+            objectName: "buttonIcon"
+            visible: button.icon !== ""
+            glyph: button.icon
+            color: button.contentColor
+            height: button.height
         }
-        Loader {
-            active: button.text !== ""
-            visible: active
-            height: parent.height
-            sourceComponent: Text {
-                objectName: "buttonLabel"
-                text: button.text
-                height: button.height
-                verticalAlignment: Text.AlignVCenter
-                font.pointSize: Theme.pt(12.5)
-                font.weight: button.primary ? Font.DemiBold : Font.Normal
-                color: button.contentColor
-                Accessible.role: Accessible.StaticText
-                Accessible.name: text
-            }
+        Text {
+            objectName: "buttonLabel"
+            visible: button.text !== ""
+            text: button.text
+            height: button.height
+            verticalAlignment: Text.AlignVCenter
+            font.pointSize: Theme.pt(12.5)
+            font.weight: button.primary ? Font.DemiBold : Font.Normal
+            color: button.contentColor
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
         }
     }
 }

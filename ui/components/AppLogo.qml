@@ -5,7 +5,8 @@ import Quendrel
 Image {
     objectName: "appLogo"
     source: "qrc:/quendrel/icons/quendrel-64.png"
-    sourceSize: Qt.size(64, 64)
+    sourceSize.width: 64
+    sourceSize.height: 64
     fillMode: Image.PreserveAspectFit
     smooth: true
     mipmap: true

@@ -38,16 +38,12 @@ Rectangle {
         height: badge.height
         spacing: 4
 
-        Loader {
-            active: badge.icon !== ""
-            visible: active
-            height: parent.height
-            sourceComponent: IconGlyph {
-                glyph: badge.icon
-                size: badge.compact ? 10 : 11
-                color: badge.contentColor
-                height: badge.height
-            }
+        IconGlyph {
+            visible: badge.icon !== ""
+            glyph: badge.icon
+            size: badge.compact ? 10 : 11
+            color: badge.contentColor
+            height: badge.height
         }
         Text {
             objectName: "badgeText"

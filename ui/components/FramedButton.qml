@@ -53,26 +53,20 @@ Rectangle {
         height: 28
         spacing: 6
 
-        Loader {
-            active: button.glyph !== ""
-            visible: active
-            sourceComponent: IconGlyph {
-                glyph: button.glyph
-                size: 13
-                height: 28
-                color: button.danger ? (button.hovered ? Theme.danger : Theme.muted_foreground) : Theme.foreground
-            }
+        IconGlyph {
+            visible: button.glyph !== ""
+            glyph: button.glyph
+            size: 13
+            height: 28
+            color: button.danger ? (button.hovered ? Theme.danger : Theme.muted_foreground) : Theme.foreground
         }
-        Loader {
-            active: button.label !== ""
-            visible: active
-            sourceComponent: Text {
-                text: button.label
-                height: 28
-                verticalAlignment: Text.AlignVCenter
-                font.pointSize: Theme.pt(12.5)
-                color: Theme.foreground
-            }
+        Text {
+            visible: button.label !== ""
+            text: button.label
+            height: 28
+            verticalAlignment: Text.AlignVCenter
+            font.pointSize: Theme.pt(12.5)
+            color: Theme.foreground
         }
     }
 }

@@ -55,7 +55,7 @@ Rectangle {
         x: -160
         y: 34
         width: 190
-        height: 10 + 30 * entryRows.count
+        height: 10 + 30 * button.entries.length
         padding: 5
         background: Item {
             SoftShadow {
@@ -74,17 +74,17 @@ Rectangle {
         }
         contentItem: Column {
             Repeater {
-                id: entryRows
-                model: button.entries
+                model: button.entries.map((text, index) => ({ text: text,
+                                                              destructive: index === button.destructive_index }))
+                // The entries report their clicks here, where the popup and the button are known.
+                onItemAdded: (index, item) => (item as MenuEntryRow).clicked.connect(() => {
+                    popup.close()
+                    button.activated(index)
+                })
                 MenuEntryRow {
-                    required property int index
                     required property var modelData
-                    text: modelData
-                    destructive: index === button.destructive_index
-                    onClicked: {
-                        popup.close()
-                        button.activated(index)
-                    }
+                    text: modelData.text
+                    destructive: modelData.destructive
                 }
             }
         }

@@ -46,26 +46,23 @@ Item {
             font.weight: tab.selected ? Font.DemiBold : Font.Normal
             color: tab.selected ? Theme.foreground : Theme.muted_foreground
         }
-        Loader {
-            active: tab.count >= 0
-            visible: active
+        Rectangle {
+            objectName: "countPill"
+            visible: tab.count >= 0
             y: 9
-            sourceComponent: Rectangle {
-                objectName: "countPill"
-                width: Math.max(number.implicitWidth + 10, 20)
-                height: 18
-                radius: 9
-                color: Theme.hover_fill
-                Text {
-                    id: number
-                    anchors.centerIn: parent
-                    text: String(tab.count)
-                    font.pointSize: Theme.pt(11)
-                    font.weight: Font.DemiBold
-                    color: Theme.muted_foreground
-                    Accessible.role: Accessible.StaticText
-                    Accessible.name: text
-                }
+            width: Math.max(number.implicitWidth + 10, 20)
+            height: 18
+            radius: 9
+            color: Theme.hover_fill
+            Text {
+                id: number
+                anchors.centerIn: parent
+                text: String(tab.count)
+                font.pointSize: Theme.pt(11)
+                font.weight: Font.DemiBold
+                color: Theme.muted_foreground
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
             }
         }
     }

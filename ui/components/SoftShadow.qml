@@ -9,17 +9,24 @@ Item {
     property real blur: 16
     property color color: "#55000000"
     readonly property int steps: 10
+    // Each ring's spread, corner radius and colour; the rings take their size from this item,
+    // their parent.
+    readonly property var rings: Array.from({ length: steps }, (_, index) => {
+        const spread = shadow.blur * (index + 1) / shadow.steps
+        return { spread: spread, radius: shadow.radius + spread,
+                 color: Qt.rgba(shadow.color.r, shadow.color.g, shadow.color.b, shadow.color.a / (2 * shadow.steps)) }
+    })
 
     Repeater {
-        model: shadow.steps
+        model: shadow.rings
         Rectangle {
-            readonly property real spread: shadow.blur * (index + 1) / shadow.steps
-            x: -spread
-            y: -spread
-            width: shadow.width + 2 * spread
-            height: shadow.height + 2 * spread
-            radius: shadow.radius + spread
-            color: Qt.rgba(shadow.color.r, shadow.color.g, shadow.color.b, shadow.color.a / (2 * shadow.steps))
+            required property var modelData
+            x: -modelData.spread
+            y: -modelData.spread
+            width: (parent ? parent.width : 0) + 2 * modelData.spread
+            height: (parent ? parent.height : 0) + 2 * modelData.spread
+            radius: modelData.radius
+            color: modelData.color
         }
     }
 }

@@ -65,32 +65,26 @@ Rectangle {
         height: button.height
         spacing: 6
 
-        Loader {
-            active: button.glyph !== ""
-            visible: active
-            sourceComponent: IconGlyph {
-                objectName: "buttonGlyph"
-                glyph: button.glyph
-                size: 13
-                height: 28
-                y: (button.height - height) / 2
-                color: button.contentColor
-            }
+        IconGlyph {
+            objectName: "buttonGlyph"
+            visible: button.glyph !== ""
+            glyph: button.glyph
+            size: 13
+            height: 28
+            y: (button.height - height) / 2
+            color: button.contentColor
         }
-        Loader {
-            active: button.text !== ""
-            visible: active
-            sourceComponent: Text {
-                objectName: "buttonLabel"
-                text: button.text
-                height: button.height
-                verticalAlignment: Text.AlignVCenter
-                font.pointSize: Theme.pt(12.5)
-                font.weight: button.look === "accent" ? Font.DemiBold : Font.Normal
-                color: button.contentColor
-                Accessible.role: Accessible.StaticText
-                Accessible.name: text
-            }
+        Text {
+            objectName: "buttonLabel"
+            visible: button.text !== ""
+            text: button.text
+            height: button.height
+            verticalAlignment: Text.AlignVCenter
+            font.pointSize: Theme.pt(12.5)
+            font.weight: button.look === "accent" ? Font.DemiBold : Font.Normal
+            color: button.contentColor
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
         }
     }
 }

@@ -71,7 +71,7 @@ DialogOverlay {
                 wrapMode: Text.WordWrap
                 font.pointSize: Theme.pt(12.5)
                 color: Theme.muted_foreground
-                text: dialog.english
+                text: SettingsWindow.ui_english
                       ? "The \u201c" + SettingsWindow.default_set_name + "\u201d set always uses the original files. Only the name can be changed here."
                       : "Das Set \u201e" + SettingsWindow.default_set_name + "\u201c verwendet immer die Originaldateien. Hier lässt sich nur der Name ändern."
                 Accessible.role: Accessible.StaticText
@@ -95,7 +95,7 @@ DialogOverlay {
             sourceComponent: MutedText {
                 objectName: "setDialogEmptyHint"
                 font.pointSize: Theme.pt(12.5)
-                text: dialog.english ? "This program has no original files yet (\u201cOriginal files\u201d tab)."
+                text: SettingsWindow.ui_english ? "This program has no original files yet (\u201cOriginal files\u201d tab)."
                                      : "Dieses Programm hat noch keine Originaldateien (Reiter \u201eOriginaldateien\u201c)."
             }
         }

@@ -27,7 +27,7 @@ Item {
         : "\u2192 " + set_file_name + (set_file_missing ? (english ? "  (missing)" : "  (fehlt)") : "")
 
     objectName: "setDialogRow" + index
-    width: ListView.view ? ListView.view.rowWidth : 0
+    width: ListView.view ? (ListView.view as ScrollingList).rowWidth : 0
     height: 82
     implicitHeight: 82
 
@@ -88,7 +88,7 @@ Item {
                     sourceComponent: Badge {
                         objectName: "folderBadge"
                         compact: true
-                        text: row.english ? "Folder" : "Ordner"
+                        text: SettingsWindow.ui_english ? "Folder" : "Ordner"
                     }
                 }
             }
@@ -104,16 +104,12 @@ Item {
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text
             }
-            Loader {
-                objectName: "assignedFolderHost"
+            MutedText {
+                objectName: "assignedFolderText"
                 width: middle.width
-                active: !row.uses_original
-                visible: active
-                sourceComponent: MutedText {
-                    objectName: "assignedFolderText"
-                    text: row.set_folder
-                    font.pointSize: Theme.pt(11)
-                }
+                visible: !row.uses_original
+                text: row.set_folder
+                font.pointSize: Theme.pt(11)
             }
         }
 
@@ -124,17 +120,13 @@ Item {
             y: (74 - height) / 2
             spacing: 6
 
-            Loader {
-                objectName: "openVersionHost"
-                active: !row.uses_original && !row.set_file_missing
-                visible: active
-                sourceComponent: DialogButton {
-                    objectName: "openVersionButton"
-                    look: "plain"
-                    glyph: "\uE8A7"
-                    hint: row.english ? "Open assigned version" : "Zugeordnete Version öffnen"
-                    onClicked: SettingsWindow.open_row_file(row.index)
-                }
+            DialogButton {
+                objectName: "openVersionButton"
+                visible: !row.uses_original && !row.set_file_missing
+                look: "plain"
+                glyph: "\uE8A7"
+                hint: row.english ? "Open assigned version" : "Zugeordnete Version öffnen"
+                onClicked: SettingsWindow.open_row_file(row.index)
             }
             DialogButton {
                 objectName: "chooseButton"

@@ -4,10 +4,9 @@ import Quendrel
 // The selected program's sets. Rows keep the full width; the scroll bar lies over their right
 // edge. The list never scrolls by itself to the selected row.
 ScrollingList {
-    id: list
     model: SettingsWindow.config_sets
     currentIndex: -1
     delegate: ConfigSetRow {
-        width: list.width
+        width: ListView.view ? ListView.view.width : 0
     }
 }

@@ -95,21 +95,18 @@ Item {
                     Accessible.role: Accessible.StaticText
                     Accessible.name: text
                 }
-                Loader {
+                Text {
+                    objectName: "setHotkey"
                     Layout.fillWidth: true
-                    active: row.hotkey_text !== ""
-                    visible: active
-                    sourceComponent: Text {
-                        objectName: "setHotkey"
-                        text: row.hotkey_text
-                        elide: Text.ElideRight
-                        maximumLineCount: 1
-                        font.pointSize: Theme.pt(11.5)
-                        font.weight: row.hotkey_in_use ? Font.Medium : Font.Normal
-                        color: row.hotkey_in_use ? Theme.danger : Theme.muted_foreground
-                        Accessible.role: Accessible.StaticText
-                        Accessible.name: text
-                    }
+                    visible: row.hotkey_text !== ""
+                    text: row.hotkey_text
+                    elide: Text.ElideRight
+                    maximumLineCount: 1
+                    font.pointSize: Theme.pt(11.5)
+                    font.weight: row.hotkey_in_use ? Font.Medium : Font.Normal
+                    color: row.hotkey_in_use ? Theme.danger : Theme.muted_foreground
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                 }
             }
             Loader {

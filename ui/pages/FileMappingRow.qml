@@ -88,7 +88,7 @@ Item {
                         sourceComponent: Badge {
                             objectName: "folderBadge"
                             compact: true
-                            text: row.english ? "Folder" : "Ordner"
+                            text: SettingsWindow.ui_english ? "Folder" : "Ordner"
                         }
                     }
                     Loader {
@@ -99,7 +99,7 @@ Item {
                             objectName: "missingBadge"
                             compact: true
                             kind: 3
-                            text: MappingTexts.missingBadge(row.english)
+                            text: MappingTexts.missingBadge(SettingsWindow.ui_english)
                         }
                     }
                     // Takes what the name and badges leave, so it gives way before the name does.
@@ -134,20 +134,17 @@ Item {
                 Layout.preferredHeight: 1
                 sourceComponent: Divider { objectName: "mappingDivider" }
             }
-            Loader {
-                active: !SettingsWindow.selected_set_is_default
-                visible: active
+            SetVersionCell {
+                visible: !SettingsWindow.selected_set_is_default
                 Layout.fillWidth: true
-                Layout.preferredHeight: item ? item.implicitHeight : 0
-                sourceComponent: SetVersionCell {
-                    index: row.index
-                    set_folder: row.set_folder
-                    set_file_name: row.set_file_name
-                    is_folder: row.is_folder
-                    set_file_missing: row.set_file_missing
-                    uses_original: row.uses_original
-                    same_folder: row.same_folder
-                }
+                Layout.preferredHeight: implicitHeight
+                index: row.index
+                set_folder: row.set_folder
+                set_file_name: row.set_file_name
+                is_folder: row.is_folder
+                set_file_missing: row.set_file_missing
+                uses_original: row.uses_original
+                same_folder: row.same_folder
             }
         }
     }

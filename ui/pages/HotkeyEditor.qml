@@ -61,7 +61,7 @@ Rectangle {
                         objectName: "noHotkeyPlaceholder"
                         width: implicitWidth
                         height: 28
-                        text: editor.tr("Kein Hotkey", "No hotkey")
+                        text: SettingsWindow.ui_english ? "No hotkey" : "Kein Hotkey"
                         font.pointSize: Theme.pt(12.5)
                     }
                 }
@@ -125,7 +125,7 @@ Rectangle {
                     objectName: "removeHotkeyButton"
                     danger: true
                     glyph: "\uE74D"
-                    hint: editor.tr("Hotkey entfernen", "Remove hotkey")
+                    hint: SettingsWindow.ui_english ? "Remove hotkey" : "Hotkey entfernen"
                     onClicked: SettingsWindow.clear_hotkey()
                 }
             }
@@ -136,8 +136,9 @@ Rectangle {
             visible: active
             sourceComponent: Text {
                 objectName: "hotkeyCaptureHint"
-                text: editor.tr("Esc abbrechen \u00B7 Rücktaste / Entf entfernen \u00B7 mind. eine Zusatztaste",
-                                "Esc to cancel \u00B7 Backspace / Del to clear \u00B7 at least one modifier required")
+                text: SettingsWindow.ui_english
+                      ? "Esc to cancel \u00B7 Backspace / Del to clear \u00B7 at least one modifier required"
+                      : "Esc abbrechen \u00B7 Rücktaste / Entf entfernen \u00B7 mind. eine Zusatztaste"
                 wrapMode: Text.WordWrap
                 font.pointSize: Theme.pt(11.5)
                 color: Theme.muted_foreground

@@ -84,7 +84,7 @@ Item {
                         sourceComponent: Badge {
                             objectName: "folderBadge"
                             compact: true
-                            text: row.tr("Ordner", "Folder")
+                            text: SettingsWindow.ui_english ? "Folder" : "Ordner"
                         }
                     }
                     Loader {
@@ -95,19 +95,16 @@ Item {
                             objectName: "missingBadge"
                             compact: true
                             kind: 3
-                            text: row.tr("Fehlt", "Missing")
+                            text: SettingsWindow.ui_english ? "Missing" : "Fehlt"
                         }
                     }
-                    Loader {
+                    Badge {
+                        objectName: "replacedByBadge"
                         Layout.alignment: Qt.AlignVCenter
-                        active: row.replaced_by !== ""
-                        visible: active
-                        sourceComponent: Badge {
-                            objectName: "replacedByBadge"
-                            compact: true
-                            kind: 2
-                            text: "\u2190 " + row.replaced_by
-                        }
+                        visible: row.replaced_by !== ""
+                        compact: true
+                        kind: 2
+                        text: "\u2190 " + row.replaced_by
                     }
                     Loader {
                         Layout.alignment: Qt.AlignVCenter
@@ -116,7 +113,7 @@ Item {
                         sourceComponent: Badge {
                             objectName: "originalActiveBadge"
                             compact: true
-                            text: row.tr("Original aktiv", "Original active")
+                            text: SettingsWindow.ui_english ? "Original active" : "Original aktiv"
                         }
                     }
                     Item {

@@ -1,10 +1,10 @@
+import QtQuick
 import Quendrel
 
 // The selected program's originals; only the rows in view exist.
 ScrollingList {
-    id: list
     model: SettingsWindow.original_files
     delegate: OriginalFileRow {
-        width: list.rowWidth
+        width: ListView.view ? (ListView.view as ScrollingList).rowWidth : 0
     }
 }

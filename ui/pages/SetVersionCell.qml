@@ -35,113 +35,94 @@ RowLayout {
              : cell.uses_original ? Theme.alpha(Theme.foreground, 0.42)
              : Theme.accent
     }
-    Loader {
-        active: cell.uses_original
-        visible: active
+    MutedText {
+        objectName: "originalUnchangedText"
+        visible: cell.uses_original
         Layout.fillWidth: true
         Layout.fillHeight: true
-        sourceComponent: MutedText {
-            objectName: "originalUnchangedText"
-            font.pointSize: Theme.pt(12)
-            text: cell.is_folder
-                  ? (cell.english ? "Original folder stays unchanged" : "Originalordner bleibt unverändert")
-                  : (cell.english ? "Original file stays unchanged" : "Originaldatei bleibt unverändert")
-        }
+        font.pointSize: Theme.pt(12)
+        text: cell.is_folder
+              ? (cell.english ? "Original folder stays unchanged" : "Originalordner bleibt unverändert")
+              : (cell.english ? "Original file stays unchanged" : "Originaldatei bleibt unverändert")
     }
-    Loader {
-        active: !cell.uses_original
-        visible: active
+    RowLayout {
+        objectName: "setVersionLine"
+        visible: !cell.uses_original
         Layout.fillWidth: true
         Layout.fillHeight: true
         Layout.minimumHeight: 19
-        sourceComponent: RowLayout {
-            objectName: "setVersionLine"
-            spacing: 7
+        spacing: 7
 
-            ElidedText {
-                objectName: "setVersionNameText"
-                Layout.fillWidth: true
-                Layout.maximumWidth: naturalWidth
-                Layout.fillHeight: true
-                text: cell.set_file_name
-                font.pointSize: Theme.pt(13.5)
-                font.weight: Font.Medium
-                color: cell.set_file_missing ? Theme.danger : Theme.foreground
-            }
-            Item {
-                Layout.preferredWidth: badge.implicitWidth
-                Layout.minimumHeight: 19
-                Layout.preferredHeight: 19
-                Layout.fillHeight: true
+        ElidedText {
+            objectName: "setVersionNameText"
+            Layout.fillWidth: true
+            Layout.maximumWidth: naturalWidth
+            Layout.fillHeight: true
+            text: cell.set_file_name
+            font.pointSize: Theme.pt(13.5)
+            font.weight: Font.Medium
+            color: cell.set_file_missing ? Theme.danger : Theme.foreground
+        }
+        Item {
+            Layout.preferredWidth: badge.implicitWidth
+            Layout.minimumHeight: 19
+            Layout.preferredHeight: 19
+            Layout.fillHeight: true
 
-                Badge {
-                    id: badge
-                    objectName: "setVersionBadge"
-                    y: Math.max(parent.height - 19, 0) / 2
-                    width: parent.width
-                    compact: true
-                    kind: cell.set_file_missing ? 3 : 2
-                    text: cell.set_file_missing ? MappingTexts.missingBadge(cell.english)
-                                                : (cell.english ? "Set version" : "Set-Version")
-                }
-            }
-            // Takes what the name and badge leave, so it gives way before the name does.
-            Loader {
-                active: !cell.same_folder
-                visible: active
-                Layout.fillWidth: true
-                Layout.preferredWidth: 0
-                Layout.minimumWidth: item ? item.Layout.minimumWidth : 0
-                Layout.fillHeight: true
-                sourceComponent: MutedText {
-                    objectName: "setVersionFolderText"
-                    text: cell.set_folder
-                    font.pointSize: Theme.pt(11.5)
-                }
-            }
-            Loader {
-                active: cell.same_folder
-                visible: active
-                Layout.fillWidth: true
-                Layout.preferredWidth: 0
-                sourceComponent: Item { objectName: "setVersionLineFiller" }
+            Badge {
+                id: badge
+                objectName: "setVersionBadge"
+                y: Math.max(parent.height - 19, 0) / 2
+                width: parent.width
+                compact: true
+                kind: cell.set_file_missing ? 3 : 2
+                text: cell.set_file_missing ? MappingTexts.missingBadge(cell.english)
+                                            : (cell.english ? "Set version" : "Set-Version")
             }
         }
+        // Takes what the name and badge leave, so it gives way before the name does.
+        MutedText {
+            objectName: "setVersionFolderText"
+            visible: !cell.same_folder
+            Layout.fillWidth: true
+            Layout.preferredWidth: 0
+            Layout.fillHeight: true
+            text: cell.set_folder
+            font.pointSize: Theme.pt(11.5)
+        }
+        Loader {
+            active: cell.same_folder
+            visible: active
+            Layout.fillWidth: true
+            Layout.preferredWidth: 0
+            sourceComponent: Item { objectName: "setVersionLineFiller" }
+        }
     }
-    Loader {
-        active: cell.versionPresent
-        visible: active
+    MappingIconButton {
+        objectName: "openSetVersionButton"
+        visible: cell.versionPresent
         Layout.minimumWidth: 28
         Layout.preferredHeight: 28
-        sourceComponent: MappingIconButton {
-            objectName: "openSetVersionButton"
-            glyph: "\uE8A7"
-            hint: (cell.english ? "Open set version (" : "Set-Version öffnen (")
-                  + MappingTexts.joinedPath(cell.set_folder, cell.set_file_name) + ")"
-            onClicked: SettingsWindow.open_set_version(cell.index)
-        }
+        glyph: "\uE8A7"
+        hint: (cell.english ? "Open set version (" : "Set-Version öffnen (")
+              + MappingTexts.joinedPath(cell.set_folder, cell.set_file_name) + ")"
+        onClicked: SettingsWindow.open_set_version(cell.index)
     }
-    Loader {
-        active: cell.versionPresent
-        visible: active
+    MappingIconButton {
+        objectName: "showSetVersionButton"
+        visible: cell.versionPresent
         Layout.minimumWidth: 28
         Layout.preferredHeight: 28
-        sourceComponent: MappingIconButton {
-            objectName: "showSetVersionButton"
-            glyph: "\uE838"
-            hint: cell.english ? "Show set version in file manager" : "Set-Version im Dateimanager anzeigen"
-            onClicked: SettingsWindow.show_set_version_in_explorer(cell.index)
-        }
+        glyph: "\uE838"
+        hint: cell.english ? "Show set version in file manager" : "Set-Version im Dateimanager anzeigen"
+        onClicked: SettingsWindow.show_set_version_in_explorer(cell.index)
     }
-    Loader {
-        active: cell.versionMissing
-        visible: active
+    FramedButton {
+        objectName: "reassignButton"
+        visible: cell.versionMissing
         Layout.preferredHeight: 28
-        sourceComponent: FramedButton {
-            objectName: "reassignButton"
-            label: cell.english ? "Reassign …" : "Neu zuordnen …"
-            hint: cell.english ? "Pick replacement file or folder" : "Fehlende Datei oder Ordner neu auswählen"
-            onClicked: SettingsWindow.reassign_set_version(cell.index)
-        }
+        label: cell.english ? "Reassign …" : "Neu zuordnen …"
+        hint: cell.english ? "Pick replacement file or folder" : "Fehlende Datei oder Ordner neu auswählen"
+        onClicked: SettingsWindow.reassign_set_version(cell.index)
     }
 }

@@ -83,20 +83,20 @@ Window {
         anchors.fill: parent
         active: SettingsWindow.program_dialog_open
         sourceComponent: ProgramNameDialog {}
-        onLoaded: item.takeFocus()
+        onLoaded: (item as ProgramNameDialog).takeFocus()
     }
     Loader {
         objectName: "setDialogHost"
         anchors.fill: parent
         active: SettingsWindow.set_dialog_open
         sourceComponent: SetDialog {}
-        onLoaded: item.takeFocus()
+        onLoaded: (item as SetDialog).takeFocus()
     }
     Loader {
         objectName: "aboutDialogHost"
         anchors.fill: parent
         active: SettingsWindow.about_open
         sourceComponent: AboutDialog {}
-        onLoaded: item.takeFocus()
+        onLoaded: (item as AboutDialog).takeFocus()
     }
 }

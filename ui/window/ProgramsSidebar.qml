@@ -50,7 +50,7 @@ Rectangle {
             objectName: "programList"
             model: SettingsWindow.programs
             delegate: ProgramListRow {
-                width: programList.rowWidth
+                width: ListView.view ? (ListView.view as ScrollingList).rowWidth : 0
             }
         }
 
@@ -137,7 +137,7 @@ Rectangle {
                         Layout.preferredWidth: 1
                         Layout.preferredHeight: 24
                         text: ["Auto", "DE", "EN"][index]
-                        tooltip: [sidebar.tr("Systemsprache verwenden", "Follow system language"),
+                        tooltip: [SettingsWindow.ui_english ? "Follow system language" : "Systemsprache verwenden",
                                   "Deutsch", "English"][index]
                         selected: SettingsWindow.language_index === index
                         onClicked: SettingsWindow.language_selected(index)

@@ -13,7 +13,7 @@ IoStatus replace_file(const std::filesystem::path& target, std::string_view byte
     IoStatus written = ops.write_file(temporary, bytes);
     if (written) written = ops.rename(temporary, target);
     if (!written) {
-        ops.remove_file(temporary);
+        best_effort(ops.remove_file(temporary));
         return written;
     }
     return ops.sync_folder(target.parent_path());

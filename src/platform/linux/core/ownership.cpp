@@ -28,6 +28,8 @@ unsigned acting_user_id() {
     return ::getuid();
 }
 
+unsigned effective_user_id() { return ::geteuid(); }
+
 bool may_give_files_away() { return ::geteuid() == 0; }
 
 bool group_has_other_members(std::uint32_t group, unsigned user) {

@@ -1,9 +1,8 @@
-#include "paths/set_file_check.h"
-
-#include <algorithm>
+#include "model/set_file_check.h"
 
 #include "base/language_flag.h"
 #include "base/text_format.h"
+#include "model/find_by_id.h"
 #include "paths/managed_folder.h"
 #include "paths/path_compare.h"
 #include "paths/stored_path.h"
@@ -50,12 +49,10 @@ Check check_apart_from_originals(const std::vector<Program>& programs, const std
 
 Status<std::string> validate_set_file(const std::vector<Program>& programs, Id program_id, Id target_id,
                                       const std::filesystem::path& chosen) {
-    const auto program = std::find_if(programs.begin(), programs.end(), [&](const Program& p) { return p.id == program_id; });
-    if (program == programs.end()) return Check::failure(bilingual("Programm nicht gefunden.", "Program not found."));
-    const auto target = std::find_if(program->targets.begin(), program->targets.end(),
-                                     [&](const Target& t) { return t.id == target_id; });
-    if (target == program->targets.end())
-        return Check::failure(bilingual("Eintrag nicht gefunden.", "Entry not found."));
+    const Program* program = find_by_id(programs, program_id);
+    if (program == nullptr) return Check::failure(bilingual("Programm nicht gefunden.", "Program not found."));
+    const Target* target = find_by_id(program->targets, target_id);
+    if (target == nullptr) return Check::failure(bilingual("Eintrag nicht gefunden.", "Entry not found."));
     if (auto kind = check_kind(chosen, target->kind); !kind) return kind;
     if (is_in_managed_folder(chosen))
         return Check::failure(bilingual("Dateien im Ordner .quendrel werden von Quendrel verwaltet.",

@@ -1,4 +1,4 @@
-#include "paths/set_file_check.h"
+#include "model/set_file_check.h"
 
 #include <gtest/gtest.h>
 

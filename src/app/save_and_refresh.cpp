@@ -1,10 +1,11 @@
-#include "app/save_all.h"
+#include "app/save_and_refresh.h"
 
 #include <algorithm>
 #include <optional>
 
 #include "app/refresh.h"
 #include "model/config_file.h"
+#include "model/find_by_id.h"
 #include "base/language_flag.h"
 #include "model/state_file.h"
 #include "paths/io_error.h"
@@ -12,10 +13,6 @@
 
 namespace quendrel {
 namespace {
-
-bool has_program(const std::vector<Program>& programs, Id id) {
-    return std::ranges::any_of(programs, [id](const Program& p) { return p.id == id; });
-}
 
 bool has_target(const std::vector<Program>& programs, Id id) {
     return std::ranges::any_of(programs, [id](const Program& p) {
@@ -25,7 +22,7 @@ bool has_target(const std::vector<Program>& programs, Id id) {
 
 // What state.json says, less the entries of programs and targets that are gone.
 State state_of_what_exists(const std::vector<Program>& programs, State state) {
-    std::erase_if(state.active, [&](const auto& entry) { return !has_program(programs, entry.first); });
+    std::erase_if(state.active, [&](const auto& entry) { return find_by_id(programs, entry.first) == nullptr; });
     std::erase_if(state.applied, [&](const auto& entry) { return !has_target(programs, entry.first); });
     return state;
 }
@@ -52,7 +49,7 @@ std::string state_save_failure_text(IoError error) {
     return bilingual("Status konnte nicht gespeichert werden: ", "Could not save state: ") + system_error_text(error);
 }
 
-std::vector<std::string> save_all(AppState& app) {
+std::vector<std::string> save_and_refresh_everywhere(AppState& app) {
     std::vector<std::string> failures;
     if (const auto saved = save_config(app.config()); !saved) {
         failures.push_back(bilingual("Konfiguration konnte nicht gespeichert werden: ", "Could not save configuration: ") +

@@ -1,0 +1,19 @@
+#include "settings_ui/window_controller.h"
+
+#include "settings_ui/option_handlers.h"
+#include "settings_ui/window_lifetime.h"
+#include "settings_ui/window_refresh.h"
+
+namespace quendrel {
+
+void WindowController::show() { show_settings_window(); }
+
+void WindowController::show_about() { show_about_dialog(); }
+
+void WindowController::refresh_window(AppState& app) { quendrel::refresh_window(app); }
+
+void WindowController::refresh_dialogs(AppState& app) { quendrel::refresh_dialogs(app); }
+
+BoxParent WindowController::parent(const AppState& app) { return settings_window_parent(app); }
+
+}  // namespace quendrel

@@ -1,0 +1,17 @@
+#pragma once
+// The settings window as start-up hands it to the application.
+
+#include "app/settings_window.h"
+
+namespace quendrel {
+
+class WindowController final : public SettingsWindowControl {
+public:
+    void show() override;
+    void show_about() override;
+    void refresh_window(AppState& app) override;
+    void refresh_dialogs(AppState& app) override;
+    BoxParent parent(const AppState& app) override;
+};
+
+}  // namespace quendrel

@@ -1,0 +1,14 @@
+#pragma once
+// Filling the settings window from the application state: the general properties and lists on
+// every refresh, the dialogs' visibility and rows separately.
+
+#include "app/app_state.h"
+
+namespace quendrel {
+
+// Brings the open window's content up to date; nothing without a window.
+void refresh_window(AppState& app);
+// The dialogs' visibility and rows; nothing without a window.
+void refresh_dialogs(AppState& app);
+
+}  // namespace quendrel

@@ -1,0 +1,157 @@
+// The real program run by an unprivileged user among another user's files: what the other user put
+// in the way is refused and nothing changes; the user's own read-only folders are switched and stay
+// read-only. Needs root to switch users; skipped otherwise.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/child_process.h"
+#include "support/temp_folder.h"
+#include "switcher/tree_snapshot.h"
+
+namespace quendrel {
+namespace {
+
+using namespace quendrel::testing;
+namespace fs = std::filesystem;
+
+constexpr uid_t nobody = 65534;     // the user who switches
+constexpr uid_t other_user = 1;     // daemon: another local user
+constexpr gid_t nogroup = 65534;
+
+void give_tree(const fs::path& root, uid_t owner, gid_t group) {
+    ASSERT_EQ(::lchown(root.c_str(), owner, group), 0) << root;
+    if (!fs::is_directory(fs::symlink_status(root))) return;
+    for (const auto& entry : fs::recursive_directory_iterator(root))
+        ASSERT_EQ(::lchown(entry.path().c_str(), owner, group), 0) << entry.path();
+}
+
+struct ProgramRun {
+    int exit_code;
+    std::string output;
+};
+
+class OtherUser : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (::geteuid() != 0) GTEST_SKIP() << "running the program as another user needs root";
+        // Root's folder, readable by all: trusted by everyone below it.
+        fs::permissions(tmp.path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                        fs::perms::others_read | fs::perms::others_exec);
+        fs::create_directories(home / "data");
+        fs::create_directories(home / "run");
+        fs::permissions(home / "run", fs::perms::owner_all);
+        write_text(home / "secret.txt", "secret");
+        write_text(home / "sets" / "A.ini", "A");
+        write_text(home / "sets" / "Aprof" / "p.txt", "A prof");
+        fs::create_directories(shared);
+        // The build folder may lie where the other user cannot reach it (under /root, say).
+        fs::create_directories(program.parent_path());
+        fs::copy_file(QUENDREL_PROGRAM, program);
+    }
+
+    void write_config(const fs::path& file_target, const fs::path& folder_target) {
+        const std::string sets = (home / "sets").native();
+        write_text(home / "data" / "config.json",
+                   R"({"version": 2, "next_id": 5, "programs": [{"id": 1, "name": "Game",
+  "targets": [{"id": 2, "path": ")" + file_target.native() + R"(", "kind": "file"},
+              {"id": 5, "path": ")" + folder_target.native() + R"(", "kind": "folder"}],
+  "sets": [{"id": 3, "name": "Default"},
+           {"id": 4, "name": "A", "files": [{"target": 2, "path": ")" + sets + R"(/A.ini"},
+                                             {"target": 5, "path": ")" + sets + R"(/Aprof"}]}]}]})");
+    }
+
+    // The program's command line, as the unprivileged user; its messages with its output.
+    ProgramRun activate_as_nobody(const std::string& set) const {
+        ChildProcess child({"/bin/sh", "-c", "exec \"$@\" 2>&1", "sh", "setpriv", "--reuid=65534", "--regid=65534",
+                            "--clear-groups", program.native(), "--activate", "Game", set, "--skip-edits",
+                            "--data-dir", (home / "data").native()},
+                           {"DISPLAY=", "WAYLAND_DISPLAY=", "HOME=" + home.native(),
+                            "XDG_CONFIG_HOME=" + (home / ".config").native(),
+                            "XDG_RUNTIME_DIR=" + (home / "run").native()});
+        child.close_input();
+        ProgramRun run{-1, ""};
+        while (auto line = child.read_line()) run.output += *line + "\n";
+        run.exit_code = child.wait();
+        return run;
+    }
+
+    TempFolder tmp;
+    fs::path home = tmp / "home";
+    fs::path shared = tmp / "shared";  // like /tmp: every user can write to it, sticky
+    fs::path program = tmp / "bin" / "quendrel";
+};
+
+TEST_F(OtherUser, WhatAnotherUserPutInTheWayIsRefusedAndNothingChanges) {
+    struct Case {
+        std::string name;
+        std::function<void()> arrange;
+        std::string message;
+    };
+    const fs::path live = shared / "settings.ini";
+    const std::string refused = shared.native() + ": Switching here is refused: every user can write to it, and "
+                                                  "others could swap the files in it.";
+    const Case cases[] = {
+        {"another user's backup folder, its backup a link to the user's secret",
+         [&] {
+             fs::create_directories(shared / ".quendrel");
+             fs::create_symlink(home / "secret.txt", shared / ".quendrel" / "settings.ini.bakbv");
+             give_tree(shared / ".quendrel", other_user, other_user);
+         },
+         refused},
+        {"another user's file at the target", [&] { give_tree(live, other_user, other_user); }, refused},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(shared);
+        fs::create_directories(shared / "prof");
+        write_text(live, "original");
+        write_config(live, shared / "prof");
+        give_tree(home, nobody, nogroup);
+        give_tree(shared, nobody, nogroup);
+        ASSERT_EQ(::chown(shared.c_str(), 0, 0), 0);
+        fs::permissions(shared, fs::perms::all | fs::perms::sticky_bit);
+        c.arrange();
+        const auto before = snapshot(shared);
+
+        const ProgramRun run = activate_as_nobody("A");
+        EXPECT_EQ(run.exit_code, 1) << c.name << "\n" << run.output;
+        EXPECT_NE(run.output.find(c.message), std::string::npos) << c.name << "\n" << run.output;
+        EXPECT_EQ(snapshot(shared), before) << c.name;
+        EXPECT_EQ(read_text(home / "secret.txt"), "secret") << c.name;
+    }
+}
+
+TEST_F(OtherUser, TheUsersReadOnlyFolderIsSwitchedAndStaysReadOnly) {
+    const fs::path app = home / "app";
+    write_text(app / "settings.ini", "original");
+    write_text(app / "prof" / "p.txt", "original prof");
+    write_config(app / "settings.ini", app / "prof");
+    give_tree(home, nobody, nogroup);
+    for (const fs::path& folder : {app / "prof", home / "sets" / "Aprof", app})
+        fs::permissions(folder, fs::perms::owner_write, fs::perm_options::remove);
+    const auto mode = [](const fs::path& p) { return fs::symlink_status(p).permissions(); };
+    const auto read_only = mode(app);
+    ASSERT_EQ(read_only, mode(app / "prof"));
+
+    struct Step {
+        const char* set;
+        const char* file;
+        const char* prof;
+    };
+    for (const Step& step : {Step{"A", "A", "A prof"}, Step{"Default", "original", "original prof"}}) {
+        const ProgramRun run = activate_as_nobody(step.set);
+        ASSERT_EQ(run.exit_code, 0) << step.set << "\n" << run.output;
+        EXPECT_EQ(read_text(app / "settings.ini"), step.file);
+        EXPECT_EQ(read_text(app / "prof" / "p.txt"), step.prof);
+        EXPECT_EQ(mode(app), read_only) << step.set;
+        EXPECT_EQ(mode(app / "prof"), read_only) << step.set;
+    }
+}
+
+}  // namespace
+}  // namespace quendrel

@@ -1,0 +1,35 @@
+#!/bin/sh
+# Installs the build into a temporary prefix and checks what the desktop's application menu needs:
+# the program in bin/, a valid desktop entry that starts it, and its icon in the icon theme's sizes.
+#   install_test.sh <build folder> [desktop-file-validate, when installed]
+set -eu
+build="$1"
+validate="${2:-}"
+prefix="$(mktemp -d)"
+trap 'rm -rf "$prefix"' EXIT
+fail() { echo "$*" >&2; exit 1; }
+
+cmake --install "$build" --prefix "$prefix" >/dev/null
+
+program="$prefix/bin/quendrel"
+[ -x "$program" ] || fail "no program at $program"
+# The installed program runs on its own: without a display a usage error prints the usage, exit 2.
+code=0
+env -u DISPLAY -u WAYLAND_DISPLAY HOME="$prefix" "$program" --bogus 2>"$prefix/usage.txt" || code=$?
+[ "$code" -eq 2 ] || fail "the installed program exited with $code on a usage error"
+grep -q -- '--activate' "$prefix/usage.txt" || fail "no usage text: $(cat "$prefix/usage.txt")"
+
+entry="$prefix/share/applications/quendrel.desktop"
+[ -f "$entry" ] || fail "no desktop entry at $entry"
+if [ -n "$validate" ]; then "$validate" "$entry" || fail "the desktop entry is not valid"; fi
+grep -qx 'Exec=quendrel' "$entry" || fail "the entry does not start quendrel"
+grep -qx 'Icon=quendrel' "$entry" || fail "the entry does not name the icon quendrel"
+
+for size in 16 24 32 48 64 256; do
+  icon="$prefix/share/icons/hicolor/${size}x${size}/apps/quendrel.png"
+  [ -f "$icon" ] || fail "no icon at $icon"
+  # Width and height from the PNG header must match the folder's size.
+  dimensions="$(od -An -tu1 -j16 -N8 "$icon" | awk '{print $3*256+$4 "x" $7*256+$8}')"
+  [ "$dimensions" = "${size}x${size}" ] || fail "$icon is $dimensions"
+done
+echo "installed and checked under $prefix"
