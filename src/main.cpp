@@ -1,13 +1,14 @@
-// The program put together: the application, handed its settings window.
+// The program put together: the command line runs in this process; the tray application with its
+// settings window comes from the display library (display_library.cpp), loaded only when needed.
 
 #include <string>
 #include <vector>
 
 #include "app/application.h"
-#include "settings_ui/window_controller.h"
+#include "app/settings_window.h"
 
 int main(int argc, char** argv) {
-    quendrel::WindowController window;
+    // The display library hands the tray application a window of its own; this one never opens.
     return quendrel::run_application(argc > 0 ? argv[0] : "quendrel", std::vector<std::string>(argv + 1, argv + argc),
-                                     window);
+                                     quendrel::settings_window_control());
 }

@@ -3,7 +3,7 @@
 #include <QString>
 #include <algorithm>
 
-#include "tray/decimal_id.h"
+#include "model/decimal_id.h"
 
 namespace quendrel {
 namespace {

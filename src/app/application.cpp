@@ -1,109 +1,31 @@
 #include "app/application.h"
 
-#include <QApplication>
-#include <QIcon>
 #include <chrono>
 #include <filesystem>
 #include <iostream>
-#include <memory>
-#include <optional>
 #include <thread>
 
-#include "app/app_state.h"
 #include "app/command_line.h"
 #include "app/command_line_args.h"
 #include "app/elevated_retry.h"
 #include "app/language_setting.h"
 #include "app/legacy_names.h"
-#include "app/settings_window.h"
-#include "app/shell_events.h"
-#include "app/toolkit.h"
-#include "app/ui_post.h"
-#include "model/config_file.h"
-#include "model/data_dir.h"
+#include "app/tray_application.h"
 #include "base/language_flag.h"
-#include "model/state_file.h"
-#include "platform/display.h"
+#include "model/data_dir.h"
 #include "platform/elevated.h"
 #include "platform/instance_events.h"
 #include "platform/instance_lock.h"
-#include "platform/message_boxes.h"
-#include "platform/program_icon.h"
 #include "platform/runtime_folder.h"
-#include "switcher/switch_session.h"
-#include "tray/tray_menu.h"
 
 namespace quendrel {
 namespace {
 
-// Errors before the tray exists end the program with a box of their own.
-int fail_with_box(const std::string& text) {
-    std::cerr << text << std::endl;
-    show_error(BoxParent(), text);
-    return tray_start_failed;
-}
-
-HotkeyRegistration start_hotkeys() {
-    HotkeyRegistration registration;
-    registration.facility = create_global_hotkeys(on_hotkey_event);
-    return registration;
-}
-
-// Show and Reload from other processes, while the returned listener lives.
-std::unique_ptr<InstanceEventListener> listen_for_instance_events(const std::filesystem::path& runtime_folder) {
-    auto started = InstanceEventListener::start(runtime_folder, [](InstanceEvent event) {
-        post_to_ui([event] { on_instance_event(event); });
-    });
-    if (!started) {
-        std::cerr << started.error() << std::endl;
-        return nullptr;
-    }
-    return std::move(started.value());
-}
-
-struct StartRecovery {
-    std::vector<std::string> texts;
-    std::optional<AppStatus> status;  // none: nothing to tell
-};
-
-// Before anything is read: finish or undo what an interrupted switch left, so that state.json
-// agrees with the files.
-StartRecovery recover_at_start() {
-    StartRecovery recovery;
-    const auto session = SwitchSession::open();
-    if (!session) {
-        recovery.texts = {session.error()};
-        recovery.status = AppStatus::failure(session.error());
-    } else if (!session.value().recovered().empty()) {
-        recovery.texts = session.value().recovered();
-        recovery.status = AppStatus::success(recovery.texts.back());
-    }
-    return recovery;
-}
-
-Result<AppState> build_app_state(const LoadedConfig& config, State state, std::optional<AppStatus> status) {
-    AppState app;
-    app.hotkey_registration = start_hotkeys();
-    app.version = config.config.version;
-    app.next_id = config.config.next_id;
-    app.language = config.config.language;
-    app.programs = config.config.programs;
-    app.state = std::move(state);
-    app.hotkey_conflicts = register_hotkeys(app.hotkey_registration, app.programs);
-    auto tray = TrayIcon::create(program_icon(), tray_tooltip_text(app.programs, app.state),
-                                 build_tray_menu(app.programs, app.state, app.hotkey_conflicts), on_menu_event,
-                                 on_tray_icon_event);
-    if (!tray) {
-        return Result<AppState>::failure(
-            bilingual("Tray-Icon konnte nicht erstellt werden: ", "Could not create tray icon: ") + tray.error());
-    }
-    app.tray_icon = std::move(tray.value());
-    app.status = status.value_or(AppStatus::success(bilingual("Bereit", "Ready")));
-    return app;
-}
-
-std::string event_loop_error_text(const std::string& reason) {
-    return bilingual("Fehler in der Ereignisschleife: ", "Event loop error: ") + reason;
+// An elevated run that cannot use its starter's folders does nothing, and says so to its starter.
+int refuse_elevated_run(const std::string& reason) {
+    std::cerr << reason << std::endl;
+    std::cout << elevated_outcome_report({true, 1, reason, {}}) << std::endl;
+    return 1;
 }
 
 // The running instance takes its lock before it listens (it recovers and loads its data in between):
@@ -115,56 +37,18 @@ void ask_running_instance_to_show(const std::filesystem::path& runtime_folder) {
     }
 }
 
-// The toolkit, then everything built on it; leaving this function tears them down in the reverse
-// order, so every Qt object of the run is gone before the QApplication.
-int run_tray_application(const std::string& argv0, SettingsWindowControl& window) {
-    auto folder = runtime_folder();
+// A second start asks the running instance to show its window: it needs no display of its own.
+int start_tray_instance(const std::string& argv0, SettingsWindowControl& window) {
+    const auto folder = runtime_folder();
     const auto lock = folder ? acquire_instance_lock(folder.value()) : Result<InstanceLock>::failure(folder.error());
     if (lock && lock.value() == InstanceLock::HeldByAnother) {
         ask_running_instance_to_show(folder.value());
         return 0;
     }
-    // Without a display there is no tray to live in and no box to say so: the text goes to stderr.
-    if (const auto no_display = display_unreachable_reason()) {
-        std::cerr << event_loop_error_text(*no_display) << std::endl;
-        return tray_start_failed;
-    }
-    Toolkit toolkit(argv0);
-    UiPostTarget posts;
-    if (!lock) return fail_with_box(lock.error());
-
-    const StartRecovery recovery = recover_at_start();
-    auto config = load_config();
-    if (!config) return fail_with_box(config.error());
-    apply_language_setting(config.value().config.language);
-    migrate_legacy_names(config.value().config.programs);
-    auto state = load_state();
-    if (!state) return fail_with_box(state.error());
-    auto app = build_app_state(config.value(), state.value().state, recovery.status);
-    if (!app) return fail_with_box(app.error());
-    const bool no_programs = app.value().programs.empty();
-    InstalledAppState installed(std::move(app.value()));
-    const InstalledSettingsWindow installed_window(window);
-    const auto listener = listen_for_instance_events(folder.value());
-
-    std::vector<std::string> warnings = recovery.texts;
-    warnings.insert(warnings.end(), config.value().warnings.begin(), config.value().warnings.end());
-    if (state.value().warning) warnings.push_back(*state.value().warning);
-    show_warnings(BoxParent(), warnings);
-    if (no_programs) window.show();
-
-    const int code = QApplication::exec();
-    // Every change was saved when it was made: a loop that ends with an error loses nothing, so the
-    // run still counts as a success once the user has been told.
-    if (code != 0) show_error(BoxParent(), event_loop_error_text(std::to_string(code)));
-    return 0;
-}
-
-// An elevated run that cannot use its starter's folders does nothing, and says so to its starter.
-int refuse_elevated_run(const std::string& reason) {
-    std::cerr << reason << std::endl;
-    std::cout << elevated_outcome_report({true, 1, reason, {}}) << std::endl;
-    return 1;
+    TrayInstance instance;
+    if (folder) instance.runtime_folder = folder.value();
+    if (!lock) instance.error = lock.error();
+    return run_tray_application(argv0, instance, window);
 }
 
 }  // namespace
@@ -179,7 +63,7 @@ int run_application(const std::string& argv0, const std::vector<std::string>& ar
     if (!args.empty()) {
         return run_command_line(args, std::filesystem::path(argv0).filename().string());
     }
-    return run_tray_application(argv0, window);
+    return start_tray_instance(argv0, window);
 }
 
 }  // namespace quendrel

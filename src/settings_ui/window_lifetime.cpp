@@ -6,6 +6,7 @@
 #include "base/language_flag.h"
 #include "model/active_set.h"
 #include "model/find_by_id.h"
+#include "platform/free_memory.h"
 #include "settings_ui/callback_wiring.h"
 #include "settings_ui/hotkey_capture.h"
 #include "settings_ui/selection.h"
@@ -15,6 +16,9 @@
 
 namespace quendrel {
 namespace {
+
+// After a close, when the window's last objects have been deleted.
+constexpr int memory_return_delay_ms = 500;
 
 void refresh_window_posted() {
     AppStateBorrow app;
@@ -40,6 +44,8 @@ void release_closed_window(const std::weak_ptr<SettingsWindowHost>& closed) {
     app->set_dialog = {};
     app->set_dialog_draft.clear();
     app->about_open = false;
+    // The window's objects that Qt deletes later are gone by the time this runs.
+    post_to_ui_later(memory_return_delay_ms, return_free_memory);
 }
 
 void select_defaults(AppState& app) {

@@ -1,6 +1,6 @@
 #include "tray/menu_ids.h"
 
-#include "tray/decimal_id.h"
+#include "model/decimal_id.h"
 
 namespace quendrel {
 namespace {

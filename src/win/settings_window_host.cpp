@@ -2,6 +2,8 @@
 
 #include <QGuiApplication>
 #include <QQmlComponent>
+#include <QQuickWindow>
+#include <QSGRendererInterface>
 
 #include "platform/program_icon.h"
 
@@ -14,6 +16,15 @@ std::string errors_text(const QList<QQmlError>& errors) {
     QStringList lines;
     for (const QQmlError& error : errors) lines.append(error.toString());
     return lines.join(QLatin1Char('\n')).toStdString();
+}
+
+// The window draws flat shapes, text and icons and no shader effect: the software scene graph draws
+// it alike without loading a GPU driver, whose memory would stay with the tray instance for the whole
+// session after the window closed. A backend the user chose keeps precedence.
+void choose_scene_graph() {
+    if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND") && qEnvironmentVariableIsEmpty("QSG_RHI_BACKEND")) {
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    }
 }
 
 }  // namespace
@@ -34,6 +45,7 @@ Result<std::unique_ptr<SettingsWindowHost>> settings_window_new() {
     }
     if (load_icon_font().isEmpty()) return Failure::failure("the icon font could not be loaded");
 
+    choose_scene_graph();
     auto host = std::make_unique<SettingsWindowHost>();
     QQmlComponent component(host->engine_.get(), QUrl(QString::fromLatin1(main_qml)));
     QObject* created = component.create();

@@ -184,14 +184,24 @@ TEST_F(ShellOnDesktop, AHotkeyWhileAnotherProcessSwitchesSaysSoAndWorksAgainAfte
     EXPECT_TRUE(wait_until([&] { return live_file_is(user, "fast\n"); }));
 }
 
-class QuitFromTheTray : public ShellOnDesktop, public ::testing::WithParamInterface<bool> {};
+struct QuitCase {
+    const char* name;
+    bool window_open;
+    // The program users run keeps its tray in its display library; the test build links it in.
+    bool program_users_run;
+};
+
+class QuitFromTheTray : public ShellOnDesktop, public ::testing::WithParamInterface<QuitCase> {};
 
 // With the settings window open or not: everything the program built goes before its toolkit.
 TEST_P(QuitFromTheTray, EndsTheProgramWithZero) {
-    QProcess& tray = user.start_tray_instance();
-    ASSERT_TRUE(wait_until([&] { return user.tray_shows("Game: Default"); })) << read_text(user.tray_dump());
+    std::unique_ptr<QProcess> users_program;
+    QProcess& tray = GetParam().program_users_run ? *(users_program = user.start({})) : user.start_tray_instance();
+    if (!GetParam().program_users_run) {
+        ASSERT_TRUE(wait_until([&] { return user.tray_shows("Game: Default"); })) << read_text(user.tray_dump());
+    }
     ASSERT_TRUE(wait_until([&] { return tray_host_holds_icon(); }));
-    if (GetParam()) {
+    if (GetParam().window_open) {
         ASSERT_EQ(user.run({}).exit_code, 0);
         ASSERT_TRUE(wait_until([&] { return settings_window_visible(); }));
     }
@@ -201,8 +211,10 @@ TEST_P(QuitFromTheTray, EndsTheProgramWithZero) {
     EXPECT_EQ(tray.exitCode(), 0) << tray.readAllStandardError().toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, QuitFromTheTray, ::testing::Values(false, true),
-                         [](const auto& info) { return std::string(info.param ? "window_open" : "tray_only"); });
+INSTANTIATE_TEST_SUITE_P(Table, QuitFromTheTray,
+                         ::testing::Values(QuitCase{"tray_only", false, false}, QuitCase{"window_open", true, false},
+                                           QuitCase{"program_users_run_window_open", true, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A folder this user cannot change, as a folder of root's is for a user: chmod does not stop root,
 // the immutable attribute does.

@@ -9,9 +9,7 @@
 #include <string_view>
 
 #include "base/language_flag.h"
-
-// Xlib last: its macros clash with names in other headers.
-#include <X11/Xlib.h>
+#include "platform/linux/x11_display.h"
 
 namespace quendrel {
 namespace {
@@ -20,13 +18,6 @@ std::string variable_text(const char* name) {
     const char* value = std::getenv(name);
     if (value == nullptr || *value == '\0') return std::string(name) + ": " + bilingual("nicht gesetzt", "not set");
     return std::string(name) + ": " + value;
-}
-
-bool x11_reachable() {
-    Display* display = XOpenDisplay(nullptr);
-    if (display == nullptr) return false;
-    XCloseDisplay(display);
-    return true;
 }
 
 // A compositor listens on a socket: the name itself when it is a path, else in the runtime folder.
@@ -53,11 +44,11 @@ bool wayland_reachable() {
 bool reachable() {
     const char* chosen = std::getenv("QT_QPA_PLATFORM");
     const std::string_view platform = chosen ? chosen : "";
-    if (platform.starts_with("xcb")) return x11_reachable();
+    if (platform.starts_with("xcb")) return x11_display_reachable();
     if (platform.starts_with("wayland")) return wayland_reachable();
     // Platforms that need no server (offscreen, vnc, ...) are the user's explicit choice.
     if (!platform.empty()) return true;
-    return wayland_reachable() || x11_reachable();
+    return wayland_reachable() || x11_display_reachable();
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "tray/decimal_id.h"
+#include "model/decimal_id.h"
 
 #include <limits>
 

@@ -1,0 +1,36 @@
+// The program users run takes its toolkit and its tray application from its display library.
+
+#include <iostream>
+
+#include "app/application.h"
+#include "app/toolkit.h"
+#include "app/tray_application.h"
+#include "platform/display_library.h"
+
+namespace quendrel {
+
+class Toolkit::Running {
+public:
+    explicit Running(std::unique_ptr<DisplayLibrary::Toolkit> toolkit) : toolkit_(std::move(toolkit)) {}
+
+private:
+    std::unique_ptr<DisplayLibrary::Toolkit> toolkit_;
+};
+
+// Loads the library unless the display check already did.
+Toolkit::Toolkit(const std::string& program) {
+    if (auto library = display_library()) running_ = std::make_unique<Running>(library.value()->start_toolkit(program));
+}
+
+Toolkit::~Toolkit() = default;
+
+int run_tray_application(const std::string& argv0, const TrayInstance& instance, SettingsWindowControl&) {
+    const auto library = display_library();
+    if (!library) {
+        std::cerr << library.error() << std::endl;
+        return tray_start_failed;
+    }
+    return library.value()->run_tray(argv0, instance.runtime_folder, instance.error);
+}
+
+}  // namespace quendrel

@@ -1,0 +1,49 @@
+#pragma once
+// The program users run keeps everything that needs a display (the toolkit, the boxes, the tray and
+// the settings window) in a library of its own, loaded only when a box, the tray or the window is
+// needed: a command-line switch that shows nothing starts without any graphical library.
+//
+// The library holds its own copy of the program's code and state, so nothing crosses between the two
+// but what this interface passes. Test programs link everything in and never load it.
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "base/result.h"
+#include "platform/message_boxes.h"
+
+namespace quendrel {
+
+class DisplayLibrary {
+public:
+    // The toolkit of one run; the library's boxes show while it lives.
+    class Toolkit {
+    public:
+        virtual ~Toolkit() = default;
+    };
+
+    virtual ~DisplayLibrary() = default;
+    virtual bool x11_display_reachable() = 0;
+    virtual std::unique_ptr<Toolkit> start_toolkit(const std::string& program) = 0;
+    virtual MessageBoxes& message_boxes() = 0;
+    // The tray application of the process that holds the instance lock in `runtime_folder` (or could
+    // not take it, for the reason in `instance_error`), run to its end, with the system language until
+    // the settings say otherwise.
+    virtual int run_tray(const std::string& argv0, const std::filesystem::path& runtime_folder,
+                         const std::optional<std::string>& instance_error) = 0;
+};
+
+// The library's file name, found through the program's library path, and the C function it offers
+// itself through.
+inline constexpr const char* display_library_file = "libquendrel_display.so";
+inline constexpr const char* display_library_entry = "quendrel_display_library";
+using DisplayLibraryEntry = DisplayLibrary*();
+
+// Loaded at the first call and kept until the process ends; why not when it cannot be loaded.
+Result<DisplayLibrary*> display_library();
+// The library when it was loaded already, else nullptr: nothing is loaded for asking.
+DisplayLibrary* loaded_display_library();
+
+}  // namespace quendrel
