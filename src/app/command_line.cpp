@@ -1,6 +1,7 @@
 #include "app/command_line.h"
 
 #include <algorithm>
+#include <future>
 #include <iostream>
 
 #include "app/activation_lookup.h"
@@ -62,18 +63,21 @@ std::string cancelled_text(bool could_ask) {
                      "--skip-edits switches without asking.");
 }
 
-// Yes copies the edits back first, No lets the switch overwrite them; anything else cancels.
-Status<std::string> settle_edits(const std::vector<Program>& programs, State& state, Id program,
-                                 CommandLineBoxes& boxes) {
-    const auto changed = list_changed_files(programs, state, program, std::nullopt);
-    if (changed.empty()) return {};
+// Yes copies the edits back first, No lets the switch overwrite them; anything else cancels. Answers
+// the set files the edits were copied into.
+Result<std::vector<std::filesystem::path>, SwitchError> settle_edits(const std::vector<ChangedFile>& changed,
+                                                                     State& state, CommandLineBoxes& boxes) {
+    using Settled = Result<std::vector<std::filesystem::path>, SwitchError>;
+    if (changed.empty()) return std::vector<std::filesystem::path>{};
     const bool could_ask = boxes.can_ask();
     const BoxAnswer answer = boxes.ask_yes_no_cancel(changed_files_message(changed));
-    if (answer == BoxAnswer::No) return {};
-    if (answer != BoxAnswer::Yes) return Status<std::string>::failure(cancelled_text(could_ask));
-    if (auto adopted = adopt_edits(state, changed); !adopted) return adopted;
+    if (answer == BoxAnswer::No) return std::vector<std::filesystem::path>{};
+    if (answer != BoxAnswer::Yes) return Settled::failure({cancelled_text(could_ask), false});
+    if (auto adopted = adopt_edits(state, changed); !adopted) return Settled::failure({adopted.error(), false});
     (void)save_state(state);  // the switch matters more than the copied-back fingerprints
-    return {};
+    std::vector<std::filesystem::path> copied_into;
+    for (const ChangedFile& file : changed) copied_into.push_back(file.alternative);
+    return copied_into;
 }
 
 // Everything from reading the data files to saving state.json happens under the switch lock, which
@@ -96,13 +100,20 @@ RunResult activate(const CommandLineRequest& request, CommandLineBoxes& boxes) {
             {bilingual("Configset \u201e" + request.set + "\u201c in \u201e" + program->name + "\u201c nicht gefunden.",
                        "Config set \u201c" + request.set + "\u201d not found in \u201c" + program->name + "\u201d.")});
     }
-    if (!request.skip_edits) {
-        if (auto settled = settle_edits(config.programs, state, program->id, boxes); !settled) {
-            return RunResult::failure({settled.error()});
-        }
-    }
     const bool reapply = active_set_of(state, *program) == set->id;
-    auto switched = activate_set(session.value(), config.programs, state, program->id, set->id, reapply);
+    // The edit check reads the live files while the switch stages the new ones; the question comes
+    // before anything is put in place, and Cancel undoes the staging.
+    std::future<std::vector<ChangedFile>> edits;
+    if (!request.skip_edits) {
+        // Where no thread can be started, the check runs when the question is due.
+        const auto policy = std::launch::async | std::launch::deferred;
+        edits = std::async(policy, [&programs = config.programs, &state, id = program->id] {
+            return list_changed_files(programs, state, id, std::nullopt);
+        });
+    }
+    BeforePlacing settle;
+    if (edits.valid()) settle = [&] { return settle_edits(edits.get(), state, boxes); };
+    auto switched = activate_set(session.value(), config.programs, state, program->id, set->id, reapply, settle);
     if (!switched) {
         return RunResult::failure(
             {switched.error().message, switched.error().access_denied, program->id, set->id});

@@ -96,12 +96,14 @@ Result<std::vector<std::string>, Failure> switch_and_save(const SwitchSession& s
     const std::string status = switched_status_text(set_name(*program, set_id), program->name, reapply);
     app.status = AppStatus::success(status);
     std::vector<std::string> report = switched.value().notes;
-    const std::vector<std::string> save_failures = save_and_refresh_everywhere(app);
-    if (!save_failures.empty()) {
+    // The switch wrote state.json; nothing else changed, so tray and window only need to show it.
+    if (const auto unsaved = switched.value().state_save_error) {
         // The files were switched but the record of it is not on disk: that is no success.
-        set_error_status(app, save_failures.front());
-        report.insert(report.end(), save_failures.begin(), save_failures.end());
+        const std::string failure = state_save_failure_text(*unsaved);
+        set_error_status(app, failure);
+        report.push_back(failure);
     }
+    refresh_all(app);
     return report;
 }
 

@@ -39,14 +39,15 @@ std::vector<std::string> save_state_under_lock(AppState& app) {
         texts = own->recovered();
     }
     if (auto loaded = load_state()) app.state = state_of_what_exists(app.programs, std::move(loaded.value().state));
-    if (const auto saved = save_state(app.state); !saved) {
-        texts.push_back(bilingual("Status konnte nicht gespeichert werden: ", "Could not save state: ") +
-                        system_error_text(saved.error()));
-    }
+    if (const auto saved = save_state(app.state); !saved) texts.push_back(state_save_failure_text(saved.error()));
     return texts;
 }
 
 }  // namespace
+
+std::string state_save_failure_text(IoError error) {
+    return bilingual("Status konnte nicht gespeichert werden: ", "Could not save state: ") + system_error_text(error);
+}
 
 std::vector<std::string> save_and_refresh_everywhere(AppState& app) {
     std::vector<std::string> failures;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/app_state.h"
+#include "platform/file_ops.h"
 
 namespace quendrel {
 
@@ -11,5 +12,8 @@ namespace quendrel {
 // hotkeys anew (not while a hotkey is being recorded) and refreshes tray and window. Never stops early;
 // one text per failure.
 std::vector<std::string> save_and_refresh_everywhere(AppState& app);
+
+// The failure text of a state.json that could not be written.
+std::string state_save_failure_text(IoError error);
 
 }  // namespace quendrel

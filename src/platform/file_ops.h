@@ -51,6 +51,19 @@ using FolderHandle = std::unique_ptr<OpenFolder>;
 
 using BlockObserver = std::function<void(std::span<const unsigned char>)>;
 
+// The buffer a walk reads and copies through: one per walk, made when first needed, never zero-filled.
+class ReadBuffer {
+public:
+    static constexpr std::size_t size = std::size_t{1} << 17;
+    std::span<unsigned char> bytes() {
+        if (!data_) data_ = std::make_unique_for_overwrite<unsigned char[]>(size);
+        return {data_.get(), size};
+    }
+
+private:
+    std::unique_ptr<unsigned char[]> data_;
+};
+
 class FileOps {
 public:
     virtual ~FileOps() = default;
@@ -99,11 +112,19 @@ public:
     virtual IoResult<FolderHandle> open_folder(const OpenFolder& in, const std::string& name) = 0;
     virtual IoResult<EntryInfo> entry_info(const OpenFolder& in, const std::string& name) = 0;
     virtual IoResult<std::vector<std::string>> list_folder(const OpenFolder& folder) = 0;
-    virtual IoStatus read_blocks(const OpenFolder& in, const std::string& name, const BlockObserver& block) = 0;
+    // Reads through `buffer`; the blocks handed on are pieces of it.
+    virtual IoStatus read_blocks(const OpenFolder& in, const std::string& name, std::span<unsigned char> buffer,
+                                 const BlockObserver& block) = 0;
     virtual IoResult<std::string> read_link(const OpenFolder& in, const std::string& name) = 0;
+    // Whether two regular files hold the same bytes, read through the two halves of `buffer` and
+    // stopping at the first difference.
+    virtual IoResult<bool> same_bytes(const OpenFolder& a, const std::string& a_name, const OpenFolder& b,
+                                      const std::string& b_name, std::span<unsigned char> buffer) = 0;
     // Creates `to_name` anew (an entry there is an error) with the permission bits of the source only.
+    // The bytes go through `buffer` when they are to be observed (or the kernel cannot copy them itself).
     virtual IoStatus copy_file(const OpenFolder& from, const std::string& from_name, const OpenFolder& to,
-                               const std::string& to_name, const BlockObserver& observe) = 0;
+                               const std::string& to_name, std::span<unsigned char> buffer,
+                               const BlockObserver& observe) = 0;
     virtual IoStatus make_folder(const OpenFolder& in, const std::string& name) = 0;
     virtual IoStatus make_link(const std::string& target, const OpenFolder& in, const std::string& name) = 0;
     virtual IoStatus make_fifo(const OpenFolder& in, const std::string& name, std::uint32_t mode) = 0;

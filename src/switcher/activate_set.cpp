@@ -8,7 +8,8 @@
 namespace quendrel {
 
 Result<SwitchOutcome, SwitchError> activate_set(const SwitchSession& session, const std::vector<Program>& programs,
-                                               State& state, Id program_id, Id set_id, bool reapply) {
+                                               State& state, Id program_id, Id set_id, bool reapply,
+                                               const BeforePlacing& before_placing) {
     using Outcome = Result<SwitchOutcome, SwitchError>;
     const Program* program = find_by_id(programs, program_id);
     if (program == nullptr)
@@ -27,7 +28,7 @@ Result<SwitchOutcome, SwitchError> activate_set(const SwitchSession& session, co
     const bool is_default = set == &program->sets.front();
     const StateChange change{program->id, is_default ? std::nullopt : std::optional<Id>(set_id), program->name,
                              set->name};
-    return switch_and_record(session, items, programs, change, state);
+    return switch_and_record(session, items, programs, change, state, before_placing);
 }
 
 }  // namespace quendrel

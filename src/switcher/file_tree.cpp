@@ -12,11 +12,15 @@ constexpr std::uint32_t owner_write = 0200;
 
 IoStatus failed(IoError error) { return IoStatus::failure(error); }
 
+// One walk: a folder its owner cannot write gets the write bit on the way down, so that its entries
+// can go. A file needs no write bit of its own to be deleted.
 IoStatus remove_entry(const OpenFolder& in, const std::string& name) {
     auto info = file_ops().entry_info(in, name);
     if (!info) return failed(info.error());
     if (info.value().type == EntryType::Missing) return {};
     if (info.value().type != EntryType::Folder) return file_ops().remove_file(in, name);
+    // Only to let the removal below succeed; that removal reports its own failure.
+    if ((info.value().mode & owner_write) == 0) best_effort(file_ops().set_mode(in, name, info.value().mode | owner_write));
     {
         // Emptied through the open folder: should the name be swapped for a link meanwhile, the walk
         // stays in the folder it opened, and removing the name then fails instead of following.
@@ -29,24 +33,6 @@ IoStatus remove_entry(const OpenFolder& in, const std::string& name) {
         }
     }
     return file_ops().remove_empty_folder(in, name);
-}
-
-void clear_readonly_entry(const OpenFolder& in, const std::string& name) {
-    auto info = file_ops().entry_info(in, name);
-    if (!info) return;
-    const EntryType type = info.value().type;
-    // A link's mode is its target's: changing it would follow the link.
-    if (type == EntryType::Missing || type == EntryType::Link) return;
-    // Only to let the removal that follows succeed; that removal reports its own failure.
-    if ((info.value().mode & owner_write) == 0) {
-        best_effort(file_ops().set_mode(in, name, info.value().mode | owner_write));
-    }
-    if (type != EntryType::Folder) return;
-    auto folder = file_ops().open_folder(in, name);
-    if (!folder) return;
-    if (auto names = file_ops().list_folder(*folder.value())) {
-        for (const auto& entry : names.value()) clear_readonly_entry(*folder.value(), entry);
-    }
 }
 
 // Runs `action` on the entry through the folder that holds it; a missing folder means a missing entry.
@@ -76,17 +62,7 @@ IoStatus copy_tree(const std::filesystem::path& source, const std::filesystem::p
 }
 
 IoStatus remove_path(const std::filesystem::path& path) {
-    return in_parent(path, [](const OpenFolder& in, const std::string& name) {
-        clear_readonly_entry(in, name);
-        return remove_entry(in, name);
-    });
-}
-
-void clear_readonly(const std::filesystem::path& path) {
-    best_effort(in_parent(path, [](const OpenFolder& in, const std::string& name) {
-        clear_readonly_entry(in, name);
-        return IoStatus{};
-    }));
+    return in_parent(path, remove_entry);
 }
 
 bool path_exists(const std::filesystem::path& path) {

@@ -16,12 +16,8 @@ IoStatus copy_path(const std::filesystem::path& source, const std::filesystem::p
 // every entry. The first failure ends the copy; what was copied so far stays.
 IoStatus copy_tree(const std::filesystem::path& source, const std::filesystem::path& destination);
 
-// Deletes a file, link or whole folder; a missing path counts as removed.
+// Deletes a file, link or whole folder, read-only ones too; a missing path counts as removed.
 IoStatus remove_path(const std::filesystem::path& path);
-
-// Gives every file and folder of the tree its owner's write bit so that it can be deleted. Failures
-// are ignored.
-void clear_readonly(const std::filesystem::path& path);
 
 // True when the path's own attributes can be read: a dangling link exists.
 bool path_exists(const std::filesystem::path& path);

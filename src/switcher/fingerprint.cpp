@@ -1,9 +1,7 @@
 #include "switcher/fingerprint.h"
 
 #include <cerrno>
-#include <thread>
 
-#include "switcher/chunk_pipe.h"
 #include "switcher/tree_stream.h"
 
 namespace quendrel {
@@ -11,21 +9,12 @@ namespace {
 
 using std::filesystem::path;
 
-// Runs the streamer on a second thread and hashes on this one, so that reading (and copying)
-// overlaps with hashing.
+// Hashes the stream of the entry as the walk reads (and copies) it.
 IoResult<Fingerprint> hash_while_streaming(const path& source, const path* destination,
                                            CopyOwnership ownership = {}) {
-    ChunkPipe pipe;
-    IoStatus streamed;
-    std::thread streamer([&] {
-        streamed = stream_entry(source, destination, &pipe, ownership);
-        pipe.finish(streamed.ok());
-    });
     Fnv1a hash;
-    ChunkPipe::Chunk chunk;
-    while (pipe.next(chunk)) hash.feed(chunk);
-    streamer.join();
-    if (!streamed) return IoResult<Fingerprint>::failure(streamed.error());
+    if (auto streamed = stream_entry(source, destination, &hash, ownership); !streamed)
+        return IoResult<Fingerprint>::failure(streamed.error());
     return hash.value();
 }
 

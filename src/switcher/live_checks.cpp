@@ -1,5 +1,6 @@
 #include "switcher/live_checks.h"
 
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -238,6 +239,58 @@ Step check_data_folder(const SwitchItem& item, const Place& at_item, const Place
                                    {data_dir().native()}));
 }
 
+// Which targets are the same entry, lie one inside another or share helper names in one folder, found
+// by looking them up instead of comparing every pair: a switch of many targets stays fast.
+class OverlapIndex {
+public:
+    OverlapIndex(const std::vector<const SwitchItem*>& items, const std::vector<Place>& places) : places_(places) {
+        for (std::size_t k = 0; k < places.size(); ++k) {
+            if (places[k].self) selves_[*places[k].self].push_back(k);
+            for (const Identity& folder : places[k].above) holders_[folder].push_back(k);
+            if (places[k].folder) {
+                for (auto& name : helper_names(items[k]->live)) helpers_[{*places[k].folder, name}].push_back(k);
+            }
+        }
+        items_ = &items;
+    }
+
+    // The first target after `i` that is the same entry as it, holds it, lies in it or shares a helper name.
+    std::optional<std::size_t> first_overlap_after(std::size_t i) const {
+        std::optional<std::size_t> first;
+        const auto take = [&](const auto& index, const auto& key) {
+            const auto found = index.find(key);
+            if (found == index.end()) return;
+            for (const std::size_t k : found->second) {
+                if (k > i && (!first || k < *first)) first = k;
+            }
+        };
+        if (places_[i].self) {
+            take(selves_, *places_[i].self);
+            take(holders_, *places_[i].self);
+        }
+        for (const Identity& folder : places_[i].above) take(selves_, folder);
+        if (places_[i].folder) {
+            for (auto& name : helper_names((*items_)[i]->live)) take(helpers_, std::pair{*places_[i].folder, name});
+        }
+        return first;
+    }
+
+private:
+    static std::vector<std::string> helper_names(const path& live) {
+        std::vector<std::string> names;
+        for (std::string_view suffix : {backup_suffix, absent_suffix, new_suffix, old_suffix, backup_old_suffix,
+                                        absent_old_suffix})
+            names.push_back(managed_path(live, suffix).filename().native());
+        return names;
+    }
+
+    const std::vector<Place>& places_;
+    const std::vector<const SwitchItem*>* items_ = nullptr;
+    std::map<Identity, std::vector<std::size_t>> selves_;   // entry -> targets that are it
+    std::map<Identity, std::vector<std::size_t>> holders_;  // folder -> targets below it
+    std::map<std::pair<Identity, std::string>, std::vector<std::size_t>> helpers_;  // helper name in a folder
+};
+
 }  // namespace
 
 Step check_live_sides(const std::vector<const SwitchItem*>& selected, const std::vector<const SwitchItem*>& unselected,
@@ -252,6 +305,7 @@ Step check_live_sides(const std::vector<const SwitchItem*>& selected, const std:
     auto data = place_of(data_dir());
     if (!data) return Step::failure(data.error());
     const auto placed_others = place_others(others);
+    const OverlapIndex index(selected, places);
     // The program's targets that stay as they are must not be moved along either.
     std::vector<std::pair<const SwitchItem*, Place>> staying;
     for (const SwitchItem* item : unselected) {
@@ -263,10 +317,8 @@ Step check_live_sides(const std::vector<const SwitchItem*>& selected, const std:
         for (const auto& [item, place] : staying) {
             if (auto checked = check_nesting(*selected[i], places[i], *item, place); !checked) return checked;
         }
-        for (std::size_t j = i + 1; j < selected.size(); ++j) {
-            if (auto checked = check_overlap(*selected[i], places[i], *selected[j], places[j]); !checked)
-                return checked;
-        }
+        if (const auto j = index.first_overlap_after(i))
+            return check_overlap(*selected[i], places[i], *selected[*j], places[*j]);
     }
     return {};
 }

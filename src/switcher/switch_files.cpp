@@ -1,6 +1,8 @@
 #include "switcher/switch_files.h"
 
+#include <algorithm>
 #include <map>
+#include <set>
 #include <string>
 
 #include "base/language_flag.h"
@@ -135,9 +137,6 @@ Step stage(const PlannedStep& step, const ItemPlan& plan, Journal& journal, Prog
     if (folder) {
         if (auto lent = lend_write_to_copy(plan, step.to, progress.loans); !lent) return lent;
     }
-    // The copy must be on disk before a rename makes it the live content.
-    if (auto synced = file_ops().sync_file_system(step.to.parent_path()); !synced)
-        return fail(switch_error_for(step.to, synced.error()));
     return {};
 }
 
@@ -156,22 +155,79 @@ Step run_step(const PlannedStep& step, const ItemPlan& plan, Journal& journal, P
     return {};
 }
 
-Step sync_renames(const ItemPlan& plan) {
-    for (const path& folder : {parent_of(plan.live), managed_path(plan.live, new_suffix).parent_path()}) {
-        if (auto synced = file_ops().sync_folder(folder); !synced) return fail(switch_error_for(folder, synced.error()));
+// Where the item's staging ends: every copy and marker, and the leftovers parked before them. The
+// renames after it make the staged content live, so it must be on disk before them.
+std::size_t staging_end(const ItemPlan& plan) {
+    std::size_t end = 0;
+    for (std::size_t i = 0; i < plan.steps.size(); ++i) {
+        if (plan.steps[i].kind != PlannedStep::Kind::Rename) end = i + 1;
+    }
+    return end;
+}
+
+Step run_steps(const ItemPlan& plan, std::size_t first, std::size_t end, Journal& journal, Progress& progress) {
+    for (std::size_t i = first; i < end; ++i) {
+        if (auto done = run_step(plan.steps[i], plan, journal, progress); !done) return done;
     }
     return {};
 }
 
-Step apply_item(const ItemPlan& plan, Journal& journal, Progress& progress) {
+Step stage_item(const ItemPlan& plan, Journal& journal, Progress& progress) {
     const path managed = managed_path(plan.live, new_suffix).parent_path();
     auto made = make_folders(managed);
     if (!made) return fail(switch_error_for(managed, made.error()));
     for (const auto& folder : made.value()) journal.push_back({JournalEntry::Kind::CreatedFolder, folder, {}});
-    for (const PlannedStep& step : plan.steps) {
-        if (auto done = run_step(step, plan, journal, progress); !done) return done;
+    return run_steps(plan, 0, staging_end(plan), journal, progress);
+}
+
+// One flush per file system that holds a managed folder: the staged copies, or the renames, of every
+// item on it at once. The target's own folder lies on the same file system, as a rename needs.
+Step flush_file_systems(const std::vector<ItemPlan>& plans) {
+    std::set<std::uint64_t> flushed;
+    for (const ItemPlan& plan : plans) {
+        const path managed = managed_path(plan.live, new_suffix).parent_path();
+        auto info = file_ops().entry_info(managed);
+        if (!info) return fail(switch_error_for(managed, info.error()));
+        if (!flushed.insert(info.value().device).second) continue;
+        if (auto synced = file_ops().sync_file_system(managed); !synced)
+            return fail(switch_error_for(managed, synced.error()));
     }
-    return sync_renames(plan);
+    return {};
+}
+
+// Copies again the staged versions whose files were changed since they were staged.
+Step restage(const std::vector<ItemPlan>& plans, const std::vector<path>& changed, Journal& journal,
+             Progress& progress) {
+    for (const ItemPlan& plan : plans) {
+        for (const PlannedStep& step : plan.steps) {
+            const bool stale = step.kind == PlannedStep::Kind::Copy &&
+                               std::ranges::any_of(changed, [&](const path& p) { return same_source(p, step.from); });
+            if (!stale) continue;
+            if (auto removed = remove_path(step.to); !removed) return fail(switch_error_for(step.to, removed.error()));
+            if (auto staged = stage(step, plan, journal, progress); !staged) return staged;
+        }
+    }
+    return {};
+}
+
+// Stages every item, flushes, puts every item in place, flushes: each copy is on disk before the rename
+// that makes it live, and each rename before the journal is marked as placed.
+Step apply_plans(const std::vector<ItemPlan>& plans, const BeforePlacing& before_placing, Journal& journal,
+                 Progress& progress) {
+    for (const ItemPlan& plan : plans) {
+        if (auto staged = stage_item(plan, journal, progress); !staged) return staged;
+    }
+    if (before_placing) {
+        auto changed = before_placing();
+        if (!changed) return fail(changed.error());
+        if (auto restaged = restage(plans, changed.value(), journal, progress); !restaged) return restaged;
+    }
+    if (auto flushed = flush_file_systems(plans); !flushed) return flushed;
+    for (const ItemPlan& plan : plans) {
+        if (auto placed = run_steps(plan, staging_end(plan), plan.steps.size(), journal, progress); !placed)
+            return placed;
+    }
+    return flush_file_systems(plans);
 }
 
 Checked<std::vector<ItemPlan>> plan_items(const std::vector<const SwitchItem*>& selected) {
@@ -197,7 +253,7 @@ SwitchError roll_back_switch(SwitchError error, const Journal& journal, const Pr
 
 // Journals the plans, then carries them out, all or nothing.
 Result<SwitchOutcome, SwitchError> carry_out(const std::vector<ItemPlan>& plans, const StateChange& change,
-                                             const RecordOutcome& record) {
+                                             const RecordOutcome& record, const BeforePlacing& before_placing) {
     using Outcome = Result<SwitchOutcome, SwitchError>;
     auto loans = write_loans(plans);
     if (!loans) return Outcome::failure(loans.error());
@@ -208,9 +264,7 @@ Result<SwitchOutcome, SwitchError> carry_out(const std::vector<ItemPlan>& plans,
         return Outcome::failure(roll_back_switch(std::move(error), journal, progress, plans));
     };
     if (auto lent = lend_write(progress.loans); !lent) return undo(lent.error());
-    for (const ItemPlan& plan : plans) {
-        if (auto applied = apply_item(plan, journal, progress); !applied) return undo(applied.error());
-    }
+    if (auto applied = apply_plans(plans, before_placing, journal, progress); !applied) return undo(applied.error());
     // From here on the switch is finished, never undone. The mark is made durable by the flush of
     // state.json's folder, before the helpers are cleared: without the helpers a finished item would
     // look untouched.
@@ -236,7 +290,7 @@ path source_path_for(const path& live, const std::optional<path>& source) {
 
 Result<SwitchOutcome, SwitchError> switch_files(const std::vector<SwitchItem>& items,
                                                 const std::vector<OtherTarget>& others, const StateChange& change,
-                                                const RecordOutcome& record) {
+                                                const RecordOutcome& record, const BeforePlacing& before_placing) {
     using Outcome = Result<SwitchOutcome, SwitchError>;
     std::vector<const SwitchItem*> selected, unselected;
     for (const auto& item : items) (takes_part(item) ? selected : unselected).push_back(&item);
@@ -251,7 +305,7 @@ Result<SwitchOutcome, SwitchError> switch_files(const std::vector<SwitchItem>& i
         record(outcome);
         return outcome;
     }
-    return carry_out(plans.value(), change, record);
+    return carry_out(plans.value(), change, record, before_placing);
 }
 
 }  // namespace quendrel

@@ -24,10 +24,10 @@ using RecordOutcome = std::function<bool(SwitchOutcome&)>;
 // items whose sources differ (or that are to be reapplied). Checks everything first and writes the
 // journal before the first change; a failure after it undoes every change, newest first. Once every
 // item is in place, `record` runs; only when it worked are the helpers cleared and the journal removed,
-// else the next start does that.
+// else the next start does that. `before_placing`, when given, runs between staging and placing.
 // `others` are the targets of the other programs, which the items must neither be nor hold nor lie in.
 Result<SwitchOutcome, SwitchError> switch_files(const std::vector<SwitchItem>& items,
                                                 const std::vector<OtherTarget>& others, const StateChange& change,
-                                                const RecordOutcome& record);
+                                                const RecordOutcome& record, const BeforePlacing& before_placing = {});
 
 }  // namespace quendrel

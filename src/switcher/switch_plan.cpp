@@ -7,9 +7,9 @@
 #include "paths/managed_folder.h"
 #include "paths/path_parts.h"
 #include "switcher/file_tree.h"
-#include "switcher/fingerprint.h"
 #include "switcher/switch_error.h"
 #include "switcher/switch_files.h"
+#include "switcher/tree_compare.h"
 
 namespace quendrel {
 namespace {
@@ -66,10 +66,7 @@ std::string created_note(const path& live) {
 
 // Content that a switch is about to drop as an outdated backup, but that is not the live original:
 // the recorded active set was wrong, so the backup may be the only copy of the user's original.
-bool backup_differs(const path& backup, const path& live) {
-    const auto backup_hash = content_hash(backup);
-    return !backup_hash || backup_hash != content_hash(live);
-}
+bool backup_differs(const path& backup, const path& live) { return !same_content(backup, live); }
 
 class Planner {
 public:

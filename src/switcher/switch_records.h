@@ -2,11 +2,13 @@
 // The switch engine's work items and results.
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "base/result.h"
 #include "model/records.h"
 #include "platform/file_ops.h"
 
@@ -49,5 +51,10 @@ struct SwitchError {
     std::string message;
     bool access_denied = false;  // an elevated retry might succeed
 };
+
+// Runs once every item is staged and before any is put in place, so that work such as the edit check
+// can go on beside the staging. Answers the version files it changed meanwhile (their staged copies
+// are made again), or an error that stops the switch and undoes the staging.
+using BeforePlacing = std::function<Result<std::vector<std::filesystem::path>, SwitchError>()>;
 
 }  // namespace quendrel

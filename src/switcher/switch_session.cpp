@@ -86,7 +86,7 @@ Opened SwitchSession::open(std::chrono::milliseconds wait) {
 Result<SwitchOutcome, SwitchError> switch_and_record([[maybe_unused]] const SwitchSession& session,
                                                      const std::vector<SwitchItem>& items,
                                                      const std::vector<Program>& programs, const StateChange& change,
-                                                     State& state) {
+                                                     State& state, const BeforePlacing& before_placing) {
     TerminationDeferral until_recorded;
     return switch_files(items, other_targets(programs, change.program), change, [&](SwitchOutcome& outcome) {
         record_applied_hashes(state, items, outcome.switched, outcome.fingerprints);
@@ -94,7 +94,7 @@ Result<SwitchOutcome, SwitchError> switch_and_record([[maybe_unused]] const Swit
         const auto saved = save_state(state);
         if (!saved) outcome.state_save_error = saved.error();
         return saved.ok();
-    });
+    }, before_placing);
 }
 
 }  // namespace quendrel

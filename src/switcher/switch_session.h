@@ -54,6 +54,6 @@ private:
 // the next session writes state.json.
 Result<SwitchOutcome, SwitchError> switch_and_record(const SwitchSession& session, const std::vector<SwitchItem>& items,
                                                      const std::vector<Program>& programs, const StateChange& change,
-                                                     State& state);
+                                                     State& state, const BeforePlacing& before_placing = {});
 
 }  // namespace quendrel

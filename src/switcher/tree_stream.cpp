@@ -16,11 +16,6 @@ namespace {
 using namespace std::string_view_literals;
 using std::filesystem::path;
 
-struct NamedEntry {
-    std::string text;  // the name as valid UTF-8, the form that is hashed and sorted
-    std::string raw;   // the name on disk
-};
-
 // Where a copied entry goes: a name in an open folder.
 struct Place {
     const OpenFolder& folder;
@@ -33,7 +28,7 @@ constexpr std::uint32_t special_bits = 07000;
 
 class TreeStreamer {
 public:
-    TreeStreamer(ChunkPipe* stream, CopyOwnership ownership) : stream_(stream), ownership_(ownership) {}
+    TreeStreamer(Fnv1a* hash, CopyOwnership ownership) : hash_(hash), ownership_(ownership) {}
 
     IoStatus entry(const OpenFolder& from, const std::string& name, const EntryInfo& info, const Place* to) {
         auto done = content(from, name, info, to);
@@ -81,9 +76,9 @@ private:
     IoStatus file(const OpenFolder& from, const std::string& name, const Place* to) {
         write("F\0"sv);
         BlockObserver feed;
-        if (stream_) feed = [this](std::span<const unsigned char> bytes) { stream_->write(bytes); };
-        return to ? file_ops().copy_file(from, name, to->folder, to->name, feed)
-                  : file_ops().read_blocks(from, name, feed);
+        if (hash_) feed = [this](std::span<const unsigned char> bytes) { hash_->feed(bytes); };
+        return to ? file_ops().copy_file(from, name, to->folder, to->name, buffer_.bytes(), feed)
+                  : file_ops().read_blocks(from, name, buffer_.bytes(), feed);
     }
 
     IoStatus link(const OpenFolder& from, const std::string& name, const Place* to) {
@@ -107,14 +102,7 @@ private:
             if (!copy_opened) return failed(copy_opened.error());
             copy = std::move(copy_opened.value());
         }
-        std::vector<NamedEntry> entries;
-        entries.reserve(names.value().size());
-        for (auto& entry_name : names.value()) entries.push_back({lossy_utf8(entry_name), std::move(entry_name)});
-        // Names that differ only in bytes that are not UTF-8 can share their text: the bytes on disk
-        // then decide, so that the order never depends on the order in which the folder lists them.
-        std::sort(entries.begin(), entries.end(), [](const NamedEntry& a, const NamedEntry& b) {
-            return std::tie(a.text, a.raw) < std::tie(b.text, b.raw);
-        });
+        const auto entries = sorted_entries(std::move(names.value()));
         write("D\0"sv);
         for (const auto& named : entries) {
             write(named.text);
@@ -129,21 +117,28 @@ private:
         return to ? file_ops().set_mode(to->folder, to->name, mode & permission_bits) : IoStatus{};
     }
 
-    template <class Bytes>
-    void write(const Bytes& bytes) {
-        if (stream_) stream_->write(bytes);
+    void write(std::string_view bytes) {
+        if (hash_) hash_->feed(bytes);
     }
 
-    ChunkPipe* stream_;
+    Fnv1a* hash_;
     CopyOwnership ownership_;
+    ReadBuffer buffer_;
 };
 
-// The folder that holds `p`, opened, and the name of `p` in it. The folders on the way are followed:
-// they are the target's own folder and the managed folder, trusted before anything is touched.
-struct Located {
-    FolderHandle folder;
-    std::string name;
-};
+}  // namespace
+
+std::vector<NamedEntry> sorted_entries(std::vector<std::string> names) {
+    std::vector<NamedEntry> entries;
+    entries.reserve(names.size());
+    for (auto& name : names) entries.push_back({lossy_utf8(name), std::move(name)});
+    // Names that differ only in bytes that are not UTF-8 can share their text: the bytes on disk then
+    // decide, so that the order never depends on the order in which the folder lists them.
+    std::sort(entries.begin(), entries.end(), [](const NamedEntry& a, const NamedEntry& b) {
+        return std::tie(a.text, a.raw) < std::tie(b.text, b.raw);
+    });
+    return entries;
+}
 
 IoResult<Located> locate(const path& p) {
     const path name = name_of(p);
@@ -153,14 +148,12 @@ IoResult<Located> locate(const path& p) {
     return Located{std::move(folder.value()), name.native()};
 }
 
-}  // namespace
-
-IoStatus stream_entry(const path& source, const path* destination, ChunkPipe* stream, CopyOwnership ownership) {
+IoStatus stream_entry(const path& source, const path* destination, Fnv1a* hash, CopyOwnership ownership) {
     auto from = locate(source);
     if (!from) return failed(from.error());
     auto info = file_ops().entry_info(*from.value().folder, from.value().name);
     if (!info) return failed(info.error());
-    TreeStreamer streamer(stream, ownership);
+    TreeStreamer streamer(hash, ownership);
     if (destination == nullptr) return streamer.entry(*from.value().folder, from.value().name, info.value(), nullptr);
     if (auto made = make_folders(parent_of(*destination)); !made) return failed(made.error());
     auto to = locate(*destination);

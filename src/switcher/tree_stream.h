@@ -7,9 +7,11 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "platform/file_ops.h"
-#include "switcher/chunk_pipe.h"
+#include "switcher/fnv1a.h"
 
 namespace quendrel {
 
@@ -26,10 +28,26 @@ struct CopyOwnership {
     std::uint32_t group = 0;
 };
 
-// The entry `source` itself (never followed). With `stream`, writes the fingerprint's byte stream of
-// the entry into it. With `destination`, recreates the entry there (missing parents of it too), which
-// must not exist yet, so that a stream taken at the same time is that of the copy as written.
-IoStatus stream_entry(const std::filesystem::path& source, const std::filesystem::path* destination,
-                      ChunkPipe* stream, CopyOwnership ownership = {});
+// The entry `source` itself (never followed). With `hash`, feeds the fingerprint's byte stream of the
+// entry into it. With `destination`, recreates the entry there (missing parents of it too), which must
+// not exist yet, so that a stream taken at the same time is that of the copy as written. One buffer
+// serves the whole walk.
+IoStatus stream_entry(const std::filesystem::path& source, const std::filesystem::path* destination, Fnv1a* hash,
+                      CopyOwnership ownership = {});
+
+// The entries of a folder in the order the fingerprint takes them.
+struct NamedEntry {
+    std::string text;  // the name as valid UTF-8, the form that is hashed and sorted
+    std::string raw;   // the name on disk
+};
+std::vector<NamedEntry> sorted_entries(std::vector<std::string> names);
+
+// The folder that holds `p`, opened, and the name of `p` in it. The folders on the way are followed:
+// they are the target's own folder and the managed folder, trusted before anything is touched.
+struct Located {
+    FolderHandle folder;
+    std::string name;
+};
+IoResult<Located> locate(const std::filesystem::path& p);
 
 }  // namespace quendrel

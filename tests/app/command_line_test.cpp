@@ -17,6 +17,7 @@
 #include "platform/scripted_message_boxes.h"
 #include "support/case_name.h"
 #include "support/temp_folder.h"
+#include "switcher/tree_snapshot.h"
 
 namespace quendrel {
 namespace {
@@ -164,6 +165,8 @@ TEST_P(CommandLineEdits, AsksUnlessSkipped) {
     ASSERT_EQ(run({"--activate-id", "1", "4"}), 0);
     write_text(live(), "edited\n");
     if (c.answer) boxes.boxes.answer_next(*c.answer);
+    const auto tree_before = testing::snapshot(world().files.path());
+    const std::string state_before = read_text(data() / "state.json");
     std::vector<std::string> args = {"--activate", "\u00e4rger", "default"};
     args.insert(args.end(), c.extra.begin(), c.extra.end());
     EXPECT_EQ(run(args), c.exit_code);
@@ -174,7 +177,26 @@ TEST_P(CommandLineEdits, AsksUnlessSkipped) {
     EXPECT_EQ(read_text(version()), c.version_after);
     if (c.exit_code == 1) {
         EXPECT_EQ(boxes.boxes.shown.back().text, "Cancelled.");
+        // The question comes while the switch has staged its copies: Cancel removes all of them.
+        EXPECT_EQ(testing::snapshot(world().files.path()), tree_before);
+        EXPECT_EQ(read_text(data() / "state.json"), state_before);
+        EXPECT_FALSE(std::filesystem::exists(data() / "switch-journal.json"));
     }
+}
+
+// The set that is active is applied again after its live file was edited, and Yes keeps the edits:
+// the copy staged before the answer is stale and must not become live.
+TEST_F(CommandLine, YesBeforeReapplyingPutsTheCopiedBackEditsInPlace) {
+    ASSERT_EQ(run({"--activate-id", "1", "4"}), 0);
+    write_text(live(), "edited\n");
+    boxes.boxes.answer_next(BoxAnswer::Yes);
+    EXPECT_EQ(run({"--activate-id", "1", "4"}), 0);
+    EXPECT_EQ(read_text(version()), "edited\n");
+    EXPECT_EQ(read_text(live()), "edited\n");
+    boxes.boxes.shown.clear();
+    EXPECT_EQ(run({"--activate-id", "1", "3"}), 0);
+    EXPECT_TRUE(boxes.boxes.shown.empty()) << "the edits counted as unsaved";
+    EXPECT_EQ(read_text(live()), "original\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(

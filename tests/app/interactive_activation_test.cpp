@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <map>
 #include <thread>
 
 #include "app/app_state.h"
@@ -92,7 +93,6 @@ TEST_F(InteractiveActivation, SwitchesSavesAndNamesTheSet) {
         EXPECT_EQ(state().active, (std::map<Id, Id>{{game, fast_set}}));
         EXPECT_EQ(status(), AppStatus::success("\u201c" "Fast\u201d activated for Game"));
         EXPECT_NE(read_text(data_folder() / "state.json").find("\"1\": 4"), std::string::npos);
-        EXPECT_TRUE(std::filesystem::exists(data_folder() / "config.json"));
         EXPECT_TRUE(boxes.boxes.shown.empty());
 
         activate_set_interactive(game, fast_set, BoxParent());
@@ -101,6 +101,25 @@ TEST_F(InteractiveActivation, SwitchesSavesAndNamesTheSet) {
         activate_set_interactive(game, default_set, BoxParent());
         EXPECT_EQ(status(), AppStatus::success("\u201e" "Default\u201c f\u00fcr Game aktiviert"));
         EXPECT_EQ(read_text(live()), "original\n");
+    });
+}
+
+// A switch changes state.json only: it is written once, and config.json not at all.
+TEST_F(InteractiveActivation, AnActivationWritesStateJsonOnceAndConfigJsonNever) {
+    run_application([&] {
+        ScopedScriptedBoxes boxes;
+        for (const Id set : {fast_set, default_set, fast_set}) {
+            testing::ScopedFaultyFileOps ops;
+            activate_set_interactive(game, set, BoxParent());
+            std::map<std::string, int> written;
+            for (const testing::FileOpCall& call : ops->calls()) {
+                if (call.op == testing::FileOp::WriteFile && call.path.parent_path() == data_folder())
+                    ++written[call.path.filename().string().substr(0, call.path.filename().string().find(".json") + 5)];
+            }
+            EXPECT_EQ(written, (std::map<std::string, int>{{"state.json", 1}, {"switch-journal.json", 1}})) << set;
+        }
+        EXPECT_EQ(read_text(live()), "fast\n");
+        EXPECT_EQ(status(), AppStatus::success("\u201c" "Fast\u201d activated for Game"));
     });
 }
 

@@ -1,6 +1,7 @@
 #include "platform/fake/faulty_file_ops.h"
 
 #include <cerrno>
+#include <system_error>
 
 namespace quendrel::testing {
 namespace {
@@ -85,12 +86,59 @@ std::optional<int> FaultyFileOps::record(FileOp op, const std::filesystem::path&
         code = failing_call_code_;
         failing_call_.reset();
     }
+    const bool power_goes = power_cut_at_ && counted_ == *power_cut_at_;
     if (power_cut_at_ && counted_ >= *power_cut_at_) code = EIO;
     for (const auto& fault : path_faults_) {
         if (!code && fault.op == op && fault.path == path) code = fault.code;
     }
     log_.push_back({op, path, code.has_value()});
+    if (power_goes) lose_unflushed();
     return code;
+}
+
+void FaultyFileOps::written_unflushed(const std::filesystem::path& file) {
+    std::lock_guard lock(mutex_);
+    unflushed_.push_back(file);
+}
+
+void FaultyFileOps::forget_unflushed(const std::filesystem::path& file) {
+    std::lock_guard lock(mutex_);
+    std::erase(unflushed_, file);
+}
+
+void FaultyFileOps::renamed(const std::filesystem::path& from, const std::filesystem::path& to) {
+    std::lock_guard lock(mutex_);
+    // Whatever the rename replaced is gone; what it moved keeps its unflushed bytes.
+    std::erase_if(unflushed_, [&](const std::filesystem::path& file) {
+        const auto inside = file.lexically_relative(to);
+        return !inside.empty() && *inside.begin() != "..";
+    });
+    for (auto& file : unflushed_) {
+        const auto inside = file.lexically_relative(from);
+        if (!inside.empty() && *inside.begin() != "..") file = inside == "." ? to : to / inside;
+    }
+}
+
+void FaultyFileOps::flushed(const std::filesystem::path& folder) {
+    auto info = real().entry_info(folder);
+    if (!info) return;
+    std::lock_guard lock(mutex_);
+    std::erase_if(unflushed_, [&](const std::filesystem::path& file) {
+        auto file_info = real().entry_info(file);
+        return !file_info || file_info.value().type != EntryType::File || file_info.value().device == info.value().device;
+    });
+}
+
+// Called with the mutex held.
+void FaultyFileOps::lose_unflushed() {
+    for (const auto& file : unflushed_) {
+        auto info = real().entry_info(file);
+        if (info && info.value().type == EntryType::File) {
+            std::error_code ignored;
+            std::filesystem::resize_file(file, 0, ignored);
+        }
+    }
+    unflushed_.clear();
 }
 
 IoResult<EntryInfo> FaultyFileOps::entry_info(const std::filesystem::path& path) {
@@ -125,28 +173,38 @@ IoStatus FaultyFileOps::read_blocks(const std::filesystem::path& path, const Blo
 
 IoStatus FaultyFileOps::write_file(const std::filesystem::path& path, std::string_view bytes) {
     if (auto code = record(FileOp::WriteFile, path)) return IoStatus::failure(IoError{*code});
-    return real().write_file(path, bytes);
+    auto written = real().write_file(path, bytes);
+    if (written) forget_unflushed(path);  // flushed by the write itself
+    return written;
 }
 
 IoStatus FaultyFileOps::copy_file(const std::filesystem::path& from, const std::filesystem::path& to,
                                   const BlockObserver& observe) {
     if (auto code = record(FileOp::CopyFile, from)) return IoStatus::failure(IoError{*code});
-    return real().copy_file(from, to, observe);
+    auto copied = real().copy_file(from, to, observe);
+    if (copied) written_unflushed(to);
+    return copied;
 }
 
 IoStatus FaultyFileOps::copy_to_new_file(const std::filesystem::path& from, const std::filesystem::path& to) {
     if (auto code = record(FileOp::CopyToNewFile, to)) return IoStatus::failure(IoError{*code});
-    return real().copy_to_new_file(from, to);
+    auto copied = real().copy_to_new_file(from, to);
+    if (copied) written_unflushed(to);
+    return copied;
 }
 
 IoStatus FaultyFileOps::rename(const std::filesystem::path& from, const std::filesystem::path& to) {
     if (auto code = record(FileOp::Rename, from)) return IoStatus::failure(IoError{*code});
-    return real().rename(from, to);
+    auto done = real().rename(from, to);
+    if (done) renamed(from, to);
+    return done;
 }
 
 IoStatus FaultyFileOps::remove_file(const std::filesystem::path& path) {
     if (auto code = record(FileOp::RemoveFile, path)) return IoStatus::failure(IoError{*code});
-    return real().remove_file(path);
+    auto removed = real().remove_file(path);
+    if (removed) forget_unflushed(path);
+    return removed;
 }
 
 IoStatus FaultyFileOps::remove_empty_folder(const std::filesystem::path& path) {
@@ -191,7 +249,9 @@ IoStatus FaultyFileOps::sync_folder(const std::filesystem::path& path) {
 
 IoStatus FaultyFileOps::sync_file_system(const std::filesystem::path& folder) {
     if (auto code = record(FileOp::SyncFileSystem, folder)) return IoStatus::failure(IoError{*code});
-    return existing_folder(folder);
+    auto synced = existing_folder(folder);
+    if (synced) flushed(folder);
+    return synced;
 }
 
 IoResult<FolderHandle> FaultyFileOps::open_folder(const std::filesystem::path& path) {
@@ -214,9 +274,10 @@ IoResult<std::vector<std::string>> FaultyFileOps::list_folder(const OpenFolder& 
     return real().list_folder(folder);
 }
 
-IoStatus FaultyFileOps::read_blocks(const OpenFolder& in, const std::string& name, const BlockObserver& block) {
+IoStatus FaultyFileOps::read_blocks(const OpenFolder& in, const std::string& name, std::span<unsigned char> buffer,
+                                   const BlockObserver& block) {
     if (auto code = record(FileOp::ReadBlocks, in.path() / name)) return IoStatus::failure(IoError{*code});
-    return real().read_blocks(in, name, block);
+    return real().read_blocks(in, name, buffer, block);
 }
 
 IoResult<std::string> FaultyFileOps::read_link(const OpenFolder& in, const std::string& name) {
@@ -224,10 +285,19 @@ IoResult<std::string> FaultyFileOps::read_link(const OpenFolder& in, const std::
     return real().read_link(in, name);
 }
 
+IoResult<bool> FaultyFileOps::same_bytes(const OpenFolder& a, const std::string& a_name, const OpenFolder& b,
+                                         const std::string& b_name, std::span<unsigned char> buffer) {
+    if (auto code = record(FileOp::SameBytes, a.path() / a_name)) return fail_with<bool>(*code);
+    return real().same_bytes(a, a_name, b, b_name, buffer);
+}
+
 IoStatus FaultyFileOps::copy_file(const OpenFolder& from, const std::string& from_name, const OpenFolder& to,
-                                  const std::string& to_name, const BlockObserver& observe) {
+                                  const std::string& to_name, std::span<unsigned char> buffer,
+                                  const BlockObserver& observe) {
     if (auto code = record(FileOp::CopyFile, from.path() / from_name)) return IoStatus::failure(IoError{*code});
-    return real().copy_file(from, from_name, to, to_name, observe);
+    auto copied = real().copy_file(from, from_name, to, to_name, buffer, observe);
+    if (copied) written_unflushed(to.path() / to_name);
+    return copied;
 }
 
 IoStatus FaultyFileOps::make_folder(const OpenFolder& in, const std::string& name) {
@@ -252,7 +322,9 @@ IoStatus FaultyFileOps::make_socket_node(const OpenFolder& in, const std::string
 
 IoStatus FaultyFileOps::remove_file(const OpenFolder& in, const std::string& name) {
     if (auto code = record(FileOp::RemoveFile, in.path() / name)) return IoStatus::failure(IoError{*code});
-    return real().remove_file(in, name);
+    auto removed = real().remove_file(in, name);
+    if (removed) forget_unflushed(in.path() / name);
+    return removed;
 }
 
 IoStatus FaultyFileOps::remove_empty_folder(const OpenFolder& in, const std::string& name) {

@@ -1,7 +1,8 @@
 #pragma once
 // A FileOps double for tests: forwards every call to the real file system, counts and logs the calls,
 // and fails chosen ones with a chosen error number. Flushes to disk are counted and can fail, but do
-// not reach the disk: a test cannot observe them and should not wait for them.
+// not reach the disk: a test cannot observe them and should not wait for them. What they would have
+// made durable is tracked instead, so that a power cut can lose what was not flushed.
 
 #include <cstddef>
 #include <filesystem>
@@ -17,7 +18,7 @@ namespace quendrel::testing {
 enum class FileOp {
     EntryInfo, ResolvedInfo, ResolveLinks, ListFolder, ReadFile, ReadBlocks, WriteFile, CopyFile, CopyToNewFile, Rename,
     RemoveFile, RemoveEmptyFolder, MakeFolder, MakeLink, ReadLink, MakeFifo, MakeSocketNode, SetMode,
-    SyncFolder, SyncFileSystem, OpenFolder, SetOwner
+    SyncFolder, SyncFileSystem, OpenFolder, SetOwner, SameBytes
 };
 
 struct FileOpCall {
@@ -31,7 +32,9 @@ public:
     // Fails the n-th call from now on (1 is the next call), once.
     void fail_call(std::size_t n, int code);
     // A power cut: the n-th call from now on and every later one fail with EIO and do nothing, as if
-    // the process had died there.
+    // the machine had stopped there. What was done before stays, in order, as a journaling file system
+    // keeps its changes of names; but the bytes of every file copied since the last flush of its file
+    // system are lost: the file is left empty.
     void cut_power_at(std::size_t n);
     // Runs `action` just before the n-th call from now on is carried out, once: a test plays another
     // process that changes the tree at that very step.
@@ -70,10 +73,14 @@ public:
     IoResult<FolderHandle> open_folder(const OpenFolder& in, const std::string& name) override;
     IoResult<EntryInfo> entry_info(const OpenFolder& in, const std::string& name) override;
     IoResult<std::vector<std::string>> list_folder(const OpenFolder& folder) override;
-    IoStatus read_blocks(const OpenFolder& in, const std::string& name, const BlockObserver& block) override;
+    IoStatus read_blocks(const OpenFolder& in, const std::string& name, std::span<unsigned char> buffer,
+                         const BlockObserver& block) override;
     IoResult<std::string> read_link(const OpenFolder& in, const std::string& name) override;
+    IoResult<bool> same_bytes(const OpenFolder& a, const std::string& a_name, const OpenFolder& b,
+                              const std::string& b_name, std::span<unsigned char> buffer) override;
     IoStatus copy_file(const OpenFolder& from, const std::string& from_name, const OpenFolder& to,
-                       const std::string& to_name, const BlockObserver& observe) override;
+                       const std::string& to_name, std::span<unsigned char> buffer,
+                       const BlockObserver& observe) override;
     IoStatus make_folder(const OpenFolder& in, const std::string& name) override;
     IoStatus make_link(const std::string& target, const OpenFolder& in, const std::string& name) override;
     IoStatus make_fifo(const OpenFolder& in, const std::string& name, std::uint32_t mode) override;
@@ -94,6 +101,12 @@ private:
     // Logs the call and answers the error number it must fail with, if any.
     std::optional<int> record(FileOp op, const std::filesystem::path& path);
 
+    void written_unflushed(const std::filesystem::path& file);
+    void forget_unflushed(const std::filesystem::path& file);
+    void renamed(const std::filesystem::path& from, const std::filesystem::path& to);
+    void flushed(const std::filesystem::path& folder);
+    void lose_unflushed();
+
     mutable std::mutex mutex_;
     std::vector<FileOpCall> log_;
     std::size_t counted_ = 0;
@@ -103,6 +116,7 @@ private:
     std::vector<PathFault> path_faults_;
     std::optional<std::size_t> action_at_;
     std::function<void()> action_;
+    std::vector<std::filesystem::path> unflushed_;  // files whose bytes no flush has reached yet
 };
 
 // Installs a FaultyFileOps as the core's file operations for one scope.

@@ -16,7 +16,7 @@
 namespace quendrel {
 namespace {
 
-constexpr std::size_t block_size = 1 << 20;
+constexpr off_t early_write_size = off_t{1} << 20;
 
 IoStatus last_error() { return IoStatus::failure(IoError{errno}); }
 
@@ -123,12 +123,26 @@ IoResult<std::string> link_text(int folder, const char* name) {
     }
 }
 
-IoStatus copy_content(int from, int to, const BlockObserver& observe) {
+// Hands each piece read to `block`, which answers whether to go on.
+template <class Block>
+IoStatus read_into(int fd, std::span<unsigned char> buffer, const Block& block) {
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer.data(), buffer.size());
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return last_error();
+        }
+        if (n == 0) return {};
+        if (auto s = block(buffer.first(static_cast<std::size_t>(n))); !s) return s;
+    }
+}
+
+IoStatus copy_content(int from, int to, std::span<unsigned char> buffer, const BlockObserver& observe) {
     // copy_file_range lets the kernel move the bytes; read/write where it cannot or where the bytes
     // are to be seen on the way.
     std::size_t copied = 0;
     while (!observe) {
-        const ssize_t n = ::copy_file_range(from, nullptr, to, nullptr, block_size * 64, 0);
+        const ssize_t n = ::copy_file_range(from, nullptr, to, nullptr, std::size_t{1} << 26, 0);
         if (n > 0) {
             copied += static_cast<std::size_t>(n);
             continue;
@@ -139,19 +153,11 @@ IoStatus copy_content(int from, int to, const BlockObserver& observe) {
             break;
         return last_error();
     }
-    const auto buffer = std::make_unique<char[]>(block_size);
-    for (;;) {
-        const ssize_t n = ::read(from, buffer.get(), block_size);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return last_error();
-        }
-        if (n == 0) return {};
-        if (auto s = write_all(to, buffer.get(), static_cast<std::size_t>(n)); !s) return s;
-        if (observe)
-            observe(std::span<const unsigned char>(reinterpret_cast<const unsigned char*>(buffer.get()),
-                                                   static_cast<std::size_t>(n)));
-    }
+    return read_into(from, buffer, [&](std::span<const unsigned char> bytes) -> IoStatus {
+        if (auto s = write_all(to, reinterpret_cast<const char*>(bytes.data()), bytes.size()); !s) return s;
+        if (observe) observe(bytes);
+        return {};
+    });
 }
 
 class LinuxFolder final : public OpenFolder {
@@ -196,31 +202,56 @@ IoResult<std::vector<std::string>> list_open_folder(int fd) {
     return names;
 }
 
-IoStatus read_open_file(int fd, const BlockObserver& block) {
+IoStatus read_open_file(int fd, std::span<unsigned char> buffer, const BlockObserver& block) {
     ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
-    const auto buffer = std::make_unique<unsigned char[]>(block_size);
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer.get(), block_size);
+    return read_into(fd, buffer, [&](std::span<const unsigned char> bytes) {
+        block(bytes);
+        return IoStatus{};
+    });
+}
+
+// Fills `piece` as far as the file goes; answers how much it holds.
+IoResult<std::size_t> read_piece(int fd, std::span<unsigned char> piece) {
+    std::size_t filled = 0;
+    while (filled < piece.size()) {
+        const ssize_t n = ::read(fd, piece.data() + filled, piece.size() - filled);
         if (n < 0) {
             if (errno == EINTR) continue;
-            return last_error();
+            return IoResult<std::size_t>::failure(IoError{errno});
         }
-        if (n == 0) return {};
-        block(std::span<const unsigned char>(buffer.get(), static_cast<std::size_t>(n)));
+        if (n == 0) break;
+        filled += static_cast<std::size_t>(n);
+    }
+    return filled;
+}
+
+IoResult<bool> same_open_files(int a, int b, std::span<unsigned char> buffer) {
+    const auto half = buffer.size() / 2;
+    for (;;) {
+        auto from_a = read_piece(a, buffer.first(half));
+        if (!from_a) return IoResult<bool>::failure(from_a.error());
+        auto from_b = read_piece(b, buffer.subspan(half, half));
+        if (!from_b) return IoResult<bool>::failure(from_b.error());
+        if (from_a.value() != from_b.value() ||
+            std::memcmp(buffer.data(), buffer.data() + half, from_a.value()) != 0)
+            return false;
+        if (from_a.value() < half) return true;
     }
 }
 
 // Copies an open regular file into a file created anew, with the permission bits only: a copy
 // never carries setuid, setgid or sticky over to another owner.
-IoStatus copy_open_file(int from, int folder, const char* name, const BlockObserver& observe) {
+IoStatus copy_open_file(int from, int folder, const char* name, std::span<unsigned char> buffer,
+                        const BlockObserver& observe) {
     struct stat st {};
     if (::fstat(from, &st) != 0) return last_error();
     Fd target = create_exclusive(folder, name);
     if (target.get() < 0) return last_error();
-    IoStatus done = copy_content(from, target.get(), observe);
+    IoStatus done = copy_content(from, target.get(), buffer, observe);
     if (done && ::fchmod(target.get(), st.st_mode & permission_bits) != 0) done = last_error();
-    // Start writing now, so that a later flush of the whole file system has little left to wait for.
-    if (done) ::sync_file_range(target.get(), 0, 0, SYNC_FILE_RANGE_WRITE);
+    // A large file starts writing now, so that the later flush of the whole file system has little
+    // left to wait for; small ones are cheaper written together by that flush.
+    if (done && st.st_size >= early_write_size) ::sync_file_range(target.get(), 0, 0, SYNC_FILE_RANGE_WRITE);
     if (done) done = target.close();
     // A new file that could not be filled is ours alone to remove.
     if (!done) ::unlinkat(folder, name, 0);
@@ -267,7 +298,8 @@ public:
     IoStatus read_blocks(const std::filesystem::path& path, const BlockObserver& block) override {
         auto fd = open_regular(path);
         if (!fd) return IoStatus::failure(fd.error());
-        return read_open_file(fd.value()->get(), block);
+        ReadBuffer buffer;
+        return read_open_file(fd.value()->get(), buffer.bytes(), block);
     }
 
     IoStatus write_file(const std::filesystem::path& path, std::string_view bytes) override {
@@ -288,7 +320,9 @@ public:
         if (::lstat(to.c_str(), &existing) == 0 && !S_ISDIR(existing.st_mode)) {
             if (::unlink(to.c_str()) != 0) return last_error();
         }
-        if (auto copied = copy_open_file(source.value()->get(), AT_FDCWD, to.c_str(), observe); !copied) return copied;
+        ReadBuffer buffer;
+        if (auto copied = copy_open_file(source.value()->get(), AT_FDCWD, to.c_str(), buffer.bytes(), observe); !copied)
+            return copied;
         give_to_folder_owner(to);
         return {};
     }
@@ -296,7 +330,9 @@ public:
     IoStatus copy_to_new_file(const std::filesystem::path& from, const std::filesystem::path& to) override {
         auto source = open_regular(from);
         if (!source) return IoStatus::failure(source.error());
-        if (auto copied = copy_open_file(source.value()->get(), AT_FDCWD, to.c_str(), {}); !copied) return copied;
+        ReadBuffer buffer;
+        if (auto copied = copy_open_file(source.value()->get(), AT_FDCWD, to.c_str(), buffer.bytes(), {}); !copied)
+            return copied;
         give_to_folder_owner(to);
         return {};
     }
@@ -353,19 +389,29 @@ public:
     IoResult<std::vector<std::string>> list_folder(const OpenFolder& folder) override {
         return list_open_folder(fd_of(folder));
     }
-    IoStatus read_blocks(const OpenFolder& in, const std::string& name, const BlockObserver& block) override {
+    IoStatus read_blocks(const OpenFolder& in, const std::string& name, std::span<unsigned char> buffer,
+                         const BlockObserver& block) override {
         auto fd = open_regular(fd_of(in), name.c_str());
         if (!fd) return IoStatus::failure(fd.error());
-        return read_open_file(fd.value()->get(), block);
+        return read_open_file(fd.value()->get(), buffer, block);
     }
     IoResult<std::string> read_link(const OpenFolder& in, const std::string& name) override {
         return link_text(fd_of(in), name.c_str());
     }
+    IoResult<bool> same_bytes(const OpenFolder& a, const std::string& a_name, const OpenFolder& b,
+                              const std::string& b_name, std::span<unsigned char> buffer) override {
+        auto file_a = open_regular(fd_of(a), a_name.c_str());
+        if (!file_a) return IoResult<bool>::failure(file_a.error());
+        auto file_b = open_regular(fd_of(b), b_name.c_str());
+        if (!file_b) return IoResult<bool>::failure(file_b.error());
+        return same_open_files(file_a.value()->get(), file_b.value()->get(), buffer);
+    }
     IoStatus copy_file(const OpenFolder& from, const std::string& from_name, const OpenFolder& to,
-                       const std::string& to_name, const BlockObserver& observe) override {
+                       const std::string& to_name, std::span<unsigned char> buffer,
+                       const BlockObserver& observe) override {
         auto source = open_regular(fd_of(from), from_name.c_str());
         if (!source) return IoStatus::failure(source.error());
-        if (auto copied = copy_open_file(source.value()->get(), fd_of(to), to_name.c_str(), observe); !copied)
+        if (auto copied = copy_open_file(source.value()->get(), fd_of(to), to_name.c_str(), buffer, observe); !copied)
             return copied;
         give_to_folder_owner(quendrel::in(to, to_name));
         return {};

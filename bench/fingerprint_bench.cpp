@@ -1,0 +1,69 @@
+// Fingerprint throughput from the page cache against FNV-1a over the same bytes in memory, in the
+// same run (goal: >= 0.95 of the in-memory speed), for one large file and for a tree of many files.
+// Usage: fingerprint_bench [--scale X] [--rounds N]   (1 = a 256 MiB file and a 2,000-file tree of 256 MiB)
+
+#include <cstdio>
+#include <string>
+
+#include "bench_support.h"
+#include "switcher/fingerprint.h"
+
+namespace quendrel::bench {
+namespace {
+
+template <class Work>
+double median_seconds(int rounds, const Work& work) {
+    std::vector<double> times;
+    for (int i = 0; i < rounds; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        work();
+        times.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    return median(times);
+}
+
+std::string read_all_files(const fs::path& root) {
+    std::string bytes;
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+        if (!entry.is_regular_file()) continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        bytes.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    return bytes;
+}
+
+void compare(const char* name, const fs::path& path, const std::string& bytes, int rounds) {
+    volatile std::uint64_t sink = 0;
+    (void)content_hash(path);  // into the page cache
+    const double in_memory = median_seconds(rounds, [&] {
+        Fnv1a hash;
+        hash.feed(bytes);
+        sink = hash.value();
+    });
+    const double fingerprint = median_seconds(rounds, [&] { sink = content_hash(path).value_or(0); });
+    const double mib = static_cast<double>(bytes.size()) / (1 << 20);
+    std::printf("%-5s in-memory FNV-1a %7.1f MiB/s   content_hash %7.1f MiB/s   ratio %.3f (goal >= 0.95)\n", name,
+                mib / in_memory, mib / fingerprint, in_memory / fingerprint);
+    std::fflush(stdout);
+}
+
+}  // namespace
+}  // namespace quendrel::bench
+
+int main(int argc, char** argv) {
+    using namespace quendrel::bench;
+    Options options = parse_options(argc, argv);
+    if (options.rounds < 5) options.rounds = 5;
+    const fs::path root = make_work_folder();
+    const std::size_t bytes = scaled(256.0 * (1 << 20), options.scale);
+    const std::string file_bytes = pseudo_random_bytes(bytes, 7);
+    write_bytes(root / "big.bin", file_bytes);
+    make_tree(root / "tree", scaled(2000, options.scale), bytes, 8);
+    std::printf("scale %.3f, median of %d rounds\n", options.scale, options.rounds);
+    compare("file", root / "big.bin", file_bytes, options.rounds);
+    // The tree's stream holds names and markers too; hashing only its file bytes in memory is the
+    // slightly easier baseline.
+    compare("tree", root / "tree", read_all_files(root / "tree"), options.rounds);
+    fs::remove_all(root);
+    return 0;
+}

@@ -1,0 +1,14 @@
+#pragma once
+// Whether two files or folder trees hold the same content as the fingerprint sees it (names, bytes,
+// link texts, the kinds of FIFOs and sockets), found by comparing them side by side and stopping at
+// the first difference instead of reading both in full.
+
+#include <filesystem>
+
+namespace quendrel {
+
+// A link given as a path is followed, links inside are compared as links. Anything that cannot be
+// read, or a device file, counts as a difference: the caller then keeps what it would have dropped.
+bool same_content(const std::filesystem::path& a, const std::filesystem::path& b);
+
+}  // namespace quendrel

@@ -1,0 +1,107 @@
+#include "switcher/tree_compare.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <functional>
+#include <string>
+
+#include "platform/fake/faulty_file_ops.h"
+#include "support/temp_folder.h"
+#include "switcher/fingerprint.h"
+
+namespace quendrel {
+namespace {
+
+using namespace quendrel::testing;
+namespace fs = std::filesystem;
+
+void make_tree(const fs::path& root) {
+    write_text(root / "a.txt", "alpha");
+    write_text(root / "B.txt", std::string(300 * 1024, 'b'));  // larger than one piece of the comparison
+    write_text(root / "sub" / "c.txt", "");
+    fs::create_symlink("../a.txt", root / "sub" / "link");
+    ::mkfifo((root / "sub" / "pipe").c_str(), 0600);
+}
+
+// The comparison gives the answer the fingerprints give, for every kind of difference (and sameness)
+// that the fingerprint sees or ignores.
+TEST(SameContent, AgreesWithTheFingerprints) {
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> change;
+        bool same;
+    };
+    const Case cases[] = {
+        {"unchanged", [](const fs::path&) {}, true},
+        {"mode and time only", [](const fs::path& t) { ::chmod((t / "a.txt").c_str(), 0400); }, true},
+        {"last byte of a large file",
+         [](const fs::path& t) { write_text(t / "B.txt", std::string(300 * 1024 - 1, 'b') + "x"); }, false},
+        {"first byte", [](const fs::path& t) { write_text(t / "a.txt", "Alpha"); }, false},
+        {"size", [](const fs::path& t) { write_text(t / "a.txt", "alpha!"); }, false},
+        {"renamed entry", [](const fs::path& t) { fs::rename(t / "a.txt", t / "a2.txt"); }, false},
+        {"extra entry", [](const fs::path& t) { write_text(t / "sub" / "d.txt", ""); }, false},
+        {"missing entry", [](const fs::path& t) { fs::remove(t / "sub" / "c.txt"); }, false},
+        {"link text", [](const fs::path& t) {
+             fs::remove(t / "sub" / "link");
+             fs::create_symlink("../B.txt", t / "sub" / "link");
+         }, false},
+        {"file for a link", [](const fs::path& t) {
+             fs::remove(t / "sub" / "link");
+             write_text(t / "sub" / "link", "../a.txt");
+         }, false},
+        {"empty folder for an empty file", [](const fs::path& t) {
+             fs::remove(t / "sub" / "c.txt");
+             fs::create_directory(t / "sub" / "c.txt");
+         }, false},
+        {"socket for a FIFO", [](const fs::path& t) {
+             fs::remove(t / "sub" / "pipe");
+             ::mknod((t / "sub" / "pipe").c_str(), S_IFSOCK | 0600, 0);
+         }, false},
+    };
+    for (const Case& c : cases) {
+        TempFolder dir;
+        make_tree(dir / "one");
+        make_tree(dir / "two");
+        c.change(dir / "two");
+        EXPECT_EQ(same_content(dir / "one", dir / "two"), c.same) << c.name;
+        EXPECT_EQ(content_hash(dir / "one") == content_hash(dir / "two"), c.same) << c.name;
+        EXPECT_EQ(same_content(dir / "one" / "B.txt", dir / "two" / "B.txt"),
+                  content_hash(dir / "one" / "B.txt") == content_hash(dir / "two" / "B.txt"))
+            << c.name;
+    }
+}
+
+TEST(SameContent, ALinkGivenAsThePathIsFollowedAndAnythingUnreadableDiffers) {
+    TempFolder dir;
+    make_tree(dir / "one");
+    make_tree(dir / "two");
+    fs::create_symlink(dir / "two", dir / "link");
+    EXPECT_TRUE(same_content(dir / "one", dir / "link"));
+    EXPECT_FALSE(same_content(dir / "one", dir / "missing"));
+    EXPECT_FALSE(same_content(dir / "one" / "a.txt", dir / "one"));
+    for (const auto& [op, path] : {std::pair{FileOp::SameBytes, dir / "one" / "a.txt"},
+                                   std::pair{FileOp::ListFolder, dir / "two" / "sub"},
+                                   std::pair{FileOp::ReadLink, dir / "two" / "sub" / "link"}}) {
+        ScopedFaultyFileOps ops;
+        ops->fail_matching(op, path, EACCES);
+        EXPECT_FALSE(same_content(dir / "one", dir / "two")) << path;
+    }
+}
+
+// Files of different sizes are told apart without reading them; the walk ends at the first difference.
+TEST(SameContent, StopsAtTheFirstDifference) {
+    TempFolder dir;
+    make_tree(dir / "one");
+    make_tree(dir / "two");
+    write_text(dir / "two" / "B.txt", "short");
+    ScopedFaultyFileOps ops;
+    EXPECT_FALSE(same_content(dir / "one", dir / "two"));
+    for (const FileOpCall& call : ops->calls()) {
+        EXPECT_NE(call.op, FileOp::SameBytes) << call.path;
+        EXPECT_NE(call.path, dir / "one" / "sub") << "walked on after the difference";
+    }
+}
+
+}  // namespace
+}  // namespace quendrel
