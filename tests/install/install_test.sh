@@ -1,6 +1,6 @@
 #!/bin/sh
 # Installs the build into a temporary prefix and checks what the desktop's application menu needs:
-# the program in bin/, a valid desktop entry that starts it, and its icon in the icon theme's sizes.
+# the program in bin/ with the library it loads, a valid desktop entry that starts it, and its icon in the icon theme's sizes.
 #   install_test.sh <build folder> [desktop-file-validate, when installed]
 set -eu
 build="$1"
@@ -18,6 +18,14 @@ code=0
 env -u DISPLAY -u WAYLAND_DISPLAY HOME="$prefix" "$program" --bogus 2>"$prefix/usage.txt" || code=$?
 [ "$code" -eq 2 ] || fail "the installed program exited with $code on a usage error"
 grep -q -- '--activate' "$prefix/usage.txt" || fail "no usage text: $(cat "$prefix/usage.txt")"
+# The tray start loads the display library from the installed library folder: without a display it
+# then fails for that reason alone, exit 1.
+mkdir -m 700 "$prefix/run"
+code=0
+env -u DISPLAY -u WAYLAND_DISPLAY HOME="$prefix" XDG_CONFIG_HOME="$prefix/config" XDG_RUNTIME_DIR="$prefix/run" \
+  "$program" 2>"$prefix/tray.txt" || code=$?
+[ "$code" -eq 1 ] || fail "the installed tray start exited with $code: $(cat "$prefix/tray.txt")"
+grep -q 'No display can be reached' "$prefix/tray.txt" || fail "the display library was not loaded: $(cat "$prefix/tray.txt")"
 
 entry="$prefix/share/applications/quendrel.desktop"
 [ -f "$entry" ] || fail "no desktop entry at $entry"
