@@ -1,9 +1,9 @@
 #include "app/activation_lookup.h"
 
-#include <QString>
 #include <algorithm>
 
 #include "model/decimal_id.h"
+#include "platform/lower_case.h"
 
 namespace quendrel {
 namespace {
@@ -12,10 +12,6 @@ char ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c -
 
 bool equal_ignoring_ascii_case(std::string_view a, std::string_view b) {
     return std::ranges::equal(a, b, [](char x, char y) { return ascii_lower(x) == ascii_lower(y); });
-}
-
-QString unicode_lower(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())).toLower();
 }
 
 template <class Record>

@@ -38,6 +38,15 @@ std::size_t sequence_length(std::string_view bytes, std::size_t pos) {
     return length;
 }
 
+// The code point of the well-formed sequence of `length` bytes at `pos`.
+char32_t decode(std::string_view bytes, std::size_t pos, std::size_t length) {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(bytes[pos + i]); };
+    constexpr unsigned char lead_bits[] = {0, 0x7F, 0x1F, 0x0F, 0x07};
+    char32_t code_point = byte(0) & lead_bits[length];
+    for (std::size_t i = 1; i < length; ++i) code_point = (code_point << 6) | (byte(i) & 0x3F);
+    return code_point;
+}
+
 }  // namespace
 
 bool is_valid_utf8(std::string_view bytes) {
@@ -63,6 +72,17 @@ std::string lossy_utf8(std::string_view bytes) {
         }
     }
     return text;
+}
+
+std::u32string utf8_code_points(std::string_view bytes) {
+    std::u32string code_points;
+    code_points.reserve(bytes.size());
+    for (std::size_t pos = 0; pos < bytes.size();) {
+        const std::size_t length = sequence_length(bytes, pos);
+        code_points += length == 0 ? U'\uFFFD' : decode(bytes, pos, length);
+        pos += length == 0 ? 1 : length;
+    }
+    return code_points;
 }
 
 }  // namespace quendrel

@@ -24,9 +24,10 @@ struct ElevatedExit {
 // authentication or a failed start is the error text above.
 Result<ElevatedExit> run_elevated_and_wait(const std::vector<std::string>& arguments);
 
-// Starts the same without waiting (needs a running Qt event loop). When the start fails at once the
-// error is returned; otherwise `on_finished` runs on the UI thread when the elevated program has
-// ended, with how it ended or the error text above.
+// Starts the same without waiting (needs a running Qt event loop, so it is built with the tray, not
+// into the command line). When the start fails at once the error is returned; otherwise
+// `on_finished` runs on the UI thread when the elevated program has ended, with how it ended or the
+// error text above.
 using ElevatedFinished = std::function<void(const Result<ElevatedExit>& exit)>;
 Status<std::string> start_elevated(const std::vector<std::string>& arguments, ElevatedFinished on_finished);
 

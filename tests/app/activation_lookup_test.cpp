@@ -27,7 +27,11 @@ INSTANTIATE_TEST_SUITE_P(Table, NamesMatch,
                                           NameCase{"trailing_blank", "Game", "Game ", false},
                                           NameCase{"prefix", "Game", "Gam", false},
                                           NameCase{"both_empty", "", "", true},
-                                          NameCase{"umlaut_is_not_its_base_letter", "\u00c4rger", "Arger", false}),
+                                          NameCase{"umlaut_is_not_its_base_letter", "\u00c4rger", "Arger", false},
+                                          NameCase{"accent_case", "\u00c9cole", "\u00e9COLE", true},
+                                          NameCase{"cyrillic_case", "\u0418\u0413\u0420\u0410", "\u0438\u0433\u0440\u0430", true},
+                                          NameCase{"invalid_bytes", "Spiel\xFF", "SPIEL\xFF", true},
+                                          NameCase{"invalid_is_not_a_letter", "Spiel\xFF", "Spiel", false}),
                          testing::case_name);
 
 ConfigSet set(Id id, const char* name) {

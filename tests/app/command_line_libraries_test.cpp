@@ -1,5 +1,5 @@
-// The program users run, started for a command-line switch, loads no graphical library unless it has
-// a box to show: the dynamic loader's own account of the files it opened says so.
+// The program users run, started for a command-line switch, loads no Qt library and nothing graphical
+// unless it has a box to show: the dynamic loader's own account of the files it opened says so.
 
 #include <gtest/gtest.h>
 
@@ -31,8 +31,8 @@ std::vector<std::string> loaded_libraries(const fs::path& folder) {
     return libraries;
 }
 
-bool graphical(const std::string& library) {
-    for (const char* name : {"libQt6Gui", "libQt6Widgets", "libQt6Quick", "libQt6Qml", "libQt6DBus", "libX11",
+bool unwanted(const std::string& library) {
+    for (const char* name : {"libQt6Core", "libQt6Gui", "libQt6Widgets", "libQt6Quick", "libQt6Qml", "libQt6DBus", "libX11",
                              "libxcb", "libGL", "libquendrel_display"}) {
         if (library.find(name) != std::string::npos) return true;
     }
@@ -47,7 +47,7 @@ struct Case {
     std::vector<std::string> environment;  // besides the loader's account and the runtime folder
 };
 
-TEST(CommandLineLibraries, ASwitchWithoutABoxLoadsNoGraphicalLibrary) {
+TEST(CommandLineLibraries, ASwitchWithoutABoxLoadsNoQtLibrary) {
     const std::vector<Case> cases = {
         {"switch with the session's display", "A", 0, "set A", {}},
         {"failure without a display (its box goes to stderr)", "no such set", 1, "original",
@@ -76,7 +76,7 @@ TEST(CommandLineLibraries, ASwitchWithoutABoxLoadsNoGraphicalLibrary) {
         const std::vector<std::string> libraries = loaded_libraries(account.path());
         EXPECT_TRUE(std::ranges::any_of(libraries, [](const std::string& l) { return l.find("libc.so") != l.npos; }))
             << c.name << ": the loader's account names no library";
-        for (const std::string& library : libraries) EXPECT_FALSE(graphical(library)) << c.name << ": " << library;
+        for (const std::string& library : libraries) EXPECT_FALSE(unwanted(library)) << c.name << ": " << library;
     }
 }
 

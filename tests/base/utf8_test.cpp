@@ -28,5 +28,11 @@ TEST(Utf8, ValidityAndReplacement) {
     }
 }
 
+TEST(Utf8, CodePoints) {
+    EXPECT_EQ(utf8_code_points("a\xC3\xA4\xE2\x80\x9C\xF0\x9F\x8E\xAE"), U"a\u00e4\u201c\U0001F3AE");
+    EXPECT_EQ(utf8_code_points("\xC0\xAF" "b\xE2\x82"), U"\uFFFD\uFFFDb\uFFFD\uFFFD");  // as lossy_utf8 replaces
+    EXPECT_EQ(utf8_code_points(""), U"");
+}
+
 }  // namespace
 }  // namespace quendrel

@@ -37,10 +37,18 @@ TEST(SystemLanguage, GermanOnlyWhenTheSessionsFirstLanguageIsGerman) {
         {{"LANGUAGE=", "LC_ALL=de_CH.UTF-8", "LC_MESSAGES=", "LANG=en_US.UTF-8"}, "german"},
         {{"LANGUAGE=de:en", "LC_ALL=", "LC_MESSAGES=", "LANG=en_US.UTF-8"}, "german"},
         {{"LANGUAGE=en:de", "LC_ALL=", "LC_MESSAGES=", "LANG=de_DE.UTF-8"}, "other"},
+        {{"LANGUAGE=", "LC_ALL=", "LC_MESSAGES=", "LANG=de"}, "german"},
+        {{"LANGUAGE=", "LC_ALL=", "LC_MESSAGES=", "LANG=de_DE@euro"}, "german"},
+        {{"LANGUAGE=", "LC_ALL=", "LC_MESSAGES=de_DE.UTF-8", "LANG=en_US.UTF-8"}, "german"},
+        {{"LANGUAGE=", "LC_ALL=en_US.UTF-8", "LC_MESSAGES=de_DE.UTF-8", "LANG=de_DE.UTF-8"}, "other"},
+        {{"LANGUAGE=", "LC_ALL=", "LC_MESSAGES=", "LANG=C.UTF-8"}, "other"},
+        {{"LANGUAGE=", "LC_ALL=", "LC_MESSAGES=", "LANG=dera_XX"}, "other"},
+        {{"LANGUAGE=", "LC_ALL=", "LC_MESSAGES=", "LANG="}, "other"},
     };
     for (const Case& c : cases) {
         ChildProcess child({probe, "language"}, c.environment);
-        EXPECT_EQ(child.read_line(), c.expected) << c.environment[0] << " " << c.environment[1] << " " << c.environment[3];
+        EXPECT_EQ(child.read_line(), c.expected) << c.environment[0] << " " << c.environment[1] << " "
+                                                 << c.environment[2] << " " << c.environment[3];
     }
 }
 

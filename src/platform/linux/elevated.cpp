@@ -1,42 +1,73 @@
 #include "platform/elevated.h"
 
+#include <fcntl.h>
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
-#include <QProcess>
-#include <QStandardPaths>
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <utility>
 
 #include "base/language_flag.h"
 #include "platform/executable.h"
+#include "platform/linux/pkexec.h"
 #include "platform/ownership.h"
 #include "platform/user_folders.h"
 
 namespace quendrel {
 namespace {
 
-// pkexec's own codes: the user dismissed the prompt, or was not authorised / it could not run.
-constexpr int pkexec_dismissed = 126;
-constexpr int pkexec_refused = 127;
-
-bool refused(int exit_code) { return exit_code == pkexec_dismissed || exit_code == pkexec_refused; }
-
-// The elevated program's outcome comes on its standard output; its messages on standard error are
-// for a terminal of its own and would repeat what the starter shows.
-void prepare(QProcess& process) {
-    process.setProcessChannelMode(QProcess::SeparateChannels);
-    process.setStandardErrorFile(QProcess::nullDevice());
+// Everything until the writer closes its end.
+std::string read_all(int fd) {
+    std::string text;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got > 0) text.append(buffer, static_cast<std::size_t>(got));
+        else if (got == 0 || errno != EINTR) return text;
+    }
 }
 
-Result<ElevatedExit> exit_of(QProcess& process) {
-    if (process.exitStatus() != QProcess::NormalExit || refused(process.exitCode()))
-        return Result<ElevatedExit>::failure(elevated_launch_failed_text());
-    return ElevatedExit{process.exitCode(), process.readAllStandardOutput().toStdString()};
+// The child's exit code; nothing when it did not exit normally.
+std::optional<int> exit_code_of(pid_t child) {
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0) {
+        if (errno != EINTR) return std::nullopt;
+    }
+    if (!WIFEXITED(status)) return std::nullopt;
+    return WEXITSTATUS(status);
+}
+
+// The elevated program's outcome comes on its standard output; its messages on standard error are
+// for a terminal of its own and would repeat what the starter shows. Nothing is read from it.
+Result<ElevatedExit> run_pkexec(std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(), "pkexec");
+    std::vector<char*> argv;
+    for (std::string& argument : arguments) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+
+    int output[2];
+    if (::pipe2(output, O_CLOEXEC) != 0) return Result<ElevatedExit>::failure(elevated_launch_failed_text());
+    posix_spawn_file_actions_t actions;
+    ::posix_spawn_file_actions_init(&actions);
+    ::posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    ::posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
+    ::posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t child = 0;
+    const int spawned = ::posix_spawnp(&child, "pkexec", &actions, nullptr, argv.data(), environ);
+    ::posix_spawn_file_actions_destroy(&actions);
+    ::close(output[1]);
+    std::string text = spawned == 0 ? read_all(output[0]) : std::string();
+    ::close(output[0]);
+    const std::optional<int> exit_code = spawned == 0 ? exit_code_of(child) : std::nullopt;
+    if (!exit_code || pkexec_refused(*exit_code)) return Result<ElevatedExit>::failure(elevated_launch_failed_text());
+    return ElevatedExit{*exit_code, std::move(text)};
 }
 
 constexpr const char* optional_session_variables[] = {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME",
@@ -65,20 +96,6 @@ std::optional<std::string> check_session_folder(const std::string& name, const s
     return unusable_folder_text(name, value);
 }
 
-struct Command {
-    QString program;
-    QStringList arguments;
-};
-
-std::optional<Command> pkexec_command(const std::vector<std::string>& arguments) {
-    std::optional<std::filesystem::path> exe = executable_path();
-    QString pkexec = QStandardPaths::findExecutable("pkexec");
-    if (!exe || pkexec.isEmpty()) return std::nullopt;
-    Command command{pkexec, {QString::fromStdString(exe->string())}};
-    for (const std::string& argument : arguments) command.arguments << QString::fromStdString(argument);
-    return command;
-}
-
 }  // namespace
 
 std::string elevated_launch_failed_text() {
@@ -86,31 +103,20 @@ std::string elevated_launch_failed_text() {
                      "Launch with administrator privileges was cancelled or failed.");
 }
 
-Result<ElevatedExit> run_elevated_and_wait(const std::vector<std::string>& arguments) {
-    std::optional<Command> command = pkexec_command(arguments);
-    if (!command) return Result<ElevatedExit>::failure(elevated_launch_failed_text());
-    QProcess process;
-    prepare(process);
-    process.start(command->program, command->arguments);
-    if (!process.waitForFinished(-1)) return Result<ElevatedExit>::failure(elevated_launch_failed_text());
-    return exit_of(process);
+std::optional<std::vector<std::string>> pkexec_arguments(const std::vector<std::string>& arguments) {
+    std::optional<std::filesystem::path> exe = executable_path();
+    if (!exe) return std::nullopt;
+    std::vector<std::string> result{exe->string()};
+    result.insert(result.end(), arguments.begin(), arguments.end());
+    return result;
 }
 
-Status<std::string> start_elevated(const std::vector<std::string>& arguments, ElevatedFinished on_finished) {
-    std::optional<Command> command = pkexec_command(arguments);
-    if (!command) return Status<std::string>::failure(elevated_launch_failed_text());
-    auto* process = new QProcess;
-    prepare(*process);
-    QObject::connect(process, &QProcess::finished, process, [process, on_finished = std::move(on_finished)] {
-        on_finished(exit_of(*process));
-        process->deleteLater();
-    });
-    process->start(command->program, command->arguments);
-    if (!process->waitForStarted()) {
-        delete process;
-        return Status<std::string>::failure(elevated_launch_failed_text());
-    }
-    return {};
+bool pkexec_refused(int exit_code) { return exit_code == 126 || exit_code == 127; }
+
+Result<ElevatedExit> run_elevated_and_wait(const std::vector<std::string>& arguments) {
+    std::optional<std::vector<std::string>> command = pkexec_arguments(arguments);
+    if (!command) return Result<ElevatedExit>::failure(elevated_launch_failed_text());
+    return run_pkexec(std::move(*command));
 }
 
 SessionFolders session_folders() {
