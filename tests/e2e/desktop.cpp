@@ -54,24 +54,32 @@ void stop(QProcess& process) {
 
 Desktop::Desktop() {
     ensure_core_application();
+    // Under heavy load the tray host now and then cannot reach a server that has just said it is
+    // ready; a fresh pair started again is what a test needs, not a failure of the program.
+    for (int attempt = 0; attempt < 3 && !ready_; ++attempt) {
+        ready_ = start();
+        if (ready_) break;
+        std::cerr << "desktop " << display_.toStdString() << ": the tray host "
+                  << (tray_host_.state() == QProcess::Running ? "runs without a panel window" : "ended") << "; "
+                  << tray_host_.readAllStandardError().toStdString() << std::endl;
+        stop(tray_host_);
+        stop(server_);
+    }
+}
+
+bool Desktop::start() {
     // -displayfd: the server picks a free display and writes its number, so parallel tests never meet.
     server_.start("Xvfb", {"-displayfd", "1", "-screen", "0", "1280x800x24", "-nolisten", "tcp"});
-    if (!server_.waitForStarted()) return;
-    if (!wait_until([&] { return server_.canReadLine(); }, std::chrono::seconds(20))) return;
+    if (!server_.waitForStarted()) return false;
+    if (!wait_until([&] { return server_.canReadLine(); }, std::chrono::seconds(20))) return false;
     display_ = ":" + QString::fromUtf8(server_.readLine()).trimmed();
 
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("DISPLAY", display_);
     tray_host_.setProcessEnvironment(environment);
     tray_host_.start("trayer", {"--edge", "top", "--align", "right", "--widthtype", "request", "--height", "32"});
-    if (!tray_host_.waitForStarted()) return;
-    ready_ = wait_until([&] { return x_tool("xdotool", {"search", "--name", "^panel$"}).exit_code == 0; });
-    // What a rare start-up failure looks like, for whoever meets it.
-    if (!ready_) {
-        std::cerr << "desktop " << display_.toStdString() << ": the tray host "
-                  << (tray_host_.state() == QProcess::Running ? "runs without a panel window" : "ended") << "; "
-                  << tray_host_.readAllStandardError().toStdString() << std::endl;
-    }
+    if (!tray_host_.waitForStarted()) return false;
+    return wait_until([&] { return x_tool("xdotool", {"search", "--name", "^panel$"}).exit_code == 0; });
 }
 
 Desktop::~Desktop() {

@@ -54,6 +54,7 @@ public:
     bool close_window(const QString& window) const;
 
 private:
+    bool start();  // the X server and the tray host with its panel, once
     std::optional<QString> tray_icon() const;
     int visible_program_windows() const;
 
