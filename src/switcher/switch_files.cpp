@@ -252,13 +252,15 @@ SwitchError roll_back_switch(SwitchError error, const Journal& journal, const Pr
 }
 
 // Journals the plans, then carries them out, all or nothing.
-Result<SwitchOutcome, SwitchError> carry_out(const std::vector<ItemPlan>& plans, const StateChange& change,
-                                             const RecordOutcome& record, const BeforePlacing& before_placing) {
+Result<SwitchOutcome, SwitchError> carry_out(SwitchJournal planned, const RecordOutcome& record,
+                                             const BeforePlacing& before_placing) {
     using Outcome = Result<SwitchOutcome, SwitchError>;
+    const std::vector<ItemPlan>& plans = planned.items;
     auto loans = write_loans(plans);
     if (!loans) return Outcome::failure(loans.error());
-    if (auto written = write_journal({change, plans, loans.value()}); !written) return Outcome::failure(written.error());
-    Progress progress{{}, loans.value()};
+    planned.lent = std::move(loans.value());
+    if (auto written = write_journal(planned); !written) return Outcome::failure(written.error());
+    Progress progress{{}, planned.lent};
     Journal journal;
     const auto undo = [&](SwitchError error) {
         return Outcome::failure(roll_back_switch(std::move(error), journal, progress, plans));
@@ -276,7 +278,7 @@ Result<SwitchOutcome, SwitchError> carry_out(const std::vector<ItemPlan>& plans,
     }
     // Unless recorded, the next start clears the helpers, records it and gives back the write permission.
     if (!record(outcome)) return outcome;
-    for (const ItemPlan& plan : plans) clean_up(plan);
+    clean_up(plans);
     const auto not_given_back = give_back_write(progress.loans, plans, true);
     outcome.notes.insert(outcome.notes.end(), not_given_back.begin(), not_given_back.end());
     if (not_given_back.empty()) remove_journal();  // else the next start tries again
@@ -305,7 +307,7 @@ Result<SwitchOutcome, SwitchError> switch_files(const std::vector<SwitchItem>& i
         record(outcome);
         return outcome;
     }
-    return carry_out(plans.value(), change, record, before_placing);
+    return carry_out({change, std::move(plans.value()), {}}, record, before_placing);
 }
 
 }  // namespace quendrel

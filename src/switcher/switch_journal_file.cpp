@@ -25,18 +25,26 @@ const char* step_name(PlannedStep::Kind kind) {
     return "";
 }
 
+// Built member by member: an initializer list would copy every value once more.
 ordered_json item_json(const ItemPlan& item) {
     ordered_json steps = ordered_json::array();
-    for (const PlannedStep& step : item.steps)
-        steps.push_back({step_name(step.kind), step.from.native(), step.to.native()});
+    for (const PlannedStep& step : item.steps) {
+        ordered_json entry = ordered_json::array();
+        entry.push_back(step_name(step.kind));
+        entry.push_back(step.from.native());
+        entry.push_back(step.to.native());
+        steps.push_back(std::move(entry));
+    }
     ordered_json folders = ordered_json::array();
     for (const path& folder : item.new_folders) folders.push_back(folder.native());
-    return {{"target", item.target_id},
-            {"live", item.live.native()},
-            {"folder", item.kind == TargetKind::Folder},
-            {"set_version", item.set_version},
-            {"new_folders", folders},
-            {"steps", steps}};
+    ordered_json json = ordered_json::object();
+    json["target"] = item.target_id;
+    json["live"] = item.live.native();
+    json["folder"] = item.kind == TargetKind::Folder;
+    json["set_version"] = item.set_version;
+    json["new_folders"] = std::move(folders);
+    json["steps"] = std::move(steps);
+    return json;
 }
 
 PlannedStep step_from(const ordered_json& json) {
@@ -92,17 +100,18 @@ SwitchError journal_error(const path& file, IoError error) { return switch_error
 std::string serialize_journal(const SwitchJournal& journal) {
     ordered_json items = ordered_json::array();
     for (const ItemPlan& item : journal.items) items.push_back(item_json(item));
-    const ordered_json document = {
-        {"format", journal_format},
-        {"program", journal.change.program},
-        {"program_name", journal.change.program_name},
-        {"active_set", journal.change.active_set ? ordered_json(*journal.change.active_set) : ordered_json(nullptr)},
-        {"set_name", journal.change.set_name},
-        {"items", items},
-        {"lent_write", loans_json(journal.lent)}};
+    ordered_json document = ordered_json::object();
+    document["format"] = journal_format;
+    document["program"] = journal.change.program;
+    document["program_name"] = journal.change.program_name;
+    document["active_set"] = journal.change.active_set ? ordered_json(*journal.change.active_set) : ordered_json(nullptr);
+    document["set_name"] = journal.change.set_name;
+    document["items"] = std::move(items);
+    document["lent_write"] = loans_json(journal.lent);
     // Paths must come back byte for byte: a name that is not UTF-8 makes this throw, and the switch
-    // is refused before it changes anything.
-    return document.dump(2);
+    // is refused before it changes anything. No indentation: a switch of many targets writes and
+    // flushes the journal before its first change.
+    return document.dump();
 }
 
 Result<SwitchJournal> parse_journal(std::string_view text) {

@@ -1,6 +1,8 @@
 #include "switcher/switch_plan.h"
 
+#include <cerrno>
 #include <map>
+#include <set>
 
 #include "base/language_flag.h"
 #include "base/text_format.h"
@@ -240,10 +242,20 @@ Journal journal_of(const ItemPlan& plan, std::size_t done) {
     return journal;
 }
 
-void clean_up(const ItemPlan& plan) {
-    const HelperNames names(plan.live);
-    for (const path& helper : {names.old, names.backup_old, names.absent_old}) best_effort(remove_path(helper));
-    best_effort(file_ops().remove_empty_folder(names.folder));
+void clean_up(const std::vector<ItemPlan>& plans) {
+    std::vector<path> helpers;
+    std::set<path> folders;
+    for (const ItemPlan& plan : plans) {
+        HelperNames names(plan.live);
+        helpers.insert(helpers.end(), {names.old, names.backup_old, names.absent_old});
+        folders.insert(std::move(names.folder));
+    }
+    // Most helpers are files; a folder, or what could not go that way, goes as a tree.
+    const auto removed = file_ops().remove_files(helpers);
+    for (std::size_t i = 0; i < helpers.size(); ++i) {
+        if (!removed[i] && removed[i].error().code != ENOENT) best_effort(remove_path(helpers[i]));
+    }
+    for (const path& folder : folders) best_effort(file_ops().remove_empty_folder(folder));
 }
 
 }  // namespace quendrel

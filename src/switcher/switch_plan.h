@@ -56,8 +56,9 @@ std::optional<std::size_t> steps_done(const ItemPlan& plan);
 // The undo journal of the plan's first `done` steps, as the switch kept it while running.
 Journal journal_of(const ItemPlan& plan, std::size_t done);
 
-// The managed folder's helper entries that only live during a switch: the superseded set version,
-// backup and marker. Removed once the switch is complete, with the managed folder if it is empty.
-void clean_up(const ItemPlan& plan);
+// The managed folders' helper entries that only live during a switch: the superseded set version,
+// backup and marker of each plan. Removed once the switch is complete, with each managed folder left
+// empty.
+void clean_up(const std::vector<ItemPlan>& plans);
 
 }  // namespace quendrel

@@ -6,10 +6,14 @@
 #include <sys/types.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <system_error>
+#include <thread>
 
 #include "platform/ownership.h"
 
@@ -17,6 +21,9 @@ namespace quendrel {
 namespace {
 
 constexpr off_t early_write_size = off_t{1} << 20;
+// Removals waiting for the disk at once, and the fewest each helper thread is worth starting for.
+constexpr std::size_t removal_threads = 8;
+constexpr std::size_t removals_per_thread = 64;
 
 IoStatus last_error() { return IoStatus::failure(IoError{errno}); }
 
@@ -341,6 +348,24 @@ public:
         return status_of(::rename(from.c_str(), to.c_str()));
     }
     IoStatus remove_file(const std::filesystem::path& path) override { return status_of(::unlink(path.c_str())); }
+    std::vector<IoStatus> remove_files(const std::vector<std::filesystem::path>& paths) override {
+        std::vector<IoStatus> removed(paths.size());
+        std::atomic<std::size_t> next{0};
+        const auto remove_next = [&] {
+            for (std::size_t i = next++; i < paths.size(); i = next++) removed[i] = remove_file(paths[i]);
+        };
+        {
+            std::vector<std::jthread> helpers;
+            const std::size_t wanted = std::min(removal_threads - 1, paths.size() / removals_per_thread);
+            try {
+                while (helpers.size() < wanted) helpers.emplace_back(remove_next);
+            } catch (const std::system_error&) {
+                // Fewer helpers, or none: this thread removes what they leave.
+            }
+            remove_next();
+        }
+        return removed;
+    }
     IoStatus remove_empty_folder(const std::filesystem::path& path) override {
         return status_of(::rmdir(path.c_str()));
     }
@@ -447,6 +472,12 @@ public:
 FileOps* current_ops = nullptr;
 
 }  // namespace
+
+std::vector<IoStatus> FileOps::remove_files(const std::vector<std::filesystem::path>& paths) {
+    std::vector<IoStatus> removed;
+    for (const auto& path : paths) removed.push_back(remove_file(path));
+    return removed;
+}
 
 FileOps& system_file_ops() {
     static SystemFileOps ops;
