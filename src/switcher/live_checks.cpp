@@ -167,21 +167,13 @@ Step check_trust(const path& folder_path, const EntryInfo& folder, const std::ve
                                      {*why}));
 }
 
-Step check_item(const SwitchItem& item, FolderLooks& looks) {
-    const path folder_path = parent_of(item.live);
-    auto folder = looks.followed(folder_path);
-    if (!folder) return Step::failure(folder.error());
-    // A target whose folder does not exist yet gets it from the switch, inside a folder checked then.
-    if (folder.value().type == EntryType::Missing) return {};
-    auto live = own_info(item.live);
-    if (!live) return Step::failure(live.error());
-    const path managed_folder = managed_path(item.live, new_suffix).parent_path();
+Step check_item(const SwitchItem& item, const path& folder_path, const EntryInfo& folder, const EntryInfo& live,
+                FolderLooks& looks) {
+    const path managed_folder = folder_path / managed_folder_name;
     auto managed = looks.own(managed_folder);
     if (!managed) return Step::failure(managed.error());
-    if (auto checked = check_live_entry(item, live.value(), folder.value()); !checked) return checked;
-    if (auto trusted = check_trust(folder_path, folder.value(), {live.value(), managed.value()}, true, looks);
-        !trusted)
-        return trusted;
+    if (auto checked = check_live_entry(item, live, folder); !checked) return checked;
+    if (auto trusted = check_trust(folder_path, folder, {live, managed.value()}, true, looks); !trusted) return trusted;
     if (managed.value().type == EntryType::Missing) return {};
     if (managed.value().type != EntryType::Folder)
         return refusal(managed_folder, bilingual("Der Ordner für Sicherungen ist kein Ordner (oder eine Verknüpfung); "
@@ -197,14 +189,34 @@ struct Place {
     const FolderChain* chain = nullptr;
 };
 
-Checked<Place> place_of(const path& p, FolderLooks& looks) {
-    auto self = own_info(p);
-    if (!self) return Checked<Place>::failure(self.error());
+// `self` is what is at `p` itself.
+Checked<Place> place_of(const path& p, const EntryInfo& self, FolderLooks& looks) {
     auto chain = looks.chain(parent_of(p));
     if (!chain) return Checked<Place>::failure(chain.error());
     Place place{std::nullopt, chain.value()};
-    if (self.value().type != EntryType::Missing) place.self = identity(self.value());
+    if (self.type != EntryType::Missing) place.self = identity(self);
     return place;
+}
+
+Checked<Place> place_of(const path& p, FolderLooks& looks) {
+    auto self = own_info(p);
+    if (!self) return Checked<Place>::failure(self.error());
+    return place_of(p, self.value(), looks);
+}
+
+// Checks a target of the switch where it is and answers its place.
+Checked<Place> checked_place(const SwitchItem& item, FolderLooks& looks) {
+    const path folder_path = parent_of(item.live);
+    auto folder = looks.followed(folder_path);
+    if (!folder) return Checked<Place>::failure(folder.error());
+    auto live = own_info(item.live);
+    if (!live) return Checked<Place>::failure(live.error());
+    // A target whose folder does not exist yet gets it from the switch, inside a folder checked then.
+    if (folder.value().type != EntryType::Missing) {
+        if (auto checked = check_item(item, folder_path, folder.value(), live.value(), looks); !checked)
+            return Checked<Place>::failure(checked.error());
+    }
+    return place_of(item.live, live.value(), looks);
 }
 
 bool inside(const Place& inner, const Place& outer) {
@@ -377,8 +389,7 @@ Step check_live_sides(const std::vector<const SwitchItem*>& selected, const std:
     FolderLooks looks;
     std::vector<Place> places;
     for (const SwitchItem* item : selected) {
-        if (auto checked = check_item(*item, looks); !checked) return checked;
-        auto place = place_of(item->live, looks);
+        auto place = checked_place(*item, looks);
         if (!place) return Step::failure(place.error());
         places.push_back(place.value());
     }

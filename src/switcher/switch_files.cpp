@@ -4,6 +4,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <unordered_set>
 
 #include "base/language_flag.h"
 #include "base/text_format.h"
@@ -184,8 +185,10 @@ Step stage_item(const ItemPlan& plan, Journal& journal, Progress& progress) {
 // item on it at once. The target's own folder lies on the same file system, as a rename needs.
 Step flush_file_systems(const std::vector<ItemPlan>& plans) {
     std::set<std::uint64_t> flushed;
+    std::unordered_set<std::string> seen;  // many targets share a managed folder
     for (const ItemPlan& plan : plans) {
-        const path managed = managed_path(plan.live, new_suffix).parent_path();
+        const path managed = parent_of(plan.live) / managed_folder_name;
+        if (!seen.insert(managed.native()).second) continue;
         auto info = file_ops().entry_info(managed);
         if (!info) return fail(switch_error_for(managed, info.error()));
         if (!flushed.insert(info.value().device).second) continue;

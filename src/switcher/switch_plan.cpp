@@ -2,7 +2,7 @@
 
 #include <cerrno>
 #include <map>
-#include <set>
+#include <string>
 
 #include "base/language_flag.h"
 #include "base/text_format.h"
@@ -21,17 +21,24 @@ template <class T>
 using Checked = Result<T, SwitchError>;
 using Kind = PlannedStep::Kind;
 
-// The helper entries of one target in its managed folder.
+// The helper entries of one target in its managed folder: what managed_path gives, with the folder
+// and the name worked out once for all six.
 struct HelperNames {
     explicit HelperNames(const path& live)
-        : staged(managed_path(live, new_suffix)),
-          old(managed_path(live, old_suffix)),
-          backup(managed_path(live, backup_suffix)),
-          backup_old(managed_path(live, backup_old_suffix)),
-          absent(managed_path(live, absent_suffix)),
-          absent_old(managed_path(live, absent_old_suffix)),
-          folder(staged.parent_path()) {}
-    path staged, old, backup, backup_old, absent, absent_old, folder;
+        : folder(parent_of(live) / managed_folder_name),
+          name(name_of(live).native() + '.'),
+          staged(helper(new_suffix)),
+          old(helper(old_suffix)),
+          backup(helper(backup_suffix)),
+          backup_old(helper(backup_old_suffix)),
+          absent(helper(absent_suffix)),
+          absent_old(helper(absent_old_suffix)) {}
+    path folder;
+    std::string name;
+    path staged, old, backup, backup_old, absent, absent_old;
+
+private:
+    path helper(std::string_view suffix) const { return folder / (name + std::string(suffix)); }
 };
 
 Checked<bool> entry_exists(const path& p) {
@@ -243,19 +250,24 @@ Journal journal_of(const ItemPlan& plan, std::size_t done) {
 }
 
 void clean_up(const std::vector<ItemPlan>& plans) {
-    std::vector<path> helpers;
-    std::set<path> folders;
+    // Helper names by managed folder; a name alone needs no path of its own.
+    std::map<path, std::vector<std::string>> helpers;
     for (const ItemPlan& plan : plans) {
-        HelperNames names(plan.live);
-        helpers.insert(helpers.end(), {names.old, names.backup_old, names.absent_old});
-        folders.insert(std::move(names.folder));
+        const std::string name = name_of(plan.live).native() + '.';
+        auto& names = helpers[parent_of(plan.live) / managed_folder_name];
+        for (std::string_view suffix : {old_suffix, backup_old_suffix, absent_old_suffix})
+            names.push_back(name + std::string(suffix));
     }
-    // Most helpers are files; a folder, or what could not go that way, goes as a tree.
-    const auto removed = file_ops().remove_files(helpers);
-    for (std::size_t i = 0; i < helpers.size(); ++i) {
-        if (!removed[i] && removed[i].error().code != ENOENT) best_effort(remove_path(helpers[i]));
+    for (const auto& [folder_path, names] : helpers) {
+        if (auto folder = file_ops().open_folder(folder_path)) {
+            // Most helpers are files; a folder, or what could not go that way, goes as a tree.
+            const auto removed = file_ops().remove_files(*folder.value(), names);
+            for (std::size_t i = 0; i < names.size(); ++i) {
+                if (!removed[i] && removed[i].error().code != ENOENT) best_effort(remove_path(folder_path / names[i]));
+            }
+        }
+        best_effort(file_ops().remove_empty_folder(folder_path));
     }
-    for (const path& folder : folders) best_effort(file_ops().remove_empty_folder(folder));
 }
 
 }  // namespace quendrel

@@ -348,24 +348,6 @@ public:
         return status_of(::rename(from.c_str(), to.c_str()));
     }
     IoStatus remove_file(const std::filesystem::path& path) override { return status_of(::unlink(path.c_str())); }
-    std::vector<IoStatus> remove_files(const std::vector<std::filesystem::path>& paths) override {
-        std::vector<IoStatus> removed(paths.size());
-        std::atomic<std::size_t> next{0};
-        const auto remove_next = [&] {
-            for (std::size_t i = next++; i < paths.size(); i = next++) removed[i] = remove_file(paths[i]);
-        };
-        {
-            std::vector<std::jthread> helpers;
-            const std::size_t wanted = std::min(removal_threads - 1, paths.size() / removals_per_thread);
-            try {
-                while (helpers.size() < wanted) helpers.emplace_back(remove_next);
-            } catch (const std::system_error&) {
-                // Fewer helpers, or none: this thread removes what they leave.
-            }
-            remove_next();
-        }
-        return removed;
-    }
     IoStatus remove_empty_folder(const std::filesystem::path& path) override {
         return status_of(::rmdir(path.c_str()));
     }
@@ -457,6 +439,24 @@ public:
     IoStatus remove_file(const OpenFolder& in, const std::string& name) override {
         return status_of(::unlinkat(fd_of(in), name.c_str(), 0));
     }
+    std::vector<IoStatus> remove_files(const OpenFolder& in, const std::vector<std::string>& names) override {
+        std::vector<IoStatus> removed(names.size());
+        std::atomic<std::size_t> next{0};
+        const auto remove_next = [&] {
+            for (std::size_t i = next++; i < names.size(); i = next++) removed[i] = remove_file(in, names[i]);
+        };
+        {
+            std::vector<std::jthread> helpers;
+            const std::size_t wanted = std::min(removal_threads - 1, names.size() / removals_per_thread);
+            try {
+                while (helpers.size() < wanted) helpers.emplace_back(remove_next);
+            } catch (const std::system_error&) {
+                // Fewer helpers, or none: this thread removes what they leave.
+            }
+            remove_next();
+        }
+        return removed;
+    }
     IoStatus remove_empty_folder(const OpenFolder& in, const std::string& name) override {
         return status_of(::unlinkat(fd_of(in), name.c_str(), AT_REMOVEDIR));
     }
@@ -473,9 +473,9 @@ FileOps* current_ops = nullptr;
 
 }  // namespace
 
-std::vector<IoStatus> FileOps::remove_files(const std::vector<std::filesystem::path>& paths) {
+std::vector<IoStatus> FileOps::remove_files(const OpenFolder& in, const std::vector<std::string>& names) {
     std::vector<IoStatus> removed;
-    for (const auto& path : paths) removed.push_back(remove_file(path));
+    for (const auto& name : names) removed.push_back(remove_file(in, name));
     return removed;
 }
 
