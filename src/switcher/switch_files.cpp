@@ -233,16 +233,6 @@ Step apply_plans(const std::vector<ItemPlan>& plans, const BeforePlacing& before
     return flush_file_systems(plans);
 }
 
-Checked<std::vector<ItemPlan>> plan_items(const std::vector<const SwitchItem*>& selected) {
-    std::vector<ItemPlan> plans;
-    for (const SwitchItem* item : selected) {
-        auto plan = plan_item(*item);
-        if (!plan) return Checked<std::vector<ItemPlan>>::failure(plan.error());
-        plans.push_back(std::move(plan.value()));
-    }
-    return plans;
-}
-
 // Undoes what was done and gives back the write permission taken. The journal on disk goes only when
 // everything is back as it was; otherwise the next start finds it and tries again.
 SwitchError roll_back_switch(SwitchError error, const Journal& journal, const Progress& progress,

@@ -46,8 +46,8 @@ struct ItemPlan {
 // do: the previous backup of the one is named like the moved-aside version of the other.
 bool helper_names_collide(const std::filesystem::path& live, const std::filesystem::path& other_live);
 
-// Looks at the target's entries and decides the steps. Changes nothing.
-Result<ItemPlan, SwitchError> plan_item(const SwitchItem& item);
+// Looks at the targets' entries and decides the steps of each, in order. Changes nothing.
+Result<std::vector<ItemPlan>, SwitchError> plan_items(const std::vector<const SwitchItem*>& items);
 
 // How many of the plan's steps are done, judged by which of its entries exist now; nothing when the
 // entries match no point of the plan (something else changed them).
