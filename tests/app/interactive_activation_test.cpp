@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <map>
 #include <thread>
+#include <utility>
 
 #include "app/app_state.h"
 #include "app/elevated_retry.h"
@@ -17,6 +18,7 @@
 #include "platform/scripted_message_boxes.h"
 #include "support/case_name.h"
 #include "support/temp_folder.h"
+#include "switcher/tree_snapshot.h"
 
 namespace quendrel {
 namespace {
@@ -142,6 +144,7 @@ TEST_P(EditQuestion, DecidesWhatHappensToTheEdits) {
         const State state_before = state();
         const AppStatus status_before = status();
         const std::string state_file_before = read_text(data_folder() / "state.json");
+        const auto tree_before = testing::snapshot(files.path());
 
         boxes.boxes.answer_next(c.answer);
         activate_set_interactive(game, default_set, BoxParent());
@@ -158,7 +161,30 @@ TEST_P(EditQuestion, DecidesWhatHappensToTheEdits) {
             EXPECT_EQ(state(), state_before);
             EXPECT_EQ(status(), status_before);
             EXPECT_EQ(read_text(data_folder() / "state.json"), state_file_before);
+            // The question comes once the switch has staged its copies: Cancel removes all of them.
+            EXPECT_EQ(testing::snapshot(files.path()), tree_before);
+            EXPECT_FALSE(std::filesystem::exists(data_folder() / "switch-journal.json"));
         }
+    });
+}
+
+// The active set applied again after its live file was edited, and Yes keeps the edits: the copy
+// staged before the answer is stale and must not become live.
+TEST_F(InteractiveActivation, YesBeforeReapplyingPutsTheCopiedBackEditsInPlace) {
+    run_application([&] {
+        ScopedScriptedBoxes boxes;
+        activate_set_interactive(game, fast_set, BoxParent());
+        write_text(live(), "edited\n");
+        boxes.boxes.answer_next(BoxAnswer::Yes);
+        activate_set_interactive(game, fast_set, BoxParent());
+        ASSERT_EQ(boxes.boxes.shown.size(), 1u);
+        EXPECT_EQ(read_text(fast()), "edited\n");
+        EXPECT_EQ(read_text(live()), "edited\n");
+        EXPECT_EQ(status(), AppStatus::success("\u201c" "Fast\u201d reapplied for Game"));
+
+        activate_set_interactive(game, default_set, BoxParent());
+        EXPECT_EQ(boxes.boxes.shown.size(), 1u) << "the edits counted as unsaved";
+        EXPECT_EQ(read_text(live()), "original\n");
     });
 }
 
@@ -207,6 +233,50 @@ TEST_F(InteractiveActivation, AnInterruptedSwitchIsSettledFirstAndReported) {
         EXPECT_EQ(read_text(data_folder() / "state.json").find("\"1\":"), std::string::npos);
         EXPECT_FALSE(std::filesystem::exists(data_folder() / "switch-journal.json"));
         EXPECT_FALSE(std::filesystem::exists(data_folder() / "switch-journal.placed.json"));
+    });
+}
+
+// While a box is open the event loop goes on: the hotkey pressed again, the tray clicked and every
+// other handler run meanwhile. These boxes run such events at the edit question.
+class QuestionWithEventsMeanwhile : public ScriptedMessageBoxes {
+public:
+    QuestionWithEventsMeanwhile() { set_message_boxes(this); }
+    ~QuestionWithEventsMeanwhile() override { set_message_boxes(nullptr); }
+    QuestionWithEventsMeanwhile(const QuestionWithEventsMeanwhile&) = delete;
+    QuestionWithEventsMeanwhile& operator=(const QuestionWithEventsMeanwhile&) = delete;
+
+    BoxAnswer show(const BoxParent& parent, BoxLevel level, BoxButtons buttons, const std::string& text) override {
+        const BoxAnswer answer = ScriptedMessageBoxes::show(parent, level, buttons, text);
+        if (buttons == BoxButtons::YesNoCancel && meanwhile) std::exchange(meanwhile, nullptr)();
+        return answer;
+    }
+
+    std::function<void()> meanwhile;
+};
+
+TEST_F(InteractiveActivation, WhileTheQuestionIsOpenTheRecordIsFreeAndASecondActivationSwitchesNothing) {
+    run_application([&] {
+        QuestionWithEventsMeanwhile boxes;
+        activate_set_interactive(game, fast_set, BoxParent());
+        write_text(live(), "edited\n");
+        bool record_free = false;
+        boxes.meanwhile = [&] {
+            record_free = static_cast<bool>(AppStateBorrow());
+            activate_set_interactive(game, fast_set, BoxParent());
+        };
+        boxes.answer_next(BoxAnswer::No);
+        activate_set_interactive(game, default_set, BoxParent());
+
+        EXPECT_TRUE(record_free);
+        ASSERT_EQ(boxes.shown.size(), 2u);
+        EXPECT_EQ(boxes.shown[0].buttons, BoxButtons::YesNoCancel);
+        EXPECT_EQ(boxes.shown[1].level, BoxLevel::Error);
+        EXPECT_EQ(boxes.shown[1].text, "Another switch is still running.");
+        EXPECT_EQ(read_text(live()), "original\n");
+        EXPECT_EQ(read_text(fast()), "fast\n");
+        EXPECT_TRUE(state().active.empty());
+        EXPECT_EQ(status(), AppStatus::success("\u201c" "Default\u201d activated for Game"));
+        EXPECT_FALSE(std::filesystem::exists(data_folder() / "switch-journal.json"));
     });
 }
 
