@@ -10,6 +10,7 @@
 
 #include "app/app_state.h"
 #include "app/elevated_retry.h"
+#include "app/game_program.h"
 #include "app/shell_events.h"
 #include "model/data_dir.h"
 #include "base/language_flag.h"
@@ -35,15 +36,9 @@ const std::filesystem::path& data_folder() {
     return folder.path();
 }
 
-ConfigSet make_set(Id id, std::string name, std::vector<Alternative> files = {}) {
-    ConfigSet set;
-    set.id = id;
-    set.name = std::move(name);
-    set.files = std::move(files);
-    return set;
-}
-
-constexpr Id game = 1, live_target = 2, default_set = 3, fast_set = 4;
+using testing::default_set;
+using testing::fast_set;
+using testing::game;
 
 class InteractiveActivation : public ::testing::Test {
 protected:
@@ -58,15 +53,7 @@ protected:
     std::filesystem::path live() const { return files / "live" / "game.ini"; }
     std::filesystem::path fast() const { return files / "versions" / "fast.ini"; }
 
-    std::vector<Program> programs() const {
-        Program program;
-        program.id = game;
-        program.name = "Game";
-        program.targets = {Target{live_target, live().string(), TargetKind::File}};
-        program.sets = {make_set(default_set, "Default"),
-                        make_set(fast_set, "Fast", {Alternative{live_target, fast().string()}})};
-        return {program};
-    }
+    std::vector<Program> programs() const { return {testing::game_program(live(), fast())}; }
 
     // Runs `body` as the UI thread of an application holding the programs; the record lives in a
     // thread-local slot, so each test gets its own.

@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include "app/app_state.h"
+#include "app/game_program.h"
 #include "app/interactive_activation.h"
 #include "app/shell_events.h"
 #include "app/ui_post.h"
@@ -25,15 +26,9 @@ using testing::read_text;
 using testing::TempFolder;
 using testing::write_text;
 
-constexpr Id game = 1, live_target = 2, default_set = 3, fast_set = 4;
-
-ConfigSet make_set(Id id, std::string name, std::vector<Alternative> files = {}) {
-    ConfigSet set;
-    set.id = id;
-    set.name = std::move(name);
-    set.files = std::move(files);
-    return set;
-}
+using testing::default_set;
+using testing::fast_set;
+using testing::game;
 
 // Chooses Quit in the tray menu once the edit question shows, noting whether the journal of the
 // staged switch was there then.
@@ -61,13 +56,8 @@ TEST(QuitDuringTheEditQuestion, ClosesTheBoxAsCancelUndoesTheStagingAndEndsTheLo
     write_text(live, "original\n");
     write_text(fast, "fast\n");
 
-    Program program;
-    program.id = game;
-    program.name = "Game";
-    program.targets = {Target{live_target, live.string(), TargetKind::File}};
-    program.sets = {make_set(default_set, "Default"), make_set(fast_set, "Fast", {Alternative{live_target, fast.string()}})};
     AppState state;
-    state.programs = {program};
+    state.programs = {testing::game_program(live, fast)};
     state.next_id = fast_set;
     UiPostTarget posts;
     InstalledAppState installed(std::move(state));
