@@ -290,6 +290,22 @@ TEST_F(InteractiveActivation, ProgramGoneIsAFailure) {
     });
 }
 
+// A switch that fails its checks, before anything is staged, asks nothing about the edits it would
+// have overwritten.
+TEST_F(InteractiveActivation, AFailedCheckIsReportedWithoutTheEditQuestion) {
+    run_application([&] {
+        ScopedScriptedBoxes boxes;
+        activate_set_interactive(game, fast_set, BoxParent());
+        write_text(live(), "edited\n");
+        std::filesystem::remove(fast());
+        activate_set_interactive(game, fast_set, BoxParent());
+        EXPECT_EQ(status(), AppStatus::failure("Switch failed"));
+        ASSERT_EQ(boxes.boxes.shown.size(), 1u);
+        EXPECT_EQ(boxes.boxes.shown[0].level, BoxLevel::Error);
+        EXPECT_EQ(read_text(live()), "edited\n");
+    });
+}
+
 struct DeniedCase {
     const char* name;
     BoxAnswer answer;
