@@ -85,9 +85,9 @@ RunResult activate(const CommandLineRequest& request, CommandLineBoxes& boxes) {
     std::optional<EditCheckBesideSwitch> edits;
     BeforePlacing settle;
     if (!request.skip_edits) {
+        const auto ask = [&boxes](const std::string& question) { return boxes.ask_yes_no_cancel(question); };
         settle = edits.emplace(config.programs, state, program->id)
-                     .before_placing({[&boxes](const std::string& question) { return boxes.ask_yes_no_cancel(question); },
-                                      [&boxes] { return cancelled_text(boxes.can_ask()); }});
+                     .before_placing({ask, [&boxes] { return cancelled_text(boxes.can_ask()); }});
     }
     auto switched = activate_set(session.value(), config.programs, state, program->id, set->id, reapply, settle);
     if (!switched) {

@@ -101,8 +101,8 @@ Switched switch_with_edit_check(const SwitchSession& session, SwitchInput& input
                                 const BoxParent& parent) {
     const std::string cancelled = bilingual("Abgebrochen.", "Cancelled.");
     EditCheckBesideSwitch edits(input.programs, input.state, program);
-    auto hook = edits.before_placing({[&parent](const std::string& question) { return ask_yes_no_cancel(parent, question); },
-                                      [&cancelled] { return cancelled; }});
+    const auto ask = [&parent](const std::string& question) { return ask_yes_no_cancel(parent, question); };
+    auto hook = edits.before_placing({ask, [&cancelled] { return cancelled; }});
     auto outcome = activate_set(session, input.programs, input.state, program, set, reapply, hook);
     // Anything that undoing the staging left behind is reported, Cancel or not.
     const bool cancelled_cleanly = !outcome && edits.cancelled() && outcome.error().message == cancelled;
@@ -150,7 +150,8 @@ Attempt attempt_switch(Id program_id, Id set_id, const BoxParent& parent) {
     }
     const bool reapply = active_set_of(input->state, *program) == set_id;
     const std::string status = switched_status_text(set_name(*program, set_id), program->name, reapply);
-    const Switched switched = switch_with_edit_check(fresh.value().session, *input, program_id, set_id, reapply, parent);
+    const Switched switched =
+        switch_with_edit_check(fresh.value().session, *input, program_id, set_id, reapply, parent);
     if (switched.cancelled) return attempt;
     // Every handler that ran while a box was open has returned or holds no borrow, so the record is
     // free here unless the caller holds it.

@@ -26,7 +26,8 @@ inline Program game_program(const std::filesystem::path& live, const std::filesy
     program.id = game;
     program.name = "Game";
     program.targets = {Target{live_target, live.string(), TargetKind::File}};
-    program.sets = {make_set(default_set, "Default"), make_set(fast_set, "Fast", {Alternative{live_target, fast.string()}})};
+    program.sets = {make_set(default_set, "Default"),
+                    make_set(fast_set, "Fast", {Alternative{live_target, fast.string()}})};
     return program;
 }
 

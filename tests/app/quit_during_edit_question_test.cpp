@@ -35,7 +35,9 @@ using testing::game;
 void quit_once_the_question_shows(const std::filesystem::path& journal, bool& staged_when_asked) {
     const auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
     if (box == nullptr || !box->isVisible()) {
-        QTimer::singleShot(5, [&journal, &staged_when_asked] { quit_once_the_question_shows(journal, staged_when_asked); });
+        QTimer::singleShot(5, [&journal, &staged_when_asked] {
+            quit_once_the_question_shows(journal, staged_when_asked);
+        });
         return;
     }
     staged_when_asked = std::filesystem::exists(journal);
