@@ -306,6 +306,26 @@ TEST_F(InteractiveActivation, AFailedCheckIsReportedWithoutTheEditQuestion) {
     });
 }
 
+// Cancel undoes the staging; what undoing it could not remove is no silent Cancel but a failure.
+TEST_F(InteractiveActivation, ACancelThatLeavesAStagedCopyBehindIsReported) {
+    run_application([&] {
+        ScopedScriptedBoxes boxes;
+        activate_set_interactive(game, fast_set, BoxParent());
+        write_text(live(), "edited\n");
+        testing::ScopedFaultyFileOps ops;
+        ops->fail_matching(testing::FileOp::RemoveFile, live().parent_path() / ".quendrel" / "game.ini.new", EIO);
+        boxes.boxes.answer_next(BoxAnswer::Cancel);
+        activate_set_interactive(game, default_set, BoxParent());
+
+        ASSERT_EQ(boxes.boxes.shown.size(), 2u);
+        EXPECT_EQ(boxes.boxes.shown[1].level, BoxLevel::Error);
+        EXPECT_TRUE(boxes.boxes.shown[1].text.starts_with("Cancelled.\n\nRollback incomplete:\n"))
+            << boxes.boxes.shown[1].text;
+        EXPECT_EQ(status(), AppStatus::failure("Switch failed"));
+        EXPECT_EQ(read_text(live()), "edited\n");
+    });
+}
+
 struct DeniedCase {
     const char* name;
     BoxAnswer answer;
