@@ -20,6 +20,7 @@
 #include "support/case_name.h"
 #include "support/temp_folder.h"
 #include "switcher/tree_snapshot.h"
+#include "tray/menu_ids.h"
 
 namespace quendrel {
 namespace {
@@ -241,24 +242,31 @@ public:
     std::function<void()> meanwhile;
 };
 
-TEST_F(InteractiveActivation, WhileTheQuestionIsOpenTheRecordIsFreeAndASecondActivationSwitchesNothing) {
+// The hotkey pressed again and the tray menu's item chosen while the question is open: each finds the
+// record free and is refused at once, and neither asks or switches.
+TEST_F(InteractiveActivation, WhileTheQuestionIsOpenTheRecordIsFreeAndNoSecondSwitchStarts) {
     run_application([&] {
         QuestionWithEventsMeanwhile boxes;
+        constexpr std::uint32_t hotkey = 0x0009001B;
+        AppStateBorrow()->hotkey_registration.owners[hotkey] = SetRef{game, fast_set};
         activate_set_interactive(game, fast_set, BoxParent());
         write_text(live(), "edited\n");
         bool record_free = false;
         boxes.meanwhile = [&] {
             record_free = static_cast<bool>(AppStateBorrow());
-            activate_set_interactive(game, fast_set, BoxParent());
+            on_hotkey_pressed(hotkey);
+            on_menu_item(activate_item_id(SetRef{game, fast_set}));
         };
         boxes.answer_next(BoxAnswer::No);
         activate_set_interactive(game, default_set, BoxParent());
 
         EXPECT_TRUE(record_free);
-        ASSERT_EQ(boxes.shown.size(), 2u);
+        ASSERT_EQ(boxes.shown.size(), 3u);
         EXPECT_EQ(boxes.shown[0].buttons, BoxButtons::YesNoCancel);
-        EXPECT_EQ(boxes.shown[1].level, BoxLevel::Error);
-        EXPECT_EQ(boxes.shown[1].text, "Another switch is still running.");
+        for (std::size_t refused : {1u, 2u}) {
+            EXPECT_EQ(boxes.shown[refused].level, BoxLevel::Error);
+            EXPECT_EQ(boxes.shown[refused].text, "Another switch is still running.");
+        }
         EXPECT_EQ(read_text(live()), "original\n");
         EXPECT_EQ(read_text(fast()), "fast\n");
         EXPECT_TRUE(state().active.empty());
