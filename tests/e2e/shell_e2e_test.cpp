@@ -272,6 +272,7 @@ TEST_F(EditQuestionOnDesktop, TheHotkeyPressedAgainWhileTheQuestionIsOpenStartsN
     press_hotkey();
     ASSERT_TRUE(wait_until([&] { return boxes_saying("error: Another switch is still running.") == 1; }))
         << read_text(box_log());
+    ASSERT_TRUE(wait_until([&] { return boxes_open() == 2; }));
     ASSERT_TRUE(desktop.answer_box("Return"));  // the error box, above the question
     ASSERT_TRUE(wait_until([&] { return boxes_open() == 1; }));
     ASSERT_TRUE(desktop.answer_box("Escape"));  // the question: Cancel
