@@ -377,9 +377,17 @@ private:
 
     const std::vector<const SwitchItem*>& items_;
     const std::vector<Place>& places_;
+    struct HelperKeyHash {
+        std::size_t operator()(const std::pair<Identity, std::string>& key) const {
+            const std::size_t folder = std::hash<std::uint64_t>{}(key.first.first) * 31 + key.first.second;
+            return folder ^ std::hash<std::string>{}(key.second);
+        }
+    };
+
     std::map<Identity, std::vector<std::size_t>> selves_;   // entry -> targets that are it
     std::map<Identity, std::vector<std::size_t>> holders_;  // folder -> targets below it
-    std::map<std::pair<Identity, std::string>, std::vector<std::size_t>> helpers_;  // helper name in a folder
+    // helper name in a folder -> targets that have it; six for each target
+    std::unordered_map<std::pair<Identity, std::string>, std::vector<std::size_t>, HelperKeyHash> helpers_;
 };
 
 }  // namespace
