@@ -16,7 +16,7 @@
 namespace quendrel {
 namespace {
 
-constexpr off_t early_write_size = off_t{1} << 20;
+constexpr off_t early_write_size = off_t{1} << 16;
 
 IoStatus last_error() { return IoStatus::failure(IoError{errno}); }
 
