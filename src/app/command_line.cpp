@@ -1,12 +1,12 @@
 #include "app/command_line.h"
 
 #include <algorithm>
-#include <future>
 #include <iostream>
 
 #include "app/activation_lookup.h"
 #include "app/command_line_args.h"
 #include "app/command_line_boxes.h"
+#include "app/edit_check_beside_switch.h"
 #include "app/elevated_retry.h"
 #include "app/language_setting.h"
 #include "app/legacy_names.h"
@@ -20,8 +20,6 @@
 #include "platform/instance_events.h"
 #include "platform/runtime_folder.h"
 #include "switcher/activate_set.h"
-#include "switcher/copy_back.h"
-#include "switcher/edit_detection.h"
 #include "switcher/switch_session.h"
 
 namespace quendrel {
@@ -63,23 +61,6 @@ std::string cancelled_text(bool could_ask) {
                      "--skip-edits switches without asking.");
 }
 
-// Yes copies the edits back first, No lets the switch overwrite them; anything else cancels. Answers
-// the set files the edits were copied into.
-Result<std::vector<std::filesystem::path>, SwitchError> settle_edits(const std::vector<ChangedFile>& changed,
-                                                                     State& state, CommandLineBoxes& boxes) {
-    using Settled = Result<std::vector<std::filesystem::path>, SwitchError>;
-    if (changed.empty()) return std::vector<std::filesystem::path>{};
-    const bool could_ask = boxes.can_ask();
-    const BoxAnswer answer = boxes.ask_yes_no_cancel(changed_files_message(changed));
-    if (answer == BoxAnswer::No) return std::vector<std::filesystem::path>{};
-    if (answer != BoxAnswer::Yes) return Settled::failure({cancelled_text(could_ask), false});
-    if (auto adopted = adopt_edits(state, changed); !adopted) return Settled::failure({adopted.error(), false});
-    (void)save_state(state);  // the switch matters more than the copied-back fingerprints
-    std::vector<std::filesystem::path> copied_into;
-    for (const ChangedFile& file : changed) copied_into.push_back(file.alternative);
-    return copied_into;
-}
-
 // Everything from reading the data files to saving state.json happens under the switch lock, which
 // is given back before an elevated run is started, so that run can take it.
 RunResult activate(const CommandLineRequest& request, CommandLineBoxes& boxes) {
@@ -101,18 +82,13 @@ RunResult activate(const CommandLineRequest& request, CommandLineBoxes& boxes) {
                        "Config set \u201c" + request.set + "\u201d not found in \u201c" + program->name + "\u201d.")});
     }
     const bool reapply = active_set_of(state, *program) == set->id;
-    // The edit check reads the live files while the switch stages the new ones; the question comes
-    // before anything is put in place, and Cancel undoes the staging.
-    std::future<std::vector<ChangedFile>> edits;
-    if (!request.skip_edits) {
-        // Where no thread can be started, the check runs when the question is due.
-        const auto policy = std::launch::async | std::launch::deferred;
-        edits = std::async(policy, [&programs = config.programs, &state, id = program->id] {
-            return list_changed_files(programs, state, id, std::nullopt);
-        });
-    }
+    std::optional<EditCheckBesideSwitch> edits;
     BeforePlacing settle;
-    if (edits.valid()) settle = [&] { return settle_edits(edits.get(), state, boxes); };
+    if (!request.skip_edits) {
+        const auto ask = [&boxes](const std::string& question) { return boxes.ask_yes_no_cancel(question); };
+        settle = edits.emplace(config.programs, state, program->id)
+                     .before_placing({ask, [&boxes] { return cancelled_text(boxes.can_ask()); }});
+    }
     auto switched = activate_set(session.value(), config.programs, state, program->id, set->id, reapply, settle);
     if (!switched) {
         return RunResult::failure(

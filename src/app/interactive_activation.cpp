@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/app_state.h"
+#include "app/edit_check_beside_switch.h"
 #include "app/elevated_retry.h"
 #include "app/fresh_session.h"
 #include "app/refresh.h"
@@ -14,7 +15,6 @@
 #include "model/find_by_id.h"
 #include "model/state_file.h"
 #include "switcher/activate_set.h"
-#include "switcher/copy_back.h"
 #include "switcher/edit_detection.h"
 #include "switcher/switch_session.h"
 
@@ -77,27 +77,51 @@ void report_failure(Id program, Id set, const Failure& failure, const BoxParent&
     show_error(parent, failure.text);
 }
 
-// The switch with the state borrowed; the texts to show afterwards, or the failure.
-Result<std::vector<std::string>, Failure> switch_and_save(const SwitchSession& session, AppState& app, Id program_id,
-                                                          Id set_id, EditAnswer answer) {
-    using Outcome = Result<std::vector<std::string>, Failure>;
-    if (answer == EditAnswer::CopyBack) {
-        const auto adopted = adopt_edits_for_program(app.programs, app.state, program_id, std::nullopt);
-        if (!adopted) return Outcome::failure({adopted.error()});
-        // The copied-back fingerprints matter less than the switch; it goes on even when this fails.
-        (void)save_state(app.state);
-    }
-    const Program* program = find_by_id(app.programs, program_id);
-    if (!program) return Outcome::failure({bilingual("Programm nicht gefunden.", "Program not found.")});
-    const bool reapply = active_set_of(app.state, *program) == set_id;
-    const auto switched = activate_set(session, app.programs, app.state, program_id, set_id, reapply);
-    if (!switched) return Outcome::failure({switched.error().message, switched.error().access_denied});
+// What a switch works on: copies of the programs and the state. The record is given back while the
+// switch runs, because its edit question is a box and other handlers run while a box is open; once
+// the switch is over, the record takes the state it left.
+struct SwitchInput {
+    std::vector<Program> programs;
+    State state;
+};
 
-    const std::string status = switched_status_text(set_name(*program, set_id), program->name, reapply);
+std::optional<SwitchInput> copy_of_the_record() {
+    AppStateBorrow app;
+    if (!app) return std::nullopt;
+    return SwitchInput{app->programs, app->state};
+}
+
+struct Switched {
+    Result<SwitchOutcome, SwitchError> outcome;
+    bool cancelled = false;  // by the user, and everything staged is removed again
+};
+
+// The switch, with the edit question asked beside its staging.
+Switched switch_with_edit_check(const SwitchSession& session, SwitchInput& input, Id program, Id set, bool reapply,
+                                const BoxParent& parent) {
+    const std::string cancelled = bilingual("Abgebrochen.", "Cancelled.");
+    EditCheckBesideSwitch edits(input.programs, input.state, program);
+    const auto ask = [&parent](const std::string& question) { return ask_yes_no_cancel(parent, question); };
+    auto hook = edits.before_placing({ask, [&cancelled] { return cancelled; }});
+    auto outcome = activate_set(session, input.programs, input.state, program, set, reapply, hook);
+    // Anything that undoing the staging left behind is reported, Cancel or not.
+    const bool cancelled_cleanly = !outcome && edits.cancelled() && outcome.error().message == cancelled;
+    return {std::move(outcome), cancelled_cleanly};
+}
+
+// The switch's end in the record: its state (switched, or only with copied-back fingerprints), the
+// status and the refresh. The texts to show afterwards, or the failure.
+Result<std::vector<std::string>, Failure> take_outcome(AppState& app, State state, const Switched& switched,
+                                                       const std::string& status) {
+    using Outcome = Result<std::vector<std::string>, Failure>;
+    app.state = std::move(state);
+    if (!switched.outcome) {
+        return Outcome::failure({switched.outcome.error().message, switched.outcome.error().access_denied});
+    }
     app.status = AppStatus::success(status);
-    std::vector<std::string> report = switched.value().notes;
+    std::vector<std::string> report = switched.outcome.value().notes;
     // The switch wrote state.json; nothing else changed, so tray and window only need to show it.
-    if (const auto unsaved = switched.value().state_save_error) {
+    if (const auto unsaved = switched.outcome.value().state_save_error) {
         // The files were switched but the record of it is not on disk: that is no success.
         const std::string failure = state_save_failure_text(*unsaved);
         set_error_status(app, failure);
@@ -113,16 +137,27 @@ struct Attempt {
 };
 
 // Everything under the switch lock, which is given back before any elevated run starts.
-Attempt attempt_switch(Id program, Id set, const BoxParent& parent) {
+Attempt attempt_switch(Id program_id, Id set_id, const BoxParent& parent) {
     auto fresh = open_fresh_session();
     if (!fresh) return {{}, Failure{fresh.error()}};
-    const SwitchSession& session = fresh.value().session;
     Attempt attempt{fresh.value().report, std::nullopt};
-    const EditAnswer answer = confirm_edited_files(parent, program, std::nullopt);
-    if (answer == EditAnswer::Cancel) return attempt;
+    auto input = copy_of_the_record();
+    if (!input) return attempt;
+    const Program* program = find_by_id(input->programs, program_id);
+    if (!program) {
+        attempt.failure = Failure{bilingual("Programm nicht gefunden.", "Program not found.")};
+        return attempt;
+    }
+    const bool reapply = active_set_of(input->state, *program) == set_id;
+    const std::string status = switched_status_text(set_name(*program, set_id), program->name, reapply);
+    const Switched switched =
+        switch_with_edit_check(fresh.value().session, *input, program_id, set_id, reapply, parent);
+    if (switched.cancelled) return attempt;
+    // Every handler that ran while a box was open has returned or holds no borrow, so the record is
+    // free here unless the caller holds it.
     AppStateBorrow app;
     if (!app) return attempt;
-    auto outcome = switch_and_save(session, *app, program, set, answer);
+    auto outcome = take_outcome(*app, std::move(input->state), switched, status);
     if (outcome) {
         attempt.report.insert(attempt.report.end(), outcome.value().begin(), outcome.value().end());
     } else {

@@ -6,9 +6,11 @@
 #include <cerrno>
 #include <map>
 #include <thread>
+#include <utility>
 
 #include "app/app_state.h"
 #include "app/elevated_retry.h"
+#include "app/game_program.h"
 #include "app/shell_events.h"
 #include "model/data_dir.h"
 #include "base/language_flag.h"
@@ -17,6 +19,8 @@
 #include "platform/scripted_message_boxes.h"
 #include "support/case_name.h"
 #include "support/temp_folder.h"
+#include "switcher/tree_snapshot.h"
+#include "tray/menu_ids.h"
 
 namespace quendrel {
 namespace {
@@ -33,15 +37,9 @@ const std::filesystem::path& data_folder() {
     return folder.path();
 }
 
-ConfigSet make_set(Id id, std::string name, std::vector<Alternative> files = {}) {
-    ConfigSet set;
-    set.id = id;
-    set.name = std::move(name);
-    set.files = std::move(files);
-    return set;
-}
-
-constexpr Id game = 1, live_target = 2, default_set = 3, fast_set = 4;
+using testing::default_set;
+using testing::fast_set;
+using testing::game;
 
 class InteractiveActivation : public ::testing::Test {
 protected:
@@ -56,15 +54,7 @@ protected:
     std::filesystem::path live() const { return files / "live" / "game.ini"; }
     std::filesystem::path fast() const { return files / "versions" / "fast.ini"; }
 
-    std::vector<Program> programs() const {
-        Program program;
-        program.id = game;
-        program.name = "Game";
-        program.targets = {Target{live_target, live().string(), TargetKind::File}};
-        program.sets = {make_set(default_set, "Default"),
-                        make_set(fast_set, "Fast", {Alternative{live_target, fast().string()}})};
-        return {program};
-    }
+    std::vector<Program> programs() const { return {testing::game_program(live(), fast())}; }
 
     // Runs `body` as the UI thread of an application holding the programs; the record lives in a
     // thread-local slot, so each test gets its own.
@@ -142,6 +132,7 @@ TEST_P(EditQuestion, DecidesWhatHappensToTheEdits) {
         const State state_before = state();
         const AppStatus status_before = status();
         const std::string state_file_before = read_text(data_folder() / "state.json");
+        const auto tree_before = testing::snapshot(files.path());
 
         boxes.boxes.answer_next(c.answer);
         activate_set_interactive(game, default_set, BoxParent());
@@ -158,7 +149,30 @@ TEST_P(EditQuestion, DecidesWhatHappensToTheEdits) {
             EXPECT_EQ(state(), state_before);
             EXPECT_EQ(status(), status_before);
             EXPECT_EQ(read_text(data_folder() / "state.json"), state_file_before);
+            // The question comes once the switch has staged its copies: Cancel removes all of them.
+            EXPECT_EQ(testing::snapshot(files.path()), tree_before);
+            EXPECT_FALSE(std::filesystem::exists(data_folder() / "switch-journal.json"));
         }
+    });
+}
+
+// The active set applied again after its live file was edited, and Yes keeps the edits: the copy
+// staged before the answer is stale and must not become live.
+TEST_F(InteractiveActivation, YesBeforeReapplyingPutsTheCopiedBackEditsInPlace) {
+    run_application([&] {
+        ScopedScriptedBoxes boxes;
+        activate_set_interactive(game, fast_set, BoxParent());
+        write_text(live(), "edited\n");
+        boxes.boxes.answer_next(BoxAnswer::Yes);
+        activate_set_interactive(game, fast_set, BoxParent());
+        ASSERT_EQ(boxes.boxes.shown.size(), 1u);
+        EXPECT_EQ(read_text(fast()), "edited\n");
+        EXPECT_EQ(read_text(live()), "edited\n");
+        EXPECT_EQ(status(), AppStatus::success("\u201c" "Fast\u201d reapplied for Game"));
+
+        activate_set_interactive(game, default_set, BoxParent());
+        EXPECT_EQ(boxes.boxes.shown.size(), 1u) << "the edits counted as unsaved";
+        EXPECT_EQ(read_text(live()), "original\n");
     });
 }
 
@@ -210,6 +224,57 @@ TEST_F(InteractiveActivation, AnInterruptedSwitchIsSettledFirstAndReported) {
     });
 }
 
+// While a box is open the event loop goes on: the hotkey pressed again, the tray clicked and every
+// other handler run meanwhile. These boxes run such events at the edit question.
+class QuestionWithEventsMeanwhile : public ScriptedMessageBoxes {
+public:
+    QuestionWithEventsMeanwhile() { set_message_boxes(this); }
+    ~QuestionWithEventsMeanwhile() override { set_message_boxes(nullptr); }
+    QuestionWithEventsMeanwhile(const QuestionWithEventsMeanwhile&) = delete;
+    QuestionWithEventsMeanwhile& operator=(const QuestionWithEventsMeanwhile&) = delete;
+
+    BoxAnswer show(const BoxParent& parent, BoxLevel level, BoxButtons buttons, const std::string& text) override {
+        const BoxAnswer answer = ScriptedMessageBoxes::show(parent, level, buttons, text);
+        if (buttons == BoxButtons::YesNoCancel && meanwhile) std::exchange(meanwhile, nullptr)();
+        return answer;
+    }
+
+    std::function<void()> meanwhile;
+};
+
+// The hotkey pressed again and the tray menu's item chosen while the question is open: each finds the
+// record free and is refused at once, and neither asks or switches.
+TEST_F(InteractiveActivation, WhileTheQuestionIsOpenTheRecordIsFreeAndNoSecondSwitchStarts) {
+    run_application([&] {
+        QuestionWithEventsMeanwhile boxes;
+        constexpr std::uint32_t hotkey = 0x0009001B;
+        AppStateBorrow()->hotkey_registration.owners[hotkey] = SetRef{game, fast_set};
+        activate_set_interactive(game, fast_set, BoxParent());
+        write_text(live(), "edited\n");
+        bool record_free = false;
+        boxes.meanwhile = [&] {
+            record_free = static_cast<bool>(AppStateBorrow());
+            on_hotkey_pressed(hotkey);
+            on_menu_item(activate_item_id(SetRef{game, fast_set}));
+        };
+        boxes.answer_next(BoxAnswer::No);
+        activate_set_interactive(game, default_set, BoxParent());
+
+        EXPECT_TRUE(record_free);
+        ASSERT_EQ(boxes.shown.size(), 3u);
+        EXPECT_EQ(boxes.shown[0].buttons, BoxButtons::YesNoCancel);
+        for (std::size_t refused : {1u, 2u}) {
+            EXPECT_EQ(boxes.shown[refused].level, BoxLevel::Error);
+            EXPECT_EQ(boxes.shown[refused].text, "Another switch is still running.");
+        }
+        EXPECT_EQ(read_text(live()), "original\n");
+        EXPECT_EQ(read_text(fast()), "fast\n");
+        EXPECT_TRUE(state().active.empty());
+        EXPECT_EQ(status(), AppStatus::success("\u201c" "Default\u201d activated for Game"));
+        EXPECT_FALSE(std::filesystem::exists(data_folder() / "switch-journal.json"));
+    });
+}
+
 TEST_F(InteractiveActivation, BusyStateCountsAsCancel) {
     run_application([&] {
         ScopedScriptedBoxes boxes;
@@ -230,6 +295,42 @@ TEST_F(InteractiveActivation, ProgramGoneIsAFailure) {
         EXPECT_EQ(boxes.boxes.shown[0].level, BoxLevel::Error);
         EXPECT_EQ(boxes.boxes.shown[0].text, "Program not found.");
         EXPECT_EQ(read_text(live()), "original\n");
+    });
+}
+
+// A switch that fails its checks, before anything is staged, asks nothing about the edits it would
+// have overwritten.
+TEST_F(InteractiveActivation, AFailedCheckIsReportedWithoutTheEditQuestion) {
+    run_application([&] {
+        ScopedScriptedBoxes boxes;
+        activate_set_interactive(game, fast_set, BoxParent());
+        write_text(live(), "edited\n");
+        std::filesystem::remove(fast());
+        activate_set_interactive(game, fast_set, BoxParent());
+        EXPECT_EQ(status(), AppStatus::failure("Switch failed"));
+        ASSERT_EQ(boxes.boxes.shown.size(), 1u);
+        EXPECT_EQ(boxes.boxes.shown[0].level, BoxLevel::Error);
+        EXPECT_EQ(read_text(live()), "edited\n");
+    });
+}
+
+// Cancel undoes the staging; what undoing it could not remove is no silent Cancel but a failure.
+TEST_F(InteractiveActivation, ACancelThatLeavesAStagedCopyBehindIsReported) {
+    run_application([&] {
+        ScopedScriptedBoxes boxes;
+        activate_set_interactive(game, fast_set, BoxParent());
+        write_text(live(), "edited\n");
+        testing::ScopedFaultyFileOps ops;
+        ops->fail_matching(testing::FileOp::RemoveFile, live().parent_path() / ".quendrel" / "game.ini.new", EIO);
+        boxes.boxes.answer_next(BoxAnswer::Cancel);
+        activate_set_interactive(game, default_set, BoxParent());
+
+        ASSERT_EQ(boxes.boxes.shown.size(), 2u);
+        EXPECT_EQ(boxes.boxes.shown[1].level, BoxLevel::Error);
+        EXPECT_TRUE(boxes.boxes.shown[1].text.starts_with("Cancelled.\n\nRollback incomplete:\n"))
+            << boxes.boxes.shown[1].text;
+        EXPECT_EQ(status(), AppStatus::failure("Switch failed"));
+        EXPECT_EQ(read_text(live()), "edited\n");
     });
 }
 

@@ -98,10 +98,12 @@ Finished Desktop::x_tool(const QString& program, const QStringList& arguments) c
 
 bool Desktop::answer_box(const QString& key) const {
     // The program's boxes are the only windows titled "Quendrel" while no settings window is open.
+    // The search lists windows from the bottom of the stack up: a box shown above another comes last.
     QString box;
     const bool shown = wait_until([&] {
         const Finished found = x_tool("xdotool", {"search", "--onlyvisible", "--name", "^Quendrel$"});
-        box = QString::fromStdString(found.out).split('\n').first();
+        const QStringList boxes = QString::fromStdString(found.out).split('\n', Qt::SkipEmptyParts);
+        box = boxes.isEmpty() ? QString() : boxes.last();
         return found.exit_code == 0 && !box.isEmpty();
     });
     if (!shown) return false;

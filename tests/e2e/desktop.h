@@ -39,8 +39,8 @@ public:
     const QString& display() const { return display_; }
     // The output of an X tool (xdotool, xwininfo) run against this display.
     Finished x_tool(const QString& program, const QStringList& arguments) const;
-    // Waits for a box of the program to show, gives it the keyboard and presses `key` (xdotool's
-    // names: Return, Escape, ...) as a user would. False when no box showed.
+    // Waits for a box of the program to show, gives the topmost one the keyboard and presses `key`
+    // (xdotool's names: Return, Escape, ...) as a user would. False when no box showed.
     bool answer_box(const QString& key) const;
     // Opens the tray icon's menu with a right click; true once it shows.
     bool open_tray_menu() const;

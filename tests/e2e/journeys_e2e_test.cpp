@@ -10,6 +10,7 @@
 #include <QJsonObject>
 
 #include "desktop.h"
+#include "switcher/tree_snapshot.h"
 #include "window_driver.h"
 
 namespace quendrel::testing {
@@ -226,9 +227,17 @@ TEST_F(PreparedJourney, AnEditedLiveFileIsKeptInItsSetOnYesDroppedOnNoAndLeftOnC
     EXPECT_TRUE(tray_shows_active("Fast"));
 
     write_text(game(), "edited again\n");
+    const TreeSnapshot files_before = snapshot(game().parent_path());
+    const std::string state_before = state();
     ASSERT_NO_FATAL_FAILURE(activate_from_window("Night"));
     ASSERT_TRUE(driver.click("push button", "Cancel"));
     EXPECT_TRUE(wait_until([&] { return !driver.find("push button", "Cancel"); }));
+    // The question came once Night's copy was staged: Cancel removed it and the journal again.
+    EXPECT_TRUE(wait_until([&] {
+        return snapshot(game().parent_path()) == files_before &&
+               !std::filesystem::exists(user.data_folder() / "switch-journal.json");
+    }));
+    EXPECT_EQ(state(), state_before);
     EXPECT_EQ(read_text(game()), "edited again\n");
     EXPECT_EQ(read_text(user.file("fast.ini")), "edited for fast\n");
     EXPECT_EQ(read_text(user.file("night.ini")), "night\n");

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "desktop.h"
+#include "switcher/tree_snapshot.h"
 
 namespace quendrel::testing {
 namespace {
@@ -74,7 +75,7 @@ protected:
 
     // Starts the tray instance and waits until its icon sits in the tray host.
     void start_in_tray() {
-        user.start_tray_instance();
+        tray = &user.start_tray_instance();
         ASSERT_TRUE(wait_until([&] { return user.tray_shows("Game: Default"); })) << read_text(user.tray_dump());
         ASSERT_TRUE(wait_until([&] { return tray_host_holds_icon(); }));
     }
@@ -94,6 +95,7 @@ protected:
 
     Desktop desktop;
     UserSession user{&desktop};
+    QProcess* tray = nullptr;  // the tray instance, once started
 };
 
 TEST_F(ShellOnDesktop, StartsIntoTheTrayWithMenuAndTooltip) {
@@ -182,6 +184,137 @@ TEST_F(ShellOnDesktop, AHotkeyWhileAnotherProcessSwitchesSaysSoAndWorksAgainAfte
     ASSERT_TRUE(other.waitForFinished(10000));
     ASSERT_EQ(desktop.x_tool("xdotool", {"key", "ctrl+alt+1"}).exit_code, 0);
     EXPECT_TRUE(wait_until([&] { return live_file_is(user, "fast\n"); }));
+}
+
+// Fast was put in place by its hotkey and its live file edited since, so pressing the hotkey again asks
+// first. While that real box is open the switch holds its lock and its staged copy.
+class EditQuestionOnDesktop : public ShellOnDesktop {
+protected:
+    void SetUp() override {
+        ShellOnDesktop::SetUp();
+        user.set_variable("QUENDREL_BOX_LOG", QString::fromStdString(box_log().string()));
+        ASSERT_NO_FATAL_FAILURE(start_in_tray());
+        press_hotkey();
+        ASSERT_TRUE(wait_until([&] { return state_records_fast(user) && !journal_exists(); }));
+        ASSERT_TRUE(wait_until([&] { return user.tray_shows("Game: Fast"); })) << read_text(user.tray_dump());
+        write_text(user.file("game.ini"), "edited\n");
+        files_before = snapshot(files());
+        state_before = read_text(state_file());
+    }
+
+    std::filesystem::path box_log() const { return user.home() / "boxes.txt"; }
+    std::filesystem::path files() const { return user.file("game.ini").parent_path(); }
+    std::filesystem::path state_file() const { return user.data_folder() / "state.json"; }
+    bool journal_exists() const { return std::filesystem::exists(user.data_folder() / "switch-journal.json"); }
+
+    void press_hotkey() const { ASSERT_EQ(desktop.x_tool("xdotool", {"key", "ctrl+alt+1"}).exit_code, 0); }
+
+    std::size_t boxes_saying(const std::string& text) const {
+        const std::string log = read_text(box_log());
+        std::size_t count = 0;
+        for (auto at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) ++count;
+        return count;
+    }
+    std::size_t questions() const { return boxes_saying("The following files were modified"); }
+
+    std::size_t boxes_open() const {
+        const Finished found = desktop.x_tool("xdotool", {"search", "--onlyvisible", "--name", "^Quendrel$"});
+        return static_cast<std::size_t>(std::ranges::count(found.out, '\n'));
+    }
+
+    // Presses the hotkey again and waits for the question.
+    void ask() const {
+        press_hotkey();
+        ASSERT_TRUE(wait_until([&] { return questions() == 1; })) << read_text(box_log());
+    }
+
+    // The staged copy and the journal are gone; files, backups and state.json are as before.
+    void expect_nothing_switched() const {
+        EXPECT_TRUE(wait_until([&] { return snapshot(files()) == files_before && !journal_exists(); }));
+        EXPECT_EQ(read_text(state_file()), state_before);
+        EXPECT_EQ(questions(), 1u) << read_text(box_log());
+    }
+
+    TreeSnapshot files_before;
+    std::string state_before;
+};
+
+TEST_F(EditQuestionOnDesktop, CancelRemovesEverythingTheSwitchStaged) {
+    ASSERT_NO_FATAL_FAILURE(ask());
+    ASSERT_TRUE(desktop.answer_box("Escape"));
+    expect_nothing_switched();
+    EXPECT_TRUE(user.tray_shows("Game: Fast"));
+}
+
+// Applying the active set again after its live file was edited: Yes keeps the edit in the set's file and live.
+TEST_F(EditQuestionOnDesktop, YesWhileReapplyingKeepsTheEditLiveAndInTheSet) {
+    const auto live_inode = [&] {
+        struct stat info {};
+        return ::stat(user.file("game.ini").c_str(), &info) == 0 ? info.st_ino : 0;
+    };
+    const auto before = live_inode();
+    ASSERT_NO_FATAL_FAILURE(ask());
+    ASSERT_TRUE(desktop.answer_box("Return"));  // Yes is the default answer
+    EXPECT_TRUE(wait_until([&] { return live_inode() != before && !journal_exists(); }));
+    EXPECT_EQ(read_text(user.file("fast.ini")), "edited\n");
+    EXPECT_TRUE(live_file_is(user, "edited\n"));
+
+    // The edit is the set's own now: reapplying it again asks nothing.
+    const auto reapplied = live_inode();
+    press_hotkey();
+    EXPECT_TRUE(wait_until([&] { return live_inode() != reapplied && !journal_exists(); }));
+    EXPECT_TRUE(live_file_is(user, "edited\n"));
+    EXPECT_EQ(questions(), 1u) << read_text(box_log());
+}
+
+TEST_F(EditQuestionOnDesktop, TheHotkeyPressedAgainWhileTheQuestionIsOpenStartsNoSecondSwitch) {
+    ASSERT_NO_FATAL_FAILURE(ask());
+    press_hotkey();
+    ASSERT_TRUE(wait_until([&] { return boxes_saying("error: Another switch is still running.") == 1; }))
+        << read_text(box_log());
+    ASSERT_TRUE(wait_until([&] { return boxes_open() == 2; }));
+    ASSERT_TRUE(desktop.answer_box("Return"));  // the error box, above the question
+    ASSERT_TRUE(wait_until([&] { return boxes_open() == 1; }));
+    ASSERT_TRUE(desktop.answer_box("Escape"));  // the question: Cancel
+    expect_nothing_switched();
+    EXPECT_TRUE(live_file_is(user, "edited\n"));
+}
+
+// A request to end the program (a logout, a kill) while the question is open waits for the answer,
+// and the switch is undone before the program ends.
+TEST_F(EditQuestionOnDesktop, AnEndRequestWhileTheQuestionIsOpenWaitsUntilTheSwitchIsUndone) {
+    ASSERT_NO_FATAL_FAILURE(ask());
+    tray->terminate();
+    ASSERT_TRUE(desktop.answer_box("Escape"));
+    ASSERT_TRUE(tray->waitForFinished(20000));
+    EXPECT_EQ(tray->exitStatus(), QProcess::CrashExit) << "ended by the request's signal";
+    expect_nothing_switched();
+}
+
+// Killed while the question is open, the program leaves its staged copy and the journal; the next
+// start undoes them.
+TEST_F(EditQuestionOnDesktop, KilledWhileTheQuestionIsOpenTheNextStartUndoesTheStaging) {
+    ASSERT_NO_FATAL_FAILURE(ask());
+    tray->kill();
+    ASSERT_TRUE(tray->waitForFinished(20000));
+    EXPECT_TRUE(journal_exists());
+    EXPECT_NE(snapshot(files()), files_before) << "the question came before anything was staged";
+    user.start_tray_instance();
+    expect_nothing_switched();
+}
+
+// The command line of another process waits for the switch lock until the question is answered.
+TEST_F(EditQuestionOnDesktop, ASwitchFromAnotherProcessFollowsOnceTheQuestionIsAnswered) {
+    ASSERT_NO_FATAL_FAILURE(ask());
+    auto other = user.start({"--activate", "Game", "Default"});
+    ASSERT_TRUE(desktop.answer_box("Return"));  // Yes
+    const Finished finished = finish(*other);
+    EXPECT_EQ(finished.exit_code, 0) << finished.err;
+    EXPECT_TRUE(live_file_is(user, "original\n"));
+    EXPECT_EQ(read_text(user.file("fast.ini")), "edited\n");
+    EXPECT_EQ(read_text(state_file()).find("\"1\":"), std::string::npos) << read_text(state_file());
+    EXPECT_TRUE(wait_until([&] { return user.tray_shows("Game: Default"); })) << read_text(user.tray_dump());
+    EXPECT_EQ(questions(), 1u) << read_text(box_log());
 }
 
 struct QuitCase {

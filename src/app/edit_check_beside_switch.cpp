@@ -1,0 +1,39 @@
+#include "app/edit_check_beside_switch.h"
+
+#include "model/state_file.h"
+#include "switcher/copy_back.h"
+
+namespace quendrel {
+
+EditCheckBesideSwitch::EditCheckBesideSwitch(const std::vector<Program>& programs, State& state, Id program)
+    : state_(state) {
+    // Where no thread can be started, the listing runs when the question is due.
+    const auto policy = std::launch::async | std::launch::deferred;
+    changed_ = std::async(policy, [&programs, &state, program] {
+        return list_changed_files(programs, state, program, std::nullopt);
+    });
+}
+
+// The future of std::async waits for its thread when it goes; one that was never started stays so.
+EditCheckBesideSwitch::~EditCheckBesideSwitch() = default;
+
+BeforePlacing EditCheckBesideSwitch::before_placing(EditQuestion question) {
+    using Settled = Result<std::vector<std::filesystem::path>, SwitchError>;
+    return [this, question = std::move(question)]() -> Settled {
+        const std::vector<ChangedFile> changed = changed_.get();
+        if (changed.empty()) return std::vector<std::filesystem::path>{};
+        const BoxAnswer answer = question.ask(changed_files_message(changed));
+        if (answer == BoxAnswer::No) return std::vector<std::filesystem::path>{};
+        if (answer != BoxAnswer::Yes) {
+            cancelled_ = true;
+            return Settled::failure({question.cancelled_text(), false});
+        }
+        if (auto adopted = adopt_edits(state_, changed); !adopted) return Settled::failure({adopted.error(), false});
+        (void)save_state(state_);  // the switch matters more than the copied-back fingerprints
+        std::vector<std::filesystem::path> copied_into;
+        for (const ChangedFile& file : changed) copied_into.push_back(file.alternative);
+        return copied_into;
+    };
+}
+
+}  // namespace quendrel

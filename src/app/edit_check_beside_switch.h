@@ -1,0 +1,50 @@
+#pragma once
+// The edit question of a switch, asked beside the staging: a second thread lists the program's
+// edited live files from the moment the switch starts, and the question comes once every item is
+// staged and before any is put in place. Cancel stops the switch, which then removes what it staged.
+
+#include <functional>
+#include <future>
+#include <string>
+#include <vector>
+
+#include "model/records.h"
+#include "platform/message_boxes.h"
+#include "switcher/edit_detection.h"
+#include "switcher/switch_records.h"
+
+namespace quendrel {
+
+struct EditQuestion {
+    // Shows the question and answers Yes, No or Cancel.
+    std::function<BoxAnswer(const std::string& question)> ask;
+    // What the stopped switch says when the answer was not Yes or No.
+    std::function<std::string()> cancelled_text;
+};
+
+class EditCheckBesideSwitch {
+public:
+    // Starts listing the edited live files of `program`. The switch must not change `programs` or
+    // `state` before its hook runs; the hook may change `state`.
+    EditCheckBesideSwitch(const std::vector<Program>& programs, State& state, Id program);
+    // Waits for the listing, so that no thread outlives its switch, however the switch ended.
+    ~EditCheckBesideSwitch();
+    EditCheckBesideSwitch(const EditCheckBesideSwitch&) = delete;
+    EditCheckBesideSwitch& operator=(const EditCheckBesideSwitch&) = delete;
+
+    // The switch's hook: waits for the list and, when something was edited, asks. Yes copies the
+    // edits back into the active set's files (their fingerprints go into the state, which is saved)
+    // and answers those files, so the switch stages them again; No goes on; anything else stops the
+    // switch with the cancelled text. Valid while this object lives.
+    BeforePlacing before_placing(EditQuestion question);
+
+    // Whether the user cancelled the switch.
+    bool cancelled() const { return cancelled_; }
+
+private:
+    State& state_;
+    std::future<std::vector<ChangedFile>> changed_;
+    bool cancelled_ = false;
+};
+
+}  // namespace quendrel
