@@ -51,7 +51,8 @@ using FolderHandle = std::unique_ptr<OpenFolder>;
 
 using BlockObserver = std::function<void(std::span<const unsigned char>)>;
 
-// The buffer a walk reads and copies through: one per walk, made when first needed, never zero-filled.
+// The buffer a comparison reads through, or a read that hands its blocks on: made when first needed,
+// never zero-filled.
 class ReadBuffer {
 public:
     static constexpr std::size_t size = std::size_t{1} << 17;
