@@ -12,14 +12,10 @@ namespace quendrel::bench {
 namespace {
 
 template <class Work>
-double median_seconds(int rounds, const Work& work) {
-    std::vector<double> times;
-    for (int i = 0; i < rounds; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        work();
-        times.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    }
-    return median(times);
+double seconds(const Work& work) {
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 std::string read_all_files(const fs::path& root) {
@@ -35,12 +31,17 @@ std::string read_all_files(const fs::path& root) {
 void compare(const char* name, const fs::path& path, const std::string& bytes, int rounds) {
     volatile std::uint64_t sink = 0;
     (void)content_hash(path);  // into the page cache
-    const double in_memory = median_seconds(rounds, [&] {
-        Fnv1a hash;
-        hash.feed(bytes);
-        sink = hash.value();
-    });
-    const double fingerprint = median_seconds(rounds, [&] { sink = content_hash(path).value_or(0); });
+    // Taking turns, so that a change of the machine's load falls on both alike.
+    std::vector<double> in_memory_times, fingerprint_times;
+    for (int i = 0; i < rounds; ++i) {
+        in_memory_times.push_back(seconds([&] {
+            Fnv1a hash;
+            hash.feed(bytes);
+            sink = hash.value();
+        }));
+        fingerprint_times.push_back(seconds([&] { sink = content_hash(path).value_or(0); }));
+    }
+    const double in_memory = median(in_memory_times), fingerprint = median(fingerprint_times);
     const double mib = static_cast<double>(bytes.size()) / (1 << 20);
     std::printf("%-5s in-memory FNV-1a %7.1f MiB/s   content_hash %7.1f MiB/s   ratio %.3f (goal >= 0.95)\n", name,
                 mib / in_memory, mib / fingerprint, in_memory / fingerprint);

@@ -51,7 +51,8 @@ using FolderHandle = std::unique_ptr<OpenFolder>;
 
 using BlockObserver = std::function<void(std::span<const unsigned char>)>;
 
-// The buffer a walk reads and copies through: one per walk, made when first needed, never zero-filled.
+// The buffer a comparison reads through, or a read that hands its blocks on: made when first needed,
+// never zero-filled.
 class ReadBuffer {
 public:
     static constexpr std::size_t size = std::size_t{1} << 17;
@@ -62,6 +63,15 @@ public:
 
 private:
     std::unique_ptr<unsigned char[]> data_;
+};
+
+// Where a read puts the bytes: `room` answers free space for the next piece (never empty), `filled`
+// says how many bytes at its start the piece took. Lets a reader fill a buffer its consumer owns.
+class ByteSink {
+public:
+    virtual ~ByteSink() = default;
+    virtual std::span<unsigned char> room() = 0;
+    virtual void filled(std::size_t count) = 0;
 };
 
 class FileOps {
@@ -112,19 +122,18 @@ public:
     virtual IoResult<FolderHandle> open_folder(const OpenFolder& in, const std::string& name) = 0;
     virtual IoResult<EntryInfo> entry_info(const OpenFolder& in, const std::string& name) = 0;
     virtual IoResult<std::vector<std::string>> list_folder(const OpenFolder& folder) = 0;
-    // Reads through `buffer`; the blocks handed on are pieces of it.
-    virtual IoStatus read_blocks(const OpenFolder& in, const std::string& name, std::span<unsigned char> buffer,
-                                 const BlockObserver& block) = 0;
+    // Reads the whole file into `sink`.
+    virtual IoStatus read_blocks(const OpenFolder& in, const std::string& name, ByteSink& sink) = 0;
     virtual IoResult<std::string> read_link(const OpenFolder& in, const std::string& name) = 0;
     // Whether two regular files hold the same bytes, read through the two halves of `buffer` and
     // stopping at the first difference.
     virtual IoResult<bool> same_bytes(const OpenFolder& a, const std::string& a_name, const OpenFolder& b,
                                       const std::string& b_name, std::span<unsigned char> buffer) = 0;
     // Creates `to_name` anew (an entry there is an error) with the permission bits of the source only.
-    // The bytes go through `buffer` when they are to be observed (or the kernel cannot copy them itself).
+    // With `through`, every byte is read into it and written from there, so that it holds exactly the
+    // bytes written; without, the kernel copies them itself where it can.
     virtual IoStatus copy_file(const OpenFolder& from, const std::string& from_name, const OpenFolder& to,
-                               const std::string& to_name, std::span<unsigned char> buffer,
-                               const BlockObserver& observe) = 0;
+                               const std::string& to_name, ByteSink* through) = 0;
     virtual IoStatus make_folder(const OpenFolder& in, const std::string& name) = 0;
     virtual IoStatus make_link(const std::string& target, const OpenFolder& in, const std::string& name) = 0;
     virtual IoStatus make_fifo(const OpenFolder& in, const std::string& name, std::uint32_t mode) = 0;

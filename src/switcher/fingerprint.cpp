@@ -12,7 +12,7 @@ using std::filesystem::path;
 // Hashes the stream of the entry as the walk reads (and copies) it.
 IoResult<Fingerprint> hash_while_streaming(const path& source, const path* destination,
                                            CopyOwnership ownership = {}) {
-    Fnv1a hash;
+    HashStream hash;
     if (auto streamed = stream_entry(source, destination, &hash, ownership); !streamed)
         return IoResult<Fingerprint>::failure(streamed.error());
     return hash.value();

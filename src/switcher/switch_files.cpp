@@ -1,9 +1,11 @@
 #include "switcher/switch_files.h"
 
 #include <algorithm>
+#include <future>
 #include <map>
 #include <set>
 #include <string>
+#include <system_error>
 #include <unordered_set>
 
 #include "base/language_flag.h"
@@ -213,10 +215,47 @@ Step restage(const std::vector<ItemPlan>& plans, const std::vector<path>& change
     return {};
 }
 
-// Stages every item, flushes, puts every item in place, flushes: each copy is on disk before the rename
-// that makes it live, and each rename before the journal is marked as placed.
-Step apply_plans(const std::vector<ItemPlan>& plans, const BeforePlacing& before_placing, Journal& journal,
-                 Progress& progress) {
+// The comparisons of earlier backups with the live originals (older_backup_differs), one answer per
+// plan. They read both in full, so they run beside the staging, on a thread of their own when a folder
+// is among them; files are compared on the spot when the answer is wanted.
+using ComparedBackups = std::future<std::vector<char>>;
+
+ComparedBackups compare_older_backups(const std::vector<ItemPlan>& plans) {
+    const auto compare = [&plans] {
+        std::vector<char> differ;
+        for (const ItemPlan& plan : plans) differ.push_back(older_backup_differs(plan));
+        return differ;
+    };
+    const bool folder = std::ranges::any_of(
+        plans, [](const ItemPlan& plan) { return plan.older_backup_to_compare && plan.kind == TargetKind::Folder; });
+    if (folder) {
+        try {
+            return std::async(std::launch::async, compare);
+        } catch (const std::system_error&) {
+            // No thread to be had: compared on the spot.
+        }
+    }
+    return std::async(std::launch::deferred, compare);
+}
+
+// Keeps the earlier backups that turned out not to be the live originals, and journals the changed
+// plans before anything is placed.
+Step keep_differing_backups(SwitchJournal& planned, ComparedBackups& compared) {
+    const auto differ = compared.get();
+    bool changed = false;
+    for (std::size_t i = 0; i < planned.items.size(); ++i) {
+        if (!differ[i]) continue;
+        if (auto kept = keep_older_backup(planned.items[i]); !kept) return kept;
+        changed = true;
+    }
+    return changed ? write_journal(planned) : Step{};
+}
+
+// Stages every item, settles the earlier backups, flushes, puts every item in place, flushes: each copy
+// is on disk before the rename that makes it live, and each rename before the journal is marked as placed.
+Step apply_plans(SwitchJournal& planned, const BeforePlacing& before_placing, Journal& journal, Progress& progress) {
+    const std::vector<ItemPlan>& plans = planned.items;
+    auto compared = compare_older_backups(plans);
     for (const ItemPlan& plan : plans) {
         if (auto staged = stage_item(plan, journal, progress); !staged) return staged;
     }
@@ -225,6 +264,7 @@ Step apply_plans(const std::vector<ItemPlan>& plans, const BeforePlacing& before
         if (!changed) return fail(changed.error());
         if (auto restaged = restage(plans, changed.value(), journal, progress); !restaged) return restaged;
     }
+    if (auto kept = keep_differing_backups(planned, compared); !kept) return kept;
     if (auto flushed = flush_file_systems(plans); !flushed) return flushed;
     for (const ItemPlan& plan : plans) {
         if (auto placed = run_steps(plan, staging_end(plan), plan.steps.size(), journal, progress); !placed)
@@ -259,7 +299,7 @@ Result<SwitchOutcome, SwitchError> carry_out(SwitchJournal planned, const Record
         return Outcome::failure(roll_back_switch(std::move(error), journal, progress, plans));
     };
     if (auto lent = lend_write(progress.loans); !lent) return undo(lent.error());
-    if (auto applied = apply_plans(plans, before_placing, journal, progress); !applied) return undo(applied.error());
+    if (auto applied = apply_plans(planned, before_placing, journal, progress); !applied) return undo(applied.error());
     // From here on the switch is finished, never undone. The mark is made durable by the flush of
     // state.json's folder, before the helpers are cleared: without the helpers a finished item would
     // look untouched.

@@ -112,10 +112,6 @@ std::string created_note(const path& live) {
                    {live.native()});
 }
 
-// Content that a switch is about to drop as an outdated backup, but that is not the live original:
-// the recorded active set was wrong, so the backup may be the only copy of the user's original.
-bool backup_differs(const path& backup, const path& live) { return !same_content(backup, live); }
-
 class Planner {
 public:
     Planner(const SwitchItem& item, ItemPlan& plan, HelperListing& listing)
@@ -184,26 +180,16 @@ private:
             return {};
         }
         // The live original becomes the backup.
-        if (backup) {
-            if (auto aside = set_backup_aside(); !aside) return aside;
-        }
+        if (backup) set_backup_aside();
         if (absent != EntryType::Missing) step(Kind::Rename, names_.absent, names_.absent_old);
         step(Kind::Rename, item_.live, names_.backup);
         return {};
     }
 
-    Status<SwitchError> set_backup_aside() {
-        if (!backup_differs(names_.backup, item_.live)) {
-            step(Kind::Rename, names_.backup, names_.backup_old);
-            return {};
-        }
-        auto kept = unused_name(names_.backup);
-        if (!kept) return fail(kept.error());
-        step(Kind::Rename, names_.backup, kept.value());
-        plan_.notes.push_back(fill(bilingual("Die frühere Sicherung von {} wurde als {} aufbewahrt.",
-                                                "The earlier backup of {} was kept as {}."),
-                                      {item_.live.native(), kept.value().native()}));
-        return {};
+    // Dropped as outdated, unless the switch finds it is not the live original (older_backup_differs).
+    void set_backup_aside() {
+        step(Kind::Rename, names_.backup, names_.backup_old);
+        plan_.older_backup_to_compare = true;
     }
 
     Status<SwitchError> note_missing_live(bool backup, EntryType absent, bool restore_absent) {
@@ -270,6 +256,23 @@ Result<std::vector<ItemPlan>, SwitchError> plan_items(const std::vector<const Sw
             return Result<std::vector<ItemPlan>, SwitchError>::failure(planned.error());
     }
     return plans;
+}
+
+bool older_backup_differs(const ItemPlan& plan) {
+    return plan.older_backup_to_compare && !same_content(managed_path(plan.live, backup_suffix), plan.live);
+}
+
+Status<SwitchError> keep_older_backup(ItemPlan& plan) {
+    const HelperNames names(plan.live);
+    auto kept = unused_name(names.backup);
+    if (!kept) return Status<SwitchError>::failure(kept.error());
+    for (PlannedStep& s : plan.steps) {
+        if (s.kind == Kind::Rename && s.from == names.backup && s.to == names.backup_old) s.to = kept.value();
+    }
+    plan.notes.push_back(fill(bilingual("Die frühere Sicherung von {} wurde als {} aufbewahrt.",
+                                        "The earlier backup of {} was kept as {}."),
+                              {plan.live.native(), kept.value().native()}));
+    return {};
 }
 
 std::optional<std::size_t> steps_done(const ItemPlan& plan) {

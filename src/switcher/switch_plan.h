@@ -36,6 +36,9 @@ struct ItemPlan {
     std::vector<std::filesystem::path> new_folders;  // folders the switch creates, outermost first
     std::vector<PlannedStep> steps;
     std::vector<std::string> notes;  // what the user is told when the switch succeeds
+    // The earlier backup is planned to be dropped as outdated, but is still to be compared with the
+    // live original (older_backup_differs): not part of the journal.
+    bool older_backup_to_compare = false;
     bool operator==(const ItemPlan& other) const {
         return target_id == other.target_id && live == other.live && kind == other.kind &&
                set_version == other.set_version && new_folders == other.new_folders && steps == other.steps;
@@ -48,6 +51,13 @@ bool helper_names_collide(const std::filesystem::path& live, const std::filesyst
 
 // Looks at the targets' entries and decides the steps of each, in order. Changes nothing.
 Result<std::vector<ItemPlan>, SwitchError> plan_items(const std::vector<const SwitchItem*>& items);
+
+// Whether the earlier backup that the plan drops holds anything but the live original. Then it may be
+// the only copy of the user's original (the recorded active set was wrong) and must be kept. Reads
+// both in full, so a switch runs it beside the staging; anything unreadable counts as different.
+bool older_backup_differs(const ItemPlan& plan);
+// Keeps the earlier backup under a name of its own instead of dropping it, and tells so.
+Status<SwitchError> keep_older_backup(ItemPlan& plan);
 
 // How many of the plan's steps are done, judged by which of its entries exist now; nothing when the
 // entries match no point of the plan (something else changed them).

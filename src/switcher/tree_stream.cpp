@@ -28,7 +28,7 @@ constexpr std::uint32_t special_bits = 07000;
 
 class TreeStreamer {
 public:
-    TreeStreamer(Fnv1a* hash, CopyOwnership ownership) : hash_(hash), ownership_(ownership) {}
+    TreeStreamer(HashStream* hash, CopyOwnership ownership) : hash_(hash), ownership_(ownership) {}
 
     IoStatus entry(const OpenFolder& from, const std::string& name, const EntryInfo& info, const Place* to) {
         auto done = content(from, name, info, to);
@@ -75,10 +75,8 @@ private:
 
     IoStatus file(const OpenFolder& from, const std::string& name, const Place* to) {
         write("F\0"sv);
-        BlockObserver feed;
-        if (hash_) feed = [this](std::span<const unsigned char> bytes) { hash_->feed(bytes); };
-        return to ? file_ops().copy_file(from, name, to->folder, to->name, buffer_.bytes(), feed)
-                  : file_ops().read_blocks(from, name, buffer_.bytes(), feed);
+        if (to) return file_ops().copy_file(from, name, to->folder, to->name, hash_);
+        return hash_ ? file_ops().read_blocks(from, name, *hash_) : IoStatus{};
     }
 
     IoStatus link(const OpenFolder& from, const std::string& name, const Place* to) {
@@ -118,12 +116,11 @@ private:
     }
 
     void write(std::string_view bytes) {
-        if (hash_) hash_->feed(bytes);
+        if (hash_) hash_->write(bytes);
     }
 
-    Fnv1a* hash_;
+    HashStream* hash_;
     CopyOwnership ownership_;
-    ReadBuffer buffer_;
 };
 
 }  // namespace
@@ -148,7 +145,7 @@ IoResult<Located> locate(const path& p) {
     return Located{std::move(folder.value()), name.native()};
 }
 
-IoStatus stream_entry(const path& source, const path* destination, Fnv1a* hash, CopyOwnership ownership) {
+IoStatus stream_entry(const path& source, const path* destination, HashStream* hash, CopyOwnership ownership) {
     auto from = locate(source);
     if (!from) return failed(from.error());
     auto info = file_ops().entry_info(*from.value().folder, from.value().name);

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/file_ops.h"
-#include "switcher/fnv1a.h"
+#include "switcher/hash_stream.h"
 
 namespace quendrel {
 
@@ -30,10 +30,10 @@ struct CopyOwnership {
 
 // The entry `source` itself (never followed). With `hash`, feeds the fingerprint's byte stream of the
 // entry into it. With `destination`, recreates the entry there (missing parents of it too), which must
-// not exist yet, so that a stream taken at the same time is that of the copy as written. One buffer
-// serves the whole walk.
-IoStatus stream_entry(const std::filesystem::path& source, const std::filesystem::path* destination, Fnv1a* hash,
-                      CopyOwnership ownership = {});
+// not exist yet; the file bytes hashed are those written, so the stream is that of the copy. The
+// stream's buffer serves the whole walk; a copy without one leaves the bytes to the kernel.
+IoStatus stream_entry(const std::filesystem::path& source, const std::filesystem::path* destination,
+                      HashStream* hash, CopyOwnership ownership = {});
 
 // The entries of a folder in the order the fingerprint takes them.
 struct NamedEntry {

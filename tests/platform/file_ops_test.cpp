@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 
 #include "platform/ownership.h"
@@ -33,8 +34,7 @@ TEST(SystemFileOps, CopiesCarryThePermissionBitsOnly) {
     auto folder = system_file_ops().open_folder(dir.path());
     ASSERT_TRUE(folder);
     ASSERT_TRUE(system_file_ops().copy_file(dir / "tool", dir / "by-path"));
-    ReadBuffer buffer;
-    ASSERT_TRUE(system_file_ops().copy_file(*folder.value(), "tool", *folder.value(), "by-folder", buffer.bytes(), {}));
+    ASSERT_TRUE(system_file_ops().copy_file(*folder.value(), "tool", *folder.value(), "by-folder", nullptr));
     ASSERT_TRUE(system_file_ops().make_fifo(*folder.value(), "fifo", 01666));
     EXPECT_EQ(system_file_ops().entry_info(dir / "by-path").value().mode, 0755u);
     EXPECT_EQ(system_file_ops().entry_info(dir / "by-folder").value().mode, 0755u);
@@ -50,9 +50,8 @@ TEST(SystemFileOps, ACopyIntoAFolderCreatesItsFileAnewAndNeverOpensWhatIsThere) 
     ASSERT_TRUE(folder);
     ASSERT_TRUE(system_file_ops().make_fifo(*folder.value(), "fifo", 0600));
     ASSERT_TRUE(system_file_ops().make_link("victim", *folder.value(), "link"));
-    ReadBuffer buffer;
     for (const char* taken : {"fifo", "link", "victim"}) {
-        const auto copied = system_file_ops().copy_file(*folder.value(), "a", *folder.value(), taken, buffer.bytes(), {});
+        const auto copied = system_file_ops().copy_file(*folder.value(), "a", *folder.value(), taken, nullptr);
         ASSERT_FALSE(copied.ok()) << taken;
         EXPECT_EQ(copied.error().code, EEXIST) << taken;
     }
@@ -71,8 +70,12 @@ TEST(SystemFileOps, OperationsInAnOpenFolderNeverFollowTheNameTheyAreGiven) {
     const OpenFolder& in = *folder.value();
     EXPECT_FALSE(system_file_ops().open_folder(in, "folder-link").ok());
     EXPECT_EQ(system_file_ops().entry_info(in, "file-link").value().type, EntryType::Link);
-    ReadBuffer buffer;
-    EXPECT_FALSE(system_file_ops().read_blocks(in, "file-link", buffer.bytes(), [](auto) {}).ok());
+    struct Discard final : ByteSink {
+        std::array<unsigned char, 64> bytes;
+        std::span<unsigned char> room() override { return bytes; }
+        void filled(std::size_t) override {}
+    } sink;
+    EXPECT_FALSE(system_file_ops().read_blocks(in, "file-link", sink).ok());
     EXPECT_FALSE(system_file_ops().set_mode(in, "file-link", 0600).ok());
     EXPECT_FALSE(system_file_ops().remove_empty_folder(in, "folder-link").ok());
     EXPECT_EQ(system_file_ops().read_link(in, "file-link").value(), (dir / "outside" / "file").native());

@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "platform/fake/faulty_file_ops.h"
+#include "support/running_threads.h"
 #include "support/temp_folder.h"
 #include "tree_snapshot.h"
 
@@ -158,6 +159,54 @@ TEST(CopyWithFingerprint, AnswersTheFingerprintOfTheCopyItMade) {
         EXPECT_EQ(content_hash(c.copy), content_hash(c.source));
     }
     EXPECT_EQ(snapshot(dir / "out" / "tree-copy"), snapshot(dir / "tree"));
+}
+
+std::string repeated(std::size_t size, std::string_view pattern) {
+    std::string bytes;
+    bytes.reserve(size + pattern.size());
+    while (bytes.size() < size) bytes.append(pattern);
+    bytes.resize(size);
+    return bytes;
+}
+
+// Long enough that the hashing runs beside the reading: the fingerprint, of the tree and of its copy
+// as it is made, is still the hash of exactly the stream.
+TEST(ContentHash, ALargeTreeGivesItsExactStreamAndSoDoesItsCopy) {
+    TempFolder dir;
+    const std::string big = repeated(3 * 1024 * 1024 + 5, "0123456789abcdef-"), near_half = repeated((1 << 20) - 1, "xy");
+    write_text(dir / "tree" / "a.bin", near_half);
+    write_text(dir / "tree" / "B" / "big.bin", big);
+    write_text(dir / "tree" / "B" / "empty", "");
+    fs::create_directories(dir / "tree" / "B" / "nothing-in-here");
+    fs::create_symlink("../a.bin", dir / "tree" / "B" / "link");
+    write_text(dir / "tree" / "z", "last");
+    const std::string stream = std::string("D\0B\0D\0big.bin\0F\0"sv) + big +
+                               std::string("empty\0F\0link\0L\0../a.binnothing-in-here\0D\0E\0E\0a.bin\0F\0"sv) +
+                               near_half + std::string("z\0F\0lastE\0"sv);
+    EXPECT_EQ(content_hash(dir / "tree"), fnv1a_of(stream));
+    const auto copied = copy_with_fingerprint(dir / "tree", dir / "copy", true);
+    ASSERT_TRUE(copied.ok());
+    EXPECT_EQ(copied.value(), fnv1a_of(stream));
+    EXPECT_EQ(content_hash(dir / "copy"), fnv1a_of(stream));
+    EXPECT_EQ(snapshot(dir / "copy"), snapshot(dir / "tree"));
+}
+
+// A read or copy that fails after the hashing moved to its helper fails the whole and stops the helper.
+TEST(ContentHash, AFailureWhileTheHelperHashesFailsTheWholeAndStopsIt) {
+    TempFolder dir;
+    write_text(dir / "tree" / "a.bin", repeated(3 * 1024 * 1024, "abc"));
+    write_text(dir / "tree" / "b.txt", "b");
+    const std::size_t threads = running_threads();
+    for (const FileOp op : {FileOp::ReadBlocks, FileOp::CopyFile}) {
+        ScopedFaultyFileOps ops;
+        ops->fail_matching(op, dir / "tree" / "b.txt", EIO);
+        if (op == FileOp::ReadBlocks) {
+            EXPECT_FALSE(content_hash(dir / "tree"));
+        } else {
+            EXPECT_FALSE(copy_with_fingerprint(dir / "tree", dir / "copy", true).ok());
+        }
+        EXPECT_TRUE(threads_drop_to(threads));
+    }
 }
 
 TEST(ContentHash, FailsWhenAnythingCannotBeRead) {

@@ -9,7 +9,9 @@
 
 #include "base/language_flag.h"
 #include "platform/fake/faulty_file_ops.h"
+#include "support/running_threads.h"
 #include "support/temp_folder.h"
+#include "switcher/fingerprint.h"
 #include "switching.h"
 #include "switcher/switch_error.h"
 #include "tree_snapshot.h"
@@ -150,6 +152,37 @@ TEST_F(SwitchFiles, AFolderTargetIsSwitchedAndComesBackWhole) {
     ASSERT_TRUE(back) << back.error().message;
     EXPECT_EQ(snapshot(profile), original);
     EXPECT_EQ(snapshot(version), wanted);
+}
+
+// A version large enough that its fingerprint is hashed beside the copy: the fingerprint recorded is
+// that of what became live, and a copy failing once the hashing has moved to its helper puts
+// everything back and leaves no thread behind.
+TEST_F(SwitchFiles, ALargeFolderVersionRecordsTheFingerprintOfWhatBecameLive) {
+    const fs::path profile = dir / "app" / "profile";
+    write_text(profile / "original.txt", "original");
+    const fs::path version = dir / "sets" / "profile-work";
+    std::string big(3 << 20, 'b');
+    for (std::size_t i = 0; i < big.size(); i += 4099) big[i] = static_cast<char>(i);
+    write_text(version / "a" / "big.bin", big);
+    fs::create_directories(version / "a" / "empty");
+    fs::create_symlink("a/big.bin", version / "link");
+    write_text(version / "z.txt", "z");
+    const SwitchItem to_version{profile, std::nullopt, version, 3, TargetKind::Folder, false};
+    const std::size_t threads = running_threads();
+    {
+        const auto before = snapshot(dir.path());
+        ScopedFaultyFileOps ops;
+        ops->fail_matching(FileOp::CopyFile, version / "z.txt", EIO);
+        ASSERT_FALSE(switch_items({to_version}));
+        EXPECT_EQ(snapshot(dir.path()), before);
+        EXPECT_TRUE(threads_drop_to(threads));
+    }
+    State state;
+    const auto done = switch_items({to_version}, state);
+    ASSERT_TRUE(done) << done.error().message;
+    EXPECT_EQ(snapshot(profile), snapshot(version));
+    EXPECT_EQ(state.applied.at(3), content_hash(profile));
+    EXPECT_EQ(done.value().fingerprints.at(3), content_hash(version));
 }
 
 TEST_F(SwitchFiles, RefusesInTheCheckPhaseWithNothingChanged) {

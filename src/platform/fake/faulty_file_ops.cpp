@@ -274,10 +274,9 @@ IoResult<std::vector<std::string>> FaultyFileOps::list_folder(const OpenFolder& 
     return real().list_folder(folder);
 }
 
-IoStatus FaultyFileOps::read_blocks(const OpenFolder& in, const std::string& name, std::span<unsigned char> buffer,
-                                   const BlockObserver& block) {
+IoStatus FaultyFileOps::read_blocks(const OpenFolder& in, const std::string& name, ByteSink& sink) {
     if (auto code = record(FileOp::ReadBlocks, in.path() / name)) return IoStatus::failure(IoError{*code});
-    return real().read_blocks(in, name, buffer, block);
+    return real().read_blocks(in, name, sink);
 }
 
 IoResult<std::string> FaultyFileOps::read_link(const OpenFolder& in, const std::string& name) {
@@ -292,10 +291,9 @@ IoResult<bool> FaultyFileOps::same_bytes(const OpenFolder& a, const std::string&
 }
 
 IoStatus FaultyFileOps::copy_file(const OpenFolder& from, const std::string& from_name, const OpenFolder& to,
-                                  const std::string& to_name, std::span<unsigned char> buffer,
-                                  const BlockObserver& observe) {
+                                  const std::string& to_name, ByteSink* through) {
     if (auto code = record(FileOp::CopyFile, from.path() / from_name)) return IoStatus::failure(IoError{*code});
-    auto copied = real().copy_file(from, from_name, to, to_name, buffer, observe);
+    auto copied = real().copy_file(from, from_name, to, to_name, through);
     if (copied) written_unflushed(to.path() / to_name);
     return copied;
 }

@@ -73,14 +73,12 @@ public:
     IoResult<FolderHandle> open_folder(const OpenFolder& in, const std::string& name) override;
     IoResult<EntryInfo> entry_info(const OpenFolder& in, const std::string& name) override;
     IoResult<std::vector<std::string>> list_folder(const OpenFolder& folder) override;
-    IoStatus read_blocks(const OpenFolder& in, const std::string& name, std::span<unsigned char> buffer,
-                         const BlockObserver& block) override;
+    IoStatus read_blocks(const OpenFolder& in, const std::string& name, ByteSink& sink) override;
     IoResult<std::string> read_link(const OpenFolder& in, const std::string& name) override;
     IoResult<bool> same_bytes(const OpenFolder& a, const std::string& a_name, const OpenFolder& b,
                               const std::string& b_name, std::span<unsigned char> buffer) override;
     IoStatus copy_file(const OpenFolder& from, const std::string& from_name, const OpenFolder& to,
-                       const std::string& to_name, std::span<unsigned char> buffer,
-                       const BlockObserver& observe) override;
+                       const std::string& to_name, ByteSink* through) override;
     IoStatus make_folder(const OpenFolder& in, const std::string& name) override;
     IoStatus make_link(const std::string& target, const OpenFolder& in, const std::string& name) override;
     IoStatus make_fifo(const OpenFolder& in, const std::string& name, std::uint32_t mode) override;

@@ -20,7 +20,7 @@
 namespace quendrel {
 namespace {
 
-constexpr off_t early_write_size = off_t{1} << 20;
+constexpr off_t early_write_size = off_t{1} << 16;
 // Removals waiting for the disk at once, and the fewest each helper thread is worth starting for.
 constexpr std::size_t removal_threads = 8;
 constexpr std::size_t removals_per_thread = 64;
@@ -130,25 +130,44 @@ IoResult<std::string> link_text(int folder, const char* name) {
     }
 }
 
-// Hands each piece read to `block`, which answers whether to go on.
-template <class Block>
-IoStatus read_into(int fd, std::span<unsigned char> buffer, const Block& block) {
+// The buffer of the calls that hand blocks to an observer.
+class ObservedBuffer final : public ByteSink {
+public:
+    explicit ObservedBuffer(BlockObserver observe) : observe_(std::move(observe)) {}
+    std::span<unsigned char> room() override { return buffer_.bytes(); }
+    void filled(std::size_t count) override {
+        if (observe_) observe_(buffer_.bytes().first(count));
+    }
+
+private:
+    ReadBuffer buffer_;
+    BlockObserver observe_;
+};
+
+// Reads the rest of `from` into `sink`; with `to` (not -1), writes each piece there before the sink
+// takes it, so that the sink sees the bytes as written.
+IoStatus pump(int from, ByteSink& sink, int to) {
     for (;;) {
-        const ssize_t n = ::read(fd, buffer.data(), buffer.size());
+        const auto room = sink.room();
+        const ssize_t n = ::read(from, room.data(), room.size());
         if (n < 0) {
             if (errno == EINTR) continue;
             return last_error();
         }
         if (n == 0) return {};
-        if (auto s = block(buffer.first(static_cast<std::size_t>(n))); !s) return s;
+        const auto piece = room.first(static_cast<std::size_t>(n));
+        if (to >= 0) {
+            if (auto s = write_all(to, reinterpret_cast<const char*>(piece.data()), piece.size()); !s) return s;
+        }
+        sink.filled(piece.size());
     }
 }
 
-IoStatus copy_content(int from, int to, std::span<unsigned char> buffer, const BlockObserver& observe) {
-    // copy_file_range lets the kernel move the bytes; read/write where it cannot or where the bytes
-    // are to be seen on the way.
+IoStatus copy_content(int from, int to, ByteSink* through) {
+    if (through != nullptr) return pump(from, *through, to);
+    // copy_file_range lets the kernel move the bytes; read/write where it cannot.
     std::size_t copied = 0;
-    while (!observe) {
+    for (;;) {
         const ssize_t n = ::copy_file_range(from, nullptr, to, nullptr, std::size_t{1} << 26, 0);
         if (n > 0) {
             copied += static_cast<std::size_t>(n);
@@ -160,11 +179,8 @@ IoStatus copy_content(int from, int to, std::span<unsigned char> buffer, const B
             break;
         return last_error();
     }
-    return read_into(from, buffer, [&](std::span<const unsigned char> bytes) -> IoStatus {
-        if (auto s = write_all(to, reinterpret_cast<const char*>(bytes.data()), bytes.size()); !s) return s;
-        if (observe) observe(bytes);
-        return {};
-    });
+    ObservedBuffer plain({});
+    return pump(from, plain, to);
 }
 
 class LinuxFolder final : public OpenFolder {
@@ -209,12 +225,9 @@ IoResult<std::vector<std::string>> list_open_folder(int fd) {
     return names;
 }
 
-IoStatus read_open_file(int fd, std::span<unsigned char> buffer, const BlockObserver& block) {
+IoStatus read_open_file(int fd, ByteSink& sink) {
     ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
-    return read_into(fd, buffer, [&](std::span<const unsigned char> bytes) {
-        block(bytes);
-        return IoStatus{};
-    });
+    return pump(fd, sink, -1);
 }
 
 // Fills `piece` as far as the file goes; answers how much it holds.
@@ -248,13 +261,12 @@ IoResult<bool> same_open_files(int a, int b, std::span<unsigned char> buffer) {
 
 // Copies an open regular file into a file created anew, with the permission bits only: a copy
 // never carries setuid, setgid or sticky over to another owner.
-IoStatus copy_open_file(int from, int folder, const char* name, std::span<unsigned char> buffer,
-                        const BlockObserver& observe) {
+IoStatus copy_open_file(int from, int folder, const char* name, ByteSink* through) {
     struct stat st {};
     if (::fstat(from, &st) != 0) return last_error();
     Fd target = create_exclusive(folder, name);
     if (target.get() < 0) return last_error();
-    IoStatus done = copy_content(from, target.get(), buffer, observe);
+    IoStatus done = copy_content(from, target.get(), through);
     if (done && ::fchmod(target.get(), st.st_mode & permission_bits) != 0) done = last_error();
     // A large file starts writing now, so that the later flush of the whole file system has little
     // left to wait for; small ones are cheaper written together by that flush.
@@ -305,8 +317,8 @@ public:
     IoStatus read_blocks(const std::filesystem::path& path, const BlockObserver& block) override {
         auto fd = open_regular(path);
         if (!fd) return IoStatus::failure(fd.error());
-        ReadBuffer buffer;
-        return read_open_file(fd.value()->get(), buffer.bytes(), block);
+        ObservedBuffer sink(block);
+        return read_open_file(fd.value()->get(), sink);
     }
 
     IoStatus write_file(const std::filesystem::path& path, std::string_view bytes) override {
@@ -327,8 +339,9 @@ public:
         if (::lstat(to.c_str(), &existing) == 0 && !S_ISDIR(existing.st_mode)) {
             if (::unlink(to.c_str()) != 0) return last_error();
         }
-        ReadBuffer buffer;
-        if (auto copied = copy_open_file(source.value()->get(), AT_FDCWD, to.c_str(), buffer.bytes(), observe); !copied)
+        ObservedBuffer seen(observe);
+        if (auto copied = copy_open_file(source.value()->get(), AT_FDCWD, to.c_str(), observe ? &seen : nullptr);
+            !copied)
             return copied;
         give_to_folder_owner(to);
         return {};
@@ -337,8 +350,7 @@ public:
     IoStatus copy_to_new_file(const std::filesystem::path& from, const std::filesystem::path& to) override {
         auto source = open_regular(from);
         if (!source) return IoStatus::failure(source.error());
-        ReadBuffer buffer;
-        if (auto copied = copy_open_file(source.value()->get(), AT_FDCWD, to.c_str(), buffer.bytes(), {}); !copied)
+        if (auto copied = copy_open_file(source.value()->get(), AT_FDCWD, to.c_str(), nullptr); !copied)
             return copied;
         give_to_folder_owner(to);
         return {};
@@ -396,11 +408,10 @@ public:
     IoResult<std::vector<std::string>> list_folder(const OpenFolder& folder) override {
         return list_open_folder(fd_of(folder));
     }
-    IoStatus read_blocks(const OpenFolder& in, const std::string& name, std::span<unsigned char> buffer,
-                         const BlockObserver& block) override {
+    IoStatus read_blocks(const OpenFolder& in, const std::string& name, ByteSink& sink) override {
         auto fd = open_regular(fd_of(in), name.c_str());
         if (!fd) return IoStatus::failure(fd.error());
-        return read_open_file(fd.value()->get(), buffer, block);
+        return read_open_file(fd.value()->get(), sink);
     }
     IoResult<std::string> read_link(const OpenFolder& in, const std::string& name) override {
         return link_text(fd_of(in), name.c_str());
@@ -414,11 +425,10 @@ public:
         return same_open_files(file_a.value()->get(), file_b.value()->get(), buffer);
     }
     IoStatus copy_file(const OpenFolder& from, const std::string& from_name, const OpenFolder& to,
-                       const std::string& to_name, std::span<unsigned char> buffer,
-                       const BlockObserver& observe) override {
+                       const std::string& to_name, ByteSink* through) override {
         auto source = open_regular(fd_of(from), from_name.c_str());
         if (!source) return IoStatus::failure(source.error());
-        if (auto copied = copy_open_file(source.value()->get(), fd_of(to), to_name.c_str(), buffer, observe); !copied)
+        if (auto copied = copy_open_file(source.value()->get(), fd_of(to), to_name.c_str(), through); !copied)
             return copied;
         give_to_folder_owner(quendrel::in(to, to_name));
         return {};
