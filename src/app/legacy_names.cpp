@@ -1,5 +1,8 @@
 #include "app/legacy_names.h"
 
+#include <string>
+#include <unordered_set>
+
 #include "paths/managed_folder.h"
 #include "paths/stored_path.h"
 #include "platform/autostart.h"
@@ -29,10 +32,12 @@ void migrate_legacy_data_folder(const std::filesystem::path& data_folder) {
 }
 
 void migrate_legacy_names(const std::vector<Program>& programs) {
+    std::unordered_set<std::string> looked_at;  // many targets share a folder
     for (const Program& program : programs) {
         for (const Target& target : program.targets) {
             const std::filesystem::path parent = expand_path(target.path).parent_path();
             if (!parent.is_absolute()) continue;  // never a folder relative to wherever we were started
+            if (!looked_at.insert(parent.native()).second) continue;
             rename_legacy_folder(parent / ".brisvane", parent / managed_folder_name);
         }
     }

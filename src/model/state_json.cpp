@@ -12,10 +12,14 @@ namespace {
 
 using nlohmann::ordered_json;
 
+// A map's keys are unique: they are appended as they come, without the ordered object's search for an
+// equal key before each one, which makes thousands of entries cost the square of their number.
 template <class Value>
 ordered_json map_json(const std::map<Id, Value>& map) {
     ordered_json object = ordered_json::object();
-    for (const auto& [key, value] : map) object[std::to_string(key)] = value;
+    auto& members = object.get_ref<ordered_json::object_t&>();
+    members.reserve(map.size());
+    for (const auto& [key, value] : map) members.emplace_back(std::to_string(key), value);
     return object;
 }
 

@@ -139,6 +139,9 @@ public:
     virtual IoStatus make_fifo(const OpenFolder& in, const std::string& name, std::uint32_t mode) = 0;
     virtual IoStatus make_socket_node(const OpenFolder& in, const std::string& name, std::uint32_t mode) = 0;
     virtual IoStatus remove_file(const OpenFolder& in, const std::string& name) = 0;
+    // remove_file of each name, answering each outcome in order. The system removes several at once:
+    // a file system that discards freed blocks makes each removal wait for the disk.
+    virtual std::vector<IoStatus> remove_files(const OpenFolder& in, const std::vector<std::string>& names);
     virtual IoStatus remove_empty_folder(const OpenFolder& in, const std::string& name) = 0;
     // Never follows a link: a link's mode cannot be changed.
     virtual IoStatus set_mode(const OpenFolder& in, const std::string& name, std::uint32_t mode) = 0;

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <optional>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "base/language_flag.h"
 #include "base/text_format.h"
@@ -32,26 +35,34 @@ std::string not_given_back(const path& p, IoError error) {
                 {p.native(), io_error_text(error)});
 }
 
+// Each target folder's real path, resolved once however many targets lie in it; none when it
+// cannot be resolved.
+using RealFolders = std::unordered_map<std::string, std::optional<path>>;
+
 // The folders a plan writes in, and the folder target it moves; the target's folder by its real
 // path, as it may be reached through a link.
-std::vector<path> written_folders(const ItemPlan& plan) {
+std::vector<path> written_folders(const ItemPlan& plan, RealFolders& real_folders) {
+    const path parent = parent_of(plan.live);
+    auto real = real_folders.find(parent.native());
+    if (real == real_folders.end()) {
+        auto resolved = file_ops().resolve_links(parent);
+        real = real_folders.emplace(parent.native(), resolved ? std::optional(resolved.value()) : std::nullopt).first;
+    }
     std::vector<path> folders;
-    if (auto folder = file_ops().resolve_links(parent_of(plan.live))) folders.push_back(folder.value());
-    folders.push_back(managed_path(plan.live, new_suffix).parent_path());
+    if (real->second) folders.push_back(*real->second);
+    folders.push_back(parent / managed_folder_name);
     if (plan.kind == TargetKind::Folder) folders.push_back(plan.live);
     return folders;
 }
 
-Checked add_folders(const ItemPlan& plan, std::vector<LentWrite>& lent) {
-    for (const path& folder : written_folders(plan)) {
-        auto info = file_ops().entry_info(folder);
-        if (!info) return Checked::failure(switch_error_for(folder, info.error()));
-        const EntryInfo& found = info.value();
-        if (found.type != EntryType::Folder || found.owner != effective_user_id() || (found.mode & owner_write) != 0)
-            continue;
-        if (std::ranges::none_of(lent, [&](const LentWrite& l) { return same_folder(l, found); }))
-            lent.push_back({folder, found.mode, found.device, found.inode});
-    }
+Checked add_folder(const path& folder, std::vector<LentWrite>& lent) {
+    auto info = file_ops().entry_info(folder);
+    if (!info) return Checked::failure(switch_error_for(folder, info.error()));
+    const EntryInfo& found = info.value();
+    if (found.type != EntryType::Folder || found.owner != effective_user_id() || (found.mode & owner_write) != 0)
+        return {};
+    if (std::ranges::none_of(lent, [&](const LentWrite& l) { return same_folder(l, found); }))
+        lent.push_back({folder, found.mode, found.device, found.inode});
     return {};
 }
 
@@ -88,9 +99,14 @@ void give_back_folder(const LentWrite& lent, const std::vector<ItemPlan>& plans,
 
 Result<WriteLoans, SwitchError> write_loans(const std::vector<ItemPlan>& plans) {
     WriteLoans loans;
+    RealFolders real_folders;
+    std::unordered_set<std::string> looked_at;  // a folder that many targets share is looked at once
     for (const ItemPlan& plan : plans) {
-        if (auto added = add_folders(plan, loans.folders); !added)
-            return Result<WriteLoans, SwitchError>::failure(added.error());
+        for (const path& folder : written_folders(plan, real_folders)) {
+            if (!looked_at.insert(folder.native()).second) continue;
+            if (auto added = add_folder(folder, loans.folders); !added)
+                return Result<WriteLoans, SwitchError>::failure(added.error());
+        }
         auto read_only = copies_read_only_folder(plan);
         if (!read_only) return Result<WriteLoans, SwitchError>::failure(read_only.error());
         if (read_only.value()) loans.copies.push_back(plan.live);

@@ -4,6 +4,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <utility>
 
 #include "base/language_flag.h"
@@ -94,18 +95,70 @@ std::optional<std::string> other_writers(const EntryInfo& folder, unsigned user)
     return std::nullopt;
 }
 
+// What one check phase learns of the folders its targets lie in, each looked at once however many
+// targets it holds. Kept for that one check only: a folder can change between switches.
+struct FolderChain {
+    std::optional<Identity> folder;  // the folder that holds a target; none when it is missing
+    std::set<Identity> above;        // that folder and every folder above it
+};
+
+class FolderLooks {
+public:
+    unsigned user() const { return user_; }
+
+    Checked<EntryInfo> followed(const path& p) { return remembered(followed_, p, followed_info); }
+    Checked<EntryInfo> own(const path& p) { return remembered(own_, p, own_info); }
+
+    // Why users other than the acting user and root can change what is in the folder.
+    const std::optional<std::string>& writers(const path& folder_path, const EntryInfo& folder) {
+        auto found = writers_.find(folder_path.native());
+        if (found == writers_.end()) found = writers_.emplace(folder_path.native(), other_writers(folder, user_)).first;
+        return found->second;
+    }
+
+    // The folders that hold what is in `folder`, by device and inode, found through its real path.
+    Checked<const FolderChain*> chain(const path& folder) {
+        if (const auto found = chains_.find(folder.native()); found != chains_.end()) return &found->second;
+        FolderChain chain;
+        // A missing folder holds nothing yet.
+        if (auto resolved = file_ops().resolve_links(folder)) {
+            for (path above = resolved.value();; above = above.parent_path()) {
+                auto info = followed(above);
+                if (!info) return Checked<const FolderChain*>::failure(info.error());
+                if (!chain.folder) chain.folder = identity(info.value());
+                chain.above.insert(identity(info.value()));
+                if (!above.has_relative_path()) break;
+            }
+        }
+        return &chains_.emplace(folder.native(), std::move(chain)).first->second;
+    }
+
+private:
+    static Checked<EntryInfo> remembered(std::unordered_map<std::string, EntryInfo>& seen, const path& p,
+                                         Checked<EntryInfo> (*look)(const path&)) {
+        if (const auto found = seen.find(p.native()); found != seen.end()) return found->second;
+        auto info = look(p);
+        if (info) seen.emplace(p.native(), info.value());
+        return info;
+    }
+
+    unsigned user_ = acting_user_id();
+    std::unordered_map<std::string, EntryInfo> followed_, own_;
+    std::unordered_map<std::string, std::optional<std::string>> writers_;
+    std::unordered_map<std::string, FolderChain> chains_;  // nodes stay where they are: places point here
+};
+
 // As logrotate does: a folder that others can write is only used when it is sticky (others cannot
 // rename or delete what is not theirs) and the entries the switch works on are the user's.
 Step check_trust(const path& folder_path, const EntryInfo& folder, const std::vector<EntryInfo>& entries,
-                 bool sticky_allowed) {
-    const unsigned user = acting_user_id();
-    const auto why = other_writers(folder, user);
+                 bool sticky_allowed, FolderLooks& looks) {
+    const auto& why = looks.writers(folder_path, folder);
     if (!why) return {};
     bool entries_mine = true;
     for (const EntryInfo& entry : entries) {
-        if (entry.type != EntryType::Missing && entry.owner != user) entries_mine = false;
+        if (entry.type != EntryType::Missing && entry.owner != looks.user()) entries_mine = false;
     }
-    const bool owner_trusted = folder.owner == user || folder.owner == 0;
+    const bool owner_trusted = folder.owner == looks.user() || folder.owner == 0;
     if (sticky_allowed && (folder.mode & sticky_bit) != 0 && owner_trusted && entries_mine) return {};
     return refusal(folder_path, fill(bilingual("Hier wird nicht umgeschaltet: {}, und andere könnten die Dateien "
                                                "darin austauschen.",
@@ -114,54 +167,61 @@ Step check_trust(const path& folder_path, const EntryInfo& folder, const std::ve
                                      {*why}));
 }
 
-Step check_item(const SwitchItem& item) {
-    const path folder_path = parent_of(item.live);
-    auto folder = followed_info(folder_path);
-    if (!folder) return Step::failure(folder.error());
-    // A target whose folder does not exist yet gets it from the switch, inside a folder checked then.
-    if (folder.value().type == EntryType::Missing) return {};
-    auto live = own_info(item.live);
-    if (!live) return Step::failure(live.error());
-    const path managed_folder = managed_path(item.live, new_suffix).parent_path();
-    auto managed = own_info(managed_folder);
+Step check_item(const SwitchItem& item, const path& folder_path, const EntryInfo& folder, const EntryInfo& live,
+                FolderLooks& looks) {
+    const path managed_folder = folder_path / managed_folder_name;
+    auto managed = looks.own(managed_folder);
     if (!managed) return Step::failure(managed.error());
-    if (auto checked = check_live_entry(item, live.value(), folder.value()); !checked) return checked;
-    if (auto trusted = check_trust(folder_path, folder.value(), {live.value(), managed.value()}, true); !trusted)
-        return trusted;
+    if (auto checked = check_live_entry(item, live, folder); !checked) return checked;
+    if (auto trusted = check_trust(folder_path, folder, {live, managed.value()}, true, looks); !trusted) return trusted;
     if (managed.value().type == EntryType::Missing) return {};
     if (managed.value().type != EntryType::Folder)
         return refusal(managed_folder, bilingual("Der Ordner für Sicherungen ist kein Ordner (oder eine Verknüpfung); "
                                                 "ihm wird nicht gefolgt.",
                                                 "The folder for backups is not a folder (or is a link); it is never "
                                                 "followed."));
-    return check_trust(managed_folder, managed.value(), {}, false);
+    return check_trust(managed_folder, managed.value(), {}, false, looks);
 }
 
 // Where a target is, by device and inode: the entry itself when it exists, and every folder above it.
 struct Place {
     std::optional<Identity> self;
-    std::set<Identity> above;
-    std::optional<Identity> folder;  // the folder that holds it
+    const FolderChain* chain = nullptr;
 };
 
-Checked<Place> place_of(const path& p) {
-    Place place;
-    auto self = own_info(p);
-    if (!self) return Checked<Place>::failure(self.error());
-    if (self.value().type != EntryType::Missing) place.self = identity(self.value());
-    auto folder = file_ops().resolve_links(parent_of(p));
-    if (!folder) return place;  // a missing folder holds nothing yet
-    for (path above = folder.value();; above = above.parent_path()) {
-        auto info = followed_info(above);
-        if (!info) return Checked<Place>::failure(info.error());
-        if (!place.folder) place.folder = identity(info.value());
-        place.above.insert(identity(info.value()));
-        if (!above.has_relative_path()) break;
-    }
+// `self` is what is at `p` itself.
+Checked<Place> place_of(const path& p, const EntryInfo& self, FolderLooks& looks) {
+    auto chain = looks.chain(parent_of(p));
+    if (!chain) return Checked<Place>::failure(chain.error());
+    Place place{std::nullopt, chain.value()};
+    if (self.type != EntryType::Missing) place.self = identity(self);
     return place;
 }
 
-bool inside(const Place& inner, const Place& outer) { return outer.self && inner.above.contains(*outer.self); }
+Checked<Place> place_of(const path& p, FolderLooks& looks) {
+    auto self = own_info(p);
+    if (!self) return Checked<Place>::failure(self.error());
+    return place_of(p, self.value(), looks);
+}
+
+// Checks a target of the switch where it is and answers its place.
+Checked<Place> checked_place(const SwitchItem& item, FolderLooks& looks) {
+    const path folder_path = parent_of(item.live);
+    auto folder = looks.followed(folder_path);
+    if (!folder) return Checked<Place>::failure(folder.error());
+    auto live = own_info(item.live);
+    if (!live) return Checked<Place>::failure(live.error());
+    // A target whose folder does not exist yet gets it from the switch, inside a folder checked then.
+    if (folder.value().type != EntryType::Missing) {
+        if (auto checked = check_item(item, folder_path, folder.value(), live.value(), looks); !checked)
+            return Checked<Place>::failure(checked.error());
+    }
+    return place_of(item.live, live.value(), looks);
+}
+
+bool inside(const Place& inner, const Place& outer) {
+    return outer.self && inner.chain->above.contains(*outer.self);
+}
 
 Step check_nesting(const SwitchItem& a, const Place& at_a, const SwitchItem& b, const Place& at_b) {
     if (at_a.self && at_a.self == at_b.self)
@@ -181,7 +241,7 @@ Step check_nesting(const SwitchItem& a, const Place& at_a, const SwitchItem& b, 
 // Two targets of one switch.
 Step check_overlap(const SwitchItem& a, const Place& at_a, const SwitchItem& b, const Place& at_b) {
     if (auto nested = check_nesting(a, at_a, b, at_b); !nested) return nested;
-    if (at_a.folder && at_a.folder == at_b.folder && helper_names_collide(a.live, b.live)) {
+    if (at_a.chain->folder && at_a.chain->folder == at_b.chain->folder && helper_names_collide(a.live, b.live)) {
         const bool a_longer = a.live.filename().native().size() > b.live.filename().native().size();
         return refusal(a_longer ? a.live : b.live,
                        fill(bilingual("Die Hilfsdateien dieses Ziels in .quendrel hießen wie die des Ziels {}; die "
@@ -193,44 +253,50 @@ Step check_overlap(const SwitchItem& a, const Place& at_a, const SwitchItem& b, 
     return {};
 }
 
-struct PlacedOther {
-    const OtherTarget* target;
+// A target of another program, or of this one that the switch leaves as it is, where it could be
+// looked at: one that cannot cannot be compared either, and is no reason to refuse a switch.
+template <class Target>
+struct PlacedTarget {
+    const Target* target;
     Place place;
 };
 
-// The other programs' targets that can be looked at: one that cannot cannot be compared either, and is
-// no reason to refuse a switch.
-std::vector<PlacedOther> place_others(const std::vector<OtherTarget>& others) {
-    std::vector<PlacedOther> placed;
-    for (const OtherTarget& other : others) {
-        if (auto place = place_of(other.live)) placed.push_back({&other, std::move(place.value())});
+template <class Target>
+std::vector<PlacedTarget<Target>> place_all(const std::vector<Target>& targets, const path& (*live_of)(const Target&),
+                                            FolderLooks& looks) {
+    std::vector<PlacedTarget<Target>> placed;
+    for (const Target& target : targets) {
+        if (auto place = place_of(live_of(target), looks)) placed.push_back({&target, place.value()});
     }
     return placed;
 }
 
+const path& other_live(const OtherTarget& other) { return other.live; }
+const path& item_live(const SwitchItem* const& item) { return item->live; }
+
 // Another program's target is never moved or overwritten by this switch.
-Step check_other_targets(const SwitchItem& item, const Place& at_item, const std::vector<PlacedOther>& others) {
-    for (const auto& [other, at_other] : others) {
-        if (at_item.self && at_item.self == at_other.self)
-            return refusal(item.live, fill(bilingual("Dies ist dieselbe Datei wie das Ziel {} des Programms „{}“; "
-                                                     "ein Wechsel hier würde die Datei jenes Programms ändern.",
-                                                     "This is the same file as the target {} of the program “{}”; "
-                                                     "a switch here would change that program's file."),
-                                           {other->live.native(), other->program_name}));
-        if (inside(at_item, at_other) || inside(at_other, at_item))
-            return refusal(item.live, fill(bilingual("Dieses Ziel und das Ziel {} des Programms „{}“ liegen "
-                                                     "ineinander; ein Wechsel hier würde die Dateien jenes Programms "
-                                                     "ändern.",
-                                                     "This target and the target {} of the program “{}” lie inside "
-                                                     "each other; a switch here would change that program's files."),
-                                           {other->live.native(), other->program_name}));
-    }
+Step check_other_target(const SwitchItem& item, const Place& at_item, const OtherTarget& other,
+                        const Place& at_other) {
+    if (at_item.self && at_item.self == at_other.self)
+        return refusal(item.live, fill(bilingual("Dies ist dieselbe Datei wie das Ziel {} des Programms „{}“; "
+                                                 "ein Wechsel hier würde die Datei jenes Programms ändern.",
+                                                 "This is the same file as the target {} of the program “{}”; "
+                                                 "a switch here would change that program's file."),
+                                       {other.live.native(), other.program_name}));
+    if (inside(at_item, at_other) || inside(at_other, at_item))
+        return refusal(item.live, fill(bilingual("Dieses Ziel und das Ziel {} des Programms „{}“ liegen "
+                                                 "ineinander; ein Wechsel hier würde die Dateien jenes Programms "
+                                                 "ändern.",
+                                                 "This target and the target {} of the program “{}” lie inside "
+                                                 "each other; a switch here would change that program's files."),
+                                       {other.live.native(), other.program_name}));
     return {};
 }
 
 // The data folder must never be moved into a managed folder: state.json would go with it.
 Step check_data_folder(const SwitchItem& item, const Place& at_item, const Place& data) {
-    if (!(at_item.self && (at_item.self == data.self || data.above.contains(*at_item.self))) && !inside(at_item, data))
+    if (!(at_item.self && (at_item.self == data.self || data.chain->above.contains(*at_item.self))) &&
+        !inside(at_item, data))
         return {};
     return refusal(item.live, fill(bilingual("Der Datenordner {} von Quendrel kann kein Ziel sein, in keinem liegen "
                                              "und keines enthalten.",
@@ -243,80 +309,112 @@ Step check_data_folder(const SwitchItem& item, const Place& at_item, const Place
 // by looking them up instead of comparing every pair: a switch of many targets stays fast.
 class OverlapIndex {
 public:
-    OverlapIndex(const std::vector<const SwitchItem*>& items, const std::vector<Place>& places) : places_(places) {
+    OverlapIndex(const std::vector<const SwitchItem*>& items, const std::vector<Place>& places)
+        : items_(items), places_(places) {
         for (std::size_t k = 0; k < places.size(); ++k) {
             if (places[k].self) selves_[*places[k].self].push_back(k);
-            for (const Identity& folder : places[k].above) holders_[folder].push_back(k);
-            if (places[k].folder) {
-                for (auto& name : helper_names(items[k]->live)) helpers_[{*places[k].folder, name}].push_back(k);
+            for (const Identity& folder : places[k].chain->above) holders_[folder].push_back(k);
+            if (places[k].chain->folder) {
+                for (auto& name : helper_names(items[k]->live))
+                    helpers_[{*places[k].chain->folder, name}].push_back(k);
             }
         }
-        items_ = &items;
     }
 
     // The first target after `i` that is the same entry as it, holds it, lies in it or shares a helper name.
     std::optional<std::size_t> first_overlap_after(std::size_t i) const {
         std::optional<std::size_t> first;
-        const auto take = [&](const auto& index, const auto& key) {
-            const auto found = index.find(key);
-            if (found == index.end()) return;
-            for (const std::size_t k : found->second) {
-                if (k > i && (!first || k < *first)) first = k;
-            }
+        const auto take = [&](std::size_t k) {
+            if (k > i && (!first || k < *first)) first = k;
         };
-        if (places_[i].self) {
-            take(selves_, *places_[i].self);
-            take(holders_, *places_[i].self);
+        each_meeting(places_[i], take);
+        if (places_[i].chain->folder) {
+            for (auto& name : helper_names(items_[i]->live)) visit(helpers_, std::pair{*places_[i].chain->folder, name}, take);
         }
-        for (const Identity& folder : places_[i].above) take(selves_, folder);
-        if (places_[i].folder) {
-            for (auto& name : helper_names((*items_)[i]->live)) take(helpers_, std::pair{*places_[i].folder, name});
+        return first;
+    }
+
+    // For each of the indexed targets, the first of `placed` (in their order) that is it, holds it or
+    // lies in it.
+    template <class Target>
+    std::vector<std::optional<std::size_t>> first_meetings(const std::vector<PlacedTarget<Target>>& placed) const {
+        std::vector<std::optional<std::size_t>> first(places_.size());
+        for (std::size_t j = 0; j < placed.size(); ++j) {
+            each_meeting(placed[j].place, [&](std::size_t k) {
+                if (!first[k]) first[k] = j;
+            });
         }
         return first;
     }
 
 private:
+    // Calls `meet` with each indexed target that is the entry at `place`, holds it or lies in it.
+    template <class Meet>
+    void each_meeting(const Place& place, const Meet& meet) const {
+        if (place.self) {
+            visit(selves_, *place.self, meet);
+            visit(holders_, *place.self, meet);
+        }
+        for (const Identity& folder : place.chain->above) visit(selves_, folder, meet);
+    }
+
+    template <class Index, class Key, class Meet>
+    static void visit(const Index& index, const Key& key, const Meet& meet) {
+        const auto found = index.find(key);
+        if (found == index.end()) return;
+        for (const std::size_t k : found->second) meet(k);
+    }
+
     static std::vector<std::string> helper_names(const path& live) {
+        // The names managed_path gives, without building a path for each.
+        const std::string name = name_of(live).native() + '.';
         std::vector<std::string> names;
         for (std::string_view suffix : {backup_suffix, absent_suffix, new_suffix, old_suffix, backup_old_suffix,
                                         absent_old_suffix})
-            names.push_back(managed_path(live, suffix).filename().native());
+            names.push_back(name + std::string(suffix));
         return names;
     }
 
+    const std::vector<const SwitchItem*>& items_;
     const std::vector<Place>& places_;
-    const std::vector<const SwitchItem*>* items_ = nullptr;
+    struct HelperKeyHash {
+        std::size_t operator()(const std::pair<Identity, std::string>& key) const {
+            const std::size_t folder = std::hash<std::uint64_t>{}(key.first.first) * 31 + key.first.second;
+            return folder ^ std::hash<std::string>{}(key.second);
+        }
+    };
+
     std::map<Identity, std::vector<std::size_t>> selves_;   // entry -> targets that are it
     std::map<Identity, std::vector<std::size_t>> holders_;  // folder -> targets below it
-    std::map<std::pair<Identity, std::string>, std::vector<std::size_t>> helpers_;  // helper name in a folder
+    // helper name in a folder -> targets that have it; six for each target
+    std::unordered_map<std::pair<Identity, std::string>, std::vector<std::size_t>, HelperKeyHash> helpers_;
 };
 
 }  // namespace
 
 Step check_live_sides(const std::vector<const SwitchItem*>& selected, const std::vector<const SwitchItem*>& unselected,
                       const std::vector<OtherTarget>& others) {
+    FolderLooks looks;
     std::vector<Place> places;
     for (const SwitchItem* item : selected) {
-        if (auto checked = check_item(*item); !checked) return checked;
-        auto place = place_of(item->live);
+        auto place = checked_place(*item, looks);
         if (!place) return Step::failure(place.error());
-        places.push_back(std::move(place.value()));
+        places.push_back(place.value());
     }
-    auto data = place_of(data_dir());
+    auto data = place_of(data_dir(), looks);
     if (!data) return Step::failure(data.error());
-    const auto placed_others = place_others(others);
     const OverlapIndex index(selected, places);
+    const auto placed_others = place_all(others, other_live, looks);
+    const auto first_other = index.first_meetings(placed_others);
     // The program's targets that stay as they are must not be moved along either.
-    std::vector<std::pair<const SwitchItem*, Place>> staying;
-    for (const SwitchItem* item : unselected) {
-        if (auto place = place_of(item->live)) staying.emplace_back(item, std::move(place.value()));
-    }
+    const auto staying = place_all(unselected, item_live, looks);
+    const auto first_staying = index.first_meetings(staying);
     for (std::size_t i = 0; i < selected.size(); ++i) {
         if (auto checked = check_data_folder(*selected[i], places[i], data.value()); !checked) return checked;
-        if (auto checked = check_other_targets(*selected[i], places[i], placed_others); !checked) return checked;
-        for (const auto& [item, place] : staying) {
-            if (auto checked = check_nesting(*selected[i], places[i], *item, place); !checked) return checked;
-        }
+        if (const auto j = first_other[i])
+            return check_other_target(*selected[i], places[i], *placed_others[*j].target, placed_others[*j].place);
+        if (const auto j = first_staying[i])
+            return check_nesting(*selected[i], places[i], **staying[*j].target, staying[*j].place);
         if (const auto j = index.first_overlap_after(i))
             return check_overlap(*selected[i], places[i], *selected[*j], places[*j]);
     }

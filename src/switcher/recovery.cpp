@@ -55,7 +55,7 @@ Status<std::string> record_in_state_file(const SwitchJournal& journal) {
 }
 
 Recovered finish(const path& file, const SwitchJournal& journal) {
-    for (const ItemPlan& item : journal.items) clean_up(item);
+    clean_up(journal.items);
     if (auto recorded = record_in_state_file(journal); !recorded) return set_aside(file, recorded.error());
     auto lines = give_back_write(journal.lent, journal.items, true);
     remove_journal();

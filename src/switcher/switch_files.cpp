@@ -6,6 +6,7 @@
 #include <set>
 #include <string>
 #include <system_error>
+#include <unordered_set>
 
 #include "base/language_flag.h"
 #include "base/text_format.h"
@@ -186,8 +187,10 @@ Step stage_item(const ItemPlan& plan, Journal& journal, Progress& progress) {
 // item on it at once. The target's own folder lies on the same file system, as a rename needs.
 Step flush_file_systems(const std::vector<ItemPlan>& plans) {
     std::set<std::uint64_t> flushed;
+    std::unordered_set<std::string> seen;  // many targets share a managed folder
     for (const ItemPlan& plan : plans) {
-        const path managed = managed_path(plan.live, new_suffix).parent_path();
+        const path managed = parent_of(plan.live) / managed_folder_name;
+        if (!seen.insert(managed.native()).second) continue;
         auto info = file_ops().entry_info(managed);
         if (!info) return fail(switch_error_for(managed, info.error()));
         if (!flushed.insert(info.value().device).second) continue;
@@ -237,21 +240,21 @@ ComparedBackups compare_older_backups(const std::vector<ItemPlan>& plans) {
 
 // Keeps the earlier backups that turned out not to be the live originals, and journals the changed
 // plans before anything is placed.
-Step keep_differing_backups(std::vector<ItemPlan>& plans, ComparedBackups& compared, const SwitchJournal& journaled) {
+Step keep_differing_backups(SwitchJournal& planned, ComparedBackups& compared) {
     const auto differ = compared.get();
     bool changed = false;
-    for (std::size_t i = 0; i < plans.size(); ++i) {
+    for (std::size_t i = 0; i < planned.items.size(); ++i) {
         if (!differ[i]) continue;
-        if (auto kept = keep_older_backup(plans[i]); !kept) return kept;
+        if (auto kept = keep_older_backup(planned.items[i]); !kept) return kept;
         changed = true;
     }
-    return changed ? write_journal({journaled.change, plans, journaled.lent}) : Step{};
+    return changed ? write_journal(planned) : Step{};
 }
 
 // Stages every item, settles the earlier backups, flushes, puts every item in place, flushes: each copy
 // is on disk before the rename that makes it live, and each rename before the journal is marked as placed.
-Step apply_plans(std::vector<ItemPlan>& plans, const BeforePlacing& before_placing, const SwitchJournal& journaled,
-                 Journal& journal, Progress& progress) {
+Step apply_plans(SwitchJournal& planned, const BeforePlacing& before_placing, Journal& journal, Progress& progress) {
+    const std::vector<ItemPlan>& plans = planned.items;
     auto compared = compare_older_backups(plans);
     for (const ItemPlan& plan : plans) {
         if (auto staged = stage_item(plan, journal, progress); !staged) return staged;
@@ -261,23 +264,13 @@ Step apply_plans(std::vector<ItemPlan>& plans, const BeforePlacing& before_placi
         if (!changed) return fail(changed.error());
         if (auto restaged = restage(plans, changed.value(), journal, progress); !restaged) return restaged;
     }
-    if (auto kept = keep_differing_backups(plans, compared, journaled); !kept) return kept;
+    if (auto kept = keep_differing_backups(planned, compared); !kept) return kept;
     if (auto flushed = flush_file_systems(plans); !flushed) return flushed;
     for (const ItemPlan& plan : plans) {
         if (auto placed = run_steps(plan, staging_end(plan), plan.steps.size(), journal, progress); !placed)
             return placed;
     }
     return flush_file_systems(plans);
-}
-
-Checked<std::vector<ItemPlan>> plan_items(const std::vector<const SwitchItem*>& selected) {
-    std::vector<ItemPlan> plans;
-    for (const SwitchItem* item : selected) {
-        auto plan = plan_item(*item);
-        if (!plan) return Checked<std::vector<ItemPlan>>::failure(plan.error());
-        plans.push_back(std::move(plan.value()));
-    }
-    return plans;
 }
 
 // Undoes what was done and gives back the write permission taken. The journal on disk goes only when
@@ -292,21 +285,21 @@ SwitchError roll_back_switch(SwitchError error, const Journal& journal, const Pr
 }
 
 // Journals the plans, then carries them out, all or nothing.
-Result<SwitchOutcome, SwitchError> carry_out(std::vector<ItemPlan> plans, const StateChange& change,
-                                             const RecordOutcome& record, const BeforePlacing& before_placing) {
+Result<SwitchOutcome, SwitchError> carry_out(SwitchJournal planned, const RecordOutcome& record,
+                                             const BeforePlacing& before_placing) {
     using Outcome = Result<SwitchOutcome, SwitchError>;
+    const std::vector<ItemPlan>& plans = planned.items;
     auto loans = write_loans(plans);
     if (!loans) return Outcome::failure(loans.error());
-    const SwitchJournal journaled{change, plans, loans.value()};
-    if (auto written = write_journal(journaled); !written) return Outcome::failure(written.error());
-    Progress progress{{}, loans.value()};
+    planned.lent = std::move(loans.value());
+    if (auto written = write_journal(planned); !written) return Outcome::failure(written.error());
+    Progress progress{{}, planned.lent};
     Journal journal;
     const auto undo = [&](SwitchError error) {
         return Outcome::failure(roll_back_switch(std::move(error), journal, progress, plans));
     };
     if (auto lent = lend_write(progress.loans); !lent) return undo(lent.error());
-    if (auto applied = apply_plans(plans, before_placing, journaled, journal, progress); !applied)
-        return undo(applied.error());
+    if (auto applied = apply_plans(planned, before_placing, journal, progress); !applied) return undo(applied.error());
     // From here on the switch is finished, never undone. The mark is made durable by the flush of
     // state.json's folder, before the helpers are cleared: without the helpers a finished item would
     // look untouched.
@@ -318,7 +311,7 @@ Result<SwitchOutcome, SwitchError> carry_out(std::vector<ItemPlan> plans, const 
     }
     // Unless recorded, the next start clears the helpers, records it and gives back the write permission.
     if (!record(outcome)) return outcome;
-    for (const ItemPlan& plan : plans) clean_up(plan);
+    clean_up(plans);
     const auto not_given_back = give_back_write(progress.loans, plans, true);
     outcome.notes.insert(outcome.notes.end(), not_given_back.begin(), not_given_back.end());
     if (not_given_back.empty()) remove_journal();  // else the next start tries again
@@ -347,7 +340,7 @@ Result<SwitchOutcome, SwitchError> switch_files(const std::vector<SwitchItem>& i
         record(outcome);
         return outcome;
     }
-    return carry_out(std::move(plans.value()), change, record, before_placing);
+    return carry_out({change, std::move(plans.value()), {}}, record, before_placing);
 }
 
 }  // namespace quendrel

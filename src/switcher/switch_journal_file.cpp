@@ -25,18 +25,33 @@ const char* step_name(PlannedStep::Kind kind) {
     return "";
 }
 
-ordered_json item_json(const ItemPlan& item) {
-    ordered_json steps = ordered_json::array();
-    for (const PlannedStep& step : item.steps)
-        steps.push_back({step_name(step.kind), step.from.native(), step.to.native()});
-    ordered_json folders = ordered_json::array();
-    for (const path& folder : item.new_folders) folders.push_back(folder.native());
-    return {{"target", item.target_id},
-            {"live", item.live.native()},
-            {"folder", item.kind == TargetKind::Folder},
-            {"set_version", item.set_version},
-            {"new_folders", folders},
-            {"steps", steps}};
+// A string as JSON text. Paths must come back byte for byte: a name that is not UTF-8 makes this
+// throw, and the switch is refused before it changes anything.
+void append_string(std::string& text, const std::string& value) { text += ordered_json(value).dump(); }
+
+// The items are most of a journal: written straight into its text, without a JSON tree of their own.
+void append_item(std::string& text, const ItemPlan& item) {
+    text += "{\"target\":" + std::to_string(item.target_id) + ",\"live\":";
+    append_string(text, item.live.native());
+    text += item.kind == TargetKind::Folder ? ",\"folder\":true" : ",\"folder\":false";
+    text += item.set_version ? ",\"set_version\":true" : ",\"set_version\":false";
+    text += ",\"new_folders\":[";
+    for (std::size_t i = 0; i < item.new_folders.size(); ++i) {
+        if (i > 0) text += ',';
+        append_string(text, item.new_folders[i].native());
+    }
+    text += "],\"steps\":[";
+    for (std::size_t i = 0; i < item.steps.size(); ++i) {
+        const PlannedStep& step = item.steps[i];
+        text += i > 0 ? ",[\"" : "[\"";
+        text += step_name(step.kind);
+        text += "\",";
+        append_string(text, step.from.native());
+        text += ',';
+        append_string(text, step.to.native());
+        text += ']';
+    }
+    text += "]}";
 }
 
 PlannedStep step_from(const ordered_json& json) {
@@ -90,19 +105,23 @@ SwitchError journal_error(const path& file, IoError error) { return switch_error
 }  // namespace
 
 std::string serialize_journal(const SwitchJournal& journal) {
-    ordered_json items = ordered_json::array();
-    for (const ItemPlan& item : journal.items) items.push_back(item_json(item));
-    const ordered_json document = {
-        {"format", journal_format},
-        {"program", journal.change.program},
-        {"program_name", journal.change.program_name},
-        {"active_set", journal.change.active_set ? ordered_json(*journal.change.active_set) : ordered_json(nullptr)},
-        {"set_name", journal.change.set_name},
-        {"items", items},
-        {"lent_write", loans_json(journal.lent)}};
-    // Paths must come back byte for byte: a name that is not UTF-8 makes this throw, and the switch
-    // is refused before it changes anything.
-    return document.dump(2);
+    ordered_json document = ordered_json::object();
+    document["format"] = journal_format;
+    document["program"] = journal.change.program;
+    document["program_name"] = journal.change.program_name;
+    document["active_set"] = journal.change.active_set ? ordered_json(*journal.change.active_set) : ordered_json(nullptr);
+    document["set_name"] = journal.change.set_name;
+    document["lent_write"] = loans_json(journal.lent);
+    // No indentation: a switch of many targets writes and flushes the journal before its first change.
+    std::string text = document.dump();
+    text.pop_back();  // the closing brace: the items follow
+    text += ",\"items\":[";
+    for (std::size_t i = 0; i < journal.items.size(); ++i) {
+        if (i > 0) text += ',';
+        append_item(text, journal.items[i]);
+    }
+    text += "]}";
+    return text;
 }
 
 Result<SwitchJournal> parse_journal(std::string_view text) {

@@ -1,6 +1,12 @@
 #include "switcher/switch_plan.h"
 
+#include <cerrno>
 #include <map>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
 
 #include "base/language_flag.h"
 #include "base/text_format.h"
@@ -19,17 +25,24 @@ template <class T>
 using Checked = Result<T, SwitchError>;
 using Kind = PlannedStep::Kind;
 
-// The helper entries of one target in its managed folder.
+// The helper entries of one target in its managed folder: what managed_path gives, with the folder
+// and the name worked out once for all six.
 struct HelperNames {
     explicit HelperNames(const path& live)
-        : staged(managed_path(live, new_suffix)),
-          old(managed_path(live, old_suffix)),
-          backup(managed_path(live, backup_suffix)),
-          backup_old(managed_path(live, backup_old_suffix)),
-          absent(managed_path(live, absent_suffix)),
-          absent_old(managed_path(live, absent_old_suffix)),
-          folder(staged.parent_path()) {}
-    path staged, old, backup, backup_old, absent, absent_old, folder;
+        : folder(parent_of(live) / managed_folder_name),
+          name(name_of(live).native() + '.'),
+          staged(helper(new_suffix)),
+          old(helper(old_suffix)),
+          backup(helper(backup_suffix)),
+          backup_old(helper(backup_old_suffix)),
+          absent(helper(absent_suffix)),
+          absent_old(helper(absent_old_suffix)) {}
+    path folder;
+    std::string name;
+    path staged, old, backup, backup_old, absent, absent_old;
+
+private:
+    path helper(std::string_view suffix) const { return folder / (name + std::string(suffix)); }
 };
 
 Checked<bool> entry_exists(const path& p) {
@@ -59,6 +72,41 @@ Checked<std::vector<path>> missing_folders(const path& folder) {
     return missing;
 }
 
+// The names in each managed folder, listed once for all the plans of a switch instead of a look at
+// each helper: a name that is not listed is missing. A folder that cannot be listed (missing, a link,
+// unreadable) is looked at name by name.
+class HelperListing {
+public:
+    // Whether the folder could be listed, which it can only when it exists.
+    bool listed(const path& folder) { return listing(folder) != nullptr; }
+
+    Checked<bool> exists(const HelperNames& names, std::string_view suffix, const path& helper) {
+        const auto* names_there = listing(names.folder);
+        if (names_there == nullptr) return entry_exists(helper);
+        return names_there->contains(names.name + std::string(suffix));
+    }
+
+    Checked<EntryType> type(const HelperNames& names, std::string_view suffix, const path& helper) {
+        const auto* names_there = listing(names.folder);
+        if (names_there != nullptr && !names_there->contains(names.name + std::string(suffix)))
+            return EntryType::Missing;
+        return entry_type_checked(helper);
+    }
+
+private:
+    const std::unordered_set<std::string>* listing(const path& folder) {
+        auto found = listings_.find(folder.native());
+        if (found == listings_.end()) {
+            std::optional<std::unordered_set<std::string>> names;
+            if (auto listed = file_ops().list_folder(folder)) names.emplace(listed.value().begin(), listed.value().end());
+            found = listings_.emplace(folder.native(), std::move(names)).first;
+        }
+        return found->second ? &*found->second : nullptr;
+    }
+
+    std::unordered_map<std::string, std::optional<std::unordered_set<std::string>>> listings_;
+};
+
 std::string created_note(const path& live) {
     return fill(bilingual("{} fehlte und wurde neu angelegt.", "{} was missing and was created."),
                    {live.native()});
@@ -66,16 +114,19 @@ std::string created_note(const path& live) {
 
 class Planner {
 public:
-    Planner(const SwitchItem& item, ItemPlan& plan) : item_(item), names_(item.live), plan_(plan) {}
+    Planner(const SwitchItem& item, ItemPlan& plan, HelperListing& listing)
+        : item_(item), names_(item.live), plan_(plan), listing_(listing) {}
 
     Status<SwitchError> plan() {
-        auto folders = missing_folders(names_.folder);
-        if (!folders) return fail(folders.error());
-        plan_.new_folders = std::move(folders.value());
-        if (!plan_.new_folders.empty()) return plan_steps(false, EntryType::Missing);
-        auto backup = entry_exists(names_.backup);
+        if (!listing_.listed(names_.folder)) {
+            auto folders = missing_folders(names_.folder);
+            if (!folders) return fail(folders.error());
+            plan_.new_folders = std::move(folders.value());
+            if (!plan_.new_folders.empty()) return plan_steps(false, EntryType::Missing);
+        }
+        auto backup = listing_.exists(names_, backup_suffix, names_.backup);
         if (!backup) return fail(backup.error());
-        auto absent = entry_type_checked(names_.absent);
+        auto absent = listing_.type(names_, absent_suffix, names_.absent);
         if (!absent) return fail(absent.error());
         if (auto parked = park_leftovers(); !parked) return parked;
         return plan_steps(backup.value(), absent.value());
@@ -89,8 +140,12 @@ private:
     // A helper entry found before the switch belongs to nothing the switch knows of: it is kept
     // under a new name instead of being replaced.
     Status<SwitchError> park_leftovers() {
-        for (const path* helper : {&names_.staged, &names_.old, &names_.backup_old, &names_.absent_old}) {
-            auto exists = entry_exists(*helper);
+        const std::pair<std::string_view, const path*> helpers[] = {{new_suffix, &names_.staged},
+                                                                     {old_suffix, &names_.old},
+                                                                     {backup_old_suffix, &names_.backup_old},
+                                                                     {absent_old_suffix, &names_.absent_old}};
+        for (const auto& [suffix, helper] : helpers) {
+            auto exists = listing_.exists(names_, suffix, *helper);
             if (!exists) return fail(exists.error());
             if (!exists.value()) continue;
             auto kept = unused_name(*helper);
@@ -157,6 +212,7 @@ private:
     const SwitchItem& item_;
     HelperNames names_;
     ItemPlan& plan_;
+    HelperListing& listing_;
 };
 
 // Which of the plan's entries exist after each number of steps, from the first step's point of view:
@@ -189,10 +245,17 @@ bool helper_names_collide(const path& live, const path& other_live) {
     return false;
 }
 
-Result<ItemPlan, SwitchError> plan_item(const SwitchItem& item) {
-    ItemPlan plan{item.target_id, item.live, item.kind, item.new_source.has_value(), {}, {}, {}};
-    if (auto planned = Planner(item, plan).plan(); !planned) return Result<ItemPlan, SwitchError>::failure(planned.error());
-    return plan;
+Result<std::vector<ItemPlan>, SwitchError> plan_items(const std::vector<const SwitchItem*>& items) {
+    std::vector<ItemPlan> plans;
+    plans.reserve(items.size());
+    HelperListing listing;
+    for (const SwitchItem* item : items) {
+        ItemPlan& plan = plans.emplace_back(
+            ItemPlan{item->target_id, item->live, item->kind, item->new_source.has_value(), {}, {}, {}});
+        if (auto planned = Planner(*item, plan, listing).plan(); !planned)
+            return Result<std::vector<ItemPlan>, SwitchError>::failure(planned.error());
+    }
+    return plans;
 }
 
 bool older_backup_differs(const ItemPlan& plan) {
@@ -243,10 +306,25 @@ Journal journal_of(const ItemPlan& plan, std::size_t done) {
     return journal;
 }
 
-void clean_up(const ItemPlan& plan) {
-    const HelperNames names(plan.live);
-    for (const path& helper : {names.old, names.backup_old, names.absent_old}) best_effort(remove_path(helper));
-    best_effort(file_ops().remove_empty_folder(names.folder));
+void clean_up(const std::vector<ItemPlan>& plans) {
+    // Helper names by managed folder; a name alone needs no path of its own.
+    std::map<path, std::vector<std::string>> helpers;
+    for (const ItemPlan& plan : plans) {
+        const std::string name = name_of(plan.live).native() + '.';
+        auto& names = helpers[parent_of(plan.live) / managed_folder_name];
+        for (std::string_view suffix : {old_suffix, backup_old_suffix, absent_old_suffix})
+            names.push_back(name + std::string(suffix));
+    }
+    for (const auto& [folder_path, names] : helpers) {
+        if (auto folder = file_ops().open_folder(folder_path)) {
+            // Most helpers are files; a folder, or what could not go that way, goes as a tree.
+            const auto removed = file_ops().remove_files(*folder.value(), names);
+            for (std::size_t i = 0; i < names.size(); ++i) {
+                if (!removed[i] && removed[i].error().code != ENOENT) best_effort(remove_path(folder_path / names[i]));
+            }
+        }
+        best_effort(file_ops().remove_empty_folder(folder_path));
+    }
 }
 
 }  // namespace quendrel

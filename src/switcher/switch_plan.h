@@ -49,8 +49,8 @@ struct ItemPlan {
 // do: the previous backup of the one is named like the moved-aside version of the other.
 bool helper_names_collide(const std::filesystem::path& live, const std::filesystem::path& other_live);
 
-// Looks at the target's entries and decides the steps. Changes nothing.
-Result<ItemPlan, SwitchError> plan_item(const SwitchItem& item);
+// Looks at the targets' entries and decides the steps of each, in order. Changes nothing.
+Result<std::vector<ItemPlan>, SwitchError> plan_items(const std::vector<const SwitchItem*>& items);
 
 // Whether the earlier backup that the plan drops holds anything but the live original. Then it may be
 // the only copy of the user's original (the recorded active set was wrong) and must be kept. Reads
@@ -66,8 +66,9 @@ std::optional<std::size_t> steps_done(const ItemPlan& plan);
 // The undo journal of the plan's first `done` steps, as the switch kept it while running.
 Journal journal_of(const ItemPlan& plan, std::size_t done);
 
-// The managed folder's helper entries that only live during a switch: the superseded set version,
-// backup and marker. Removed once the switch is complete, with the managed folder if it is empty.
-void clean_up(const ItemPlan& plan);
+// The managed folders' helper entries that only live during a switch: the superseded set version,
+// backup and marker of each plan. Removed once the switch is complete, with each managed folder left
+// empty.
+void clean_up(const std::vector<ItemPlan>& plans);
 
 }  // namespace quendrel

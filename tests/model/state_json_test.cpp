@@ -22,6 +22,16 @@ TEST(StateJson, EntriesAreWrittenAsNumbersAndReadBackExactly) {
     EXPECT_EQ(parsed.value(), state);
 }
 
+TEST(StateJson, SeveralEntriesAreWrittenInTheOrderOfTheirIds) {
+    const State state{{{300, 1}, {2, 3}, {10, 2}}, {{40, 5}, {4, 6}}};
+    const std::string text = serialize_state(state);
+    EXPECT_EQ(text, "{\n  \"active\": {\n    \"2\": 3,\n    \"10\": 2,\n    \"300\": 1\n  },\n"
+                    "  \"applied\": {\n    \"4\": 6,\n    \"40\": 5\n  }\n}");
+    auto parsed = parse_state(text);
+    ASSERT_TRUE(parsed.ok()) << parsed.error();
+    EXPECT_EQ(parsed.value(), state);
+}
+
 TEST(StateJson, UnknownKeysAreSkippedAndARepeatedIdTakesTheLaterEntry) {
     auto parsed = parse_state(R"({"note": [1, {"a": 2}], "active": {"3": 7, "3": 8, "0": 4294967295}, "x": null})");
     ASSERT_TRUE(parsed.ok()) << parsed.error();

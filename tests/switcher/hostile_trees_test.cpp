@@ -306,6 +306,68 @@ TEST_F(HostileTrees, AnotherProgramsTargetIsNeverSwitched) {
     }
 }
 
+// With several targets on each side, the refusal names the first of the switched targets (in their
+// order) that meets another target, and the first target (in its program's order) that it meets:
+// the same entry under any spelling, a hard link to it, or a folder holding it.
+TEST_F(HostileTrees, TheFirstTargetThatMeetsAnotherIsTheOneNamed) {
+    const fs::path a = app / "a.ini", b = app / "b.ini";
+    write_text(a, "a");
+    write_text(b, "b");
+    fs::create_directories(app / "sub");
+    fs::create_hard_link(b, app / "hard-b.ini");
+    fs::create_symlink(app, dir / "alias");
+    const fs::path alias_b = dir / "alias" / "b.ini", dotted_a = app / "." / "sub" / ".." / "a.ini";
+    const auto same_as_other = [](const fs::path& live, const fs::path& other) {
+        return live.native() + ": This is the same file as the target " + other.native() +
+               " of the program \u201cEditor\u201d; a switch here would change that program's file.";
+    };
+    const auto nested_with_other = [](const fs::path& live, const fs::path& other) {
+        return live.native() + ": This target and the target " + other.native() +
+               " of the program \u201cEditor\u201d lie inside each other; a switch here would change that "
+               "program's files.";
+    };
+    const auto same_as_staying = [](const fs::path& live, const fs::path& other) {
+        return live.native() + ": This is the same file as the target " + other.native() + ".";
+    };
+    struct Case {
+        std::string name;
+        std::vector<fs::path> others;   // the other program's targets, in order
+        std::vector<fs::path> staying;  // this program's targets that stay, in order
+        std::string message;
+    };
+    const Case cases[] = {
+        {"the first switched target, not the first other target", {alias_b, app}, {}, nested_with_other(a, app)},
+        {"the first other target it meets, not the same file first", {app, dotted_a}, {},
+         nested_with_other(a, app)},
+        {"a spelling with dots is the same file", {dotted_a}, {}, same_as_other(a, dotted_a)},
+        {"a hard link is the same file", {app / "hard-b.ini"}, {}, same_as_other(b, app / "hard-b.ini")},
+        {"a staying target met by the first switched target", {}, {alias_b, dotted_a},
+         same_as_staying(a, dotted_a)},
+        {"a staying hard link", {}, {app / "hard-b.ini"}, same_as_staying(b, app / "hard-b.ini")},
+        {"the first switched target, whichever kind of target it meets", {alias_b}, {dotted_a},
+         same_as_staying(a, dotted_a)},
+    };
+    for (const Case& c : cases) {
+        std::vector<SwitchItem> items{to_version(a), to_version(b)};
+        items[1].target_id = 2;
+        Program game{1, "Game", {{1, a.native(), TargetKind::File}, {2, b.native(), TargetKind::File}}, {}};
+        Program editor{2, "Editor", {}, {}};
+        Id id = 10;
+        for (const fs::path& target : c.staying) {
+            items.push_back(staying(target));
+            items.back().target_id = id;
+            game.targets.push_back({id++, target.native(), TargetKind::File});
+        }
+        for (const fs::path& target : c.others) editor.targets.push_back({id++, target.native(), TargetKind::File});
+        const auto before = snapshot(dir.path());
+        State state;
+        const auto result = switch_items(items, state, StateChange{1, std::nullopt, "Game", "Set"}, {game, editor});
+        ASSERT_FALSE(result) << c.name;
+        EXPECT_EQ(result.error().message, c.message) << c.name;
+        EXPECT_EQ(snapshot(dir.path()), before) << c.name;
+    }
+}
+
 // The user's read-only folders are switched with write permission taken for the moment: afterwards
 // each has its mode again, wherever the switch moved it.
 TEST_F(HostileTrees, ReadOnlyFoldersOfTheUserAreSwitchedAndKeepTheirModes) {

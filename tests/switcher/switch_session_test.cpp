@@ -184,6 +184,35 @@ TEST_F(SwitchSessionTest, TheJournalAddsTwoFlushes) {
 }
 
 // A request to end the process during a switch waits for its end, then ends the process as asked.
+// What recovery reads back is what was written, whatever the names hold; a name that is not UTF-8
+// cannot be written, and the journal is refused instead.
+TEST(SwitchJournalFile, ComesBackAsItWasWritten) {
+    const fs::path odd = "/home/u/q\"uote\\back\nline\ttab\x01 Grüße 🎛/";
+    SwitchJournal journal;
+    journal.change = {3, std::nullopt, "Gäme \"x\"", "Set\\1"};
+    journal.items.push_back({7, odd / "a.ini", TargetKind::File, true, {},
+                             {{PlannedStep::Kind::Copy, "/sets/a.ini", odd / ".quendrel" / "a.ini.new"},
+                              {PlannedStep::Kind::Rename, odd / "a.ini", odd / ".quendrel" / "a.ini.old"},
+                              {PlannedStep::Kind::Rename, odd / ".quendrel" / "a.ini.new", odd / "a.ini"}},
+                             {}});
+    journal.items.push_back({8, odd / "prof", TargetKind::Folder, false, {odd, odd / ".quendrel"},
+                             {{PlannedStep::Kind::Marker, {}, odd / ".quendrel" / "prof.absent"}},
+                             {}});
+    journal.lent = {{{odd, 0555, 64769, 1234567890123ULL}}, {odd / "prof"}};
+    for (const std::optional<Id> active : {std::optional<Id>{}, std::optional<Id>{12}}) {
+        journal.change.active_set = active;
+        const auto parsed = parse_journal(serialize_journal(journal));
+        ASSERT_TRUE(parsed) << parsed.error();
+        EXPECT_EQ(parsed.value(), journal);
+    }
+    journal.items.front().live = "/home/u/bad\xff.ini";
+    switch_data_folder();
+    const auto written = write_journal(journal);
+    ASSERT_FALSE(written);
+    EXPECT_NE(written.error().message.find(journal_file_name), std::string::npos) << written.error().message;
+    EXPECT_FALSE(fs::exists(switch_data_folder() / journal_file_name));
+}
+
 TEST(TerminationDeferral, ARequestDuringASwitchEndsTheProcessAfterIt) {
     TempFolder dir;
     for (int signal_number : {SIGTERM, SIGINT, SIGHUP}) {

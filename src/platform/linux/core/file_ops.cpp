@@ -6,10 +6,14 @@
 #include <sys/types.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <system_error>
+#include <thread>
 
 #include "platform/ownership.h"
 
@@ -17,6 +21,9 @@ namespace quendrel {
 namespace {
 
 constexpr off_t early_write_size = off_t{1} << 16;
+// Removals waiting for the disk at once, and the fewest each helper thread is worth starting for.
+constexpr std::size_t removal_threads = 8;
+constexpr std::size_t removals_per_thread = 64;
 
 IoStatus last_error() { return IoStatus::failure(IoError{errno}); }
 
@@ -442,6 +449,24 @@ public:
     IoStatus remove_file(const OpenFolder& in, const std::string& name) override {
         return status_of(::unlinkat(fd_of(in), name.c_str(), 0));
     }
+    std::vector<IoStatus> remove_files(const OpenFolder& in, const std::vector<std::string>& names) override {
+        std::vector<IoStatus> removed(names.size());
+        std::atomic<std::size_t> next{0};
+        const auto remove_next = [&] {
+            for (std::size_t i = next++; i < names.size(); i = next++) removed[i] = remove_file(in, names[i]);
+        };
+        {
+            std::vector<std::jthread> helpers;
+            const std::size_t wanted = std::min(removal_threads - 1, names.size() / removals_per_thread);
+            try {
+                while (helpers.size() < wanted) helpers.emplace_back(remove_next);
+            } catch (const std::system_error&) {
+                // Fewer helpers, or none: this thread removes what they leave.
+            }
+            remove_next();
+        }
+        return removed;
+    }
     IoStatus remove_empty_folder(const OpenFolder& in, const std::string& name) override {
         return status_of(::unlinkat(fd_of(in), name.c_str(), AT_REMOVEDIR));
     }
@@ -457,6 +482,12 @@ public:
 FileOps* current_ops = nullptr;
 
 }  // namespace
+
+std::vector<IoStatus> FileOps::remove_files(const OpenFolder& in, const std::vector<std::string>& names) {
+    std::vector<IoStatus> removed;
+    for (const auto& name : names) removed.push_back(remove_file(in, name));
+    return removed;
+}
 
 FileOps& system_file_ops() {
     static SystemFileOps ops;
