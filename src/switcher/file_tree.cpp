@@ -58,6 +58,7 @@ IoStatus copy_tree(const std::filesystem::path& source, const std::filesystem::p
     auto info = file_ops().entry_info(source);
     if (!info) return failed(info.error());
     if (info.value().type != EntryType::Folder) return failed(IoError{ENOTDIR});
+    if (auto made = make_folders(parent_of(destination)); !made) return failed(made.error());
     return stream_entry(source, &destination, nullptr);
 }
 

@@ -18,6 +18,28 @@ IoResult<Fingerprint> hash_while_streaming(const path& source, const path* desti
     return hash.value();
 }
 
+// A source to copy and what it is itself. The walk opens the source's folder following the links on
+// the way, as resolving them would, so only a source that is itself a link, or whose name the walk
+// cannot take apart (a trailing "/", "." or ".."), is resolved first.
+struct Source {
+    path where;
+    EntryInfo info;
+};
+
+IoResult<Source> look_at(const path& source) {
+    const path name = source.filename();
+    if (!name.empty() && name != "." && name != "..") {
+        auto info = file_ops().entry_info(source);
+        if (!info) return IoResult<Source>::failure(info.error());
+        if (info.value().type != EntryType::Link) return Source{source, info.value()};
+    }
+    auto resolved = file_ops().resolve_links(source);
+    if (!resolved) return IoResult<Source>::failure(resolved.error());
+    auto info = file_ops().entry_info(resolved.value());
+    if (!info) return IoResult<Source>::failure(info.error());
+    return Source{std::move(resolved.value()), info.value()};
+}
+
 }  // namespace
 
 std::optional<Fingerprint> content_hash(const path& path) {
@@ -33,13 +55,13 @@ std::optional<Fingerprint> content_hash(const path& path) {
 
 IoResult<Fingerprint> copy_with_fingerprint(const path& source, const path& destination, bool folder,
                                             CopyOwnership ownership) {
-    auto resolved = file_ops().resolve_links(source);
-    if (!resolved) return IoResult<Fingerprint>::failure(resolved.error());
-    auto info = file_ops().entry_info(resolved.value());
-    if (!info) return IoResult<Fingerprint>::failure(info.error());
-    const EntryType wanted = folder ? EntryType::Folder : EntryType::File;
-    if (info.value().type != wanted) return IoResult<Fingerprint>::failure(IoError{folder ? ENOTDIR : EINVAL});
-    return hash_while_streaming(resolved.value(), &destination, ownership);
+    auto from = look_at(source);
+    if (!from) return IoResult<Fingerprint>::failure(from.error());
+    const EntryType type = from.value().info.type;
+    if (type == EntryType::Missing) return IoResult<Fingerprint>::failure(IoError{ENOENT});
+    if (type != (folder ? EntryType::Folder : EntryType::File))
+        return IoResult<Fingerprint>::failure(IoError{folder ? ENOTDIR : EINVAL});
+    return hash_while_streaming(from.value().where, &destination, ownership);
 }
 
 }  // namespace quendrel

@@ -19,8 +19,8 @@ namespace quendrel {
 // cannot be read, or the tree holds a device file.
 std::optional<Fingerprint> content_hash(const std::filesystem::path& path);
 
-// copy_path, answering the fingerprint of the copy as it was written: the same as content_hash of the
-// destination afterwards, taken while copying instead of in a second pass.
+// copy_path into a folder that exists, answering the fingerprint of the copy as it was written: the
+// same as content_hash of the destination afterwards, taken while copying instead of in a second pass.
 IoResult<Fingerprint> copy_with_fingerprint(const std::filesystem::path& source,
                                             const std::filesystem::path& destination, bool folder,
                                             CopyOwnership ownership = {});

@@ -108,8 +108,8 @@ Step check_item(const SwitchItem& item) {
 }
 
 // A version that a run as root puts in place of someone's file belongs to that someone, as the file did.
-Checked<CopyOwnership> version_ownership(const path& live) {
-    if (!may_give_files_away()) return CopyOwnership{};
+Checked<CopyOwnership> version_ownership(const path& live, bool gives_files_away) {
+    if (!gives_files_away) return CopyOwnership{};
     auto info = file_ops().entry_info(live);
     if (!info) return Checked<CopyOwnership>::failure(switch_error_for(live, info.error()));
     if (info.value().type == EntryType::Missing) return CopyOwnership{};
@@ -120,6 +120,7 @@ Checked<CopyOwnership> version_ownership(const path& live) {
 struct Progress {
     SwitchOutcome outcome;
     WriteLoans loans;
+    bool gives_files_away;  // asked once, not for every file
 };
 
 Step stage(const PlannedStep& step, const ItemPlan& plan, Journal& journal, Progress& progress) {
@@ -128,7 +129,7 @@ Step stage(const PlannedStep& step, const ItemPlan& plan, Journal& journal, Prog
     // A set version is fingerprinted while it is copied; the original needs no fingerprint and comes
     // back exactly as it was: a link as that link, with its owner, group and mode.
     if (plan.set_version) {
-        auto ownership = version_ownership(plan.live);
+        auto ownership = version_ownership(plan.live, progress.gives_files_away);
         if (!ownership) return fail(ownership.error());
         auto copied = copy_with_fingerprint(step.from, step.to, folder, ownership.value());
         if (!copied) return fail(switch_error_for(step.to, copied.error()));
@@ -293,7 +294,7 @@ Result<SwitchOutcome, SwitchError> carry_out(SwitchJournal planned, const Record
     if (!loans) return Outcome::failure(loans.error());
     planned.lent = std::move(loans.value());
     if (auto written = write_journal(planned); !written) return Outcome::failure(written.error());
-    Progress progress{{}, planned.lent};
+    Progress progress{{}, planned.lent, may_give_files_away()};
     Journal journal;
     const auto undo = [&](SwitchError error) {
         return Outcome::failure(roll_back_switch(std::move(error), journal, progress, plans));

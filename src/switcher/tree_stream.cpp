@@ -8,7 +8,6 @@
 
 #include "base/utf8.h"
 #include "paths/path_parts.h"
-#include "switcher/file_tree.h"
 
 namespace quendrel {
 namespace {
@@ -152,7 +151,6 @@ IoStatus stream_entry(const path& source, const path* destination, HashStream* h
     if (!info) return failed(info.error());
     TreeStreamer streamer(hash, ownership);
     if (destination == nullptr) return streamer.entry(*from.value().folder, from.value().name, info.value(), nullptr);
-    if (auto made = make_folders(parent_of(*destination)); !made) return failed(made.error());
     auto to = locate(*destination);
     if (!to) return failed(to.error());
     const Place place{*to.value().folder, to.value().name};

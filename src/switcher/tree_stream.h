@@ -29,8 +29,8 @@ struct CopyOwnership {
 };
 
 // The entry `source` itself (never followed). With `hash`, feeds the fingerprint's byte stream of the
-// entry into it. With `destination`, recreates the entry there (missing parents of it too), which must
-// not exist yet; the file bytes hashed are those written, so the stream is that of the copy. The
+// entry into it. With `destination`, recreates the entry there, in a folder that exists, where nothing
+// exists yet; the file bytes hashed are those written, so the stream is that of the copy. The
 // stream's buffer serves the whole walk; a copy without one leaves the bytes to the kernel.
 IoStatus stream_entry(const std::filesystem::path& source, const std::filesystem::path* destination,
                       HashStream* hash, CopyOwnership ownership = {});

@@ -146,6 +146,7 @@ TEST(CopyWithFingerprint, AnswersTheFingerprintOfTheCopyItMade) {
     fs::create_symlink("b/big.bin", dir / "tree" / "link");
     ::mkfifo((dir / "tree" / "b" / "pipe").c_str(), 0600);
     write_text(dir / "file.ini", "file");
+    fs::create_directory(dir / "out");
     struct Case {
         fs::path source;
         fs::path copy;
@@ -159,6 +160,62 @@ TEST(CopyWithFingerprint, AnswersTheFingerprintOfTheCopyItMade) {
         EXPECT_EQ(content_hash(c.copy), content_hash(c.source));
     }
     EXPECT_EQ(snapshot(dir / "out" / "tree-copy"), snapshot(dir / "tree"));
+}
+
+// A source reached through links is copied as what it leads to, never as a link.
+TEST(CopyWithFingerprint, CopiesWhatALinkedSourceLeadsTo) {
+    TempFolder dir;
+    write_text(dir / "sets" / "a.ini", "set version");
+    write_text(dir / "sets" / "tree" / "b.ini", "in a tree");
+    fs::create_symlink("sets", dir / "linked-sets");
+    fs::create_symlink("sets/a.ini", dir / "file-link");
+    fs::create_symlink("sets/tree", dir / "tree-link");
+    fs::create_directory(dir / "out");
+    struct Case {
+        fs::path source;
+        bool folder;
+        fs::path original;
+    };
+    const Case cases[] = {{dir / "file-link", false, dir / "sets" / "a.ini"},
+                          {dir / "linked-sets" / "a.ini", false, dir / "sets" / "a.ini"},
+                          {dir / "linked-sets" / "tree" / "b.ini", false, dir / "sets" / "tree" / "b.ini"},
+                          {dir / "tree-link", true, dir / "sets" / "tree"},
+                          {dir / "tree-link" / "", true, dir / "sets" / "tree"},
+                          {dir / "sets" / "tree" / ".", true, dir / "sets" / "tree"}};
+    int n = 0;
+    for (const Case& c : cases) {
+        const fs::path copy = dir / "out" / std::to_string(n++);
+        const auto taken = copy_with_fingerprint(c.source, copy, c.folder);
+        ASSERT_TRUE(taken.ok()) << c.source;
+        EXPECT_EQ(taken.value(), content_hash(c.original)) << c.source;
+        EXPECT_EQ(describe_entry(copy), describe_entry(c.original)) << c.source;
+        if (c.folder) {
+            EXPECT_EQ(snapshot(copy), snapshot(c.original)) << c.source;
+        }
+    }
+}
+
+// A source of the wrong kind, or none, is refused before anything is made.
+TEST(CopyWithFingerprint, RefusesASourceOfTheWrongKind) {
+    TempFolder dir;
+    write_text(dir / "a.ini", "a");
+    fs::create_directory(dir / "tree");
+    fs::create_symlink("a.ini", dir / "file-link");
+    ::mkfifo((dir / "pipe").c_str(), 0600);
+    struct Case {
+        fs::path source;
+        bool folder;
+        int error;
+    };
+    const Case cases[] = {{dir / "missing.ini", false, ENOENT}, {dir / "tree", false, EINVAL},
+                          {dir / "a.ini", true, ENOTDIR},       {dir / "file-link", true, ENOTDIR},
+                          {dir / "pipe", false, EINVAL}};
+    for (const Case& c : cases) {
+        const auto taken = copy_with_fingerprint(c.source, dir / "copy", c.folder);
+        ASSERT_FALSE(taken.ok()) << c.source;
+        EXPECT_EQ(taken.error().code, c.error) << c.source;
+        EXPECT_FALSE(fs::exists(fs::symlink_status(dir / "copy"))) << c.source;
+    }
 }
 
 std::string repeated(std::size_t size, std::string_view pattern) {

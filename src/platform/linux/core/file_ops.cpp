@@ -81,20 +81,27 @@ private:
     int fd_;
 };
 
-// Opens a regular file for reading without ever blocking on a FIFO, opening a device or following a link.
-IoResult<std::unique_ptr<Fd>> open_regular(int folder, const char* name) {
-    auto fd = std::make_unique<Fd>(::openat(folder, name, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW));
-    if (fd->get() < 0) return IoResult<std::unique_ptr<Fd>>::failure(IoError{errno});
+// A regular file open for reading, and what it was when opened.
+struct RegularFile {
+    explicit RegularFile(int fd) : fd(fd) {}
+    Fd fd;
     struct stat st {};
-    if (::fstat(fd->get(), &st) != 0) return IoResult<std::unique_ptr<Fd>>::failure(IoError{errno});
-    if (S_ISDIR(st.st_mode)) return IoResult<std::unique_ptr<Fd>>::failure(IoError{EISDIR});
-    if (!S_ISREG(st.st_mode)) return IoResult<std::unique_ptr<Fd>>::failure(IoError{EINVAL});
-    const int flags = ::fcntl(fd->get(), F_GETFL);
-    ::fcntl(fd->get(), F_SETFL, flags & ~O_NONBLOCK);
-    return fd;
+};
+
+// Opens a regular file for reading without ever blocking on a FIFO, opening a device or following a link.
+IoResult<std::unique_ptr<RegularFile>> open_regular(int folder, const char* name) {
+    using Opened = IoResult<std::unique_ptr<RegularFile>>;
+    auto file = std::make_unique<RegularFile>(::openat(folder, name, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW));
+    if (file->fd.get() < 0) return Opened::failure(IoError{errno});
+    if (::fstat(file->fd.get(), &file->st) != 0) return Opened::failure(IoError{errno});
+    if (S_ISDIR(file->st.st_mode)) return Opened::failure(IoError{EISDIR});
+    if (!S_ISREG(file->st.st_mode)) return Opened::failure(IoError{EINVAL});
+    // Back to blocking reads: O_NONBLOCK was the only status flag it was opened with.
+    ::fcntl(file->fd.get(), F_SETFL, 0);
+    return file;
 }
 
-IoResult<std::unique_ptr<Fd>> open_regular(const std::filesystem::path& path) {
+IoResult<std::unique_ptr<RegularFile>> open_regular(const std::filesystem::path& path) {
     return open_regular(AT_FDCWD, path.c_str());
 }
 
@@ -261,16 +268,14 @@ IoResult<bool> same_open_files(int a, int b, std::span<unsigned char> buffer) {
 
 // Copies an open regular file into a file created anew, with the permission bits only: a copy
 // never carries setuid, setgid or sticky over to another owner.
-IoStatus copy_open_file(int from, int folder, const char* name, ByteSink* through) {
-    struct stat st {};
-    if (::fstat(from, &st) != 0) return last_error();
+IoStatus copy_open_file(const RegularFile& from, int folder, const char* name, ByteSink* through) {
     Fd target = create_exclusive(folder, name);
     if (target.get() < 0) return last_error();
-    IoStatus done = copy_content(from, target.get(), through);
-    if (done && ::fchmod(target.get(), st.st_mode & permission_bits) != 0) done = last_error();
+    IoStatus done = copy_content(from.fd.get(), target.get(), through);
+    if (done && ::fchmod(target.get(), from.st.st_mode & permission_bits) != 0) done = last_error();
     // A large file starts writing now, so that the later flush of the whole file system has little
     // left to wait for; small ones are cheaper written together by that flush.
-    if (done && st.st_size >= early_write_size) ::sync_file_range(target.get(), 0, 0, SYNC_FILE_RANGE_WRITE);
+    if (done && from.st.st_size >= early_write_size) ::sync_file_range(target.get(), 0, 0, SYNC_FILE_RANGE_WRITE);
     if (done) done = target.close();
     // A new file that could not be filled is ours alone to remove.
     if (!done) ::unlinkat(folder, name, 0);
@@ -318,7 +323,7 @@ public:
         auto fd = open_regular(path);
         if (!fd) return IoStatus::failure(fd.error());
         ObservedBuffer sink(block);
-        return read_open_file(fd.value()->get(), sink);
+        return read_open_file(fd.value()->fd.get(), sink);
     }
 
     IoStatus write_file(const std::filesystem::path& path, std::string_view bytes) override {
@@ -340,7 +345,7 @@ public:
             if (::unlink(to.c_str()) != 0) return last_error();
         }
         ObservedBuffer seen(observe);
-        if (auto copied = copy_open_file(source.value()->get(), AT_FDCWD, to.c_str(), observe ? &seen : nullptr);
+        if (auto copied = copy_open_file(*source.value(), AT_FDCWD, to.c_str(), observe ? &seen : nullptr);
             !copied)
             return copied;
         give_to_folder_owner(to);
@@ -350,7 +355,7 @@ public:
     IoStatus copy_to_new_file(const std::filesystem::path& from, const std::filesystem::path& to) override {
         auto source = open_regular(from);
         if (!source) return IoStatus::failure(source.error());
-        if (auto copied = copy_open_file(source.value()->get(), AT_FDCWD, to.c_str(), nullptr); !copied)
+        if (auto copied = copy_open_file(*source.value(), AT_FDCWD, to.c_str(), nullptr); !copied)
             return copied;
         give_to_folder_owner(to);
         return {};
@@ -411,7 +416,7 @@ public:
     IoStatus read_blocks(const OpenFolder& in, const std::string& name, ByteSink& sink) override {
         auto fd = open_regular(fd_of(in), name.c_str());
         if (!fd) return IoStatus::failure(fd.error());
-        return read_open_file(fd.value()->get(), sink);
+        return read_open_file(fd.value()->fd.get(), sink);
     }
     IoResult<std::string> read_link(const OpenFolder& in, const std::string& name) override {
         return link_text(fd_of(in), name.c_str());
@@ -422,13 +427,13 @@ public:
         if (!file_a) return IoResult<bool>::failure(file_a.error());
         auto file_b = open_regular(fd_of(b), b_name.c_str());
         if (!file_b) return IoResult<bool>::failure(file_b.error());
-        return same_open_files(file_a.value()->get(), file_b.value()->get(), buffer);
+        return same_open_files(file_a.value()->fd.get(), file_b.value()->fd.get(), buffer);
     }
     IoStatus copy_file(const OpenFolder& from, const std::string& from_name, const OpenFolder& to,
                        const std::string& to_name, ByteSink* through) override {
         auto source = open_regular(fd_of(from), from_name.c_str());
         if (!source) return IoStatus::failure(source.error());
-        if (auto copied = copy_open_file(source.value()->get(), fd_of(to), to_name.c_str(), through); !copied)
+        if (auto copied = copy_open_file(*source.value(), fd_of(to), to_name.c_str(), through); !copied)
             return copied;
         give_to_folder_owner(quendrel::in(to, to_name));
         return {};
