@@ -6,8 +6,12 @@
 
 namespace quendrel {
 
+std::filesystem::path managed_folder_of(const std::filesystem::path& target) {
+    return parent_of(target) / managed_folder_name;
+}
+
 std::filesystem::path managed_path(const std::filesystem::path& target, std::string_view suffix) {
-    return parent_of(target) / managed_folder_name / with_extension_appended(name_of(target), suffix);
+    return managed_folder_of(target) / with_extension_appended(name_of(target), suffix);
 }
 
 std::filesystem::path with_extension_appended(const std::filesystem::path& path, std::string_view suffix) {

@@ -16,6 +16,9 @@ inline constexpr std::string_view old_suffix = "old";             // the set ver
 inline constexpr std::string_view backup_old_suffix = "bakbv.old";  // the previous backup moved aside
 inline constexpr std::string_view absent_old_suffix = "absent.old"; // the superseded marker
 
+// "{parent}/.quendrel" for an expanded target path.
+std::filesystem::path managed_folder_of(const std::filesystem::path& target);
+
 // "{parent}/.quendrel/{file name}.{suffix}" for an expanded target path.
 std::filesystem::path managed_path(const std::filesystem::path& target, std::string_view suffix);
 

@@ -50,7 +50,7 @@ std::vector<path> written_folders(const ItemPlan& plan, RealFolders& real_folder
     }
     std::vector<path> folders;
     if (real->second) folders.push_back(*real->second);
-    folders.push_back(parent / managed_folder_name);
+    folders.push_back(managed_folder_of(plan.live));
     if (plan.kind == TargetKind::Folder) folders.push_back(plan.live);
     return folders;
 }

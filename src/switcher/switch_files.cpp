@@ -11,7 +11,6 @@
 #include "base/language_flag.h"
 #include "base/text_format.h"
 #include "paths/managed_folder.h"
-#include "paths/path_parts.h"
 #include "platform/ownership.h"
 #include "switcher/file_tree.h"
 #include "switcher/fingerprint.h"
@@ -177,7 +176,7 @@ Step run_steps(const ItemPlan& plan, std::size_t first, std::size_t end, Journal
 }
 
 Step stage_item(const ItemPlan& plan, Journal& journal, Progress& progress) {
-    const path managed = managed_path(plan.live, new_suffix).parent_path();
+    const path managed = managed_folder_of(plan.live);
     auto made = make_folders(managed);
     if (!made) return fail(switch_error_for(managed, made.error()));
     for (const auto& folder : made.value()) journal.push_back({JournalEntry::Kind::CreatedFolder, folder, {}});
@@ -190,7 +189,7 @@ Step flush_file_systems(const std::vector<ItemPlan>& plans) {
     std::set<std::uint64_t> flushed;
     std::unordered_set<std::string> seen;  // many targets share a managed folder
     for (const ItemPlan& plan : plans) {
-        const path managed = parent_of(plan.live) / managed_folder_name;
+        const path managed = managed_folder_of(plan.live);
         if (!seen.insert(managed.native()).second) continue;
         auto info = file_ops().entry_info(managed);
         if (!info) return fail(switch_error_for(managed, info.error()));

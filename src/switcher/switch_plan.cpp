@@ -29,7 +29,7 @@ using Kind = PlannedStep::Kind;
 // and the name worked out once for all six.
 struct HelperNames {
     explicit HelperNames(const path& live)
-        : folder(parent_of(live) / managed_folder_name),
+        : folder(managed_folder_of(live)),
           name(name_of(live).native() + '.'),
           staged(helper(new_suffix)),
           old(helper(old_suffix)),
@@ -310,10 +310,10 @@ void clean_up(const std::vector<ItemPlan>& plans) {
     // Helper names by managed folder; a name alone needs no path of its own.
     std::map<path, std::vector<std::string>> helpers;
     for (const ItemPlan& plan : plans) {
-        const std::string name = name_of(plan.live).native() + '.';
-        auto& names = helpers[parent_of(plan.live) / managed_folder_name];
+        const HelperNames names(plan.live);
+        auto& in_folder = helpers[names.folder];
         for (std::string_view suffix : {old_suffix, backup_old_suffix, absent_old_suffix})
-            names.push_back(name + std::string(suffix));
+            in_folder.push_back(names.name + std::string(suffix));
     }
     for (const auto& [folder_path, names] : helpers) {
         if (auto folder = file_ops().open_folder(folder_path)) {
