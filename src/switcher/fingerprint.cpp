@@ -11,9 +11,9 @@ using std::filesystem::path;
 
 // Hashes the stream of the entry as the walk reads (and copies) it.
 IoResult<Fingerprint> hash_while_streaming(const path& source, const path* destination,
-                                           CopyOwnership ownership = {}) {
+                                           CopyOwnership ownership = {}, HeldFolders* held = nullptr) {
     HashStream hash;
-    if (auto streamed = stream_entry(source, destination, &hash, ownership); !streamed)
+    if (auto streamed = stream_entry(source, destination, &hash, ownership, held); !streamed)
         return IoResult<Fingerprint>::failure(streamed.error());
     return hash.value();
 }
@@ -54,14 +54,14 @@ std::optional<Fingerprint> content_hash(const path& path) {
 }
 
 IoResult<Fingerprint> copy_with_fingerprint(const path& source, const path& destination, bool folder,
-                                            CopyOwnership ownership) {
+                                            CopyOwnership ownership, HeldFolders* held) {
     auto from = look_at(source);
     if (!from) return IoResult<Fingerprint>::failure(from.error());
     const EntryType type = from.value().info.type;
     if (type == EntryType::Missing) return IoResult<Fingerprint>::failure(IoError{ENOENT});
     if (type != (folder ? EntryType::Folder : EntryType::File))
         return IoResult<Fingerprint>::failure(IoError{folder ? ENOTDIR : EINVAL});
-    return hash_while_streaming(from.value().where, &destination, ownership);
+    return hash_while_streaming(from.value().where, &destination, ownership, held);
 }
 
 }  // namespace quendrel

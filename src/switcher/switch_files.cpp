@@ -120,6 +120,7 @@ struct Progress {
     SwitchOutcome outcome;
     WriteLoans loans;
     bool gives_files_away;  // asked once, not for every file
+    HeldFolders staging_folders;  // many items share their folders
 };
 
 Step stage(const PlannedStep& step, const ItemPlan& plan, Journal& journal, Progress& progress) {
@@ -130,10 +131,12 @@ Step stage(const PlannedStep& step, const ItemPlan& plan, Journal& journal, Prog
     if (plan.set_version) {
         auto ownership = version_ownership(plan.live, progress.gives_files_away);
         if (!ownership) return fail(ownership.error());
-        auto copied = copy_with_fingerprint(step.from, step.to, folder, ownership.value());
+        auto copied = copy_with_fingerprint(step.from, step.to, folder, ownership.value(), &progress.staging_folders);
         if (!copied) return fail(switch_error_for(step.to, copied.error()));
         progress.outcome.fingerprints[plan.target_id] = copied.value();
-    } else if (auto copied = stream_entry(step.from, &step.to, nullptr, {CopyOwnership::Kind::Source}); !copied) {
+    } else if (auto copied = stream_entry(step.from, &step.to, nullptr, {CopyOwnership::Kind::Source},
+                                          &progress.staging_folders);
+               !copied) {
         return fail(switch_error_for(step.to, copied.error()));
     }
     // A copy of a read-only folder can only be moved into place with write permission of its own.
@@ -264,6 +267,7 @@ Step apply_plans(SwitchJournal& planned, const BeforePlacing& before_placing, Jo
         if (!changed) return fail(changed.error());
         if (auto restaged = restage(plans, changed.value(), journal, progress); !restaged) return restaged;
     }
+    progress.staging_folders = {};
     if (auto kept = keep_differing_backups(planned, compared); !kept) return kept;
     if (auto flushed = flush_file_systems(plans); !flushed) return flushed;
     for (const ItemPlan& plan : plans) {
@@ -293,7 +297,7 @@ Result<SwitchOutcome, SwitchError> carry_out(SwitchJournal planned, const Record
     if (!loans) return Outcome::failure(loans.error());
     planned.lent = std::move(loans.value());
     if (auto written = write_journal(planned); !written) return Outcome::failure(written.error());
-    Progress progress{{}, planned.lent, may_give_files_away()};
+    Progress progress{{}, planned.lent, may_give_files_away(), {}};
     Journal journal;
     const auto undo = [&](SwitchError error) {
         return Outcome::failure(roll_back_switch(std::move(error), journal, progress, plans));

@@ -232,6 +232,16 @@ std::vector<std::map<path, bool>> expected_presence(const ItemPlan& plan) {
     return after;
 }
 
+// Most helpers are files; a folder, or what could not go that way, goes as a tree.
+void remove_helpers(const path& folder_path, const std::vector<std::string>& names) {
+    auto folder = file_ops().open_folder(folder_path);
+    if (!folder) return;
+    const auto removed = file_ops().remove_files(*folder.value(), names);
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (!removed[i] && removed[i].error().code != ENOENT) best_effort(remove_path(folder_path / names[i]));
+    }
+}
+
 }  // namespace
 
 bool helper_names_collide(const path& live, const path& other_live) {
@@ -307,22 +317,21 @@ Journal journal_of(const ItemPlan& plan, std::size_t done) {
 }
 
 void clean_up(const std::vector<ItemPlan>& plans) {
-    // Helper names by managed folder; a name alone needs no path of its own.
+    // Helper names by managed folder; a name alone needs no path of its own. Only what a step of the
+    // finished plan moved there is looked for: the other helper names were never made.
     std::map<path, std::vector<std::string>> helpers;
     for (const ItemPlan& plan : plans) {
         const HelperNames names(plan.live);
         auto& in_folder = helpers[names.folder];
-        for (std::string_view suffix : {old_suffix, backup_old_suffix, absent_old_suffix})
-            in_folder.push_back(names.name + std::string(suffix));
-    }
-    for (const auto& [folder_path, names] : helpers) {
-        if (auto folder = file_ops().open_folder(folder_path)) {
-            // Most helpers are files; a folder, or what could not go that way, goes as a tree.
-            const auto removed = file_ops().remove_files(*folder.value(), names);
-            for (std::size_t i = 0; i < names.size(); ++i) {
-                if (!removed[i] && removed[i].error().code != ENOENT) best_effort(remove_path(folder_path / names[i]));
+        for (const PlannedStep& s : plan.steps) {
+            if (s.kind != Kind::Rename) continue;
+            for (const path* superseded : {&names.old, &names.backup_old, &names.absent_old}) {
+                if (s.to == *superseded) in_folder.push_back(superseded->filename().native());
             }
         }
+    }
+    for (const auto& [folder_path, names] : helpers) {
+        if (!names.empty()) remove_helpers(folder_path, names);
         best_effort(file_ops().remove_empty_folder(folder_path));
     }
 }
