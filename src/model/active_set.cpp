@@ -1,6 +1,6 @@
 #include "model/active_set.h"
 
-#include <algorithm>
+#include <unordered_map>
 
 #include "model/find_by_id.h"
 #include "paths/stored_path.h"
@@ -12,10 +12,11 @@ bool is_first_set(const Program& program, Id set_id) {
     return !program.sets.empty() && program.sets.front().id == set_id;
 }
 
-const Alternative* first_alternative_for(const ConfigSet& set, Id target_id) {
-    auto found = std::find_if(set.files.begin(), set.files.end(),
-                              [&](const Alternative& alternative) { return alternative.target == target_id; });
-    return found == set.files.end() ? nullptr : &*found;
+// The first of the set's files for each target, found in one pass: a set can have thousands.
+std::unordered_map<Id, const Alternative*> first_alternatives(const ConfigSet& set) {
+    std::unordered_map<Id, const Alternative*> first;
+    for (const Alternative& alternative : set.files) first.try_emplace(alternative.target, &alternative);
+    return first;
 }
 
 }  // namespace
@@ -36,10 +37,12 @@ void set_active(State& state, const Program& program, Id set_id) {
 
 std::map<Id, std::optional<std::filesystem::path>> set_sources(const Program& program, Id set_id) {
     const ConfigSet* set = is_first_set(program, set_id) ? nullptr : find_by_id(program.sets, set_id);
+    const auto alternatives = set ? first_alternatives(*set) : std::unordered_map<Id, const Alternative*>{};
     std::map<Id, std::optional<std::filesystem::path>> sources;
     for (const Target& target : program.targets) {
-        const Alternative* alternative = set ? first_alternative_for(*set, target.id) : nullptr;
-        sources[target.id] = alternative ? std::optional(expand_path(alternative->path)) : std::nullopt;
+        const auto found = alternatives.find(target.id);
+        sources[target.id] =
+            found != alternatives.end() ? std::optional(expand_path(found->second->path)) : std::nullopt;
     }
     return sources;
 }

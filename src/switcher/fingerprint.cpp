@@ -18,9 +18,9 @@ IoResult<Fingerprint> hash_while_streaming(const path& source, const path* desti
     return hash.value();
 }
 
-// A source to copy and what it is itself. The walk opens the source's folder following the links on
-// the way, as resolving them would, so only a source that is itself a link, or whose name the walk
-// cannot take apart (a trailing "/", "." or ".."), is resolved first.
+// A source to copy or fingerprint and what it is itself. The walk opens the source's folder following
+// the links on the way, as resolving them would, so only a source that is itself a link, a relative
+// path, or one whose name the walk cannot take apart (a trailing "/", "." or ".."), is resolved first.
 struct Source {
     path where;
     EntryInfo info;
@@ -28,7 +28,7 @@ struct Source {
 
 IoResult<Source> look_at(const path& source) {
     const path name = source.filename();
-    if (!name.empty() && name != "." && name != "..") {
+    if (source.is_absolute() && !name.empty() && name != "." && name != "..") {
         auto info = file_ops().entry_info(source);
         if (!info) return IoResult<Source>::failure(info.error());
         if (info.value().type != EntryType::Link) return Source{source, info.value()};
@@ -43,12 +43,11 @@ IoResult<Source> look_at(const path& source) {
 }  // namespace
 
 std::optional<Fingerprint> content_hash(const path& path) {
-    auto info = file_ops().resolved_info(path);
-    if (!info) return std::nullopt;
-    if (info.value().type != EntryType::File && info.value().type != EntryType::Folder) return std::nullopt;
-    auto resolved = file_ops().resolve_links(path);
-    if (!resolved) return std::nullopt;
-    auto hash = hash_while_streaming(resolved.value(), nullptr);
+    auto from = look_at(path);
+    if (!from) return std::nullopt;
+    const EntryType type = from.value().info.type;
+    if (type != EntryType::File && type != EntryType::Folder) return std::nullopt;
+    auto hash = hash_while_streaming(from.value().where, nullptr);
     if (!hash) return std::nullopt;
     return hash.value();
 }
