@@ -336,8 +336,9 @@ Result<SwitchOutcome, SwitchError> switch_files(const std::vector<SwitchItem>& i
     for (const SwitchItem* item : selected) {
         if (auto checked = check_item(*item); !checked) return Outcome::failure(checked.error());
     }
-    if (auto checked = check_live_sides(selected, unselected, others); !checked) return Outcome::failure(checked.error());
-    auto plans = plan_items(selected);
+    auto live_present = check_live_sides(selected, unselected, others);
+    if (!live_present) return Outcome::failure(live_present.error());
+    auto plans = plan_items(selected, live_present.value());
     if (!plans) return Outcome::failure(plans.error());
     if (plans.value().empty()) {
         SwitchOutcome outcome;

@@ -114,8 +114,8 @@ std::string created_note(const path& live) {
 
 class Planner {
 public:
-    Planner(const SwitchItem& item, ItemPlan& plan, HelperListing& listing)
-        : item_(item), names_(item.live), plan_(plan), listing_(listing) {}
+    Planner(const SwitchItem& item, bool live_present, ItemPlan& plan, HelperListing& listing)
+        : item_(item), live_present_(live_present), names_(item.live), plan_(plan), listing_(listing) {}
 
     Status<SwitchError> plan() {
         if (!listing_.listed(names_.folder)) {
@@ -162,9 +162,7 @@ private:
         // The original did not exist: going back to it leaves the target missing.
         const bool restore_absent = !item_.new_source && !backup && absent == EntryType::File;
         if (!restore_absent) step(Kind::Copy, source_path_for(item_.live, item_.new_source), names_.staged);
-        auto live = entry_exists(item_.live);
-        if (!live) return fail(live.error());
-        auto aside = live.value() ? move_live_aside(backup, absent) : note_missing_live(backup, absent, restore_absent);
+        auto aside = live_present_ ? move_live_aside(backup, absent) : note_missing_live(backup, absent, restore_absent);
         if (!aside) return aside;
         if (restore_absent) {
             step(Kind::Rename, names_.absent, names_.absent_old);
@@ -210,6 +208,7 @@ private:
     }
 
     const SwitchItem& item_;
+    bool live_present_;
     HelperNames names_;
     ItemPlan& plan_;
     HelperListing& listing_;
@@ -255,14 +254,16 @@ bool helper_names_collide(const path& live, const path& other_live) {
     return false;
 }
 
-Result<std::vector<ItemPlan>, SwitchError> plan_items(const std::vector<const SwitchItem*>& items) {
+Result<std::vector<ItemPlan>, SwitchError> plan_items(const std::vector<const SwitchItem*>& items,
+                                                      const std::vector<bool>& live_present) {
     std::vector<ItemPlan> plans;
     plans.reserve(items.size());
     HelperListing listing;
-    for (const SwitchItem* item : items) {
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const SwitchItem* item = items[i];
         ItemPlan& plan = plans.emplace_back(
             ItemPlan{item->target_id, item->live, item->kind, item->new_source.has_value(), {}, {}, {}});
-        if (auto planned = Planner(*item, plan, listing).plan(); !planned)
+        if (auto planned = Planner(*item, live_present[i], plan, listing).plan(); !planned)
             return Result<std::vector<ItemPlan>, SwitchError>::failure(planned.error());
     }
     return plans;
