@@ -169,21 +169,31 @@ IoResult<Located> locate(const path& p) {
     return Located{std::move(folder.value()), name.native()};
 }
 
+IoResult<LookedAt> look_at(HeldFolder& held, const path& p) {
+    auto where = held_place(held, p);
+    if (!where) return IoResult<LookedAt>::failure(where.error());
+    auto info = file_ops().entry_info(*where.value().folder, where.value().name);
+    if (!info) return IoResult<LookedAt>::failure(info.error());
+    return LookedAt{where.value().folder, std::move(where.value().name), info.value()};
+}
+
+IoStatus stream_looked_at(const LookedAt& source, const path* destination, HashStream* hash, CopyOwnership ownership,
+                          HeldFolder& copies) {
+    TreeStreamer streamer(hash, ownership);
+    if (destination == nullptr) return streamer.entry(*source.folder, source.name, source.info, nullptr);
+    auto to = held_place(copies, *destination);
+    if (!to) return failed(to.error());
+    const Place place{*to.value().folder, to.value().name};
+    return streamer.entry(*source.folder, source.name, source.info, &place);
+}
+
 IoStatus stream_entry(const path& source, const path* destination, HashStream* hash, CopyOwnership ownership,
                       HeldFolders* held) {
     HeldFolders for_this_call;
     HeldFolders& folders = held ? *held : for_this_call;
-    auto from = held_place(folders.sources, source);
+    auto from = look_at(folders.sources, source);
     if (!from) return failed(from.error());
-    const OpenFolder& from_folder = *from.value().folder;
-    auto info = file_ops().entry_info(from_folder, from.value().name);
-    if (!info) return failed(info.error());
-    TreeStreamer streamer(hash, ownership);
-    if (destination == nullptr) return streamer.entry(from_folder, from.value().name, info.value(), nullptr);
-    auto to = held_place(folders.copies, *destination);
-    if (!to) return failed(to.error());
-    const Place place{*to.value().folder, to.value().name};
-    return streamer.entry(from_folder, from.value().name, info.value(), &place);
+    return stream_looked_at(from.value(), destination, hash, ownership, folders.copies);
 }
 
 }  // namespace quendrel

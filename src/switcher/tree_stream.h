@@ -45,6 +45,15 @@ struct HeldFolders {
     HeldFolder sources, copies;
 };
 
+// An entry a walk starts from: a name in its open folder, and what is there itself (never followed).
+struct LookedAt {
+    const OpenFolder* folder;
+    std::string name;
+    EntryInfo info;
+};
+// Looks at `p` itself in its folder, opened through `held`.
+IoResult<LookedAt> look_at(HeldFolder& held, const std::filesystem::path& p);
+
 // The entry `source` itself (never followed). With `hash`, feeds the fingerprint's byte stream of the
 // entry into it. With `destination`, recreates the entry there, in a folder that exists, where nothing
 // exists yet; the file bytes hashed are those written, so the stream is that of the copy. The
@@ -53,6 +62,9 @@ struct HeldFolders {
 // opened for this call only.
 IoStatus stream_entry(const std::filesystem::path& source, const std::filesystem::path* destination,
                       HashStream* hash, CopyOwnership ownership = {}, HeldFolders* held = nullptr);
+// The same for an entry already looked at; `copies` holds the destination's folder.
+IoStatus stream_looked_at(const LookedAt& source, const std::filesystem::path* destination, HashStream* hash,
+                          CopyOwnership ownership, HeldFolder& copies);
 
 // The entries of a folder in the order the fingerprint takes them.
 struct NamedEntry {
