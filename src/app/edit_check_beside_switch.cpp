@@ -7,8 +7,8 @@
 namespace quendrel {
 namespace {
 
-// A request to end the process, held back by the switch, stops it instead: nobody may be there to
-// answer (at a logout), and the box that was open is closed by then.
+// A request to end the process that the switch holds back stops it: nobody may be there to answer
+// (at a logout). A box open when it comes is closed for it (platform/boxes_closed_on_termination.h).
 BoxAnswer answer_unless_ending(const EditQuestion& question, const std::string& text) {
     if (termination_request_held()) return BoxAnswer::Cancel;
     const BoxAnswer answer = question.ask(text);
