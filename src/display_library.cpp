@@ -16,7 +16,7 @@ namespace {
 
 class HeldToolkit : public DisplayLibrary::Toolkit {
 public:
-    explicit HeldToolkit(const std::string& program) : toolkit_(program) {}
+    HeldToolkit(const std::string& program, int termination_notice) : toolkit_(program, termination_notice) {}
 
 private:
     quendrel::Toolkit toolkit_;
@@ -26,8 +26,8 @@ class InProcessDisplay : public DisplayLibrary {
 public:
     bool x11_display_reachable() override { return quendrel::x11_display_reachable(); }
 
-    std::unique_ptr<Toolkit> start_toolkit(const std::string& program) override {
-        return std::make_unique<HeldToolkit>(program);
+    std::unique_ptr<Toolkit> start_toolkit(const std::string& program, int termination_notice) override {
+        return std::make_unique<HeldToolkit>(program, termination_notice);
     }
 
     MessageBoxes& message_boxes() override { return system_message_boxes(); }

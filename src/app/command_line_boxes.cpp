@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "platform/display.h"
+#include "platform/termination.h"
 
 namespace quendrel {
 
@@ -21,7 +22,7 @@ bool CommandLineBoxes::shows_real_boxes() {
 void CommandLineBoxes::prepare(const std::string& text) {
     if (!shows_real_boxes()) return;
     std::cerr << text << std::endl;
-    if (!toolkit_) toolkit_ = std::make_unique<Toolkit>("quendrel");
+    if (!toolkit_) toolkit_ = std::make_unique<Toolkit>("quendrel", termination_notice());
 }
 
 void CommandLineBoxes::information(const std::string& text) {

@@ -1,9 +1,21 @@
 #include "app/edit_check_beside_switch.h"
 
 #include "model/state_file.h"
+#include "platform/termination.h"
 #include "switcher/copy_back.h"
 
 namespace quendrel {
+namespace {
+
+// A request to end the process that the switch holds back stops it: nobody may be there to answer
+// (at a logout). A box open when it comes is closed for it (platform/boxes_closed_on_termination.h).
+BoxAnswer answer_unless_ending(const EditQuestion& question, const std::string& text) {
+    if (termination_request_held()) return BoxAnswer::Cancel;
+    const BoxAnswer answer = question.ask(text);
+    return termination_request_held() ? BoxAnswer::Cancel : answer;
+}
+
+}  // namespace
 
 EditCheckBesideSwitch::EditCheckBesideSwitch(const std::vector<Program>& programs, State& state, Id program)
     : state_(state) {
@@ -22,7 +34,7 @@ BeforePlacing EditCheckBesideSwitch::before_placing(EditQuestion question) {
     return [this, question = std::move(question)]() -> Settled {
         const std::vector<ChangedFile> changed = changed_.get();
         if (changed.empty()) return std::vector<std::filesystem::path>{};
-        const BoxAnswer answer = question.ask(changed_files_message(changed));
+        const BoxAnswer answer = answer_unless_ending(question, changed_files_message(changed));
         if (answer == BoxAnswer::No) return std::vector<std::filesystem::path>{};
         if (answer != BoxAnswer::Yes) {
             cancelled_ = true;

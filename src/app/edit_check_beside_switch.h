@@ -35,7 +35,8 @@ public:
     // The switch's hook: waits for the list and, when something was edited, asks. Yes copies the
     // edits back into the active set's files (their fingerprints go into the state, which is saved)
     // and answers those files, so the switch stages them again; No goes on; anything else stops the
-    // switch with the cancelled text. Valid while this object lives.
+    // switch with the cancelled text, and so does a request to end the process that the switch holds
+    // back before or while it asks. Valid while this object lives.
     BeforePlacing before_placing(EditQuestion question);
 
     // Whether the user cancelled the switch.

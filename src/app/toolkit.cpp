@@ -2,13 +2,17 @@
 
 #include <QApplication>
 
+#include "platform/boxes_closed_on_termination.h"
+
 namespace quendrel {
 
 class Toolkit::Running {
 public:
-    explicit Running(const std::string& program) : program_(program), argv_{program_.data(), nullptr} {
+    Running(const std::string& program, int termination_notice)
+        : program_(program), argv_{program_.data(), nullptr} {
         application_ = std::make_unique<QApplication>(argc_, argv_);
         QApplication::setQuitOnLastWindowClosed(false);
+        boxes_closed_on_termination_ = std::make_unique<BoxesClosedOnTermination>(termination_notice);
     }
 
 private:
@@ -17,9 +21,11 @@ private:
     int argc_ = 1;
     char* argv_[2];
     std::unique_ptr<QApplication> application_;
+    std::unique_ptr<BoxesClosedOnTermination> boxes_closed_on_termination_;  // goes before the application
 };
 
-Toolkit::Toolkit(const std::string& program) : running_(std::make_unique<Running>(program)) {}
+Toolkit::Toolkit(const std::string& program, int termination_notice)
+    : running_(std::make_unique<Running>(program, termination_notice)) {}
 
 Toolkit::~Toolkit() = default;
 

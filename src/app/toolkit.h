@@ -9,8 +9,11 @@ namespace quendrel {
 
 class Toolkit {
 public:
-    // Needs a reachable display (display_reachable() in platform/display.h), or Qt aborts.
-    explicit Toolkit(const std::string& program);
+    // Needs a reachable display (display_reachable() in platform/display.h), or Qt aborts. A box open
+    // while a switch holds back a request to end the process is closed (Cancel) once
+    // `termination_notice` says so: pass termination_notice() of the code that switches
+    // (platform/termination.h).
+    Toolkit(const std::string& program, int termination_notice);
     ~Toolkit();
     Toolkit(const Toolkit&) = delete;
     Toolkit& operator=(const Toolkit&) = delete;

@@ -23,6 +23,7 @@
 #include "platform/instance_events.h"
 #include "platform/message_boxes.h"
 #include "platform/program_icon.h"
+#include "platform/termination.h"
 #include "switcher/switch_session.h"
 #include "tray/tray_menu.h"
 
@@ -109,7 +110,7 @@ int run_tray_application(const std::string& argv0, const TrayInstance& instance,
         std::cerr << event_loop_error_text(*no_display) << std::endl;
         return tray_start_failed;
     }
-    Toolkit toolkit(argv0);
+    Toolkit toolkit(argv0, termination_notice());
     UiPostTarget posts;
     if (instance.error) return fail_with_box(*instance.error);
 

@@ -5,7 +5,7 @@
 namespace quendrel {
 
 // While one exists, such a request is held back. Created and ended on one thread; never nested. A
-// signal the process ignores stays ignored.
+// signal the process ignores stays ignored and is not held.
 class TerminationDeferral {
 public:
     TerminationDeferral();
@@ -13,5 +13,18 @@ public:
     TerminationDeferral(const TerminationDeferral&) = delete;
     TerminationDeferral& operator=(const TerminationDeferral&) = delete;
 };
+
+// Whether a deferral holds a request back now: a switch asks no question then, since nobody may be
+// there to answer it.
+bool termination_request_held();
+
+// A descriptor that becomes readable when a deferral holds a request back, for an event loop to
+// watch: a box open in the middle of a switch is closed then, so that the switch can end. -1 when
+// none could be made. The program users run holds this code twice (once in its display library):
+// the copy that switches hands its descriptor to the one that shows the boxes.
+int termination_notice();
+
+// Empties a notice (of this copy or another), so that it becomes readable again at the next request.
+void take_termination_notice(int notice);
 
 }  // namespace quendrel

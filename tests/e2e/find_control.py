@@ -9,27 +9,26 @@ import sys
 import pyatspi
 
 
-def state_of(node):
-    try:
-        return node.getState()
-    except Exception:  # a node that went away while we looked
-        return None
+class TreeChanged(Exception):
+    """A node went away while the tree was walked: the matches counted so far cannot be trusted."""
 
 
 def matches(node, role, name, depth=0):
-    if node is None or depth > 60:
-        return
-    state = state_of(node)
-    # What is not shown holds nothing shown; skipping it keeps the walk short.
-    if depth > 1 and (state is None or not state.contains(pyatspi.STATE_SHOWING)):
+    if depth > 60:
         return
     try:
+        state = node.getState()
+        # What is not shown holds nothing shown; skipping it keeps the walk short.
+        if depth > 1 and not state.contains(pyatspi.STATE_SHOWING):
+            return
         if node.getRoleName() == role and node.name == name and state.contains(pyatspi.STATE_SHOWING):
             yield node
         children = [node.getChildAtIndex(i) for i in range(node.childCount)]
-    except Exception:
-        return
+    except Exception as error:
+        raise TreeChanged() from error
     for child in children:
+        if child is None:
+            raise TreeChanged()
         yield from matches(child, role, name, depth + 1)
 
 
@@ -46,15 +45,20 @@ def main():
         app = desktop.getChildAtIndex(index)
         if app is None or app.name != application:
             continue
-        for n, found in enumerate(matches(app, role, name)):
-            if n != wanted:
+        try:
+            # The n-th match counts every match before it, so a walk that lost a part of the tree
+            # would name another control: such a walk finds nothing, and the caller looks again.
+            found = next((node for n, node in enumerate(matches(app, role, name)) if n == wanted), None)
+            if found is None:
                 continue
             box = found.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
             state = found.getState()
-            print(box.x, box.y, box.width, box.height,
-                  "checked" if state.contains(pyatspi.STATE_CHECKED) else "unchecked",
-                  "focused" if state.contains(pyatspi.STATE_FOCUSED) else "unfocused")
-            return 0
+        except Exception:  # TreeChanged, or the control went away since
+            return 1
+        print(box.x, box.y, box.width, box.height,
+              "checked" if state.contains(pyatspi.STATE_CHECKED) else "unchecked",
+              "focused" if state.contains(pyatspi.STATE_FOCUSED) else "unfocused")
+        return 0
     return 1
 
 

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <csignal>
 #include <set>
 #include <sstream>
 
@@ -91,6 +92,22 @@ protected:
 
     bool settings_window_visible() const {
         return desktop.x_tool("xdotool", {"search", "--onlyvisible", "--name", "^Quendrel$"}).exit_code == 0;
+    }
+
+    std::filesystem::path files() const { return user.file("game.ini").parent_path(); }
+    std::filesystem::path state_file() const { return user.data_folder() / "state.json"; }
+    bool journal_exists() const { return std::filesystem::exists(user.data_folder() / "switch-journal.json"); }
+
+    std::size_t boxes_open() const {
+        const Finished found = desktop.x_tool("xdotool", {"search", "--onlyvisible", "--name", "^Quendrel$"});
+        return static_cast<std::size_t>(std::ranges::count(found.out, '\n'));
+    }
+
+    // Ended by the signal, as it would have ended without a switch running.
+    static void expect_ended_by(QProcess& process, int signal_number) {
+        ASSERT_TRUE(process.waitForFinished(20000));
+        EXPECT_EQ(process.exitStatus(), QProcess::CrashExit);
+        EXPECT_EQ(process.exitCode(), signal_number) << process.readAllStandardError().toStdString();
     }
 
     Desktop desktop;
@@ -203,9 +220,6 @@ protected:
     }
 
     std::filesystem::path box_log() const { return user.home() / "boxes.txt"; }
-    std::filesystem::path files() const { return user.file("game.ini").parent_path(); }
-    std::filesystem::path state_file() const { return user.data_folder() / "state.json"; }
-    bool journal_exists() const { return std::filesystem::exists(user.data_folder() / "switch-journal.json"); }
 
     void press_hotkey() const { ASSERT_EQ(desktop.x_tool("xdotool", {"key", "ctrl+alt+1"}).exit_code, 0); }
 
@@ -216,11 +230,6 @@ protected:
         return count;
     }
     std::size_t questions() const { return boxes_saying("The following files were modified"); }
-
-    std::size_t boxes_open() const {
-        const Finished found = desktop.x_tool("xdotool", {"search", "--onlyvisible", "--name", "^Quendrel$"});
-        return static_cast<std::size_t>(std::ranges::count(found.out, '\n'));
-    }
 
     // Presses the hotkey again and waits for the question.
     void ask() const {
@@ -280,14 +289,14 @@ TEST_F(EditQuestionOnDesktop, TheHotkeyPressedAgainWhileTheQuestionIsOpenStartsN
     EXPECT_TRUE(live_file_is(user, "edited\n"));
 }
 
-// A request to end the program (a logout, a kill) while the question is open waits for the answer,
-// and the switch is undone before the program ends.
-TEST_F(EditQuestionOnDesktop, AnEndRequestWhileTheQuestionIsOpenWaitsUntilTheSwitchIsUndone) {
+// A request to end the program (a logout, a kill) while the question is open does not wait for an
+// answer: the box closes as Cancel, the switch is undone and the program ends by the signal.
+TEST_F(EditQuestionOnDesktop, AnEndRequestWhileTheQuestionIsOpenCancelsItAndEndsTheProgram) {
     ASSERT_NO_FATAL_FAILURE(ask());
+    ASSERT_TRUE(wait_until([&] { return boxes_open() == 1; }));
+    ASSERT_TRUE(journal_exists()) << "the question comes once the switch has staged its copy";
     tray->terminate();
-    ASSERT_TRUE(desktop.answer_box("Escape"));
-    ASSERT_TRUE(tray->waitForFinished(20000));
-    EXPECT_EQ(tray->exitStatus(), QProcess::CrashExit) << "ended by the request's signal";
+    expect_ended_by(*tray, SIGTERM);
     expect_nothing_switched();
 }
 
@@ -315,6 +324,37 @@ TEST_F(EditQuestionOnDesktop, ASwitchFromAnotherProcessFollowsOnceTheQuestionIsA
     EXPECT_EQ(read_text(state_file()).find("\"1\":"), std::string::npos) << read_text(state_file());
     EXPECT_TRUE(wait_until([&] { return user.tray_shows("Game: Default"); })) << read_text(user.tray_dump());
     EXPECT_EQ(questions(), 1u) << read_text(box_log());
+}
+
+// Fast was put in place from the command line and its live file edited since, so switching back from
+// the command line asks in a real box (the program users run, which loads its display for it).
+class EditQuestionOfTheCommandLine : public ShellOnDesktop {
+protected:
+    void SetUp() override {
+        ShellOnDesktop::SetUp();
+        const Finished switched = user.run({"--activate", "Game", "Fast"});
+        ASSERT_EQ(switched.exit_code, 0) << switched.err;
+        write_text(user.file("game.ini"), "edited\n");
+        files_before = snapshot(files());
+        state_before = read_text(state_file());
+    }
+
+    TreeSnapshot files_before;
+    std::string state_before;
+};
+
+// An end request (a logout, a kill) while the box is open: the box closes as Cancel, the staged copy
+// goes and the program ends by the signal.
+TEST_F(EditQuestionOfTheCommandLine, AnEndRequestWhileTheQuestionIsOpenCancelsItAndEndsTheProgram) {
+    auto run = user.start({"--activate", "Game", "Default"});
+    ASSERT_TRUE(wait_until([&] { return boxes_open() == 1 && journal_exists(); }))
+        << run->readAllStandardError().toStdString();
+    run->terminate();
+    expect_ended_by(*run, SIGTERM);
+    EXPECT_NE(run->readAllStandardError().toStdString().find("The following files were modified"), std::string::npos);
+    EXPECT_EQ(snapshot(files()), files_before);
+    EXPECT_EQ(read_text(state_file()), state_before);
+    EXPECT_FALSE(journal_exists());
 }
 
 struct QuitCase {

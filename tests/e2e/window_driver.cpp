@@ -49,22 +49,32 @@ QProcess& WindowDriver::start_program() {
     return program_;
 }
 
-std::optional<Control> WindowDriver::find(const QString& role, const QString& name, int n) const {
+std::optional<QString> WindowDriver::run_bus_script(const char* script, const QStringList& arguments) const {
     QProcess helper;
     QProcessEnvironment environment = user_.environment();
     environment.insert("DBUS_SESSION_BUS_ADDRESS", bus_address_);
     helper.setProcessEnvironment(environment);
-    helper.start("/usr/bin/python3", {QString::fromUtf8(QUENDREL_FIND_CONTROL), "quendrel", role, name, QString::number(n)});
+    helper.start("/usr/bin/python3", QStringList{QString::fromUtf8(script)} + arguments);
     if (!helper.waitForFinished(15000)) {
         helper.kill();
         helper.waitForFinished();
         return std::nullopt;
     }
-    if (helper.exitCode() != 0) return std::nullopt;
-    const QStringList fields = QString::fromUtf8(helper.readAllStandardOutput()).trimmed().split(' ', Qt::SkipEmptyParts);
+    if (helper.exitStatus() != QProcess::NormalExit || helper.exitCode() != 0) return std::nullopt;
+    return QString::fromUtf8(helper.readAllStandardOutput());
+}
+
+std::optional<Control> WindowDriver::find(const QString& role, const QString& name, int n) const {
+    const auto found = run_bus_script(QUENDREL_FIND_CONTROL, {"quendrel", role, name, QString::number(n)});
+    if (!found) return std::nullopt;
+    const QStringList fields = found->trimmed().split(' ', Qt::SkipEmptyParts);
     if (fields.size() != 6) return std::nullopt;
     return Control{QRect(fields[0].toInt(), fields[1].toInt(), fields[2].toInt(), fields[3].toInt()),
                    fields[4] == "checked", fields[5] == "focused"};
+}
+
+std::optional<QString> WindowDriver::focused_text() const {
+    return run_bus_script(QUENDREL_FOCUSED_TEXT, {"quendrel"});
 }
 
 std::optional<Control> WindowDriver::wait_for(const QString& role, const QString& name, int n) const {
@@ -106,11 +116,24 @@ bool WindowDriver::close_window(const QString& title) const {
     return window && desktop_.close_window(*window) && wait_until([&] { return !shown_window(title).has_value(); });
 }
 
+// Typed keys can arrive changed (a shift lost on the way turns a capital into a small letter), so the
+// field is read back, as a user would look at it, and typed anew while it shows something else.
+bool WindowDriver::type_into_focused_field(const QString& text) const {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (!key("ctrl+a") || !type(text)) return false;
+        if (wait_until([&] { return focused_text() == text; }, std::chrono::seconds(5))) return true;
+    }
+    return false;
+}
+
 bool WindowDriver::answer_file_dialog(const QString& title, const QString& path) const {
     std::optional<QString> window;
     if (!wait_until([&] { return (window = shown_window(title)).has_value(); })) return false;
     // A dialog shows before it has the keyboard; keys typed earlier would reach the window below.
-    if (desktop_.x_tool("xdotool", {"windowfocus", "--sync", *window}).exit_code != 0 || !type(path)) return false;
+    if (desktop_.x_tool("xdotool", {"windowfocus", "--sync", *window}).exit_code != 0 ||
+        !type_into_focused_field(path)) {
+        return false;
+    }
     for (int attempt = 0; attempt < 3; ++attempt) {
         if (!key("Return")) return false;
         if (wait_until([&] { return !shown_window(title).has_value(); }, std::chrono::seconds(5))) return true;

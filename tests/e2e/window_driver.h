@@ -45,12 +45,18 @@ public:
     bool close_window(const QString& title) const;
     // Waits until a top-level window with that exact title shows.
     bool wait_for_window(const QString& title) const;
-    // Answers the file dialog with that title as a user does: types the path into it and presses
-    // Return until it closes (the first Return may only close the name completer's list).
+    // Answers the file dialog with that title as a user does: types the path into it, types it again
+    // while the field shows something else, and presses Return until it closes (the first Return may
+    // only close the name completer's list).
     bool answer_file_dialog(const QString& title, const QString& path) const;
 
 private:
     bool bus_call(const QStringList& arguments) const;
+    // The text of the field that has the keyboard focus, if one has it.
+    std::optional<QString> focused_text() const;
+    bool type_into_focused_field(const QString& text) const;
+    // A helper script run with the test's accessibility bus; its output, or nothing when it failed.
+    std::optional<QString> run_bus_script(const char* script, const QStringList& arguments) const;
     std::optional<QString> shown_window(const QString& title) const;
 
     const Desktop& desktop_;

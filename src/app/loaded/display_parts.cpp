@@ -18,8 +18,10 @@ private:
 };
 
 // Loads the library unless the display check already did.
-Toolkit::Toolkit(const std::string& program) {
-    if (auto library = display_library()) running_ = std::make_unique<Running>(library.value()->start_toolkit(program));
+Toolkit::Toolkit(const std::string& program, int termination_notice) {
+    if (auto library = display_library()) {
+        running_ = std::make_unique<Running>(library.value()->start_toolkit(program, termination_notice));
+    }
 }
 
 Toolkit::~Toolkit() = default;
