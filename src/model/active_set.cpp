@@ -1,6 +1,7 @@
 #include "model/active_set.h"
 
-#include <unordered_map>
+#include <algorithm>
+#include <vector>
 
 #include "model/find_by_id.h"
 #include "paths/stored_path.h"
@@ -12,11 +13,19 @@ bool is_first_set(const Program& program, Id set_id) {
     return !program.sets.empty() && program.sets.front().id == set_id;
 }
 
-// The first of the set's files for each target, found in one pass: a set can have thousands.
-std::unordered_map<Id, const Alternative*> first_alternatives(const ConfigSet& set) {
-    std::unordered_map<Id, const Alternative*> first;
-    for (const Alternative& alternative : set.files) first.try_emplace(alternative.target, &alternative);
-    return first;
+// The set's files ordered by target, each target's first file first: a set can have thousands, and
+// each target's file is then found without a walk through all of them.
+std::vector<const Alternative*> by_target(const ConfigSet& set) {
+    std::vector<const Alternative*> sorted;
+    sorted.reserve(set.files.size());
+    for (const Alternative& alternative : set.files) sorted.push_back(&alternative);
+    std::ranges::stable_sort(sorted, {}, &Alternative::target);
+    return sorted;
+}
+
+const Alternative* first_alternative_for(const std::vector<const Alternative*>& sorted, Id target_id) {
+    const auto found = std::ranges::lower_bound(sorted, target_id, {}, &Alternative::target);
+    return found != sorted.end() && (*found)->target == target_id ? *found : nullptr;
 }
 
 }  // namespace
@@ -37,12 +46,11 @@ void set_active(State& state, const Program& program, Id set_id) {
 
 std::map<Id, std::optional<std::filesystem::path>> set_sources(const Program& program, Id set_id) {
     const ConfigSet* set = is_first_set(program, set_id) ? nullptr : find_by_id(program.sets, set_id);
-    const auto alternatives = set ? first_alternatives(*set) : std::unordered_map<Id, const Alternative*>{};
+    const auto alternatives = set ? by_target(*set) : std::vector<const Alternative*>{};
     std::map<Id, std::optional<std::filesystem::path>> sources;
     for (const Target& target : program.targets) {
-        const auto found = alternatives.find(target.id);
-        sources[target.id] =
-            found != alternatives.end() ? std::optional(expand_path(found->second->path)) : std::nullopt;
+        const Alternative* alternative = first_alternative_for(alternatives, target.id);
+        sources[target.id] = alternative ? std::optional(expand_path(alternative->path)) : std::nullopt;
     }
     return sources;
 }
