@@ -262,12 +262,13 @@ Step apply_plans(SwitchJournal& planned, const BeforePlacing& before_placing, Jo
     for (const ItemPlan& plan : plans) {
         if (auto staged = stage_item(plan, journal, progress); !staged) return staged;
     }
+    // A question to the user may come next: what is copied again after it is looked up anew.
+    progress.staging_folders = {};
     if (before_placing) {
         auto changed = before_placing();
         if (!changed) return fail(changed.error());
         if (auto restaged = restage(plans, changed.value(), journal, progress); !restaged) return restaged;
     }
-    progress.staging_folders = {};
     if (auto kept = keep_differing_backups(planned, compared); !kept) return kept;
     if (auto flushed = flush_file_systems(plans); !flushed) return flushed;
     for (const ItemPlan& plan : plans) {
