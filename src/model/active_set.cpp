@@ -1,6 +1,7 @@
 #include "model/active_set.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "model/find_by_id.h"
 #include "paths/stored_path.h"
@@ -12,10 +13,19 @@ bool is_first_set(const Program& program, Id set_id) {
     return !program.sets.empty() && program.sets.front().id == set_id;
 }
 
-const Alternative* first_alternative_for(const ConfigSet& set, Id target_id) {
-    auto found = std::find_if(set.files.begin(), set.files.end(),
-                              [&](const Alternative& alternative) { return alternative.target == target_id; });
-    return found == set.files.end() ? nullptr : &*found;
+// The set's files ordered by target, each target's first file first: a set can have thousands, and
+// each target's file is then found without a walk through all of them.
+std::vector<const Alternative*> by_target(const ConfigSet& set) {
+    std::vector<const Alternative*> sorted;
+    sorted.reserve(set.files.size());
+    for (const Alternative& alternative : set.files) sorted.push_back(&alternative);
+    std::ranges::stable_sort(sorted, {}, &Alternative::target);
+    return sorted;
+}
+
+const Alternative* first_alternative_for(const std::vector<const Alternative*>& sorted, Id target_id) {
+    const auto found = std::ranges::lower_bound(sorted, target_id, {}, &Alternative::target);
+    return found != sorted.end() && (*found)->target == target_id ? *found : nullptr;
 }
 
 }  // namespace
@@ -36,9 +46,10 @@ void set_active(State& state, const Program& program, Id set_id) {
 
 std::map<Id, std::optional<std::filesystem::path>> set_sources(const Program& program, Id set_id) {
     const ConfigSet* set = is_first_set(program, set_id) ? nullptr : find_by_id(program.sets, set_id);
+    const auto alternatives = set ? by_target(*set) : std::vector<const Alternative*>{};
     std::map<Id, std::optional<std::filesystem::path>> sources;
     for (const Target& target : program.targets) {
-        const Alternative* alternative = set ? first_alternative_for(*set, target.id) : nullptr;
+        const Alternative* alternative = first_alternative_for(alternatives, target.id);
         sources[target.id] = alternative ? std::optional(expand_path(alternative->path)) : std::nullopt;
     }
     return sources;

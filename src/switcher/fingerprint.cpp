@@ -9,59 +9,53 @@ namespace {
 
 using std::filesystem::path;
 
-// Hashes the stream of the entry as the walk reads (and copies) it.
-IoResult<Fingerprint> hash_while_streaming(const path& source, const path* destination,
-                                           CopyOwnership ownership = {}) {
-    HashStream hash;
-    if (auto streamed = stream_entry(source, destination, &hash, ownership); !streamed)
-        return IoResult<Fingerprint>::failure(streamed.error());
-    return hash.value();
-}
-
-// A source to copy and what it is itself. The walk opens the source's folder following the links on
-// the way, as resolving them would, so only a source that is itself a link, or whose name the walk
-// cannot take apart (a trailing "/", "." or ".."), is resolved first.
-struct Source {
-    path where;
-    EntryInfo info;
-};
-
-IoResult<Source> look_at(const path& source) {
+// A source to copy or fingerprint, looked at in its folder. Opening the folder follows the links on the
+// way, as resolving them would, so only a source that is itself a link, a relative path, or one whose
+// name cannot be taken apart (a trailing "/", "." or ".."), is resolved first.
+IoResult<LookedAt> look_at_source(const path& source, HeldFolder& held) {
     const path name = source.filename();
-    if (!name.empty() && name != "." && name != "..") {
-        auto info = file_ops().entry_info(source);
-        if (!info) return IoResult<Source>::failure(info.error());
-        if (info.value().type != EntryType::Link) return Source{source, info.value()};
+    if (source.is_absolute() && !name.empty() && name != "." && name != "..") {
+        auto looked = look_at(held, source);
+        if (!looked || looked.value().info.type != EntryType::Link) return looked;
     }
     auto resolved = file_ops().resolve_links(source);
-    if (!resolved) return IoResult<Source>::failure(resolved.error());
-    auto info = file_ops().entry_info(resolved.value());
-    if (!info) return IoResult<Source>::failure(info.error());
-    return Source{std::move(resolved.value()), info.value()};
+    if (!resolved) return IoResult<LookedAt>::failure(resolved.error());
+    return look_at(held, resolved.value());
+}
+
+// Hashes the stream of the entry as the walk reads (and copies) it.
+IoResult<Fingerprint> hash_while_streaming(const LookedAt& source, const path* destination, CopyOwnership ownership,
+                                           HeldFolder& copies) {
+    HashStream hash;
+    if (auto streamed = stream_looked_at(source, destination, &hash, ownership, copies); !streamed)
+        return IoResult<Fingerprint>::failure(streamed.error());
+    return hash.value();
 }
 
 }  // namespace
 
 std::optional<Fingerprint> content_hash(const path& path) {
-    auto info = file_ops().resolved_info(path);
-    if (!info) return std::nullopt;
-    if (info.value().type != EntryType::File && info.value().type != EntryType::Folder) return std::nullopt;
-    auto resolved = file_ops().resolve_links(path);
-    if (!resolved) return std::nullopt;
-    auto hash = hash_while_streaming(resolved.value(), nullptr);
+    HeldFolders folders;
+    auto from = look_at_source(path, folders.sources);
+    if (!from) return std::nullopt;
+    const EntryType type = from.value().info.type;
+    if (type != EntryType::File && type != EntryType::Folder) return std::nullopt;
+    auto hash = hash_while_streaming(from.value(), nullptr, {}, folders.copies);
     if (!hash) return std::nullopt;
     return hash.value();
 }
 
 IoResult<Fingerprint> copy_with_fingerprint(const path& source, const path& destination, bool folder,
-                                            CopyOwnership ownership) {
-    auto from = look_at(source);
+                                            CopyOwnership ownership, HeldFolders* held) {
+    HeldFolders for_this_call;
+    HeldFolders& folders = held ? *held : for_this_call;
+    auto from = look_at_source(source, folders.sources);
     if (!from) return IoResult<Fingerprint>::failure(from.error());
     const EntryType type = from.value().info.type;
     if (type == EntryType::Missing) return IoResult<Fingerprint>::failure(IoError{ENOENT});
     if (type != (folder ? EntryType::Folder : EntryType::File))
         return IoResult<Fingerprint>::failure(IoError{folder ? ENOTDIR : EINVAL});
-    return hash_while_streaming(from.value().where, &destination, ownership);
+    return hash_while_streaming(from.value(), &destination, ownership, folders.copies);
 }
 
 }  // namespace quendrel

@@ -21,8 +21,9 @@ std::optional<Fingerprint> content_hash(const std::filesystem::path& path);
 
 // copy_path into a folder that exists, answering the fingerprint of the copy as it was written: the
 // same as content_hash of the destination afterwards, taken while copying instead of in a second pass.
+// `held` as for stream_entry.
 IoResult<Fingerprint> copy_with_fingerprint(const std::filesystem::path& source,
                                             const std::filesystem::path& destination, bool folder,
-                                            CopyOwnership ownership = {});
+                                            CopyOwnership ownership = {}, HeldFolders* held = nullptr);
 
 }  // namespace quendrel

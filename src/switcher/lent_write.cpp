@@ -78,11 +78,36 @@ Result<bool, SwitchError> copies_read_only_folder(const ItemPlan& plan) {
     return false;
 }
 
-void give_back_folder(const LentWrite& lent, const std::vector<ItemPlan>& plans, std::vector<std::string>& failures) {
+// Where `folder` is once every step of the plans ran: a rename of it, or of a folder above it, moves it.
+path where_placed(const path& folder, const std::vector<ItemPlan>& plans) {
+    path now = folder;
+    for (const ItemPlan& plan : plans) {
+        for (const PlannedStep& step : plan.steps) {
+            if (step.kind != PlannedStep::Kind::Rename) continue;
+            const auto [rest_of_from, rest] = std::mismatch(step.from.begin(), step.from.end(), now.begin(), now.end());
+            if (rest_of_from != step.from.end()) continue;
+            path moved = step.to;
+            for (auto part = rest; part != now.end(); ++part) moved /= *part;
+            now = std::move(moved);
+        }
+    }
+    return now;
+}
+
+// Where a lent folder may be now. A placed switch ran every step, so it can only be where they moved
+// it; a switch undone halfway may have left it at any of the places its steps name.
+std::vector<path> places_of(const LentWrite& lent, const std::vector<ItemPlan>& plans, bool placed) {
+    if (placed) return {where_placed(lent.folder, plans)};
     std::vector<path> places{lent.folder};
     for (const ItemPlan& plan : plans) {
         for (const PlannedStep& step : plan.steps) places.insert(places.end(), {step.from, step.to});
     }
+    return places;
+}
+
+void give_back_folder(const LentWrite& lent, const std::vector<ItemPlan>& plans, bool placed,
+                      std::vector<std::string>& failures) {
+    const std::vector<path> places = places_of(lent, plans, placed);
     std::optional<IoError> looking_failed;
     for (const path& place : places) {
         auto info = file_ops().entry_info(place);
@@ -130,7 +155,7 @@ Status<SwitchError> lend_write_to_copy(const ItemPlan& plan, const path& copy, c
 
 std::vector<std::string> give_back_write(const WriteLoans& loans, const std::vector<ItemPlan>& plans, bool placed) {
     std::vector<std::string> failures;
-    for (const LentWrite& folder : loans.folders) give_back_folder(folder, plans, failures);
+    for (const LentWrite& folder : loans.folders) give_back_folder(folder, plans, placed, failures);
     if (!placed) return failures;
     for (const path& copy : loans.copies) {
         auto info = file_ops().entry_info(copy);

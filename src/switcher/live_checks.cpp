@@ -392,33 +392,39 @@ private:
 
 }  // namespace
 
-Step check_live_sides(const std::vector<const SwitchItem*>& selected, const std::vector<const SwitchItem*>& unselected,
-                      const std::vector<OtherTarget>& others) {
+Result<std::vector<bool>, SwitchError> check_live_sides(const std::vector<const SwitchItem*>& selected,
+                                                        const std::vector<const SwitchItem*>& unselected,
+                                                        const std::vector<OtherTarget>& others) {
+    using LiveSides = Result<std::vector<bool>, SwitchError>;
     FolderLooks looks;
     std::vector<Place> places;
     for (const SwitchItem* item : selected) {
         auto place = checked_place(*item, looks);
-        if (!place) return Step::failure(place.error());
+        if (!place) return LiveSides::failure(place.error());
         places.push_back(place.value());
     }
     auto data = place_of(data_dir(), looks);
-    if (!data) return Step::failure(data.error());
+    if (!data) return LiveSides::failure(data.error());
     const OverlapIndex index(selected, places);
     const auto placed_others = place_all(others, other_live, looks);
     const auto first_other = index.first_meetings(placed_others);
     // The program's targets that stay as they are must not be moved along either.
     const auto staying = place_all(unselected, item_live, looks);
     const auto first_staying = index.first_meetings(staying);
+    std::vector<bool> live_present;
+    for (const Place& place : places) live_present.push_back(place.self.has_value());
+    const auto checked = [&](Step step) { return step ? LiveSides(live_present) : LiveSides::failure(step.error()); };
     for (std::size_t i = 0; i < selected.size(); ++i) {
-        if (auto checked = check_data_folder(*selected[i], places[i], data.value()); !checked) return checked;
+        if (auto step = check_data_folder(*selected[i], places[i], data.value()); !step) return checked(step);
         if (const auto j = first_other[i])
-            return check_other_target(*selected[i], places[i], *placed_others[*j].target, placed_others[*j].place);
+            return checked(
+                check_other_target(*selected[i], places[i], *placed_others[*j].target, placed_others[*j].place));
         if (const auto j = first_staying[i])
-            return check_nesting(*selected[i], places[i], **staying[*j].target, staying[*j].place);
+            return checked(check_nesting(*selected[i], places[i], **staying[*j].target, staying[*j].place));
         if (const auto j = index.first_overlap_after(i))
-            return check_overlap(*selected[i], places[i], *selected[*j], places[*j]);
+            return checked(check_overlap(*selected[i], places[i], *selected[*j], places[*j]));
     }
-    return {};
+    return live_present;
 }
 
 }  // namespace quendrel

@@ -11,8 +11,9 @@
 namespace quendrel {
 
 // `selected` are the items the switch changes, `unselected` the other targets of the same program.
-Status<SwitchError> check_live_sides(const std::vector<const SwitchItem*>& selected,
-                                     const std::vector<const SwitchItem*>& unselected,
-                                     const std::vector<OtherTarget>& others);
+// Answers whether something is at each selected item's live path, in their order, as the checks saw it.
+Result<std::vector<bool>, SwitchError> check_live_sides(const std::vector<const SwitchItem*>& selected,
+                                                        const std::vector<const SwitchItem*>& unselected,
+                                                        const std::vector<OtherTarget>& others);
 
 }  // namespace quendrel

@@ -120,6 +120,7 @@ struct Progress {
     SwitchOutcome outcome;
     WriteLoans loans;
     bool gives_files_away;  // asked once, not for every file
+    HeldFolders staging_folders;  // many items share their folders
 };
 
 Step stage(const PlannedStep& step, const ItemPlan& plan, Journal& journal, Progress& progress) {
@@ -130,10 +131,12 @@ Step stage(const PlannedStep& step, const ItemPlan& plan, Journal& journal, Prog
     if (plan.set_version) {
         auto ownership = version_ownership(plan.live, progress.gives_files_away);
         if (!ownership) return fail(ownership.error());
-        auto copied = copy_with_fingerprint(step.from, step.to, folder, ownership.value());
+        auto copied = copy_with_fingerprint(step.from, step.to, folder, ownership.value(), &progress.staging_folders);
         if (!copied) return fail(switch_error_for(step.to, copied.error()));
         progress.outcome.fingerprints[plan.target_id] = copied.value();
-    } else if (auto copied = stream_entry(step.from, &step.to, nullptr, {CopyOwnership::Kind::Source}); !copied) {
+    } else if (auto copied = stream_entry(step.from, &step.to, nullptr, {CopyOwnership::Kind::Source},
+                                          &progress.staging_folders);
+               !copied) {
         return fail(switch_error_for(step.to, copied.error()));
     }
     // A copy of a read-only folder can only be moved into place with write permission of its own.
@@ -259,6 +262,8 @@ Step apply_plans(SwitchJournal& planned, const BeforePlacing& before_placing, Jo
     for (const ItemPlan& plan : plans) {
         if (auto staged = stage_item(plan, journal, progress); !staged) return staged;
     }
+    // A question to the user may come next: what is copied again after it is looked up anew.
+    progress.staging_folders = {};
     if (before_placing) {
         auto changed = before_placing();
         if (!changed) return fail(changed.error());
@@ -293,7 +298,7 @@ Result<SwitchOutcome, SwitchError> carry_out(SwitchJournal planned, const Record
     if (!loans) return Outcome::failure(loans.error());
     planned.lent = std::move(loans.value());
     if (auto written = write_journal(planned); !written) return Outcome::failure(written.error());
-    Progress progress{{}, planned.lent, may_give_files_away()};
+    Progress progress{{}, planned.lent, may_give_files_away(), {}};
     Journal journal;
     const auto undo = [&](SwitchError error) {
         return Outcome::failure(roll_back_switch(std::move(error), journal, progress, plans));
@@ -332,8 +337,9 @@ Result<SwitchOutcome, SwitchError> switch_files(const std::vector<SwitchItem>& i
     for (const SwitchItem* item : selected) {
         if (auto checked = check_item(*item); !checked) return Outcome::failure(checked.error());
     }
-    if (auto checked = check_live_sides(selected, unselected, others); !checked) return Outcome::failure(checked.error());
-    auto plans = plan_items(selected);
+    auto live_present = check_live_sides(selected, unselected, others);
+    if (!live_present) return Outcome::failure(live_present.error());
+    auto plans = plan_items(selected, live_present.value());
     if (!plans) return Outcome::failure(plans.error());
     if (plans.value().empty()) {
         SwitchOutcome outcome;

@@ -114,8 +114,8 @@ std::string created_note(const path& live) {
 
 class Planner {
 public:
-    Planner(const SwitchItem& item, ItemPlan& plan, HelperListing& listing)
-        : item_(item), names_(item.live), plan_(plan), listing_(listing) {}
+    Planner(const SwitchItem& item, bool live_present, ItemPlan& plan, HelperListing& listing)
+        : item_(item), live_present_(live_present), names_(item.live), plan_(plan), listing_(listing) {}
 
     Status<SwitchError> plan() {
         if (!listing_.listed(names_.folder)) {
@@ -162,9 +162,7 @@ private:
         // The original did not exist: going back to it leaves the target missing.
         const bool restore_absent = !item_.new_source && !backup && absent == EntryType::File;
         if (!restore_absent) step(Kind::Copy, source_path_for(item_.live, item_.new_source), names_.staged);
-        auto live = entry_exists(item_.live);
-        if (!live) return fail(live.error());
-        auto aside = live.value() ? move_live_aside(backup, absent) : note_missing_live(backup, absent, restore_absent);
+        auto aside = live_present_ ? move_live_aside(backup, absent) : note_missing_live(backup, absent, restore_absent);
         if (!aside) return aside;
         if (restore_absent) {
             step(Kind::Rename, names_.absent, names_.absent_old);
@@ -210,6 +208,7 @@ private:
     }
 
     const SwitchItem& item_;
+    bool live_present_;
     HelperNames names_;
     ItemPlan& plan_;
     HelperListing& listing_;
@@ -232,6 +231,16 @@ std::vector<std::map<path, bool>> expected_presence(const ItemPlan& plan) {
     return after;
 }
 
+// Most helpers are files; a folder, or what could not go that way, goes as a tree.
+void remove_helpers(const path& folder_path, const std::vector<std::string>& names) {
+    auto folder = file_ops().open_folder(folder_path);
+    if (!folder) return;
+    const auto removed = file_ops().remove_files(*folder.value(), names);
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (!removed[i] && removed[i].error().code != ENOENT) best_effort(remove_path(folder_path / names[i]));
+    }
+}
+
 }  // namespace
 
 bool helper_names_collide(const path& live, const path& other_live) {
@@ -245,14 +254,16 @@ bool helper_names_collide(const path& live, const path& other_live) {
     return false;
 }
 
-Result<std::vector<ItemPlan>, SwitchError> plan_items(const std::vector<const SwitchItem*>& items) {
+Result<std::vector<ItemPlan>, SwitchError> plan_items(const std::vector<const SwitchItem*>& items,
+                                                      const std::vector<bool>& live_present) {
     std::vector<ItemPlan> plans;
     plans.reserve(items.size());
     HelperListing listing;
-    for (const SwitchItem* item : items) {
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const SwitchItem* item = items[i];
         ItemPlan& plan = plans.emplace_back(
             ItemPlan{item->target_id, item->live, item->kind, item->new_source.has_value(), {}, {}, {}});
-        if (auto planned = Planner(*item, plan, listing).plan(); !planned)
+        if (auto planned = Planner(*item, live_present[i], plan, listing).plan(); !planned)
             return Result<std::vector<ItemPlan>, SwitchError>::failure(planned.error());
     }
     return plans;
@@ -307,22 +318,21 @@ Journal journal_of(const ItemPlan& plan, std::size_t done) {
 }
 
 void clean_up(const std::vector<ItemPlan>& plans) {
-    // Helper names by managed folder; a name alone needs no path of its own.
+    // Helper names by managed folder; a name alone needs no path of its own. Only what a step of the
+    // finished plan moved there is looked for: the other helper names were never made.
     std::map<path, std::vector<std::string>> helpers;
     for (const ItemPlan& plan : plans) {
         const HelperNames names(plan.live);
         auto& in_folder = helpers[names.folder];
-        for (std::string_view suffix : {old_suffix, backup_old_suffix, absent_old_suffix})
-            in_folder.push_back(names.name + std::string(suffix));
-    }
-    for (const auto& [folder_path, names] : helpers) {
-        if (auto folder = file_ops().open_folder(folder_path)) {
-            // Most helpers are files; a folder, or what could not go that way, goes as a tree.
-            const auto removed = file_ops().remove_files(*folder.value(), names);
-            for (std::size_t i = 0; i < names.size(); ++i) {
-                if (!removed[i] && removed[i].error().code != ENOENT) best_effort(remove_path(folder_path / names[i]));
+        for (const PlannedStep& s : plan.steps) {
+            if (s.kind != Kind::Rename) continue;
+            for (const path* superseded : {&names.old, &names.backup_old, &names.absent_old}) {
+                if (s.to == *superseded) in_folder.push_back(superseded->filename().native());
             }
         }
+    }
+    for (const auto& [folder_path, names] : helpers) {
+        if (!names.empty()) remove_helpers(folder_path, names);
         best_effort(file_ops().remove_empty_folder(folder_path));
     }
 }

@@ -50,7 +50,9 @@ struct ItemPlan {
 bool helper_names_collide(const std::filesystem::path& live, const std::filesystem::path& other_live);
 
 // Looks at the targets' entries and decides the steps of each, in order. Changes nothing.
-Result<std::vector<ItemPlan>, SwitchError> plan_items(const std::vector<const SwitchItem*>& items);
+// `live_present` says for each item whether something is at its live path (the checks looked).
+Result<std::vector<ItemPlan>, SwitchError> plan_items(const std::vector<const SwitchItem*>& items,
+                                                      const std::vector<bool>& live_present);
 
 // Whether the earlier backup that the plan drops holds anything but the live original. Then it may be
 // the only copy of the user's original (the recorded active set was wrong) and must be kept. Reads

@@ -23,6 +23,20 @@ struct Place {
 
 IoStatus failed(IoError error) { return IoStatus::failure(error); }
 
+// `p` as a name in its folder, opened through `held`.
+struct InFolder {
+    const OpenFolder* folder;
+    std::string name;
+};
+
+IoResult<InFolder> held_place(HeldFolder& held, const path& p) {
+    path name = name_of(p);
+    if (name.empty()) return IoResult<InFolder>::failure(IoError{EINVAL});
+    auto folder = held.open(parent_of(p));
+    if (!folder) return IoResult<InFolder>::failure(folder.error());
+    return InFolder{folder.value(), std::move(name).native()};
+}
+
 constexpr std::uint32_t special_bits = 07000;
 
 class TreeStreamer {
@@ -136,6 +150,17 @@ std::vector<NamedEntry> sorted_entries(std::vector<std::string> names) {
     return entries;
 }
 
+IoResult<const OpenFolder*> HeldFolder::open(const path& folder) {
+    if (!handle_ || path_.native() != folder.native()) {
+        handle_.reset();
+        auto opened = file_ops().open_folder(folder);
+        if (!opened) return IoResult<const OpenFolder*>::failure(opened.error());
+        handle_ = std::move(opened.value());
+        path_ = folder;
+    }
+    return handle_.get();
+}
+
 IoResult<Located> locate(const path& p) {
     const path name = name_of(p);
     if (name.empty()) return IoResult<Located>::failure(IoError{EINVAL});
@@ -144,17 +169,31 @@ IoResult<Located> locate(const path& p) {
     return Located{std::move(folder.value()), name.native()};
 }
 
-IoStatus stream_entry(const path& source, const path* destination, HashStream* hash, CopyOwnership ownership) {
-    auto from = locate(source);
-    if (!from) return failed(from.error());
-    auto info = file_ops().entry_info(*from.value().folder, from.value().name);
-    if (!info) return failed(info.error());
+IoResult<LookedAt> look_at(HeldFolder& held, const path& p) {
+    auto where = held_place(held, p);
+    if (!where) return IoResult<LookedAt>::failure(where.error());
+    auto info = file_ops().entry_info(*where.value().folder, where.value().name);
+    if (!info) return IoResult<LookedAt>::failure(info.error());
+    return LookedAt{where.value().folder, std::move(where.value().name), info.value()};
+}
+
+IoStatus stream_looked_at(const LookedAt& source, const path* destination, HashStream* hash, CopyOwnership ownership,
+                          HeldFolder& copies) {
     TreeStreamer streamer(hash, ownership);
-    if (destination == nullptr) return streamer.entry(*from.value().folder, from.value().name, info.value(), nullptr);
-    auto to = locate(*destination);
+    if (destination == nullptr) return streamer.entry(*source.folder, source.name, source.info, nullptr);
+    auto to = held_place(copies, *destination);
     if (!to) return failed(to.error());
     const Place place{*to.value().folder, to.value().name};
-    return streamer.entry(*from.value().folder, from.value().name, info.value(), &place);
+    return streamer.entry(*source.folder, source.name, source.info, &place);
+}
+
+IoStatus stream_entry(const path& source, const path* destination, HashStream* hash, CopyOwnership ownership,
+                      HeldFolders* held) {
+    HeldFolders for_this_call;
+    HeldFolders& folders = held ? *held : for_this_call;
+    auto from = look_at(folders.sources, source);
+    if (!from) return failed(from.error());
+    return stream_looked_at(from.value(), destination, hash, ownership, folders.copies);
 }
 
 }  // namespace quendrel

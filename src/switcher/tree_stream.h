@@ -28,12 +28,43 @@ struct CopyOwnership {
     std::uint32_t group = 0;
 };
 
+// A folder kept open for a run of copies that read from it or write into it, as many targets share
+// their folder; opened anew when a copy names another. Like each opening by path, it follows the
+// folders on the way, which are trusted before anything is touched.
+class HeldFolder {
+public:
+    IoResult<const OpenFolder*> open(const std::filesystem::path& folder);
+
+private:
+    std::filesystem::path path_;
+    FolderHandle handle_;
+};
+
+// The folders that a run of copies reads from and writes into.
+struct HeldFolders {
+    HeldFolder sources, copies;
+};
+
+// An entry a walk starts from: a name in its open folder, and what is there itself (never followed).
+struct LookedAt {
+    const OpenFolder* folder;
+    std::string name;
+    EntryInfo info;
+};
+// Looks at `p` itself in its folder, opened through `held`.
+IoResult<LookedAt> look_at(HeldFolder& held, const std::filesystem::path& p);
+
 // The entry `source` itself (never followed). With `hash`, feeds the fingerprint's byte stream of the
 // entry into it. With `destination`, recreates the entry there, in a folder that exists, where nothing
 // exists yet; the file bytes hashed are those written, so the stream is that of the copy. The
-// stream's buffer serves the whole walk; a copy without one leaves the bytes to the kernel.
+// stream's buffer serves the whole walk; a copy without one leaves the bytes to the kernel. `held`
+// keeps the folders of `source` and `destination` open for the next call; without it they are
+// opened for this call only.
 IoStatus stream_entry(const std::filesystem::path& source, const std::filesystem::path* destination,
-                      HashStream* hash, CopyOwnership ownership = {});
+                      HashStream* hash, CopyOwnership ownership = {}, HeldFolders* held = nullptr);
+// The same for an entry already looked at; `copies` holds the destination's folder.
+IoStatus stream_looked_at(const LookedAt& source, const std::filesystem::path* destination, HashStream* hash,
+                          CopyOwnership ownership, HeldFolder& copies);
 
 // The entries of a folder in the order the fingerprint takes them.
 struct NamedEntry {

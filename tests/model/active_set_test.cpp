@@ -7,11 +7,12 @@
 namespace quendrel {
 namespace {
 
-// Program 3 with targets 4 and 5, its Default set 6 and the set 7.
+// Program 3 with targets 4 and 5, its Default set 6 and the sets 7 and 9.
 Program game() {
     Program program{3, "Game", {{4, "/g/a.ini", TargetKind::File}, {5, "/g/profile", TargetKind::Folder}}, {}};
     program.sets.push_back({6, "Default", std::nullopt, {{4, "/ignored"}}});
     program.sets.push_back({7, "Hard", std::nullopt, {{4, "%XDG_DATA_HOME%/hard.ini"}, {4, "/second"}, {99, "/x"}}});
+    program.sets.push_back({9, "Mixed", std::nullopt, {{5, "/p"}, {99, "/x"}, {4, "/first"}, {5, "/q"}, {4, "/next"}}});
     return program;
 }
 
@@ -45,6 +46,7 @@ TEST(SetSources, FirstAlternativeOfEachTargetExpanded) {
     const Program program = game();
     using Sources = std::map<Id, std::optional<std::filesystem::path>>;
     EXPECT_EQ(set_sources(program, 7), (Sources{{4, "/home/ann/.local/share/hard.ini"}, {5, std::nullopt}}));
+    EXPECT_EQ(set_sources(program, 9), (Sources{{4, "/first"}, {5, "/p"}}));
     EXPECT_EQ(set_sources(program, 6), (Sources{{4, std::nullopt}, {5, std::nullopt}}));
     EXPECT_EQ(set_sources(program, 42), (Sources{{4, std::nullopt}, {5, std::nullopt}}));
 }

@@ -162,7 +162,7 @@ TEST(CopyWithFingerprint, AnswersTheFingerprintOfTheCopyItMade) {
     EXPECT_EQ(snapshot(dir / "out" / "tree-copy"), snapshot(dir / "tree"));
 }
 
-// A source reached through links is copied as what it leads to, never as a link.
+// A source reached through links is copied and fingerprinted as what it leads to, never as a link.
 TEST(CopyWithFingerprint, CopiesWhatALinkedSourceLeadsTo) {
     TempFolder dir;
     write_text(dir / "sets" / "a.ini", "set version");
@@ -188,6 +188,7 @@ TEST(CopyWithFingerprint, CopiesWhatALinkedSourceLeadsTo) {
         const auto taken = copy_with_fingerprint(c.source, copy, c.folder);
         ASSERT_TRUE(taken.ok()) << c.source;
         EXPECT_EQ(taken.value(), content_hash(c.original)) << c.source;
+        EXPECT_EQ(content_hash(c.source), content_hash(c.original)) << c.source;
         EXPECT_EQ(describe_entry(copy), describe_entry(c.original)) << c.source;
         if (c.folder) {
             EXPECT_EQ(snapshot(copy), snapshot(c.original)) << c.source;
