@@ -2,6 +2,7 @@
 // The hidden folder beside each target that holds its backup and the helper files of a switch.
 
 #include <filesystem>
+#include <string>
 #include <string_view>
 
 namespace quendrel {
@@ -15,6 +16,11 @@ inline constexpr std::string_view new_suffix = "new";             // staged copy
 inline constexpr std::string_view old_suffix = "old";             // the set version moved aside
 inline constexpr std::string_view backup_old_suffix = "bakbv.old";  // the previous backup moved aside
 inline constexpr std::string_view absent_old_suffix = "absent.old"; // the superseded marker
+inline constexpr std::string_view helper_suffixes[] = {backup_suffix, absent_suffix,     new_suffix,
+                                                       old_suffix,    backup_old_suffix, absent_old_suffix};
+
+// "{file name}.{suffix}": the name of a target's helper file in its managed folder.
+std::string helper_file_name(std::string_view file_name, std::string_view suffix);
 
 // "{parent}/.quendrel" for an expanded target path.
 std::filesystem::path managed_folder_of(const std::filesystem::path& target);

@@ -366,12 +366,9 @@ private:
     }
 
     static std::vector<std::string> helper_names(const path& live) {
-        // The names managed_path gives, without building a path for each.
-        const std::string name = name_of(live).native() + '.';
+        const std::string name = name_of(live).native();
         std::vector<std::string> names;
-        for (std::string_view suffix : {backup_suffix, absent_suffix, new_suffix, old_suffix, backup_old_suffix,
-                                        absent_old_suffix})
-            names.push_back(name + std::string(suffix));
+        for (std::string_view suffix : helper_suffixes) names.push_back(helper_file_name(name, suffix));
         return names;
     }
 
@@ -411,19 +408,18 @@ Result<std::vector<bool>, SwitchError> check_live_sides(const std::vector<const 
     // The program's targets that stay as they are must not be moved along either.
     const auto staying = place_all(unselected, item_live, looks);
     const auto first_staying = index.first_meetings(staying);
+    for (std::size_t i = 0; i < selected.size(); ++i) {
+        Step step = check_data_folder(*selected[i], places[i], data.value());
+        if (const auto j = first_other[i]; step && j)
+            step = check_other_target(*selected[i], places[i], *placed_others[*j].target, placed_others[*j].place);
+        if (const auto j = first_staying[i]; step && j)
+            step = check_nesting(*selected[i], places[i], **staying[*j].target, staying[*j].place);
+        if (const auto j = index.first_overlap_after(i); step && j)
+            step = check_overlap(*selected[i], places[i], *selected[*j], places[*j]);
+        if (!step) return LiveSides::failure(step.error());
+    }
     std::vector<bool> live_present;
     for (const Place& place : places) live_present.push_back(place.self.has_value());
-    const auto checked = [&](Step step) { return step ? LiveSides(live_present) : LiveSides::failure(step.error()); };
-    for (std::size_t i = 0; i < selected.size(); ++i) {
-        if (auto step = check_data_folder(*selected[i], places[i], data.value()); !step) return checked(step);
-        if (const auto j = first_other[i])
-            return checked(
-                check_other_target(*selected[i], places[i], *placed_others[*j].target, placed_others[*j].place));
-        if (const auto j = first_staying[i])
-            return checked(check_nesting(*selected[i], places[i], **staying[*j].target, staying[*j].place));
-        if (const auto j = index.first_overlap_after(i))
-            return checked(check_overlap(*selected[i], places[i], *selected[*j], places[*j]));
-    }
     return live_present;
 }
 

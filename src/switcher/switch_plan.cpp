@@ -30,7 +30,7 @@ using Kind = PlannedStep::Kind;
 struct HelperNames {
     explicit HelperNames(const path& live)
         : folder(managed_folder_of(live)),
-          name(name_of(live).native() + '.'),
+          name(name_of(live).native()),
           staged(helper(new_suffix)),
           old(helper(old_suffix)),
           backup(helper(backup_suffix)),
@@ -42,7 +42,7 @@ struct HelperNames {
     path staged, old, backup, backup_old, absent, absent_old;
 
 private:
-    path helper(std::string_view suffix) const { return folder / (name + std::string(suffix)); }
+    path helper(std::string_view suffix) const { return folder / helper_file_name(name, suffix); }
 };
 
 Checked<bool> entry_exists(const path& p) {
@@ -83,12 +83,12 @@ public:
     Checked<bool> exists(const HelperNames& names, std::string_view suffix, const path& helper) {
         const auto* names_there = listing(names.folder);
         if (names_there == nullptr) return entry_exists(helper);
-        return names_there->contains(names.name + std::string(suffix));
+        return names_there->contains(helper_file_name(names.name, suffix));
     }
 
     Checked<EntryType> type(const HelperNames& names, std::string_view suffix, const path& helper) {
         const auto* names_there = listing(names.folder);
-        if (names_there != nullptr && !names_there->contains(names.name + std::string(suffix)))
+        if (names_there != nullptr && !names_there->contains(helper_file_name(names.name, suffix)))
             return EntryType::Missing;
         return entry_type_checked(helper);
     }
@@ -244,11 +244,10 @@ void remove_helpers(const path& folder_path, const std::vector<std::string>& nam
 }  // namespace
 
 bool helper_names_collide(const path& live, const path& other_live) {
-    static constexpr std::string_view suffixes[] = {backup_suffix, absent_suffix,     new_suffix,
-                                                    old_suffix,    backup_old_suffix, absent_old_suffix};
-    for (std::string_view suffix : suffixes) {
-        for (std::string_view other_suffix : suffixes) {
-            if (managed_path(live, suffix).filename() == managed_path(other_live, other_suffix).filename()) return true;
+    const std::string name = name_of(live).native(), other_name = name_of(other_live).native();
+    for (std::string_view suffix : helper_suffixes) {
+        for (std::string_view other_suffix : helper_suffixes) {
+            if (helper_file_name(name, suffix) == helper_file_name(other_name, other_suffix)) return true;
         }
     }
     return false;

@@ -71,23 +71,24 @@ private:
     ReadBuffer buffer_;
 };
 
-// The file or folder the path leads to, as a name in its open folder.
-IoResult<Located> locate_content(const std::filesystem::path& p) {
+// The file or folder the path leads to, as a name in its folder, opened through `held`.
+IoResult<InFolder> locate_content(HeldFolder& held, const std::filesystem::path& p) {
     auto info = file_ops().resolved_info(p);
-    if (!info) return IoResult<Located>::failure(info.error());
+    if (!info) return IoResult<InFolder>::failure(info.error());
     if (info.value().type != EntryType::File && info.value().type != EntryType::Folder)
-        return IoResult<Located>::failure(IoError{ENOTSUP});
+        return IoResult<InFolder>::failure(IoError{ENOTSUP});
     auto resolved = file_ops().resolve_links(p);
-    if (!resolved) return IoResult<Located>::failure(resolved.error());
-    return locate(resolved.value());
+    if (!resolved) return IoResult<InFolder>::failure(resolved.error());
+    return locate(held, resolved.value());
 }
 
 }  // namespace
 
 bool same_content(const std::filesystem::path& a, const std::filesystem::path& b) {
-    auto located_a = locate_content(a);
+    HeldFolder folder_a, folder_b;
+    auto located_a = locate_content(folder_a, a);
     if (!located_a) return false;
-    auto located_b = locate_content(b);
+    auto located_b = locate_content(folder_b, b);
     if (!located_b) return false;
     const auto same = TreeComparer().entries(*located_a.value().folder, located_a.value().name,
                                              *located_b.value().folder, located_b.value().name);

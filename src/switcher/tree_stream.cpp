@@ -23,20 +23,6 @@ struct Place {
 
 IoStatus failed(IoError error) { return IoStatus::failure(error); }
 
-// `p` as a name in its folder, opened through `held`.
-struct InFolder {
-    const OpenFolder* folder;
-    std::string name;
-};
-
-IoResult<InFolder> held_place(HeldFolder& held, const path& p) {
-    path name = name_of(p);
-    if (name.empty()) return IoResult<InFolder>::failure(IoError{EINVAL});
-    auto folder = held.open(parent_of(p));
-    if (!folder) return IoResult<InFolder>::failure(folder.error());
-    return InFolder{folder.value(), std::move(name).native()};
-}
-
 constexpr std::uint32_t special_bits = 07000;
 
 class TreeStreamer {
@@ -161,16 +147,16 @@ IoResult<const OpenFolder*> HeldFolder::open(const path& folder) {
     return handle_.get();
 }
 
-IoResult<Located> locate(const path& p) {
-    const path name = name_of(p);
-    if (name.empty()) return IoResult<Located>::failure(IoError{EINVAL});
-    auto folder = file_ops().open_folder(parent_of(p));
-    if (!folder) return IoResult<Located>::failure(folder.error());
-    return Located{std::move(folder.value()), name.native()};
+IoResult<InFolder> locate(HeldFolder& held, const path& p) {
+    path name = name_of(p);
+    if (name.empty()) return IoResult<InFolder>::failure(IoError{EINVAL});
+    auto folder = held.open(parent_of(p));
+    if (!folder) return IoResult<InFolder>::failure(folder.error());
+    return InFolder{folder.value(), std::move(name).native()};
 }
 
 IoResult<LookedAt> look_at(HeldFolder& held, const path& p) {
-    auto where = held_place(held, p);
+    auto where = locate(held, p);
     if (!where) return IoResult<LookedAt>::failure(where.error());
     auto info = file_ops().entry_info(*where.value().folder, where.value().name);
     if (!info) return IoResult<LookedAt>::failure(info.error());
@@ -181,7 +167,7 @@ IoStatus stream_looked_at(const LookedAt& source, const path* destination, HashS
                           HeldFolder& copies) {
     TreeStreamer streamer(hash, ownership);
     if (destination == nullptr) return streamer.entry(*source.folder, source.name, source.info, nullptr);
-    auto to = held_place(copies, *destination);
+    auto to = locate(copies, *destination);
     if (!to) return failed(to.error());
     const Place place{*to.value().folder, to.value().name};
     return streamer.entry(*source.folder, source.name, source.info, &place);

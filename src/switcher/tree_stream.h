@@ -73,12 +73,13 @@ struct NamedEntry {
 };
 std::vector<NamedEntry> sorted_entries(std::vector<std::string> names);
 
-// The folder that holds `p`, opened, and the name of `p` in it. The folders on the way are followed:
-// they are the target's own folder and the managed folder, trusted before anything is touched.
-struct Located {
-    FolderHandle folder;
+// The folder that holds `p`, opened through `held`, and the name of `p` in it. The folders on the way
+// are followed: they are the target's own folder and the managed folder, trusted before anything is
+// touched.
+struct InFolder {
+    const OpenFolder* folder;
     std::string name;
 };
-IoResult<Located> locate(const std::filesystem::path& p);
+IoResult<InFolder> locate(HeldFolder& held, const std::filesystem::path& p);
 
 }  // namespace quendrel
