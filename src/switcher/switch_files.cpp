@@ -218,47 +218,49 @@ Step restage(const std::vector<ItemPlan>& plans, const std::vector<path>& change
     return {};
 }
 
-// The comparisons of earlier backups with the live originals (older_backup_differs), one answer per
-// plan. They read both in full, so they run beside the staging, on a thread of their own when a folder
-// is among them; files are compared on the spot when the answer is wanted.
-using ComparedBackups = std::future<std::vector<char>>;
+// What the live entries that the plans take for originals turn out to be (judge_live_original), one
+// answer per plan. The comparisons read them in full, so they run beside the staging, on a thread of
+// their own when a folder is among them; files are compared on the spot when the answer is wanted.
+using JudgedOriginals = std::future<std::vector<LiveOriginal>>;
 
-ComparedBackups compare_older_backups(const std::vector<ItemPlan>& plans) {
-    const auto compare = [&plans] {
-        std::vector<char> differ;
-        for (const ItemPlan& plan : plans) differ.push_back(older_backup_differs(plan));
-        return differ;
+JudgedOriginals judge_live_originals(const std::vector<ItemPlan>& plans, const std::vector<const SwitchItem*>& items) {
+    const auto judge = [&plans, &items] {
+        std::vector<LiveOriginal> judged;
+        for (std::size_t i = 0; i < plans.size(); ++i) judged.push_back(judge_live_original(plans[i], *items[i]));
+        return judged;
     };
     const bool folder = std::ranges::any_of(
-        plans, [](const ItemPlan& plan) { return plan.older_backup_to_compare && plan.kind == TargetKind::Folder; });
+        plans, [](const ItemPlan& plan) { return plan.live_to_judge && plan.kind == TargetKind::Folder; });
     if (folder) {
         try {
-            return std::async(std::launch::async, compare);
+            return std::async(std::launch::async, judge);
         } catch (const std::system_error&) {
-            // No thread to be had: compared on the spot.
+            // No thread to be had: judged on the spot.
         }
     }
-    return std::async(std::launch::deferred, compare);
+    return std::async(std::launch::deferred, judge);
 }
 
-// Keeps the earlier backups that turned out not to be the live originals, and journals the changed
-// plans before anything is placed.
-Step keep_differing_backups(SwitchJournal& planned, ComparedBackups& compared) {
-    const auto differ = compared.get();
+// Changes the plans whose live entry is not simply the original, and journals them before anything
+// is placed.
+Step settle_live_originals(SwitchJournal& planned, JudgedOriginals& judged_originals) {
+    const auto judged = judged_originals.get();
     bool changed = false;
     for (std::size_t i = 0; i < planned.items.size(); ++i) {
-        if (!differ[i]) continue;
-        if (auto kept = keep_older_backup(planned.items[i]); !kept) return kept;
+        if (judged[i] == LiveOriginal::Original) continue;
+        if (auto settled = settle_live_original(planned.items[i], judged[i]); !settled) return settled;
         changed = true;
     }
     return changed ? write_journal(planned) : Step{};
 }
 
-// Stages every item, settles the earlier backups, flushes, puts every item in place, flushes: each copy
-// is on disk before the rename that makes it live, and each rename before the journal is marked as placed.
-Step apply_plans(SwitchJournal& planned, const BeforePlacing& before_placing, Journal& journal, Progress& progress) {
+// Stages every item, settles what the live originals are, flushes, puts every item in place, flushes:
+// each copy is on disk before the rename that makes it live, and each rename before the journal is
+// marked as placed.
+Step apply_plans(SwitchJournal& planned, const std::vector<const SwitchItem*>& items,
+                 const BeforePlacing& before_placing, Journal& journal, Progress& progress) {
     const std::vector<ItemPlan>& plans = planned.items;
-    auto compared = compare_older_backups(plans);
+    auto judged = judge_live_originals(plans, items);
     for (const ItemPlan& plan : plans) {
         if (auto staged = stage_item(plan, journal, progress); !staged) return staged;
     }
@@ -269,7 +271,7 @@ Step apply_plans(SwitchJournal& planned, const BeforePlacing& before_placing, Jo
         if (!changed) return fail(changed.error());
         if (auto restaged = restage(plans, changed.value(), journal, progress); !restaged) return restaged;
     }
-    if (auto kept = keep_differing_backups(planned, compared); !kept) return kept;
+    if (auto settled = settle_live_originals(planned, judged); !settled) return settled;
     if (auto flushed = flush_file_systems(plans); !flushed) return flushed;
     for (const ItemPlan& plan : plans) {
         if (auto placed = run_steps(plan, staging_end(plan), plan.steps.size(), journal, progress); !placed)
@@ -290,8 +292,8 @@ SwitchError roll_back_switch(SwitchError error, const Journal& journal, const Pr
 }
 
 // Journals the plans, then carries them out, all or nothing.
-Result<SwitchOutcome, SwitchError> carry_out(SwitchJournal planned, const RecordOutcome& record,
-                                             const BeforePlacing& before_placing) {
+Result<SwitchOutcome, SwitchError> carry_out(SwitchJournal planned, const std::vector<const SwitchItem*>& items,
+                                             const RecordOutcome& record, const BeforePlacing& before_placing) {
     using Outcome = Result<SwitchOutcome, SwitchError>;
     const std::vector<ItemPlan>& plans = planned.items;
     auto loans = write_loans(plans);
@@ -304,7 +306,8 @@ Result<SwitchOutcome, SwitchError> carry_out(SwitchJournal planned, const Record
         return Outcome::failure(roll_back_switch(std::move(error), journal, progress, plans));
     };
     if (auto lent = lend_write(progress.loans); !lent) return undo(lent.error());
-    if (auto applied = apply_plans(planned, before_placing, journal, progress); !applied) return undo(applied.error());
+    if (auto applied = apply_plans(planned, items, before_placing, journal, progress); !applied)
+        return undo(applied.error());
     // From here on the switch is finished, never undone. The mark is made durable by the flush of
     // state.json's folder, before the helpers are cleared: without the helpers a finished item would
     // look untouched.
@@ -346,7 +349,7 @@ Result<SwitchOutcome, SwitchError> switch_files(const std::vector<SwitchItem>& i
         record(outcome);
         return outcome;
     }
-    return carry_out({change, std::move(plans.value()), {}}, record, before_placing);
+    return carry_out({change, std::move(plans.value()), {}}, selected, record, before_placing);
 }
 
 }  // namespace quendrel

@@ -14,6 +14,7 @@
 #include "platform/termination.h"
 #include "switcher/applied_hashes.h"
 #include "switcher/file_tree.h"
+#include "switcher/live_candidates.h"
 #include "switcher/recovery.h"
 #include "switcher/state_change.h"
 #include "switcher/switch_files.h"
@@ -96,7 +97,8 @@ Result<SwitchOutcome, SwitchError> switch_and_record([[maybe_unused]] const Swit
     if (auto refused = switch_refusal(programs, change.program))
         return Result<SwitchOutcome, SwitchError>::failure({std::move(*refused), false});
     TerminationDeferral until_recorded;
-    return switch_files(items, other_targets(programs, change.program), change, [&](SwitchOutcome& outcome) {
+    const auto candidates = with_live_candidates(items, programs, change.program, state);
+    return switch_files(candidates, other_targets(programs, change.program), change, [&](SwitchOutcome& outcome) {
         record_applied_hashes(state, items, outcome.switched, outcome.fingerprints);
         record_active_set(state, change);
         const auto saved = save_state(state);
