@@ -49,7 +49,7 @@ struct Walk {
     std::vector<std::string> read;
 };
 
-void read_into(ByteSink& sink, const fs::path& path) {
+void read_file_into(ByteSink& sink, const fs::path& path) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     ASSERT_GE(fd, 0) << path;
     for (;;) {
@@ -62,7 +62,7 @@ void read_into(ByteSink& sink, const fs::path& path) {
     ::close(fd);
 }
 
-void feed(RecordedStream& stream, const fs::path& path, const fs::path& root, std::vector<std::string>& read) {
+void feed_walk(RecordedStream& stream, const fs::path& path, const fs::path& root, std::vector<std::string>& read) {
     const EntryStamp stamp = stamp_at(path);
     if (stamp.type == EntryType::Folder) {
         std::vector<std::string> names;
@@ -72,13 +72,13 @@ void feed(RecordedStream& stream, const fs::path& path, const fs::path& root, st
         for (const std::string& name : names) {
             stream.write(name);
             stream.write("\0"sv);
-            feed(stream, path / name, root, read);
+            feed_walk(stream, path / name, root, read);
         }
         stream.write("E\0"sv);
     } else if (stamp.type == EntryType::File) {
         stream.write("F\0"sv);
         if (!stream.begin_file(stamp)) {
-            read_into(stream.content(), path);
+            read_file_into(stream.content(), path);
             read.push_back(fs::relative(path, root).string());
         }
         stream.end_file();
@@ -91,7 +91,7 @@ void feed(RecordedStream& stream, const fs::path& path, const fs::path& root, st
 Walk walk(const fs::path& root, const FingerprintRecord* earlier) {
     Walk walked;
     RecordedStream stream(earlier, now_ns());
-    feed(stream, root, root.parent_path(), walked.read);
+    feed_walk(stream, root, root.parent_path(), walked.read);
     walked.value = stream.value();
     walked.record = stream.record();
     return walked;
@@ -107,7 +107,7 @@ void wait_until_settled(const fs::path& root) {
     while (now_ns() <= newest + 20'000'000) std::this_thread::sleep_for(std::chrono::milliseconds(2));
 }
 
-void make_tree(const fs::path& root) {
+void make_edited_tree(const fs::path& root) {
     write_text(root / "a.conf", "alpha");
     write_text(root / "b" / "big.bin", std::string(3 << 20, 'x') + "end");
     write_text(root / "b" / "c.conf", "gamma");
@@ -169,7 +169,7 @@ TEST(FingerprintRecords, EveryKindOfEditGivesTheFingerprintOfAFullReading) {
     for (const Edit& edit : edits) {
         TempFolder dir;
         const fs::path tree = dir / "tree";
-        make_tree(tree);
+        make_edited_tree(tree);
         wait_until_settled(tree);
         const Walk first = walk(tree, nullptr);
         ASSERT_EQ(first.value, content_hash(tree)) << edit.name;
@@ -225,7 +225,7 @@ TEST(FingerprintRecords, AnEntryChangedWithinATickOfItsRecordIsReadAnyway) {
 
 FingerprintRecords sample_records() {
     TempFolder dir;
-    make_tree(dir / "tree");
+    make_edited_tree(dir / "tree");
     write_text(dir / "one", "x");
     FingerprintRecords records;
     records.emplace((dir / "tree").string(), walk(dir / "tree", nullptr).record);
