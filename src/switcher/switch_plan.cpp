@@ -238,6 +238,35 @@ void remove_helpers(const path& folder_path, const std::vector<std::string>& nam
     }
 }
 
+// The undo journal of the plan's first `done` steps, as the switch kept it while running.
+Journal journal_of(const ItemPlan& plan, std::size_t done) {
+    Journal journal;
+    for (const path& folder : plan.new_folders) journal.push_back({JournalEntry::Kind::CreatedFolder, folder, {}});
+    for (std::size_t i = 0; i < done && i < plan.steps.size(); ++i) {
+        const PlannedStep& s = plan.steps[i];
+        if (s.kind == Kind::Rename) {
+            journal.push_back({JournalEntry::Kind::Rename, s.from, s.to});
+        } else {
+            journal.push_back({JournalEntry::Kind::Delete, s.to, {}});
+        }
+    }
+    return journal;
+}
+
+// What the plan moves aside only until it is complete: the set version it replaces, the earlier
+// backup and the marker it supersedes.
+std::vector<path> superseded_helpers(const ItemPlan& plan) {
+    const HelperNames names(plan.live);
+    std::vector<path> superseded;
+    for (const PlannedStep& s : plan.steps) {
+        if (s.kind != Kind::Rename) continue;
+        for (const path* helper : {&names.old, &names.backup_old, &names.absent_old}) {
+            if (s.to == *helper) superseded.push_back(*helper);
+        }
+    }
+    return superseded;
+}
+
 // The earlier backup and marker stay where they are; the live entry goes to `aside` instead of
 // becoming the backup.
 void set_live_aside(ItemPlan& plan, const HelperNames& names, const path& aside) {
@@ -341,18 +370,24 @@ std::optional<std::size_t> steps_done(const ItemPlan& plan) {
     return done;
 }
 
-Journal journal_of(const ItemPlan& plan, std::size_t done) {
-    Journal journal;
-    for (const path& folder : plan.new_folders) journal.push_back({JournalEntry::Kind::CreatedFolder, folder, {}});
-    for (std::size_t i = 0; i < done && i < plan.steps.size(); ++i) {
-        const PlannedStep& s = plan.steps[i];
-        if (s.kind == Kind::Rename) {
-            journal.push_back({JournalEntry::Kind::Rename, s.from, s.to});
-        } else {
-            journal.push_back({JournalEntry::Kind::Delete, s.to, {}});
-        }
+bool placed_as_planned(const ItemPlan& plan) {
+    const auto superseded = superseded_helpers(plan);
+    const auto after_every_step = expected_presence(plan).back();
+    for (const auto& [entry, present] : after_every_step) {
+        if (entry == plan.live || std::ranges::find(superseded, entry) != superseded.end()) continue;
+        auto exists = checked_path_exists(entry);
+        if (!exists || exists.value() != present) return false;
     }
-    return journal;
+    return true;
+}
+
+std::vector<std::string> undo_plans(const std::vector<ItemPlan>& plans, const std::vector<std::size_t>& begun) {
+    std::vector<std::string> failures;
+    for (std::size_t i = plans.size(); i-- > 0;) {
+        const auto failed = roll_back(journal_of(plans[i], begun[i]));
+        failures.insert(failures.end(), failed.begin(), failed.end());
+    }
+    return failures;
 }
 
 void clean_up(const std::vector<ItemPlan>& plans) {
@@ -360,14 +395,8 @@ void clean_up(const std::vector<ItemPlan>& plans) {
     // finished plan moved there is looked for: the other helper names were never made.
     std::map<path, std::vector<std::string>> helpers;
     for (const ItemPlan& plan : plans) {
-        const HelperNames names(plan.live);
-        auto& in_folder = helpers[names.folder];
-        for (const PlannedStep& s : plan.steps) {
-            if (s.kind != Kind::Rename) continue;
-            for (const path* superseded : {&names.old, &names.backup_old, &names.absent_old}) {
-                if (s.to == *superseded) in_folder.push_back(superseded->filename().native());
-            }
-        }
+        auto& in_folder = helpers[managed_folder_of(plan.live)];
+        for (const path& superseded : superseded_helpers(plan)) in_folder.push_back(superseded.filename().native());
     }
     for (const auto& [folder_path, names] : helpers) {
         if (!names.empty()) remove_helpers(folder_path, names);
