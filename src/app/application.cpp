@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <memory>
 #include <iostream>
 #include <thread>
 
@@ -55,13 +56,18 @@ int start_tray_instance(const std::string& argv0, SettingsWindowControl& window)
 
 int run_application(const std::string& argv0, const std::vector<std::string>& args, SettingsWindowControl& window) {
     apply_language_setting(Language::Auto);
-    // An elevated run works for the session that asked for it: its folders, from the start.
+    // An elevated run works for the session that asked for it: its folders, and the user's rights to
+    // read the sources, from the start.
+    std::unique_ptr<SourceReader> elevated_sources;
     if (const auto request = parse_command_line(args); request && request->elevated) {
         if (auto adopted = adopt_session(request->session); !adopted) return refuse_elevated_run(adopted.error());
+        auto started = start_reading_as_acting_user();
+        if (!started) return refuse_elevated_run(started.error());
+        elevated_sources = std::move(started.value());
     }
     migrate_legacy_data_folder(data_dir());
     if (!args.empty()) {
-        return run_command_line(args, std::filesystem::path(argv0).filename().string());
+        return run_command_line(args, std::filesystem::path(argv0).filename().string(), elevated_sources.get());
     }
     return start_tray_instance(argv0, window);
 }

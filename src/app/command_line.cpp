@@ -13,6 +13,7 @@
 #include "model/active_set.h"
 #include "model/config_file.h"
 #include "model/data_dir.h"
+#include "model/decimal_id.h"
 #include "base/language_flag.h"
 #include "model/state_file.h"
 #include "paths/io_error.h"
@@ -61,10 +62,18 @@ std::string cancelled_text(bool could_ask) {
                      "--skip-edits switches without asking.");
 }
 
+// An elevated run reads its sources as the user who asked and carries out only a journal of the
+// program it was started for.
+std::optional<ElevatedScope> elevated_scope(const CommandLineRequest& request, SourceReader* sources) {
+    if (!request.elevated) return std::nullopt;
+    const auto program = request.by == ActivateBy::Id ? parse_decimal_id(request.program) : std::nullopt;
+    return ElevatedScope{sources, program.value_or(0)};
+}
+
 // Everything from reading the data files to saving state.json happens under the switch lock, which
 // is given back before an elevated run is started, so that run can take it.
-RunResult activate(const CommandLineRequest& request, CommandLineBoxes& boxes) {
-    const auto session = SwitchSession::open();
+RunResult activate(const CommandLineRequest& request, CommandLineBoxes& boxes, SourceReader* elevated_sources) {
+    const auto session = SwitchSession::open(switch_lock_wait, elevated_scope(request, elevated_sources));
     if (!session) return RunResult::failure({session.error()});
     boxes.warnings(session.value().recovered());
     auto loaded = load_data(boxes);
@@ -137,7 +146,8 @@ int hand_back(const ElevatedOutcome& outcome, CommandLineBoxes& boxes) {
 
 }  // namespace
 
-int run_command_line(const std::vector<std::string>& args, std::string_view program_file_name) {
+int run_command_line(const std::vector<std::string>& args, std::string_view program_file_name,
+                     SourceReader* elevated_sources) {
     const auto request = parse_command_line(args);
     if (!request) {
         const bool elevated = std::ranges::find(args, "--elevated") != args.end();
@@ -149,7 +159,7 @@ int run_command_line(const std::vector<std::string>& args, std::string_view prog
     }
     if (request->data_dir) set_data_dir_override(*request->data_dir);
     CommandLineBoxes boxes(request->elevated);
-    const RunResult result = activate(*request, boxes);
+    const RunResult result = activate(*request, boxes, elevated_sources);
     if (request->elevated) {
         if (result) return hand_back({true, 0, std::nullopt, result.value()}, boxes);
         return hand_back({true, 1, result.error().text, {}}, boxes);

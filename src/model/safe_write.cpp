@@ -1,5 +1,6 @@
 #include "model/safe_write.h"
 
+#include <cerrno>
 #include <string>
 #include <system_error>
 
@@ -41,7 +42,10 @@ IoStatus write_data_file(const std::filesystem::path& given_folder, std::string_
     const std::filesystem::path folder = target.parent_path();
     const std::string name = target.filename().native();
     const std::filesystem::path temporary = folder / (name + "." + std::to_string(current_process_id()) + ".tmp");
-    auto written = file_ops().write_file(temporary, bytes);
+    auto written = file_ops().write_new_file(temporary, bytes);
+    // The name carries this process's number: what is there is left by an ended process that had it.
+    if (!written && written.error().code == EEXIST && file_ops().remove_file(temporary))
+        written = file_ops().write_new_file(temporary, bytes);
     if (written) written = file_ops().rename(temporary, target);
     if (!written) {
         best_effort(file_ops().remove_file(temporary));

@@ -1,5 +1,7 @@
 #include "switcher/journal.h"
 
+#include <cerrno>
+
 #include "base/language_flag.h"
 #include "paths/io_error.h"
 #include "platform/file_ops.h"
@@ -13,32 +15,50 @@ std::string failure_line(const std::filesystem::path& path, IoError error) {
     return path.string() + ": " + io_error_text(error);
 }
 
+// Moves `from` to `to`, where nothing is, both in held folders.
+IoStatus rename_in(const TargetFolders& folders, const std::filesystem::path& from, const std::filesystem::path& to) {
+    auto source = folders.locate(from);
+    if (!source) return IoStatus::failure(source.error());
+    auto destination = folders.locate(to);
+    if (!destination) return IoStatus::failure(destination.error());
+    return folder_ops().rename(*source.value().folder, source.value().name, *destination.value().folder,
+                               destination.value().name);
+}
+
+// A missing folder holds nothing to remove.
+IoStatus remove_in(const TargetFolders& folders, const std::filesystem::path& p) {
+    auto where = folders.locate(p);
+    if (!where) return where.error().code == ENOENT ? IoStatus{} : IoStatus::failure(where.error());
+    return remove_entry(*where.value().folder, where.value().name);
+}
+
 }  // namespace
 
 Status<SwitchError> journal_rename(const std::filesystem::path& from, const std::filesystem::path& to,
-                                   Journal& journal) {
-    if (auto renamed = file_ops().rename(from, to); !renamed)
+                                   Journal& journal, const TargetFolders& folders) {
+    if (auto renamed = rename_in(folders, from, to); !renamed)
         return Status<SwitchError>::failure(switch_error_for(from, renamed.error()));
     journal.push_back({JournalEntry::Kind::Rename, from, to});
     return {};
 }
 
-std::vector<std::string> roll_back(const Journal& journal) {
+std::vector<std::string> roll_back(const Journal& journal, const TargetFolders& folders) {
     std::vector<std::string> failures;
     for (auto it = journal.rbegin(); it != journal.rend(); ++it) {
         const JournalEntry& entry = *it;
         switch (entry.kind) {
         case JournalEntry::Kind::Delete:
-            if (auto removed = remove_path(entry.path); !removed)
+            if (auto removed = remove_in(folders, entry.path); !removed)
                 failures.push_back(failure_line(entry.path, removed.error()));
             break;
         case JournalEntry::Kind::Rename:
-            if (auto renamed = file_ops().rename(entry.to, entry.path); !renamed)
+            if (auto renamed = rename_in(folders, entry.to, entry.path); !renamed)
                 failures.push_back(failure_line(entry.path, renamed.error()));
             break;
         case JournalEntry::Kind::CreatedFolder:
             // Left in place when something could not be moved out of it: that is never lost.
-            best_effort(file_ops().remove_empty_folder(entry.path));
+            if (auto where = folders.locate(entry.path))
+                best_effort(folder_ops().remove_empty_folder(*where.value().folder, where.value().name));
             break;
         }
     }

@@ -7,10 +7,14 @@
 #include "model/data_file.h"
 #include "model/state_file.h"
 #include "paths/io_error.h"
+#include "paths/path_parts.h"
+#include "platform/ownership.h"
 #include "switcher/fingerprint.h"
 #include "switcher/lent_write.h"
 #include "switcher/state_change.h"
 #include "switcher/switch_journal_file.h"
+#include "switcher/switch_session.h"
+#include "switcher/target_folders.h"
 
 namespace quendrel {
 namespace {
@@ -54,10 +58,10 @@ Status<std::string> record_in_state_file(const SwitchJournal& journal) {
     return {};
 }
 
-Recovered finish(const path& file, const SwitchJournal& journal) {
-    clean_up(journal.items);
+Recovered finish(const path& file, const SwitchJournal& journal, const TargetFolders& folders) {
+    clean_up(journal.items, folders);
     if (auto recorded = record_in_state_file(journal); !recorded) return set_aside(file, recorded.error());
-    auto lines = give_back_write(journal.lent, journal.items, true);
+    auto lines = give_back_write(journal.lent, journal.items, true, folders);
     remove_journal();
     lines.insert(lines.begin(), fill(
         bilingual("Ein unterbrochener Wechsel wurde abgeschlossen: \u201e{}\u201c ist jetzt f\u00fcr {} aktiv.",
@@ -66,13 +70,14 @@ Recovered finish(const path& file, const SwitchJournal& journal) {
     return lines;
 }
 
-Recovered undo(const path& file, const SwitchJournal& journal, const std::vector<std::size_t>& done) {
+Recovered undo(const path& file, const SwitchJournal& journal, const std::vector<std::size_t>& done,
+               const TargetFolders& folders) {
     std::vector<std::string> failures;
     for (std::size_t i = journal.items.size(); i-- > 0;) {
-        const auto failed = roll_back(journal_of(journal.items[i], done[i]));
+        const auto failed = roll_back(journal_of(journal.items[i], done[i]), folders);
         failures.insert(failures.end(), failed.begin(), failed.end());
     }
-    auto not_given_back = give_back_write(journal.lent, journal.items, false);
+    auto not_given_back = give_back_write(journal.lent, journal.items, false, folders);
     if (!failures.empty()) {
         std::string lines;
         for (const auto& line : failures) lines += (lines.empty() ? "" : "; ") + line;
@@ -87,15 +92,31 @@ Recovered undo(const path& file, const SwitchJournal& journal, const std::vector
     return not_given_back;
 }
 
+// Reaches and locks the folders the journal names, as its switch did: the folder of each target and
+// the folders above that the switch created.
+Status<std::string> reach_folders(const SwitchJournal& journal, TargetFolders& folders) {
+    for (const ItemPlan& item : journal.items) {
+        if (auto reached = folders.reach(parent_of(item.live)); !reached) return Status<std::string>::failure(reached.error().message);
+        for (const path& created : item.new_folders) {
+            if (auto reached = folders.reach(parent_of(created)); !reached)
+                return Status<std::string>::failure(reached.error().message);
+        }
+    }
+    if (auto locked = folders.lock(switch_lock_wait); !locked) return Status<std::string>::failure(locked.error().message);
+    return {};
+}
+
 Recovered settle(const FoundJournal& found, const SwitchJournal& journal) {
-    if (found.placed) return finish(found.file, journal);
+    TargetFolders folders(acting_user_id());
+    if (auto reached = reach_folders(journal, folders); !reached) return set_aside(found.file, reached.error());
+    if (found.placed) return finish(found.file, journal, folders);
     std::vector<std::size_t> done;
     bool every_item_placed = true;
     for (const ItemPlan& item : journal.items) {
-        const auto count = steps_done(item);
+        const auto count = steps_done(item, folders);
         if (!count) {
             // Folders are found by device and inode, safe whatever changed; copies are left as they are.
-            give_back_write(journal.lent, journal.items, false);
+            give_back_write(journal.lent, journal.items, false, folders);
             return set_aside(found.file, fill(bilingual("{} passt nicht mehr zum Protokoll",
                                                            "{} no longer matches the journal"),
                                                  {item.live.native()}));
@@ -103,13 +124,26 @@ Recovered settle(const FoundJournal& found, const SwitchJournal& journal) {
         done.push_back(*count);
         every_item_placed = every_item_placed && *count == item.steps.size();
     }
-    if (every_item_placed) return finish(found.file, journal);
-    return undo(found.file, journal, done);
+    if (every_item_placed) return finish(found.file, journal, folders);
+    return undo(found.file, journal, done, folders);
+}
+
+// The seam where the journal's steps are checked against the targets of the program an elevated run
+// was started for. Until each step is checked so, an elevated run carries out no journal at all.
+bool within_elevated_program(const SwitchJournal&, std::optional<Id> elevated_program) {
+    return !elevated_program;
+}
+
+std::string outside_elevated_program_text() {
+    return bilingual("ein Lauf mit Administratorrechten f\u00fchrt es nur aus, wenn jeder Schritt bei den Zielen "
+                     "des Programms bleibt, f\u00fcr das er gestartet wurde",
+                     "a run with administrator privileges carries it out only when every step stays with the "
+                     "targets of the program it was started for");
 }
 
 }  // namespace
 
-Recovered recover_interrupted_switch() {
+Recovered recover_interrupted_switch(std::optional<Id> elevated_program) {
     auto found = find_journal();
     if (!found) return Recovered::failure(system_error_text(found.error()));
     if (!found.value()) return std::vector<std::string>{};
@@ -118,6 +152,8 @@ Recovered recover_interrupted_switch() {
     if (!text) return set_aside(file, io_error_text(text.error()));
     auto journal = parse_journal(text.value());
     if (!journal) return set_aside(file, journal.error());
+    if (!within_elevated_program(journal.value(), elevated_program))
+        return set_aside(file, outside_elevated_program_text());
     return settle(*found.value(), journal.value());
 }
 

@@ -15,7 +15,7 @@
 #include "switcher/file_tree.h"
 #include "switcher/switch_error.h"
 #include "switcher/switch_files.h"
-#include "switcher/tree_compare.h"
+#include "switcher/target_folders.h"
 
 namespace quendrel {
 namespace {
@@ -45,44 +45,32 @@ private:
     path helper(std::string_view suffix) const { return folder / helper_file_name(name, suffix); }
 };
 
-Checked<bool> entry_exists(const path& p) {
-    auto type = entry_type_checked(p);
-    if (!type) return Checked<bool>::failure(type.error());
-    return type.value() != EntryType::Missing;
+Checked<bool> entry_exists(const TargetFolders& folders, const path& p) {
+    auto info = folders.entry_info(p);
+    if (!info) return Checked<bool>::failure(switch_error_for(p, info.error()));
+    return info.value().type != EntryType::Missing;
 }
 
 // "{helper}-2", "-3", ...: the first name beside the helper that nothing has.
-Checked<path> unused_name(const path& helper) {
+Checked<path> unused_name(const TargetFolders& folders, const path& helper) {
     for (int number = 2;; ++number) {
         const path candidate = helper.native() + "-" + std::to_string(number);
-        auto taken = entry_exists(candidate);
+        auto taken = entry_exists(folders, candidate);
         if (!taken) return Checked<path>::failure(taken.error());
         if (!taken.value()) return candidate;
     }
 }
 
-Checked<std::vector<path>> missing_folders(const path& folder) {
-    std::vector<path> missing;
-    for (path p = folder; p.has_relative_path(); p = p.parent_path()) {
-        auto exists = entry_exists(p);
-        if (!exists) return Checked<std::vector<path>>::failure(exists.error());
-        if (exists.value()) break;
-        missing.insert(missing.begin(), p);
-    }
-    return missing;
-}
-
 // The names in each managed folder, listed once for all the plans of a switch instead of a look at
-// each helper: a name that is not listed is missing. A folder that cannot be listed (missing, a link,
-// unreadable) is looked at name by name.
+// each helper: a name that is not listed is missing. A folder that cannot be listed (missing, or held
+// open without permission to list it) is looked at name by name.
 class HelperListing {
 public:
-    // Whether the folder could be listed, which it can only when it exists.
-    bool listed(const path& folder) { return listing(folder) != nullptr; }
+    explicit HelperListing(const TargetFolders& folders) : folders_(folders) {}
 
     Checked<bool> exists(const HelperNames& names, std::string_view suffix, const path& helper) {
         const auto* names_there = listing(names.folder);
-        if (names_there == nullptr) return entry_exists(helper);
+        if (names_there == nullptr) return entry_exists(folders_, helper);
         return names_there->contains(helper_file_name(names.name, suffix));
     }
 
@@ -90,7 +78,9 @@ public:
         const auto* names_there = listing(names.folder);
         if (names_there != nullptr && !names_there->contains(helper_file_name(names.name, suffix)))
             return EntryType::Missing;
-        return entry_type_checked(helper);
+        auto info = folders_.entry_info(helper);
+        if (!info) return Checked<EntryType>::failure(switch_error_for(helper, info.error()));
+        return info.value().type;
     }
 
 private:
@@ -98,12 +88,15 @@ private:
         auto found = listings_.find(folder.native());
         if (found == listings_.end()) {
             std::optional<std::unordered_set<std::string>> names;
-            if (auto listed = file_ops().list_folder(folder)) names.emplace(listed.value().begin(), listed.value().end());
+            if (const OpenFolder* held = folders_.held(folder)) {
+                if (auto listed = folder_ops().list_folder(*held)) names.emplace(listed.value().begin(), listed.value().end());
+            }
             found = listings_.emplace(folder.native(), std::move(names)).first;
         }
         return found->second ? &*found->second : nullptr;
     }
 
+    const TargetFolders& folders_;
     std::unordered_map<std::string, std::optional<std::unordered_set<std::string>>> listings_;
 };
 
@@ -114,16 +107,14 @@ std::string created_note(const path& live) {
 
 class Planner {
 public:
-    Planner(const SwitchItem& item, bool live_present, ItemPlan& plan, HelperListing& listing)
-        : item_(item), live_present_(live_present), names_(item.live), plan_(plan), listing_(listing) {}
+    Planner(const SwitchItem& item, bool live_present, ItemPlan& plan, HelperListing& listing,
+            const TargetFolders& folders)
+        : item_(item), live_present_(live_present), names_(item.live), plan_(plan), listing_(listing),
+          folders_(folders) {}
 
     Status<SwitchError> plan() {
-        if (!listing_.listed(names_.folder)) {
-            auto folders = missing_folders(names_.folder);
-            if (!folders) return fail(folders.error());
-            plan_.new_folders = std::move(folders.value());
-            if (!plan_.new_folders.empty()) return plan_steps(false, EntryType::Missing);
-        }
+        plan_.new_folders = folders_.missing_down_to(names_.folder);
+        if (!plan_.new_folders.empty()) return plan_steps(false, EntryType::Missing);
         auto backup = listing_.exists(names_, backup_suffix, names_.backup);
         if (!backup) return fail(backup.error());
         auto absent = listing_.type(names_, absent_suffix, names_.absent);
@@ -148,7 +139,7 @@ private:
             auto exists = listing_.exists(names_, suffix, *helper);
             if (!exists) return fail(exists.error());
             if (!exists.value()) continue;
-            auto kept = unused_name(*helper);
+            auto kept = unused_name(folders_, *helper);
             if (!kept) return fail(kept.error());
             step(Kind::Rename, *helper, kept.value());
             plan_.notes.push_back(fill(bilingual("Die liegengebliebene Hilfsdatei {} wurde als {} aufbewahrt.",
@@ -212,6 +203,7 @@ private:
     HelperNames names_;
     ItemPlan& plan_;
     HelperListing& listing_;
+    const TargetFolders& folders_;
 };
 
 // Which of the plan's entries exist after each number of steps, from the first step's point of view:
@@ -232,12 +224,10 @@ std::vector<std::map<path, bool>> expected_presence(const ItemPlan& plan) {
 }
 
 // Most helpers are files; a folder, or what could not go that way, goes as a tree.
-void remove_helpers(const path& folder_path, const std::vector<std::string>& names) {
-    auto folder = file_ops().open_folder(folder_path);
-    if (!folder) return;
-    const auto removed = file_ops().remove_files(*folder.value(), names);
+void remove_helpers(const OpenFolder& folder, const std::vector<std::string>& names) {
+    const auto removed = folder_ops().remove_files(folder, names);
     for (std::size_t i = 0; i < names.size(); ++i) {
-        if (!removed[i] && removed[i].error().code != ENOENT) best_effort(remove_path(folder_path / names[i]));
+        if (!removed[i] && removed[i].error().code != ENOENT) best_effort(remove_entry(folder, names[i]));
     }
 }
 
@@ -254,27 +244,24 @@ bool helper_names_collide(const path& live, const path& other_live) {
 }
 
 Result<std::vector<ItemPlan>, SwitchError> plan_items(const std::vector<const SwitchItem*>& items,
-                                                      const std::vector<bool>& live_present) {
+                                                      const std::vector<bool>& live_present,
+                                                      const TargetFolders& folders) {
     std::vector<ItemPlan> plans;
     plans.reserve(items.size());
-    HelperListing listing;
+    HelperListing listing(folders);
     for (std::size_t i = 0; i < items.size(); ++i) {
         const SwitchItem* item = items[i];
         ItemPlan& plan = plans.emplace_back(
             ItemPlan{item->target_id, item->live, item->kind, item->new_source.has_value(), {}, {}, {}});
-        if (auto planned = Planner(*item, live_present[i], plan, listing).plan(); !planned)
+        if (auto planned = Planner(*item, live_present[i], plan, listing, folders).plan(); !planned)
             return Result<std::vector<ItemPlan>, SwitchError>::failure(planned.error());
     }
     return plans;
 }
 
-bool older_backup_differs(const ItemPlan& plan) {
-    return plan.older_backup_to_compare && !same_content(managed_path(plan.live, backup_suffix), plan.live);
-}
-
-Status<SwitchError> keep_older_backup(ItemPlan& plan) {
+Status<SwitchError> keep_older_backup(ItemPlan& plan, const TargetFolders& folders) {
     const HelperNames names(plan.live);
-    auto kept = unused_name(names.backup);
+    auto kept = unused_name(folders, names.backup);
     if (!kept) return Status<SwitchError>::failure(kept.error());
     for (PlannedStep& s : plan.steps) {
         if (s.kind == Kind::Rename && s.from == names.backup && s.to == names.backup_old) s.to = kept.value();
@@ -285,11 +272,11 @@ Status<SwitchError> keep_older_backup(ItemPlan& plan) {
     return {};
 }
 
-std::optional<std::size_t> steps_done(const ItemPlan& plan) {
+std::optional<std::size_t> steps_done(const ItemPlan& plan, const TargetFolders& folders) {
     const auto expected = expected_presence(plan);
     std::map<path, bool> actual;
     for (const auto& [entry, ignored] : expected.front()) {
-        auto exists = checked_path_exists(entry);
+        auto exists = entry_exists(folders, entry);
         if (!exists) return std::nullopt;
         actual[entry] = exists.value();
     }
@@ -316,7 +303,7 @@ Journal journal_of(const ItemPlan& plan, std::size_t done) {
     return journal;
 }
 
-void clean_up(const std::vector<ItemPlan>& plans) {
+void clean_up(const std::vector<ItemPlan>& plans, const TargetFolders& folders) {
     // Helper names by managed folder; a name alone needs no path of its own. Only what a step of the
     // finished plan moved there is looked for: the other helper names were never made.
     std::map<path, std::vector<std::string>> helpers;
@@ -331,8 +318,10 @@ void clean_up(const std::vector<ItemPlan>& plans) {
         }
     }
     for (const auto& [folder_path, names] : helpers) {
-        if (!names.empty()) remove_helpers(folder_path, names);
-        best_effort(file_ops().remove_empty_folder(folder_path));
+        const OpenFolder* managed = folders.held(folder_path);
+        if (managed == nullptr) continue;
+        if (!names.empty()) remove_helpers(*managed, names);
+        if (auto where = folders.locate(folder_path)) best_effort(folder_ops().remove_empty_folder(*where.value().folder, where.value().name));
     }
 }
 

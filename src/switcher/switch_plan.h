@@ -13,6 +13,7 @@
 #include "model/records.h"
 #include "switcher/journal.h"
 #include "switcher/switch_records.h"
+#include "switcher/target_folders.h"
 
 namespace quendrel {
 
@@ -37,7 +38,7 @@ struct ItemPlan {
     std::vector<PlannedStep> steps;
     std::vector<std::string> notes;  // what the user is told when the switch succeeds
     // The earlier backup is planned to be dropped as outdated, but is still to be compared with the
-    // live original (older_backup_differs): not part of the journal.
+    // live original (keep_older_backup when they differ): not part of the journal.
     bool older_backup_to_compare = false;
     bool operator==(const ItemPlan& other) const {
         return target_id == other.target_id && live == other.live && kind == other.kind &&
@@ -49,21 +50,21 @@ struct ItemPlan {
 // do: the previous backup of the one is named like the moved-aside version of the other.
 bool helper_names_collide(const std::filesystem::path& live, const std::filesystem::path& other_live);
 
-// Looks at the targets' entries and decides the steps of each, in order. Changes nothing.
-// `live_present` says for each item whether something is at its live path (the checks looked).
+// Looks at the targets' entries in their held folders and decides the steps of each, in order.
+// Changes nothing. `live_present` says for each item whether something is at its live path (the
+// checks looked).
 Result<std::vector<ItemPlan>, SwitchError> plan_items(const std::vector<const SwitchItem*>& items,
-                                                      const std::vector<bool>& live_present);
+                                                      const std::vector<bool>& live_present,
+                                                      const TargetFolders& folders);
 
-// Whether the earlier backup that the plan drops holds anything but the live original. Then it may be
-// the only copy of the user's original (the recorded active set was wrong) and must be kept. Reads
-// both in full, so a switch runs it beside the staging; anything unreadable counts as different.
-bool older_backup_differs(const ItemPlan& plan);
-// Keeps the earlier backup under a name of its own instead of dropping it, and tells so.
-Status<SwitchError> keep_older_backup(ItemPlan& plan);
+// Keeps the earlier backup under a name of its own instead of dropping it, and tells so: it holds
+// something else than the live original, so it may be the only copy of the user's original (the
+// recorded active set was wrong).
+Status<SwitchError> keep_older_backup(ItemPlan& plan, const TargetFolders& folders);
 
 // How many of the plan's steps are done, judged by which of its entries exist now; nothing when the
-// entries match no point of the plan (something else changed them).
-std::optional<std::size_t> steps_done(const ItemPlan& plan);
+// entries match no point of the plan (something else changed them), or lie outside the held folders.
+std::optional<std::size_t> steps_done(const ItemPlan& plan, const TargetFolders& folders);
 
 // The undo journal of the plan's first `done` steps, as the switch kept it while running.
 Journal journal_of(const ItemPlan& plan, std::size_t done);
@@ -71,6 +72,6 @@ Journal journal_of(const ItemPlan& plan, std::size_t done);
 // The managed folders' helper entries that only live during a switch: the superseded set version,
 // backup and marker of each plan. Removed once the switch is complete, with each managed folder left
 // empty.
-void clean_up(const std::vector<ItemPlan>& plans);
+void clean_up(const std::vector<ItemPlan>& plans, const TargetFolders& folders);
 
 }  // namespace quendrel

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "platform/file_ops.h"
-#include "switcher/tree_stream.h"
+#include "base/name_order.h"
 
 namespace quendrel {
 namespace {
@@ -14,15 +14,15 @@ using Same = IoResult<bool>;
 class TreeComparer {
 public:
     Same entries(const OpenFolder& in_a, const std::string& a, const OpenFolder& in_b, const std::string& b) {
-        auto info_a = file_ops().entry_info(in_a, a);
+        auto info_a = folder_ops().entry_info(in_a, a);
         if (!info_a) return Same::failure(info_a.error());
-        auto info_b = file_ops().entry_info(in_b, b);
+        auto info_b = folder_ops().entry_info(in_b, b);
         if (!info_b) return Same::failure(info_b.error());
         if (info_a.value().type != info_b.value().type) return false;
         switch (info_a.value().type) {
         case EntryType::File:
             if (info_a.value().size != info_b.value().size) return false;
-            return file_ops().same_bytes(in_a, a, in_b, b, buffer_.bytes());
+            return folder_ops().same_bytes(in_a, a, in_b, b, buffer_.bytes());
         case EntryType::Folder:
             return folders(in_a, a, in_b, b);
         case EntryType::Link:
@@ -39,21 +39,21 @@ public:
 
 private:
     static Same links(const OpenFolder& in_a, const std::string& a, const OpenFolder& in_b, const std::string& b) {
-        auto text_a = file_ops().read_link(in_a, a);
+        auto text_a = folder_ops().read_link(in_a, a);
         if (!text_a) return Same::failure(text_a.error());
-        auto text_b = file_ops().read_link(in_b, b);
+        auto text_b = folder_ops().read_link(in_b, b);
         if (!text_b) return Same::failure(text_b.error());
         return text_a.value() == text_b.value();
     }
 
     Same folders(const OpenFolder& in_a, const std::string& a, const OpenFolder& in_b, const std::string& b) {
-        auto folder_a = file_ops().open_folder(in_a, a);
+        auto folder_a = folder_ops().open_folder(in_a, a);
         if (!folder_a) return Same::failure(folder_a.error());
-        auto folder_b = file_ops().open_folder(in_b, b);
+        auto folder_b = folder_ops().open_folder(in_b, b);
         if (!folder_b) return Same::failure(folder_b.error());
-        auto names_a = file_ops().list_folder(*folder_a.value());
+        auto names_a = folder_ops().list_folder(*folder_a.value());
         if (!names_a) return Same::failure(names_a.error());
-        auto names_b = file_ops().list_folder(*folder_b.value());
+        auto names_b = folder_ops().list_folder(*folder_b.value());
         if (!names_b) return Same::failure(names_b.error());
         if (names_a.value().size() != names_b.value().size()) return false;
         const auto entries_a = sorted_entries(std::move(names_a.value()));
@@ -71,27 +71,10 @@ private:
     ReadBuffer buffer_;
 };
 
-// The file or folder the path leads to, as a name in its folder, opened through `held`.
-IoResult<InFolder> locate_content(HeldFolder& held, const std::filesystem::path& p) {
-    auto info = file_ops().resolved_info(p);
-    if (!info) return IoResult<InFolder>::failure(info.error());
-    if (info.value().type != EntryType::File && info.value().type != EntryType::Folder)
-        return IoResult<InFolder>::failure(IoError{ENOTSUP});
-    auto resolved = file_ops().resolve_links(p);
-    if (!resolved) return IoResult<InFolder>::failure(resolved.error());
-    return locate(held, resolved.value());
-}
-
 }  // namespace
 
-bool same_content(const std::filesystem::path& a, const std::filesystem::path& b) {
-    HeldFolder folder_a, folder_b;
-    auto located_a = locate_content(folder_a, a);
-    if (!located_a) return false;
-    auto located_b = locate_content(folder_b, b);
-    if (!located_b) return false;
-    const auto same = TreeComparer().entries(*located_a.value().folder, located_a.value().name,
-                                             *located_b.value().folder, located_b.value().name);
+bool same_content(const InFolder& a, const InFolder& b) {
+    const auto same = TreeComparer().entries(*a.folder, a.name, *b.folder, b.name);
     return same.ok() && same.value();
 }
 

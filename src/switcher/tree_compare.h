@@ -3,12 +3,12 @@
 // link texts, the kinds of FIFOs and sockets), found by comparing them side by side and stopping at
 // the first difference instead of reading both in full.
 
-#include <filesystem>
+#include "platform/file_ops.h"
 
 namespace quendrel {
 
-// A link given as a path is followed, links inside are compared as links. Anything that cannot be
+// The two entries themselves: links, also the two given, are compared as links. Anything that cannot be
 // read, or a device file, counts as a difference: the caller then keeps what it would have dropped.
-bool same_content(const std::filesystem::path& a, const std::filesystem::path& b);
+bool same_content(const InFolder& a, const InFolder& b);
 
 }  // namespace quendrel
