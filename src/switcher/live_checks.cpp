@@ -397,7 +397,7 @@ Result<std::vector<bool>, SwitchError> check_live_sides(const std::vector<const 
         if (!place) return LiveSides::failure(place.error());
         places.push_back(place.value());
     }
-    auto data = looks.loose_place(data_dir());
+    auto data = looks.loose_place(std::filesystem::absolute(data_dir()));
     if (!data) return LiveSides::failure(data.error());
     const OverlapIndex index(selected, places);
     const auto placed_others = place_all(others, other_live, looks);

@@ -202,17 +202,18 @@ Step stage(const PlannedStep& step, const ItemPlan& plan, Journal& journal, Prog
     return {};
 }
 
-// Runs one planned step; the undo journal learns of it before a creation (so that a partial copy is
-// removed too) and after a rename.
+// Runs one planned step; the undo journal learns of it before a copy (so that a partial copy is
+// removed too) and after a marker or a rename.
 Step run_step(const PlannedStep& step, const ItemPlan& plan, Journal& journal, Progress& progress) {
     switch (step.kind) {
         case PlannedStep::Kind::Copy: return stage(step, plan, journal, progress);
         case PlannedStep::Kind::Marker: {
-            journal.push_back({JournalEntry::Kind::Delete, step.to, {}});
             auto to = located(progress.folders, step.to);
             if (!to) return fail(to.error());
+            // Made whole or not at all: what is there when it could not be made is not the switch's.
             if (auto written = folder_ops().make_empty_file(*to.value().folder, to.value().name); !written)
                 return fail(switch_error_for(step.to, written.error()));
+            journal.push_back({JournalEntry::Kind::Delete, step.to, {}});
             return {};
         }
         case PlannedStep::Kind::Rename: return journal_rename(step.from, step.to, journal, progress.folders);

@@ -27,15 +27,19 @@ Reached TargetFolders::reach(const path& folder) {
     const std::string& key = folder.native();
     if (held_.contains(key) || missing_.contains(key)) return {};
     targets_.insert(key);
+    return walk_to(folder);
+}
+
+Reached TargetFolders::walk_to(const path& folder) {
     auto walked = walk_to_folder(folder, &trust_);
     if (!walked) return Reached::failure(walked.error());
     if (!walked.value()) {
-        missing_.insert(key);
+        missing_.insert(folder.native());
         missing_.insert(managed_of(folder).native());
         return reach_above(parent_of(folder));
     }
     hold(folder, std::move(*walked.value()));
-    return reach_managed(folder);
+    return {};
 }
 
 Reached TargetFolders::reach_managed(const path& folder) {
@@ -118,16 +122,39 @@ Reached TargetFolders::create(const path& folder) {
     auto opened = folder_ops().open_folder(*in.folder, in.name);
     if (!opened) return failed(folder, opened.error());
     if (targets_.contains(folder.native())) {
-        auto locked = lock_folder(*opened.value(), std::chrono::milliseconds(0));
-        if (!locked) return failed(folder, locked.error());
-        if (!locked.value()) return Reached::failure(SwitchError{switch_busy_text(), false});
-        locks_.push_back(std::move(*locked.value()));
+        if (auto locked = lock_one(*opened.value(), std::chrono::milliseconds(0)); !locked) return locked;
     }
     hold(folder, std::move(opened.value()));
     return {};
 }
 
 Reached TargetFolders::lock(std::chrono::milliseconds wait) {
+    if (auto locked = lock_held(wait); !locked) return locked;
+    // What the switch that held the locks left is seen now: a folder it made, a managed folder it made
+    // or removed.
+    for (const std::string& key : targets_) {
+        if (missing_.contains(key)) {
+            if (auto reached = walk_to(key); !reached) return reached;
+            if (const OpenFolder* made = held(key); made != nullptr) {
+                if (auto locked = lock_one(*made, std::chrono::milliseconds(0)); !locked) return locked;
+            }
+        }
+        if (held(key) != nullptr) {
+            if (auto managed = reach_managed(key); !managed) return managed;
+        }
+    }
+    return {};
+}
+
+Reached TargetFolders::lock_one(const OpenFolder& folder, std::chrono::milliseconds wait) {
+    auto locked = lock_folder(folder, wait);
+    if (!locked) return failed(folder.path(), locked.error());
+    if (!locked.value()) return Reached::failure(SwitchError{switch_busy_text(), false});
+    locks_.push_back(std::move(*locked.value()));
+    return {};
+}
+
+Reached TargetFolders::lock_held(std::chrono::milliseconds wait) {
     std::vector<std::pair<Identity, const OpenFolder*>> folders;
     for (const std::string& key : targets_) {
         const OpenFolder* folder = held(key);
@@ -144,10 +171,7 @@ Reached TargetFolders::lock(std::chrono::milliseconds wait) {
         if (last == id) continue;
         last = id;
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        auto locked = lock_folder(*folder, std::max(left, std::chrono::milliseconds(0)));
-        if (!locked) return failed(folder->path(), locked.error());
-        if (!locked.value()) return Reached::failure(SwitchError{switch_busy_text(), false});
-        locks_.push_back(std::move(*locked.value()));
+        if (auto locked = lock_one(*folder, std::max(left, std::chrono::milliseconds(0))); !locked) return locked;
     }
     return {};
 }

@@ -26,8 +26,8 @@ public:
 
     FolderTrust& trust() { return trust_; }
 
-    // Reaches the folder that holds a target, and its managed folder, unless they are held already. Of
-    // a folder that does not exist, the folders above it are reached up to one that exists.
+    // Reaches the folder that holds a target unless it is held already. Of a folder that does not
+    // exist, the folders above it are reached up to one that exists.
     Status<SwitchError> reach(const std::filesystem::path& folder);
 
     // The held folder; nothing when it does not exist or was not reached.
@@ -51,13 +51,18 @@ public:
     Status<SwitchError> create(const std::filesystem::path& folder);
 
     // Locks every target folder reached, each once, in the order of their device and inode numbers, so
-    // that two switches never wait for each other in a circle. Waits at most `wait` in all.
+    // that two switches never wait for each other in a circle; waits at most `wait` in all. Then, with
+    // the locks held, reaches what another switch may have changed meanwhile: the managed folders, and
+    // the target folders that were missing.
     Status<SwitchError> lock(std::chrono::milliseconds wait);
 
 private:
     void hold(const std::filesystem::path& folder, FolderHandle handle);
+    Status<SwitchError> walk_to(const std::filesystem::path& folder);
     Status<SwitchError> reach_managed(const std::filesystem::path& folder);
     Status<SwitchError> reach_above(const std::filesystem::path& folder);
+    Status<SwitchError> lock_held(std::chrono::milliseconds wait);
+    Status<SwitchError> lock_one(const OpenFolder& folder, std::chrono::milliseconds wait);
 
     FolderTrust trust_;
     std::unordered_map<std::string, FolderHandle> held_;

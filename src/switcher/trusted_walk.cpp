@@ -6,6 +6,7 @@
 
 #include "base/language_flag.h"
 #include "base/text_format.h"
+#include "paths/path_parts.h"
 #include "switcher/switch_error.h"
 
 namespace quendrel {
@@ -17,18 +18,10 @@ using Walked = Result<std::optional<FolderHandle>, SwitchError>;
 // As many links as the system itself follows in one path.
 constexpr int max_links = 40;
 
-// The names of a path one by one, without the root and without "." (which changes nothing).
+// The names of a path one by one, without the root.
 std::deque<std::string> names_of(const std::string& text) {
-    std::deque<std::string> names;
-    std::size_t start = 0;
-    while (start <= text.size()) {
-        std::size_t end = text.find('/', start);
-        if (end == std::string::npos) end = text.size();
-        std::string name = text.substr(start, end - start);
-        if (!name.empty() && name != ".") names.push_back(std::move(name));
-        start = end + 1;
-    }
-    return names;
+    auto names = names_in(text);
+    return {std::make_move_iterator(names.begin()), std::make_move_iterator(names.end())};
 }
 
 Walked failed(const path& p, IoError error) { return Walked::failure(switch_error_for(p, error)); }

@@ -243,5 +243,30 @@ TEST(SystemFileOps, AnElevatedRunGivesWhatItCreatesToTheFolderOwner) {
     EXPECT_EQ(plain.st_uid, ::geteuid());
 }
 
+// What an elevated run creates in a folder it holds goes to that folder's owner, and only it does:
+// with the folder's path swapped for a folder of root's meanwhile, root's files keep their owner.
+TEST(SystemFileOps, AnElevatedRunGivesOwnershipThroughTheFolderItHolds) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to hand files to another user";
+    TempFolder dir;
+    constexpr uid_t user = 65534;
+    fs::create_directories(dir / "user");
+    ASSERT_EQ(::chown((dir / "user").c_str(), user, user), 0);
+    const auto held = opened(dir / "user");
+    fs::rename(dir / "user", dir / "moved");
+    write_text(dir / "user" / "made", "root's");
+    write_text(dir / "user" / "marker", "root's");
+
+    set_give_created_entries_to_folder_owner(true);
+    ASSERT_TRUE(system_file_ops().make_empty_file(*held, "marker"));
+    ASSERT_TRUE(system_file_ops().make_folder(*held, "made"));
+    set_give_created_entries_to_folder_owner(false);
+
+    for (const char* name : {"made", "marker"}) {
+        EXPECT_EQ(info(dir / "moved" / name).owner, user) << name;
+        EXPECT_EQ(info(dir / "user" / name).owner, 0u) << name;
+        EXPECT_EQ(read_text(dir / "user" / name), "root's") << name;
+    }
+}
+
 }  // namespace
 }  // namespace quendrel

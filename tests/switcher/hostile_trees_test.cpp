@@ -9,6 +9,8 @@
 #include <functional>
 
 #include "platform/fake/faulty_file_ops.h"
+#include "switcher/switch_error.h"
+#include "switcher/switch_journal_file.h"
 #include "support/temp_folder.h"
 #include "switch_scenario.h"
 #include "switching.h"
@@ -388,6 +390,58 @@ TEST_F(HostileTrees, ReadOnlyFoldersOfTheUserAreSwitchedAndKeepTheirModes) {
     EXPECT_EQ(mode(app), 0555u);
     EXPECT_EQ(mode(app / "prof"), 0555u);
     EXPECT_TRUE(back.value().notes.empty()) << back.value().notes.front();
+}
+
+// Whatever another process puts at the name of a helper the switch is about to create is never
+// opened: a FIFO at the marker's name would block the switch for good. The switch fails, undone, and
+// leaves what it did not make.
+TEST_F(HostileTrees, AFifoPutWhereTheMarkerGoesNeitherBlocksNorIsTaken) {
+    const fs::path live = app / "settings.ini";
+    const fs::path marker = app / ".quendrel" / "settings.ini.absent";
+    fs::create_directories(app);
+    std::size_t marker_call = 0;
+    {
+        ScopedFaultyFileOps ops;
+        ASSERT_TRUE(switch_items({to_version(live)}));
+        const auto calls = ops->calls();
+        for (std::size_t i = 0; i < calls.size() && marker_call == 0; ++i) {
+            if (calls[i].op == FileOp::MakeEmptyFile && calls[i].path == marker) marker_call = i + 1;
+        }
+    }
+    ASSERT_GT(marker_call, 0u);
+    fs::remove_all(app);
+    fs::create_directories(app);
+    ScopedFaultyFileOps ops;
+    ops->before_call(marker_call, [&] { ASSERT_EQ(::mkfifo(marker.c_str(), 0600), 0); });
+    const auto result = switch_items({to_version(live)});
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.error().message, switch_error_for(marker, IoError{EEXIST}).message);
+    EXPECT_FALSE(fs::exists(fs::symlink_status(live)));
+    EXPECT_TRUE(fs::is_fifo(fs::symlink_status(marker)));
+}
+
+// The write permission a journal says was lent is given back only to folders of its own targets, found
+// by device and inode where its switch works, and giving back only ever takes the owner's write bit
+// away: a journal can neither make a folder writable nor reach one elsewhere.
+TEST_F(HostileTrees, AJournalsLentWriteOnlyEverTakesTheOwnersWriteBitFromItsTargetsFolders) {
+    write_text(app / "settings.ini", "original");
+    fs::create_directories(dir / "elsewhere");
+    for (const fs::path& folder : {app, dir / "elsewhere"}) ASSERT_EQ(::chmod(folder.c_str(), 0755), 0);
+    const auto lent = [](const fs::path& folder, std::uint32_t mode) {
+        struct stat st {};
+        EXPECT_EQ(::stat(folder.c_str(), &st), 0) << folder;
+        return LentWrite{folder, mode, static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+    };
+    SwitchJournal journal;
+    journal.change = StateChange{1, std::nullopt, "Game", "Default"};
+    journal.items.push_back(ItemPlan{1, app / "settings.ini", TargetKind::File, false, {}, {}, {}});
+    journal.lent.folders = {lent(dir / "elsewhere", 0555), lent(app, 0777)};
+    switch_data_folder();
+    ASSERT_TRUE(write_journal(journal));
+    ASSERT_TRUE(SwitchSession::open());
+    EXPECT_EQ(fs::status(dir / "elsewhere").permissions(), static_cast<fs::perms>(0755));
+    EXPECT_EQ(fs::status(app).permissions(), static_cast<fs::perms>(0755));
+    EXPECT_EQ(read_text(app / "settings.ini"), "original");
 }
 
 }  // namespace
