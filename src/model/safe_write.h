@@ -2,6 +2,7 @@
 // Writing a data file so that a reader sees either the old or the new content, never a part.
 
 #include <filesystem>
+#include <initializer_list>
 #include <string_view>
 
 #include "platform/file_ops.h"
@@ -16,5 +17,9 @@ IoResult<std::filesystem::path> data_file_behind(const std::filesystem::path& pa
 // there) and flushes it, renames it over `name` and flushes the folder. The first failure ends it; the
 // temporary file is then removed.
 IoStatus write_data_file(const std::filesystem::path& folder, std::string_view name, std::string_view bytes);
+
+// Removes the temporary files "{name}.{pid}.tmp" of the given data files that processes which no longer
+// run left in the folder when they were killed while writing. Failures are ignored.
+void remove_stale_temporary_files(const std::filesystem::path& folder, std::initializer_list<std::string_view> names);
 
 }  // namespace quendrel

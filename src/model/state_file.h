@@ -10,13 +10,15 @@
 
 namespace quendrel {
 
+inline constexpr std::string_view state_file_name = "state.json";
+
 struct LoadedState {
     State state;
     std::optional<std::string> warning;  // set when a corrupted file was moved aside
 };
 
 // A missing file gives the empty state; an unreadable one the error text; a corrupted one is moved aside
-// and gives the empty state with a warning.
+// and gives the empty state with a warning. The empty state of a missing or corrupted file says so.
 Result<LoadedState> load_state();
 
 // Writes state.json safely; the system's failure is returned for the caller to word.

@@ -116,10 +116,9 @@ public:
     virtual IoResult<FileHandle> open_file(const OpenFolder& in, const std::string& name) = 0;
     // Reads the whole open file into `sink`.
     virtual IoStatus read_blocks(const OpenFile& file, ByteSink& sink) = 0;
-    // Whether two regular files hold the same bytes, read through the two halves of `buffer` and
-    // stopping at the first difference.
-    virtual IoResult<bool> same_bytes(const OpenFolder& a, const std::string& a_name, const OpenFolder& b,
-                                      const std::string& b_name, std::span<unsigned char> buffer) = 0;
+    // Whether two open files hold the same bytes, read through the two halves of `buffer` and stopping
+    // at the first difference.
+    virtual IoResult<bool> same_bytes(const OpenFile& a, const OpenFile& b, std::span<unsigned char> buffer) = 0;
     // Creates `to_name` anew (an entry there is an error) with the permission bits of the source only.
     // With `through`, every byte is read into it and written from there, so that it holds exactly the
     // bytes written; without, the kernel copies them itself where it can. Writing to disk is started

@@ -4,12 +4,14 @@
 
 #include "base/language_flag.h"
 #include "base/text_format.h"
+#include "model/config_file.h"
 #include "model/data_file.h"
 #include "model/state_file.h"
 #include "paths/io_error.h"
 #include "paths/path_parts.h"
 #include "platform/ownership.h"
 #include "switcher/fingerprint.h"
+#include "switcher/journal_check.h"
 #include "switcher/lent_write.h"
 #include "switcher/state_change.h"
 #include "switcher/switch_journal_file.h"
@@ -39,6 +41,23 @@ Recovered set_aside(const path& file, const std::string& reason) {
                           "An interrupted switch could not be finished or undone ({}). Its journal was kept as {}; "
                           "the files it names may need to be checked."),
                 {reason, kept.native()}));
+}
+
+// Nothing of the journal is carried out: it is moved aside as it is and left for the user to look at.
+Recovered left_as_it_is(const path& file, const std::string& reason) {
+    const path kept = broken_file_name(file);
+    if (auto moved = file_ops().rename(file, kept); !moved) {
+        return Recovered::failure(
+            fill(bilingual("Ein unterbrochener Wechsel wurde so belassen, wie er ist ({}). Sein Protokoll {} konnte nicht "
+                           "beiseitegelegt werden: {}",
+                           "An interrupted switch was left as it is ({}). Its journal {} could not be moved aside: {}"),
+                 {reason, file.native(), io_error_text(moved.error())}));
+    }
+    return Recovered::failure(
+        fill(bilingual("Ein unterbrochener Wechsel wurde so belassen, wie er ist ({}). Sein Protokoll wurde als {} "
+                       "aufbewahrt; nichts wurde verändert.",
+                       "An interrupted switch was left as it is ({}). Its journal was kept as {}; nothing was changed."),
+             {reason, kept.native()}));
 }
 
 Status<std::string> record_in_state_file(const SwitchJournal& journal) {
@@ -108,7 +127,8 @@ Status<std::string> reach_folders(const SwitchJournal& journal, TargetFolders& f
 
 Recovered settle(const FoundJournal& found, const SwitchJournal& journal) {
     TargetFolders folders(acting_user_id());
-    if (auto reached = reach_folders(journal, folders); !reached) return set_aside(found.file, reached.error());
+    // Nothing is changed before every folder is reached.
+    if (auto reached = reach_folders(journal, folders); !reached) return left_as_it_is(found.file, reached.error());
     if (found.placed) return finish(found.file, journal, folders);
     std::vector<std::size_t> done;
     bool every_item_placed = true;
@@ -128,32 +148,21 @@ Recovered settle(const FoundJournal& found, const SwitchJournal& journal) {
     return undo(found.file, journal, done, folders);
 }
 
-// The seam where the journal's steps are checked against the targets of the program an elevated run
-// was started for. Until each step is checked so, an elevated run carries out no journal at all.
-bool within_elevated_program(const SwitchJournal&, std::optional<Id> elevated_program) {
-    return !elevated_program;
-}
-
-std::string outside_elevated_program_text() {
-    return bilingual("ein Lauf mit Administratorrechten f\u00fchrt es nur aus, wenn jeder Schritt bei den Zielen "
-                     "des Programms bleibt, f\u00fcr das er gestartet wurde",
-                     "a run with administrator privileges carries it out only when every step stays with the "
-                     "targets of the program it was started for");
-}
-
 }  // namespace
 
-Recovered recover_interrupted_switch(std::optional<Id> elevated_program) {
+Recovered recover_interrupted_switch(std::optional<Id> only_program) {
     auto found = find_journal();
     if (!found) return Recovered::failure(system_error_text(found.error()));
     if (!found.value()) return std::vector<std::string>{};
     const path file = found.value()->file;
     auto text = file_ops().read_file(file);
-    if (!text) return set_aside(file, io_error_text(text.error()));
+    if (!text) return left_as_it_is(file, io_error_text(text.error()));
     auto journal = parse_journal(text.value());
-    if (!journal) return set_aside(file, journal.error());
-    if (!within_elevated_program(journal.value(), elevated_program))
-        return set_aside(file, outside_elevated_program_text());
+    if (!journal) return left_as_it_is(file, journal.error());
+    const auto programs = programs_on_disk();
+    if (!programs) return left_as_it_is(file, programs.error());
+    if (auto checked = check_journal(journal.value(), programs.value(), only_program); !checked)
+        return left_as_it_is(file, checked.error());
     return settle(*found.value(), journal.value());
 }
 

@@ -144,6 +144,8 @@ class Sources {
 public:
     explicit Sources(SourceReader* given) : given_(given) {}
     SourceReader& get() { return given_ != nullptr ? *given_ : *own_; }
+    // Whether the session gave a reader of its own (an elevated run's).
+    bool given() const { return given_ != nullptr; }
     void look_anew() { own_ = std::make_unique<DirectSourceReader>(); }
 
 private:
@@ -283,63 +285,63 @@ Step restage(const std::vector<ItemPlan>& plans, const std::vector<path>& change
     return {};
 }
 
-// Whether each plan's earlier backup, planned to be dropped, holds anything but the live original
-// (anything unreadable counts as different). They read both in full, so they run beside the staging,
-// on a thread of their own when a folder is among them; files are compared on the spot when the
-// answer is wanted.
-using ComparedBackups = std::future<std::vector<char>>;
+// What the live entries that the plans take for originals turn out to be (judge_live_original), one
+// answer per plan. The comparisons read them in full, so they run beside the staging, on a thread of
+// their own when a folder is among them; files are compared on the spot when the answer is wanted. An
+// elevated run's reader serves one walk at a time: its versions are compared on the spot too.
+using JudgedOriginals = std::future<std::vector<LiveOriginal>>;
 
-ComparedBackups compare_older_backups(const std::vector<ItemPlan>& plans, const TargetFolders& folders) {
-    // Both are found before the staging adds folders: the comparison only reads what it was given.
-    std::vector<std::optional<std::pair<InFolder, InFolder>>> pairs;
+JudgedOriginals judge_live_originals(const std::vector<ItemPlan>& plans, const std::vector<const SwitchItem*>& items,
+                                     const TargetFolders& folders, Sources& sources) {
+    // Found before the staging adds folders: the judgement only reads what it was given.
+    std::vector<JudgedEntries> entries;
     for (const ItemPlan& plan : plans) {
-        auto backup = folders.locate(managed_path(plan.live, backup_suffix));
-        auto live = folders.locate(plan.live);
-        if (plan.older_backup_to_compare && backup && live) {
-            pairs.emplace_back(std::pair{backup.value(), live.value()});
-        } else {
-            pairs.emplace_back();
-        }
+        JudgedEntries found;
+        if (auto live = folders.locate(plan.live)) found.live = live.value();
+        if (auto backup = folders.locate(managed_path(plan.live, backup_suffix))) found.backup = backup.value();
+        entries.push_back(std::move(found));
     }
-    const auto compare = [&plans, pairs = std::move(pairs)] {
-        std::vector<char> differ;
-        for (std::size_t i = 0; i < plans.size(); ++i) {
-            // An earlier backup that cannot be found counts as different: it is kept.
-            differ.push_back(plans[i].older_backup_to_compare &&
-                             (!pairs[i] || !same_content(pairs[i]->first, pairs[i]->second)));
-        }
-        return differ;
+    const auto judge_with = [&plans, &items, entries = std::move(entries)](SourceReader& versions) {
+        std::vector<LiveOriginal> judged;
+        for (std::size_t i = 0; i < plans.size(); ++i)
+            judged.push_back(judge_live_original(plans[i], *items[i], entries[i], versions));
+        return judged;
     };
     const bool folder = std::ranges::any_of(
-        plans, [](const ItemPlan& plan) { return plan.older_backup_to_compare && plan.kind == TargetKind::Folder; });
-    if (folder) {
+        plans, [](const ItemPlan& plan) { return plan.live_to_judge && plan.kind == TargetKind::Folder; });
+    if (folder && !sources.given()) {
         try {
-            return std::async(std::launch::async, compare);
+            return std::async(std::launch::async, [judge_with] {
+                DirectSourceReader own;
+                return judge_with(own);
+            });
         } catch (const std::system_error&) {
-            // No thread to be had: compared on the spot.
+            // No thread to be had: judged on the spot.
         }
     }
-    return std::async(std::launch::deferred, compare);
+    return std::async(std::launch::deferred, [judge_with, &sources] { return judge_with(sources.get()); });
 }
 
-// Keeps the earlier backups that turned out not to be the live originals, and journals the changed
-// plans before anything is placed.
-Step keep_differing_backups(SwitchJournal& planned, ComparedBackups& compared, const TargetFolders& folders) {
-    const auto differ = compared.get();
+// Changes the plans whose live entry is not simply the original, and journals them before anything
+// is placed.
+Step settle_live_originals(SwitchJournal& planned, JudgedOriginals& judged_originals, const TargetFolders& folders) {
+    const auto judged = judged_originals.get();
     bool changed = false;
     for (std::size_t i = 0; i < planned.items.size(); ++i) {
-        if (!differ[i]) continue;
-        if (auto kept = keep_older_backup(planned.items[i], folders); !kept) return kept;
+        if (judged[i] == LiveOriginal::Original) continue;
+        if (auto settled = settle_live_original(planned.items[i], judged[i], folders); !settled) return settled;
         changed = true;
     }
     return changed ? write_journal(planned) : Step{};
 }
 
-// Stages every item, settles the earlier backups, flushes, puts every item in place, flushes: each copy
-// is on disk before the rename that makes it live, and each rename before the journal is marked as placed.
-Step apply_plans(SwitchJournal& planned, const BeforePlacing& before_placing, Journal& journal, Progress& progress) {
+// Stages every item, settles what the live originals are, flushes, puts every item in place, flushes:
+// each copy is on disk before the rename that makes it live, and each rename before the journal is
+// marked as placed.
+Step apply_plans(SwitchJournal& planned, const std::vector<const SwitchItem*>& items,
+                 const BeforePlacing& before_placing, Journal& journal, Progress& progress) {
     const std::vector<ItemPlan>& plans = planned.items;
-    auto compared = compare_older_backups(plans, progress.folders);
+    auto judged = judge_live_originals(plans, items, progress.folders, progress.sources);
     for (const ItemPlan& plan : plans) {
         if (auto staged = stage_item(plan, journal, progress); !staged) return staged;
     }
@@ -350,7 +352,7 @@ Step apply_plans(SwitchJournal& planned, const BeforePlacing& before_placing, Jo
         progress.sources.look_anew();
         if (auto restaged = restage(plans, changed.value(), journal, progress); !restaged) return restaged;
     }
-    if (auto kept = keep_differing_backups(planned, compared, progress.folders); !kept) return kept;
+    if (auto settled = settle_live_originals(planned, judged, progress.folders); !settled) return settled;
     if (auto flushed = flush_file_systems(plans, progress.folders); !flushed) return flushed;
     for (const ItemPlan& plan : plans) {
         if (auto placed = run_steps(plan, staging_end(plan), plan.steps.size(), journal, progress); !placed)
@@ -371,9 +373,9 @@ SwitchError roll_back_switch(SwitchError error, const Journal& journal, const Pr
 }
 
 // Journals the plans, then carries them out, all or nothing.
-Result<SwitchOutcome, SwitchError> carry_out(SwitchJournal planned, const RecordOutcome& record,
-                                             const BeforePlacing& before_placing, TargetFolders& folders,
-                                             Sources& sources) {
+Result<SwitchOutcome, SwitchError> carry_out(SwitchJournal planned, const std::vector<const SwitchItem*>& items,
+                                             const RecordOutcome& record, const BeforePlacing& before_placing,
+                                             TargetFolders& folders, Sources& sources) {
     using Outcome = Result<SwitchOutcome, SwitchError>;
     const std::vector<ItemPlan>& plans = planned.items;
     auto loans = write_loans(plans, folders, sources.get());
@@ -386,7 +388,8 @@ Result<SwitchOutcome, SwitchError> carry_out(SwitchJournal planned, const Record
         return Outcome::failure(roll_back_switch(std::move(error), journal, progress, plans));
     };
     if (auto lent = lend_write(progress.loans, folders); !lent) return undo(lent.error());
-    if (auto applied = apply_plans(planned, before_placing, journal, progress); !applied) return undo(applied.error());
+    if (auto applied = apply_plans(planned, items, before_placing, journal, progress); !applied)
+        return undo(applied.error());
     // From here on the switch is finished, never undone. The mark is made durable by the flush of
     // state.json's folder, before the helpers are cleared: without the helpers a finished item would
     // look untouched.
@@ -448,7 +451,7 @@ Result<SwitchOutcome, SwitchError> switch_files(const std::vector<SwitchItem>& i
         record(outcome);
         return outcome;
     }
-    return carry_out({change, std::move(plans.value()), {}}, record, before_placing, folders, sources);
+    return carry_out({change, std::move(plans.value()), {}}, selected, record, before_placing, folders, sources);
 }
 
 }  // namespace quendrel

@@ -1,5 +1,6 @@
 #include "switcher/switch_plan.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <map>
 #include <optional>
@@ -16,6 +17,7 @@
 #include "switcher/switch_error.h"
 #include "switcher/switch_files.h"
 #include "switcher/target_folders.h"
+#include "switcher/tree_compare.h"
 
 namespace quendrel {
 namespace {
@@ -168,17 +170,13 @@ private:
             step(Kind::Rename, item_.live, names_.old);
             return {};
         }
-        // The live original becomes the backup.
-        if (backup) set_backup_aside();
+        // The live original becomes the backup, replacing an earlier backup or marker: unless the
+        // switch finds it is something else (judge_live_original).
+        if (backup) step(Kind::Rename, names_.backup, names_.backup_old);
         if (absent != EntryType::Missing) step(Kind::Rename, names_.absent, names_.absent_old);
         step(Kind::Rename, item_.live, names_.backup);
+        plan_.live_to_judge = backup || absent != EntryType::Missing;
         return {};
-    }
-
-    // Dropped as outdated, unless the switch finds it is not the live original (older_backup_differs).
-    void set_backup_aside() {
-        step(Kind::Rename, names_.backup, names_.backup_old);
-        plan_.older_backup_to_compare = true;
     }
 
     Status<SwitchError> note_missing_live(bool backup, EntryType absent, bool restore_absent) {
@@ -231,7 +229,32 @@ void remove_helpers(const OpenFolder& folder, const std::vector<std::string>& na
     }
 }
 
+// The earlier backup and marker stay where they are; the live entry goes to `aside` instead of
+// becoming the backup.
+void set_live_aside(ItemPlan& plan, const HelperNames& names, const path& aside) {
+    std::erase_if(plan.steps, [&](const PlannedStep& s) { return s.from == names.backup || s.from == names.absent; });
+    for (PlannedStep& s : plan.steps) {
+        if (s.from == plan.live && s.to == names.backup) s.to = aside;
+    }
+}
+
+// The two entries themselves, never followed.
+bool same_entries(const InFolder& a, const InFolder& b) {
+    auto walk_a = walk_entry(*a.folder, a.name);
+    auto walk_b = walk_entry(*b.folder, b.name);
+    return same_content(*walk_a, *walk_b);
+}
+
+// The live entry and a set's version where its path leads.
+bool live_is_version(const InFolder& live, const path& version, SourceReader& versions) {
+    auto walk_version = versions.walk(version);
+    if (!walk_version) return false;
+    auto walk_live = walk_entry(*live.folder, live.name);
+    return same_content(*walk_live, *walk_version.value());
+}
+
 }  // namespace
+
 
 bool helper_names_collide(const path& live, const path& other_live) {
     const std::string name = name_of(live).native(), other_name = name_of(other_live).native();
@@ -259,15 +282,55 @@ Result<std::vector<ItemPlan>, SwitchError> plan_items(const std::vector<const Sw
     return plans;
 }
 
-Status<SwitchError> keep_older_backup(ItemPlan& plan, const TargetFolders& folders) {
+LiveOriginal judge_live_original(const ItemPlan& plan, const SwitchItem& item, const JudgedEntries& entries,
+                                 SourceReader& versions) {
+    if (!plan.live_to_judge) return LiveOriginal::Original;
     const HelperNames names(plan.live);
+    const bool earlier_backup = std::ranges::any_of(plan.steps, [&](const PlannedStep& s) { return s.from == names.backup; });
+    if (earlier_backup && entries.backup && entries.live && same_entries(*entries.backup, *entries.live))
+        return LiveOriginal::Original;
+    // What a switch puts in place is a copy, never a link: a link is the user's own.
+    const auto live = entries.live ? folder_ops().entry_info(*entries.live->folder, entries.live->name)
+                                   : IoResult<EntryInfo>::failure(IoError{ENOENT});
+    if (live && live.value().type != EntryType::Link) {
+        for (const path& version : item.set_versions) {
+            if (live_is_version(*entries.live, version, versions)) return LiveOriginal::SetVersion;
+        }
+    }
+    if (item.live_unknown) return LiveOriginal::Unknown;
+    return earlier_backup ? LiveOriginal::OriginalWithOlderBackup : LiveOriginal::Original;
+}
+
+Status<SwitchError> settle_live_original(ItemPlan& plan, LiveOriginal judged, const TargetFolders& folders) {
+    if (judged == LiveOriginal::Original) return {};
+    const HelperNames names(plan.live);
+    if (judged == LiveOriginal::SetVersion) {
+        set_live_aside(plan, names, names.old);
+        plan.notes.push_back(fill(bilingual("{} enthielt die Version eines Configsets, nicht das Original; die Sicherung "
+                                            "des Originals bleibt, wie sie ist.",
+                                            "{} held a config set's version, not the original; the backup of the "
+                                            "original stays as it is."),
+                                  {plan.live.native()}));
+        return {};
+    }
     auto kept = unused_name(folders, names.backup);
     if (!kept) return Status<SwitchError>::failure(kept.error());
-    for (PlannedStep& s : plan.steps) {
-        if (s.kind == Kind::Rename && s.from == names.backup && s.to == names.backup_old) s.to = kept.value();
+    if (judged == LiveOriginal::OriginalWithOlderBackup) {
+        for (PlannedStep& s : plan.steps) {
+            if (s.kind == Kind::Rename && s.from == names.backup && s.to == names.backup_old) s.to = kept.value();
+        }
+        plan.notes.push_back(fill(bilingual("Die frühere Sicherung von {} wurde als {} aufbewahrt.",
+                                            "The earlier backup of {} was kept as {}."),
+                                  {plan.live.native(), kept.value().native()}));
+        return {};
     }
-    plan.notes.push_back(fill(bilingual("Die frühere Sicherung von {} wurde als {} aufbewahrt.",
-                                        "The earlier backup of {} was kept as {}."),
+    set_live_aside(plan, names, kept.value());
+    plan.notes.push_back(fill(bilingual("state.json konnte nicht sagen, was unter {} aktiv war, und es glich weder der "
+                                        "Sicherung des Originals noch der Version eines Configsets: Es wurde als {} "
+                                        "aufbewahrt, und die Sicherung des Originals bleibt, wie sie ist.",
+                                        "state.json could not say what was live at {}, and it matched neither the "
+                                        "backup of the original nor a config set's version: it was kept as {}, and "
+                                        "the backup of the original stays as it is."),
                               {plan.live.native(), kept.value().native()}));
     return {};
 }

@@ -12,6 +12,7 @@
 #include "base/result.h"
 #include "model/records.h"
 #include "switcher/journal.h"
+#include "platform/source_reader.h"
 #include "switcher/switch_records.h"
 #include "switcher/target_folders.h"
 
@@ -37,9 +38,9 @@ struct ItemPlan {
     std::vector<std::filesystem::path> new_folders;  // folders the switch creates, outermost first
     std::vector<PlannedStep> steps;
     std::vector<std::string> notes;  // what the user is told when the switch succeeds
-    // The earlier backup is planned to be dropped as outdated, but is still to be compared with the
-    // live original (keep_older_backup when they differ): not part of the journal.
-    bool older_backup_to_compare = false;
+    // The live entry is planned to become the backup, replacing an earlier backup or marker, but is
+    // still to be looked at (judge_live_original): not part of the journal.
+    bool live_to_judge = false;
     bool operator==(const ItemPlan& other) const {
         return target_id == other.target_id && live == other.live && kind == other.kind &&
                set_version == other.set_version && new_folders == other.new_folders && steps == other.steps;
@@ -57,10 +58,28 @@ Result<std::vector<ItemPlan>, SwitchError> plan_items(const std::vector<const Sw
                                                       const std::vector<bool>& live_present,
                                                       const TargetFolders& folders);
 
-// Keeps the earlier backup under a name of its own instead of dropping it, and tells so: it holds
-// something else than the live original, so it may be the only copy of the user's original (the
-// recorded active set was wrong).
-Status<SwitchError> keep_older_backup(ItemPlan& plan, const TargetFolders& folders);
+// What the live entry turns out to be that a plan takes for the original and makes the backup.
+enum class LiveOriginal {
+    Original,                  // the earlier backup holds the same, or there is none to lose
+    OriginalWithOlderBackup,   // the user changed the original: the earlier backup is kept beside it
+    SetVersion,                // state.json was stale: a set's version is live, the backup stays
+    Unknown                    // state.json could not say, and it is neither: kept aside, the backup stays
+};
+
+// The live entry and the earlier backup a judgement compares, found in their held folders before it
+// starts, so that it can run beside the staging; nothing where one could not be found.
+struct JudgedEntries {
+    std::optional<InFolder> live;
+    std::optional<InFolder> backup;
+};
+
+// Compares the live entry with the earlier backup and with every set's version of the target, each
+// read through `versions`. Reads them in full where they are alike, so a switch runs it beside the
+// staging; anything unreadable counts as different.
+LiveOriginal judge_live_original(const ItemPlan& plan, const SwitchItem& item, const JudgedEntries& entries,
+                                 SourceReader& versions);
+// Changes the plan's steps for what the live entry turned out to be, and tells so.
+Status<SwitchError> settle_live_original(ItemPlan& plan, LiveOriginal judged, const TargetFolders& folders);
 
 // How many of the plan's steps are done, judged by which of its entries exist now; nothing when the
 // entries match no point of the plan (something else changed them), or lie outside the held folders.

@@ -4,7 +4,10 @@
 
 #include "base/language_flag.h"
 #include "base/text_format.h"
+#include "model/config_file.h"
 #include "model/data_dir.h"
+#include "model/record_checks.h"
+#include "model/safe_write.h"
 #include "model/state_file.h"
 #include "paths/io_error.h"
 #include "paths/stored_path.h"
@@ -12,9 +15,11 @@
 #include "platform/termination.h"
 #include "switcher/applied_hashes.h"
 #include "switcher/file_tree.h"
+#include "switcher/live_candidates.h"
 #include "switcher/recovery.h"
 #include "switcher/state_change.h"
 #include "switcher/switch_files.h"
+#include "switcher/switch_journal_file.h"
 
 namespace quendrel {
 namespace {
@@ -73,6 +78,8 @@ Opened SwitchSession::open(std::chrono::milliseconds wait, std::optional<Elevate
     }
     auto recovered = [&] {
         TerminationDeferral until_settled;
+        remove_stale_temporary_files(data_dir(), {config_file_name, state_file_name, journal_file_name,
+                                                  placed_journal_file_name});
         return recover_interrupted_switch(elevated ? std::optional(elevated->program) : std::nullopt);
     }();
     if (!recovered) {
@@ -86,8 +93,11 @@ Result<SwitchOutcome, SwitchError> switch_and_record(const SwitchSession& sessio
                                                      const std::vector<SwitchItem>& items,
                                                      const std::vector<Program>& programs, const StateChange& change,
                                                      State& state, const BeforePlacing& before_placing) {
+    if (auto refused = switch_refusal(programs, change.program))
+        return Result<SwitchOutcome, SwitchError>::failure({std::move(*refused), false});
     TerminationDeferral until_recorded;
-    return switch_files(items, other_targets(programs, change.program), change, [&](SwitchOutcome& outcome) {
+    const auto candidates = with_live_candidates(items, programs, change.program, state);
+    return switch_files(candidates, other_targets(programs, change.program), change, [&](SwitchOutcome& outcome) {
         record_applied_hashes(state, items, outcome.switched, outcome.fingerprints);
         record_active_set(state, change);
         const auto saved = save_state(state);

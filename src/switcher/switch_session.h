@@ -34,8 +34,9 @@ struct ElevatedScope {
 class SwitchSession {
 public:
     // Takes the data folder's switch lock, waiting at most `wait` ("Another switch is still
-    // running." when that runs out, at once when this process holds it already), then finishes or
-    // undoes what an interrupted switch left. State read before this may be out of date.
+    // running." when that runs out, at once when this process holds it already), then removes what
+    // killed runs left and finishes or undoes what an interrupted switch left; an elevated run carries
+    // out only a switch of its program. State read before this may be out of date.
     static Result<SwitchSession> open(std::chrono::milliseconds wait = switch_lock_wait,
                                       std::optional<ElevatedScope> elevated = std::nullopt);
 

@@ -1,14 +1,15 @@
 #pragma once
 // Whether two files or folder trees hold the same content as the fingerprint sees it (names, bytes,
-// link texts, the kinds of FIFOs and sockets), found by comparing them side by side and stopping at
-// the first difference instead of reading both in full.
+// link texts, the kinds of FIFOs and sockets), found by walking them side by side and stopping at the
+// first difference instead of reading both in full.
 
-#include "platform/file_ops.h"
+#include "platform/source_reader.h"
 
 namespace quendrel {
 
-// The two entries themselves: links, also the two given, are compared as links. Anything that cannot be
-// read, or a device file, counts as a difference: the caller then keeps what it would have dropped.
-bool same_content(const InFolder& a, const InFolder& b);
+// The two walks' sources from their first entries on; links, also the two walked, are compared as
+// links. Anything that cannot be read, or a device file, counts as a difference: the caller then
+// keeps what it would have dropped.
+bool same_content(SourceWalk& a, SourceWalk& b);
 
 }  // namespace quendrel

@@ -420,28 +420,26 @@ TEST_F(HostileTrees, AFifoPutWhereTheMarkerGoesNeitherBlocksNorIsTaken) {
     EXPECT_TRUE(fs::is_fifo(fs::symlink_status(marker)));
 }
 
-// The write permission a journal says was lent is given back only to folders of its own targets, found
-// by device and inode where its switch works, and giving back only ever takes the owner's write bit
-// away: a journal can neither make a folder writable nor reach one elsewhere.
-TEST_F(HostileTrees, AJournalsLentWriteOnlyEverTakesTheOwnersWriteBitFromItsTargetsFolders) {
+// Write permission is only ever lent by adding the owner's write bit, so giving it back only ever takes
+// that bit away again, through the folder found where the switch works: whatever mode a journal
+// names, no other bit of the folder changes.
+TEST_F(HostileTrees, GivingWriteBackOnlyEverTakesTheOwnersWriteBitAway) {
     write_text(app / "settings.ini", "original");
-    fs::create_directories(dir / "elsewhere");
-    for (const fs::path& folder : {app, dir / "elsewhere"}) ASSERT_EQ(::chmod(folder.c_str(), 0755), 0);
-    const auto lent = [](const fs::path& folder, std::uint32_t mode) {
-        struct stat st {};
-        EXPECT_EQ(::stat(folder.c_str(), &st), 0) << folder;
-        return LentWrite{folder, mode, static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
-    };
+    ASSERT_EQ(::chmod(app.c_str(), 0755), 0);
+    struct stat st {};
+    ASSERT_EQ(::stat(app.c_str(), &st), 0);
+    keep_config_on_disk({{1, "Game", {{2, (app / "settings.ini").native(), TargetKind::File}}, {{3, "Default", std::nullopt, {}}}}});
     SwitchJournal journal;
     journal.change = StateChange{1, std::nullopt, "Game", "Default"};
-    journal.items.push_back(ItemPlan{1, app / "settings.ini", TargetKind::File, false, {}, {}, {}});
-    journal.lent.folders = {lent(dir / "elsewhere", 0555), lent(app, 0777)};
-    switch_data_folder();
+    journal.items.push_back(ItemPlan{2, app / "settings.ini", TargetKind::File, false, {}, {}, {}});
+    journal.lent.folders = {
+        LentWrite{app, 0505, static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)}};
     ASSERT_TRUE(write_journal(journal));
-    ASSERT_TRUE(SwitchSession::open());
-    EXPECT_EQ(fs::status(dir / "elsewhere").permissions(), static_cast<fs::perms>(0755));
-    EXPECT_EQ(fs::status(app).permissions(), static_cast<fs::perms>(0755));
+    const auto opened = SwitchSession::open();
+    ASSERT_TRUE(opened) << opened.error();
+    EXPECT_EQ(fs::status(app).permissions(), static_cast<fs::perms>(0555));
     EXPECT_EQ(read_text(app / "settings.ini"), "original");
+    keep_config_on_disk({});
 }
 
 }  // namespace

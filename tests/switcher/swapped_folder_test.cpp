@@ -29,6 +29,7 @@ namespace fs = std::filesystem;
 
 constexpr uid_t nobody = 65534;
 constexpr uid_t other_user = 1;  // daemon: another local user
+constexpr Id program_id = 10, z_set = 4, a_set = 5;
 
 enum class Phase { Switch, Undo, RecoveryMidway, RecoveryPlaced };
 
@@ -81,8 +82,22 @@ public:
         write_text(root_ / "sets" / "Aprof" / "p.txt", "A prof");
         ::chmod((root_ / "shared").c_str(), 0777);
         ScopedFaultyFileOps without_flushes;
-        const auto to_z = switch_items({SwitchItem{proj() / "app.ini", std::nullopt, z(), 1, TargetKind::File, false}});
+        State state;
+        const auto to_z = switch_items({SwitchItem{proj() / "app.ini", std::nullopt, z(), 1, TargetKind::File, false},
+                                        SwitchItem{proj() / "prof", std::nullopt, std::nullopt, 2, TargetKind::Folder, false}},
+                                       state, StateChange{program_id, z_set, "Game", "Z"}, programs());
         if (!to_z) throw std::runtime_error(to_z.error().message);
+    }
+
+    // The program as config.json holds it, which a journal must match to be carried out.
+    std::vector<Program> programs() const {
+        return {Program{program_id,
+                        "Game",
+                        {{1, (proj() / "app.ini").native(), TargetKind::File}, {2, (proj() / "prof").native(), TargetKind::Folder}},
+                        {{3, "Default", std::nullopt, {}},
+                         {z_set, "Z", std::nullopt, {{1, z().native()}}},
+                         {a_set, "A", std::nullopt,
+                          {{1, (root_ / "sets" / "A.ini").native()}, {2, (root_ / "sets" / "Aprof").native()}}}}}};
     }
 
     fs::path z() const { return root_ / "sets" / "Z.ini"; }
@@ -156,7 +171,7 @@ private:
     Result<SwitchOutcome, SwitchError> switch_to_a(ScopedFaultyFileOps& ops) {
         if (phase_ == Phase::Undo) ops->fail_matching(FileOp::Rename, trees_.proj() / ".quendrel" / "prof.new", EIO);
         State state;
-        return switch_items(trees_.to_a(), state);
+        return switch_items(trees_.to_a(), state, StateChange{program_id, a_set, "Game", "A"}, trees_.programs());
     }
 
     // The switch stops for good at the crash point of the phase.
@@ -256,6 +271,7 @@ TEST_P(SwappedFolderSweep, NothingOutsideTheUsersTreeIsTouchedAndTheOriginalSurv
     const uid_t user = GetParam().as_nobody ? nobody : ::geteuid();
     const Trees trees(root.path());
     trees.make_outside();
+    keep_config_on_disk(trees.programs());
     ASSERT_EQ(::chmod(root.path().c_str(), 0755), 0);
     if (user != ::geteuid()) {
         ASSERT_EQ(::chown(root.path().c_str(), user, user), 0);
@@ -265,6 +281,7 @@ TEST_P(SwappedFolderSweep, NothingOutsideTheUsersTreeIsTouchedAndTheOriginalSurv
     std::string all;
     for (const std::string& problem : problems) all += problem + "\n";
     EXPECT_TRUE(problems.empty()) << all;
+    keep_config_on_disk({});
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryPhase, SwappedFolderSweep,

@@ -16,13 +16,14 @@ namespace {
 using namespace quendrel::testing;
 namespace fs = std::filesystem;
 
-// The two entries themselves, each in its folder held open.
+// The two entries themselves, each walked in its folder held open.
 bool same_content(const fs::path& a, const fs::path& b) {
     auto folder_a = file_ops().open_folder(a.parent_path());
     auto folder_b = file_ops().open_folder(b.parent_path());
     if (!folder_a || !folder_b) return false;
-    return quendrel::same_content(InFolder{folder_a.value().get(), a.filename().native()},
-                                  InFolder{folder_b.value().get(), b.filename().native()});
+    auto walk_a = walk_entry(*folder_a.value(), a.filename().native());
+    auto walk_b = walk_entry(*folder_b.value(), b.filename().native());
+    return quendrel::same_content(*walk_a, *walk_b);
 }
 
 void make_tree(const fs::path& root) {

@@ -179,10 +179,9 @@ IoStatus FaultyFileOps::read_blocks(const OpenFile& file, ByteSink& sink) {
     return real().read_blocks(file, sink);
 }
 
-IoResult<bool> FaultyFileOps::same_bytes(const OpenFolder& a, const std::string& a_name, const OpenFolder& b,
-                                         const std::string& b_name, std::span<unsigned char> buffer) {
-    if (auto code = record(FileOp::SameBytes, a.path() / a_name)) return fail_with<bool>(*code);
-    return real().same_bytes(a, a_name, b, b_name, buffer);
+IoResult<bool> FaultyFileOps::same_bytes(const OpenFile& a, const OpenFile& b, std::span<unsigned char> buffer) {
+    if (auto code = record(FileOp::SameBytes, a.path())) return fail_with<bool>(*code);
+    return real().same_bytes(a, b, buffer);
 }
 
 IoStatus FaultyFileOps::copy_file(const OpenFile& from, const OpenFolder& to, const std::string& to_name,

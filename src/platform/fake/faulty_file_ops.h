@@ -55,8 +55,7 @@ public:
     IoResult<std::string> read_link(const OpenFolder& in, const std::string& name) override;
     IoResult<FileHandle> open_file(const OpenFolder& in, const std::string& name) override;
     IoStatus read_blocks(const OpenFile& file, ByteSink& sink) override;
-    IoResult<bool> same_bytes(const OpenFolder& a, const std::string& a_name, const OpenFolder& b,
-                              const std::string& b_name, std::span<unsigned char> buffer) override;
+    IoResult<bool> same_bytes(const OpenFile& a, const OpenFile& b, std::span<unsigned char> buffer) override;
     IoStatus copy_file(const OpenFile& from, const OpenFolder& to, const std::string& to_name,
                        ByteSink* through) override;
     IoStatus make_folder(const OpenFolder& in, const std::string& name) override;

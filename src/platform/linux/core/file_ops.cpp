@@ -338,13 +338,11 @@ public:
     IoStatus read_blocks(const OpenFile& file, ByteSink& sink) override {
         return read_open_file(linux_file(file).fd(), sink);
     }
-    IoResult<bool> same_bytes(const OpenFolder& a, const std::string& a_name, const OpenFolder& b,
-                              const std::string& b_name, std::span<unsigned char> buffer) override {
-        auto file_a = open_file(a, a_name);
-        if (!file_a) return IoResult<bool>::failure(file_a.error());
-        auto file_b = open_file(b, b_name);
-        if (!file_b) return IoResult<bool>::failure(file_b.error());
-        return same_open_files(linux_file(*file_a.value()).fd(), linux_file(*file_b.value()).fd(), buffer);
+    IoResult<bool> same_bytes(const OpenFile& a, const OpenFile& b, std::span<unsigned char> buffer) override {
+        for (const OpenFile* file : {&a, &b}) {
+            if (auto rewound = rewind(linux_file(*file).fd()); !rewound) return IoResult<bool>::failure(rewound.error());
+        }
+        return same_open_files(linux_file(a).fd(), linux_file(b).fd(), buffer);
     }
     IoStatus copy_file(const OpenFile& from, const OpenFolder& to, const std::string& to_name,
                        ByteSink* through) override {
