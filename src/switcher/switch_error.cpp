@@ -13,10 +13,4 @@ std::string switch_busy_text() {
     return bilingual("Ein anderer Wechsel l\u00e4uft noch.", "Another switch is still running.");
 }
 
-Result<EntryType, SwitchError> entry_type_checked(const std::filesystem::path& path) {
-    auto info = file_ops().entry_info(path);
-    if (!info) return Result<EntryType, SwitchError>::failure(switch_error_for(path, info.error()));
-    return info.value().type;
-}
-
 }  // namespace quendrel

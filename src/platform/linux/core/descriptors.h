@@ -36,9 +36,6 @@ private:
 int descriptor_of(const OpenFolder& folder);
 int descriptor_of(const OpenFile& file);
 
-// A folder handle around an open descriptor, which it takes over.
-FolderHandle folder_from_descriptor(Fd fd, std::filesystem::path path);
-
 // A file handle around a descriptor that it takes over: what it is open for must be a regular file.
 IoResult<FileHandle> file_from_descriptor(Fd fd, std::filesystem::path path);
 

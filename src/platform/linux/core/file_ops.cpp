@@ -205,7 +205,7 @@ IoStatus rewind(int fd) { return ::lseek(fd, 0, SEEK_SET) == 0 ? IoStatus{} : la
 // `fd` as a folder handle; the error of the call that gave it, when it gave none.
 IoResult<FolderHandle> folder_handle(int fd, const std::function<std::filesystem::path()>& path) {
     if (fd < 0) return IoResult<FolderHandle>::failure(IoError{errno});
-    return folder_from_descriptor(Fd(fd), path());
+    return FolderHandle(std::make_unique<LinuxFolder>(Fd(fd), path()));
 }
 
 IoResult<std::vector<std::string>> list_open_folder(int fd) {
@@ -501,10 +501,6 @@ IoStatus Fd::close() { return status_of(::close(release())); }
 int descriptor_of(const OpenFolder& folder) { return static_cast<const LinuxFolder&>(folder).fd(); }
 
 int descriptor_of(const OpenFile& file) { return linux_file(file).fd(); }
-
-FolderHandle folder_from_descriptor(Fd fd, std::filesystem::path path) {
-    return std::make_unique<LinuxFolder>(std::move(fd), std::move(path));
-}
 
 IoResult<FileHandle> file_from_descriptor(Fd fd, std::filesystem::path path) {
     return regular_file(std::move(fd), std::move(path));
