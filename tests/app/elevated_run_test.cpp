@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/child_process.h"
+#include "support/local_users.h"
 #include "support/temp_folder.h"
 #include "switcher/tree_snapshot.h"
 
@@ -21,9 +22,6 @@ namespace {
 
 using namespace quendrel::testing;
 namespace fs = std::filesystem;
-
-constexpr uid_t nobody = 65534;
-constexpr gid_t nogroup = 65534;
 
 struct ElevatedRun {
     int exit_code = -1;

@@ -11,6 +11,7 @@
 #include "platform/fake/faulty_file_ops.h"
 #include "switcher/switch_error.h"
 #include "switcher/switch_journal_file.h"
+#include "support/local_users.h"
 #include "support/temp_folder.h"
 #include "switch_scenario.h"
 #include "switching.h"
@@ -21,8 +22,6 @@ namespace {
 
 using namespace quendrel::testing;
 namespace fs = std::filesystem;
-
-constexpr uid_t nobody = 65534;
 
 struct Attributes {
     uid_t owner;

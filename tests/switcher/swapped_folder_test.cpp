@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/fake/faulty_file_ops.h"
+#include "support/local_users.h"
 #include "support/temp_folder.h"
 #include "switcher/switch_journal_file.h"
 #include "switching.h"
@@ -27,8 +28,6 @@ namespace {
 using namespace quendrel::testing;
 namespace fs = std::filesystem;
 
-constexpr uid_t nobody = 65534;
-constexpr uid_t other_user = 1;  // daemon: another local user
 constexpr Id program_id = 10, z_set = 4, a_set = 5;
 
 enum class Phase { Switch, Undo, RecoveryMidway, RecoveryPlaced };

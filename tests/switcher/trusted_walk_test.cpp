@@ -11,6 +11,7 @@
 #include <functional>
 
 #include "platform/ownership.h"
+#include "support/local_users.h"
 #include "support/temp_folder.h"
 #include "switching.h"
 #include "tree_snapshot.h"
@@ -20,8 +21,6 @@ namespace {
 
 using namespace quendrel::testing;
 namespace fs = std::filesystem;
-
-constexpr uid_t nobody = 65534;
 
 Identity identity_of(const fs::path& p) {
     struct stat st {};
