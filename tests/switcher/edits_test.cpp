@@ -22,10 +22,10 @@ namespace {
 using namespace quendrel::testing;
 namespace fs = std::filesystem;
 
-constexpr Id program_id = 1, file_id = 2, folder_id = 3, kept_id = 4, default_set = 5, work_set = 6;
-
 class Edits : public ::testing::Test {
 protected:
+    static constexpr Id program_id = 1, file_id = 2, folder_id = 3, kept_id = 4, default_set = 5, work_set = 6;
+
     void SetUp() override {
         write_text(live_file, "original");
         write_text(live_folder / "a.txt", "original a");
