@@ -6,23 +6,12 @@
 #include "paths/io_error.h"
 #include "platform/file_ops.h"
 #include "switcher/file_tree.h"
-#include "switcher/switch_error.h"
 
 namespace quendrel {
 namespace {
 
 std::string failure_line(const std::filesystem::path& path, IoError error) {
     return path.string() + ": " + io_error_text(error);
-}
-
-// Moves `from` to `to`, where nothing is, both in held folders.
-IoStatus rename_in(const TargetFolders& folders, const std::filesystem::path& from, const std::filesystem::path& to) {
-    auto source = folders.locate(from);
-    if (!source) return IoStatus::failure(source.error());
-    auto destination = folders.locate(to);
-    if (!destination) return IoStatus::failure(destination.error());
-    return folder_ops().rename(*source.value().folder, source.value().name, *destination.value().folder,
-                               destination.value().name);
 }
 
 // A missing folder holds nothing to remove.
@@ -34,14 +23,6 @@ IoStatus remove_in(const TargetFolders& folders, const std::filesystem::path& p)
 
 }  // namespace
 
-Status<SwitchError> journal_rename(const std::filesystem::path& from, const std::filesystem::path& to,
-                                   Journal& journal, const TargetFolders& folders) {
-    if (auto renamed = rename_in(folders, from, to); !renamed)
-        return Status<SwitchError>::failure(switch_error_for(from, renamed.error()));
-    journal.push_back({JournalEntry::Kind::Rename, from, to});
-    return {};
-}
-
 std::vector<std::string> roll_back(const Journal& journal, const TargetFolders& folders) {
     std::vector<std::string> failures;
     for (auto it = journal.rbegin(); it != journal.rend(); ++it) {
@@ -52,7 +33,7 @@ std::vector<std::string> roll_back(const Journal& journal, const TargetFolders& 
                 failures.push_back(failure_line(entry.path, removed.error()));
             break;
         case JournalEntry::Kind::Rename:
-            if (auto renamed = rename_in(folders, entry.to, entry.path); !renamed)
+            if (auto renamed = folders.rename(entry.to, entry.path); !renamed)
                 failures.push_back(failure_line(entry.path, renamed.error()));
             break;
         case JournalEntry::Kind::CreatedFolder:

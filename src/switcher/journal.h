@@ -1,6 +1,6 @@
 #pragma once
-// The undo journal of one switch: every change, in the order it was made, so that a failed switch can
-// be taken back newest first.
+// The undo journal of a plan's steps as far as they got (journal_of in switch_plan.h), in the order
+// they were made, so that they can be taken back newest first.
 
 #include <filesystem>
 #include <string>
@@ -24,11 +24,6 @@ struct JournalEntry {
 };
 
 using Journal = std::vector<JournalEntry>;
-
-// Renames `from` to `to`, where nothing is, in their held folders, and journals it; nothing is
-// journaled on failure.
-Status<SwitchError> journal_rename(const std::filesystem::path& from, const std::filesystem::path& to,
-                                   Journal& journal, const TargetFolders& folders);
 
 // Undoes the journal newest first, in the held folders, and answers one line per undo step that failed.
 std::vector<std::string> roll_back(const Journal& journal, const TargetFolders& folders);

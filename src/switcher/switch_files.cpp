@@ -17,7 +17,6 @@
 #include "platform/source_reader.h"
 #include "switcher/file_tree.h"
 #include "switcher/fingerprint.h"
-#include "switcher/journal.h"
 #include "switcher/lent_write.h"
 #include "switcher/live_checks.h"
 #include "switcher/source_compare.h"
@@ -153,11 +152,13 @@ private:
     std::unique_ptr<DirectSourceReader> own_ = std::make_unique<DirectSourceReader>();
 };
 
-// What a running switch keeps besides its undo journal.
+// How far a running switch got, besides what its plans say, and what it acts through.
 struct Progress {
     TargetFolders& folders;
     Sources& sources;
-    SwitchOutcome outcome;
+    // Per plan, how many of its steps were begun: a copy or marker counts from its start, so that what
+    // it made in part is removed too; a rename once it is done. The undo is that many steps of each plan.
+    std::vector<std::size_t> begun;
     WriteLoans loans;
     bool gives_files_away;  // asked once, not for every file
 };
@@ -168,9 +169,10 @@ Checked<InFolder> located(const TargetFolders& folders, const path& p) {
     return where.value();
 }
 
-// A set version is fingerprinted while it is copied; the original needs no fingerprint and comes back
-// exactly as it was: a link as that link, with its owner, group and mode.
-Step copy_source(const PlannedStep& step, const ItemPlan& plan, const InFolder& to, Progress& progress) {
+// A set version is fingerprinted while it is copied, and the fingerprint kept in its plan; the original
+// needs no fingerprint and comes back exactly as it was: a link as that link, with its owner, group and
+// mode.
+Step copy_source(const PlannedStep& step, ItemPlan& plan, const InFolder& to, Progress& progress) {
     const bool folder = plan.kind == TargetKind::Folder;
     if (plan.set_version) {
         auto ownership = version_ownership(plan.live, progress.gives_files_away, progress.folders);
@@ -179,7 +181,7 @@ Step copy_source(const PlannedStep& step, const ItemPlan& plan, const InFolder& 
         if (!walk) return fail(switch_error_for(step.from, walk.error()));
         auto copied = copy_with_fingerprint(*walk.value(), to, folder, ownership.value());
         if (!copied) return fail(switch_error_for(step.to, copied.error()));
-        progress.outcome.fingerprints[plan.target_id] = copied.value();
+        plan.fingerprint = copied.value();
         return {};
     }
     auto from = located(progress.folders, step.from);
@@ -192,8 +194,7 @@ Step copy_source(const PlannedStep& step, const ItemPlan& plan, const InFolder& 
     return {};
 }
 
-Step stage(const PlannedStep& step, const ItemPlan& plan, Journal& journal, Progress& progress) {
-    journal.push_back({JournalEntry::Kind::Delete, step.to, {}});
+Step stage(const PlannedStep& step, ItemPlan& plan, Progress& progress) {
     auto to = located(progress.folders, step.to);
     if (!to) return fail(to.error());
     if (auto copied = copy_source(step, plan, to.value(), progress); !copied) return copied;
@@ -204,21 +205,28 @@ Step stage(const PlannedStep& step, const ItemPlan& plan, Journal& journal, Prog
     return {};
 }
 
-// Runs one planned step; the undo journal learns of it before a copy (so that a partial copy is
-// removed too) and after a marker or a rename.
-Step run_step(const PlannedStep& step, const ItemPlan& plan, Journal& journal, Progress& progress) {
+// Runs step `index` of plan `item`.
+Step run_step(std::vector<ItemPlan>& plans, std::size_t item, std::size_t index, Progress& progress) {
+    ItemPlan& plan = plans[item];
+    const PlannedStep& step = plan.steps[index];
     switch (step.kind) {
-        case PlannedStep::Kind::Copy: return stage(step, plan, journal, progress);
+        case PlannedStep::Kind::Copy:
+            progress.begun[item] = index + 1;
+            return stage(step, plan, progress);
         case PlannedStep::Kind::Marker: {
             auto to = located(progress.folders, step.to);
             if (!to) return fail(to.error());
             // Made whole or not at all: what is there when it could not be made is not the switch's.
             if (auto written = folder_ops().make_empty_file(*to.value().folder, to.value().name); !written)
                 return fail(switch_error_for(step.to, written.error()));
-            journal.push_back({JournalEntry::Kind::Delete, step.to, {}});
+            progress.begun[item] = index + 1;
             return {};
         }
-        case PlannedStep::Kind::Rename: return journal_rename(step.from, step.to, journal, progress.folders);
+        case PlannedStep::Kind::Rename:
+            if (auto renamed = progress.folders.rename(step.from, step.to); !renamed)
+                return fail(switch_error_for(step.from, renamed.error()));
+            progress.begun[item] = index + 1;
+            return {};
     }
     return {};
 }
@@ -233,19 +241,20 @@ std::size_t staging_end(const ItemPlan& plan) {
     return end;
 }
 
-Step run_steps(const ItemPlan& plan, std::size_t first, std::size_t end, Journal& journal, Progress& progress) {
+Step run_steps(std::vector<ItemPlan>& plans, std::size_t item, std::size_t first, std::size_t end,
+               Progress& progress) {
     for (std::size_t i = first; i < end; ++i) {
-        if (auto done = run_step(plan.steps[i], plan, journal, progress); !done) return done;
+        if (auto done = run_step(plans, item, i, progress); !done) return done;
     }
     return {};
 }
 
-Step stage_item(const ItemPlan& plan, Journal& journal, Progress& progress) {
-    for (const path& folder : progress.folders.missing_down_to(managed_folder_of(plan.live))) {
+// The folders it makes are in the plan already: the undo removes them again when they are empty.
+Step stage_item(std::vector<ItemPlan>& plans, std::size_t item, Progress& progress) {
+    for (const path& folder : progress.folders.missing_down_to(managed_folder_of(plans[item].live))) {
         if (auto made = progress.folders.create(folder); !made) return made;
-        journal.push_back({JournalEntry::Kind::CreatedFolder, folder, {}});
     }
-    return run_steps(plan, 0, staging_end(plan), journal, progress);
+    return run_steps(plans, item, 0, staging_end(plans[item]), progress);
 }
 
 // One flush per file system that holds a managed folder: the staged copies, or the renames, of every
@@ -268,9 +277,8 @@ Step flush_file_systems(const std::vector<ItemPlan>& plans, const TargetFolders&
 }
 
 // Copies again the staged versions whose files were changed since they were staged.
-Step restage(const std::vector<ItemPlan>& plans, const std::vector<path>& changed, Journal& journal,
-             Progress& progress) {
-    for (const ItemPlan& plan : plans) {
+Step restage(std::vector<ItemPlan>& plans, const std::vector<path>& changed, Progress& progress) {
+    for (ItemPlan& plan : plans) {
         for (const PlannedStep& step : plan.steps) {
             const bool stale = step.kind == PlannedStep::Kind::Copy &&
                                std::ranges::any_of(changed, [&](const path& p) { return same_source(p, step.from); });
@@ -279,7 +287,7 @@ Step restage(const std::vector<ItemPlan>& plans, const std::vector<path>& change
             if (!staged) return fail(staged.error());
             if (auto removed = remove_entry(*staged.value().folder, staged.value().name); !removed)
                 return fail(switch_error_for(step.to, removed.error()));
-            if (auto again = stage(step, plan, journal, progress); !again) return again;
+            if (auto again = stage(step, plan, progress); !again) return again;
         }
     }
     return {};
@@ -339,23 +347,23 @@ Step settle_live_originals(SwitchJournal& planned, JudgedOriginals& judged_origi
 // each copy is on disk before the rename that makes it live, and each rename before the journal is
 // marked as placed.
 Step apply_plans(SwitchJournal& planned, const std::vector<const SwitchItem*>& items,
-                 const BeforePlacing& before_placing, Journal& journal, Progress& progress) {
-    const std::vector<ItemPlan>& plans = planned.items;
+                 const BeforePlacing& before_placing, Progress& progress) {
+    std::vector<ItemPlan>& plans = planned.items;
     auto judged = judge_live_originals(plans, items, progress.folders, progress.sources);
-    for (const ItemPlan& plan : plans) {
-        if (auto staged = stage_item(plan, journal, progress); !staged) return staged;
+    for (std::size_t i = 0; i < plans.size(); ++i) {
+        if (auto staged = stage_item(plans, i, progress); !staged) return staged;
     }
     if (before_placing) {
         auto changed = before_placing();
         if (!changed) return fail(changed.error());
         // A question to the user came first: what is copied again is looked up anew.
         progress.sources.look_anew();
-        if (auto restaged = restage(plans, changed.value(), journal, progress); !restaged) return restaged;
+        if (auto restaged = restage(plans, changed.value(), progress); !restaged) return restaged;
     }
     if (auto settled = settle_live_originals(planned, judged, progress.folders); !settled) return settled;
     if (auto flushed = flush_file_systems(plans, progress.folders); !flushed) return flushed;
-    for (const ItemPlan& plan : plans) {
-        if (auto placed = run_steps(plan, staging_end(plan), plan.steps.size(), journal, progress); !placed)
+    for (std::size_t i = 0; i < plans.size(); ++i) {
+        if (auto placed = run_steps(plans, i, staging_end(plans[i]), plans[i].steps.size(), progress); !placed)
             return placed;
     }
     return flush_file_systems(plans, progress.folders);
@@ -363,13 +371,19 @@ Step apply_plans(SwitchJournal& planned, const std::vector<const SwitchItem*>& i
 
 // Undoes what was done and gives back the write permission taken. The journal on disk goes only when
 // everything is back as it was; otherwise the next start finds it and tries again.
-SwitchError roll_back_switch(SwitchError error, const Journal& journal, const Progress& progress,
-                             const std::vector<ItemPlan>& plans) {
-    auto failures = roll_back(journal, progress.folders);
+SwitchError roll_back_switch(SwitchError error, const std::vector<ItemPlan>& plans, const Progress& progress) {
+    auto failures = undo_plans(plans, progress.begun, progress.folders);
     const auto not_given_back = give_back_write(progress.loans, plans, false, progress.folders);
     failures.insert(failures.end(), not_given_back.begin(), not_given_back.end());
     if (failures.empty()) remove_journal();
     return with_rollback_failures(std::move(error), failures);
+}
+
+// Whether the journal on disk says the switch is placed, though marking it reported a failure (the
+// flush after the rename failed): then it is complete, and undoing it would go against the record.
+bool marked_placed_after_all() {
+    const auto found = find_journal();
+    return !found || (found.value() && found.value()->placed);
 }
 
 // Journals the plans, then carries them out, all or nothing.
@@ -382,25 +396,20 @@ Result<SwitchOutcome, SwitchError> carry_out(SwitchJournal planned, const std::v
     if (!loans) return Outcome::failure(loans.error());
     planned.lent = std::move(loans.value());
     if (auto written = write_journal(planned); !written) return Outcome::failure(written.error());
-    Progress progress{folders, sources, {}, planned.lent, may_give_files_away()};
-    Journal journal;
-    const auto undo = [&](SwitchError error) {
-        return Outcome::failure(roll_back_switch(std::move(error), journal, progress, plans));
-    };
+    Progress progress{folders, sources, std::vector<std::size_t>(plans.size()), planned.lent, may_give_files_away()};
+    const auto undo = [&](SwitchError error) { return Outcome::failure(roll_back_switch(std::move(error), plans, progress)); };
     if (auto lent = lend_write(progress.loans, folders); !lent) return undo(lent.error());
-    if (auto applied = apply_plans(planned, items, before_placing, journal, progress); !applied)
-        return undo(applied.error());
-    // From here on the switch is finished, never undone. The mark is made durable by the flush of
-    // state.json's folder, before the helpers are cleared: without the helpers a finished item would
-    // look untouched.
-    if (auto marked = mark_journal_placed(); !marked) return undo(marked.error());
-    SwitchOutcome& outcome = progress.outcome;
+    if (auto applied = apply_plans(planned, items, before_placing, progress); !applied) return undo(applied.error());
+    // From here on the switch is complete, never undone: the journal on disk says so, with the
+    // fingerprints of what was copied. Only once state.json records it are the helpers cleared; until
+    // then a start after a crash finishes it from the journal.
+    if (auto marked = mark_journal_placed(planned); !marked && !marked_placed_after_all()) return undo(marked.error());
+    SwitchOutcome outcome;
     for (const ItemPlan& plan : plans) {
         outcome.notes.insert(outcome.notes.end(), plan.notes.begin(), plan.notes.end());
         outcome.switched.push_back(plan.target_id);
     }
-    // Unless recorded, the next start clears the helpers, records it and gives back the write permission.
-    if (!record(outcome)) return outcome;
+    if (!record(planned, outcome)) return outcome;
     clean_up(plans, folders);
     const auto not_given_back = give_back_write(progress.loans, plans, true, folders);
     outcome.notes.insert(outcome.notes.end(), not_given_back.begin(), not_given_back.end());
@@ -448,7 +457,7 @@ Result<SwitchOutcome, SwitchError> switch_files(const std::vector<SwitchItem>& i
     if (!plans) return Outcome::failure(plans.error());
     if (plans.value().empty()) {
         SwitchOutcome outcome;
-        record(outcome);
+        record({change, {}, {}}, outcome);
         return outcome;
     }
     return carry_out({change, std::move(plans.value()), {}}, selected, record, before_placing, folders, sources);

@@ -229,6 +229,35 @@ void remove_helpers(const OpenFolder& folder, const std::vector<std::string>& na
     }
 }
 
+// The undo journal of the plan's first `done` steps, as the switch kept it while running.
+Journal journal_of(const ItemPlan& plan, std::size_t done) {
+    Journal journal;
+    for (const path& folder : plan.new_folders) journal.push_back({JournalEntry::Kind::CreatedFolder, folder, {}});
+    for (std::size_t i = 0; i < done && i < plan.steps.size(); ++i) {
+        const PlannedStep& s = plan.steps[i];
+        if (s.kind == Kind::Rename) {
+            journal.push_back({JournalEntry::Kind::Rename, s.from, s.to});
+        } else {
+            journal.push_back({JournalEntry::Kind::Delete, s.to, {}});
+        }
+    }
+    return journal;
+}
+
+// What the plan moves aside only until it is complete: the set version it replaces, the earlier
+// backup and the marker it supersedes.
+std::vector<path> superseded_helpers(const ItemPlan& plan) {
+    const HelperNames names(plan.live);
+    std::vector<path> superseded;
+    for (const PlannedStep& s : plan.steps) {
+        if (s.kind != Kind::Rename) continue;
+        for (const path* helper : {&names.old, &names.backup_old, &names.absent_old}) {
+            if (s.to == *helper) superseded.push_back(*helper);
+        }
+    }
+    return superseded;
+}
+
 // The earlier backup and marker stay where they are; the live entry goes to `aside` instead of
 // becoming the backup.
 void set_live_aside(ItemPlan& plan, const HelperNames& names, const path& aside) {
@@ -251,6 +280,38 @@ bool live_is_version(const InFolder& live, const path& version, SourceReader& ve
     if (!walk_version) return false;
     auto walk_live = walk_entry(*live.folder, live.name);
     return same_content(*walk_live, *walk_version.value());
+}
+
+// The live entry was a set's version: it goes aside like one and is dropped once the switch is done.
+void move_set_version_aside(ItemPlan& plan, const HelperNames& names) {
+    set_live_aside(plan, names, names.old);
+    plan.notes.push_back(fill(bilingual("{} enthielt die Version eines Configsets, nicht das Original; was vom Original "
+                                        "aufbewahrt ist, bleibt, wie es ist.",
+                                        "{} held a config set's version, not the original; what is kept of the "
+                                        "original stays as it is."),
+                              {plan.live.native()}));
+}
+
+// The user changed the original: it becomes the backup, and the earlier backup is kept beside it.
+void keep_earlier_backup(ItemPlan& plan, const HelperNames& names, const path& kept) {
+    for (PlannedStep& s : plan.steps) {
+        if (s.kind == Kind::Rename && s.from == names.backup && s.to == names.backup_old) s.to = kept;
+    }
+    plan.notes.push_back(fill(bilingual("Die frühere Sicherung von {} wurde als {} aufbewahrt.",
+                                        "The earlier backup of {} was kept as {}."),
+                              {plan.live.native(), kept.native()}));
+}
+
+// Nothing says what the live entry is: it is kept for the user to decide, the original's backup stays.
+void keep_unknown_live_aside(ItemPlan& plan, const HelperNames& names, const path& kept) {
+    set_live_aside(plan, names, kept);
+    plan.notes.push_back(fill(bilingual("state.json konnte nicht sagen, was unter {} aktiv war, und es glich weder der "
+                                        "Sicherung des Originals noch der Version eines Configsets: Es wurde als {} "
+                                        "aufbewahrt, und was vom Original aufbewahrt ist, bleibt, wie es ist.",
+                                        "state.json could not say what was live at {}, and it matched neither the "
+                                        "backup of the original nor a config set's version: it was kept as {}, and "
+                                        "what is kept of the original stays as it is."),
+                              {plan.live.native(), kept.native()}));
 }
 
 }  // namespace
@@ -302,36 +363,24 @@ LiveOriginal judge_live_original(const ItemPlan& plan, const SwitchItem& item, c
 }
 
 Status<SwitchError> settle_live_original(ItemPlan& plan, LiveOriginal judged, const TargetFolders& folders) {
-    if (judged == LiveOriginal::Original) return {};
     const HelperNames names(plan.live);
-    if (judged == LiveOriginal::SetVersion) {
-        set_live_aside(plan, names, names.old);
-        plan.notes.push_back(fill(bilingual("{} enthielt die Version eines Configsets, nicht das Original; die Sicherung "
-                                            "des Originals bleibt, wie sie ist.",
-                                            "{} held a config set's version, not the original; the backup of the "
-                                            "original stays as it is."),
-                                  {plan.live.native()}));
+    switch (judged) {
+    case LiveOriginal::Original:
         return {};
+    case LiveOriginal::SetVersion:
+        move_set_version_aside(plan, names);
+        return {};
+    case LiveOriginal::OriginalWithOlderBackup:
+    case LiveOriginal::Unknown:
+        break;
     }
     auto kept = unused_name(folders, names.backup);
     if (!kept) return Status<SwitchError>::failure(kept.error());
     if (judged == LiveOriginal::OriginalWithOlderBackup) {
-        for (PlannedStep& s : plan.steps) {
-            if (s.kind == Kind::Rename && s.from == names.backup && s.to == names.backup_old) s.to = kept.value();
-        }
-        plan.notes.push_back(fill(bilingual("Die frühere Sicherung von {} wurde als {} aufbewahrt.",
-                                            "The earlier backup of {} was kept as {}."),
-                                  {plan.live.native(), kept.value().native()}));
-        return {};
+        keep_earlier_backup(plan, names, kept.value());
+    } else {
+        keep_unknown_live_aside(plan, names, kept.value());
     }
-    set_live_aside(plan, names, kept.value());
-    plan.notes.push_back(fill(bilingual("state.json konnte nicht sagen, was unter {} aktiv war, und es glich weder der "
-                                        "Sicherung des Originals noch der Version eines Configsets: Es wurde als {} "
-                                        "aufbewahrt, und die Sicherung des Originals bleibt, wie sie ist.",
-                                        "state.json could not say what was live at {}, and it matched neither the "
-                                        "backup of the original nor a config set's version: it was kept as {}, and "
-                                        "the backup of the original stays as it is."),
-                              {plan.live.native(), kept.value().native()}));
     return {};
 }
 
@@ -352,18 +401,25 @@ std::optional<std::size_t> steps_done(const ItemPlan& plan, const TargetFolders&
     return done;
 }
 
-Journal journal_of(const ItemPlan& plan, std::size_t done) {
-    Journal journal;
-    for (const path& folder : plan.new_folders) journal.push_back({JournalEntry::Kind::CreatedFolder, folder, {}});
-    for (std::size_t i = 0; i < done && i < plan.steps.size(); ++i) {
-        const PlannedStep& s = plan.steps[i];
-        if (s.kind == Kind::Rename) {
-            journal.push_back({JournalEntry::Kind::Rename, s.from, s.to});
-        } else {
-            journal.push_back({JournalEntry::Kind::Delete, s.to, {}});
-        }
+bool placed_as_planned(const ItemPlan& plan, const TargetFolders& folders) {
+    const auto superseded = superseded_helpers(plan);
+    const auto after_every_step = expected_presence(plan).back();
+    for (const auto& [entry, present] : after_every_step) {
+        if (entry == plan.live || std::ranges::find(superseded, entry) != superseded.end()) continue;
+        auto exists = entry_exists(folders, entry);
+        if (!exists || exists.value() != present) return false;
     }
-    return journal;
+    return true;
+}
+
+std::vector<std::string> undo_plans(const std::vector<ItemPlan>& plans, const std::vector<std::size_t>& begun,
+                                    const TargetFolders& folders) {
+    std::vector<std::string> failures;
+    for (std::size_t i = plans.size(); i-- > 0;) {
+        const auto failed = roll_back(journal_of(plans[i], begun[i]), folders);
+        failures.insert(failures.end(), failed.begin(), failed.end());
+    }
+    return failures;
 }
 
 void clean_up(const std::vector<ItemPlan>& plans, const TargetFolders& folders) {
@@ -371,14 +427,8 @@ void clean_up(const std::vector<ItemPlan>& plans, const TargetFolders& folders) 
     // finished plan moved there is looked for: the other helper names were never made.
     std::map<path, std::vector<std::string>> helpers;
     for (const ItemPlan& plan : plans) {
-        const HelperNames names(plan.live);
-        auto& in_folder = helpers[names.folder];
-        for (const PlannedStep& s : plan.steps) {
-            if (s.kind != Kind::Rename) continue;
-            for (const path* superseded : {&names.old, &names.backup_old, &names.absent_old}) {
-                if (s.to == *superseded) in_folder.push_back(superseded->filename().native());
-            }
-        }
+        auto& in_folder = helpers[managed_folder_of(plan.live)];
+        for (const path& superseded : superseded_helpers(plan)) in_folder.push_back(superseded.filename().native());
     }
     for (const auto& [folder_path, names] : helpers) {
         const OpenFolder* managed = folders.held(folder_path);

@@ -41,9 +41,13 @@ struct ItemPlan {
     // The live entry is planned to become the backup, replacing an earlier backup or marker, but is
     // still to be looked at (judge_live_original): not part of the journal.
     bool live_to_judge = false;
+    // The set's version as it was copied, once staged: what state.json records, never a later look at
+    // the live entry, which the user may have changed meanwhile.
+    std::optional<Fingerprint> fingerprint{};
     bool operator==(const ItemPlan& other) const {
         return target_id == other.target_id && live == other.live && kind == other.kind &&
-               set_version == other.set_version && new_folders == other.new_folders && steps == other.steps;
+               set_version == other.set_version && new_folders == other.new_folders && steps == other.steps &&
+               fingerprint == other.fingerprint;
     }
 };
 
@@ -85,12 +89,20 @@ Status<SwitchError> settle_live_original(ItemPlan& plan, LiveOriginal judged, co
 // entries match no point of the plan (something else changed them), or lie outside the held folders.
 std::optional<std::size_t> steps_done(const ItemPlan& plan, const TargetFolders& folders);
 
-// The undo journal of the plan's first `done` steps, as the switch kept it while running.
-Journal journal_of(const ItemPlan& plan, std::size_t done);
+// Whether every step of the plan is done, judged by which of its entries exist: the helpers it
+// superseded may be gone already (clean_up), and the live entry is the user's to change meanwhile.
+bool placed_as_planned(const ItemPlan& plan, const TargetFolders& folders);
+
+// Takes back the first `begun[i]` steps of each plan, the last plan first and each newest first: a
+// created entry is removed, a rename done backwards. Answers one line per step that could not be
+// taken back. The undo of a running switch and of one cut short are both this.
+// Acts in the held folders.
+std::vector<std::string> undo_plans(const std::vector<ItemPlan>& plans, const std::vector<std::size_t>& begun,
+                                    const TargetFolders& folders);
 
 // The managed folders' helper entries that only live during a switch: the superseded set version,
-// backup and marker of each plan. Removed once the switch is complete, with each managed folder left
-// empty.
+// backup and marker of each plan. Removed once the switch is complete and recorded, with each managed
+// folder left empty.
 void clean_up(const std::vector<ItemPlan>& plans, const TargetFolders& folders);
 
 }  // namespace quendrel

@@ -45,8 +45,6 @@ struct StateChange {
 struct SwitchOutcome {
     std::vector<std::string> notes;  // remarkable events, in item order
     std::vector<Id> switched;        // target ids of the items switched, in item order
-    // The fingerprint of each set version put in place, taken while it was copied.
-    std::map<Id, Fingerprint> fingerprints;
     // The files were switched but state.json could not record it; the next switch records it.
     std::optional<IoError> state_save_error;
 };

@@ -13,7 +13,6 @@
 #include "paths/stored_path.h"
 #include "switcher/switch_error.h"
 #include "platform/termination.h"
-#include "switcher/applied_hashes.h"
 #include "switcher/file_tree.h"
 #include "switcher/live_candidates.h"
 #include "switcher/recovery.h"
@@ -97,13 +96,14 @@ Result<SwitchOutcome, SwitchError> switch_and_record(const SwitchSession& sessio
         return Result<SwitchOutcome, SwitchError>::failure({std::move(*refused), false});
     TerminationDeferral until_recorded;
     const auto candidates = with_live_candidates(items, programs, change.program, state);
-    return switch_files(candidates, other_targets(programs, change.program), change, [&](SwitchOutcome& outcome) {
-        record_applied_hashes(state, items, outcome.switched, outcome.fingerprints);
-        record_active_set(state, change);
+    const auto record = [&state](const SwitchJournal& placed, SwitchOutcome& outcome) {
+        record_switch(state, placed);
         const auto saved = save_state(state);
         if (!saved) outcome.state_save_error = saved.error();
         return saved.ok();
-    }, before_placing, session.sources());
+    };
+    return switch_files(candidates, other_targets(programs, change.program), change, record, before_placing,
+                        session.sources());
 }
 
 }  // namespace quendrel

@@ -91,6 +91,15 @@ IoResult<InFolder> TargetFolders::locate(const path& p) const {
     return IoResult<InFolder>::failure(IoError{missing_.contains(folder.native()) ? ENOENT : EXDEV});
 }
 
+IoStatus TargetFolders::rename(const path& from, const path& to) const {
+    auto source = locate(from);
+    if (!source) return IoStatus::failure(source.error());
+    auto destination = locate(to);
+    if (!destination) return IoStatus::failure(destination.error());
+    return folder_ops().rename(*source.value().folder, source.value().name, *destination.value().folder,
+                               destination.value().name);
+}
+
 IoResult<EntryInfo> TargetFolders::entry_info(const path& p) const {
     auto where = locate(p);
     if (!where) {

@@ -37,6 +37,9 @@ public:
     // (nor does `p`), EXDEV when it is no folder of this switch.
     IoResult<InFolder> locate(const std::filesystem::path& p) const;
 
+    // Moves `from` to `to`, where nothing is, both in held folders.
+    IoStatus rename(const std::filesystem::path& from, const std::filesystem::path& to) const;
+
     // What is at `p` itself, never followed; Missing when its folder does not exist.
     IoResult<EntryInfo> entry_info(const std::filesystem::path& p) const;
 

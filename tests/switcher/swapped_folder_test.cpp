@@ -194,7 +194,7 @@ private:
             const auto calls = ops->calls();
             crash_at_ = phase_ == Phase::RecoveryMidway
                             ? call_number(calls, FileOp::Rename, trees_.proj() / "prof") + 1
-                            : call_number(calls, FileOp::Rename, switch_data_folder() / journal_file_name) + 1;
+                            : call_number(calls, FileOp::RemoveFile, switch_data_folder() / journal_file_name) + 1;
         }
         trees_.make();
         crash(crash_at_);
