@@ -40,11 +40,12 @@ struct Loaded {
     State state;
 };
 
-Result<Loaded> load_data(CommandLineBoxes& boxes) {
+// An elevated run leaves the legacy names to the program's own runs but for the targets it switches.
+Result<Loaded> load_data(CommandLineBoxes& boxes, bool elevated) {
     auto config = load_config();
     if (!config) return Result<Loaded>::failure(config.error());
     apply_language_setting(config.value().config.language);
-    migrate_legacy_names(config.value().config.programs);
+    if (!elevated) migrate_legacy_names(config.value().config.programs);
     auto state = load_state();
     if (!state) return Result<Loaded>::failure(state.error());
     // A data file moved aside must not go unnoticed, or its programs seem simply gone.
@@ -76,7 +77,7 @@ RunResult activate(const CommandLineRequest& request, CommandLineBoxes& boxes, S
     const auto session = SwitchSession::open(switch_lock_wait, elevated_scope(request, elevated_sources));
     if (!session) return RunResult::failure({session.error()});
     boxes.warnings(session.value().recovered());
-    auto loaded = load_data(boxes);
+    auto loaded = load_data(boxes, request.elevated);
     if (!loaded) return RunResult::failure({loaded.error()});
     auto& [config, state] = loaded.value();
     const Program* program = find_program(config.programs, request.by, request.program);
@@ -84,6 +85,7 @@ RunResult activate(const CommandLineRequest& request, CommandLineBoxes& boxes, S
         return RunResult::failure({bilingual("Programm \u201e" + request.program + "\u201c nicht gefunden.",
                                              "Program \u201c" + request.program + "\u201d not found.")});
     }
+    if (request.elevated) migrate_legacy_managed_folders({*program});
     const ConfigSet* set = find_set(*program, request.by, request.set);
     if (!set) {
         return RunResult::failure(

@@ -31,6 +31,11 @@ void migrate_legacy_data_folder(const std::filesystem::path& data_folder) {
 }
 
 void migrate_legacy_names(const std::vector<Program>& programs) {
+    migrate_legacy_managed_folders(programs);
+    migrate_legacy_autostart();
+}
+
+void migrate_legacy_managed_folders(const std::vector<Program>& programs) {
     std::unordered_set<std::string> looked_at;  // many targets share a folder
     FolderTrust trust(acting_user_id());
     for (const Program& program : programs) {
@@ -43,7 +48,6 @@ void migrate_legacy_names(const std::vector<Program>& programs) {
             if (folder && folder.value()) rename_legacy_folder(**folder.value(), ".brisvane", std::string(managed_folder_name));
         }
     }
-    migrate_legacy_autostart();
 }
 
 }  // namespace quendrel

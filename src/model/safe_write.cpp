@@ -6,6 +6,7 @@
 #include <string>
 #include <system_error>
 
+#include "platform/ownership.h"
 #include "platform/process.h"
 
 namespace quendrel {
@@ -53,6 +54,8 @@ IoResult<std::filesystem::path> data_file_behind(const std::filesystem::path& pa
     auto info = file_ops().entry_info(path);
     if (!info) return IoResult<std::filesystem::path>::failure(info.error());
     if (info.value().type != EntryType::Link) return path;
+    // A run for another user (an elevated one) follows no link of that user's: it could lead anywhere.
+    if (acting_user_id() != effective_user_id()) return IoResult<std::filesystem::path>::failure(IoError{ELOOP});
     return file_ops().resolve_links(path);
 }
 

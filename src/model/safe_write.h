@@ -10,7 +10,8 @@
 namespace quendrel {
 
 // The file a data file's name stands for: itself, or the file it links to. A data file that is a link
-// (kept with the user's other dotfiles, say) is read and written through it and stays a link.
+// (kept with the user's other dotfiles, say) is read and written through it and stays a link; a run for
+// another user (an elevated one) refuses it (ELOOP).
 IoResult<std::filesystem::path> data_file_behind(const std::filesystem::path& path);
 
 // Creates the folder with its parents, creates "{name}.{pid}.tmp" there anew (never opening what is

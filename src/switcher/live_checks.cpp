@@ -115,12 +115,13 @@ public:
     // can swap decides nothing here, as nothing is done there.
     Checked<Place> loose_place(const path& p) {
         const path folder = parent_of(p);
-        if (!others_.contains(folder.native())) {
+        if (loose_path_ != folder.native()) {
             auto walked = walk_to_folder(folder, nullptr);
             if (!walked) return Checked<Place>::failure(walked.error());
-            others_.emplace(folder.native(), walked.value() ? std::move(*walked.value()) : nullptr);
+            loose_ = walked.value() ? std::move(*walked.value()) : nullptr;
+            loose_path_ = folder.native();
         }
-        const OpenFolder* held = others_.at(folder.native()).get();
+        const OpenFolder* held = loose_.get();
         auto chain = chain_of(folder, [held] { return held; });
         if (!chain) return Checked<Place>::failure(chain.error());
         EntryInfo self;
@@ -155,7 +156,10 @@ private:
 
     TargetFolders& folders_;
     std::unordered_map<std::string, FolderChain> chains_;  // nodes stay where they are: places point here
-    std::unordered_map<std::string, FolderHandle> others_;  // folders of targets the switch leaves alone
+    // The folder of the last target that the switch leaves alone, kept for the next one in it: the
+    // targets of all programs are many, the descriptors a process may hold are not.
+    FolderHandle loose_;
+    std::optional<std::string> loose_path_;
 };
 
 // The managed folder as the switch holds it, or what is at its name when it holds none.

@@ -148,6 +148,45 @@ TEST_F(ElevatedRunTest, AJournalItFindsIsKeptAsideAndNothingItNamesIsDone) {
     EXPECT_EQ(kept, 1u);
 }
 
+// The user's data files are read and written by the run for that user: one that is a link (to a file
+// only root may read or write) is never followed, neither read nor replaced.
+TEST_F(ElevatedRunTest, ADataFileThatIsALinkIsNeitherReadNorWrittenThrough) {
+    write_text(root_only / "victim", "root's own");
+    own(root_only / "victim", 0, 0, 0600);
+    for (const char* data_file : {"config.json", "state.json"}) {
+        write_config(home / "sets" / "A.conf");
+        const fs::path linked = home / "data" / data_file;
+        fs::remove(linked);
+        fs::create_symlink(root_only / (std::string(data_file) == "config.json" ? "shadow" : "victim"), linked);
+        ASSERT_EQ(::lchown(linked.c_str(), nobody, nogroup), 0);
+        const ElevatedRun run = run_elevated(home / "data");
+        EXPECT_EQ(run.exit_code, 1) << data_file;
+        EXPECT_EQ(run.report.find("secret"), std::string::npos) << run.report;
+        EXPECT_EQ(read_text(root_only / "shadow"), "secret") << data_file;
+        EXPECT_EQ(read_text(root_only / "victim"), "root's own") << data_file;
+        EXPECT_TRUE(fs::is_symlink(linked)) << data_file;
+        fs::remove(linked);
+    }
+}
+
+// The data folder is the user's: one of root's (or a path that only leads to the user's by "..") is
+// refused before anything in it is read, and nothing is switched.
+TEST_F(ElevatedRunTest, ADataFolderThatIsNotTheUsersIsRefused) {
+    write_config(home / "sets" / "A.conf");
+    const fs::path roots = tmp / "roots-data";
+    fs::create_directories(roots);
+    fs::copy_file(home / "data" / "config.json", roots / "config.json");
+    for (const fs::path& data : {roots, home / "sets" / ".." / "data"}) {
+        const auto system_before = snapshot(system);
+        const ElevatedRun run = run_elevated(data);
+        EXPECT_EQ(run.exit_code, 1) << data;
+        EXPECT_NE(report_of(run).value("error", "").find("--data-dir=" + data.native()), std::string::npos)
+            << run.report;
+        EXPECT_EQ(snapshot(system), system_before) << data;
+        EXPECT_FALSE(fs::exists(data / "state.json")) << data;
+    }
+}
+
 // A message that holds a byte that is not UTF-8 still reaches the starter, the byte replaced.
 TEST_F(ElevatedRunTest, AReportWithBytesThatAreNotUtf8ReachesItsStarter) {
     const fs::path data = tmp / "data-\xff";
