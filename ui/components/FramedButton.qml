@@ -61,6 +61,7 @@ Rectangle {
             color: button.danger ? (button.hovered ? Theme.danger : Theme.muted_foreground) : Theme.foreground
         }
         Text {
+            textFormat: Text.PlainText
             visible: button.label !== ""
             text: button.label
             height: 28

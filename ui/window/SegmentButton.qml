@@ -15,8 +15,11 @@ Rectangle {
     border.color: Theme.accent_strong
     Accessible.role: Accessible.Button
     Accessible.name: text
+    Accessible.selectable: true
+    Accessible.selected: selected
 
     Text {
+        textFormat: Text.PlainText
         anchors.centerIn: parent
         text: segment.text
         font.pointSize: Theme.pt(11.5)
