@@ -122,7 +122,7 @@ TEST_F(ControllerTest, MissingFilesShowAsMissing) {
 
 TEST_F(ControllerTest, HotkeyConflictsShowInTheSummaryTheRowAndTheEditor) {
     refresh_after([](AppState& app) {
-        app.hotkey_conflicts = {{3, "Ctrl+K is already in use by another program."}};
+        app.hotkey_conflicts = {{3, {HotkeyConflict::Reason::HeldByAnotherProgram, "Strg+K"}}};
         app.selected_set = 3;
     });
     EXPECT_EQ(window().hotkey_status_text(), "1 hotkey in use (Night)");
