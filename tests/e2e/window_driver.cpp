@@ -73,6 +73,12 @@ std::optional<Control> WindowDriver::find(const QString& role, const QString& na
                    fields[4] == "checked", fields[5] == "focused"};
 }
 
+std::optional<QStringList> WindowDriver::accessible_tree() const {
+    const auto tree = run_bus_script(QUENDREL_ACCESSIBLE_TREE, {"quendrel"});
+    if (!tree) return std::nullopt;
+    return tree->split('\n', Qt::SkipEmptyParts);
+}
+
 std::optional<QString> WindowDriver::focused_text() const {
     return run_bus_script(QUENDREL_FOCUSED_TEXT, {"quendrel"});
 }

@@ -134,6 +134,19 @@ TEST_F(ControllerTest, HotkeyConflictsShowInTheSummaryTheRowAndTheEditor) {
     EXPECT_EQ(window().hotkey_message(), "");
 }
 
+// A recording registers nothing while it runs; a language chosen meanwhile still rewords the warning.
+TEST_F(ControllerTest, TheHotkeyWarningFollowsALanguageChosenDuringARecording) {
+    fake_hotkeys->taken.insert(hotkey_id("Strg+K"));
+    refresh_after([](AppState& app) {
+        app.hotkey_conflicts = register_hotkeys(app.hotkey_registration, app.programs);
+        app.selected_set = 3;
+        app.hotkey_capture = SetRef{1, 3};
+    });
+    ASSERT_EQ(window().hotkey_message(), "Ctrl+K is already in use by another program.");
+    language_selected(1, BoxParent());
+    EXPECT_EQ(window().hotkey_message(), "Strg+K ist bereits durch ein anderes Programm belegt.");
+}
+
 TEST_F(ControllerTest, TheStatusAndTheLanguageReachTheWindow) {
     refresh_after([](AppState& app) {
         app.language = Language::De;

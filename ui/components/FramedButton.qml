@@ -68,6 +68,8 @@ Rectangle {
             verticalAlignment: Text.AlignVCenter
             font.pointSize: Theme.pt(12.5)
             color: Theme.foreground
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
         }
     }
 }

@@ -48,6 +48,8 @@ Item {
             font.pointSize: Theme.pt(13.5)
             font.weight: tab.selected ? Font.DemiBold : Font.Normal
             color: tab.selected ? Theme.foreground : Theme.muted_foreground
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
         }
         Rectangle {
             objectName: "countPill"
