@@ -577,6 +577,19 @@ TEST_P(WithoutADisplay, TheTrayStartFailsWithOneAndSaysWhy) {
     EXPECT_NE(run.err.find("Quendrel cannot start in the tray: no display can be reached"), std::string::npos) << run.err;
 }
 
+// What goes to stderr in place of a box names the box's level in the user's language too.
+TEST(WithoutADisplayInGerman, TheErrorNamesItsLevelInGerman) {
+    ensure_core_application();
+    UserSession user{nullptr};
+    user.set_variable("LANGUAGE", "de");
+    write_game_config(user);
+    const Finished run = user.run({"--activate", "Game", "Slow"}, std::chrono::seconds(20));
+    EXPECT_EQ(run.exit_code, 1);
+    EXPECT_NE(run.err.find("Quendrel (Fehler): Configset \u201eSlow\u201c in \u201eGame\u201c nicht gefunden."),
+              std::string::npos)
+        << run.err;
+}
+
 INSTANTIATE_TEST_SUITE_P(Table, WithoutADisplay,
                          // A display number no server uses: the variable is set, the server is gone. A
                          // platform that draws nowhere visible is no display either: nobody could answer.

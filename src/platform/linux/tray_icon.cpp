@@ -4,7 +4,6 @@
 #include <QMenu>
 #include <QPointer>
 #include <QSystemTrayIcon>
-#include <QTextDocument>
 
 #include "base/language_flag.h"
 #include "platform/notification_area.h"
@@ -33,14 +32,6 @@ void fill_menu(QMenu& menu, const MenuModel& model) {
             }
         }
     }
-}
-
-// An XEmbed tray shows the tooltip as a rich-text label when the text looks like markup; names in
-// it are the user's, so such a text is handed over escaped. StatusNotifierItem hosts take plain text.
-QString shown_tooltip(const std::string& text, bool status_notifier) {
-    const QString plain = QString::fromStdString(text);
-    if (status_notifier || !Qt::mightBeRichText(plain)) return plain;
-    return Qt::convertFromPlainText(plain, Qt::WhiteSpacePre);
 }
 
 TrayObserver& tray_observer() {
@@ -86,7 +77,9 @@ public:
 
     void set_tooltip(std::string_view tooltip) override {
         tooltip_ = fit_tray_tooltip(tooltip);
-        icon_.setToolTip(shown_tooltip(tooltip_, status_notifier_));
+        // Shown as plain text: Qt takes a tooltip for markup only when its first line looks like it,
+        // and the first line is always "Quendrel".
+        icon_.setToolTip(QString::fromStdString(tooltip_));
         tell_observer();
     }
 
