@@ -55,9 +55,13 @@ int start_tray_instance(const std::string& argv0, SettingsWindowControl& window)
 
 int run_application(const std::string& argv0, const std::vector<std::string>& args, SettingsWindowControl& window) {
     apply_language_setting(Language::Auto);
-    // An elevated run works for the session that asked for it: its folders, from the start.
-    if (const auto request = parse_command_line(args); request && request->elevated) {
-        if (auto adopted = adopt_session(request->session); !adopted) return refuse_elevated_run(adopted.error());
+    // An elevated run works for the session that asked for it: its folders, from the start. The data
+    // folder is settled before anything looks at one, the legacy folder beside it included.
+    if (const auto request = parse_command_line(args)) {
+        if (request->elevated) {
+            if (auto adopted = adopt_session(request->session); !adopted) return refuse_elevated_run(adopted.error());
+        }
+        if (request->data_dir) set_data_dir_override(*request->data_dir);
     }
     migrate_legacy_data_folder(data_dir());
     if (!args.empty()) {

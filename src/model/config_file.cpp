@@ -8,13 +8,12 @@
 #include "model/data_file.h"
 #include "base/language_flag.h"
 #include "model/id_counter.h"
+#include "model/record_checks.h"
 #include "model/safe_write.h"
 #include "base/text_format.h"
 
 namespace quendrel {
 namespace {
-
-constexpr std::string_view file_name = "config.json";
 
 // Versions before 2 kept helper files beside each target; their sets must be assigned again.
 std::vector<std::string> migrate(Config& config) {
@@ -64,8 +63,10 @@ std::string ids_used_up(const std::filesystem::path& path) {
 
 }  // namespace
 
+std::filesystem::path config_file_path() { return data_dir() / config_file_name; }
+
 Result<LoadedConfig> load_config() {
-    const std::filesystem::path path = data_dir() / file_name;
+    const std::filesystem::path path = config_file_path();
     auto text = read_data_file(path);
     if (!text) return Result<LoadedConfig>::failure(text.error());
     if (!text.value()) return LoadedConfig{};
@@ -83,9 +84,25 @@ Result<LoadedConfig> load_config() {
     if (!defaults) return Result<LoadedConfig>::failure(ids_used_up(path));
     for (std::string& warning : defaults.value()) loaded.warnings.push_back(std::move(warning));
     if (loaded.config.next_id == std::numeric_limits<Id>::max()) loaded.warnings.push_back(ids_used_up(path));
+    if (auto problems = record_problems_warning(record_problems(loaded.config.programs)))
+        loaded.warnings.push_back(std::move(*problems));
     return loaded;
 }
 
-IoStatus save_config(const Config& config) { return write_data_file(data_dir(), file_name, serialize_config(config)); }
+Result<std::vector<Program>> programs_on_disk() {
+    using Programs = Result<std::vector<Program>>;
+    const std::filesystem::path path = config_file_path();
+    auto text = read_data_file(path);
+    if (!text) return Programs::failure(text.error());
+    if (!text.value()) return std::vector<Program>{};
+    auto parsed = parse_config(*text.value());
+    if (!parsed) {
+        return Programs::failure(fill(bilingual("{} ist beschädigt ({})", "{} is corrupted ({})"),
+                                      {path.native(), parsed.error()}));
+    }
+    return std::move(parsed.value().programs);
+}
+
+IoStatus save_config(const Config& config) { return write_data_file(data_dir(), config_file_name, serialize_config(config)); }
 
 }  // namespace quendrel

@@ -1,6 +1,7 @@
 #pragma once
 // config.json in the data folder: loading with its checks, and saving.
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -15,10 +16,20 @@ struct LoadedConfig {
     std::vector<std::string> warnings;  // worded for the user, in the language of the moment of loading
 };
 
+inline constexpr std::string_view config_file_name = "config.json";
+
+// config.json in the data folder.
+std::filesystem::path config_file_path();
+
 // A missing file gives the defaults; an unreadable one the error text; a corrupted one is moved aside and
 // gives the defaults with a warning. An older version is brought up to date, and a program without sets
-// gets a Default set.
+// gets a Default set. Records that a switch cannot rely on are kept as they are, with a warning.
 Result<LoadedConfig> load_config();
+
+// The programs config.json holds now, read without moving anything aside or warning: what an
+// interrupted switch is checked against. A missing file holds none; the error text when it cannot be
+// read or parsed.
+Result<std::vector<Program>> programs_on_disk();
 
 // Writes config.json safely; the system's failure is returned for the caller to word.
 IoStatus save_config(const Config& config);

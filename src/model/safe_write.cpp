@@ -1,5 +1,7 @@
 #include "model/safe_write.h"
 
+#include <charconv>
+#include <optional>
 #include <string>
 #include <system_error>
 
@@ -23,6 +25,27 @@ IoStatus make_folders(const std::filesystem::path& folder) {
     return made;
 }
 
+std::string temporary_name(std::string_view name, std::uint32_t process) {
+    return std::string(name) + "." + std::to_string(process) + ".tmp";
+}
+
+// The process id in "{name}.{pid}.tmp" when `entry` is one of the names' temporary files.
+std::optional<std::uint32_t> writer_of(std::string_view entry, std::initializer_list<std::string_view> names) {
+    constexpr std::string_view suffix = ".tmp";
+    for (std::string_view name : names) {
+        if (entry.size() <= name.size() + 1 + suffix.size() || !entry.starts_with(name) ||
+            entry[name.size()] != '.' || !entry.ends_with(suffix))
+            continue;
+        const std::string_view digits = entry.substr(name.size() + 1, entry.size() - name.size() - 1 - suffix.size());
+        std::uint32_t process = 0;
+        const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), process);
+        // Only the spelling a writer gives its own id: no leading zero.
+        if (error == std::errc() && end == digits.data() + digits.size() && (digits.size() == 1 || digits[0] != '0'))
+            return process;
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 IoResult<std::filesystem::path> data_file_behind(const std::filesystem::path& path) {
@@ -40,7 +63,7 @@ IoStatus write_data_file(const std::filesystem::path& given_folder, std::string_
     const std::filesystem::path target = resolved.value();
     const std::filesystem::path folder = target.parent_path();
     const std::string name = target.filename().native();
-    const std::filesystem::path temporary = folder / (name + "." + std::to_string(current_process_id()) + ".tmp");
+    const std::filesystem::path temporary = folder / temporary_name(name, current_process_id());
     auto written = file_ops().write_file(temporary, bytes);
     if (written) written = file_ops().rename(temporary, target);
     if (!written) {
@@ -48,6 +71,15 @@ IoStatus write_data_file(const std::filesystem::path& given_folder, std::string_
         return written;
     }
     return file_ops().sync_folder(folder.empty() ? std::filesystem::path(".") : folder);
+}
+
+void remove_stale_temporary_files(const std::filesystem::path& folder, std::initializer_list<std::string_view> names) {
+    auto entries = file_ops().list_folder(folder);
+    if (!entries) return;
+    for (const std::string& entry : entries.value()) {
+        const auto writer = writer_of(entry, names);
+        if (writer && !process_exists(*writer)) best_effort(file_ops().remove_file(folder / entry));
+    }
 }
 
 }  // namespace quendrel

@@ -2,6 +2,7 @@
 // Writing a data file so that a reader sees either the old or the new content, never a part.
 
 #include <filesystem>
+#include <initializer_list>
 #include <string_view>
 
 #include "platform/file_ops.h"
@@ -15,5 +16,9 @@ namespace quendrel {
 IoResult<std::filesystem::path> data_file_behind(const std::filesystem::path& path);
 
 IoStatus write_data_file(const std::filesystem::path& folder, std::string_view name, std::string_view bytes);
+
+// Removes the temporary files "{name}.{pid}.tmp" of the given data files that processes which no longer
+// run left in the folder when they were killed while writing. Failures are ignored.
+void remove_stale_temporary_files(const std::filesystem::path& folder, std::initializer_list<std::string_view> names);
 
 }  // namespace quendrel

@@ -6,12 +6,8 @@
 #include "model/state_json.h"
 
 namespace quendrel {
-namespace {
-constexpr std::string_view file_name = "state.json";
-}  // namespace
-
 Result<LoadedState> load_state() {
-    const std::filesystem::path path = data_dir() / file_name;
+    const std::filesystem::path path = data_dir() / state_file_name;
     auto text = read_data_file(path);
     if (!text) return Result<LoadedState>::failure(text.error());
     if (!text.value()) return LoadedState{};
@@ -24,6 +20,6 @@ Result<LoadedState> load_state() {
     return LoadedState{std::move(parsed).value(), std::nullopt};
 }
 
-IoStatus save_state(const State& state) { return write_data_file(data_dir(), file_name, serialize_state(state)); }
+IoStatus save_state(const State& state) { return write_data_file(data_dir(), state_file_name, serialize_state(state)); }
 
 }  // namespace quendrel

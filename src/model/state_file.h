@@ -10,6 +10,8 @@
 
 namespace quendrel {
 
+inline constexpr std::string_view state_file_name = "state.json";
+
 struct LoadedState {
     State state;
     std::optional<std::string> warning;  // set when a corrupted file was moved aside

@@ -1,5 +1,5 @@
 #pragma once
-// How a failed file operation is worded for the user.
+// How a failed file operation is worded for the user: always a sentence in the user's language.
 
 #include <string>
 
@@ -7,10 +7,12 @@
 
 namespace quendrel {
 
-// The system's own description: its message for the error number, then " (os error N)".
+// What went wrong, in words: the common failures each have a sentence of their own; a rare one says
+// that the system failed unexpectedly, with its number and the system's own description.
 std::string system_error_text(IoError error);
 
-// "in use", "Not found." and "Access denied" in the user's language; the system's description otherwise.
+// The same, but "in use", "Not found." and "Access denied (administrator privileges required?)." for
+// the failures a switch reports with their own words.
 std::string io_error_text(IoError error);
 
 // Failures that administrator rights might overcome.

@@ -4,10 +4,12 @@
 
 #include "base/language_flag.h"
 #include "base/text_format.h"
+#include "model/config_file.h"
 #include "model/data_file.h"
 #include "model/state_file.h"
 #include "paths/io_error.h"
 #include "switcher/fingerprint.h"
+#include "switcher/journal_check.h"
 #include "switcher/lent_write.h"
 #include "switcher/state_change.h"
 #include "switcher/switch_journal_file.h"
@@ -35,6 +37,23 @@ Recovered set_aside(const path& file, const std::string& reason) {
                           "An interrupted switch could not be finished or undone ({}). Its journal was kept as {}; "
                           "the files it names may need to be checked."),
                 {reason, kept.native()}));
+}
+
+// Nothing of the journal is carried out: it is moved aside as it is and left for the user to look at.
+Recovered left_as_it_is(const path& file, const std::string& reason) {
+    const path kept = broken_file_name(file);
+    if (auto moved = file_ops().rename(file, kept); !moved) {
+        return Recovered::failure(
+            fill(bilingual("Ein unterbrochener Wechsel wurde so belassen, wie er ist ({}). Sein Protokoll {} konnte nicht "
+                           "beiseitegelegt werden: {}",
+                           "An interrupted switch was left as it is ({}). Its journal {} could not be moved aside: {}"),
+                 {reason, file.native(), io_error_text(moved.error())}));
+    }
+    return Recovered::failure(
+        fill(bilingual("Ein unterbrochener Wechsel wurde so belassen, wie er ist ({}). Sein Protokoll wurde als {} "
+                       "aufbewahrt; nichts wurde verändert.",
+                       "An interrupted switch was left as it is ({}). Its journal was kept as {}; nothing was changed."),
+             {reason, kept.native()}));
 }
 
 Status<std::string> record_in_state_file(const SwitchJournal& journal) {
@@ -109,15 +128,19 @@ Recovered settle(const FoundJournal& found, const SwitchJournal& journal) {
 
 }  // namespace
 
-Recovered recover_interrupted_switch() {
+Recovered recover_interrupted_switch(std::optional<Id> only_program) {
     auto found = find_journal();
     if (!found) return Recovered::failure(system_error_text(found.error()));
     if (!found.value()) return std::vector<std::string>{};
     const path file = found.value()->file;
     auto text = file_ops().read_file(file);
-    if (!text) return set_aside(file, io_error_text(text.error()));
+    if (!text) return left_as_it_is(file, io_error_text(text.error()));
     auto journal = parse_journal(text.value());
-    if (!journal) return set_aside(file, journal.error());
+    if (!journal) return left_as_it_is(file, journal.error());
+    const auto programs = programs_on_disk();
+    if (!programs) return left_as_it_is(file, programs.error());
+    if (auto checked = check_journal(journal.value(), programs.value(), only_program); !checked)
+        return left_as_it_is(file, checked.error());
     return settle(*found.value(), journal.value());
 }
 

@@ -2,15 +2,18 @@
 // Settling what an interrupted switch left: a switch that had put every item in place is finished
 // (its helpers cleared, state.json written); any other is undone to exactly the files before it.
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "base/result.h"
+#include "model/records.h"
 
 namespace quendrel {
 
-// What was done, worded for the user (nothing when no journal was found). When the journal cannot be
-// used, it is kept under another name, nothing is deleted, and the error text names it.
-Result<std::vector<std::string>> recover_interrupted_switch();
+// What was done, worded for the user (nothing when no journal was found). A journal that is damaged, or
+// names anything but the targets of config.json's programs and their helpers (with `only_program`:
+// of that program), is kept under another name with nothing changed, and the error text names it.
+Result<std::vector<std::string>> recover_interrupted_switch(std::optional<Id> only_program = std::nullopt);
 
 }  // namespace quendrel

@@ -1,10 +1,12 @@
 #include "switcher/switch_journal_file.h"
 
 #include <cerrno>
-#include <stdexcept>
+#include <cstdint>
+#include <limits>
 
 #include <nlohmann/json.hpp>
 
+#include "base/language_flag.h"
 #include "model/data_dir.h"
 #include "model/safe_write.h"
 #include "switcher/switch_error.h"
@@ -54,27 +56,53 @@ void append_item(std::string& text, const ItemPlan& item) {
     text += "]}";
 }
 
+// Thrown inside the reading of a journal only: any part that is not as a switch writes it.
+struct Damaged {};
+
+// A whole number in range, written as such: no sign, no fraction, no exponent.
+template <class Number>
+Number number_from(const ordered_json& json) {
+    if (!json.is_number_unsigned() || json.get<std::uint64_t>() > std::numeric_limits<Number>::max()) throw Damaged{};
+    return static_cast<Number>(json.get<std::uint64_t>());
+}
+
+std::string text_from(const ordered_json& json) {
+    if (!json.is_string()) throw Damaged{};
+    return json.get<std::string>();
+}
+
+bool flag_from(const ordered_json& json) {
+    if (!json.is_boolean()) throw Damaged{};
+    return json.get<bool>();
+}
+
+const ordered_json& array_from(const ordered_json& json) {
+    if (!json.is_array()) throw Damaged{};
+    return json;
+}
+
 PlannedStep step_from(const ordered_json& json) {
-    const std::string kind = json.at(0).get<std::string>();
-    PlannedStep step{PlannedStep::Kind::Rename, json.at(1).get<std::string>(), json.at(2).get<std::string>()};
+    if (array_from(json).size() != 3) throw Damaged{};
+    const std::string kind = text_from(json.at(0));
+    PlannedStep step{PlannedStep::Kind::Rename, text_from(json.at(1)), text_from(json.at(2))};
     if (kind == "copy") {
         step.kind = PlannedStep::Kind::Copy;
     } else if (kind == "marker") {
         step.kind = PlannedStep::Kind::Marker;
     } else if (kind != "rename") {
-        throw std::invalid_argument("unknown step " + kind);
+        throw Damaged{};
     }
     return step;
 }
 
 ItemPlan item_from(const ordered_json& json) {
     ItemPlan item;
-    item.target_id = json.at("target").get<Id>();
-    item.live = json.at("live").get<std::string>();
-    item.kind = json.at("folder").get<bool>() ? TargetKind::Folder : TargetKind::File;
-    item.set_version = json.at("set_version").get<bool>();
-    for (const auto& folder : json.at("new_folders")) item.new_folders.emplace_back(folder.get<std::string>());
-    for (const auto& step : json.at("steps")) item.steps.push_back(step_from(step));
+    item.target_id = number_from<Id>(json.at("target"));
+    item.live = text_from(json.at("live"));
+    item.kind = flag_from(json.at("folder")) ? TargetKind::Folder : TargetKind::File;
+    item.set_version = flag_from(json.at("set_version"));
+    for (const auto& folder : array_from(json.at("new_folders"))) item.new_folders.emplace_back(text_from(folder));
+    for (const auto& step : array_from(json.at("steps"))) item.steps.push_back(step_from(step));
     return item;
 }
 
@@ -92,11 +120,12 @@ WriteLoans loans_from(const ordered_json& document) {
     WriteLoans loans;
     if (!document.contains("lent_write")) return loans;
     const ordered_json& lent = document.at("lent_write");
-    for (const auto& folder : lent.at("folders")) {
-        loans.folders.push_back({folder.at(0).get<std::string>(), folder.at(1).get<std::uint32_t>(),
-                                 folder.at(2).get<std::uint64_t>(), folder.at(3).get<std::uint64_t>()});
+    for (const auto& folder : array_from(lent.at("folders"))) {
+        if (array_from(folder).size() != 4) throw Damaged{};
+        loans.folders.push_back({text_from(folder.at(0)), number_from<std::uint32_t>(folder.at(1)),
+                                 number_from<std::uint64_t>(folder.at(2)), number_from<std::uint64_t>(folder.at(3))});
     }
-    for (const auto& copy : lent.at("copies")) loans.copies.emplace_back(copy.get<std::string>());
+    for (const auto& copy : array_from(lent.at("copies"))) loans.copies.emplace_back(text_from(copy));
     return loans;
 }
 
@@ -125,21 +154,25 @@ std::string serialize_journal(const SwitchJournal& journal) {
 }
 
 Result<SwitchJournal> parse_journal(std::string_view text) {
+    const auto damaged = [] {
+        return Result<SwitchJournal>::failure(bilingual("sein Protokoll ist beschädigt", "its journal is damaged"));
+    };
     const ordered_json document = ordered_json::parse(text, nullptr, false);
-    if (document.is_discarded()) return Result<SwitchJournal>::failure("not JSON");
+    if (document.is_discarded() || !document.is_object()) return damaged();
     try {
-        if (document.at("format").get<int>() != journal_format)
-            return Result<SwitchJournal>::failure("unknown format");
+        if (number_from<std::uint32_t>(document.at("format")) != journal_format) return damaged();
         SwitchJournal journal;
-        journal.change.program = document.at("program").get<Id>();
-        journal.change.program_name = document.at("program_name").get<std::string>();
-        if (!document.at("active_set").is_null()) journal.change.active_set = document.at("active_set").get<Id>();
-        journal.change.set_name = document.at("set_name").get<std::string>();
-        for (const auto& item : document.at("items")) journal.items.push_back(item_from(item));
+        journal.change.program = number_from<Id>(document.at("program"));
+        journal.change.program_name = text_from(document.at("program_name"));
+        if (!document.at("active_set").is_null()) journal.change.active_set = number_from<Id>(document.at("active_set"));
+        journal.change.set_name = text_from(document.at("set_name"));
+        for (const auto& item : array_from(document.at("items"))) journal.items.push_back(item_from(item));
         journal.lent = loans_from(document);
         return journal;
-    } catch (const std::exception& error) {
-        return Result<SwitchJournal>::failure(error.what());
+    } catch (const Damaged&) {
+        return damaged();
+    } catch (const nlohmann::json::exception&) {
+        return damaged();
     }
 }
 

@@ -4,7 +4,10 @@
 
 #include "base/language_flag.h"
 #include "base/text_format.h"
+#include "model/config_file.h"
 #include "model/data_dir.h"
+#include "model/record_checks.h"
+#include "model/safe_write.h"
 #include "model/state_file.h"
 #include "paths/io_error.h"
 #include "paths/stored_path.h"
@@ -14,6 +17,7 @@
 #include "switcher/recovery.h"
 #include "switcher/state_change.h"
 #include "switcher/switch_files.h"
+#include "switcher/switch_journal_file.h"
 
 namespace quendrel {
 namespace {
@@ -65,7 +69,7 @@ SwitchSession::~SwitchSession() {
 
 bool SwitchSession::held_in_this_process() { return open_in_this_process.load(); }
 
-Opened SwitchSession::open(std::chrono::milliseconds wait) {
+Opened SwitchSession::open(std::chrono::milliseconds wait, std::optional<Id> only_program) {
     if (open_in_this_process.exchange(true)) return Opened::failure(busy_text());
     auto lock = take_lock(wait);
     if (!lock) {
@@ -74,7 +78,9 @@ Opened SwitchSession::open(std::chrono::milliseconds wait) {
     }
     auto recovered = [&] {
         TerminationDeferral until_settled;
-        return recover_interrupted_switch();
+        remove_stale_temporary_files(data_dir(), {config_file_name, state_file_name, journal_file_name,
+                                                  placed_journal_file_name});
+        return recover_interrupted_switch(only_program);
     }();
     if (!recovered) {
         open_in_this_process.store(false);
@@ -87,6 +93,8 @@ Result<SwitchOutcome, SwitchError> switch_and_record([[maybe_unused]] const Swit
                                                      const std::vector<SwitchItem>& items,
                                                      const std::vector<Program>& programs, const StateChange& change,
                                                      State& state, const BeforePlacing& before_placing) {
+    if (auto refused = switch_refusal(programs, change.program))
+        return Result<SwitchOutcome, SwitchError>::failure({std::move(*refused), false});
     TerminationDeferral until_recorded;
     return switch_files(items, other_targets(programs, change.program), change, [&](SwitchOutcome& outcome) {
         record_applied_hashes(state, items, outcome.switched, outcome.fingerprints);

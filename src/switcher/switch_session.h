@@ -7,6 +7,7 @@
 // records the outcome in the state and in state.json, and only then drops the journal.
 
 #include <chrono>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,9 +26,11 @@ inline constexpr std::string_view switch_lock_file_name = "switch.lock";
 class SwitchSession {
 public:
     // Takes the data folder's switch lock, waiting at most `wait` ("Another switch is still
-    // running." when that runs out, at once when this process holds it already), then finishes or
-    // undoes what an interrupted switch left. State read before this may be out of date.
-    static Result<SwitchSession> open(std::chrono::milliseconds wait = switch_lock_wait);
+    // running." when that runs out, at once when this process holds it already), then removes what
+    // killed runs left and finishes or undoes what an interrupted switch left; with `only_program`,
+    // only a switch of that program is carried out. State read before this may be out of date.
+    static Result<SwitchSession> open(std::chrono::milliseconds wait = switch_lock_wait,
+                                      std::optional<Id> only_program = std::nullopt);
 
     SwitchSession(SwitchSession&& other) noexcept;
     SwitchSession& operator=(SwitchSession&&) = delete;

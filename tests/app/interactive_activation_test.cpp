@@ -12,6 +12,7 @@
 #include "app/elevated_retry.h"
 #include "app/game_program.h"
 #include "app/shell_events.h"
+#include "model/config_file.h"
 #include "model/data_dir.h"
 #include "base/language_flag.h"
 #include "platform/fake/faulty_file_ops.h"
@@ -64,6 +65,8 @@ protected:
             app.programs = programs();
             app.next_id = fast_set;
             app.status = AppStatus::success("Ready");
+            // As the program keeps it: config.json says what an interrupted switch may touch.
+            EXPECT_TRUE(save_config(app.config()));
             install_app_state(std::move(app));
             body();
         }).join();

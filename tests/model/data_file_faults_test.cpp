@@ -31,15 +31,14 @@ TEST(DataFileFaults, ACorruptedFileThatCannotBeMovedIsAnErrorAndStays) {
     ScopedFaultyFileOps ops;
     ops->fail_matching(FileOp::Rename, path, EACCES);
     const std::string parse_error = parse_config("{").error();
-    const std::string reason = system_error_text(IoError{EACCES});
     for (bool english : {true, false}) {
         set_ui_language_english(english);
         auto loaded = load_config();
         ASSERT_FALSE(loaded.ok());
         EXPECT_EQ(loaded.error(), english ? path.string() + " is corrupted (" + parse_error +
-                                                ") and could not be backed up: " + reason
+                                                ") and could not be backed up: Access denied."
                                           : path.string() + " ist beschädigt (" + parse_error +
-                                                ") und konnte nicht gesichert werden: " + reason);
+                                                ") und konnte nicht gesichert werden: Zugriff verweigert.");
     }
     set_ui_language_english(true);
     EXPECT_EQ(read_text(path), "{");

@@ -40,16 +40,40 @@ TEST(IoErrorText, KnownKindsInBothLanguages) {
     set_ui_language_english(true);
 }
 
-TEST(IoErrorText, OtherFailuresUseTheSystemDescription) {
-    const std::string expected = std::string(std::strerror(ENOSPC)) + " (os error " + std::to_string(ENOSPC) + ")";
+TEST(IoErrorText, CommonFailuresAreWordedInBothLanguages) {
+    const ErrorCase cases[] = {
+        {EINVAL, "The operation is not possible here (invalid argument).",
+         "Der Vorgang ist hier nicht möglich (ungültiges Argument).", false},
+        {EEXIST, "An entry of this name exists already.", "Hier gibt es schon einen Eintrag dieses Namens.", false},
+        {ENOSPC, "There is no space left on the drive.", "Auf dem Datenträger ist kein Platz mehr.", false},
+        {EROFS, "The drive is read-only.", "Der Datenträger ist schreibgeschützt.", false},
+    };
+    for (const ErrorCase& c : cases) {
+        set_ui_language_english(true);
+        EXPECT_EQ(io_error_text(IoError{c.code}), c.english) << c.code;
+        set_ui_language_english(false);
+        EXPECT_EQ(io_error_text(IoError{c.code}), c.german) << c.code;
+        EXPECT_FALSE(is_access_denied(IoError{c.code})) << c.code;
+    }
+    // Outside a switch, a denied access needs no hint at administrator rights.
+    set_ui_language_english(true);
+    EXPECT_EQ(system_error_text(IoError{EACCES}), "Access denied.");
+}
+
+// Whatever the system reports, the user reads a sentence, never the bare "(os error N)" form.
+TEST(IoErrorText, EveryErrorNumberGivesASentence) {
     for (bool english : {true, false}) {
         set_ui_language_english(english);
-        EXPECT_EQ(io_error_text(IoError{ENOSPC}), expected);
+        for (int code = 1; code < 134; ++code) {
+            const std::string text = io_error_text(IoError{code});
+            EXPECT_TRUE(text.ends_with(".")) << code << ": " << text;
+            EXPECT_EQ(text.find("os error"), std::string::npos) << code << ": " << text;
+        }
     }
+    set_ui_language_english(false);
+    EXPECT_EQ(system_error_text(IoError{ECHRNG}),
+              "Unerwarteter Systemfehler " + std::to_string(ECHRNG) + " (" + std::strerror(ECHRNG) + ").");
     set_ui_language_english(true);
-    EXPECT_EQ(system_error_text(IoError{EACCES}),
-              std::string(std::strerror(EACCES)) + " (os error " + std::to_string(EACCES) + ")");
-    EXPECT_FALSE(is_access_denied(IoError{ENOSPC}));
 }
 
 }  // namespace

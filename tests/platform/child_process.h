@@ -13,6 +13,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 extern char** environ;
@@ -22,7 +23,9 @@ namespace quendrel::testing {
 class ChildProcess {
 public:
     // `environment` entries (NAME=value) are added to the test's own environment or replace its values.
-    explicit ChildProcess(const std::vector<std::string>& arguments, const std::vector<std::string>& environment = {}) {
+    // With `errors_too`, the child's standard error goes to the same pipe as its output.
+    explicit ChildProcess(const std::vector<std::string>& arguments, const std::vector<std::string>& environment = {},
+                          bool errors_too = false) {
         int input[2];
         int output[2];
         if (::pipe2(input, O_CLOEXEC) != 0 || ::pipe2(output, O_CLOEXEC) != 0) return;
@@ -40,6 +43,7 @@ public:
             for (int number : {SIGTERM, SIGINT, SIGHUP}) ::signal(number, SIG_DFL);
             ::dup2(input[0], 0);
             ::dup2(output[1], 1);
+            if (errors_too) ::dup2(output[1], 2);
             ::execvpe(argv[0], argv.data(), envp.data());
             ::_exit(127);
         }
@@ -61,6 +65,7 @@ public:
     ChildProcess& operator=(const ChildProcess&) = delete;
 
     bool started() const { return pid_ > 0; }
+    int process_id() const { return pid_; }
 
     // Sends the child a signal, for example SIGKILL to cut it off where it stands.
     void send_signal(int number) {
@@ -84,6 +89,13 @@ public:
             if (got <= 0) return std::nullopt;
             buffer_.append(chunk, static_cast<std::size_t>(got));
         }
+    }
+
+    // Everything the child writes until it closes its output.
+    std::string read_all(std::chrono::milliseconds timeout = std::chrono::seconds(20)) {
+        std::string text;
+        while (auto line = read_line(timeout)) text += *line + "\n";
+        return text + std::exchange(buffer_, {});
     }
 
     // The child then reads end-of-file.

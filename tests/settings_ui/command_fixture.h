@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "app/app_state.h"
+#include "model/config_file.h"
 #include "platform/fake/faulty_file_ops.h"
 #include "platform/scripted_file_pickers.h"
 #include "settings_ui/controller_fixture.h"
@@ -46,6 +47,13 @@ protected:
     SettingsWindow& window() { return host->window(); }
     std::filesystem::path config_file() const { return folder / "config/Quendrel/config.json"; }
     std::string saved_config() const { return read_text(config_file()); }
+
+    // config.json as the program keeps it, so that what an interrupted switch left is checked against
+    // the programs it switched.
+    void keep_config_on_disk() {
+        AppStateBorrow app;
+        EXPECT_TRUE(save_config(app->config()));
+    }
 
     // Activates the set from the window, as the user does, and checks that it is live.
     void activate(Id set) {
@@ -89,6 +97,7 @@ protected:
             app->programs = programs;
             app->selected_program = 1;
         }
+        keep_config_on_disk();
         activate(set);
     }
 
@@ -109,6 +118,7 @@ protected:
     // after the switch failed), `check_completed` looks.
     void sweep_faults(const std::function<void()>& command, const std::function<void()>& restore,
                       const std::function<bool()>& completed, const std::function<void(std::size_t)>& check_completed) {
+        keep_config_on_disk();
         std::size_t steps = 0;
         {
             ScopedFaultyFileOps ops;

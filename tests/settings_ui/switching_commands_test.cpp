@@ -147,6 +147,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A switch that died halfway is settled before the command acts, and the user is told first.
 TEST_F(SwitchingCommands, AnInterruptedSwitchIsSettledAndReportedBeforeTheCommand) {
+    keep_config_on_disk();
     // The power goes at the first step after the journal is on disk: the switch dies having begun.
     for (std::size_t step = 1; step < 500 && !fs::exists(folder / "config/Quendrel/switch-journal.json"); ++step) {
         activate(2);

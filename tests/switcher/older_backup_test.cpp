@@ -30,9 +30,11 @@ struct OlderBackup {
         fs::create_symlink("prefs/a.txt", backup / "link");
         fs::create_directories(backup / "empty");
         write_text(version / "v.txt", "version");
+        keep_config_on_disk(programs);
     }
     Result<SwitchOutcome, SwitchError> switch_to_version() {
-        return switch_items({{live, std::nullopt, version, 5, TargetKind::Folder, false}}, state);
+        return switch_items({{live, std::nullopt, version, 5, TargetKind::Folder, false}}, state,
+                            StateChange{1, 3, "Game", "Version"}, programs);
     }
 
     fs::path root;
@@ -40,6 +42,8 @@ struct OlderBackup {
     fs::path backup = root / "app" / ".quendrel" / "profile.bakbv";
     fs::path kept = root / "app" / ".quendrel" / "profile.bakbv-2";
     fs::path version = root / "sets" / "profile";
+    std::vector<Program> programs{{1, "Game", {{5, live.string(), TargetKind::Folder}},
+                                   {{2, "Default", std::nullopt, {}}, {3, "Version", std::nullopt, {{5, version.string()}}}}}};
     State state;
 };
 

@@ -56,6 +56,7 @@ struct Scenario {
             {set(default_set, "Default", {}), set(z_set, "Z", {{11, "a.ini"}}),
              set(y_set, "Y", {{12, "b.ini"}, {15, "d.ini"}, {16, "gone"}}),
              set(x_set, "X", {{11, "a.ini"}, {12, "b.ini"}, {13, "prof"}, {14, "c.ini"}})}}};
+        keep_config_on_disk(programs);
         ScopedFaultyFileOps without_flushes;
         std::vector<Id> sets{z_set, default_set, y_set};
         if (start != y_set) sets.push_back(start);

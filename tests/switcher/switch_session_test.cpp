@@ -107,8 +107,11 @@ TEST_F(SwitchSessionTest, AJournalThatCannotBeUsedIsKeptAsideAndNamed) {
     SwitchJournal journal;
     journal.change = {1, 2, "Game", "Work"};
     // A plan whose entries match no point of it: the live file is gone and nothing replaced it.
-    journal.items.push_back({7, dir / "app" / "gone.ini", TargetKind::File, true, {},
-                             {{PlannedStep::Kind::Rename, dir / "app" / "gone.ini", dir / "app" / "gone.old"}}, {}});
+    const fs::path gone = dir / "app" / "gone.ini";
+    journal.items.push_back({7, gone, TargetKind::File, true, {},
+                             {{PlannedStep::Kind::Rename, gone, dir / "app" / ".quendrel" / "gone.ini.old"}}, {}});
+    keep_config_on_disk({{1, "Game", {{7, gone.string(), TargetKind::File}},
+                          {{3, "Default", std::nullopt, {}}, {2, "Work", std::nullopt, {}}}}});
     const struct {
         const char* name;
         std::string text;

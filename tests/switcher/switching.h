@@ -4,6 +4,9 @@
 #include <filesystem>
 #include <vector>
 
+#include <gtest/gtest.h>
+
+#include "model/config_file.h"
 #include "model/data_dir.h"
 #include "support/temp_folder.h"
 #include "switcher/activate_set.h"
@@ -17,6 +20,15 @@ inline const std::filesystem::path& switch_data_folder() {
     static const bool chosen = (set_data_dir_override(folder.path()), true);
     (void)chosen;
     return folder.path();
+}
+
+// The programs as config.json holds them, as it does whenever the program switches: what the next
+// start checks a journal against.
+inline void keep_config_on_disk(const std::vector<Program>& programs) {
+    switch_data_folder();
+    Config config;
+    config.programs = programs;
+    EXPECT_TRUE(save_config(config));
 }
 
 inline Result<SwitchOutcome, SwitchError> switch_items(const std::vector<SwitchItem>& items, State& state,

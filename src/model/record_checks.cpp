@@ -1,0 +1,186 @@
+#include "model/record_checks.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "base/language_flag.h"
+#include "base/text_format.h"
+#include "model/config_file.h"
+
+namespace quendrel {
+namespace {
+
+using std::string;
+
+bool is_control_byte(unsigned char byte) { return byte < 0x20 || byte == 0x7f; }
+
+// C1 controls (U+0080 to U+009F) in UTF-8: 0xc2 followed by 0x80 to 0x9f.
+bool is_c1_control(const string& text, std::size_t i) {
+    return static_cast<unsigned char>(text[i]) == 0xc2 && i + 1 < text.size() &&
+           static_cast<unsigned char>(text[i + 1]) >= 0x80 && static_cast<unsigned char>(text[i + 1]) <= 0x9f;
+}
+
+bool has_control_character(const string& text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (is_control_byte(static_cast<unsigned char>(text[i])) || is_c1_control(text, i)) return true;
+    }
+    return false;
+}
+
+// The path as config.json spells a control character, so that the user finds it there and the
+// message itself stays one line of plain text.
+string shown_path(const string& text) {
+    string shown;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const bool c1 = is_c1_control(text, i);
+        const auto byte = static_cast<unsigned char>(c1 ? text[++i] : text[i]);
+        if (!c1 && !is_control_byte(byte)) {
+            shown += text[i];
+            continue;
+        }
+        char escaped[8];
+        std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(byte));
+        shown += escaped;
+    }
+    return shown;
+}
+
+// A program, or one of its targets or sets.
+struct RecordRef {
+    const Program* program;
+    const Target* target = nullptr;
+    const ConfigSet* set = nullptr;
+};
+
+// The record's name as it stands inside a sentence; `sentence_start` capitalizes it.
+string record_name(const RecordRef& record) {
+    if (record.target != nullptr)
+        return fill(bilingual("das Original {} von „{}“", "the original {} of “{}”"),
+                    {shown_path(record.target->path), record.program->name});
+    if (record.set != nullptr)
+        return fill(bilingual("das Configset „{}“ von „{}“", "the config set “{}” of “{}”"),
+                    {record.set->name, record.program->name});
+    return fill(bilingual("das Programm „{}“", "the program “{}”"), {record.program->name});
+}
+
+string sentence_start(string text) {
+    if (!text.empty() && text[0] >= 'a' && text[0] <= 'z') text[0] = static_cast<char>(text[0] - 'a' + 'A');
+    return text;
+}
+
+// state.json keys programs and targets by id, and a set is found by its id: within each kind, no two
+// records may share one.
+class IdCheck {
+public:
+    explicit IdCheck(std::vector<RecordProblem>& problems) : problems_(problems) {}
+
+    void add(Id id, const RecordRef& record) {
+        if (id == 0) {
+            problems_.push_back({{record.program->id}, fill(bilingual("{} hat die ID 0.", "{} has the id 0."),
+                                                            {sentence_start(record_name(record))})});
+            return;
+        }
+        const auto [first, inserted] = first_.try_emplace(id, record);
+        if (inserted) return;
+        problems_.push_back({{record.program->id, first->second.program->id},
+                             fill(bilingual("{} hat die ID {}, wie auch {}.", "{} has the id {}, as {} does."),
+                                  {sentence_start(record_name(record)), std::to_string(id),
+                                   record_name(first->second)})});
+    }
+
+private:
+    std::vector<RecordProblem>& problems_;
+    std::unordered_map<Id, RecordRef> first_;
+};
+
+void check_path(const Program& program, const string& path, std::vector<RecordProblem>& problems) {
+    if (!has_control_character(path)) return;
+    problems.push_back({{program.id}, fill(bilingual("Der Pfad {} von „{}“ enthält ein Steuerzeichen.",
+                                                     "The path {} of “{}” contains a control character."),
+                                           {shown_path(path), program.name})});
+}
+
+// The Default set stands for the originals whatever its files say: they are never used.
+void check_set_files(const Program& program, const ConfigSet& set, const std::unordered_set<Id>& targets,
+                     std::vector<RecordProblem>& problems) {
+    if (&set == &program.sets.front()) return;
+    for (const Alternative& file : set.files) {
+        if (!targets.contains(file.target)) {
+            problems.push_back(
+                {{program.id},
+                 fill(bilingual("{} hat eine Datei für das Original mit der ID {}, das „{}“ nicht hat.",
+                                "{} has a file for the original with the id {}, which “{}” does not have."),
+                      {sentence_start(record_name({&program, nullptr, &set})), std::to_string(file.target),
+                       program.name})});
+        }
+        check_path(program, file.path, problems);
+    }
+}
+
+// One check of ids per kind of record.
+struct IdChecks {
+    explicit IdChecks(std::vector<RecordProblem>& problems) : programs(problems), targets(problems), sets(problems) {}
+    IdCheck programs, targets, sets;
+};
+
+void check_program(const Program& program, IdChecks& ids, std::vector<RecordProblem>& problems) {
+    ids.programs.add(program.id, {&program});
+    std::unordered_set<Id> targets;
+    for (const Target& target : program.targets) {
+        ids.targets.add(target.id, {&program, &target});
+        check_path(program, target.path, problems);
+        targets.insert(target.id);
+    }
+    for (const ConfigSet& set : program.sets) {
+        ids.sets.add(set.id, {&program, nullptr, &set});
+        check_set_files(program, set, targets, problems);
+    }
+}
+
+string joined(const std::vector<const RecordProblem*>& problems, std::string_view before, std::string_view between) {
+    string text;
+    for (const RecordProblem* problem : problems) {
+        if (!text.empty()) text += between;
+        text += before;
+        text += problem->text;
+    }
+    return text;
+}
+
+}  // namespace
+
+std::vector<RecordProblem> record_problems(const std::vector<Program>& programs) {
+    std::vector<RecordProblem> problems;
+    IdChecks ids(problems);
+    for (const Program& program : programs) check_program(program, ids, problems);
+    return problems;
+}
+
+std::optional<string> record_problems_warning(const std::vector<RecordProblem>& problems) {
+    if (problems.empty()) return std::nullopt;
+    std::vector<const RecordProblem*> all;
+    for (const RecordProblem& problem : problems) all.push_back(&problem);
+    return fill(bilingual("{} enthält Einträge, auf die sich ein Wechsel nicht verlassen kann. Ihre Programme werden "
+                          "nicht umgeschaltet, bis die Datei korrigiert ist:\n{}",
+                          "{} has entries that a switch cannot rely on. Their programs are not switched until the "
+                          "file is corrected:\n{}"),
+                {config_file_path().native(), joined(all, "• ", "\n")});
+}
+
+std::optional<string> switch_refusal(const std::vector<Program>& programs, Id program_id) {
+    const auto problems = record_problems(programs);
+    std::vector<const RecordProblem*> concerning;
+    for (const RecordProblem& problem : problems) {
+        if (std::ranges::find(problem.programs, program_id) != problem.programs.end()) concerning.push_back(&problem);
+    }
+    if (concerning.empty()) return std::nullopt;
+    const auto program = std::ranges::find(programs, program_id, &Program::id);
+    return fill(bilingual("Die Dateien von „{}“ werden nicht umgeschaltet, bis {} korrigiert ist: {}",
+                          "The files of “{}” are not switched until {} is corrected: {}"),
+                {program == programs.end() ? std::to_string(program_id) : program->name,
+                 config_file_path().native(), joined(concerning, "", " ")});
+}
+
+}  // namespace quendrel

@@ -1,0 +1,30 @@
+#pragma once
+// What a switch relies on in config.json: every program, every target and every set has an id that is
+// not 0 and that no other record of its kind has, a set's files name originals of its own program, and no path holds a control character. A
+// program with a record that fails is loaded as it is, so that the user can mend the file by hand,
+// but its files are never switched.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "model/records.h"
+
+namespace quendrel {
+
+// One record that fails, worded for the user, and the ids of the programs it keeps from switching.
+struct RecordProblem {
+    std::vector<Id> programs;
+    std::string text;
+};
+
+// Every failing record, in the order of the file.
+std::vector<RecordProblem> record_problems(const std::vector<Program>& programs);
+
+// The warning for the problems found on loading; nothing when there are none.
+std::optional<std::string> record_problems_warning(const std::vector<RecordProblem>& problems);
+
+// Why the files of the program with this id must not be switched; nothing when they may be.
+std::optional<std::string> switch_refusal(const std::vector<Program>& programs, Id program_id);
+
+}  // namespace quendrel

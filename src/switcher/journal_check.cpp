@@ -1,0 +1,202 @@
+#include "switcher/journal_check.h"
+
+#include <algorithm>
+#include <unordered_set>
+
+#include "base/language_flag.h"
+#include "base/text_format.h"
+#include "model/find_by_id.h"
+#include "model/record_checks.h"
+#include "paths/managed_folder.h"
+#include "paths/path_parts.h"
+#include "paths/stored_path.h"
+#include "platform/file_ops.h"
+
+namespace quendrel {
+namespace {
+
+using std::filesystem::path;
+using Checked = Status<std::string>;
+using Kind = PlannedStep::Kind;
+
+Checked refuse(std::string reason) { return Checked::failure(std::move(reason)); }
+
+Checked names_foreign(const path& p, const Program& program) {
+    return refuse(fill(bilingual("es nennt {}, das weder ein Original von „{}“ noch eine seiner Hilfsdateien ist",
+                                 "it names {}, which is neither an original of “{}” nor one of its helper files"),
+                       {p.native(), program.name}));
+}
+
+// "{helper}-2", "-3", ...: a helper kept under a name of its own instead of being replaced.
+bool is_kept_name(const path& candidate, const path& helper) {
+    const std::string prefix = helper.native() + "-";
+    if (!candidate.native().starts_with(prefix)) return false;
+    const std::string_view number = std::string_view(candidate.native()).substr(prefix.size());
+    return !number.empty() && number.size() <= 9 && number[0] != '0' && number != "1" &&
+           std::ranges::all_of(number, [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The steps a switch plans for one target: staging into its "new" helper, moving the live entry
+// aside, putting a version in place, and keeping leftover or earlier helpers under names of their own.
+class ItemCheck {
+public:
+    ItemCheck(const ItemPlan& item, const Program& program)
+        : item_(item),
+          program_(program),
+          live_(item.live),
+          staged_(managed_path(live_, new_suffix)),
+          old_(managed_path(live_, old_suffix)),
+          backup_(managed_path(live_, backup_suffix)),
+          backup_old_(managed_path(live_, backup_old_suffix)),
+          absent_(managed_path(live_, absent_suffix)),
+          absent_old_(managed_path(live_, absent_old_suffix)) {}
+
+    Checked check() const {
+        for (const PlannedStep& step : item_.steps) {
+            if (auto checked = check_step(step); !checked) return checked;
+        }
+        return check_new_folders();
+    }
+
+private:
+    Checked check_step(const PlannedStep& step) const {
+        switch (step.kind) {
+        case Kind::Copy:
+            return step.to == staged_ ? Checked{} : names_foreign(step.to, program_);
+        case Kind::Marker:
+            return step.to == absent_ ? Checked{} : names_foreign(step.to, program_);
+        case Kind::Rename:
+            if (!is_own(step.from)) return names_foreign(step.from, program_);
+            if (renames_as_a_switch_does(step.from, step.to)) return {};
+            return refuse(fill(bilingual("es benennt {} in {} um, was ein Wechsel nie tut",
+                                         "it renames {} to {}, which a switch never does"),
+                               {step.from.native(), step.to.native()}));
+        }
+        return {};
+    }
+
+    bool is_own(const path& p) const {
+        for (const path* own : {&live_, &staged_, &old_, &backup_, &backup_old_, &absent_, &absent_old_}) {
+            if (p == *own) return true;
+        }
+        return false;
+    }
+
+    bool renames_as_a_switch_does(const path& from, const path& to) const {
+        if (from == live_) return to == old_ || to == backup_ || is_kept_name(to, backup_);
+        if (from == staged_) return to == live_ || is_kept_name(to, staged_);
+        if (from == backup_) return to == backup_old_ || is_kept_name(to, backup_);
+        if (from == absent_) return to == absent_old_;
+        return is_kept_name(to, from);  // a leftover "old", "bakbv.old" or "absent.old"
+    }
+
+    // The folders a switch made lead, one below the other, to the target's managed folder.
+    Checked check_new_folders() const {
+        const auto& folders = item_.new_folders;
+        if (folders.empty()) return {};
+        if (folders.back() != managed_folder_of(live_)) return names_foreign(folders.back(), program_);
+        for (std::size_t i = 0; i + 1 < folders.size(); ++i) {
+            if (folders[i] != folders[i + 1].parent_path() || !folders[i].has_relative_path())
+                return names_foreign(folders[i], program_);
+        }
+        return {};
+    }
+
+    const ItemPlan& item_;
+    const Program& program_;
+    path live_, staged_, old_, backup_, backup_old_, absent_, absent_old_;
+};
+
+constexpr std::uint32_t owner_write = 0200, others_write = 0002;
+
+// Write permission is lent only to read-only folders of the targets, and given back as it was.
+class LoanCheck {
+public:
+    LoanCheck(const SwitchJournal& journal, const Program& program) : journal_(journal), program_(program) {
+        for (const ItemPlan& item : journal.items) {
+            folders_.insert(parent_of(item.live).native());
+            folders_.insert(managed_folder_of(item.live).native());
+            if (item.kind == TargetKind::Folder) folder_targets_.insert(item.live.native());
+        }
+    }
+
+    Checked check() {
+        for (const LentWrite& lent : journal_.lent.folders) {
+            if (!is_target_folder(lent.folder)) return names_foreign(lent.folder, program_);
+            if (lent.mode > 07777 || (lent.mode & (owner_write | others_write)) != 0) {
+                return refuse(fill(bilingual("es würde {} die Rechte {} geben", "it would give {} the mode {}"),
+                                   {lent.folder.native(), std::to_string(lent.mode)}));
+            }
+        }
+        for (const path& copy : journal_.lent.copies) {
+            if (!folder_targets_.contains(copy.native())) return names_foreign(copy, program_);
+        }
+        return {};
+    }
+
+private:
+    // A target's folder, its managed folder or a folder target; the target's folder may have been
+    // written by the path its links lead to.
+    bool is_target_folder(const path& folder) {
+        if (folders_.contains(folder.native()) || folder_targets_.contains(folder.native())) return true;
+        if (!resolved_) {
+            resolved_.emplace();
+            for (const ItemPlan& item : journal_.items) {
+                if (auto real = file_ops().resolve_links(parent_of(item.live))) resolved_->insert(real.value().native());
+            }
+        }
+        return resolved_->contains(folder.native());
+    }
+
+    const SwitchJournal& journal_;
+    const Program& program_;
+    std::unordered_set<std::string> folders_, folder_targets_;
+    std::optional<std::unordered_set<std::string>> resolved_;
+};
+
+Checked check_items(const SwitchJournal& journal, const Program& program) {
+    if (journal.items.empty()) return refuse(bilingual("es nennt keine Dateien", "it names no files"));
+    std::unordered_set<Id> seen;
+    for (const ItemPlan& item : journal.items) {
+        const Target* target = find_by_id(program.targets, item.target_id);
+        if (target == nullptr || item.live != expand_path(target->path) || item.kind != target->kind)
+            return names_foreign(item.live, program);
+        if (!seen.insert(item.target_id).second)
+            return refuse(fill(bilingual("es nennt {} zweimal", "it names {} twice"), {item.live.native()}));
+        if (auto checked = ItemCheck(item, program).check(); !checked) return checked;
+    }
+    return LoanCheck(journal, program).check();
+}
+
+Checked check_change(const StateChange& change, const Program& program) {
+    if (!change.active_set) return {};
+    const ConfigSet* set = find_by_id(program.sets, *change.active_set);
+    if (set == nullptr || set == &program.sets.front()) {
+        return refuse(fill(bilingual("es nennt ein Configset, das „{}“ nicht hat",
+                                     "it names a config set that “{}” does not have"),
+                           {program.name}));
+    }
+    return {};
+}
+
+}  // namespace
+
+Status<std::string> check_journal(const SwitchJournal& journal, const std::vector<Program>& programs,
+                                  std::optional<Id> only_program) {
+    if (only_program && *only_program != journal.change.program)
+        return refuse(bilingual("es gehört zu einem anderen Programm", "it belongs to another program"));
+    const Program* program = find_by_id(programs, journal.change.program);
+    if (program == nullptr) {
+        return refuse(bilingual("es gehört zu einem Programm, das config.json nicht hat",
+                                "it belongs to a program that config.json does not have"));
+    }
+    if (switch_refusal(programs, program->id)) {
+        return refuse(fill(bilingual("config.json enthält für „{}“ Einträge, auf die sich ein Wechsel nicht verlassen kann",
+                                     "config.json has entries for “{}” that a switch cannot rely on"),
+                           {program->name}));
+    }
+    if (auto checked = check_change(journal.change, *program); !checked) return checked;
+    return check_items(journal, *program);
+}
+
+}  // namespace quendrel

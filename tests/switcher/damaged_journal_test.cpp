@@ -1,0 +1,222 @@
+// A journal that a switch of the current config.json could not have written (damaged on disk, planted,
+// or of another program) is never carried out: it is kept aside byte for byte, the message says so in
+// words, and no file anywhere changes.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <random>
+#include <string>
+
+#include "base/language_flag.h"
+#include "model/state_file.h"
+#include "paths/managed_folder.h"
+#include "support/case_name.h"
+#include "support/temp_folder.h"
+#include "switcher/switch_journal_file.h"
+#include "switcher/switch_plan.h"
+#include "switching.h"
+#include "tree_snapshot.h"
+
+namespace quendrel {
+namespace {
+
+using namespace quendrel::testing;
+namespace fs = std::filesystem;
+
+constexpr Id game = 1, editor = 7;
+
+// Game has set A live on its file (the original kept as the only backup) and its original folder; the
+// journal is the one a switch to set B writes before its first change. Beside them lie another
+// program's file with its backup and a file of the user's that no program names.
+class DamagedJournal : public ::testing::Test {
+public:
+    void SetUp() override {
+        set_ui_language_english(true);
+        for (const auto& entry : fs::directory_iterator(switch_data_folder())) fs::remove_all(entry.path());
+        write_text(a_ini, "A");
+        write_text(managed_path(a_ini, backup_suffix), "original a");
+        write_text(prof / "p.txt", "original prof");
+        write_text(dir / "sets" / "A" / "a.ini", "A");
+        write_text(dir / "sets" / "B" / "a.ini", "B");
+        write_text(dir / "sets" / "B" / "prof" / "p.txt", "B prof");
+        write_text(e_ini, "dark");
+        write_text(managed_path(e_ini, backup_suffix), "original e");
+        write_text(precious, "the user's own");
+        programs = {{game, "Game", {{2, a_ini.string(), TargetKind::File}, {3, prof.string(), TargetKind::Folder}},
+                     {{4, "Default", std::nullopt, {}},
+                      {5, "A", std::nullopt, {{2, (dir / "sets" / "A" / "a.ini").string()}}},
+                      {6, "B", std::nullopt,
+                       {{2, (dir / "sets" / "B" / "a.ini").string()}, {3, (dir / "sets" / "B" / "prof").string()}}}}},
+                    {editor, "Editor", {{8, e_ini.string(), TargetKind::File}},
+                     {{9, "Default", std::nullopt, {}}, {10, "Dark", std::nullopt, {{8, (dir / "dark.ini").string()}}}}}};
+        keep_config_on_disk(programs);
+        state.active = {{game, 5}, {editor, 10}};
+        ASSERT_TRUE(save_state(state));
+        journal = planned_switch_to_b();
+    }
+
+    SwitchJournal planned_switch_to_b() const {
+        const std::vector<SwitchItem> items{
+            {a_ini, dir / "sets" / "A" / "a.ini", dir / "sets" / "B" / "a.ini", 2, TargetKind::File, false},
+            {prof, std::nullopt, dir / "sets" / "B" / "prof", 3, TargetKind::Folder, false}};
+        auto plans = plan_items({&items[0], &items[1]}, {true, true});
+        EXPECT_TRUE(plans);
+        return SwitchJournal{{game, 6, "Game", "B"}, plans ? plans.value() : std::vector<ItemPlan>{}, {}};
+    }
+
+    // Opens a session over the journal text; the journal must be refused with nothing changed.
+    void expect_left_as_it_is(const std::string& text, std::string_view file_name, const std::string& context,
+                              std::optional<Id> only_program = std::nullopt) {
+        write_text(switch_data_folder() / file_name, text);
+        const auto tree = snapshot(dir.path());
+        const std::string state_text = read_text(switch_data_folder() / "state.json");
+
+        const auto opened = SwitchSession::open(switch_lock_wait, only_program);
+        ASSERT_FALSE(opened) << context;
+        EXPECT_EQ(snapshot(dir.path()), tree) << context;
+        EXPECT_EQ(read_text(switch_data_folder() / "state.json"), state_text) << context;
+        EXPECT_TRUE(opened.error().starts_with("An interrupted switch was left as it is (")) << opened.error();
+        EXPECT_TRUE(opened.error().ends_with("; nothing was changed.")) << opened.error();
+        EXPECT_EQ(opened.error().find("exception"), std::string::npos) << opened.error();
+        EXPECT_EQ(opened.error().find("os error"), std::string::npos) << opened.error();
+        const fs::path kept = kept_journal(file_name);
+        EXPECT_NE(opened.error().find(kept.string()), std::string::npos) << opened.error();
+        EXPECT_EQ(read_text(kept), text) << context;
+        fs::remove(kept);
+    }
+
+    static fs::path kept_journal(std::string_view file_name) {
+        for (const auto& entry : fs::directory_iterator(switch_data_folder())) {
+            if (entry.path().filename().string().starts_with(std::string(file_name) + ".broken-")) return entry.path();
+        }
+        return {};
+    }
+
+    TempFolder dir;
+    fs::path a_ini = dir / "app" / "a.ini";
+    fs::path prof = dir / "app" / "prof";
+    fs::path e_ini = dir / "editor" / "e.ini";
+    fs::path precious = dir / "elsewhere" / "precious.txt";
+    std::vector<Program> programs;
+    State state;
+    SwitchJournal journal;
+};
+
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+    const auto at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos) text.replace(at, from.size(), to);
+    return text;
+}
+
+TEST_F(DamagedJournal, TheJournalAsWrittenIsCarriedOut) {
+    write_text(switch_data_folder() / journal_file_name, serialize_journal(journal));
+    const auto tree = snapshot(dir.path());
+    const auto opened = SwitchSession::open();
+    ASSERT_TRUE(opened) << opened.error();
+    EXPECT_EQ(opened.value().recovered(),
+              std::vector<std::string>{"An interrupted switch to \u201cB\u201d for Game was undone; the files are as "
+                                       "they were before it."});
+    EXPECT_EQ(snapshot(dir.path()), tree);
+    EXPECT_FALSE(fs::exists(switch_data_folder() / journal_file_name));
+}
+
+struct Damage {
+    const char* name;
+    std::function<std::string(const DamagedJournal&, SwitchJournal)> text;
+};
+
+// Each one leads a trusting recovery to a file it must not touch, or to a number it cannot hold.
+class JournalDamage : public DamagedJournal, public ::testing::WithParamInterface<Damage> {};
+
+TEST_P(JournalDamage, IsKeptAsideWithNothingChanged) {
+    const std::string text = GetParam().text(*this, journal);
+    for (std::string_view file_name : {journal_file_name, placed_journal_file_name})
+        expect_left_as_it_is(text, file_name, std::string(GetParam().name) + " as " + std::string(file_name));
+}
+
+// The journal's steps of the file target: copy to "new", rename live to "old", rename "new" to live.
+PlannedStep& step(SwitchJournal& journal, std::size_t item, std::size_t index) {
+    return journal.items.at(item).steps.at(index);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, JournalDamage,
+    ::testing::Values(
+        Damage{"empty", [](const auto&, auto) { return std::string(); }},
+        Damage{"not_an_object", [](const auto&, auto) { return std::string("[1, 2]"); }},
+        Damage{"cut_short", [](const auto&, auto j) { const auto t = serialize_journal(j); return t.substr(0, t.size() / 2); }},
+        Damage{"unknown_format", [](const auto&, auto j) { return replaced(serialize_journal(j), "\"format\":1", "\"format\":2"); }},
+        Damage{"negative_program", [](const auto&, auto j) { return replaced(serialize_journal(j), "\"program\":1", "\"program\":-1"); }},
+        Damage{"fraction", [](const auto&, auto j) { return replaced(serialize_journal(j), "\"program\":1", "\"program\":1.0"); }},
+        Damage{"huge_number", [](const auto&, auto j) { return replaced(serialize_journal(j), "\"program\":1", "\"program\":1e300"); }},
+        Damage{"id_beyond_32_bits", [](const auto&, auto j) { return replaced(serialize_journal(j), "\"target\":2", "\"target\":4294967298"); }},
+        Damage{"id_as_text", [](const auto&, auto j) { return replaced(serialize_journal(j), "\"target\":2", "\"target\":\"2\""); }},
+        Damage{"no_items", [](const auto&, auto j) { j.items.clear(); return serialize_journal(j); }},
+        Damage{"unknown_program", [](const auto&, auto j) { j.change.program = 42; return serialize_journal(j); }},
+        Damage{"unknown_set", [](const auto&, auto j) { j.change.active_set = 99; return serialize_journal(j); }},
+        Damage{"the_default_set_recorded", [](const auto&, auto j) { j.change.active_set = 4; return serialize_journal(j); }},
+        Damage{"another_programs_target", [](const auto& f, auto j) {
+            j.items[0] = ItemPlan{8, f.e_ini, TargetKind::File, true, {},
+                                  {{PlannedStep::Kind::Copy, f.dir / "dark.ini", managed_path(f.e_ini, new_suffix)}}, {}};
+            return serialize_journal(j); }},
+        Damage{"a_target_somewhere_else", [](const auto& f, auto j) { j.items[0].live = f.precious; return serialize_journal(j); }},
+        Damage{"a_file_target_as_a_folder", [](const auto&, auto j) { j.items[0].kind = TargetKind::Folder; return serialize_journal(j); }},
+        Damage{"one_target_twice", [](const auto&, auto j) { j.items.push_back(j.items[0]); return serialize_journal(j); }},
+        Damage{"staged_over_the_backup", [](const auto& f, auto j) {
+            step(j, 0, 0).to = managed_path(f.a_ini, backup_suffix); return serialize_journal(j); }},
+        Damage{"the_users_file_moved_aside", [](const auto& f, auto j) { step(j, 0, 1).from = f.precious; return serialize_journal(j); }},
+        Damage{"moved_onto_the_users_file", [](const auto& f, auto j) { step(j, 0, 1).to = f.precious; return serialize_journal(j); }},
+        Damage{"the_backup_put_live", [](const auto& f, auto j) {
+            step(j, 0, 1) = {PlannedStep::Kind::Rename, managed_path(f.a_ini, backup_suffix), f.a_ini}; return serialize_journal(j); }},
+        Damage{"a_marker_over_the_users_file", [](const auto& f, auto j) {
+            j.items[0].steps.insert(j.items[0].steps.begin(), {PlannedStep::Kind::Marker, {}, f.precious});
+            return serialize_journal(j); }},
+        Damage{"a_kept_name_of_a_wrong_number", [](const auto& f, auto j) {
+            step(j, 0, 1).to = managed_path(f.a_ini, backup_suffix).string() + "-01"; return serialize_journal(j); }},
+        Damage{"a_folder_made_elsewhere", [](const auto& f, auto j) {
+            j.items[0].new_folders = {f.precious.parent_path()}; return serialize_journal(j); }},
+        Damage{"folders_made_that_do_not_lead_to_the_managed_folder", [](const auto& f, auto j) {
+            j.items[0].new_folders = {f.dir / "elsewhere", managed_folder_of(f.a_ini)}; return serialize_journal(j); }},
+        Damage{"write_lent_to_the_users_folder", [](const auto& f, auto j) {
+            j.lent.folders.push_back({f.precious.parent_path(), 0555, 1, 1}); return serialize_journal(j); }},
+        Damage{"write_given_to_everyone", [](const auto& f, auto j) {
+            j.lent.folders.push_back({f.a_ini.parent_path(), 0777, 1, 1}); return serialize_journal(j); }},
+        Damage{"a_mode_out_of_range", [](const auto& f, auto j) {
+            j.lent.folders.push_back({f.a_ini.parent_path(), 0555, 1, 1});
+            return replaced(serialize_journal(j), ",365,", ",4294967295,"); }},
+        Damage{"write_taken_from_a_file_target", [](const auto& f, auto j) { j.lent.copies.push_back(f.a_ini); return serialize_journal(j); }},
+        // A short planted journal: its one copy, undone, would delete the only backup.
+        Damage{"planted", [](const auto& f, auto) {
+            return "{\"format\":1,\"program\":1,\"program_name\":\"Game\",\"active_set\":5,\"set_name\":\"A\",\"items\":[{"
+                   "\"target\":2,\"live\":\"" + f.a_ini.string() + "\",\"folder\":false,\"set_version\":false,"
+                   "\"new_folders\":[],\"steps\":[[\"copy\",\"x\",\"" + managed_path(f.a_ini, backup_suffix).string() +
+                   "\"]]}]}"; }}),
+    testing::case_name);
+
+// The elevated run works for one program: a journal of another is left as it is.
+TEST_F(DamagedJournal, AJournalOfAnotherProgramIsRefusedWhenOneProgramIsAllowed) {
+    expect_left_as_it_is(serialize_journal(journal), journal_file_name, "only Editor", editor);
+}
+
+// Random damage to the bytes of a real journal: whatever is made of it, no file changes.
+TEST_F(DamagedJournal, RandomlyDamagedBytesChangeNothing) {
+    const std::string text = serialize_journal(journal);
+    const auto tree = snapshot(dir.path());
+    std::mt19937 random(29);
+    for (int round = 0; round < 300; ++round) {
+        std::string damaged = text;
+        for (int flips = 1 + round % 3; flips > 0; --flips)
+            damaged[random() % damaged.size()] = static_cast<char>(random() % 256);
+        write_text(switch_data_folder() / journal_file_name, damaged);
+        (void)SwitchSession::open();
+        ASSERT_EQ(snapshot(dir.path()), tree) << "round " << round << ": " << damaged;
+        for (const auto& entry : fs::directory_iterator(switch_data_folder())) {
+            if (entry.path().filename().string().starts_with(std::string(journal_file_name))) fs::remove(entry.path());
+        }
+    }
+}
+
+}  // namespace
+}  // namespace quendrel
