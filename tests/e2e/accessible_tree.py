@@ -8,6 +8,8 @@ import sys
 
 import pyatspi
 
+from program_nodes import program_nodes
+
 STATES = (("selected", pyatspi.STATE_SELECTED), ("checked", pyatspi.STATE_CHECKED), ("modal", pyatspi.STATE_MODAL))
 
 
@@ -37,11 +39,7 @@ def main():
     if len(sys.argv) != 2:
         print(__doc__, file=sys.stderr)
         return 2
-    desktop = pyatspi.Registry.getDesktop(0)
-    for index in range(desktop.childCount):
-        app = desktop.getChildAtIndex(index)
-        if app is None or app.name != sys.argv[1]:
-            continue
+    for app in program_nodes(sys.argv[1]):
         lines = []
         try:
             walk(app, 0, lines)

@@ -17,9 +17,16 @@
 namespace quendrel::testing {
 namespace {
 
-// "Game" (or another name, written into JSON as it is) with the live file game.ini and the original
-// missing.ini, which is gone; its sets Default and Fast (which replaces game.ini and has a hotkey).
-void write_game(const UserSession& user, const char* language, const std::string& name = "Game") {
+// A text as a JSON string holds it.
+std::string json_escaped(std::string text) {
+    for (std::size_t at = text.find_first_of("\"\\"); at != std::string::npos; at = text.find_first_of("\"\\", at + 2))
+        text.insert(at, "\\");
+    return text;
+}
+
+// "Game" (or another name) with the live file game.ini and the original missing.ini, which is gone;
+// its sets Default and Fast (which replaces game.ini and has a hotkey).
+void write_game(const UserSession& user, const char* language, const std::string& name) {
     write_text(user.file("game.ini"), "original\n");
     write_text(user.file("fast.ini"), "fast\n");
     write_text(user.data_folder() / "config.json", R"({
@@ -29,7 +36,7 @@ void write_game(const UserSession& user, const char* language, const std::string
   "programs": [
     {
       "id": 1,
-      "name": ")" + name + R"(",
+      "name": ")" + json_escaped(name) + R"(",
       "targets": [
         { "id": 2, "path": ")" + user.file("game.ini").string() + R"(", "kind": "file" },
         { "id": 5, "path": ")" + user.file("missing.ini").string() + R"(", "kind": "file" }
@@ -75,16 +82,22 @@ struct View {
 
 void PrintTo(const View& view, std::ostream* os) { *os << view.name; }
 
-class AccessibleTree : public ::testing::TestWithParam<View> {
+// A desktop with an accessibility bus, on which the program runs once `start` has written its data.
+class OnDesktop : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(desktop.ready()) << "Xvfb and trayer did not start";
         ASSERT_TRUE(driver.ready()) << "no session bus";
-        write_game(user, GetParam().language);
-        const Finished activated = user.run({"--activate", "Game", "Fast"});
+    }
+
+    // Game in that language with Fast active, in the tray, with its window shown when asked.
+    void start(const char* language, bool window, const std::string& name = "Game") {
+        write_game(user, language, name);
+        const Finished activated = user.run({"--activate", QString::fromStdString(name), "Fast"});
         ASSERT_EQ(activated.exit_code, 0) << activated.err;
         driver.start_program();
-        ASSERT_TRUE(wait_until([&] { return user.tray_shows("Game: Fast"); })) << read_text(user.tray_dump());
+        ASSERT_TRUE(wait_until([&] { return user.tray_shows(": Fast"); })) << read_text(user.tray_dump());
+        if (!window) return;
         EXPECT_EQ(user.run({}).exit_code, 0);  // a second start shows the window
         ASSERT_TRUE(driver.wait_for_window("Quendrel"));
     }
@@ -92,6 +105,14 @@ protected:
     Desktop desktop;
     UserSession user{&desktop};
     WindowDriver driver{desktop, user};
+};
+
+class AccessibleTree : public OnDesktop, public ::testing::WithParamInterface<View> {
+protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(OnDesktop::SetUp());
+        start(GetParam().language, true);
+    }
 };
 
 TEST_P(AccessibleTree, HoldsWhatThePageOrDialogPromisesAndNothingElse) {
@@ -235,19 +256,12 @@ INSTANTIATE_TEST_SUITE_P(
              "dialog|About Quendrel|modal", about_dialog, behind, "dialog|About Quendrel|modal"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// The edit question in German: Qt's own buttons of the box read German too.
-TEST(GermanEditQuestion, ItsButtonsReadJaNeinAbbrechen) {
-    Desktop desktop;
-    ASSERT_TRUE(desktop.ready()) << "Xvfb and trayer did not start";
-    UserSession user{&desktop};
-    WindowDriver driver{desktop, user};
-    ASSERT_TRUE(driver.ready()) << "no session bus";
-    write_game(user, "de");
-    ASSERT_EQ(user.run({"--activate", "Game", "Fast"}).exit_code, 0);
-    write_text(user.file("game.ini"), "edited\n");
-    driver.start_program();
-    ASSERT_TRUE(wait_until([&] { return user.tray_shows("Game: Fast"); })) << read_text(user.tray_dump());
+using GermanEditQuestion = OnDesktop;
 
+// The edit question in German: Qt's own buttons of the box read German too.
+TEST_F(GermanEditQuestion, ItsButtonsReadJaNeinAbbrechen) {
+    ASSERT_NO_FATAL_FAILURE(start("de", false));
+    write_text(user.file("game.ini"), "edited\n");
     ASSERT_EQ(desktop.x_tool("xdotool", {"key", "ctrl+alt+1"}).exit_code, 0);  // Fast again: asks first
     ASSERT_TRUE(driver.wait_for("push button", "Ja"));
     EXPECT_TRUE(driver.find("push button", "Nein"));
@@ -258,24 +272,15 @@ TEST(GermanEditQuestion, ItsButtonsReadJaNeinAbbrechen) {
     EXPECT_EQ(read_text(user.file("game.ini")), "edited\n");
 }
 
+using MarkedNameOnDesktop = OnDesktop;
+
 // A program named with markup and a picture that is a pipe: a rich-text label would show bold and read
 // the picture; a plain one shows the name as typed and reads nothing.
-TEST(MarkedNameOnDesktop, IsShownAsTypedAndNothingItNamesIsRead) {
-    Desktop desktop;
-    ASSERT_TRUE(desktop.ready()) << "Xvfb and trayer did not start";
-    UserSession user{&desktop};
-    WindowDriver driver{desktop, user};
-    ASSERT_TRUE(driver.ready()) << "no session bus";
+TEST_F(MarkedNameOnDesktop, IsShownAsTypedAndNothingItNamesIsRead) {
     const std::filesystem::path picture = user.file("picture.png");
     ASSERT_EQ(::mkfifo(picture.c_str(), 0600), 0);
     const std::string name = "A <b>x</b> &amp; <img src=\"file://" + picture.string() + "\"> 1";
-    std::string json_name = name;
-    for (std::size_t at = json_name.find('"'); at != std::string::npos; at = json_name.find('"', at + 2))
-        json_name.insert(at, "\\");
-    write_game(user, "auto", json_name);
-    driver.start_program();
-    ASSERT_TRUE(wait_until([&] { return user.tray_shows("Quendrel"); }));
-    EXPECT_EQ(user.run({}).exit_code, 0);  // a second start shows the window
+    ASSERT_NO_FATAL_FAILURE(start("auto", true, name));
     // A window that reads the pipe hangs in it and answers nothing.
     ASSERT_TRUE(driver.wait_for("push button", "Help")) << "the window does not answer";
     EXPECT_TRUE(driver.wait_for("label", QString::fromStdString(name)));

@@ -52,14 +52,19 @@ protected:
 
     Desktop desktop;
     UserSession user{&desktop};
+    // Chooses Fast in the list and starts recording its hotkey.
+    void record_for_fast() const {
+        ASSERT_TRUE(driver.click("label", "Fast"));
+        ASSERT_TRUE(driver.wait_for("label", "Inactive"));  // the detail pane shows the chosen set
+        ASSERT_TRUE(driver.click("push button", "Record"));
+        ASSERT_TRUE(driver.wait_for("label", "Press key combination \u2026"));
+    }
+
     WindowDriver driver{desktop, user};
 };
 
 TEST_F(ProgramPageOnDesktop, ARecordedHotkeyIsSavedAndSwitchesAsAGlobalHotkey) {
-    ASSERT_TRUE(driver.click("label", "Fast"));
-    ASSERT_TRUE(driver.wait_for("label", "Inactive"));  // the detail pane shows the chosen set
-    ASSERT_TRUE(driver.click("push button", "Record"));
-    ASSERT_TRUE(driver.wait_for("label", "Press key combination \u2026"));
+    ASSERT_NO_FATAL_FAILURE(record_for_fast());
     ASSERT_TRUE(driver.key("ctrl+alt+7"));
     ASSERT_TRUE(wait_until([&] { return config_holds(user, "+Alt+7\""); })) << config_of(user);
     // The recording has ended and the caps show the keys.
@@ -98,10 +103,7 @@ TEST_F(ProgramPageOnDesktop, ACombinationAnotherProgramHoldsIsRecordedAndRefused
     ASSERT_TRUE(wait_until([&] { return holder.canReadLine(); })) << holder.readAllStandardError().toStdString();
     ASSERT_EQ(holder.readLine().trimmed(), "holding");
 
-    ASSERT_TRUE(driver.click("label", "Fast"));
-    ASSERT_TRUE(driver.wait_for("label", "Inactive"));
-    ASSERT_TRUE(driver.click("push button", "Record"));
-    ASSERT_TRUE(driver.wait_for("label", "Press key combination \u2026"));
+    ASSERT_NO_FATAL_FAILURE(record_for_fast());
     ASSERT_TRUE(driver.key("ctrl+alt+8"));
     ASSERT_TRUE(driver.wait_for("label", "Ctrl+Alt+8 is already in use by another program."));
     ASSERT_TRUE(driver.click("push button", "OK"));

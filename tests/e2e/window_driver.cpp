@@ -53,6 +53,8 @@ std::optional<QString> WindowDriver::run_bus_script(const char* script, const QS
     QProcess helper;
     QProcessEnvironment environment = user_.environment();
     environment.insert("DBUS_SESSION_BUS_ADDRESS", bus_address_);
+    // The helpers share a module; its compiled form stays out of the source folder.
+    environment.insert("PYTHONDONTWRITEBYTECODE", "1");
     helper.setProcessEnvironment(environment);
     helper.start("/usr/bin/python3", QStringList{QString::fromUtf8(script)} + arguments);
     if (!helper.waitForFinished(15000)) {

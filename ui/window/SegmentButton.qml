@@ -25,6 +25,8 @@ Rectangle {
         font.pointSize: Theme.pt(11.5)
         font.weight: segment.selected ? Font.DemiBold : Font.Normal
         color: segment.selected ? Theme.foreground : Theme.muted_foreground
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
     }
 
     MouseArea {
