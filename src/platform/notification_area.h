@@ -7,14 +7,11 @@
 
 namespace quendrel {
 
-// Needs a QGuiApplication.
-bool notification_area_present();
-
 // Whether the notification area is a StatusNotifierItem host (which Qt then uses).
 bool status_notifier_host_registered();
 
 // Keeps the event loop running until a notification area is present or `limit` has passed; true
-// when one is present.
+// when one is present. Needs a QGuiApplication.
 bool wait_for_notification_area(std::chrono::milliseconds limit);
 
 }  // namespace quendrel

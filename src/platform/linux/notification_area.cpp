@@ -46,8 +46,6 @@ bool status_notifier_host_registered() {
     return watcher.property("IsStatusNotifierHostRegistered").toBool();
 }
 
-bool notification_area_present() { return present(x11_connection().get()); }
-
 // A panel announces itself in neither place in a way every desktop shares, so both are looked at a
 // few times a second.
 bool wait_for_notification_area(std::chrono::milliseconds limit) {
