@@ -56,7 +56,10 @@ struct Config {
 struct State {
     std::map<Id, Id> active;            // program id -> set id, only for non-Default sets
     std::map<Id, Fingerprint> applied;  // target id -> fingerprint of the live file after a switch
-    bool operator==(const State&) const = default;
+    // Not read from a usable state.json (there was none, or it was moved aside as corrupted): a set may
+    // be live where this says the original is. Never written.
+    bool from_unusable_file = false;
+    bool operator==(const State& other) const { return active == other.active && applied == other.applied; }
 };
 
 }  // namespace quendrel

@@ -10,12 +10,14 @@ Result<LoadedState> load_state() {
     const std::filesystem::path path = data_dir() / state_file_name;
     auto text = read_data_file(path);
     if (!text) return Result<LoadedState>::failure(text.error());
-    if (!text.value()) return LoadedState{};
+    State unusable;
+    unusable.from_unusable_file = true;
+    if (!text.value()) return LoadedState{unusable, std::nullopt};
     auto parsed = parse_state(*text.value());
     if (!parsed) {
         auto moved = move_aside_corrupted(path, parsed.error());
         if (!moved) return Result<LoadedState>::failure(moved.error());
-        return LoadedState{{}, moved.value()};
+        return LoadedState{unusable, moved.value()};
     }
     return LoadedState{std::move(parsed).value(), std::nullopt};
 }

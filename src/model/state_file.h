@@ -18,7 +18,7 @@ struct LoadedState {
 };
 
 // A missing file gives the empty state; an unreadable one the error text; a corrupted one is moved aside
-// and gives the empty state with a warning.
+// and gives the empty state with a warning. The empty state of a missing or corrupted file says so.
 Result<LoadedState> load_state();
 
 // Writes state.json safely; the system's failure is returned for the caller to word.

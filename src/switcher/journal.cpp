@@ -4,7 +4,6 @@
 #include "paths/io_error.h"
 #include "platform/file_ops.h"
 #include "switcher/file_tree.h"
-#include "switcher/switch_error.h"
 
 namespace quendrel {
 namespace {
@@ -14,14 +13,6 @@ std::string failure_line(const std::filesystem::path& path, IoError error) {
 }
 
 }  // namespace
-
-Status<SwitchError> journal_rename(const std::filesystem::path& from, const std::filesystem::path& to,
-                                   Journal& journal) {
-    if (auto renamed = file_ops().rename(from, to); !renamed)
-        return Status<SwitchError>::failure(switch_error_for(from, renamed.error()));
-    journal.push_back({JournalEntry::Kind::Rename, from, to});
-    return {};
-}
 
 std::vector<std::string> roll_back(const Journal& journal) {
     std::vector<std::string> failures;

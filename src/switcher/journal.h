@@ -24,10 +24,6 @@ struct JournalEntry {
 
 using Journal = std::vector<JournalEntry>;
 
-// Renames `from` to `to` (replacing a file there) and journals it; nothing is journaled on failure.
-Status<SwitchError> journal_rename(const std::filesystem::path& from, const std::filesystem::path& to,
-                                   Journal& journal);
-
 // Undoes the journal newest first and answers one line per undo step that failed.
 std::vector<std::string> roll_back(const Journal& journal);
 

@@ -1,14 +1,12 @@
 #include "switcher/recovery.h"
 
-#include <ranges>
-
 #include "base/language_flag.h"
 #include "base/text_format.h"
 #include "model/config_file.h"
 #include "model/data_file.h"
 #include "model/state_file.h"
 #include "paths/io_error.h"
-#include "switcher/fingerprint.h"
+#include "paths/managed_folder.h"
 #include "switcher/journal_check.h"
 #include "switcher/lent_write.h"
 #include "switcher/state_change.h"
@@ -20,110 +18,123 @@ namespace {
 using std::filesystem::path;
 using Recovered = Result<std::vector<std::string>>;
 
-// The journal is moved aside like a corrupted data file and left for the user to look at.
-Recovered set_aside(const path& file, const std::string& reason) {
+// The journal is moved aside like a corrupted data file and left for the user to look at; `said`
+// words what happened, given where the journal now is.
+template <class Said>
+Recovered kept_aside(const path& file, const std::string& what_happened, const Said& said) {
     const path kept = broken_file_name(file);
     if (auto moved = file_ops().rename(file, kept); !moved) {
-        return Recovered::failure(fill(
-            bilingual("Ein unterbrochener Wechsel konnte weder abgeschlossen noch rückgängig gemacht werden ({}). "
-                      "Sein Protokoll {} konnte nicht beiseitegelegt werden: {}",
-                      "An interrupted switch could not be finished or undone ({}). Its journal {} could not be "
-                      "moved aside: {}"),
-            {reason, file.native(), io_error_text(moved.error())}));
+        return Recovered::failure(fill(bilingual("{} Sein Protokoll {} konnte nicht beiseitegelegt werden: {}",
+                                                 "{} Its journal {} could not be moved aside: {}"),
+                                       {what_happened, file.native(), io_error_text(moved.error())}));
     }
-    return Recovered::failure(
-        fill(bilingual("Ein unterbrochener Wechsel konnte weder abgeschlossen noch rückgängig gemacht werden ({}). "
-                          "Sein Protokoll wurde als {} aufbewahrt; die darin genannten Dateien sollten geprüft werden.",
-                          "An interrupted switch could not be finished or undone ({}). Its journal was kept as {}; "
-                          "the files it names may need to be checked."),
-                {reason, kept.native()}));
+    return Recovered::failure(said(kept));
 }
 
-// Nothing of the journal is carried out: it is moved aside as it is and left for the user to look at.
+// Nothing of the journal is carried out.
 Recovered left_as_it_is(const path& file, const std::string& reason) {
-    const path kept = broken_file_name(file);
-    if (auto moved = file_ops().rename(file, kept); !moved) {
-        return Recovered::failure(
-            fill(bilingual("Ein unterbrochener Wechsel wurde so belassen, wie er ist ({}). Sein Protokoll {} konnte nicht "
-                           "beiseitegelegt werden: {}",
-                           "An interrupted switch was left as it is ({}). Its journal {} could not be moved aside: {}"),
-                 {reason, file.native(), io_error_text(moved.error())}));
-    }
-    return Recovered::failure(
-        fill(bilingual("Ein unterbrochener Wechsel wurde so belassen, wie er ist ({}). Sein Protokoll wurde als {} "
-                       "aufbewahrt; nichts wurde verändert.",
-                       "An interrupted switch was left as it is ({}). Its journal was kept as {}; nothing was changed."),
-             {reason, kept.native()}));
+    const std::string what_happened = fill(bilingual("Ein unterbrochener Wechsel wurde so belassen, wie er ist ({}).",
+                                                     "An interrupted switch was left as it is ({})."),
+                                           {reason});
+    return kept_aside(file, what_happened, [&](const path& kept) {
+        return fill(bilingual("{} Sein Protokoll wurde als {} aufbewahrt; nichts wurde verändert.",
+                              "{} Its journal was kept as {}; nothing was changed."),
+                    {what_happened, kept.native()});
+    });
 }
 
-Status<std::string> record_in_state_file(const SwitchJournal& journal) {
+// The files of an item are neither as before the switch nor as after it: nothing is removed, and the
+// user is told where to look.
+Recovered left_for_checking(const path& file, const SwitchJournal& journal, const ItemPlan& item) {
+    give_back_write(journal.lent, journal.items, false);  // folders are found by device and inode
+    const std::string what_happened =
+        fill(bilingual("Ein unterbrochener Wechsel konnte weder abgeschlossen noch rückgängig gemacht werden: {} passt "
+                       "nicht mehr zu seinem Protokoll.",
+                       "An interrupted switch could not be finished or undone: {} no longer matches its journal."),
+             {item.live.native()});
+    return kept_aside(file, what_happened, [&](const path& kept) {
+        return fill(bilingual("{} Nichts wurde entfernt; sein Protokoll wurde als {} aufbewahrt. Bitte {} und die "
+                              "Hilfsdateien in {} prüfen.",
+                              "{} Nothing was removed; its journal was kept as {}. Please check {} and the helper "
+                              "files in {}."),
+                    {what_happened, kept.native(), item.live.native(), managed_folder_of(item.live).native()});
+    });
+}
+
+// Steps of the undo that failed: what is left is named, and the journal kept for the user.
+Recovered left_half_undone(const path& file, const std::vector<std::string>& failures) {
+    std::string lines;
+    for (const auto& line : failures) lines += (lines.empty() ? "" : "; ") + line;
+    const std::string what_happened =
+        fill(bilingual("Ein unterbrochener Wechsel konnte nicht ganz rückgängig gemacht werden ({}).",
+                       "An interrupted switch could not be fully undone ({})."),
+             {lines});
+    return kept_aside(file, what_happened, [&](const path& kept) {
+        return fill(bilingual("{} Sein Protokoll wurde als {} aufbewahrt; die darin genannten Dateien sollten geprüft "
+                              "werden.",
+                              "{} Its journal was kept as {}; the files it names may need to be checked."),
+                    {what_happened, kept.native()});
+    });
+}
+
+// state.json as it is, with what the journal recorded: the fingerprints taken while copying. Answers
+// the warning of a state.json that had to be moved aside.
+Result<std::optional<std::string>> record_in_state_file(const SwitchJournal& journal) {
+    using Recorded = Result<std::optional<std::string>>;
     auto loaded = load_state();
-    if (!loaded) return Status<std::string>::failure(loaded.error());
+    if (!loaded) return Recorded::failure(loaded.error());
     State state = std::move(loaded.value().state);
-    for (const ItemPlan& item : journal.items) {
-        const auto hash = item.set_version ? content_hash(item.live) : std::nullopt;
-        if (hash) {
-            state.applied[item.target_id] = *hash;
-        } else {
-            state.applied.erase(item.target_id);
-        }
-    }
-    record_active_set(state, journal.change);
-    if (auto saved = save_state(state); !saved) return Status<std::string>::failure(system_error_text(saved.error()));
-    return {};
+    record_switch(state, journal);
+    if (auto saved = save_state(state); !saved) return Recorded::failure(system_error_text(saved.error()));
+    return std::move(loaded.value().warning);
 }
 
+// A placed switch is complete. state.json records it first; only then are its helpers cleared and the
+// journal removed, so a start cut short anywhere in this does the same again.
 Recovered finish(const path& file, const SwitchJournal& journal) {
+    for (const ItemPlan& item : journal.items) {
+        if (!placed_as_planned(item)) return left_for_checking(file, journal, item);
+    }
+    auto recorded = record_in_state_file(journal);
+    if (!recorded) {
+        return Recovered::failure(
+            fill(bilingual("Ein unterbrochener Wechsel zu „{}“ für {} ist abgeschlossen, aber state.json konnte ihn "
+                           "nicht festhalten: {} Das wird beim nächsten Wechsel nachgeholt.",
+                           "An interrupted switch to “{}” for {} is complete, but state.json could not record it: {} "
+                           "This is done at the next switch."),
+                 {journal.change.set_name, journal.change.program_name, recorded.error()}));
+    }
     clean_up(journal.items);
-    if (auto recorded = record_in_state_file(journal); !recorded) return set_aside(file, recorded.error());
+    // A mode that cannot be given back is named, not tried again: the journal must not outlive the switch.
     auto lines = give_back_write(journal.lent, journal.items, true);
     remove_journal();
-    lines.insert(lines.begin(), fill(
-        bilingual("Ein unterbrochener Wechsel wurde abgeschlossen: \u201e{}\u201c ist jetzt f\u00fcr {} aktiv.",
-                  "An interrupted switch was completed: \u201c{}\u201d is now active for {}."),
-        {journal.change.set_name, journal.change.program_name}));
+    lines.insert(lines.begin(), fill(bilingual("Ein unterbrochener Wechsel wurde abgeschlossen: „{}“ ist jetzt für {} "
+                                               "aktiv.",
+                                               "An interrupted switch was completed: “{}” is now active for {}."),
+                                     {journal.change.set_name, journal.change.program_name}));
+    if (recorded.value()) lines.push_back(*recorded.value());
     return lines;
 }
 
-Recovered undo(const path& file, const SwitchJournal& journal, const std::vector<std::size_t>& done) {
-    std::vector<std::string> failures;
-    for (std::size_t i = journal.items.size(); i-- > 0;) {
-        const auto failed = roll_back(journal_of(journal.items[i], done[i]));
-        failures.insert(failures.end(), failed.begin(), failed.end());
-    }
-    auto not_given_back = give_back_write(journal.lent, journal.items, false);
-    if (!failures.empty()) {
-        std::string lines;
-        for (const auto& line : failures) lines += (lines.empty() ? "" : "; ") + line;
-        return set_aside(file, lines);
-    }
-    remove_journal();
-    not_given_back.insert(not_given_back.begin(), fill(
-        bilingual("Ein unterbrochener Wechsel zu \u201e{}\u201c f\u00fcr {} wurde r\u00fcckg\u00e4ngig gemacht; "
-                  "die Dateien sind wieder wie vorher.",
-                  "An interrupted switch to \u201c{}\u201d for {} was undone; the files are as they were before it."),
-        {journal.change.set_name, journal.change.program_name}));
-    return not_given_back;
-}
-
-Recovered settle(const FoundJournal& found, const SwitchJournal& journal) {
-    if (found.placed) return finish(found.file, journal);
+// A switch that was not placed is taken back, step by step as far as it got, so a start cut short
+// anywhere in this finds the files at an earlier point of the same plan and goes on.
+Recovered undo(const path& file, const SwitchJournal& journal) {
     std::vector<std::size_t> done;
-    bool every_item_placed = true;
     for (const ItemPlan& item : journal.items) {
         const auto count = steps_done(item);
-        if (!count) {
-            // Folders are found by device and inode, safe whatever changed; copies are left as they are.
-            give_back_write(journal.lent, journal.items, false);
-            return set_aside(found.file, fill(bilingual("{} passt nicht mehr zum Protokoll",
-                                                           "{} no longer matches the journal"),
-                                                 {item.live.native()}));
-        }
+        if (!count) return left_for_checking(file, journal, item);
         done.push_back(*count);
-        every_item_placed = every_item_placed && *count == item.steps.size();
     }
-    if (every_item_placed) return finish(found.file, journal);
-    return undo(found.file, journal, done);
+    const auto failures = undo_plans(journal.items, done);
+    auto lines = give_back_write(journal.lent, journal.items, false);
+    if (!failures.empty()) return left_half_undone(file, failures);
+    remove_journal();
+    lines.insert(lines.begin(), fill(bilingual("Ein unterbrochener Wechsel zu „{}“ für {} wurde rückgängig gemacht; "
+                                               "die Dateien sind wieder wie vorher.",
+                                               "An interrupted switch to “{}” for {} was undone; the files are as they "
+                                               "were before it."),
+                                     {journal.change.set_name, journal.change.program_name}));
+    return lines;
 }
 
 }  // namespace
@@ -141,7 +152,8 @@ Recovered recover_interrupted_switch(std::optional<Id> only_program) {
     if (!programs) return left_as_it_is(file, programs.error());
     if (auto checked = check_journal(journal.value(), programs.value(), only_program); !checked)
         return left_as_it_is(file, checked.error());
-    return settle(*found.value(), journal.value());
+    if (found.value()->placed) return finish(file, journal.value());
+    return undo(file, journal.value());
 }
 
 }  // namespace quendrel

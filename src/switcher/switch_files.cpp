@@ -14,7 +14,6 @@
 #include "platform/ownership.h"
 #include "switcher/file_tree.h"
 #include "switcher/fingerprint.h"
-#include "switcher/journal.h"
 #include "switcher/lent_write.h"
 #include "switcher/live_checks.h"
 #include "switcher/source_compare.h"
@@ -115,16 +114,17 @@ Checked<CopyOwnership> version_ownership(const path& live, bool gives_files_away
     return CopyOwnership{CopyOwnership::Kind::Given, info.value().owner, info.value().group};
 }
 
-// What a running switch keeps besides its undo journal.
+// How far a running switch got, besides what its plans say.
 struct Progress {
-    SwitchOutcome outcome;
+    // Per plan, how many of its steps were begun: a copy or marker counts from its start, so that what
+    // it made in part is removed too; a rename once it is done. The undo is that many steps of each plan.
+    std::vector<std::size_t> begun;
     WriteLoans loans;
     bool gives_files_away;  // asked once, not for every file
     HeldFolders staging_folders;  // many items share their folders
 };
 
-Step stage(const PlannedStep& step, const ItemPlan& plan, Journal& journal, Progress& progress) {
-    journal.push_back({JournalEntry::Kind::Delete, step.to, {}});
+Step stage(const PlannedStep& step, ItemPlan& plan, Progress& progress) {
     const bool folder = plan.kind == TargetKind::Folder;
     // A set version is fingerprinted while it is copied; the original needs no fingerprint and comes
     // back exactly as it was: a link as that link, with its owner, group and mode.
@@ -133,7 +133,7 @@ Step stage(const PlannedStep& step, const ItemPlan& plan, Journal& journal, Prog
         if (!ownership) return fail(ownership.error());
         auto copied = copy_with_fingerprint(step.from, step.to, folder, ownership.value(), &progress.staging_folders);
         if (!copied) return fail(switch_error_for(step.to, copied.error()));
-        progress.outcome.fingerprints[plan.target_id] = copied.value();
+        plan.fingerprint = copied.value();
     } else if (auto copied = stream_entry(step.from, &step.to, nullptr, {CopyOwnership::Kind::Source},
                                           &progress.staging_folders);
                !copied) {
@@ -146,17 +146,24 @@ Step stage(const PlannedStep& step, const ItemPlan& plan, Journal& journal, Prog
     return {};
 }
 
-// Runs one planned step; the undo journal learns of it before a creation (so that a partial copy is
-// removed too) and after a rename.
-Step run_step(const PlannedStep& step, const ItemPlan& plan, Journal& journal, Progress& progress) {
+// Runs step `index` of plan `item`.
+Step run_step(std::vector<ItemPlan>& plans, std::size_t item, std::size_t index, Progress& progress) {
+    ItemPlan& plan = plans[item];
+    const PlannedStep& step = plan.steps[index];
     switch (step.kind) {
-        case PlannedStep::Kind::Copy: return stage(step, plan, journal, progress);
+        case PlannedStep::Kind::Copy:
+            progress.begun[item] = index + 1;
+            return stage(step, plan, progress);
         case PlannedStep::Kind::Marker:
-            journal.push_back({JournalEntry::Kind::Delete, step.to, {}});
+            progress.begun[item] = index + 1;
             if (auto written = file_ops().write_file(step.to, ""); !written)
                 return fail(switch_error_for(step.to, written.error()));
             return {};
-        case PlannedStep::Kind::Rename: return journal_rename(step.from, step.to, journal);
+        case PlannedStep::Kind::Rename:
+            if (auto renamed = file_ops().rename(step.from, step.to); !renamed)
+                return fail(switch_error_for(step.from, renamed.error()));
+            progress.begun[item] = index + 1;
+            return {};
     }
     return {};
 }
@@ -171,19 +178,19 @@ std::size_t staging_end(const ItemPlan& plan) {
     return end;
 }
 
-Step run_steps(const ItemPlan& plan, std::size_t first, std::size_t end, Journal& journal, Progress& progress) {
+Step run_steps(std::vector<ItemPlan>& plans, std::size_t item, std::size_t first, std::size_t end,
+               Progress& progress) {
     for (std::size_t i = first; i < end; ++i) {
-        if (auto done = run_step(plan.steps[i], plan, journal, progress); !done) return done;
+        if (auto done = run_step(plans, item, i, progress); !done) return done;
     }
     return {};
 }
 
-Step stage_item(const ItemPlan& plan, Journal& journal, Progress& progress) {
-    const path managed = managed_folder_of(plan.live);
-    auto made = make_folders(managed);
-    if (!made) return fail(switch_error_for(managed, made.error()));
-    for (const auto& folder : made.value()) journal.push_back({JournalEntry::Kind::CreatedFolder, folder, {}});
-    return run_steps(plan, 0, staging_end(plan), journal, progress);
+// The folders it makes are in the plan already: the undo removes them again when they are empty.
+Step stage_item(std::vector<ItemPlan>& plans, std::size_t item, Progress& progress) {
+    const path managed = managed_folder_of(plans[item].live);
+    if (auto made = make_folders(managed); !made) return fail(switch_error_for(managed, made.error()));
+    return run_steps(plans, item, 0, staging_end(plans[item]), progress);
 }
 
 // One flush per file system that holds a managed folder: the staged copies, or the renames, of every
@@ -204,75 +211,76 @@ Step flush_file_systems(const std::vector<ItemPlan>& plans) {
 }
 
 // Copies again the staged versions whose files were changed since they were staged.
-Step restage(const std::vector<ItemPlan>& plans, const std::vector<path>& changed, Journal& journal,
-             Progress& progress) {
-    for (const ItemPlan& plan : plans) {
+Step restage(std::vector<ItemPlan>& plans, const std::vector<path>& changed, Progress& progress) {
+    for (ItemPlan& plan : plans) {
         for (const PlannedStep& step : plan.steps) {
             const bool stale = step.kind == PlannedStep::Kind::Copy &&
                                std::ranges::any_of(changed, [&](const path& p) { return same_source(p, step.from); });
             if (!stale) continue;
             if (auto removed = remove_path(step.to); !removed) return fail(switch_error_for(step.to, removed.error()));
-            if (auto staged = stage(step, plan, journal, progress); !staged) return staged;
+            if (auto staged = stage(step, plan, progress); !staged) return staged;
         }
     }
     return {};
 }
 
-// The comparisons of earlier backups with the live originals (older_backup_differs), one answer per
-// plan. They read both in full, so they run beside the staging, on a thread of their own when a folder
-// is among them; files are compared on the spot when the answer is wanted.
-using ComparedBackups = std::future<std::vector<char>>;
+// What the live entries that the plans take for originals turn out to be (judge_live_original), one
+// answer per plan. The comparisons read them in full, so they run beside the staging, on a thread of
+// their own when a folder is among them; files are compared on the spot when the answer is wanted.
+using JudgedOriginals = std::future<std::vector<LiveOriginal>>;
 
-ComparedBackups compare_older_backups(const std::vector<ItemPlan>& plans) {
-    const auto compare = [&plans] {
-        std::vector<char> differ;
-        for (const ItemPlan& plan : plans) differ.push_back(older_backup_differs(plan));
-        return differ;
+JudgedOriginals judge_live_originals(const std::vector<ItemPlan>& plans, const std::vector<const SwitchItem*>& items) {
+    const auto judge = [&plans, &items] {
+        std::vector<LiveOriginal> judged;
+        for (std::size_t i = 0; i < plans.size(); ++i) judged.push_back(judge_live_original(plans[i], *items[i]));
+        return judged;
     };
     const bool folder = std::ranges::any_of(
-        plans, [](const ItemPlan& plan) { return plan.older_backup_to_compare && plan.kind == TargetKind::Folder; });
+        plans, [](const ItemPlan& plan) { return plan.live_to_judge && plan.kind == TargetKind::Folder; });
     if (folder) {
         try {
-            return std::async(std::launch::async, compare);
+            return std::async(std::launch::async, judge);
         } catch (const std::system_error&) {
-            // No thread to be had: compared on the spot.
+            // No thread to be had: judged on the spot.
         }
     }
-    return std::async(std::launch::deferred, compare);
+    return std::async(std::launch::deferred, judge);
 }
 
-// Keeps the earlier backups that turned out not to be the live originals, and journals the changed
-// plans before anything is placed.
-Step keep_differing_backups(SwitchJournal& planned, ComparedBackups& compared) {
-    const auto differ = compared.get();
+// Changes the plans whose live entry is not simply the original, and journals them before anything
+// is placed.
+Step settle_live_originals(SwitchJournal& planned, JudgedOriginals& judged_originals) {
+    const auto judged = judged_originals.get();
     bool changed = false;
     for (std::size_t i = 0; i < planned.items.size(); ++i) {
-        if (!differ[i]) continue;
-        if (auto kept = keep_older_backup(planned.items[i]); !kept) return kept;
+        if (judged[i] == LiveOriginal::Original) continue;
+        if (auto settled = settle_live_original(planned.items[i], judged[i]); !settled) return settled;
         changed = true;
     }
     return changed ? write_journal(planned) : Step{};
 }
 
-// Stages every item, settles the earlier backups, flushes, puts every item in place, flushes: each copy
-// is on disk before the rename that makes it live, and each rename before the journal is marked as placed.
-Step apply_plans(SwitchJournal& planned, const BeforePlacing& before_placing, Journal& journal, Progress& progress) {
-    const std::vector<ItemPlan>& plans = planned.items;
-    auto compared = compare_older_backups(plans);
-    for (const ItemPlan& plan : plans) {
-        if (auto staged = stage_item(plan, journal, progress); !staged) return staged;
+// Stages every item, settles what the live originals are, flushes, puts every item in place, flushes:
+// each copy is on disk before the rename that makes it live, and each rename before the journal is
+// marked as placed.
+Step apply_plans(SwitchJournal& planned, const std::vector<const SwitchItem*>& items,
+                 const BeforePlacing& before_placing, Progress& progress) {
+    std::vector<ItemPlan>& plans = planned.items;
+    auto judged = judge_live_originals(plans, items);
+    for (std::size_t i = 0; i < plans.size(); ++i) {
+        if (auto staged = stage_item(plans, i, progress); !staged) return staged;
     }
     // A question to the user may come next: what is copied again after it is looked up anew.
     progress.staging_folders = {};
     if (before_placing) {
         auto changed = before_placing();
         if (!changed) return fail(changed.error());
-        if (auto restaged = restage(plans, changed.value(), journal, progress); !restaged) return restaged;
+        if (auto restaged = restage(plans, changed.value(), progress); !restaged) return restaged;
     }
-    if (auto kept = keep_differing_backups(planned, compared); !kept) return kept;
+    if (auto settled = settle_live_originals(planned, judged); !settled) return settled;
     if (auto flushed = flush_file_systems(plans); !flushed) return flushed;
-    for (const ItemPlan& plan : plans) {
-        if (auto placed = run_steps(plan, staging_end(plan), plan.steps.size(), journal, progress); !placed)
+    for (std::size_t i = 0; i < plans.size(); ++i) {
+        if (auto placed = run_steps(plans, i, staging_end(plans[i]), plans[i].steps.size(), progress); !placed)
             return placed;
     }
     return flush_file_systems(plans);
@@ -280,42 +288,44 @@ Step apply_plans(SwitchJournal& planned, const BeforePlacing& before_placing, Jo
 
 // Undoes what was done and gives back the write permission taken. The journal on disk goes only when
 // everything is back as it was; otherwise the next start finds it and tries again.
-SwitchError roll_back_switch(SwitchError error, const Journal& journal, const Progress& progress,
-                             const std::vector<ItemPlan>& plans) {
-    auto failures = roll_back(journal);
+SwitchError roll_back_switch(SwitchError error, const std::vector<ItemPlan>& plans, const Progress& progress) {
+    auto failures = undo_plans(plans, progress.begun);
     const auto not_given_back = give_back_write(progress.loans, plans, false);
     failures.insert(failures.end(), not_given_back.begin(), not_given_back.end());
     if (failures.empty()) remove_journal();
     return with_rollback_failures(std::move(error), failures);
 }
 
+// Whether the journal on disk says the switch is placed, though marking it reported a failure (the
+// flush after the rename failed): then it is complete, and undoing it would go against the record.
+bool marked_placed_after_all() {
+    const auto found = find_journal();
+    return !found || (found.value() && found.value()->placed);
+}
+
 // Journals the plans, then carries them out, all or nothing.
-Result<SwitchOutcome, SwitchError> carry_out(SwitchJournal planned, const RecordOutcome& record,
-                                             const BeforePlacing& before_placing) {
+Result<SwitchOutcome, SwitchError> carry_out(SwitchJournal planned, const std::vector<const SwitchItem*>& items,
+                                             const RecordOutcome& record, const BeforePlacing& before_placing) {
     using Outcome = Result<SwitchOutcome, SwitchError>;
     const std::vector<ItemPlan>& plans = planned.items;
     auto loans = write_loans(plans);
     if (!loans) return Outcome::failure(loans.error());
     planned.lent = std::move(loans.value());
     if (auto written = write_journal(planned); !written) return Outcome::failure(written.error());
-    Progress progress{{}, planned.lent, may_give_files_away(), {}};
-    Journal journal;
-    const auto undo = [&](SwitchError error) {
-        return Outcome::failure(roll_back_switch(std::move(error), journal, progress, plans));
-    };
+    Progress progress{std::vector<std::size_t>(plans.size()), planned.lent, may_give_files_away(), {}};
+    const auto undo = [&](SwitchError error) { return Outcome::failure(roll_back_switch(std::move(error), plans, progress)); };
     if (auto lent = lend_write(progress.loans); !lent) return undo(lent.error());
-    if (auto applied = apply_plans(planned, before_placing, journal, progress); !applied) return undo(applied.error());
-    // From here on the switch is finished, never undone. The mark is made durable by the flush of
-    // state.json's folder, before the helpers are cleared: without the helpers a finished item would
-    // look untouched.
-    if (auto marked = mark_journal_placed(); !marked) return undo(marked.error());
-    SwitchOutcome& outcome = progress.outcome;
+    if (auto applied = apply_plans(planned, items, before_placing, progress); !applied) return undo(applied.error());
+    // From here on the switch is complete, never undone: the journal on disk says so, with the
+    // fingerprints of what was copied. Only once state.json records it are the helpers cleared; until
+    // then a start after a crash finishes it from the journal.
+    if (auto marked = mark_journal_placed(planned); !marked && !marked_placed_after_all()) return undo(marked.error());
+    SwitchOutcome outcome;
     for (const ItemPlan& plan : plans) {
         outcome.notes.insert(outcome.notes.end(), plan.notes.begin(), plan.notes.end());
         outcome.switched.push_back(plan.target_id);
     }
-    // Unless recorded, the next start clears the helpers, records it and gives back the write permission.
-    if (!record(outcome)) return outcome;
+    if (!record(planned, outcome)) return outcome;
     clean_up(plans);
     const auto not_given_back = give_back_write(progress.loans, plans, true);
     outcome.notes.insert(outcome.notes.end(), not_given_back.begin(), not_given_back.end());
@@ -343,10 +353,10 @@ Result<SwitchOutcome, SwitchError> switch_files(const std::vector<SwitchItem>& i
     if (!plans) return Outcome::failure(plans.error());
     if (plans.value().empty()) {
         SwitchOutcome outcome;
-        record(outcome);
+        record({change, {}, {}}, outcome);
         return outcome;
     }
-    return carry_out({change, std::move(plans.value()), {}}, record, before_placing);
+    return carry_out({change, std::move(plans.value()), {}}, selected, record, before_placing);
 }
 
 }  // namespace quendrel

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/result.h"
+#include "switcher/switch_journal_file.h"
 #include "switcher/switch_records.h"
 
 namespace quendrel {
@@ -16,15 +17,15 @@ namespace quendrel {
 std::filesystem::path source_path_for(const std::filesystem::path& live,
                                       const std::optional<std::filesystem::path>& source);
 
-// Once every item is in place: records the outcome where it lasts (state.json, flushed); answers
+// Once every item is in place: records what the placed journal says in state.json (flushed); answers
 // whether that worked.
-using RecordOutcome = std::function<bool(SwitchOutcome&)>;
+using RecordOutcome = std::function<bool(const SwitchJournal& placed, SwitchOutcome&)>;
 
 // The engine under switch_and_record (switch_session.h), which every caller goes through. Switches the
 // items whose sources differ (or that are to be reapplied). Checks everything first and writes the
 // journal before the first change; a failure after it undoes every change, newest first. Once every
-// item is in place, `record` runs; only when it worked are the helpers cleared and the journal removed,
-// else the next start does that. `before_placing`, when given, runs between staging and placing.
+// item is in place, the journal is marked placed and `record` runs; only when it worked are the helpers
+// cleared and the journal removed, else the next start does that. `before_placing`, when given, runs between staging and placing.
 // `others` are the targets of the other programs, which the items must neither be nor hold nor lie in.
 Result<SwitchOutcome, SwitchError> switch_files(const std::vector<SwitchItem>& items,
                                                 const std::vector<OtherTarget>& others, const StateChange& change,

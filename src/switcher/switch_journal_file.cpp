@@ -37,6 +37,7 @@ void append_item(std::string& text, const ItemPlan& item) {
     append_string(text, item.live.native());
     text += item.kind == TargetKind::Folder ? ",\"folder\":true" : ",\"folder\":false";
     text += item.set_version ? ",\"set_version\":true" : ",\"set_version\":false";
+    if (item.fingerprint) text += ",\"fingerprint\":" + std::to_string(*item.fingerprint);
     text += ",\"new_folders\":[";
     for (std::size_t i = 0; i < item.new_folders.size(); ++i) {
         if (i > 0) text += ',';
@@ -101,6 +102,7 @@ ItemPlan item_from(const ordered_json& json) {
     item.live = text_from(json.at("live"));
     item.kind = flag_from(json.at("folder")) ? TargetKind::Folder : TargetKind::File;
     item.set_version = flag_from(json.at("set_version"));
+    if (json.contains("fingerprint")) item.fingerprint = number_from<Fingerprint>(json.at("fingerprint"));
     for (const auto& folder : array_from(json.at("new_folders"))) item.new_folders.emplace_back(text_from(folder));
     for (const auto& step : array_from(json.at("steps"))) item.steps.push_back(step_from(step));
     return item;
@@ -176,28 +178,37 @@ Result<SwitchJournal> parse_journal(std::string_view text) {
     }
 }
 
-Status<SwitchError> write_journal(const SwitchJournal& journal) {
-    const path file = data_dir() / journal_file_name;
+namespace {
+
+Status<SwitchError> write_journal_as(std::string_view name, const SwitchJournal& journal) {
+    const path file = data_dir() / name;
     std::string text;
     try {
         text = serialize_journal(journal);
     } catch (const nlohmann::json::exception&) {
         return Status<SwitchError>::failure(journal_error(file, IoError{EILSEQ}));
     }
-    if (auto written = write_data_file(data_dir(), journal_file_name, text); !written)
+    if (auto written = write_data_file(data_dir(), name, text); !written)
         return Status<SwitchError>::failure(journal_error(file, written.error()));
     return {};
 }
 
-Status<SwitchError> mark_journal_placed() {
-    const path folder = data_dir();
-    auto renamed = file_ops().rename(folder / journal_file_name, folder / placed_journal_file_name);
-    if (!renamed) return Status<SwitchError>::failure(journal_error(folder / journal_file_name, renamed.error()));
+}  // namespace
+
+Status<SwitchError> write_journal(const SwitchJournal& journal) { return write_journal_as(journal_file_name, journal); }
+
+Status<SwitchError> mark_journal_placed(const SwitchJournal& journal) {
+    if (auto written = write_journal_as(placed_journal_file_name, journal); !written) return written;
+    // The placed journal is found first: the other one only waits to go.
+    best_effort(file_ops().remove_file(data_dir() / journal_file_name));
     return {};
 }
 
 void remove_journal() {
-    for (std::string_view name : {placed_journal_file_name, journal_file_name}) best_effort(file_ops().remove_file(data_dir() / name));
+    // The placed journal last: while it is there, it is what a start after a crash finds, and it says
+    // the switch is complete. An unplaced one left after it would be undone.
+    for (std::string_view name : {journal_file_name, placed_journal_file_name})
+        best_effort(file_ops().remove_file(data_dir() / name));
 }
 
 IoResult<std::optional<FoundJournal>> find_journal() {

@@ -1,9 +1,10 @@
 #pragma once
-// The journal of a running switch on disk, in the data folder: switch-journal.json holds the plan of
-// every item and the state.json change the switch makes. It is written and flushed before the first
-// change, renamed to switch-journal.placed.json once every item is in place (made durable by the
-// flush of the folder when state.json is written there), and removed after state.json records the
-// outcome.
+// The journal of a running switch on disk, in the data folder, the one record of the switch:
+// switch-journal.json holds the plan of every item and the state.json change the switch makes. It is
+// written and flushed before the first change. Once every item is in place it is written again, with
+// the fingerprint of each set version as it was copied, as switch-journal.placed.json, and flushed:
+// from then on the switch is complete. It is removed only after state.json records the outcome and the
+// helpers are cleared.
 
 #include <filesystem>
 #include <optional>
@@ -37,8 +38,9 @@ Result<SwitchJournal> parse_journal(std::string_view text);
 
 // Writes switch-journal.json in the data folder and flushes it and the folder.
 Status<SwitchError> write_journal(const SwitchJournal& journal);
-// Every item is in place: from now on the switch is finished, never undone. Not flushed here.
-Status<SwitchError> mark_journal_placed();
+// Every item is in place: writes and flushes the journal as switch-journal.placed.json. From then on
+// the switch is complete, never undone.
+Status<SwitchError> mark_journal_placed(const SwitchJournal& journal);
 // The switch is settled: state.json says what is live.
 void remove_journal();
 

@@ -1,5 +1,6 @@
 #include "switcher/switch_plan.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <map>
 #include <optional>
@@ -177,17 +178,13 @@ private:
             step(Kind::Rename, item_.live, names_.old);
             return {};
         }
-        // The live original becomes the backup.
-        if (backup) set_backup_aside();
+        // The live original becomes the backup, replacing an earlier backup or marker: unless the
+        // switch finds it is something else (judge_live_original).
+        if (backup) step(Kind::Rename, names_.backup, names_.backup_old);
         if (absent != EntryType::Missing) step(Kind::Rename, names_.absent, names_.absent_old);
         step(Kind::Rename, item_.live, names_.backup);
+        plan_.live_to_judge = backup || absent != EntryType::Missing;
         return {};
-    }
-
-    // Dropped as outdated, unless the switch finds it is not the live original (older_backup_differs).
-    void set_backup_aside() {
-        step(Kind::Rename, names_.backup, names_.backup_old);
-        plan_.older_backup_to_compare = true;
     }
 
     Status<SwitchError> note_missing_live(bool backup, EntryType absent, bool restore_absent) {
@@ -241,6 +238,44 @@ void remove_helpers(const path& folder_path, const std::vector<std::string>& nam
     }
 }
 
+// The undo journal of the plan's first `done` steps, as the switch kept it while running.
+Journal journal_of(const ItemPlan& plan, std::size_t done) {
+    Journal journal;
+    for (const path& folder : plan.new_folders) journal.push_back({JournalEntry::Kind::CreatedFolder, folder, {}});
+    for (std::size_t i = 0; i < done && i < plan.steps.size(); ++i) {
+        const PlannedStep& s = plan.steps[i];
+        if (s.kind == Kind::Rename) {
+            journal.push_back({JournalEntry::Kind::Rename, s.from, s.to});
+        } else {
+            journal.push_back({JournalEntry::Kind::Delete, s.to, {}});
+        }
+    }
+    return journal;
+}
+
+// What the plan moves aside only until it is complete: the set version it replaces, the earlier
+// backup and the marker it supersedes.
+std::vector<path> superseded_helpers(const ItemPlan& plan) {
+    const HelperNames names(plan.live);
+    std::vector<path> superseded;
+    for (const PlannedStep& s : plan.steps) {
+        if (s.kind != Kind::Rename) continue;
+        for (const path* helper : {&names.old, &names.backup_old, &names.absent_old}) {
+            if (s.to == *helper) superseded.push_back(*helper);
+        }
+    }
+    return superseded;
+}
+
+// The earlier backup and marker stay where they are; the live entry goes to `aside` instead of
+// becoming the backup.
+void set_live_aside(ItemPlan& plan, const HelperNames& names, const path& aside) {
+    std::erase_if(plan.steps, [&](const PlannedStep& s) { return s.from == names.backup || s.from == names.absent; });
+    for (PlannedStep& s : plan.steps) {
+        if (s.from == plan.live && s.to == names.backup) s.to = aside;
+    }
+}
+
 }  // namespace
 
 bool helper_names_collide(const path& live, const path& other_live) {
@@ -268,19 +303,52 @@ Result<std::vector<ItemPlan>, SwitchError> plan_items(const std::vector<const Sw
     return plans;
 }
 
-bool older_backup_differs(const ItemPlan& plan) {
-    return plan.older_backup_to_compare && !same_content(managed_path(plan.live, backup_suffix), plan.live);
+LiveOriginal judge_live_original(const ItemPlan& plan, const SwitchItem& item) {
+    if (!plan.live_to_judge) return LiveOriginal::Original;
+    const HelperNames names(plan.live);
+    const bool earlier_backup = std::ranges::any_of(plan.steps, [&](const PlannedStep& s) { return s.from == names.backup; });
+    if (earlier_backup && same_content(names.backup, plan.live)) return LiveOriginal::Original;
+    // What a switch puts in place is a copy, never a link: a link is the user's own.
+    const auto live = file_ops().entry_info(plan.live);
+    if (live && live.value().type != EntryType::Link) {
+        for (const path& version : item.set_versions) {
+            if (same_content(plan.live, version)) return LiveOriginal::SetVersion;
+        }
+    }
+    if (item.live_unknown) return LiveOriginal::Unknown;
+    return earlier_backup ? LiveOriginal::OriginalWithOlderBackup : LiveOriginal::Original;
 }
 
-Status<SwitchError> keep_older_backup(ItemPlan& plan) {
+Status<SwitchError> settle_live_original(ItemPlan& plan, LiveOriginal judged) {
+    if (judged == LiveOriginal::Original) return {};
     const HelperNames names(plan.live);
+    if (judged == LiveOriginal::SetVersion) {
+        set_live_aside(plan, names, names.old);
+        plan.notes.push_back(fill(bilingual("{} enthielt die Version eines Configsets, nicht das Original; die Sicherung "
+                                            "des Originals bleibt, wie sie ist.",
+                                            "{} held a config set's version, not the original; the backup of the "
+                                            "original stays as it is."),
+                                  {plan.live.native()}));
+        return {};
+    }
     auto kept = unused_name(names.backup);
     if (!kept) return Status<SwitchError>::failure(kept.error());
-    for (PlannedStep& s : plan.steps) {
-        if (s.kind == Kind::Rename && s.from == names.backup && s.to == names.backup_old) s.to = kept.value();
+    if (judged == LiveOriginal::OriginalWithOlderBackup) {
+        for (PlannedStep& s : plan.steps) {
+            if (s.kind == Kind::Rename && s.from == names.backup && s.to == names.backup_old) s.to = kept.value();
+        }
+        plan.notes.push_back(fill(bilingual("Die frühere Sicherung von {} wurde als {} aufbewahrt.",
+                                            "The earlier backup of {} was kept as {}."),
+                                  {plan.live.native(), kept.value().native()}));
+        return {};
     }
-    plan.notes.push_back(fill(bilingual("Die frühere Sicherung von {} wurde als {} aufbewahrt.",
-                                        "The earlier backup of {} was kept as {}."),
+    set_live_aside(plan, names, kept.value());
+    plan.notes.push_back(fill(bilingual("state.json konnte nicht sagen, was unter {} aktiv war, und es glich weder der "
+                                        "Sicherung des Originals noch der Version eines Configsets: Es wurde als {} "
+                                        "aufbewahrt, und die Sicherung des Originals bleibt, wie sie ist.",
+                                        "state.json could not say what was live at {}, and it matched neither the "
+                                        "backup of the original nor a config set's version: it was kept as {}, and "
+                                        "the backup of the original stays as it is."),
                               {plan.live.native(), kept.value().native()}));
     return {};
 }
@@ -302,18 +370,24 @@ std::optional<std::size_t> steps_done(const ItemPlan& plan) {
     return done;
 }
 
-Journal journal_of(const ItemPlan& plan, std::size_t done) {
-    Journal journal;
-    for (const path& folder : plan.new_folders) journal.push_back({JournalEntry::Kind::CreatedFolder, folder, {}});
-    for (std::size_t i = 0; i < done && i < plan.steps.size(); ++i) {
-        const PlannedStep& s = plan.steps[i];
-        if (s.kind == Kind::Rename) {
-            journal.push_back({JournalEntry::Kind::Rename, s.from, s.to});
-        } else {
-            journal.push_back({JournalEntry::Kind::Delete, s.to, {}});
-        }
+bool placed_as_planned(const ItemPlan& plan) {
+    const auto superseded = superseded_helpers(plan);
+    const auto after_every_step = expected_presence(plan).back();
+    for (const auto& [entry, present] : after_every_step) {
+        if (entry == plan.live || std::ranges::find(superseded, entry) != superseded.end()) continue;
+        auto exists = checked_path_exists(entry);
+        if (!exists || exists.value() != present) return false;
     }
-    return journal;
+    return true;
+}
+
+std::vector<std::string> undo_plans(const std::vector<ItemPlan>& plans, const std::vector<std::size_t>& begun) {
+    std::vector<std::string> failures;
+    for (std::size_t i = plans.size(); i-- > 0;) {
+        const auto failed = roll_back(journal_of(plans[i], begun[i]));
+        failures.insert(failures.end(), failed.begin(), failed.end());
+    }
+    return failures;
 }
 
 void clean_up(const std::vector<ItemPlan>& plans) {
@@ -321,14 +395,8 @@ void clean_up(const std::vector<ItemPlan>& plans) {
     // finished plan moved there is looked for: the other helper names were never made.
     std::map<path, std::vector<std::string>> helpers;
     for (const ItemPlan& plan : plans) {
-        const HelperNames names(plan.live);
-        auto& in_folder = helpers[names.folder];
-        for (const PlannedStep& s : plan.steps) {
-            if (s.kind != Kind::Rename) continue;
-            for (const path* superseded : {&names.old, &names.backup_old, &names.absent_old}) {
-                if (s.to == *superseded) in_folder.push_back(superseded->filename().native());
-            }
-        }
+        auto& in_folder = helpers[managed_folder_of(plan.live)];
+        for (const path& superseded : superseded_helpers(plan)) in_folder.push_back(superseded.filename().native());
     }
     for (const auto& [folder_path, names] : helpers) {
         if (!names.empty()) remove_helpers(folder_path, names);

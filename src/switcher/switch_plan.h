@@ -36,12 +36,16 @@ struct ItemPlan {
     std::vector<std::filesystem::path> new_folders;  // folders the switch creates, outermost first
     std::vector<PlannedStep> steps;
     std::vector<std::string> notes;  // what the user is told when the switch succeeds
-    // The earlier backup is planned to be dropped as outdated, but is still to be compared with the
-    // live original (older_backup_differs): not part of the journal.
-    bool older_backup_to_compare = false;
+    // The live entry is planned to become the backup, replacing an earlier backup or marker, but is
+    // still to be looked at (judge_live_original): not part of the journal.
+    bool live_to_judge = false;
+    // The set's version as it was copied, once staged: what state.json records, never a later look at
+    // the live entry, which the user may have changed meanwhile.
+    std::optional<Fingerprint> fingerprint{};
     bool operator==(const ItemPlan& other) const {
         return target_id == other.target_id && live == other.live && kind == other.kind &&
-               set_version == other.set_version && new_folders == other.new_folders && steps == other.steps;
+               set_version == other.set_version && new_folders == other.new_folders && steps == other.steps &&
+               fingerprint == other.fingerprint;
     }
 };
 
@@ -54,23 +58,37 @@ bool helper_names_collide(const std::filesystem::path& live, const std::filesyst
 Result<std::vector<ItemPlan>, SwitchError> plan_items(const std::vector<const SwitchItem*>& items,
                                                       const std::vector<bool>& live_present);
 
-// Whether the earlier backup that the plan drops holds anything but the live original. Then it may be
-// the only copy of the user's original (the recorded active set was wrong) and must be kept. Reads
-// both in full, so a switch runs it beside the staging; anything unreadable counts as different.
-bool older_backup_differs(const ItemPlan& plan);
-// Keeps the earlier backup under a name of its own instead of dropping it, and tells so.
-Status<SwitchError> keep_older_backup(ItemPlan& plan);
+// What the live entry turns out to be that a plan takes for the original and makes the backup.
+enum class LiveOriginal {
+    Original,                  // the earlier backup holds the same, or there is none to lose
+    OriginalWithOlderBackup,   // the user changed the original: the earlier backup is kept beside it
+    SetVersion,                // state.json was stale: a set's version is live, the backup stays
+    Unknown                    // state.json could not say, and it is neither: kept aside, the backup stays
+};
+
+// Compares the live entry with the earlier backup and with every set's version of the target. Reads
+// them in full where they are alike, so a switch runs it beside the staging; anything unreadable
+// counts as different.
+LiveOriginal judge_live_original(const ItemPlan& plan, const SwitchItem& item);
+// Changes the plan's steps for what the live entry turned out to be, and tells so.
+Status<SwitchError> settle_live_original(ItemPlan& plan, LiveOriginal judged);
 
 // How many of the plan's steps are done, judged by which of its entries exist now; nothing when the
 // entries match no point of the plan (something else changed them).
 std::optional<std::size_t> steps_done(const ItemPlan& plan);
 
-// The undo journal of the plan's first `done` steps, as the switch kept it while running.
-Journal journal_of(const ItemPlan& plan, std::size_t done);
+// Whether every step of the plan is done, judged by which of its entries exist: the helpers it
+// superseded may be gone already (clean_up), and the live entry is the user's to change meanwhile.
+bool placed_as_planned(const ItemPlan& plan);
+
+// Takes back the first `begun[i]` steps of each plan, the last plan first and each newest first: a
+// created entry is removed, a rename done backwards. Answers one line per step that could not be
+// taken back. The undo of a running switch and of one cut short are both this.
+std::vector<std::string> undo_plans(const std::vector<ItemPlan>& plans, const std::vector<std::size_t>& begun);
 
 // The managed folders' helper entries that only live during a switch: the superseded set version,
-// backup and marker of each plan. Removed once the switch is complete, with each managed folder left
-// empty.
+// backup and marker of each plan. Removed once the switch is complete and recorded, with each managed
+// folder left empty.
 void clean_up(const std::vector<ItemPlan>& plans);
 
 }  // namespace quendrel

@@ -22,6 +22,10 @@ struct SwitchItem {
     Id target_id = 0;
     TargetKind kind = TargetKind::File;
     bool reapply = false;  // copy the wanted version again even when it is already live
+    // What a live entry taken for the original may be instead, when state.json was wrong about it:
+    // every set's version of the target, and whether state.json could say what is live at all.
+    std::vector<std::filesystem::path> set_versions{};
+    bool live_unknown = false;
 };
 
 // A target of another program: no switch may move or overwrite it.
@@ -41,8 +45,6 @@ struct StateChange {
 struct SwitchOutcome {
     std::vector<std::string> notes;  // remarkable events, in item order
     std::vector<Id> switched;        // target ids of the items switched, in item order
-    // The fingerprint of each set version put in place, taken while it was copied.
-    std::map<Id, Fingerprint> fingerprints;
     // The files were switched but state.json could not record it; the next switch records it.
     std::optional<IoError> state_save_error;
 };

@@ -12,8 +12,8 @@
 #include "paths/io_error.h"
 #include "paths/stored_path.h"
 #include "platform/termination.h"
-#include "switcher/applied_hashes.h"
 #include "switcher/file_tree.h"
+#include "switcher/live_candidates.h"
 #include "switcher/recovery.h"
 #include "switcher/state_change.h"
 #include "switcher/switch_files.h"
@@ -96,13 +96,14 @@ Result<SwitchOutcome, SwitchError> switch_and_record([[maybe_unused]] const Swit
     if (auto refused = switch_refusal(programs, change.program))
         return Result<SwitchOutcome, SwitchError>::failure({std::move(*refused), false});
     TerminationDeferral until_recorded;
-    return switch_files(items, other_targets(programs, change.program), change, [&](SwitchOutcome& outcome) {
-        record_applied_hashes(state, items, outcome.switched, outcome.fingerprints);
-        record_active_set(state, change);
+    const auto candidates = with_live_candidates(items, programs, change.program, state);
+    const auto record = [&state](const SwitchJournal& placed, SwitchOutcome& outcome) {
+        record_switch(state, placed);
         const auto saved = save_state(state);
         if (!saved) outcome.state_save_error = saved.error();
         return saved.ok();
-    }, before_placing);
+    };
+    return switch_files(candidates, other_targets(programs, change.program), change, record, before_placing);
 }
 
 }  // namespace quendrel

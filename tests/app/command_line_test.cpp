@@ -148,7 +148,7 @@ TEST_F(CommandLine, CorruptedConfigurationIsReportedNotHidden) {
     EXPECT_EQ(boxes.boxes.shown[1].text, "Program \u201c\u00c4rger\u201d not found.");
 }
 
-struct EditCase {
+struct CommandLineEditCase {
     const char* name;
     std::vector<std::string> extra;
     std::optional<BoxAnswer> answer;  // none: no question expected
@@ -157,11 +157,11 @@ struct EditCase {
     const char* version_after;
 };
 
-class CommandLineEdits : public CommandLine, public ::testing::WithParamInterface<EditCase> {};
+class CommandLineEdits : public CommandLine, public ::testing::WithParamInterface<CommandLineEditCase> {};
 
 // Fast is active and its live file was edited; the command asks for Default.
 TEST_P(CommandLineEdits, AsksUnlessSkipped) {
-    const EditCase& c = GetParam();
+    const CommandLineEditCase& c = GetParam();
     ASSERT_EQ(run({"--activate-id", "1", "4"}), 0);
     write_text(live(), "edited\n");
     if (c.answer) boxes.boxes.answer_next(*c.answer);
@@ -201,13 +201,13 @@ TEST_F(CommandLine, YesBeforeReapplyingPutsTheCopiedBackEditsInPlace) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, CommandLineEdits,
-    ::testing::Values(EditCase{"cancel", {}, BoxAnswer::Cancel, 1, "edited\n", "fast\n"},
-                      EditCase{"no", {}, BoxAnswer::No, 0, "original\n", "fast\n"},
-                      EditCase{"yes", {}, BoxAnswer::Yes, 0, "original\n", "edited\n"},
-                      EditCase{"skip_edits", {"--skip-edits"}, std::nullopt, 0, "original\n", "fast\n"}),
+    ::testing::Values(CommandLineEditCase{"cancel", {}, BoxAnswer::Cancel, 1, "edited\n", "fast\n"},
+                      CommandLineEditCase{"no", {}, BoxAnswer::No, 0, "original\n", "fast\n"},
+                      CommandLineEditCase{"yes", {}, BoxAnswer::Yes, 0, "original\n", "edited\n"},
+                      CommandLineEditCase{"skip_edits", {"--skip-edits"}, std::nullopt, 0, "original\n", "fast\n"}),
     testing::case_name);
 
-struct DeniedCase {
+struct CommandLineDeniedCase {
     const char* name;
     std::vector<std::string> extra;
     BoxAnswer answer;
@@ -218,10 +218,10 @@ struct DeniedCase {
     std::string last_text;
 };
 
-class CommandLineAccessDenied : public CommandLine, public ::testing::WithParamInterface<DeniedCase> {};
+class CommandLineAccessDenied : public CommandLine, public ::testing::WithParamInterface<CommandLineDeniedCase> {};
 
 TEST_P(CommandLineAccessDenied, OffersTheElevatedRunAndShowsItsOutcomeAsItsOwn) {
-    const DeniedCase& c = GetParam();
+    const CommandLineDeniedCase& c = GetParam();
     std::vector<std::vector<std::string>> runs;
     const ElevatedRunner real = elevated_runner();
     elevated_runner() = [&](const std::vector<std::string>& arguments) {
@@ -259,12 +259,12 @@ TEST_P(CommandLineAccessDenied, OffersTheElevatedRunAndShowsItsOutcomeAsItsOwn) 
 INSTANTIATE_TEST_SUITE_P(
     Table, CommandLineAccessDenied,
     ::testing::Values(
-        DeniedCase{"declined", {}, BoxAnswer::No, {}, 1, false, std::nullopt, ""},
-        DeniedCase{"elevated_run_succeeds", {}, BoxAnswer::Yes, {true, 0, std::nullopt, {"created game.ini"}}, 0, true,
+        CommandLineDeniedCase{"declined", {}, BoxAnswer::No, {}, 1, false, std::nullopt, ""},
+        CommandLineDeniedCase{"elevated_run_succeeds", {}, BoxAnswer::Yes, {true, 0, std::nullopt, {"created game.ini"}}, 0, true,
                    BoxLevel::Warning, "created game.ini"},
-        DeniedCase{"elevated_run_fails", {}, BoxAnswer::Yes, {true, 1, "Access denied: game.ini", {}}, 1, true,
+        CommandLineDeniedCase{"elevated_run_fails", {}, BoxAnswer::Yes, {true, 1, "Access denied: game.ini", {}}, 1, true,
                    BoxLevel::Error, "Access denied: game.ini"},
-        DeniedCase{"elevation_refused", {}, BoxAnswer::Yes, {false, 1, "refused", {}}, 1, true, BoxLevel::Error,
+        CommandLineDeniedCase{"elevation_refused", {}, BoxAnswer::Yes, {false, 1, "refused", {}}, 1, true, BoxLevel::Error,
                    "refused"}),
     testing::case_name);
 

@@ -72,6 +72,13 @@ protected:
         }).join();
     }
 
+    static void activate_while_state_json_cannot_be_saved(Id set) {
+        testing::ScopedFaultyFileOps ops;
+        const auto temporary = data_folder() / ("state.json." + std::to_string(current_process_id()) + ".tmp");
+        ops->fail_matching(testing::FileOp::Rename, temporary, EIO);
+        activate_set_interactive(game, set, BoxParent());
+    }
+
     static AppStatus status() { return AppStateBorrow()->status; }
     static State state() { return AppStateBorrow()->state; }
 
@@ -109,7 +116,10 @@ TEST_F(InteractiveActivation, AnActivationWritesStateJsonOnceAndConfigJsonNever)
                 if (call.op == testing::FileOp::WriteFile && call.path.parent_path() == data_folder())
                     ++written[call.path.filename().string().substr(0, call.path.filename().string().find(".json") + 5)];
             }
-            EXPECT_EQ(written, (std::map<std::string, int>{{"state.json", 1}, {"switch-journal.json", 1}})) << set;
+            EXPECT_EQ(written, (std::map<std::string, int>{{"state.json", 1},
+                                                           {"switch-journal.json", 1},
+                                                           {"switch-journal.placed.json", 1}}))
+                << set;
         }
         EXPECT_EQ(read_text(live()), "fast\n");
         EXPECT_EQ(status(), AppStatus::success("\u201c" "Fast\u201d activated for Game"));
@@ -440,10 +450,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(InteractiveActivation, FailedSaveAfterTheSwitchIsAFailureStatus) {
     run_application([&] {
         ScopedScriptedBoxes boxes;
-        testing::ScopedFaultyFileOps ops;
-        const auto temporary = data_folder() / ("state.json." + std::to_string(current_process_id()) + ".tmp");
-        ops->fail_matching(testing::FileOp::Rename, temporary, EIO);
-        activate_set_interactive(game, fast_set, BoxParent());
+        activate_while_state_json_cannot_be_saved(fast_set);
 
         EXPECT_EQ(read_text(live()), "fast\n");
         EXPECT_FALSE(status().ok);
@@ -451,6 +458,28 @@ TEST_F(InteractiveActivation, FailedSaveAfterTheSwitchIsAFailureStatus) {
         ASSERT_EQ(boxes.boxes.shown.size(), 1u);
         EXPECT_EQ(boxes.boxes.shown[0].level, BoxLevel::Warning);
         EXPECT_EQ(boxes.boxes.shown[0].text, status().text);
+    });
+}
+
+// state.json could not record a switch; the user then edits the live file. The next switch records the
+// fingerprint the first one took while copying, not the edited file, so it asks about the edit, and
+// Yes keeps it in the set's file.
+TEST_F(InteractiveActivation, AnEditAfterAFailedStateSaveIsAskedAbout) {
+    run_application([&] {
+        ScopedScriptedBoxes boxes;
+        activate_while_state_json_cannot_be_saved(fast_set);
+        ASSERT_FALSE(status().ok);
+        write_text(live(), "edited\n");
+        boxes.boxes.shown.clear();
+
+        boxes.boxes.answer_next(BoxAnswer::Yes);
+        activate_set_interactive(game, default_set, BoxParent());
+        const auto question = std::ranges::find(boxes.boxes.shown, BoxButtons::YesNoCancel, &ScriptedMessageBoxes::Shown::buttons);
+        ASSERT_NE(question, boxes.boxes.shown.end());
+        EXPECT_NE(question->text.find("game.ini  \u2192  fast.ini"), std::string::npos) << question->text;
+        EXPECT_EQ(read_text(fast()), "edited\n");
+        EXPECT_EQ(read_text(live()), "original\n");
+        EXPECT_TRUE(state().active.empty());
     });
 }
 

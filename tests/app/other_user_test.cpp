@@ -31,7 +31,7 @@ void give_tree(const fs::path& root, uid_t owner, gid_t group) {
         ASSERT_EQ(::lchown(entry.path().c_str(), owner, group), 0) << entry.path();
 }
 
-struct ProgramRun {
+struct RunAsNobody {
     int exit_code;
     std::string output;
 };
@@ -67,7 +67,7 @@ protected:
     }
 
     // The program's command line, as the unprivileged user; its messages with its output.
-    ProgramRun activate_as_nobody(const std::string& set) const {
+    RunAsNobody activate_as_nobody(const std::string& set) const {
         ChildProcess child({"/bin/sh", "-c", "exec \"$@\" 2>&1", "sh", "setpriv", "--reuid=65534", "--regid=65534",
                             "--clear-groups", program.native(), "--activate", "Game", set, "--skip-edits",
                             "--data-dir", (home / "data").native()},
@@ -75,7 +75,7 @@ protected:
                             "XDG_CONFIG_HOME=" + (home / ".config").native(),
                             "XDG_RUNTIME_DIR=" + (home / "run").native()});
         child.close_input();
-        ProgramRun run{-1, ""};
+        RunAsNobody run{-1, ""};
         while (auto line = child.read_line()) run.output += *line + "\n";
         run.exit_code = child.wait();
         return run;
@@ -118,7 +118,7 @@ TEST_F(OtherUser, WhatAnotherUserPutInTheWayIsRefusedAndNothingChanges) {
         c.arrange();
         const auto before = snapshot(shared);
 
-        const ProgramRun run = activate_as_nobody("A");
+        const RunAsNobody run = activate_as_nobody("A");
         EXPECT_EQ(run.exit_code, 1) << c.name << "\n" << run.output;
         EXPECT_NE(run.output.find(c.message), std::string::npos) << c.name << "\n" << run.output;
         EXPECT_EQ(snapshot(shared), before) << c.name;
@@ -144,7 +144,7 @@ TEST_F(OtherUser, TheUsersReadOnlyFolderIsSwitchedAndStaysReadOnly) {
         const char* prof;
     };
     for (const Step& step : {Step{"A", "A", "A prof"}, Step{"Default", "original", "original prof"}}) {
-        const ProgramRun run = activate_as_nobody(step.set);
+        const RunAsNobody run = activate_as_nobody(step.set);
         ASSERT_EQ(run.exit_code, 0) << step.set << "\n" << run.output;
         EXPECT_EQ(read_text(app / "settings.ini"), step.file);
         EXPECT_EQ(read_text(app / "prof" / "p.txt"), step.prof);

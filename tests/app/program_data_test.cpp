@@ -3,12 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/child_process.h"
+#include "support/case_name.h"
 #include "support/temp_folder.h"
+#include "switcher/tree_snapshot.h"
 
 namespace quendrel {
 namespace {
@@ -123,6 +127,95 @@ TEST_F(ProgramData, TemporaryFilesOfDeadRunsAreRemovedAtStart) {
     for (const auto& name : stale) EXPECT_FALSE(fs::exists(data / name)) << name;
     for (const auto& name : kept) EXPECT_EQ(read_text(data / name), "keep") << name;
 }
+
+// Set A is live on a file and a folder when state.json goes missing or bad (or, in the last cases,
+// when the user has changed A's live file too): a switch to B and back to Default gives back the
+// originals, and no byte of the originals or of the sets is lost.
+struct UnusableState {
+    const char* name;
+    std::function<void(const fs::path& state_json)> spoil;
+    bool live_edited;
+};
+
+class UnusableStateWhileASetIsLive : public ProgramData, public ::testing::WithParamInterface<UnusableState> {
+protected:
+    std::string two_targets_json() const {
+        const auto version = [this](const char* set, const char* name) { return (files / set / name).string(); };
+        return R"({"version": 2, "next_id": 6, "language": "en", "programs": [{"id": 1, "name": "Game",
+  "targets": [{"id": 2, "path": ")" + live.string() + R"(", "kind": "file"},
+              {"id": 3, "path": ")" + profile.string() + R"(", "kind": "folder"}],
+  "sets": [{"id": 4, "name": "Default"},
+           {"id": 5, "name": "A", "files": [{"target": 2, "path": ")" + version("A", "game.ini") + R"("},
+                                             {"target": 3, "path": ")" + version("A", "profile") + R"("}]},
+           {"id": 6, "name": "B", "files": [{"target": 2, "path": ")" + version("B", "game.ini") + R"("},
+                                             {"target": 3, "path": ")" + version("B", "profile") + R"("}]}]}]})";
+    }
+    fs::path profile = files / "app" / "profile";
+};
+
+TEST_P(UnusableStateWhileASetIsLive, AnotherSetAndThenDefaultGiveBackTheOriginals) {
+    write_text(profile / "p.txt", "original profile");
+    for (const char* set : {"A", "B"}) {
+        write_text(files / set / "game.ini", std::string(set) + " game");
+        write_text(files / set / "profile" / "p.txt", std::string(set) + " profile");
+    }
+    write_text(data / "config.json", two_targets_json());
+    const auto sets_before = snapshot(files / "A");
+    const auto b_before = snapshot(files / "B");
+    ASSERT_EQ(run({"--activate", "Game", "A"}, data.path()).exit_code, 0);
+    if (GetParam().live_edited) write_text(live, "A game, changed by the user");
+    GetParam().spoil(data / "state.json");
+
+    const ProgramRun to_b = run({"--activate", "Game", "B"}, data.path());
+    ASSERT_EQ(to_b.exit_code, 0) << to_b.output;
+    EXPECT_EQ(read_text(live), "B game");
+    const fs::path managed = files / "app" / ".quendrel";
+    if (GetParam().live_edited) {
+        const fs::path kept = managed / "game.ini.bakbv-2";
+        EXPECT_EQ(read_text(kept), "A game, changed by the user");
+        EXPECT_NE(to_b.output.find("state.json could not say what was live at " + live.string() +
+                                   ", and it matched neither the backup of the original nor a config set's version: "
+                                   "it was kept as " + kept.string() + ", and the backup of the original stays as it is."),
+                  std::string::npos)
+            << to_b.output;
+    } else {
+        EXPECT_NE(to_b.output.find(live.string() + " held a config set's version, not the original;"), std::string::npos)
+            << to_b.output;
+    }
+    EXPECT_NE(to_b.output.find(profile.string() + " held a config set's version, not the original;"), std::string::npos)
+        << to_b.output;
+
+    const ProgramRun to_default = run({"--activate", "Game", "Default"}, data.path());
+    ASSERT_EQ(to_default.exit_code, 0) << to_default.output;
+    EXPECT_EQ(read_text(live), "original");
+    EXPECT_EQ(read_text(profile / "p.txt"), "original profile");
+    EXPECT_EQ(snapshot(files / "A"), sets_before);
+    EXPECT_EQ(snapshot(files / "B"), b_before);
+    std::vector<std::string> in_managed;
+    for (const auto& entry : fs::directory_iterator(managed)) in_managed.push_back(entry.path().filename().string());
+    std::ranges::sort(in_managed);
+    std::vector<std::string> expected{"game.ini.bakbv", "profile.bakbv"};
+    if (GetParam().live_edited) expected.insert(expected.begin() + 1, "game.ini.bakbv-2");
+    EXPECT_EQ(in_managed, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, UnusableStateWhileASetIsLive,
+    ::testing::Values(
+        UnusableState{"deleted", [](const fs::path& file) { fs::remove(file); }, false},
+        UnusableState{"empty", [](const fs::path& file) { write_text(file, ""); }, false},
+        UnusableState{"cut_short", [](const fs::path& file) { write_text(file, read_text(file).substr(0, 20)); }, false},
+        UnusableState{"a_fingerprint_that_is_no_number",
+                      [](const fs::path& file) { write_text(file, "{\"active\": {\"1\": 5}, \"applied\": {\"2\": \"x\"}}"); },
+                      false},
+        UnusableState{"naming_a_set_the_program_lacks",
+                      [](const fs::path& file) { write_text(file, "{\"active\": {\"1\": 99}, \"applied\": {}}"); }, false},
+        UnusableState{"an_old_copy_that_says_the_originals_are_live",
+                      [](const fs::path& file) { write_text(file, "{\"active\": {}, \"applied\": {}}"); }, false},
+        UnusableState{"deleted_with_the_live_file_changed", [](const fs::path& file) { fs::remove(file); }, true},
+        UnusableState{"naming_a_set_the_program_lacks_with_the_live_file_changed",
+                      [](const fs::path& file) { write_text(file, "{\"active\": {\"1\": 99}, \"applied\": {}}"); }, true}),
+    testing::case_name);
 
 }  // namespace
 }  // namespace quendrel

@@ -8,7 +8,7 @@
 namespace quendrel {
 namespace {
 
-ConfigSet set(Id id, const char* name) {
+ConfigSet named_set(Id id, const char* name) {
     ConfigSet result;
     result.id = id;
     result.name = name;
@@ -16,8 +16,8 @@ ConfigSet set(Id id, const char* name) {
 }
 
 // Two programs: Game (Default 2, Fast 3) and Editor (Default 5, Dark 6).
-const std::vector<Program> programs = {Program{1, "Game", {}, {set(2, "Default"), set(3, "Fast")}},
-                                       Program{4, "Editor", {}, {set(5, "Default"), set(6, "Dark")}}};
+const std::vector<Program> game_and_editor = {Program{1, "Game", {}, {named_set(2, "Default"), named_set(3, "Fast")}},
+                                              Program{4, "Editor", {}, {named_set(5, "Default"), named_set(6, "Dark")}}};
 
 State active(std::map<Id, Id> entries) {
     State state;
@@ -40,7 +40,7 @@ TEST_P(TakeReloadedState, SetsTheStatusAndTakesTheState) {
     const ReloadCase& c = GetParam();
     State state = c.before;
     AppStatus status = c.status_before;
-    take_reloaded_state(programs, state, status, c.reloaded);
+    take_reloaded_state(game_and_editor, state, status, c.reloaded);
     EXPECT_EQ(state, c.reloaded);
     EXPECT_EQ(status, c.expected_status);
 }
@@ -69,7 +69,7 @@ TEST(TakeReloadedState, WordsTheMessageInGerman) {
     set_ui_language_english(false);
     State state;
     AppStatus status = ready;
-    take_reloaded_state(programs, state, status, active({{1, 3}}));
+    take_reloaded_state(game_and_editor, state, status, active({{1, 3}}));
     EXPECT_EQ(status, AppStatus::success("\u201e" "Fast\u201c f\u00fcr Game aktiviert"));
     set_ui_language_english(true);
 }

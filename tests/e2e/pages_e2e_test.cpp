@@ -10,7 +10,7 @@ namespace quendrel::testing {
 namespace {
 
 // One program "Game" with its live file and two sets: Default (the original) and Fast, no hotkeys.
-void write_game_config(const UserSession& user) {
+void write_game_config_without_hotkey(const UserSession& user) {
     write_text(user.file("game.ini"), "original\n");
     write_text(user.file("fast.ini"), "fast\n");
     write_text(user.data_folder() / "config.json", R"({
@@ -41,7 +41,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(desktop.ready()) << "Xvfb and trayer did not start";
         ASSERT_TRUE(driver.ready()) << "no session bus";
-        write_game_config(user);
+        write_game_config_without_hotkey(user);
         driver.start_program();
         ASSERT_TRUE(wait_until([&] { return user.tray_shows("Game: Default"); })) << read_text(user.tray_dump());
         // A second start shows the running instance's window.

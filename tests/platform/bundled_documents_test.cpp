@@ -1,12 +1,12 @@
 #include "platform/bundled_documents.h"
 
 #include <gtest/gtest.h>
-#include <QCoreApplication>
 #include <QImage>
 #include <QTest>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "core_application.h"
 #include "fake_programs.h"
 #include "base/language_flag.h"
 #include "platform/desktop_open.h"
@@ -43,8 +43,7 @@ protected:
     }
 
     std::vector<std::string> reports;  // outlives the application, which ends what still runs
-    int argc = 0;
-    QCoreApplication app{argc, nullptr};  // the opener's end is watched in its event loop
+    testing::CoreApplication app;       // the opener's end is watched in its event loop
     testing::FakePrograms fakes;
     TempFolder data;
     const std::string content = "<html>help</html>\n";

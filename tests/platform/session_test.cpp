@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include "child_process.h"
+#include "core_application.h"
 #include "fake_programs.h"
 #include "base/language_flag.h"
 #include "platform/desktop_open.h"
@@ -23,7 +24,7 @@ using testing::ChildProcess;
 using testing::FakePrograms;
 using testing::TempFolder;
 
-const std::string probe = PLATFORM_PROBE;
+const std::string session_probe = PLATFORM_PROBE;
 
 TEST(SystemLanguage, GermanOnlyWhenTheSessionsFirstLanguageIsGerman) {
     struct Case {
@@ -47,7 +48,7 @@ TEST(SystemLanguage, GermanOnlyWhenTheSessionsFirstLanguageIsGerman) {
         {{"LANGUAGE=", "LC_ALL=", "LC_MESSAGES=", "LANG="}, "other"},
     };
     for (const Case& c : cases) {
-        ChildProcess child({probe, "language"}, c.environment);
+        ChildProcess child({session_probe, "language"}, c.environment);
         EXPECT_EQ(child.read_line(), c.expected) << c.environment[0] << " " << c.environment[1] << " "
                                                  << c.environment[2] << " " << c.environment[3];
     }
@@ -65,11 +66,10 @@ protected:
         return [this, what] { not_opened.push_back(what); };
     }
     // Every opener started so far has ended.
-    bool openers_done() const { return app.findChildren<QProcess*>().isEmpty(); }
+    static bool openers_done() { return QCoreApplication::instance()->findChildren<QProcess*>().isEmpty(); }
 
     std::vector<std::string> not_opened;  // outlives the application, which ends what still runs
-    int argc = 0;
-    QCoreApplication app{argc, nullptr};  // the openers' ends are watched in its event loop
+    testing::CoreApplication app;         // the openers' ends are watched in its event loop
     FakePrograms fakes;
 };
 
@@ -140,7 +140,7 @@ TEST_F(DesktopOpenTest, RevealingAsksTheFileManagerOverDBusWhenOneRuns) {
     std::optional<std::string> address = bus.read_line();
     if (!address) GTEST_SKIP() << "dbus-daemon cannot run here";
     ::setenv("DBUS_SESSION_BUS_ADDRESS", address->c_str(), 1);
-    ChildProcess file_manager({probe, "file-manager"});
+    ChildProcess file_manager({session_probe, "file-manager"});
     ASSERT_EQ(file_manager.read_line(), "ready");
     TempFolder folder;
     show_in_file_manager(folder / "a b.ini", true, noted("revealed"));
@@ -227,7 +227,7 @@ protected:
     void TearDown() override { std::filesystem::remove_all("/tmp/quendrel-" + std::to_string(user)); }
 
     ChildProcess adopt(std::vector<std::string> folders) const {
-        std::vector<std::string> command{probe, "adopt", (home / "created").string()};
+        std::vector<std::string> command{session_probe, "adopt", (home / "created").string()};
         command.insert(command.end(), folders.begin(), folders.end());
         return ChildProcess(command, {"PKEXEC_UID=" + std::to_string(user), "XDG_RUNTIME_DIR=",
                                       "XDG_CONFIG_HOME=/root/.config", "HOME=/root"});

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "settings_ui/key_combination.h"
 #include "support/case_name.h"
 
 namespace quendrel {
@@ -19,9 +20,7 @@ struct KeyCase {
     CapturedKey captured;
 };
 
-CapturedKey combination(std::uint16_t key, bool ctrl, bool alt, bool shift, bool win) {
-    return {Kind::Combination, key, ctrl, alt, shift, win};
-}
+using testing::combination;
 
 class DecideKeyPressTest : public ::testing::TestWithParam<KeyCase> {};
 

@@ -4,6 +4,7 @@
 
 #include "settings_ui/controller_fixture.h"
 #include "settings_ui/hotkey_capture.h"
+#include "settings_ui/key_combination.h"
 #include "support/case_name.h"
 
 namespace quendrel {
@@ -12,9 +13,7 @@ namespace {
 using testing::ControllerFixture;
 using testing::hotkey_id;
 
-CapturedKey combination(std::uint16_t key, bool ctrl, bool alt, bool shift, bool win) {
-    return {CapturedKey::Kind::Combination, key, ctrl, alt, shift, win};
-}
+using testing::combination;
 
 class HotkeySavingTest : public ::testing::Test, public ControllerFixture {
 protected:

@@ -82,20 +82,20 @@ TEST_F(ActivateSet, TheOriginalSurvivesALostStateWhileASetIsLive) {
     const auto outcome = activate_in_session(programs, state, program_id, home_set, false);
     ASSERT_TRUE(outcome) << outcome.error().message;
     EXPECT_EQ(read_text(live), "home");
+    // The live file is Work's version, not the original: the backup stays the user's original.
     std::vector<std::string> holding_original;
     for (const auto& [path, entry] : snapshot(dir.path())) {
         if (entry.ends_with(" the user's original")) holding_original.push_back(path);
     }
-    ASSERT_EQ(holding_original.size(), 1u);
-    const fs::path kept = dir / holding_original.front();
-    EXPECT_EQ(kept.parent_path(), dir / "game" / ".quendrel");
+    EXPECT_EQ(holding_original, std::vector<std::string>{"game/.quendrel/settings.ini.bakbv"});
     EXPECT_EQ(outcome.value().notes,
-              std::vector<std::string>{"The earlier backup of " + live.string() + " was kept as " + kept.string() + "."});
+              std::vector<std::string>{live.string() + " held a config set's version, not the original; the backup "
+                                                       "of the original stays as it is."});
+    EXPECT_EQ(read_text(dir / "sets" / "work.ini"), "work");
 
-    // Going back to the Default set now brings back the former live set version, which the switch took
-    // for the original; the user's original is still kept.
+    // Going back to the Default set brings back the user's original.
     ASSERT_TRUE(activate_in_session(programs, state, program_id, default_set, false));
-    EXPECT_EQ(read_text(kept), "the user's original");
+    EXPECT_EQ(read_text(live), "the user's original");
 }
 
 }  // namespace

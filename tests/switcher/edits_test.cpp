@@ -9,11 +9,11 @@
 #include "support/temp_folder.h"
 #include "switching.h"
 #include "switcher/activate_set.h"
-#include "switcher/applied_hashes.h"
 #include "switcher/changed_mappings.h"
 #include "switcher/copy_back.h"
 #include "switcher/edit_detection.h"
 #include "switcher/fingerprint.h"
+#include "switcher/state_change.h"
 #include "tree_snapshot.h"
 
 namespace quendrel {
@@ -22,10 +22,10 @@ namespace {
 using namespace quendrel::testing;
 namespace fs = std::filesystem;
 
-constexpr Id program_id = 1, file_id = 2, folder_id = 3, kept_id = 4, default_set = 5, work_set = 6;
-
 class Edits : public ::testing::Test {
 protected:
+    static constexpr Id program_id = 1, file_id = 2, folder_id = 3, kept_id = 4, default_set = 5, work_set = 6;
+
     void SetUp() override {
         write_text(live_file, "original");
         write_text(live_folder / "a.txt", "original a");
@@ -151,17 +151,23 @@ TEST_F(Edits, ASetFileThatCannotBePutBackIsKeptAndTheErrorSaysWhere) {
     EXPECT_EQ(state, state_before);
 }
 
+// What is recorded is the fingerprint the switch took while copying, as its journal holds it, never a
+// later look at the live file: an edit made meanwhile must still count as an edit.
 TEST_F(Edits, AppliedFingerprintsFollowWhatASwitchPutInPlace) {
     state.applied[kept_id] = 1;
     state.applied[folder_id] = 1;
-    const std::vector<SwitchItem> items = {
-        {live_file, std::nullopt, set_file, file_id, TargetKind::File, false},
-        {live_folder, set_folder, std::nullopt, folder_id, TargetKind::Folder, false},
-        {kept_original, std::nullopt, std::nullopt, kept_id, TargetKind::File, false},
-        {dir / "unreadable", std::nullopt, set_file, 9, TargetKind::File, false}};
     state.applied[9] = 1;
-    record_applied_hashes(state, items, {file_id, folder_id, 9});
-    EXPECT_EQ(state.applied, (std::map<Id, Fingerprint>{{file_id, *content_hash(live_file)}, {kept_id, 1}}));
+    SwitchJournal journal;
+    journal.change = {program_id, work_set, "Game", "Work"};
+    ItemPlan file{file_id, live_file, TargetKind::File, true, {}, {}, {}};
+    file.fingerprint = 77;
+    journal.items = {file, ItemPlan{folder_id, live_folder, TargetKind::Folder, false, {}, {}, {}},
+                     // A set version whose copy has no fingerprint (a journal of an older version).
+                     ItemPlan{9, dir / "unreadable", TargetKind::File, true, {}, {}, {}}};
+    record_switch(state, journal);
+    EXPECT_EQ(state.applied, (std::map<Id, Fingerprint>{{file_id, 77}, {kept_id, 1}}));
+    EXPECT_NE(content_hash(live_file), std::optional<Fingerprint>(77));
+    EXPECT_EQ(state.active, (std::map<Id, Id>{{program_id, work_set}}));
 }
 
 TEST(ChangedFilesMessage, ListsLiveAndSetNamesInBothLanguages) {

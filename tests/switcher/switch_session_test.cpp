@@ -170,8 +170,9 @@ TEST_F(SwitchSessionTest, StateJsonRecordsTheSwitchAndNoJournalIsLeft) {
     EXPECT_FALSE(found.value());
 }
 
-// The journal costs two flushes (its file and its folder); state.json's own two were there before.
-TEST_F(SwitchSessionTest, TheJournalAddsTwoFlushes) {
+// The journal costs four flushes (its file and its folder, before the first change and once every item
+// is placed); state.json's own two were there before.
+TEST_F(SwitchSessionTest, TheJournalAddsFourFlushes) {
     const SwitchItem item = one_file_item();
     ScopedFaultyFileOps ops;
     State state;
@@ -183,7 +184,7 @@ TEST_F(SwitchSessionTest, TheJournalAddsTwoFlushes) {
         if (flush && (call.path == switch_data_folder() || call.path.parent_path() == switch_data_folder()))
             ++in_data_folder;
     }
-    EXPECT_EQ(in_data_folder, 4u);
+    EXPECT_EQ(in_data_folder, 6u);
 }
 
 // A request to end the process during a switch waits for its end, then ends the process as asked.
@@ -201,6 +202,7 @@ TEST(SwitchJournalFile, ComesBackAsItWasWritten) {
     journal.items.push_back({8, odd / "prof", TargetKind::Folder, false, {odd, odd / ".quendrel"},
                              {{PlannedStep::Kind::Marker, {}, odd / ".quendrel" / "prof.absent"}},
                              {}});
+    journal.items.front().fingerprint = 18446744073709551615ULL;  // what state.json records, to the last bit
     journal.lent = {{{odd, 0555, 64769, 1234567890123ULL}}, {odd / "prof"}};
     for (const std::optional<Id> active : {std::optional<Id>{}, std::optional<Id>{12}}) {
         journal.change.active_set = active;

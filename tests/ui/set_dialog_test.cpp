@@ -258,7 +258,7 @@ TEST(SetDialog, AReplacedModelKeepsTheScrollPosition) {
 }
 
 // What a row shows for each state of its record.
-struct RowCase {
+struct MappingRowCase {
     const char* name;
     MappingRow record;
     const char* german_line;
@@ -267,7 +267,7 @@ struct RowCase {
     bool badge, folder_line, open_button, reset_enabled;
 };
 
-void PrintTo(const RowCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const MappingRowCase& c, std::ostream* os) { *os << c.name; }
 
 MappingRow make_row(bool is_folder, bool uses_original, bool missing) {
     MappingRow row = file_row("alt.ini");
@@ -281,10 +281,10 @@ MappingRow make_row(bool is_folder, bool uses_original, bool missing) {
     return row;
 }
 
-class SetDialogRowStates : public testing::TestWithParam<RowCase> {};
+class SetDialogRowStates : public testing::TestWithParam<MappingRowCase> {};
 
 TEST_P(SetDialogRowStates, ShowTheAssignmentAndOnlyTheirElements) {
-    const RowCase& c = GetParam();
+    const MappingRowCase& c = GetParam();
     OpenSetDialog open({file_row("first.ini"), c.record});
     WindowUnderTest& ui = open.ui;
     for (bool english : {false, true}) {
@@ -319,15 +319,15 @@ TEST_P(SetDialogRowStates, ShowTheAssignmentAndOnlyTheirElements) {
 
 INSTANTIATE_TEST_SUITE_P(
     States, SetDialogRowStates,
-    testing::Values(RowCase{"KeptFile", make_row(false, true, false), "→ Originaldatei wird beibehalten",
+    testing::Values(MappingRowCase{"KeptFile", make_row(false, true, false), "→ Originaldatei wird beibehalten",
                             "→ Original file is kept", "muted", false, false, false, false},
-                    RowCase{"KeptFolder", make_row(true, true, false), "→ Originalordner wird beibehalten",
+                    MappingRowCase{"KeptFolder", make_row(true, true, false), "→ Originalordner wird beibehalten",
                             "→ Original folder is kept", "muted", true, false, false, false},
-                    RowCase{"Assigned", make_row(false, false, false), "→ alt.ini", "→ alt.ini", "foreground", false,
+                    MappingRowCase{"Assigned", make_row(false, false, false), "→ alt.ini", "→ alt.ini", "foreground", false,
                             true, true, true},
-                    RowCase{"AssignedMissing", make_row(false, false, true), "→ alt.ini  (fehlt)",
+                    MappingRowCase{"AssignedMissing", make_row(false, false, true), "→ alt.ini  (fehlt)",
                             "→ alt.ini  (missing)", "danger", false, true, false, true},
-                    RowCase{"AssignedFolder", make_row(true, false, false), "→ alt.ini", "→ alt.ini", "foreground",
+                    MappingRowCase{"AssignedFolder", make_row(true, false, false), "→ alt.ini", "→ alt.ini", "foreground",
                             true, true, true, true}));
 
 // Each button of the row with index 2 names that index; hover hints in both languages.
