@@ -1,6 +1,7 @@
 #pragma once
-// Shared by the switch benchmarks: sizes scaled from the command line, pseudo-random data, and real
-// processes timed from start to exit.
+// Shared by the switch benchmarks: sizes scaled from the command line, pseudo-random data, real
+// processes timed from start to exit, the baselines a user would run instead, and rounds that take
+// turns with those baselines so that a change of the machine's load falls on all of them alike.
 
 #include <spawn.h>
 #include <sys/resource.h>
@@ -10,9 +11,12 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,12 +31,17 @@ namespace fs = std::filesystem;
 // the data is made in (default: the system's temporary folder).
 struct Options {
     double scale = 1.0;
-    int rounds = 3;
+    int rounds = 7;
     std::vector<std::string> only;  // scenario names; empty = all
+
+    bool wants(const std::string& name) const {
+        return only.empty() || std::find(only.begin(), only.end(), name) != only.end();
+    }
 };
 
-inline Options parse_options(int argc, char** argv) {
+inline Options parse_options(int argc, char** argv, int default_rounds = 7) {
     Options options;
+    options.rounds = default_rounds;
     if (const char* text = std::getenv("QUENDREL_BENCH_SCALE")) options.scale = std::atof(text);
     if (const char* text = std::getenv("QUENDREL_BENCH_ROUNDS")) options.rounds = std::atoi(text);
     for (int i = 1; i < argc; ++i) {
@@ -86,6 +95,16 @@ inline fs::path make_work_folder() {
     return ::mkdtemp(pattern.data());
 }
 
+// The one-minute load average, to say how busy the machine was while a scenario ran.
+inline double load_average() {
+    double load = -1;
+    if (std::FILE* file = std::fopen("/proc/loadavg", "r")) {
+        if (std::fscanf(file, "%lf", &load) != 1) load = -1;
+        std::fclose(file);
+    }
+    return load;
+}
+
 struct Run {
     int exit_code = -1;
     double seconds = 0;
@@ -112,21 +131,119 @@ inline Run run_process(const std::vector<std::string>& args, const std::vector<s
     run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     run.max_rss_kib = usage.ru_maxrss;
+    if (run.exit_code != 0) std::fprintf(stderr, "%s failed (exit code %d)\n", args.front().c_str(), run.exit_code);
     return run;
 }
 
-// The baseline: `cp -a` of the data, then `sync -f` of where it went, both as processes.
-inline Run copy_and_sync(const fs::path& from, const fs::path& to) {
-    fs::remove_all(to);
-    run_process({"sync"});  // earlier rounds' writes are not this round's to wait for
-    const Run copy = run_process({"cp", "-a", from.string(), to.string()});
-    const Run flush = run_process({"sync", "-f", to.string()});
-    return {copy.exit_code != 0 ? copy.exit_code : flush.exit_code, copy.seconds + flush.seconds, 0};
+// Commands run one after the other as a user types them; stops at the first that fails.
+inline Run run_in_turn(const std::vector<std::vector<std::string>>& commands) {
+    Run total{0, 0, 0};
+    for (const auto& command : commands) {
+        const Run run = run_process(command);
+        total.seconds += run.seconds;
+        total.max_rss_kib = std::max(total.max_rss_kib, run.max_rss_kib);
+        if (run.exit_code != 0) return {run.exit_code, total.seconds, total.max_rss_kib};
+    }
+    return total;
 }
 
-inline double median(std::vector<double> values) {
+// The plain baseline: `cp -a` of the data into a fresh folder, then `sync -f` of it. Removing the
+// earlier copy is not timed.
+inline Run copy_and_sync(const fs::path& from, const fs::path& to) {
+    fs::remove_all(to);
+    run_process({"sync"});
+    return run_in_turn({{"cp", "-a", from.string(), to.string()}, {"sync", "-f", to.string()}});
+}
+
+// The whole switch done by hand: `from` copied beside `live`, made durable, swapped in by renames
+// and what it replaced removed. With `backup`, the live item becomes the backup and the older
+// backup is what goes.
+inline Run by_hand(const fs::path& from, const fs::path& live, const std::optional<fs::path>& backup = {}) {
+    const std::string copy = live.string() + ".new";
+    const std::string replaced = (backup ? *backup : live).string() + ".old";
+    std::vector<std::vector<std::string>> commands = {{"cp", "-a", from.string(), copy}, {"sync", "-f", copy}};
+    if (backup) commands.push_back({"mv", "-T", backup->string(), replaced});
+    commands.push_back({"mv", "-T", live.string(), backup ? backup->string() : replaced});
+    commands.push_back({"mv", "-T", copy, live.string()});
+    commands.push_back({"rm", "-rf", replaced});
+    return run_in_turn(commands);
+}
+
+// A median with the least and the greatest value beside it.
+struct Spread {
+    double median = 0, low = 0, high = 0;
+};
+
+inline Spread spread_of(std::vector<double> values) {
     std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
+    const std::size_t n = values.size();
+    const double middle = n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+    return {middle, values.front(), values.back()};
+}
+
+inline double median(std::vector<double> values) { return spread_of(std::move(values)).median; }
+
+// One of the things a scenario times: `run` gets the round's number and times only what it should.
+struct Contender {
+    Contender(std::string name, std::function<Run(int round)> run) : name(std::move(name)), run(std::move(run)) {}
+    std::string name;
+    std::function<Run(int round)> run;
+    std::vector<Run> runs;
+};
+
+// Runs every contender once a round, each round starting with the next one, and with the page
+// cache's dirty pages written before each so that no one pays for another's writes.
+inline void take_turns(int rounds, std::vector<Contender>& contenders) {
+    const std::size_t n = contenders.size();
+    for (int round = 0; round < rounds; ++round) {
+        for (std::size_t k = 0; k < n; ++k) {
+            Contender& contender = contenders[(static_cast<std::size_t>(round) + k) % n];
+            run_process({"sync"});
+            contender.runs.push_back(contender.run(round));
+        }
+    }
+}
+
+inline std::vector<double> seconds_of(const Contender& contender) {
+    std::vector<double> seconds;
+    for (const Run& run : contender.runs) seconds.push_back(run.seconds);
+    return seconds;
+}
+
+inline bool all_succeeded(const std::vector<Contender>& contenders) {
+    for (const Contender& contender : contenders)
+        for (const Run& run : contender.runs)
+            if (run.exit_code != 0) return false;
+    return true;
+}
+
+// Prints each contender's median time with its range and the ratio of the first contender to each
+// other, taken round by round (median and range), next to the goal when there is one.
+inline void report_times(const std::vector<Contender>& contenders, const std::vector<double>& goals) {
+    for (const Contender& contender : contenders) {
+        const Spread s = spread_of(seconds_of(contender));
+        std::printf("  %-34s %9.4f s  [%.4f .. %.4f]\n", contender.name.c_str(), s.median, s.low, s.high);
+    }
+    const auto ours = seconds_of(contenders.front());
+    for (std::size_t i = 1; i < contenders.size(); ++i) {
+        const auto theirs = seconds_of(contenders[i]);
+        std::vector<double> ratios;
+        for (std::size_t r = 0; r < ours.size() && r < theirs.size(); ++r) ratios.push_back(ours[r] / theirs[r]);
+        const Spread s = spread_of(ratios);
+        std::printf("  ratio to %-25s %9.2f    [%.2f .. %.2f]", contenders[i].name.c_str(), s.median, s.low, s.high);
+        if (i - 1 < goals.size() && goals[i - 1] > 0) std::printf("   goal <= %.1f", goals[i - 1]);
+        std::printf("\n");
+    }
+}
+
+// The peak resident memory of the first contender's processes, median and range.
+inline void report_peak_memory(const Contender& contender, double goal_mib = 0) {
+    std::vector<double> mib;
+    for (const Run& run : contender.runs) mib.push_back(static_cast<double>(run.max_rss_kib) / 1024);
+    const Spread s = spread_of(mib);
+    std::printf("  peak RSS of %-26s %6.1f MiB  [%.1f .. %.1f]", contender.name.c_str(), s.median, s.low, s.high);
+    if (goal_mib > 0) std::printf("   goal <= %.0f MiB", goal_mib);
+    std::printf("\n");
 }
 
 }  // namespace quendrel::bench

@@ -41,10 +41,13 @@ void compare(const char* name, const fs::path& path, const std::string& bytes, i
         }));
         fingerprint_times.push_back(seconds([&] { sink = content_hash(path).value_or(0); }));
     }
-    const double in_memory = median(in_memory_times), fingerprint = median(fingerprint_times);
+    std::vector<double> ratios;
+    for (std::size_t i = 0; i < in_memory_times.size(); ++i) ratios.push_back(in_memory_times[i] / fingerprint_times[i]);
     const double mib = static_cast<double>(bytes.size()) / (1 << 20);
-    std::printf("%-5s in-memory FNV-1a %7.1f MiB/s   content_hash %7.1f MiB/s   ratio %.3f (goal >= 0.95)\n", name,
-                mib / in_memory, mib / fingerprint, in_memory / fingerprint);
+    const Spread ratio = spread_of(ratios);
+    std::printf("%-5s in-memory FNV-1a %7.1f MiB/s   content_hash %7.1f MiB/s   ratio %.3f [%.3f .. %.3f] (goal >= 0.95)\n",
+                name, mib / median(in_memory_times), mib / median(fingerprint_times), ratio.median, ratio.low,
+                ratio.high);
     std::fflush(stdout);
 }
 
@@ -53,14 +56,14 @@ void compare(const char* name, const fs::path& path, const std::string& bytes, i
 
 int main(int argc, char** argv) {
     using namespace quendrel::bench;
-    Options options = parse_options(argc, argv);
-    if (options.rounds < 5) options.rounds = 5;
+    const Options options = parse_options(argc, argv, 9);
     const fs::path root = make_work_folder();
     const std::size_t bytes = scaled(256.0 * (1 << 20), options.scale);
     const std::string file_bytes = pseudo_random_bytes(bytes, 7);
     write_bytes(root / "big.bin", file_bytes);
     make_tree(root / "tree", scaled(2000, options.scale), bytes, 8);
-    std::printf("scale %.3f, median of %d rounds\n", options.scale, options.rounds);
+    std::printf("scale %.3f, %d rounds taking turns, load %.1f; speeds are medians, ratios taken round by round\n",
+                options.scale, options.rounds, load_average());
     compare("file", root / "big.bin", file_bytes, options.rounds);
     // The tree's stream holds names and markers too; hashing only its file bytes in memory is the
     // slightly easier baseline.

@@ -1,13 +1,15 @@
-// Switches as the command line runs them (the real `quendrel --activate` process, edit check on,
-// after earlier switches), side by side with `cp -a` + `sync -f` of the same data in the same run:
+// Switches as users run them from the command line (the real `quendrel --activate` process, edit check
+// on, after earlier switches), taking turns round by round with what a user would run instead on the
+// same data: `cp -a` + `sync -f` into a fresh folder, and the whole job by hand (copy beside, sync,
+// rename, remove what was replaced).
 // - folders:  set A <-> set B of one folder target, 1 GiB in 2,000 files each (goal <= 1.3x);
 // - backup:   Default -> A of that folder while a backup of the original exists (goal <= 1.3x);
-// - many:     A <-> B of 10,000 file targets (goal <= 3x).
-// Each prints the median times, the ratio and the peak resident memory of the quendrel process.
+// - many:     A <-> B of 10,000 file targets (goal <= 2x, peak memory <= 15 MiB).
+// Each prints the median time of every contender with its range, the ratios taken round by round,
+// the quendrel process's peak resident memory, and the load of the machine before and after.
 // Usage: switch_process_bench [--scale X] [--rounds N] [folders] [backup] [many]
 
 #include <cstdio>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -45,15 +47,15 @@ void write_config(const fs::path& data, const std::vector<Target>& targets) {
         << "]}, {\"id\": 4, \"name\": \"B\", \"files\": [" << b << "]}]}]}";
 }
 
-class Bench {
+// The program as a user starts it: its data in the usual place under XDG_CONFIG_HOME, nothing skipped.
+class Quendrel {
 public:
-    explicit Bench(fs::path root) : root_(std::move(root)) {}
+    explicit Quendrel(fs::path root) : root_(std::move(root)) {}
 
-    Run activate(const std::string& set) {
-        Run run = run_process({QUENDREL_PROGRAM, "--activate", "Bench", set},
-                              {"XDG_CONFIG_HOME=" + (root_ / "config").string()});
-        if (run.exit_code != 0) std::fprintf(stderr, "quendrel --activate Bench %s failed\n", set.c_str());
-        return run;
+    Run activate(const std::string& set) const {
+        return run_process({QUENDREL_PROGRAM, "--activate", "Bench", set},
+                           {"XDG_CONFIG_HOME=" + (root_ / "config").string(),
+                            "XDG_RUNTIME_DIR=" + (root_ / "runtime").string()});
     }
     fs::path data() const { return root_ / "config" / "Quendrel"; }
 
@@ -61,66 +63,80 @@ private:
     fs::path root_;
 };
 
-void report(const char* name, const std::vector<double>& ours, const std::vector<double>& base, long rss_kib,
-            double goal) {
-    const double q = median(ours), c = median(base);
-    std::printf("%-8s quendrel %8.3f s   cp -a + sync -f %8.3f s   ratio %5.2f (goal <= %.1f)   peak RSS %ld KiB\n",
-                name, q, c, q / c, goal, rss_kib);
+std::string set_of_round(int round) { return round % 2 == 0 ? "A" : "B"; }
+
+// The rounds of one scenario, with the machine's load around them; answers whether every run worked.
+bool run_scenario(const Options& options, const std::string& title, std::vector<Contender> contenders,
+                  double goal, double memory_goal_mib = 0) {
+    const double load_before = load_average();
+    take_turns(options.rounds, contenders);
+    std::printf("%s: %d rounds, load %.1f before, %.1f after\n", title.c_str(), options.rounds, load_before,
+                load_average());
+    report_times(contenders, {goal, 0});
+    report_peak_memory(contenders.front(), memory_goal_mib);
     std::fflush(stdout);
+    return all_succeeded(contenders);
 }
 
-// Timed rounds: `ours` runs the switch (and anything untimed around it), then the baseline runs.
-void rounds(const Options& options, const char* name, double goal, const std::function<Run(int)>& ours,
-            const std::function<Run(int)>& baseline) {
-    std::vector<double> q, c;
-    long rss = 0;
-    for (int round = 0; round < options.rounds; ++round) {
-        run_process({"sync"});
-        const Run switched = ours(round);
-        q.push_back(switched.seconds);
-        rss = std::max(rss, switched.max_rss_kib);
-        c.push_back(baseline(round).seconds);
-    }
-    report(name, q, c, rss, goal);
+void prepare_runtime(const fs::path& root) {
+    fs::create_directories(root / "runtime");
+    fs::permissions(root / "runtime", fs::perms::owner_all);
 }
 
-void folders(const Options& options, const fs::path& root) {
+// Makes `to` a copy of `from` as the starting point of the work done by hand.
+void copy_untimed(const fs::path& from, const fs::path& to) { run_process({"cp", "-a", from.string(), to.string()}); }
+
+bool folders(const Options& options, const fs::path& root) {
     const std::size_t files = scaled(2000, options.scale), bytes = scaled(static_cast<double>(gib), options.scale);
     make_tree(root / "sets" / "A" / "profile", files, bytes, 1);
     make_tree(root / "sets" / "B" / "profile", files, bytes, 2);
     make_tree(root / "live" / "profile", 10, 10 * 4096, 3);
-    Bench bench(root);
-    write_config(bench.data(), {{10, root / "live" / "profile", true, root / "sets" / "A" / "profile",
-                                 root / "sets" / "B" / "profile"}});
-    bench.activate("A");
-    bench.activate("B");
-    rounds(
-        options, "folders", 1.3, [&](int round) { return bench.activate(round % 2 == 0 ? "A" : "B"); },
-        [&](int round) {
-            return copy_and_sync(root / "sets" / (round % 2 == 0 ? "A" : "B") / "profile", root / "cp-copy");
-        });
+    fs::create_directories(root / "hand");
+    copy_untimed(root / "sets" / "B" / "profile", root / "hand" / "profile");
+    prepare_runtime(root);
+    const Quendrel quendrel(root);
+    write_config(quendrel.data(), {{10, root / "live" / "profile", true, root / "sets" / "A" / "profile",
+                                    root / "sets" / "B" / "profile"}});
+    quendrel.activate("A");
+    quendrel.activate("B");
+    const auto version = [&](int round) { return root / "sets" / set_of_round(round) / "profile"; };
+    return run_scenario(
+        options, "folders (A <-> B, " + std::to_string(files) + " files, " + std::to_string(bytes >> 20) + " MiB)",
+        {{"quendrel --activate", [&](int round) { return quendrel.activate(set_of_round(round)); }},
+         {"cp -a + sync -f", [&](int round) { return copy_and_sync(version(round), root / "cp-copy"); }},
+         {"by hand", [&](int round) { return by_hand(version(round), root / "hand" / "profile"); }}},
+        1.3);
 }
 
-void backup(const Options& options, const fs::path& root) {
+bool backup(const Options& options, const fs::path& root) {
     const std::size_t files = scaled(2000, options.scale), bytes = scaled(static_cast<double>(gib), options.scale);
     make_tree(root / "sets" / "A" / "profile", files, bytes, 1);
     make_tree(root / "sets" / "B" / "profile", 1, 1, 2);
     make_tree(root / "live" / "profile", files, bytes, 3);
-    Bench bench(root);
-    write_config(bench.data(), {{10, root / "live" / "profile", true, root / "sets" / "A" / "profile",
-                                 root / "sets" / "B" / "profile"}});
-    bench.activate("A");
-    rounds(
-        options, "backup", 1.3,
-        [&](int) {
-            bench.activate("Default");  // untimed: going back keeps the backup
-            run_process({"sync"});
-            return bench.activate("A");
-        },
-        [&](int) { return copy_and_sync(root / "sets" / "A" / "profile", root / "cp-copy"); });
+    fs::create_directories(root / "hand");
+    copy_untimed(root / "live" / "profile", root / "hand" / "profile");
+    copy_untimed(root / "live" / "profile", root / "hand" / "backup");
+    prepare_runtime(root);
+    const Quendrel quendrel(root);
+    write_config(quendrel.data(), {{10, root / "live" / "profile", true, root / "sets" / "A" / "profile",
+                                    root / "sets" / "B" / "profile"}});
+    quendrel.activate("A");
+    const fs::path version = root / "sets" / "A" / "profile";
+    return run_scenario(
+        options, "backup (Default -> A with a backup, " + std::to_string(files) + " files, " +
+                     std::to_string(bytes >> 20) + " MiB)",
+        {{"quendrel --activate",
+          [&](int) {
+              quendrel.activate("Default");  // untimed: going back keeps the backup
+              run_process({"sync"});
+              return quendrel.activate("A");
+          }},
+         {"cp -a + sync -f", [&](int) { return copy_and_sync(version, root / "cp-copy"); }},
+         {"by hand", [&](int) { return by_hand(version, root / "hand" / "profile", root / "hand" / "backup"); }}},
+        1.3);
 }
 
-void many(const Options& options, const fs::path& root) {
+bool many(const Options& options, const fs::path& root) {
     const std::size_t count = scaled(10000, options.scale);
     std::vector<Target> targets;
     for (std::size_t i = 0; i < count; ++i) {
@@ -131,13 +147,21 @@ void many(const Options& options, const fs::path& root) {
         targets.push_back({static_cast<int>(10 + i), root / "live" / name, false, root / "sets" / "A" / name,
                            root / "sets" / "B" / name});
     }
-    Bench bench(root);
-    write_config(bench.data(), targets);
-    bench.activate("A");
-    bench.activate("B");
-    rounds(
-        options, "many", 3.0, [&](int round) { return bench.activate(round % 2 == 0 ? "A" : "B"); },
-        [&](int round) { return copy_and_sync(root / "sets" / (round % 2 == 0 ? "A" : "B"), root / "cp-copy"); });
+    fs::create_directories(root / "hand");
+    copy_untimed(root / "sets" / "B", root / "hand" / "live");
+    prepare_runtime(root);
+    const Quendrel quendrel(root);
+    write_config(quendrel.data(), targets);
+    quendrel.activate("A");
+    quendrel.activate("B");
+    const auto version = [&](int round) { return root / "sets" / set_of_round(round); };
+    // By hand, the folder that holds the files is what is copied beside and swapped in.
+    return run_scenario(
+        options, "many (A <-> B, " + std::to_string(count) + " file targets of 1 KiB)",
+        {{"quendrel --activate", [&](int round) { return quendrel.activate(set_of_round(round)); }},
+         {"cp -a + sync -f", [&](int round) { return copy_and_sync(version(round), root / "cp-copy"); }},
+         {"by hand", [&](int round) { return by_hand(version(round), root / "hand" / "live"); }}},
+        2.0, 15);
 }
 
 }  // namespace
@@ -146,15 +170,16 @@ void many(const Options& options, const fs::path& root) {
 int main(int argc, char** argv) {
     using namespace quendrel::bench;
     const Options options = parse_options(argc, argv);
-    const std::vector<std::pair<std::string, void (*)(const Options&, const fs::path&)>> scenarios = {
+    const std::vector<std::pair<std::string, bool (*)(const Options&, const fs::path&)>> scenarios = {
         {"folders", folders}, {"backup", backup}, {"many", many}};
-    std::printf("scale %.3f, %d rounds, median of each\n", options.scale, options.rounds);
+    std::printf("scale %.3f; times are medians with [least .. greatest], ratios taken round by round\n",
+                options.scale);
+    bool all_ran = true;
     for (const auto& [name, scenario] : scenarios) {
-        if (!options.only.empty() && std::find(options.only.begin(), options.only.end(), name) == options.only.end())
-            continue;
+        if (!options.wants(name)) continue;
         const fs::path root = make_work_folder();
-        scenario(options, root);
+        all_ran = scenario(options, root) && all_ran;
         fs::remove_all(root);
     }
-    return 0;
+    return all_ran ? 0 : 1;
 }

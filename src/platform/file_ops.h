@@ -34,6 +34,10 @@ struct EntryInfo {
     std::uint32_t group = 0;
     std::uint64_t device = 0;  // device and inode tell one entry from another, whatever its spelling
     std::uint64_t inode = 0;
+    // Nanoseconds since 1970 of the last change of the content, and of the entry in any way (content,
+    // name, mode, owner); the second is the system's own, no one can set it.
+    std::int64_t modified_ns = 0;
+    std::int64_t changed_ns = 0;
 };
 
 // Read, write and execute for owner, group and others: all that a copy carries over.

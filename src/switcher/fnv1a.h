@@ -12,6 +12,10 @@ public:
     static constexpr std::uint64_t offset_basis = 0xcbf29ce484222325ULL;
     static constexpr std::uint64_t prime = 0x100000001b3ULL;
 
+    Fnv1a() = default;
+    // Goes on from where a hash of earlier bytes stopped: feeding the rest gives the hash of the whole.
+    explicit Fnv1a(std::uint64_t earlier) : value_(earlier) {}
+
     void feed(std::span<const unsigned char> bytes) {
         std::uint64_t h = value_;
         for (const unsigned char b : bytes) {

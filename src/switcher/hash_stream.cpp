@@ -44,13 +44,19 @@ std::uint64_t HashStream::value() {
     return hash_.value();
 }
 
+std::size_t HashStream::mark() {
+    (void)room();  // the halves exist before a mark can be hashed
+    mark_offsets_[halves_ % 2].push_back(fill_);
+    return mark_count_++;
+}
+
 unsigned char* HashStream::half(std::uint32_t number) const { return buffer_.get() + (number % 2) * half_size; }
 
 void HashStream::hand_over() {
-    if (fill_ == 0) return;
+    if (fill_ == 0 && mark_offsets_[halves_ % 2].empty()) return;
     const std::uint32_t number = halves_++;
     if (!helper_.joinable()) {
-        hash_.feed(std::span<const unsigned char>(half(number), fill_));
+        hash_half(number, fill_);
         const bool crossed = hashed_here_ < helper_threshold && hashed_here_ + fill_ >= helper_threshold;
         hashed_here_ += fill_;
         fill_ = 0;
@@ -92,10 +98,23 @@ void HashStream::hash_on_helper(std::uint32_t next) {
             handed_.wait(handed, std::memory_order_acquire);
             handed = handed_.load(std::memory_order_acquire);
         }
-        hash_.feed(std::span<const unsigned char>(half(next), lengths_[next % 2]));
+        hash_half(next, lengths_[next % 2]);
         done_.store(++next, std::memory_order_release);
         done_.notify_one();
     }
+}
+
+void HashStream::hash_half(std::uint32_t number, std::size_t length) {
+    const unsigned char* bytes = half(number);
+    std::size_t hashed = 0;
+    auto& offsets = mark_offsets_[number % 2];
+    for (const std::size_t offset : offsets) {
+        hash_.feed(std::span(bytes + hashed, offset - hashed));
+        mark_values_.push_back(hash_.value());
+        hashed = offset;
+    }
+    hash_.feed(std::span(bytes + hashed, length - hashed));
+    offsets.clear();
 }
 
 }  // namespace quendrel

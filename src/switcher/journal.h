@@ -1,6 +1,6 @@
 #pragma once
-// The undo journal of one switch: every change, in the order it was made, so that a failed switch can
-// be taken back newest first.
+// The undo journal of a plan's steps as far as they got (journal_of in switch_plan.h), in the order
+// they were made, so that they can be taken back newest first.
 
 #include <filesystem>
 #include <string>

@@ -276,6 +276,38 @@ void set_live_aside(ItemPlan& plan, const HelperNames& names, const path& aside)
     }
 }
 
+// The live entry was a set's version: it goes aside like one and is dropped once the switch is done.
+void move_set_version_aside(ItemPlan& plan, const HelperNames& names) {
+    set_live_aside(plan, names, names.old);
+    plan.notes.push_back(fill(bilingual("{} enthielt die Version eines Configsets, nicht das Original; was vom Original "
+                                        "aufbewahrt ist, bleibt, wie es ist.",
+                                        "{} held a config set's version, not the original; what is kept of the "
+                                        "original stays as it is."),
+                              {plan.live.native()}));
+}
+
+// The user changed the original: it becomes the backup, and the earlier backup is kept beside it.
+void keep_earlier_backup(ItemPlan& plan, const HelperNames& names, const path& kept) {
+    for (PlannedStep& s : plan.steps) {
+        if (s.kind == Kind::Rename && s.from == names.backup && s.to == names.backup_old) s.to = kept;
+    }
+    plan.notes.push_back(fill(bilingual("Die frühere Sicherung von {} wurde als {} aufbewahrt.",
+                                        "The earlier backup of {} was kept as {}."),
+                              {plan.live.native(), kept.native()}));
+}
+
+// Nothing says what the live entry is: it is kept for the user to decide, the original's backup stays.
+void keep_unknown_live_aside(ItemPlan& plan, const HelperNames& names, const path& kept) {
+    set_live_aside(plan, names, kept);
+    plan.notes.push_back(fill(bilingual("state.json konnte nicht sagen, was unter {} aktiv war, und es glich weder der "
+                                        "Sicherung des Originals noch der Version eines Configsets: Es wurde als {} "
+                                        "aufbewahrt, und was vom Original aufbewahrt ist, bleibt, wie es ist.",
+                                        "state.json could not say what was live at {}, and it matched neither the "
+                                        "backup of the original nor a config set's version: it was kept as {}, and "
+                                        "what is kept of the original stays as it is."),
+                              {plan.live.native(), kept.native()}));
+}
+
 }  // namespace
 
 bool helper_names_collide(const path& live, const path& other_live) {
@@ -320,36 +352,24 @@ LiveOriginal judge_live_original(const ItemPlan& plan, const SwitchItem& item) {
 }
 
 Status<SwitchError> settle_live_original(ItemPlan& plan, LiveOriginal judged) {
-    if (judged == LiveOriginal::Original) return {};
     const HelperNames names(plan.live);
-    if (judged == LiveOriginal::SetVersion) {
-        set_live_aside(plan, names, names.old);
-        plan.notes.push_back(fill(bilingual("{} enthielt die Version eines Configsets, nicht das Original; die Sicherung "
-                                            "des Originals bleibt, wie sie ist.",
-                                            "{} held a config set's version, not the original; the backup of the "
-                                            "original stays as it is."),
-                                  {plan.live.native()}));
+    switch (judged) {
+    case LiveOriginal::Original:
         return {};
+    case LiveOriginal::SetVersion:
+        move_set_version_aside(plan, names);
+        return {};
+    case LiveOriginal::OriginalWithOlderBackup:
+    case LiveOriginal::Unknown:
+        break;
     }
     auto kept = unused_name(names.backup);
     if (!kept) return Status<SwitchError>::failure(kept.error());
     if (judged == LiveOriginal::OriginalWithOlderBackup) {
-        for (PlannedStep& s : plan.steps) {
-            if (s.kind == Kind::Rename && s.from == names.backup && s.to == names.backup_old) s.to = kept.value();
-        }
-        plan.notes.push_back(fill(bilingual("Die frühere Sicherung von {} wurde als {} aufbewahrt.",
-                                            "The earlier backup of {} was kept as {}."),
-                                  {plan.live.native(), kept.value().native()}));
-        return {};
+        keep_earlier_backup(plan, names, kept.value());
+    } else {
+        keep_unknown_live_aside(plan, names, kept.value());
     }
-    set_live_aside(plan, names, kept.value());
-    plan.notes.push_back(fill(bilingual("state.json konnte nicht sagen, was unter {} aktiv war, und es glich weder der "
-                                        "Sicherung des Originals noch der Version eines Configsets: Es wurde als {} "
-                                        "aufbewahrt, und die Sicherung des Originals bleibt, wie sie ist.",
-                                        "state.json could not say what was live at {}, and it matched neither the "
-                                        "backup of the original nor a config set's version: it was kept as {}, and "
-                                        "the backup of the original stays as it is."),
-                              {plan.live.native(), kept.value().native()}));
     return {};
 }
 

@@ -71,6 +71,27 @@ TEST(HashStream, HashesExactlyTheBytesWrittenWhateverTheirPieces) {
     }
 }
 
+// A mark answers the hash of the stream up to where it was made: at the start, twice in a row, on the
+// edge of the buffer's halves and after the helper took over. A stream that goes on from an earlier
+// hash ends, and marks, where one stream of all the bytes would.
+TEST(HashStream, MarksAnswerTheHashUpToWhereEachWasMade) {
+    const std::vector<std::size_t> contents = {0, 5, (1 << 20) - 5, 1 << 20, 3, (2 << 20) + 7, 0, 1};
+    const std::string earlier = patterned(1000, 99);
+    HashStream stream(fnv1a_of(earlier));
+    std::string whole = earlier;
+    std::vector<std::pair<std::size_t, std::uint64_t>> marks;  // number, hash up to there
+    unsigned seed = 1;
+    for (const std::size_t size : contents) {
+        const std::string content = patterned(size, seed++);
+        read_into(stream, content, 65536);
+        whole += content;
+        marks.emplace_back(stream.mark(), fnv1a_of(whole));
+    }
+    EXPECT_EQ(stream.value(), fnv1a_of(whole));
+    ASSERT_EQ(stream.marks().size(), marks.size());
+    for (const auto& [number, hash] : marks) EXPECT_EQ(stream.marks().at(number), hash) << number;
+}
+
 // A walk that fails halfway drops its stream with the helper at work: the helper is stopped and joined.
 TEST(HashStream, ADroppedStreamLeavesNoThreadRunning) {
     const std::size_t before = testing::running_threads();

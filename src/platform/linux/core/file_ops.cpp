@@ -45,6 +45,10 @@ EntryType type_of(mode_t mode) {
     return EntryType::Device;
 }
 
+std::int64_t nanoseconds_of(const struct timespec& time) {
+    return static_cast<std::int64_t>(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
+}
+
 EntryInfo info_of(const struct stat& st) {
     return EntryInfo{type_of(st.st_mode),
                      static_cast<std::uint32_t>(st.st_mode & 07777),
@@ -52,7 +56,9 @@ EntryInfo info_of(const struct stat& st) {
                      static_cast<std::uint32_t>(st.st_uid),
                      static_cast<std::uint32_t>(st.st_gid),
                      static_cast<std::uint64_t>(st.st_dev),
-                     static_cast<std::uint64_t>(st.st_ino)};
+                     static_cast<std::uint64_t>(st.st_ino),
+                     nanoseconds_of(st.st_mtim),
+                     nanoseconds_of(st.st_ctim)};
 }
 
 IoResult<EntryInfo> info_or_missing(int rc, const struct stat& st) {

@@ -1,0 +1,20 @@
+#include "switcher/fingerprint_record.h"
+
+namespace quendrel {
+namespace {
+
+constexpr std::int64_t timestamp_granularity_ns = 10'000'000;
+
+}  // namespace
+
+EntryStamp stamp_of(const EntryInfo& info) {
+    return {info.type, info.device, info.inode, info.size, info.modified_ns, info.changed_ns};
+}
+
+bool vouches_for(const RecordedEntry& recorded, std::int64_t taken_ns, const EntryStamp& stamp) {
+    const std::int64_t changed = recorded.stamp.changed_ns;
+    return recorded.stamp == stamp && changed % timestamp_granularity_ns != 0 &&
+           changed < taken_ns - timestamp_granularity_ns;
+}
+
+}  // namespace quendrel

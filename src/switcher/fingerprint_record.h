@@ -1,0 +1,51 @@
+#pragma once
+// What a fingerprint was taken over, kept so that taking it again reads only what changed since: per
+// file of the tree, in the order the fingerprint's stream takes them, the file as the system knows it
+// (device, inode, kind, size, modification and change time) and the stream's hash before and after its
+// content. Names, links and the other entries are in the stream itself, which is cheap to take again
+// and decides whether a file is where the record has it. A record only ever saves reading: a file's
+// content is taken from it when it is the very file it was and was settled when the record was taken;
+// everything else is read, so the fingerprint is always the one a full reading gives.
+
+#include <cstdint>
+#include <vector>
+
+#include "model/records.h"
+#include "platform/file_ops.h"
+
+namespace quendrel {
+
+struct EntryStamp {
+    EntryType type = EntryType::Missing;
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::uint64_t size = 0;
+    std::int64_t modified_ns = 0;
+    std::int64_t changed_ns = 0;
+    bool operator==(const EntryStamp&) const = default;
+};
+
+EntryStamp stamp_of(const EntryInfo& info);
+
+struct RecordedEntry {
+    EntryStamp stamp;
+    Fingerprint before = 0;  // the stream's hash up to the file's content (its marker included)
+    Fingerprint after = 0;   // the hash once its content is in
+    bool operator==(const RecordedEntry&) const = default;
+};
+
+struct FingerprintRecord {
+    std::int64_t taken_ns = 0;  // the time the walk began, before it looked at any entry
+    std::vector<RecordedEntry> entries;
+    bool operator==(const FingerprintRecord&) const = default;
+};
+
+// Whether `recorded` vouches for the entry that is now `stamp`. Every change of an entry sets its
+// change time from a clock that the system advances at least every 10 ms, so a change made after the
+// record was taken gets a change time at most that much before it: an entry whose change time is
+// older still is unchanged as long as it reads the same. File systems that keep times to 10 ms or
+// coarser (FAT, exFAT, whole seconds) show it in the times themselves; there the change time may be
+// no more than the modification time, which anyone can set back, so such an entry is always read.
+bool vouches_for(const RecordedEntry& recorded, std::int64_t taken_ns, const EntryStamp& stamp);
+
+}  // namespace quendrel

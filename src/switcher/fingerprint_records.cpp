@@ -1,0 +1,174 @@
+#include "switcher/fingerprint_records.h"
+
+#include <charconv>
+
+#include "model/safe_write.h"
+#include "switcher/fnv1a.h"
+
+namespace quendrel {
+namespace {
+
+// Lines of words: a first line naming the format, per record "r taken count path", per file of it
+// "f device inode size modified changed before after", and last "sum" with the FNV-1a of every byte
+// before it. A path is any bytes, so it goes as hex digits after an "x".
+constexpr std::string_view header = "quendrel fingerprints 1\n";
+
+void put_hex(std::string& out, std::string_view bytes) {
+    static constexpr char digits[] = "0123456789abcdef";
+    out += " x";
+    for (const char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        out += digits[byte >> 4];
+        out += digits[byte & 15];
+    }
+}
+
+template <class Number>
+void put_number(std::string& out, Number number) {
+    out += ' ';
+    out += std::to_string(number);
+}
+
+void put_entry(std::string& out, const RecordedEntry& entry) {
+    out += 'f';
+    put_number(out, entry.stamp.device);
+    put_number(out, entry.stamp.inode);
+    put_number(out, entry.stamp.size);
+    put_number(out, entry.stamp.modified_ns);
+    put_number(out, entry.stamp.changed_ns);
+    put_number(out, entry.before);
+    put_number(out, entry.after);
+    out += '\n';
+}
+
+class Reader {
+public:
+    explicit Reader(std::string_view text) : text_(text) {}
+
+    bool at_end() const { return text_.empty(); }
+
+    std::string_view word() {
+        const std::size_t end = text_.find_first_of(" \n");
+        if (end == std::string_view::npos || end == 0) return fail();
+        const std::string_view word = text_.substr(0, end);
+        text_.remove_prefix(text_[end] == ' ' ? end + 1 : end);
+        return word;
+    }
+
+    template <class Number>
+    Number number() {
+        const std::string_view digits = word();
+        Number value{};
+        const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+        if (error != std::errc{} || end != digits.data() + digits.size()) fail();
+        return value;
+    }
+
+    std::string hex() {
+        const std::string_view digits = word();
+        std::string bytes;
+        if (digits.empty() || digits[0] != 'x' || digits.size() % 2 != 1) {
+            fail();
+            return bytes;
+        }
+        for (std::size_t i = 1; i + 1 < digits.size(); i += 2) {
+            unsigned byte = 0;
+            const auto [end, error] = std::from_chars(digits.data() + i, digits.data() + i + 2, byte, 16);
+            if (error != std::errc{} || end != digits.data() + i + 2) fail();
+            bytes += static_cast<char>(byte);
+        }
+        return bytes;
+    }
+
+    void end_line() {
+        if (text_.empty() || text_[0] != '\n') fail();
+        text_.remove_prefix(text_.empty() ? 0 : 1);
+    }
+
+    bool ok() const { return ok_; }
+    void refuse() { fail(); }
+
+private:
+    std::string_view fail() {
+        ok_ = false;
+        text_ = {};
+        return {};
+    }
+
+    std::string_view text_;
+    bool ok_ = true;
+};
+
+RecordedEntry read_entry(Reader& in) {
+    RecordedEntry entry;
+    if (in.word() != "f") in.refuse();
+    entry.stamp.type = EntryType::File;
+    entry.stamp.device = in.number<std::uint64_t>();
+    entry.stamp.inode = in.number<std::uint64_t>();
+    entry.stamp.size = in.number<std::uint64_t>();
+    entry.stamp.modified_ns = in.number<std::int64_t>();
+    entry.stamp.changed_ns = in.number<std::int64_t>();
+    entry.before = in.number<Fingerprint>();
+    entry.after = in.number<Fingerprint>();
+    in.end_line();
+    return entry;
+}
+
+std::string checksum_line(std::string_view body) {
+    Fnv1a sum;
+    sum.feed(body);
+    return "sum " + std::to_string(sum.value()) + "\n";
+}
+
+}  // namespace
+
+std::string fingerprint_records_text(const FingerprintRecords& records) {
+    std::string text(header);
+    for (const auto& [path, record] : records) {
+        text += 'r';
+        put_number(text, record.taken_ns);
+        put_number(text, record.entries.size());
+        put_hex(text, path);
+        text += '\n';
+        for (const RecordedEntry& entry : record.entries) put_entry(text, entry);
+    }
+    text += checksum_line(text);
+    return text;
+}
+
+std::optional<FingerprintRecords> parse_fingerprint_records(std::string_view text) {
+    if (!text.starts_with(header)) return std::nullopt;
+    const std::size_t last_line = text.rfind('\n', text.size() >= 2 ? text.size() - 2 : 0);
+    if (last_line == std::string_view::npos || !text.ends_with('\n')) return std::nullopt;
+    const std::string_view body = text.substr(0, last_line + 1);
+    if (text.substr(last_line + 1) != checksum_line(body)) return std::nullopt;
+
+    FingerprintRecords records;
+    Reader in(body.substr(header.size()));
+    while (in.ok() && !in.at_end()) {
+        if (in.word() != "r") return std::nullopt;
+        FingerprintRecord record;
+        record.taken_ns = in.number<std::int64_t>();
+        const auto count = in.number<std::size_t>();
+        std::string path = in.hex();
+        in.end_line();
+        for (std::size_t i = 0; i < count && in.ok(); ++i) record.entries.push_back(read_entry(in));
+        if (!in.ok()) return std::nullopt;
+        records.insert_or_assign(std::move(path), std::move(record));
+    }
+    if (!in.ok()) return std::nullopt;
+    return records;
+}
+
+FingerprintRecords load_fingerprint_records(const std::filesystem::path& data_folder) {
+    auto text = file_ops().read_file(data_folder / fingerprint_records_file_name);
+    if (!text) return {};
+    auto records = parse_fingerprint_records(text.value());
+    return records ? std::move(*records) : FingerprintRecords{};
+}
+
+IoStatus save_fingerprint_records(const std::filesystem::path& data_folder, const FingerprintRecords& records) {
+    return write_data_file(data_folder, fingerprint_records_file_name, fingerprint_records_text(records));
+}
+
+}  // namespace quendrel

@@ -1,0 +1,271 @@
+#include "switcher/fingerprint_records.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "switcher/fingerprint.h"
+#include "switcher/recorded_stream.h"
+#include "support/temp_folder.h"
+
+namespace quendrel {
+namespace {
+
+using namespace quendrel::testing;
+using namespace std::string_view_literals;
+namespace fs = std::filesystem;
+
+std::int64_t now_ns() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+std::int64_t ns_of(const timespec& time) { return std::int64_t{time.tv_sec} * 1'000'000'000 + time.tv_nsec; }
+
+EntryStamp stamp_at(const fs::path& path) {
+    struct stat st {};
+    ::lstat(path.c_str(), &st);
+    const EntryType type = S_ISREG(st.st_mode)   ? EntryType::File
+                           : S_ISDIR(st.st_mode) ? EntryType::Folder
+                           : S_ISLNK(st.st_mode) ? EntryType::Link
+                                                 : EntryType::Device;
+    return {type, st.st_dev, st.st_ino, static_cast<std::uint64_t>(st.st_size), ns_of(st.st_mtim), ns_of(st.st_ctim)};
+}
+
+// One walk of a tree as the fingerprint takes it (the test's folders have names in plain ASCII), on
+// the real files: what it answered and which files it had to read.
+struct Walk {
+    Fingerprint value = 0;
+    FingerprintRecord record;
+    std::vector<std::string> read;
+};
+
+void read_file_into(ByteSink& sink, const fs::path& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0) << path;
+    for (;;) {
+        const auto room = sink.room();
+        const ssize_t got = ::read(fd, room.data(), room.size());
+        ASSERT_GE(got, 0);
+        if (got == 0) break;
+        sink.filled(static_cast<std::size_t>(got));
+    }
+    ::close(fd);
+}
+
+void feed_walk(RecordedStream& stream, const fs::path& path, const fs::path& root, std::vector<std::string>& read) {
+    const EntryStamp stamp = stamp_at(path);
+    if (stamp.type == EntryType::Folder) {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(path)) names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        stream.write("D\0"sv);
+        for (const std::string& name : names) {
+            stream.write(name);
+            stream.write("\0"sv);
+            feed_walk(stream, path / name, root, read);
+        }
+        stream.write("E\0"sv);
+    } else if (stamp.type == EntryType::File) {
+        stream.write("F\0"sv);
+        if (!stream.begin_file(stamp)) {
+            read_file_into(stream.content(), path);
+            read.push_back(fs::relative(path, root).string());
+        }
+        stream.end_file();
+    } else {
+        stream.write("L\0"sv);
+        stream.write(fs::read_symlink(path).string());
+    }
+}
+
+Walk walk(const fs::path& root, const FingerprintRecord* earlier) {
+    Walk walked;
+    RecordedStream stream(earlier, now_ns());
+    feed_walk(stream, root, root.parent_path(), walked.read);
+    walked.value = stream.value();
+    walked.record = stream.record();
+    return walked;
+}
+
+// Waits until every entry of the tree has a change time old enough for a record taken now to vouch
+// for it: more than the system's 10 ms tick ago.
+void wait_until_settled(const fs::path& root) {
+    std::int64_t newest = stamp_at(root).changed_ns;
+    if (fs::is_directory(root))
+        for (const auto& entry : fs::recursive_directory_iterator(root))
+            newest = std::max(newest, stamp_at(entry.path()).changed_ns);
+    while (now_ns() <= newest + 20'000'000) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+}
+
+void make_edited_tree(const fs::path& root) {
+    write_text(root / "a.conf", "alpha");
+    write_text(root / "b" / "big.bin", std::string(3 << 20, 'x') + "end");
+    write_text(root / "b" / "c.conf", "gamma");
+    write_text(root / "d.conf", "delta");
+    fs::create_symlink("a.conf", root / "link");
+    write_text(root / "z.conf", "zeta");
+}
+
+void set_modified_time(const fs::path& path, std::int64_t ns) {
+    const timespec times[2] = {{0, UTIME_OMIT}, {ns / 1'000'000'000, ns % 1'000'000'000}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0);
+}
+
+struct Edit {
+    const char* name;
+    std::function<void(const fs::path&)> apply;
+    std::vector<std::string> read;  // what the walk with the earlier record reads: the files not vouched for
+};
+
+// After a record was taken, each kind of edit: the walk with the record gives exactly what a full
+// reading (the engine's content_hash) gives, and reads only what the record cannot vouch for, which
+// after a change of content is everything from there on.
+TEST(FingerprintRecords, EveryKindOfEditGivesTheFingerprintOfAFullReading) {
+    const std::vector<Edit> edits = {
+        {"nothing", [](const fs::path&) {}, {}},
+        {"content of the same size", [](const fs::path& t) { write_text(t / "b" / "c.conf", "GAMMA"); },
+         {"tree/b/c.conf", "tree/d.conf", "tree/z.conf"}},
+        {"touched back to its old mtime",
+         [](const fs::path& t) {
+             const std::int64_t old = stamp_at(t / "d.conf").modified_ns;
+             write_text(t / "d.conf", "DELTA");
+             set_modified_time(t / "d.conf", old);
+         },
+         {"tree/d.conf", "tree/z.conf"}},
+        {"touched without a change", [](const fs::path& t) { set_modified_time(t / "a.conf", now_ns()); },
+         {"tree/a.conf"}},
+        {"mode changed", [](const fs::path& t) { fs::permissions(t / "b" / "big.bin", fs::perms::owner_read); },
+         {"tree/b/big.bin"}},
+        {"renamed inside the tree", [](const fs::path& t) { fs::rename(t / "b" / "c.conf", t / "b" / "e.conf"); },
+         {"tree/b/e.conf", "tree/d.conf", "tree/z.conf"}},
+        {"link retargeted",
+         [](const fs::path& t) {
+             fs::remove(t / "link");
+             fs::create_symlink("d.conf", t / "link");
+         },
+         {"tree/z.conf"}},
+        {"a file added", [](const fs::path& t) { write_text(t / "b" / "b.conf", "new"); },
+         {"tree/b/b.conf", "tree/b/big.bin", "tree/b/c.conf", "tree/d.conf", "tree/z.conf"}},
+        {"a file removed", [](const fs::path& t) { fs::remove(t / "a.conf"); },
+         {"tree/b/big.bin", "tree/b/c.conf", "tree/d.conf", "tree/z.conf"}},
+        {"an empty folder added", [](const fs::path& t) { fs::create_directory(t / "y"); }, {"tree/z.conf"}},
+        {"the same name, a new file",
+         [](const fs::path& t) {
+             fs::remove(t / "z.conf");
+             write_text(t / "z.conf", "zeta");
+         },
+         {"tree/z.conf"}},
+    };
+    for (const Edit& edit : edits) {
+        TempFolder dir;
+        const fs::path tree = dir / "tree";
+        make_edited_tree(tree);
+        wait_until_settled(tree);
+        const Walk first = walk(tree, nullptr);
+        ASSERT_EQ(first.value, content_hash(tree)) << edit.name;
+
+        edit.apply(tree);
+        wait_until_settled(tree);  // so that the record this walk makes can serve the next one
+        const Walk again = walk(tree, &first.record);
+        EXPECT_EQ(again.value, content_hash(tree)) << edit.name;
+        EXPECT_EQ(again.read, edit.read) << edit.name;
+        const Walk third = walk(tree, &again.record);
+        EXPECT_EQ(third.value, again.value) << edit.name;
+        EXPECT_TRUE(third.read.empty()) << edit.name;
+    }
+}
+
+TEST(FingerprintRecords, AFileTargetIsOneEntryOfItsOwn) {
+    TempFolder dir;
+    write_text(dir / "live.conf", "one");
+    wait_until_settled(dir / "live.conf");
+    const Walk first = walk(dir / "live.conf", nullptr);
+    EXPECT_EQ(first.value, content_hash(dir / "live.conf"));
+    EXPECT_TRUE(walk(dir / "live.conf", &first.record).read.empty());
+
+    write_text(dir / "live.conf", "two");
+    const Walk edited = walk(dir / "live.conf", &first.record);
+    EXPECT_EQ(edited.value, content_hash(dir / "live.conf"));
+    EXPECT_EQ(edited.read, std::vector<std::string>{"live.conf"});
+}
+
+// Two changes within one tick of the system's clock leave every time of the entry as it was: a record
+// taken between them saw the first and must not vouch for the file after the second. The record here
+// stands for that: it holds another content for the very entry on disk, taken either within the tick
+// of the entry's last change or well after it.
+TEST(FingerprintRecords, AnEntryChangedWithinATickOfItsRecordIsReadAnyway) {
+    TempFolder dir;
+    write_text(dir / "tree" / "a.conf", "now");
+    write_text(dir / "tree" / "b.conf", "later");
+    const std::int64_t changed = stamp_at(dir / "tree" / "a.conf").changed_ns;
+    wait_until_settled(dir / "tree");
+    FingerprintRecord earlier = walk(dir / "tree", nullptr).record;
+    earlier.entries.at(0).after ^= 1;  // the content before the second change
+
+    earlier.taken_ns = changed + 5'000'000;
+    const Walk racy = walk(dir / "tree", &earlier);
+    EXPECT_EQ(racy.value, content_hash(dir / "tree"));
+    EXPECT_EQ(racy.read, (std::vector<std::string>{"tree/a.conf", "tree/b.conf"}));
+
+    earlier.taken_ns = changed + 50'000'000;  // settled: the record is believed, whatever it says
+    const Walk settled = walk(dir / "tree", &earlier);
+    EXPECT_NE(settled.value, content_hash(dir / "tree"));
+    EXPECT_EQ(settled.read, std::vector<std::string>{"tree/b.conf"});
+}
+
+FingerprintRecords sample_records() {
+    TempFolder dir;
+    make_edited_tree(dir / "tree");
+    write_text(dir / "one", "x");
+    FingerprintRecords records;
+    records.emplace((dir / "tree").string(), walk(dir / "tree", nullptr).record);
+    records.emplace((dir / "one").string(), walk(dir / "one", nullptr).record);
+    records.emplace(std::string("/odd \n\xff name"), FingerprintRecord{-5, {}});
+    return records;
+}
+
+TEST(FingerprintRecordsFile, KeepsEveryRecordAsItWas) {
+    TempFolder data;
+    const FingerprintRecords records = sample_records();
+    ASSERT_TRUE(save_fingerprint_records(data.path(), records));
+    EXPECT_EQ(load_fingerprint_records(data.path()), records);
+}
+
+// The file is a cache: whatever is wrong with it, it counts as empty, so that everything is read.
+TEST(FingerprintRecordsFile, AFileThatIsNotWholeAndUnchangedCountsAsEmpty) {
+    const std::string whole = fingerprint_records_text(sample_records());
+    ASSERT_TRUE(parse_fingerprint_records(whole));
+    std::vector<std::pair<std::string, std::string>> damaged = {
+        {"empty", ""},
+        {"another version", "quendrel fingerprints 2" + whole.substr(whole.find('\n'))},
+        {"no sum", whole.substr(0, whole.rfind("sum"))},
+        {"cut in its last line", whole.substr(0, whole.size() - 3)},
+    };
+    for (const std::size_t at : {whole.size() / 5, whole.size() / 2, whole.size() - 30}) {
+        std::string flipped = whole;
+        flipped[at] = static_cast<char>(flipped[at] ^ 0x01);
+        damaged.emplace_back("a byte changed at " + std::to_string(at), flipped);
+        damaged.emplace_back("cut at " + std::to_string(at), whole.substr(0, at));
+    }
+    for (const auto& [name, text] : damaged) {
+        EXPECT_FALSE(parse_fingerprint_records(text)) << name;
+        TempFolder data;
+        write_text(data / std::string(fingerprint_records_file_name), text);
+        EXPECT_TRUE(load_fingerprint_records(data.path()).empty()) << name;
+    }
+    TempFolder none;
+    EXPECT_TRUE(load_fingerprint_records(none.path()).empty());
+}
+
+}  // namespace
+}  // namespace quendrel
