@@ -7,6 +7,7 @@
 #include "app/language_setting.h"
 #include "app/toolkit.h"
 #include "app/tray_application.h"
+#include "base/language_flag.h"
 #include "platform/display_library.h"
 #include "platform/linux/x11_display.h"
 #include "settings_ui/window_controller.h"
@@ -31,6 +32,8 @@ public:
     }
 
     MessageBoxes& message_boxes() override { return system_message_boxes(); }
+
+    void use_language(bool english) override { set_ui_language_english(english); }
 
     int run_tray(const std::string& argv0, const std::filesystem::path& runtime_folder,
                  const std::optional<std::string>& instance_error) override {

@@ -2,6 +2,7 @@
 
 #include "app/app_state.h"
 #include "app/interactive_activation.h"
+#include "app/late_error.h"
 #include "app/refresh.h"
 #include "app/reload.h"
 #include "app/settings_window.h"
@@ -15,10 +16,8 @@ namespace quendrel {
 namespace {
 
 void open_help() {
-    BoxParent parent;
-    if (AppStateBorrow app; app) parent = settings_window_control().parent(*app);
     const std::string name = help_document_name();
-    open_bundled_document(name, bundled_document(name), false, data_dir(), parent);
+    open_bundled_document(name, bundled_document(name), false, data_dir(), show_late_error);
 }
 
 void reload_state() {

@@ -3,6 +3,7 @@
 #include <QApplication>
 
 #include "platform/boxes_closed_on_termination.h"
+#include "platform/qt_translations.h"
 
 namespace quendrel {
 
@@ -13,6 +14,7 @@ public:
         application_ = std::make_unique<QApplication>(argc_, argv_);
         QApplication::setQuitOnLastWindowClosed(false);
         boxes_closed_on_termination_ = std::make_unique<BoxesClosedOnTermination>(termination_notice);
+        translations_ = std::make_unique<QtTranslations>();
     }
 
 private:
@@ -22,6 +24,7 @@ private:
     char* argv_[2];
     std::unique_ptr<QApplication> application_;
     std::unique_ptr<BoxesClosedOnTermination> boxes_closed_on_termination_;  // goes before the application
+    std::unique_ptr<QtTranslations> translations_;
 };
 
 Toolkit::Toolkit(const std::string& program, int termination_notice)

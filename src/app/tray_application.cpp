@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <chrono>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -22,6 +23,7 @@
 #include "platform/display.h"
 #include "platform/instance_events.h"
 #include "platform/message_boxes.h"
+#include "platform/notification_area.h"
 #include "platform/program_icon.h"
 #include "platform/termination.h"
 #include "switcher/switch_session.h"
@@ -36,6 +38,9 @@ int fail_with_box(const std::string& text) {
     show_error(BoxParent(), text);
     return tray_start_failed;
 }
+
+// At login the panel starts together with the autostart entries and may come up after the program.
+constexpr std::chrono::seconds notification_area_wait{60};
 
 HotkeyRegistration start_hotkeys() {
     HotkeyRegistration registration;
@@ -84,6 +89,7 @@ Result<AppState> build_app_state(const LoadedConfig& config, State state, std::o
     app.programs = config.config.programs;
     app.state = std::move(state);
     app.hotkey_conflicts = register_hotkeys(app.hotkey_registration, app.programs);
+    (void)wait_for_notification_area(notification_area_wait);
     auto tray = TrayIcon::create(program_icon(), tray_tooltip_text(app.programs, app.state),
                                  build_tray_menu(app.programs, app.state, app.hotkey_conflicts), on_menu_event,
                                  on_tray_icon_event);
@@ -107,7 +113,8 @@ std::string event_loop_error_text(const std::string& reason) {
 int run_tray_application(const std::string& argv0, const TrayInstance& instance, SettingsWindowControl& window) {
     // Without a display there is no tray to live in and no box to say so: the text goes to stderr.
     if (const auto no_display = display_unreachable_reason()) {
-        std::cerr << event_loop_error_text(*no_display) << std::endl;
+        std::cerr << bilingual("Quendrel kann nicht im Infobereich starten: ", "Quendrel cannot start in the tray: ")
+                  << *no_display << std::endl;
         return tray_start_failed;
     }
     Toolkit toolkit(argv0, termination_notice());

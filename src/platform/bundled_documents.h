@@ -4,10 +4,9 @@
 // different and opened from there.
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
-
-#include "platform/message_boxes.h"
 
 namespace quendrel {
 
@@ -17,11 +16,14 @@ std::string bundled_document(std::string_view file_name);
 // "Help.html" or "Hilfe.html", by the current language.
 std::string help_document_name();
 
+// Says what went wrong, in the current language: at once, or later on the UI thread.
+using ErrorReport = std::function<void(const std::string& text)>;
+
 // With `prefer_beside_exe`, a file of that name beside the program is opened when there is one.
 // Otherwise the file in `data_folder` is opened, first written (temporary file, then renamed over it)
-// when it is missing or its bytes differ from `content`. A failed write shows the error box
-// "Could not write {} to {}." with `parent` and opens nothing.
+// when it is missing or its bytes differ from `content`. A failed write is reported as "Could not
+// write {} to {}." and opens nothing; a document the desktop does not open is reported too.
 void open_bundled_document(const std::string& file_name, std::string_view content, bool prefer_beside_exe,
-                           const std::filesystem::path& data_folder, const BoxParent& parent);
+                           const std::filesystem::path& data_folder, const ErrorReport& report);
 
 }  // namespace quendrel

@@ -7,7 +7,9 @@
 
 namespace quendrel {
 
-// Nothing when the toolkit can start; otherwise why not, worded for the user in the current language.
+// Nothing when the toolkit can start on a screen someone sees; otherwise why not, worded for the user
+// in the current language, to follow a colon. A platform that draws nowhere visible (offscreen,
+// minimal) counts as no display: nobody could answer a box there.
 std::optional<std::string> display_unreachable_reason();
 
 }  // namespace quendrel

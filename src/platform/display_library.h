@@ -29,6 +29,8 @@ public:
     // Its boxes close when `termination_notice` (platform/termination.h) of the program's own code says so.
     virtual std::unique_ptr<Toolkit> start_toolkit(const std::string& program, int termination_notice) = 0;
     virtual MessageBoxes& message_boxes() = 0;
+    // What the library makes itself (the buttons of its boxes) follows the program's language flag.
+    virtual void use_language(bool english) = 0;
     // The tray application of the process that holds the instance lock in `runtime_folder` (or could
     // not take it, for the reason in `instance_error`), run to its end, with the system language until
     // the settings say otherwise.

@@ -75,12 +75,12 @@ void connect_callbacks(const std::shared_ptr<SettingsWindowHost>& host) {
     connect_queued(w, &SettingsWindow::clear_hotkey, with_window(weak, clear_hotkey));
     connect_queued(w, &SettingsWindow::autostart_toggled, with_window(weak, autostart_toggled));
     connect_queued(w, &SettingsWindow::language_selected, with_window(weak, language_selected));
-    connect_queued(w, &SettingsWindow::open_help, with_window(weak, open_help));
+    connect_queued(w, &SettingsWindow::open_help, open_help);
     connect_queued(w, &SettingsWindow::show_about, show_about_dialog);
     connect_queued(w, &SettingsWindow::close_about, close_about);
     connect_queued(w, &SettingsWindow::open_url, [](const QString& url) { open_url(url.toStdString()); });
-    connect_queued(w, &SettingsWindow::open_license, with_window(weak, open_license));
-    connect_queued(w, &SettingsWindow::open_third_party_licenses, with_window(weak, open_third_party_licenses));
+    connect_queued(w, &SettingsWindow::open_license, open_license);
+    connect_queued(w, &SettingsWindow::open_third_party_licenses, open_third_party_licenses);
     // The hotkey editor is on the first tab; another tab hides it.
     connect_queued(w, &SettingsWindow::program_tabChanged, program_tab_changed);
 }

@@ -160,7 +160,7 @@ Result<std::vector<std::string>> save_set_hotkey(AppState& app, Id program_id, I
     set->hotkey = hotkey;
     app.hotkey_conflicts = register_hotkeys(app.hotkey_registration, app.programs);
     if (const auto refused = app.hotkey_conflicts.find(set_id); refused != app.hotkey_conflicts.end()) {
-        const std::string error = refused->second;
+        const std::string error = conflict_text(refused->second);
         set->hotkey = std::move(old);
         (void)save_and_refresh_everywhere(app);
         return Outcome::failure(error);

@@ -35,10 +35,10 @@ void open_or_reveal_mapping(int row, Side side, bool reveal) {
     const auto selected = selected_program_set_records(*app);
     const Target* target = selected ? target_at(selected->program, row) : nullptr;
     if (target == nullptr) return;
-    if (side == Side::Original) return open_or_reveal(*app, expand_path(target->path), reveal);
+    if (side == Side::Original) return open_or_reveal(expand_path(target->path), reveal);
     const auto& files = selected->set.files;
     const auto version = std::ranges::find(files, target->id, &Alternative::target);
-    if (version != files.end()) open_or_reveal(*app, expand_path(version->path), reveal);
+    if (version != files.end()) open_or_reveal(expand_path(version->path), reveal);
 }
 
 struct Reassignment {

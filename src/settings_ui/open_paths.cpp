@@ -1,22 +1,20 @@
 #include "settings_ui/open_paths.h"
 
-#include "app/refresh.h"
-#include "base/language_flag.h"
-#include "base/text_format.h"
+#include "app/late_error.h"
+#include "app/ui_post.h"
 #include "platform/desktop_open.h"
 #include "switcher/file_tree.h"
 
 namespace quendrel {
 
-// The opener runs on its own and reports nothing back, so a missing path is caught here.
-void open_or_reveal(AppState& app, const std::filesystem::path& path, bool reveal) {
-    if (path_exists(path) && show_in_file_manager(path, reveal)) return;
-    const std::string text = reveal ? fill(bilingual("{} konnte nicht im Dateimanager angezeigt werden.",
-                                                     "Could not show {} in the file manager."),
-                                           {path.native()})
-                                    : fill(bilingual("{} konnte nicht geöffnet werden.", "Could not open {}."),
-                                           {path.native()});
-    set_error_status(app, text);
+// The opener runs on its own and answers later, so a missing path is caught here; either way the box
+// comes after the handler that asked has returned.
+void open_or_reveal(const std::filesystem::path& path, bool reveal) {
+    const bool missing = !path_exists(path);
+    const std::string text = not_opened_text(path.native(), reveal, missing);
+    NotOpened report = [text] { show_late_error(text); };
+    if (missing) return post_to_ui(std::move(report));
+    show_in_file_manager(path, reveal, std::move(report));
 }
 
 }  // namespace quendrel

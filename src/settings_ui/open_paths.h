@@ -1,13 +1,11 @@
 #pragma once
-// Opening a file or folder from the window, or showing it in the file manager. What cannot be opened
-// is said in the status line.
+// Opening a file or folder from the window, or showing it in the file manager. What the desktop does
+// not open is said in an error box once that is known.
 
 #include <filesystem>
 
-#include "app/app_state.h"
-
 namespace quendrel {
 
-void open_or_reveal(AppState& app, const std::filesystem::path& path, bool reveal);
+void open_or_reveal(const std::filesystem::path& path, bool reveal);
 
 }  // namespace quendrel

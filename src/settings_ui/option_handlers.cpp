@@ -2,6 +2,7 @@
 
 #include "app/interactive_activation.h"
 #include "app/language_setting.h"
+#include "app/late_error.h"
 #include "base/language_flag.h"
 #include "model/data_dir.h"
 #include "platform/autostart.h"
@@ -15,8 +16,8 @@
 namespace quendrel {
 namespace {
 
-void open_document(const std::string& name, bool prefer_beside_exe, const BoxParent& parent) {
-    open_bundled_document(name, bundled_document(name), prefer_beside_exe, data_dir(), parent);
+void open_document(const std::string& name, bool prefer_beside_exe) {
+    open_bundled_document(name, bundled_document(name), prefer_beside_exe, data_dir(), show_late_error);
 }
 
 Language language_of(int index) {
@@ -92,9 +93,9 @@ void language_selected(int index, const BoxParent& parent) {
     show_result(parent, Warnings{messages});
 }
 
-void open_help(const BoxParent& parent) { open_document(help_document_name(), false, parent); }
-void open_license(const BoxParent& parent) { open_document("LICENSE.txt", true, parent); }
-void open_third_party_licenses(const BoxParent& parent) { open_document("THIRD-PARTY-LICENSES.txt", true, parent); }
+void open_help() { open_document(help_document_name(), false); }
+void open_license() { open_document("LICENSE.txt", true); }
+void open_third_party_licenses() { open_document("THIRD-PARTY-LICENSES.txt", true); }
 
 void show_about_dialog() { set_about_open(true); }
 void close_about() { set_about_open(false); }
@@ -102,7 +103,7 @@ void close_about() { set_about_open(false); }
 bool is_https_address(const std::string& url) { return url.starts_with("https://"); }
 
 void open_url(const std::string& url) {
-    if (is_https_address(url)) open_web_address(url);
+    if (is_https_address(url)) open_web_address(url, [url] { show_late_error(not_opened_text(url)); });
 }
 
 }  // namespace quendrel

@@ -13,9 +13,10 @@ void clear_hotkey(const BoxParent& parent);
 void cancel_hotkey_capture();
 void autostart_toggled(bool enable, const BoxParent& parent);
 void language_selected(int index, const BoxParent& parent);
-void open_help(const BoxParent& parent);
-void open_license(const BoxParent& parent);
-void open_third_party_licenses(const BoxParent& parent);
+// The desktop opens the document; what it does not open is told in a box afterwards.
+void open_help();
+void open_license();
+void open_third_party_licenses();
 // Opens the About view in the open window.
 void show_about_dialog();
 void close_about();

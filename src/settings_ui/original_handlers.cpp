@@ -58,7 +58,7 @@ void open_or_reveal_original(int row, bool reveal) {
     AppStateBorrow app;
     if (!app) return;
     if (const Target* target = selected_program_target(*app, row))
-        open_or_reveal(*app, expand_path(target->path), reveal);
+        open_or_reveal(expand_path(target->path), reveal);
 }
 
 }  // namespace

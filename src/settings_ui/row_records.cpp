@@ -14,13 +14,6 @@
 namespace quendrel {
 namespace {
 
-// Whether the path's metadata can be read (through links, as opening it would).
-bool metadata_readable(const std::filesystem::path& path) {
-    std::error_code error;
-    const auto status = std::filesystem::status(path, error);
-    return !error && std::filesystem::exists(status);
-}
-
 std::string active_set_name(const State& state, const Program& program) {
     const ConfigSet* set = find_by_id(program.sets, active_set_of(state, program));
     return set != nullptr ? set->name : std::string();
@@ -42,6 +35,12 @@ const ConfigSet* find_set_anywhere(const std::vector<Program>& programs, Id set_
 }
 
 }  // namespace
+
+bool missing_on_disk(const std::filesystem::path& path) {
+    std::error_code error;
+    const auto status = std::filesystem::status(path, error);
+    return error || !std::filesystem::exists(status);
+}
 
 std::vector<ProgramRow> program_rows(const std::vector<Program>& programs, const State& state) {
     std::vector<ProgramRow> rows;
@@ -75,7 +74,7 @@ std::vector<OriginalRow> original_rows(const Program& program, const State& stat
         const std::filesystem::path live = expand_path(target.path);
         const bool replaced = active_set != nullptr && alternative_for(*active_set, target.id) != nullptr;
         rows.push_back({display_parent(live), display_file_name(live), replaced ? active_set->name : std::string(),
-                        metadata_readable(live), target.kind == TargetKind::Folder});
+                        !missing_on_disk(live), target.kind == TargetKind::Folder});
     }
     return rows;
 }
@@ -86,11 +85,11 @@ MappingRow build_mapping_row(const Target& target, const std::optional<std::file
     row.original_folder = display_parent(live);
     row.original_file_name = display_file_name(live);
     row.is_folder = target.kind == TargetKind::Folder;
-    row.original_missing = !metadata_readable(live);
+    row.original_missing = missing_on_disk(live);
     if (set_path) {
         row.set_folder = display_parent(*set_path);
         row.set_file_name = display_file_name(*set_path);
-        row.set_file_missing = !metadata_readable(*set_path);
+        row.set_file_missing = missing_on_disk(*set_path);
         row.uses_original = false;
         row.same_folder = names_match(row.original_folder, row.set_folder);
     }

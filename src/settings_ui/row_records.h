@@ -16,6 +16,9 @@ std::vector<ProgramRow> program_rows(const std::vector<Program>& programs, const
 std::vector<SetRow> set_rows(const Program& program, const State& state, const HotkeyConflicts& conflicts);
 std::vector<OriginalRow> original_rows(const Program& program, const State& state);
 
+// What the rows show as missing: a path whose metadata cannot be read through links, as opening it would.
+bool missing_on_disk(const std::filesystem::path& path);
+
 // One target beside the version a set gives it (an expanded path), or beside its original.
 MappingRow build_mapping_row(const Target& target, const std::optional<std::filesystem::path>& set_path);
 std::vector<MappingRow> mapping_rows(const Program& program, const ConfigSet& set);

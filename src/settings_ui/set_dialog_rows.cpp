@@ -100,7 +100,7 @@ void open_row_file(int row) {
     const auto found = row_target(*app, row);
     if (!found) return;
     const auto chosen = app->set_dialog_draft.find(found->target.id);
-    if (chosen != app->set_dialog_draft.end()) open_or_reveal(*app, chosen->second, false);
+    if (chosen != app->set_dialog_draft.end()) open_or_reveal(chosen->second, false);
 }
 
 }  // namespace quendrel

@@ -9,6 +9,7 @@
 #include "model/set_file_check.h"
 #include "ops/program_edits.h"
 #include "settings_ui/names.h"
+#include "settings_ui/row_records.h"
 #include "settings_ui/saving.h"
 #include "settings_ui/selection.h"
 #include "settings_ui/switch_road.h"
@@ -20,12 +21,13 @@ namespace {
 
 std::string no_dialog_text() { return bilingual("Kein Dialog geöffnet.", "No dialog open."); }
 
-// The chosen versions may have changed on disk since they were chosen.
+// The chosen versions may have changed on disk since they were chosen. One that is gone is kept as it
+// is: its row shows it missing, and a rename must not wait for it.
 Status<std::string> check_choices(const AppState& app, const Program& program) {
     if (app.set_dialog.is_default) return {};
     for (const Target& target : program.targets) {
         const auto chosen = app.set_dialog_draft.find(target.id);
-        if (chosen == app.set_dialog_draft.end()) continue;
+        if (chosen == app.set_dialog_draft.end() || missing_on_disk(chosen->second)) continue;
         if (auto valid = validate_set_file(app.programs, program.id, target.id, chosen->second); !valid) return valid;
     }
     return {};

@@ -16,20 +16,31 @@ std::string held_by_other_program_text(const std::string& display) {
                      display + " is already in use by another program.");
 }
 
-// The failure text of one set, or nothing when its hotkey is now registered.
-std::optional<std::string> register_one(HotkeyRegistration& registration, SetRef owner, const std::string& text) {
+// Why one set's hotkey failed, or nothing when it is now registered.
+std::optional<HotkeyConflict::Reason> register_one(HotkeyRegistration& registration, SetRef owner,
+                                                   const std::string& text) {
     const auto parsed = parse_hotkey(text);
-    if (!parsed) return parsed.error();
-    const std::string display = format_hotkey(text);
+    if (!parsed) return HotkeyConflict::Reason::Unreadable;
     const ParsedHotkey& hotkey = parsed.value();
-    if (registration.owners.contains(hotkey.id)) return assigned_elsewhere_text(display);
-    if (!registration.facility->grab(hotkey_combination(hotkey))) return held_by_other_program_text(display);
+    if (registration.owners.contains(hotkey.id)) return HotkeyConflict::Reason::AssignedElsewhere;
+    if (!registration.facility->grab(hotkey_combination(hotkey))) return HotkeyConflict::Reason::HeldByAnotherProgram;
     registration.registered.push_back({hotkey.modifiers, hotkey.id, hotkey.key});
     registration.owners[hotkey.id] = owner;
     return std::nullopt;
 }
 
 }  // namespace
+
+std::string conflict_text(const HotkeyConflict& conflict) {
+    switch (conflict.reason) {
+        case HotkeyConflict::Reason::AssignedElsewhere: return assigned_elsewhere_text(format_hotkey(conflict.hotkey));
+        case HotkeyConflict::Reason::HeldByAnotherProgram:
+            return held_by_other_program_text(format_hotkey(conflict.hotkey));
+        case HotkeyConflict::Reason::Unreadable: break;
+    }
+    const auto parsed = parse_hotkey(conflict.hotkey);
+    return parsed ? std::string() : parsed.error();
+}
 
 void release_hotkeys(HotkeyRegistration& registration) {
     if (registration.facility) {
@@ -46,8 +57,8 @@ HotkeyConflicts register_hotkeys(HotkeyRegistration& registration, const std::ve
     for (const Program& program : programs) {
         for (const ConfigSet& set : program.sets) {
             if (!set.hotkey) continue;
-            if (auto failure = register_one(registration, {program.id, set.id}, *set.hotkey)) {
-                conflicts[set.id] = std::move(*failure);
+            if (const auto reason = register_one(registration, {program.id, set.id}, *set.hotkey)) {
+                conflicts[set.id] = {*reason, *set.hotkey};
             }
         }
     }

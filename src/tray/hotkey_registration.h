@@ -1,10 +1,11 @@
 #pragma once
 // The global hotkeys of all sets, kept in step with the configuration: every registration starts
-// from nothing and gives one failure text per set that did not get its hotkey.
+// from nothing and gives one failure per set that did not get its hotkey.
 
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "model/records.h"
@@ -25,7 +26,18 @@ struct HotkeyRegistration {
     std::map<std::uint32_t, SetRef> owners;  // hotkey id -> the set it activates
 };
 
-using HotkeyConflicts = std::map<Id, std::string>;  // set id -> why its hotkey is not registered
+// Why a set's hotkey is not registered. It is worded when it is shown, so that a language chosen
+// meanwhile applies (a recording keeps the old failures, since it holds no hotkeys while it runs).
+struct HotkeyConflict {
+    enum class Reason { Unreadable, AssignedElsewhere, HeldByAnotherProgram };
+    Reason reason = Reason::Unreadable;
+    std::string hotkey;  // the set's hotkey text as stored
+    bool operator==(const HotkeyConflict&) const = default;
+};
+using HotkeyConflicts = std::map<Id, HotkeyConflict>;  // set id -> why its hotkey is not registered
+
+// The failure in words, in the current language.
+std::string conflict_text(const HotkeyConflict& conflict);
 
 // Releases every hotkey (a release that fails does not keep the others held) and forgets them.
 void release_hotkeys(HotkeyRegistration& registration);

@@ -6,6 +6,7 @@
 #include <QSGRendererInterface>
 
 #include "platform/program_icon.h"
+#include "win/window_accessibility.h"
 
 namespace quendrel {
 namespace {
@@ -46,6 +47,7 @@ Result<std::unique_ptr<SettingsWindowHost>> settings_window_new() {
     if (load_icon_font().isEmpty()) return Failure::failure("the icon font could not be loaded");
 
     choose_scene_graph();
+    install_window_accessibility();
     auto host = std::make_unique<SettingsWindowHost>();
     QQmlComponent component(host->engine_.get(), QUrl(QString::fromLatin1(main_qml)));
     QObject* created = component.create();

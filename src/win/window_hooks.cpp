@@ -13,12 +13,19 @@ WindowHooks& WindowHooks::of(QWindow& window) {
     return *new WindowHooks(window);
 }
 
+// While reading, the window holds the whole keyboard: a combination another program has taken as its
+// hotkey then reaches the recording too, which can say so, instead of going to that program.
 void WindowHooks::start_capture(std::function<void(CapturedKey)> deliver) {
     deliver_ = std::move(deliver);
     capture_state_ = CaptureState::Capturing;
+    if (!keyboard_grabbed_) keyboard_grabbed_ = window_.setKeyboardGrabEnabled(true);
 }
 
-void WindowHooks::end_capture() { capture_state_ = CaptureState::Idle; }
+void WindowHooks::end_capture() {
+    capture_state_ = CaptureState::Idle;
+    if (keyboard_grabbed_) window_.setKeyboardGrabEnabled(false);
+    keyboard_grabbed_ = false;
+}
 
 bool WindowHooks::eventFilter(QObject* watched, QEvent* event) {
     if (watched != &window_) return false;

@@ -25,11 +25,11 @@ public:
     // Closing hides the window at once, then this runs.
     void set_close_callback(std::function<void()> callback) { close_requested_ = std::move(callback); }
 
-    // Reads the keys of a recording: modifiers alone pass on, a key without modifier is swallowed,
-    // and the first combination, Escape, Backspace or Delete goes to `deliver`; its key's release is
-    // swallowed too. Losing activation while waiting delivers Cancel.
+    // Reads the keys of a recording, with the keyboard grabbed: modifiers alone pass on, a key without
+    // modifier is swallowed, and the first combination, Escape, Backspace or Delete goes to `deliver`;
+    // its key's release is swallowed too. Losing activation while waiting delivers Cancel.
     void start_capture(std::function<void(CapturedKey)> deliver);
-    // Stops reading keys; nothing is delivered.
+    // Stops reading keys and lets the keyboard go; nothing is delivered.
     void end_capture();
     CaptureState capture_state() const { return capture_state_; }
 
@@ -49,6 +49,7 @@ private:
     std::function<void()> close_requested_;
     std::function<void(CapturedKey)> deliver_;
     CaptureState capture_state_ = CaptureState::Idle;
+    bool keyboard_grabbed_ = false;
     int last_key_ = 0;
     quint32 last_scan_code_ = 0;
 };

@@ -175,7 +175,7 @@ TEST_P(UnusableStateWhileASetIsLive, AnotherSetAndThenDefaultGiveBackTheOriginal
         EXPECT_EQ(read_text(kept), "A game, changed by the user");
         EXPECT_NE(to_b.output.find("state.json could not say what was live at " + live.string() +
                                    ", and it matched neither the backup of the original nor a config set's version: "
-                                   "it was kept as " + kept.string() + ", and the backup of the original stays as it is."),
+                                   "it was kept as " + kept.string() + ", and what is kept of the original stays as it is."),
                   std::string::npos)
             << to_b.output;
     } else {

@@ -52,12 +52,12 @@ void stop(QProcess& process) {
 
 }  // namespace
 
-Desktop::Desktop() {
+Desktop::Desktop(bool with_tray_host) {
     ensure_core_application();
     // Under heavy load the tray host now and then cannot reach a server that has just said it is
     // ready; a fresh pair started again is what a test needs, not a failure of the program.
     for (int attempt = 0; attempt < 3 && !ready_; ++attempt) {
-        ready_ = start();
+        ready_ = start(with_tray_host);
         if (ready_) break;
         std::cerr << "desktop " << display_.toStdString() << ": the tray host "
                   << (tray_host_.state() == QProcess::Running ? "runs without a panel window" : "ended") << "; "
@@ -67,13 +67,16 @@ Desktop::Desktop() {
     }
 }
 
-bool Desktop::start() {
+bool Desktop::start(bool with_tray_host) {
     // -displayfd: the server picks a free display and writes its number, so parallel tests never meet.
     server_.start("Xvfb", {"-displayfd", "1", "-screen", "0", "1280x800x24", "-nolisten", "tcp"});
     if (!server_.waitForStarted()) return false;
     if (!wait_until([&] { return server_.canReadLine(); }, std::chrono::seconds(20))) return false;
     display_ = ":" + QString::fromUtf8(server_.readLine()).trimmed();
+    return !with_tray_host || start_tray_host();
+}
 
+bool Desktop::start_tray_host() {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("DISPLAY", display_);
     tray_host_.setProcessEnvironment(environment);

@@ -30,12 +30,16 @@ struct Finished {
 
 class Desktop {
 public:
-    Desktop();  // starts the X server and the tray host; check ready() before use
+    // Starts the X server and, unless asked to wait for start_tray_host(), the tray host; check
+    // ready() before use.
+    explicit Desktop(bool with_tray_host = true);
     ~Desktop();
     Desktop(const Desktop&) = delete;
     Desktop& operator=(const Desktop&) = delete;
 
     bool ready() const { return ready_; }
+    // Starts the tray host with its panel, as a session's panel does; true once the panel shows.
+    bool start_tray_host();
     const QString& display() const { return display_; }
     // The output of an X tool (xdotool, xwininfo) run against this display.
     Finished x_tool(const QString& program, const QStringList& arguments) const;
@@ -54,7 +58,7 @@ public:
     bool close_window(const QString& window) const;
 
 private:
-    bool start();  // the X server and the tray host with its panel, once
+    bool start(bool with_tray_host);  // the X server and, if asked, the tray host with its panel, once
     std::optional<QString> tray_icon() const;
     int visible_program_windows() const;
 

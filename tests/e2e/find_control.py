@@ -8,6 +8,8 @@ import sys
 
 import pyatspi
 
+from program_nodes import program_nodes
+
 
 class TreeChanged(Exception):
     """A node went away while the tree was walked: the matches counted so far cannot be trusted."""
@@ -38,13 +40,7 @@ def main():
         return 2
     application, role, name = sys.argv[1:4]
     wanted = int(sys.argv[4]) if len(sys.argv) == 5 else 0
-    desktop = pyatspi.Registry.getDesktop(0)
-    # The first count can come from a stale cache right after an application registered.
-    count = max(desktop.childCount, desktop.childCount)
-    for index in range(count):
-        app = desktop.getChildAtIndex(index)
-        if app is None or app.name != application:
-            continue
+    for app in program_nodes(application):
         try:
             # The n-th match counts every match before it, so a walk that lost a part of the tree
             # would name another control: such a walk finds nothing, and the caller looks again.

@@ -6,6 +6,8 @@ import sys
 
 import pyatspi
 
+from program_nodes import program_nodes
+
 
 def focused_text(node, depth=0):
     if node is None or depth > 60:
@@ -30,11 +32,7 @@ def main():
     if len(sys.argv) != 2:
         print(__doc__, file=sys.stderr)
         return 2
-    desktop = pyatspi.Registry.getDesktop(0)
-    for index in range(desktop.childCount):
-        app = desktop.getChildAtIndex(index)
-        if app is None or app.name != sys.argv[1]:
-            continue
+    for app in program_nodes(sys.argv[1]):
         text = focused_text(app)
         if text is not None:
             sys.stdout.write(text)

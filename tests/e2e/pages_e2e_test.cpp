@@ -52,14 +52,19 @@ protected:
 
     Desktop desktop;
     UserSession user{&desktop};
+    // Chooses Fast in the list and starts recording its hotkey.
+    void record_for_fast() const {
+        ASSERT_TRUE(driver.click("label", "Fast"));
+        ASSERT_TRUE(driver.wait_for("label", "Inactive"));  // the detail pane shows the chosen set
+        ASSERT_TRUE(driver.click("push button", "Record"));
+        ASSERT_TRUE(driver.wait_for("label", "Press key combination \u2026"));
+    }
+
     WindowDriver driver{desktop, user};
 };
 
 TEST_F(ProgramPageOnDesktop, ARecordedHotkeyIsSavedAndSwitchesAsAGlobalHotkey) {
-    ASSERT_TRUE(driver.click("label", "Fast"));
-    ASSERT_TRUE(driver.wait_for("label", "Inactive"));  // the detail pane shows the chosen set
-    ASSERT_TRUE(driver.click("push button", "Record"));
-    ASSERT_TRUE(driver.wait_for("label", "Press key combination \u2026"));
+    ASSERT_NO_FATAL_FAILURE(record_for_fast());
     ASSERT_TRUE(driver.key("ctrl+alt+7"));
     ASSERT_TRUE(wait_until([&] { return config_holds(user, "+Alt+7\""); })) << config_of(user);
     // The recording has ended and the caps show the keys.
@@ -85,6 +90,43 @@ TEST_F(ProgramPageOnDesktop, LeavingTheTabEndsARecording) {
     ASSERT_TRUE(driver.key("Escape"));
     EXPECT_TRUE(driver.wait_for("push button", "Record"));
     EXPECT_FALSE(config_holds(user, "hotkey"));
+}
+
+// Another program holds Ctrl+Alt+8 as its hotkey: the recording holds the keyboard, so the
+// combination still reaches it, and saving it is refused in a box that says why.
+TEST_F(ProgramPageOnDesktop, ACombinationAnotherProgramHoldsIsRecordedAndRefused) {
+    QProcess holder;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("DISPLAY", desktop.display());
+    holder.setProcessEnvironment(environment);
+    holder.start("/usr/bin/python3", {QString::fromUtf8(QUENDREL_HOLD_KEY), "8"});
+    ASSERT_TRUE(wait_until([&] { return holder.canReadLine(); })) << holder.readAllStandardError().toStdString();
+    ASSERT_EQ(holder.readLine().trimmed(), "holding");
+
+    ASSERT_NO_FATAL_FAILURE(record_for_fast());
+    ASSERT_TRUE(driver.key("ctrl+alt+8"));
+    ASSERT_TRUE(driver.wait_for("label", "Ctrl+Alt+8 is already in use by another program."));
+    ASSERT_TRUE(driver.click("push button", "OK"));
+    EXPECT_TRUE(driver.wait_for("push button", "Record"));
+    EXPECT_FALSE(config_holds(user, "hotkey")) << config_of(user);
+    holder.closeWriteChannel();
+    EXPECT_TRUE(holder.waitForFinished(10000));
+}
+
+// The set's version went missing: the set dialog still saves a new name, and the version stays.
+TEST_F(ProgramPageOnDesktop, ARenameIsSavedWhileTheSetsVersionIsMissing) {
+    std::filesystem::remove(user.file("fast.ini"));
+    ASSERT_TRUE(driver.click("label", "Fast"));
+    ASSERT_TRUE(driver.click("push button", "Edit"));
+    ASSERT_TRUE(driver.wait_for("label", "Edit config set"));
+    ASSERT_TRUE(driver.wait_for("label", "\u2192 fast.ini  (missing)"));
+    ASSERT_TRUE(driver.key("ctrl+a"));
+    ASSERT_TRUE(driver.type("Faster"));
+    ASSERT_TRUE(driver.click("push button", "Save"));
+    ASSERT_TRUE(wait_until([&] { return config_holds(user, "\"name\": \"Faster\""); })) << config_of(user);
+    EXPECT_TRUE(config_holds(user, "\"path\": \"" + user.file("fast.ini").string() + "\""));
+    EXPECT_TRUE(wait_until([&] { return !driver.find("label", "Edit config set"); }));
+    EXPECT_TRUE(driver.wait_for("label", "Missing"));  // the set version, as the mapping shows it
 }
 
 TEST_F(ProgramPageOnDesktop, OriginalsAddedThroughTheChoosersAreListedAndSavedAndOneIsRemoved) {

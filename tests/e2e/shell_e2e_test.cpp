@@ -62,6 +62,15 @@ bool live_file_is(const UserSession& user, const std::string& content) {
     return read_text(user.file("game.ini")) == content;
 }
 
+// The icon is embedded as a window of the program's class inside the tray host's panel.
+bool tray_host_holds_icon(const Desktop& desktop) {
+    const Finished panel = desktop.x_tool("xdotool", {"search", "--name", "^panel$"});
+    if (panel.exit_code != 0) return false;
+    const QString id = QString::fromStdString(panel.out).split('\n').first();
+    const Finished tree = desktop.x_tool("xwininfo", {"-tree", "-id", id});
+    return tree.out.find("(\"quendrel\" \"quendrel\")") != std::string::npos;
+}
+
 bool state_records_fast(const UserSession& user) {
     const std::string state = read_text(user.data_folder() / "state.json");
     return state.find("\"1\": 4") != std::string::npos;
@@ -81,14 +90,7 @@ protected:
         ASSERT_TRUE(wait_until([&] { return tray_host_holds_icon(); }));
     }
 
-    bool tray_host_holds_icon() const {
-        const Finished panel = desktop.x_tool("xdotool", {"search", "--name", "^panel$"});
-        if (panel.exit_code != 0) return false;
-        const QString id = QString::fromStdString(panel.out).split('\n').first();
-        // The icon is embedded as a window of the program's class inside the tray host's panel.
-        const Finished tree = desktop.x_tool("xwininfo", {"-tree", "-id", id});
-        return tree.out.find("(\"quendrel\" \"quendrel\")") != std::string::npos;
-    }
+    bool tray_host_holds_icon() const { return quendrel::testing::tray_host_holds_icon(desktop); }
 
     bool settings_window_visible() const {
         return desktop.x_tool("xdotool", {"search", "--onlyvisible", "--name", "^Quendrel$"}).exit_code == 0;
@@ -120,6 +122,21 @@ TEST_F(ShellOnDesktop, StartsIntoTheTrayWithMenuAndTooltip) {
     EXPECT_TRUE(user.tray_shows("[x] Default  <activate:1:3>"));
     EXPECT_TRUE(user.tray_shows("[ ] Fast\tCtrl+Alt+1  <activate:1:4>"));
     EXPECT_FALSE(settings_window_visible());  // with a program configured only the icon shows
+}
+
+// At login the panel and the autostart entries start together, and the panel may well come second.
+TEST(TrayStartBeforeThePanel, WaitsForTheTrayHostAndSitsInIt) {
+    Desktop desktop(false);
+    ASSERT_TRUE(desktop.ready()) << "Xvfb did not start";
+    UserSession user{&desktop};
+    write_game_config(user);
+    QProcess& tray = user.start_tray_instance();
+    // The panel comes 10 s later; the program must still be waiting for it then.
+    EXPECT_FALSE(tray.waitForFinished(10000)) << tray.readAllStandardError().toStdString();
+    ASSERT_TRUE(desktop.start_tray_host());
+    EXPECT_TRUE(wait_until([&] { return tray_host_holds_icon(desktop); }));
+    EXPECT_TRUE(user.tray_shows("Game: Default")) << read_text(user.tray_dump());
+    EXPECT_EQ(tray.state(), QProcess::Running);
 }
 
 TEST_F(ShellOnDesktop, HotkeySwitchesTheLiveFile) {
@@ -511,7 +528,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct NoDisplayCase {
     const char* name;
-    const char* display;  // nullptr: not set
+    const char* display;   // nullptr: not set
+    const char* platform;  // the toolkit's platform the user chose (QT_QPA_PLATFORM)
 };
 
 class WithoutADisplay : public ::testing::TestWithParam<NoDisplayCase> {
@@ -519,6 +537,7 @@ protected:
     void SetUp() override {
         ensure_core_application();
         if (GetParam().display) user.set_variable("DISPLAY", GetParam().display);
+        user.set_variable("QT_QPA_PLATFORM", GetParam().platform);
     }
     UserSession user{nullptr};
 };
@@ -543,16 +562,40 @@ TEST_P(WithoutADisplay, TheEditQuestionCountsAsCancelAndSaysHowToSwitchAnyway) {
     EXPECT_TRUE(live_file_is(user, "original\n"));
 }
 
+TEST_P(WithoutADisplay, AFailureGoesToStderrAndTheRunEnds) {
+    write_game_config(user);
+    const Finished run = user.run({"--activate", "Game", "Slow"}, std::chrono::seconds(20));
+    EXPECT_FALSE(run.timed_out) << "a box waits where nobody sees it";
+    EXPECT_EQ(run.exit_code, 1);
+    EXPECT_NE(run.err.find("Config set \u201cSlow\u201d not found in \u201cGame\u201d."), std::string::npos) << run.err;
+}
+
 TEST_P(WithoutADisplay, TheTrayStartFailsWithOneAndSaysWhy) {
     const Finished run = user.run({}, std::chrono::seconds(20));
     EXPECT_FALSE(run.timed_out);
     EXPECT_EQ(run.exit_code, 1);
-    EXPECT_NE(run.err.find("Event loop error: No display can be reached"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("Quendrel cannot start in the tray: no display can be reached"), std::string::npos) << run.err;
+}
+
+// What goes to stderr in place of a box names the box's level in the user's language too.
+TEST(WithoutADisplayInGerman, TheErrorNamesItsLevelInGerman) {
+    ensure_core_application();
+    UserSession user{nullptr};
+    user.set_variable("LANGUAGE", "de");
+    write_game_config(user);
+    const Finished run = user.run({"--activate", "Game", "Slow"}, std::chrono::seconds(20));
+    EXPECT_EQ(run.exit_code, 1);
+    EXPECT_NE(run.err.find("Quendrel (Fehler): Configset \u201eSlow\u201c in \u201eGame\u201c nicht gefunden."),
+              std::string::npos)
+        << run.err;
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, WithoutADisplay,
-                         // A display number no server uses: the variable is set, the server is gone.
-                         ::testing::Values(NoDisplayCase{"unset", nullptr}, NoDisplayCase{"stale", ":4711"}),
+                         // A display number no server uses: the variable is set, the server is gone. A
+                         // platform that draws nowhere visible is no display either: nobody could answer.
+                         ::testing::Values(NoDisplayCase{"unset", nullptr, "xcb"}, NoDisplayCase{"stale", ":4711", "xcb"},
+                                           NoDisplayCase{"offscreen", nullptr, "offscreen"},
+                                           NoDisplayCase{"minimal", nullptr, "minimal"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -53,6 +53,8 @@ std::optional<QString> WindowDriver::run_bus_script(const char* script, const QS
     QProcess helper;
     QProcessEnvironment environment = user_.environment();
     environment.insert("DBUS_SESSION_BUS_ADDRESS", bus_address_);
+    // The helpers share a module; its compiled form stays out of the source folder.
+    environment.insert("PYTHONDONTWRITEBYTECODE", "1");
     helper.setProcessEnvironment(environment);
     helper.start("/usr/bin/python3", QStringList{QString::fromUtf8(script)} + arguments);
     if (!helper.waitForFinished(15000)) {
@@ -71,6 +73,12 @@ std::optional<Control> WindowDriver::find(const QString& role, const QString& na
     if (fields.size() != 6) return std::nullopt;
     return Control{QRect(fields[0].toInt(), fields[1].toInt(), fields[2].toInt(), fields[3].toInt()),
                    fields[4] == "checked", fields[5] == "focused"};
+}
+
+std::optional<QStringList> WindowDriver::accessible_tree() const {
+    const auto tree = run_bus_script(QUENDREL_ACCESSIBLE_TREE, {"quendrel"});
+    if (!tree) return std::nullopt;
+    return tree->split('\n', Qt::SkipEmptyParts);
 }
 
 std::optional<QString> WindowDriver::focused_text() const {

@@ -43,6 +43,9 @@ public:
     // Closes the top-level window with that exact title as its close button in a window manager's
     // frame would; true once it is gone.
     bool close_window(const QString& title) const;
+    // The program's accessibility tree as an assistive technology reads it: one line per shown
+    // element, "<depth> <role>|<name>|<states>" (accessible_tree.py). Nothing while it cannot be read.
+    std::optional<QStringList> accessible_tree() const;
     // Waits until a top-level window with that exact title shows.
     bool wait_for_window(const QString& title) const;
     // Answers the file dialog with that title as a user does: types the path into it, types it again

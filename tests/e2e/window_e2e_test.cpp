@@ -11,7 +11,9 @@ namespace {
 
 class WindowOnDesktop : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override { start(); }
+
+    void start() {
         ASSERT_TRUE(desktop.ready()) << "Xvfb and trayer did not start";
         ASSERT_TRUE(driver.ready()) << "no session bus";
         // Without any program the window opens by itself, on the welcome panel.
@@ -82,6 +84,27 @@ TEST_F(WindowOnDesktop, AProgramAddedFromTheSidebarIsSavedAndSelected) {
     EXPECT_TRUE(wait_until([&] { return !driver.find("label", "New program").has_value(); }));
     // The program page shows the new program, which is the selected one.
     EXPECT_TRUE(driver.wait_for("label", "Editor").has_value());
+}
+
+// A desktop where nothing is set up to open a web page: the desktop's own opener finds no application,
+// no browser and no mailcap entry for it.
+class WindowWithoutABrowser : public WindowOnDesktop {
+protected:
+    void SetUp() override {
+        std::filesystem::create_directories(user.home() / "no-applications");
+        user.set_variable("XDG_DATA_DIRS", QString::fromStdString((user.home() / "no-applications").string()));
+        user.set_variable("BROWSER", "no-such-browser");
+        start();
+    }
+};
+
+TEST_F(WindowWithoutABrowser, HelpThatNothingOpensIsReportedInABox) {
+    ASSERT_TRUE(driver.click("push button", "Help"));
+    const QString help = QString::fromStdString((user.data_folder() / "Help.html").string());
+    ASSERT_TRUE(driver.wait_for("label", "Could not open " + help + ": no application of the desktop opened it."));
+    ASSERT_TRUE(driver.click("push button", "OK"));
+    EXPECT_TRUE(wait_until([&] { return !driver.find("push button", "OK"); }));
+    EXPECT_EQ(read_text(user.data_folder() / "Help.html").substr(0, 15), "<!DOCTYPE html>");
 }
 
 }  // namespace

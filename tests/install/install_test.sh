@@ -25,7 +25,7 @@ code=0
 env -u DISPLAY -u WAYLAND_DISPLAY HOME="$prefix" XDG_CONFIG_HOME="$prefix/config" XDG_RUNTIME_DIR="$prefix/run" \
   "$program" 2>"$prefix/tray.txt" || code=$?
 [ "$code" -eq 1 ] || fail "the installed tray start exited with $code: $(cat "$prefix/tray.txt")"
-grep -q 'No display can be reached' "$prefix/tray.txt" || fail "the display library was not loaded: $(cat "$prefix/tray.txt")"
+grep -q 'cannot start in the tray: no display can be reached' "$prefix/tray.txt" || fail "the display library was not loaded: $(cat "$prefix/tray.txt")"
 
 entry="$prefix/share/applications/quendrel.desktop"
 [ -f "$entry" ] || fail "no desktop entry at $entry"

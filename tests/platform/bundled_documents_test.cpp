@@ -2,14 +2,15 @@
 
 #include <gtest/gtest.h>
 #include <QImage>
+#include <QTest>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "core_application.h"
 #include "fake_programs.h"
 #include "base/language_flag.h"
 #include "platform/desktop_open.h"
 #include "platform/executable.h"
-#include "platform/scripted_message_boxes.h"
 
 namespace quendrel {
 namespace {
@@ -29,36 +30,43 @@ protected:
 
     std::vector<Call> opened(std::size_t count = 1) { return fakes.calls("xdg-open", count); }
 
+    // Collects what the documents report instead of showing it.
+    void open(const std::string& name, bool prefer_beside_exe, const std::filesystem::path& folder) {
+        open_bundled_document(name, content, prefer_beside_exe, folder,
+                              [this](const std::string& text) { reports.push_back(text); });
+    }
+
     static ino_t inode(const std::filesystem::path& path) {
         struct stat info {};
         ::lstat(path.c_str(), &info);
         return info.st_ino;
     }
 
+    std::vector<std::string> reports;  // outlives the application, which ends what still runs
+    testing::CoreApplication app;       // the opener's end is watched in its event loop
     testing::FakePrograms fakes;
     TempFolder data;
-    ScopedScriptedBoxes boxes;
     const std::string content = "<html>help</html>\n";
 };
 
 TEST_F(BundledDocumentsTest, AMissingDocumentIsWrittenAndOpened) {
-    open_bundled_document("Help.html", content, false, data / "Quendrel", {});
+    open("Help.html", false, data / "Quendrel");
     EXPECT_EQ(read_text(data / "Quendrel" / "Help.html"), content);
     EXPECT_EQ(opened(), std::vector<Call>{Call{(data / "Quendrel" / "Help.html").string()}});
-    EXPECT_TRUE(boxes.boxes.shown.empty());
+    EXPECT_TRUE(reports.empty());
 }
 
 TEST_F(BundledDocumentsTest, AnUnchangedDocumentIsOpenedWithoutWriting) {
     write_text(data / "Help.html", content);
     ino_t before = inode(data / "Help.html");
-    open_bundled_document("Help.html", content, false, data.path(), {});
+    open("Help.html", false, data.path());
     EXPECT_EQ(inode(data / "Help.html"), before);
     EXPECT_EQ(opened(), std::vector<Call>{Call{(data / "Help.html").string()}});
 }
 
 TEST_F(BundledDocumentsTest, AnEditedDocumentIsReplacedByTheBuiltInOne) {
     write_text(data / "Help.html", "edited by the user");
-    open_bundled_document("Help.html", content, false, data.path(), {});
+    open("Help.html", false, data.path());
     EXPECT_EQ(read_text(data / "Help.html"), content);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(data.path()), {}), 1);  // no temporary file left
 }
@@ -67,7 +75,7 @@ TEST_F(BundledDocumentsTest, ALinkInPlaceOfTheDocumentIsReplacedNotFollowed) {
     TempFolder elsewhere;
     write_text(elsewhere / "victim", "keep");
     std::filesystem::create_symlink(elsewhere / "victim", data / "LICENSE.txt");
-    open_bundled_document("LICENSE.txt", content, false, data.path(), {});
+    open("LICENSE.txt", false, data.path());
     EXPECT_EQ(read_text(elsewhere / "victim"), "keep");
     EXPECT_FALSE(std::filesystem::is_symlink(data / "LICENSE.txt"));
     EXPECT_EQ(read_text(data / "LICENSE.txt"), content);
@@ -77,10 +85,10 @@ TEST_F(BundledDocumentsTest, AFileBesideTheProgramIsPreferredOnlyWhenAskedFor) {
     std::string name = "beside-" + std::to_string(::getpid()) + ".txt";
     std::filesystem::path beside = executable_path()->parent_path() / name;
     write_text(beside, "beside the program");
-    open_bundled_document(name, content, true, data.path(), {});
+    open(name, true, data.path());
     EXPECT_EQ(opened(), std::vector<Call>{Call{beside.string()}});
     EXPECT_FALSE(std::filesystem::exists(data / name));
-    open_bundled_document(name, content, false, data.path(), {});
+    open(name, false, data.path());
     EXPECT_EQ(opened(2).back(), Call{(data / name).string()});
     std::filesystem::remove(beside);
 }
@@ -89,15 +97,21 @@ TEST_F(BundledDocumentsTest, AFailedWriteShowsTheErrorAndOpensNothing) {
     write_text(data / "not-a-folder", "x");
     for (bool english : {true, false}) {
         set_ui_language_english(english);
-        open_bundled_document("Hilfe.html", content, false, data / "not-a-folder", {});
+        open("Hilfe.html", false, data / "not-a-folder");
     }
-    ASSERT_EQ(boxes.boxes.shown.size(), 2u);
     std::string path = (data / "not-a-folder" / "Hilfe.html").string();
-    EXPECT_EQ(boxes.boxes.shown[0].text, "Could not write Hilfe.html to " + path + ".");
-    EXPECT_EQ(boxes.boxes.shown[1].text, "Hilfe.html konnte nicht nach " + path + " geschrieben werden.");
-    EXPECT_EQ(boxes.boxes.shown[0].level, BoxLevel::Error);
-    open_path(data / "marker");  // proves the opener works, and that it was not called before
+    EXPECT_EQ(reports, (std::vector<std::string>{"Could not write Hilfe.html to " + path + ".",
+                                                 "Hilfe.html konnte nicht nach " + path + " geschrieben werden."}));
+    open_path(data / "marker", [] {});  // proves the opener works, and that it was not called before
     EXPECT_EQ(opened(), std::vector<Call>{Call{(data / "marker").string()}});
+}
+
+TEST_F(BundledDocumentsTest, ADocumentNothingOpensIsReported) {
+    fakes.add("xdg-open", "exit 3");  // xdg-open's answer when no application is set up for the file
+    open("Help.html", false, data.path());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !reports.empty(); }, 20000));
+    EXPECT_EQ(reports, std::vector<std::string>{"Could not open " + (data / "Help.html").string() +
+                                                ": no application of the desktop opened it."});
 }
 
 TEST(BuiltInDocuments, AllFourAreBuiltInAndTheHelpPageFollowsTheLanguage) {

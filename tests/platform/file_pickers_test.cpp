@@ -5,10 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QLabel>
+#include <QPushButton>
 #include <QTimer>
 #include <functional>
 
+#include "base/language_flag.h"
+#include "platform/qt_translations.h"
 #include "support/temp_folder.h"
 
 namespace quendrel {
@@ -81,6 +86,33 @@ TEST_F(RealPickersTest, FoldersAndSeveralFilesHaveTheirOwnModes) {
     when_shown([](QFileDialog& dialog) { dialog.reject(); });
     EXPECT_TRUE(pick_files(BoxParent(), "Choose original file").empty());
     EXPECT_EQ(mode, QFileDialog::ExistingFiles);
+}
+
+// Every text the chooser shows on its labels and buttons, without mnemonic marks.
+QStringList texts_of(const QFileDialog& dialog) {
+    QStringList texts;
+    for (const QLabel* label : dialog.findChildren<QLabel*>()) texts.append(label->text().remove('&'));
+    for (const QPushButton* button : dialog.findChildren<QPushButton*>()) texts.append(button->text().remove('&'));
+    return texts;
+}
+
+// Qt's own texts come from Qt's installed translations and follow the language from one chooser to the
+// next.
+TEST_F(RealPickersTest, TheChoosersTextsFollowTheLanguage) {
+    const QtTranslations translations;
+    for (bool english : {false, true, false}) {
+        set_ui_language_english(english);
+        QStringList texts;
+        when_shown([&](QFileDialog& dialog) {
+            texts = texts_of(dialog);
+            dialog.reject();
+        });
+        pick_files(BoxParent(), "Choose original file");
+        EXPECT_EQ(texts.contains("Abbrechen"), !english) << texts.join(", ").toStdString();
+        EXPECT_EQ(texts.contains("Dateiname:"), !english) << texts.join(", ").toStdString();
+        EXPECT_EQ(texts.contains("Cancel"), english) << texts.join(", ").toStdString();
+    }
+    set_ui_language_english(true);
 }
 
 }  // namespace

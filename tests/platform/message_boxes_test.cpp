@@ -10,6 +10,7 @@
 #include <QWindow>
 #include <functional>
 
+#include "base/language_flag.h"
 #include "platform/scripted_message_boxes.h"
 
 namespace quendrel {
@@ -102,6 +103,27 @@ TEST_F(RealBoxesTest, EachLevelShowsItsIcon) {
     when_shown([](QMessageBox& b) { click(b, QMessageBox::Yes); });
     EXPECT_TRUE(ask_yes_no({}, "sure?"));
     EXPECT_EQ(icon, QMessageBox::Warning);
+}
+
+// Without Qt's translations installed, the buttons still read German in German; and a name in the
+// text is never taken for markup.
+TEST_F(RealBoxesTest, TheButtonsSpeakTheProgramsLanguageAndTheTextIsPlain) {
+    for (bool english : {false, true}) {
+        set_ui_language_english(english);
+        QStringList buttons;
+        Qt::TextFormat format = Qt::AutoText;
+        when_shown([&](QMessageBox& box) {
+            for (QAbstractButton* button : box.buttons()) buttons.append(button->text().remove('&'));
+            format = box.textFormat();
+            box.close();
+        });
+        ask_yes_no_cancel({}, "Delete program “A <b>x</b>”?");
+        buttons.sort();
+        EXPECT_EQ(buttons, english ? QStringList({"Cancel", "No", "Yes"}) : QStringList({"Abbrechen", "Ja", "Nein"}));
+        EXPECT_EQ(format, Qt::PlainText);
+        EXPECT_EQ(text.toStdString(), "Delete program “A <b>x</b>”?");
+    }
+    set_ui_language_english(true);
 }
 
 TEST_F(RealBoxesTest, ABoxWithAWindowParentBelongsToThatWindow) {

@@ -4,10 +4,12 @@
 #include <sys/stat.h>
 
 #include <QCoreApplication>
+#include <QProcess>
 #include <algorithm>
 #include <QTest>
 
 #include "child_process.h"
+#include "core_application.h"
 #include "fake_programs.h"
 #include "base/language_flag.h"
 #include "platform/desktop_open.h"
@@ -58,32 +60,76 @@ protected:
         ::setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent", 1);  // no file manager to ask
         fakes.add("xdg-open");
     }
+
+    // Notes what was not opened.
+    NotOpened noted(const std::string& what) {
+        return [this, what] { not_opened.push_back(what); };
+    }
+    // Every opener started so far has ended.
+    static bool openers_done() { return QCoreApplication::instance()->findChildren<QProcess*>().isEmpty(); }
+
+    std::vector<std::string> not_opened;  // outlives the application, which ends what still runs
+    testing::CoreApplication app;         // the openers' ends are watched in its event loop
     FakePrograms fakes;
 };
 
 TEST_F(DesktopOpenTest, PathsAndAddressesReachTheOpenerAsOneArgumentEach) {
     TempFolder folder;
     std::filesystem::path awkward = folder / "a b; $(touch pwned) \"c\".txt";
-    open_path(awkward);
-    open_web_address("https://example.org/a b?x=1");
+    open_path(awkward, noted("path"));
+    open_web_address("https://example.org/a b?x=1", noted("address"));
     std::vector<Call> calls = fakes.calls("xdg-open", 2);
     std::sort(calls.begin(), calls.end());  // the two openers run side by side
     EXPECT_EQ(calls, (std::vector<Call>{Call{awkward.string()}, Call{"https://example.org/a%20b?x=1"}}));
     EXPECT_FALSE(std::filesystem::exists("pwned"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return openers_done(); }, 20000));
+    EXPECT_TRUE(not_opened.empty());
+}
+
+// xdg-open ends with 3 when no application is set up for the argument, and with 4 when the one set up
+// failed (as GNOME's opener answers for both).
+TEST_F(DesktopOpenTest, WhatTheOpenerDoesNotOpenIsReportedOnce) {
+    fakes.add("xdg-open", "case \"$1\" in *none*) exit 3 ;; *failing*) exit 4 ;; esac");
+    TempFolder folder;
+    open_path(folder / "opened.txt", noted("opened"));
+    open_path(folder / "none.txt", noted("none"));
+    show_in_file_manager(folder / "failing.txt", false, noted("failing"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return openers_done(); }, 20000));
+    std::sort(not_opened.begin(), not_opened.end());
+    EXPECT_EQ(not_opened, (std::vector<std::string>{"failing", "none"}));
+}
+
+TEST_F(DesktopOpenTest, AnOpenerThatCannotStartIsReported) {
+    ::setenv("PATH", "/nonexistent", 1);  // FakePrograms puts the old PATH back
+    open_web_address("https://example.org/", noted("address"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !not_opened.empty(); }, 20000));
+    EXPECT_EQ(not_opened, std::vector<std::string>{"address"});
+}
+
+TEST(DesktopOpenTexts, SayWhatWasNotOpenedAndWhy) {
+    set_ui_language_english(true);
+    EXPECT_EQ(not_opened_text("/a/b.ini"), "Could not open /a/b.ini: no application of the desktop opened it.");
+    EXPECT_EQ(not_opened_text("/a/b.ini", true), "Could not show /a/b.ini in the file manager: no file manager showed it.");
+    EXPECT_EQ(not_opened_text("/a/b.ini", false, true), "Could not open /a/b.ini: it does not exist.");
+    set_ui_language_english(false);
+    EXPECT_EQ(not_opened_text("/a/b.ini"), "/a/b.ini konnte nicht geöffnet werden: Kein Programm des Desktops hat es geöffnet.");
+    EXPECT_EQ(not_opened_text("/a/b.ini", true, true),
+              "/a/b.ini konnte nicht im Dateimanager angezeigt werden: Es ist nicht vorhanden.");
+    set_ui_language_english(true);
 }
 
 TEST_F(DesktopOpenTest, OnlyHttpsAddressesAreOpened) {
     for (const char* address : {"http://example.org", "file:///etc/passwd", "javascript:alert(1)", "https://", "-h"})
-        open_web_address(address);
-    open_web_address("https://example.org/");  // the marker that everything before has been handled
+        open_web_address(address, noted(address));
+    open_web_address("https://example.org/", noted("marker"));  // everything before has been handled
     std::vector<Call> calls = fakes.calls("xdg-open", 1);
     EXPECT_EQ(calls, std::vector<Call>{Call{"https://example.org/"}});
 }
 
 TEST_F(DesktopOpenTest, RevealingWithoutAFileManagerServiceOpensTheFolder) {
     TempFolder folder;
-    show_in_file_manager(folder / "config.ini", true);
-    show_in_file_manager(folder / "config.ini", false);
+    show_in_file_manager(folder / "config.ini", true, noted("revealed"));
+    show_in_file_manager(folder / "config.ini", false, noted("opened"));
     std::vector<Call> calls = fakes.calls("xdg-open", 2);
     std::sort(calls.begin(), calls.end());
     EXPECT_EQ(calls, (std::vector<Call>{Call{folder.path().string()}, Call{(folder / "config.ini").string()}}));
@@ -97,9 +143,9 @@ TEST_F(DesktopOpenTest, RevealingAsksTheFileManagerOverDBusWhenOneRuns) {
     ChildProcess file_manager({session_probe, "file-manager"});
     ASSERT_EQ(file_manager.read_line(), "ready");
     TempFolder folder;
-    show_in_file_manager(folder / "a b.ini", true);
+    show_in_file_manager(folder / "a b.ini", true, noted("revealed"));
     EXPECT_EQ(file_manager.read_line(), "file://" + folder.path().string() + "/a%20b.ini");
-    open_path(folder / "marker");  // the opener was not used for the reveal
+    open_path(folder / "marker", noted("marker"));  // the opener was not used for the reveal
     EXPECT_EQ(fakes.calls("xdg-open"), std::vector<Call>{Call{(folder / "marker").string()}});
 }
 

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLabel>
 #include <QMenu>
 #include <QSystemTrayIcon>
 #include <QTest>
+#include <QTextDocument>
 
 #include "base/language_flag.h"
 #include "platform/program_icon.h"
@@ -148,6 +150,32 @@ TEST_F(TrayIconTest, ANewMenuReplacesTheOldOne) {
     ASSERT_EQ(menu->actions().size(), 1);
     EXPECT_EQ(menu->actions()[0]->data().toString(), "help");
     menu->close();
+}
+
+// The tooltip names programs and sets as the user typed them, even where they look like markup. The
+// tray shows it in a label that takes it for rich text when it looks like some.
+TEST_F(TrayIconTest, TheTooltipShowsNamesAsTyped) {
+    const std::string tooltip = "Quendrel\nA <b>x</b> &amp; 1: <i>Fast</i>";
+    auto tray = TrayIcon::create(program_icon(), tooltip, sample_menu, [](const std::string&) {}, [](TrayIconEvent) {});
+    ASSERT_TRUE(tray.ok()) << tray.error();
+    wait_until_docked();
+    const auto shown_tip = [] {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* tip = qobject_cast<QLabel*>(widget); tip != nullptr && tip->isVisible()) return tip;
+        return static_cast<QLabel*>(nullptr);
+    };
+    // Hovering shows it, as it does for a user.
+    for (QPoint wiggle : {QPoint(-1, 0), QPoint(0, 0)}) {
+        ASSERT_EQ(session->run({"xdotool", "mousemove", std::to_string(icon_centre().x() + wiggle.x()),
+                                std::to_string(icon_centre().y())}),
+                  0);
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown_tip() != nullptr; }, 20000)) << "no tooltip showed";
+    QLabel* tip = shown_tip();
+    QTextDocument shown;
+    if (tip->textFormat() == Qt::PlainText || !Qt::mightBeRichText(tip->text())) shown.setPlainText(tip->text());
+    else shown.setHtml(tip->text());
+    EXPECT_EQ(shown.toPlainText().toStdString(), tooltip);
 }
 
 TEST_F(TrayIconTest, ADoubleClickAsksForTheWindowAndASingleClickDoesNot) {

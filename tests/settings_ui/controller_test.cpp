@@ -122,7 +122,7 @@ TEST_F(ControllerTest, MissingFilesShowAsMissing) {
 
 TEST_F(ControllerTest, HotkeyConflictsShowInTheSummaryTheRowAndTheEditor) {
     refresh_after([](AppState& app) {
-        app.hotkey_conflicts = {{3, "Ctrl+K is already in use by another program."}};
+        app.hotkey_conflicts = {{3, {HotkeyConflict::Reason::HeldByAnotherProgram, "Strg+K"}}};
         app.selected_set = 3;
     });
     EXPECT_EQ(window().hotkey_status_text(), "1 hotkey in use (Night)");
@@ -132,6 +132,19 @@ TEST_F(ControllerTest, HotkeyConflictsShowInTheSummaryTheRowAndTheEditor) {
     EXPECT_TRUE(field(*window().config_sets(), 1, "hotkey_in_use").toBool());
     refresh_after([](AppState& app) { app.selected_set = 4; });
     EXPECT_EQ(window().hotkey_message(), "");
+}
+
+// A recording registers nothing while it runs; a language chosen meanwhile still rewords the warning.
+TEST_F(ControllerTest, TheHotkeyWarningFollowsALanguageChosenDuringARecording) {
+    fake_hotkeys->taken.insert(hotkey_id("Strg+K"));
+    refresh_after([](AppState& app) {
+        app.hotkey_conflicts = register_hotkeys(app.hotkey_registration, app.programs);
+        app.selected_set = 3;
+        app.hotkey_capture = SetRef{1, 3};
+    });
+    ASSERT_EQ(window().hotkey_message(), "Ctrl+K is already in use by another program.");
+    language_selected(1, BoxParent());
+    EXPECT_EQ(window().hotkey_message(), "Strg+K ist bereits durch ein anderes Programm belegt.");
 }
 
 TEST_F(ControllerTest, TheStatusAndTheLanguageReachTheWindow) {

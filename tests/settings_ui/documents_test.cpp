@@ -51,6 +51,20 @@ TEST_F(DocumentsTest, LicencesAreOpened) {
     EXPECT_NE(opened(2).find("THIRD-PARTY-LICENSES.txt"), std::string::npos);
 }
 
+// No application is set up for the help page or the link: the opener says so (xdg-open's 3), and a
+// box tells the user.
+TEST_F(DocumentsTest, WhatNothingOpensIsReportedInABoxOverTheWindow) {
+    write_text(folder / "bin/xdg-open", "#!/bin/sh\nexit 3\n");
+    emit host->window().open_help();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return boxes.boxes.shown.size() == 1; }, 20000));
+    emit host->window().open_url("https://example.org/quendrel");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return boxes.boxes.shown.size() == 2; }, 20000));
+    EXPECT_EQ(boxes.boxes.shown[0].text, "Could not open " + (folder / "config/Quendrel/Help.html").string() +
+                                             ": no application of the desktop opened it.");
+    EXPECT_EQ(boxes.boxes.shown[1].text, "Could not open https://example.org/quendrel: no application of the desktop opened it.");
+    EXPECT_EQ(boxes.boxes.shown[0].level, BoxLevel::Error);
+}
+
 TEST_F(DocumentsTest, OnlyHttpsLinksReachTheOpener) {
     emit host->window().open_url("http://example.org/");
     emit host->window().open_url("HTTPS://example.org/");

@@ -117,6 +117,8 @@ protected:
 
 TEST_F(OpeningMappings, EachSideOpensItsOwnPathAndAMissingVersionIsReported) {
     emit window().open_mapped_original(0);
+    run_posted_work();
+    EXPECT_EQ(opener.opened(1), (folder / "live/a.conf").string() + "\n");
     emit window().open_set_version(0);
     emit window().open_set_version(1);  // the set keeps this original: nothing to open
     run_posted_work();
@@ -125,9 +127,8 @@ TEST_F(OpeningMappings, EachSideOpensItsOwnPathAndAMissingVersionIsReported) {
     fs::remove(folder / "night/a.conf");
     emit window().show_set_version_in_explorer(0);
     run_posted_work();
-    EXPECT_EQ(window().status_text().toStdString(),
-              "Could not show " + (folder / "night/a.conf").string() + " in the file manager.");
-    EXPECT_FALSE(window().status_ok());
+    ASSERT_EQ(shown().size(), 1u);
+    EXPECT_EQ(shown()[0].text, "Could not show " + (folder / "night/a.conf").string() + " in the file manager: it does not exist.");
 }
 
 }  // namespace

@@ -204,27 +204,28 @@ protected:
     testing::RecordingOpener opener{folder.path()};
 };
 
-TEST_F(OpeningOriginals, AnOriginalIsOpenedAndAMissingOneIsReported) {
+TEST_F(OpeningOriginals, AnOriginalIsOpenedAndAMissingOneIsReportedInABox) {
     emit window().open_original_file(0);
     run_posted_work();
     EXPECT_EQ(opener.opened(1), (folder / "live/a.conf").string() + "\n");
-    EXPECT_TRUE(status_ok());
     fs::remove(folder / "live/b.conf");
     emit window().open_original_file(1);
-    run_posted_work();
-    EXPECT_EQ(window().status_text().toStdString(), "Could not open " + (folder / "live/b.conf").string() + ".");
-    EXPECT_FALSE(window().status_ok());
     emit window().show_original_in_explorer(1);
     run_posted_work();
-    EXPECT_EQ(window().status_text().toStdString(),
-              "Could not show " + (folder / "live/b.conf").string() + " in the file manager.");
+    const std::string missing = (folder / "live/b.conf").string();
+    ASSERT_EQ(shown().size(), 2u);
+    EXPECT_EQ(shown()[0].text, "Could not open " + missing + ": it does not exist.");
+    EXPECT_EQ(shown()[1].text, "Could not show " + missing + " in the file manager: it does not exist.");
+    EXPECT_EQ(shown()[0].level, BoxLevel::Error);
+    EXPECT_TRUE(status_ok());
 }
 
-TEST_F(OpeningOriginals, AnOpenerThatCannotStartIsReported) {
+TEST_F(OpeningOriginals, AnOpenerThatCannotStartIsReportedInABox) {
     ::setenv("PATH", (folder / "nowhere").c_str(), 1);
     emit window().open_original_file(0);
-    run_posted_work();
-    EXPECT_EQ(window().status_text().toStdString(), "Could not open " + (folder / "live/a.conf").string() + ".");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !shown().empty(); }, 20000));
+    EXPECT_EQ(shown()[0].text,
+              "Could not open " + (folder / "live/a.conf").string() + ": no application of the desktop opened it.");
 }
 
 TEST_F(OpeningOriginals, RowsOutOfRangeOpenNothing) {

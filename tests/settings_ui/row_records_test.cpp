@@ -106,9 +106,9 @@ INSTANTIATE_TEST_SUITE_P(
         HotkeySummaryCase{"unavailable", false, {}, "Global hotkeys unavailable", "Globale Hotkeys nicht verfügbar",
                           false},
         HotkeySummaryCase{"available", true, {}, "Tray and hotkeys available", "Tray und Hotkeys verfügbar", true},
-        HotkeySummaryCase{"one_in_use", true, {{6, "x"}}, "1 hotkey in use (Day)", "1 Hotkey belegt (Day)", false},
-        HotkeySummaryCase{"one_of_an_unknown_set", true, {{99, "x"}}, "1 hotkey in use", "1 Hotkey belegt", false},
-        HotkeySummaryCase{"two_in_use", true, {{3, "x"}, {6, "y"}}, "2 hotkeys in use", "2 Hotkeys belegt", false}),
+        HotkeySummaryCase{"one_in_use", true, {{6, {}}}, "1 hotkey in use (Day)", "1 Hotkey belegt (Day)", false},
+        HotkeySummaryCase{"one_of_an_unknown_set", true, {{99, {}}}, "1 hotkey in use", "1 Hotkey belegt", false},
+        HotkeySummaryCase{"two_in_use", true, {{3, {}}, {6, {}}}, "2 hotkeys in use", "2 Hotkeys belegt", false}),
     testing::case_name);
 
 TEST_F(RowRecordsTest, DefaultSetRowsUseTheOriginals) {
@@ -150,7 +150,7 @@ TEST_F(RowRecordsTest, SetRowsMarkTheActiveSetAndHotkeysInUse) {
     const Program p = sample();
     State state;
     state.active[1] = 3;
-    const std::vector<SetRow> rows = set_rows(p, state, {{3, "taken"}});
+    const std::vector<SetRow> rows = set_rows(p, state, {{3, {}}});
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows[0], (SetRow{"", "Default", false, false}));
     EXPECT_EQ(rows[1], (SetRow{"Ctrl+Shift+K (in use)", "Night", true, true}));

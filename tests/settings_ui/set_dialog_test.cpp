@@ -1,6 +1,7 @@
 // Saving the edit-set dialog and its row actions, against real files.
 
 #include <cerrno>
+#include <functional>
 
 #include "platform/fake/faulty_file_ops.h"
 #include "settings_ui/command_fixture.h"
@@ -199,15 +200,52 @@ TEST_F(SetDialog, AFailureAtAnyStepOfSavingTheLiveSetKeepsEverythingOrCompletesI
         });
 }
 
-TEST_F(SetDialog, AVersionThatVanishedSinceItWasChosenIsRefusedOnSaving) {
+struct ChangedVersionCase {
+    const char* name;
+    std::function<void(const fs::path&)> change;  // what happens to the chosen version before saving
+    bool saved;
+};
+
+class AChosenVersionChangedOnDisk : public SetDialog, public ::testing::WithParamInterface<ChangedVersionCase> {};
+
+// A version that is gone is shown missing and saved as it is; one that became something else is refused.
+TEST_P(AChosenVersionChangedOnDisk, IsSavedOnlyWhileItIsNotSomethingElse) {
     edit(4);
     choose(0, folder / "day/a.conf");
-    fs::remove(folder / "day/a.conf");
-    save("Day");
+    GetParam().change(folder / "day/a.conf");
+    save("Day renamed");
+    if (GetParam().saved) {
+        EXPECT_TRUE(shown().empty());
+        EXPECT_FALSE(window().set_dialog_open());
+        EXPECT_EQ(sets()[2], (ConfigSet{4, "Day renamed", std::nullopt, {{10, (folder / "day/a.conf").string()}}}));
+        EXPECT_TRUE(field(*window().mapping_rows(), 0, "set_file_missing").toBool());
+        return;
+    }
     ASSERT_EQ(shown().size(), 1u);
     EXPECT_EQ(shown()[0].text, (folder / "day/a.conf").string() + " is not an existing file.");
     EXPECT_TRUE(window().set_dialog_open());
-    EXPECT_TRUE(sets()[2].files.empty());
+    EXPECT_EQ(sets()[2], (ConfigSet{4, "Day", std::nullopt, {}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AChosenVersionChangedOnDisk,
+    ::testing::Values(ChangedVersionCase{"removed", [](const fs::path& version) { fs::remove(version); }, true},
+                      ChangedVersionCase{"replaced_by_a_folder",
+                                         [](const fs::path& version) {
+                                             fs::remove(version);
+                                             fs::create_directory(version);
+                                         },
+                                         false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SetDialog, ARenameKeepsAStoredVersionThatIsMissing) {
+    fs::remove(folder / "night/a.conf");
+    edit(3);
+    ASSERT_TRUE(field(*window().set_dialog_rows(), 0, "set_file_missing").toBool());
+    save("Night renamed");
+    EXPECT_TRUE(shown().empty());
+    EXPECT_FALSE(window().set_dialog_open());
+    EXPECT_EQ(sets()[1], (ConfigSet{3, "Night renamed", "Strg+K", {{10, (folder / "night/a.conf").string()}}}));
 }
 
 TEST_F(SetDialog, AFailedReapplyCopiesLiveEditsBackBeforeTheOriginalsReturn) {

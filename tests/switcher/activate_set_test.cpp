@@ -89,8 +89,8 @@ TEST_F(ActivateSet, TheOriginalSurvivesALostStateWhileASetIsLive) {
     }
     EXPECT_EQ(holding_original, std::vector<std::string>{"game/.quendrel/settings.ini.bakbv"});
     EXPECT_EQ(outcome.value().notes,
-              std::vector<std::string>{live.string() + " held a config set's version, not the original; the backup "
-                                                       "of the original stays as it is."});
+              std::vector<std::string>{live.string() + " held a config set's version, not the original; what is "
+                                                       "kept of the original stays as it is."});
     EXPECT_EQ(read_text(dir / "sets" / "work.ini"), "work");
 
     // Going back to the Default set brings back the user's original.

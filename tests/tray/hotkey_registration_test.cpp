@@ -55,7 +55,8 @@ TEST_F(HotkeyRegistrationTest, EarlierSetKeepsACombinationSpeltTwice) {
         make_program(1, "A", {make_set(2, "Default"), make_set(3, "One", "Strg+K")}),
         make_program(4, "B", {make_set(5, "Default", "ctrl+k"), make_set(6, "Two", "Alt+1")})};
     const HotkeyConflicts conflicts = register_hotkeys(registration, programs);
-    EXPECT_EQ(conflicts, (HotkeyConflicts{{5, "Ctrl+k is already assigned to another config set."}}));
+    EXPECT_EQ(conflicts, (HotkeyConflicts{{5, {HotkeyConflict::Reason::AssignedElsewhere, "ctrl+k"}}}));
+    EXPECT_EQ(conflict_text(conflicts.at(5)), "Ctrl+k is already assigned to another config set.");
     EXPECT_EQ(fake->grabbed, (std::set<std::uint32_t>{id_of("Strg+K"), id_of("Alt+1")}));
     EXPECT_EQ(registration.owners.at(id_of("Strg+K")), (SetRef{1, 3}));
     EXPECT_EQ(registration.owners.at(id_of("Alt+1")), (SetRef{4, 6}));
@@ -66,8 +67,9 @@ TEST_F(HotkeyRegistrationTest, UnparsableTextGetsItsParseErrorAndTheNextSetGoesO
     const std::vector<Program> programs = {
         make_program(1, "A", {make_set(2, "Default", "Strg+Esc"), make_set(3, "One", "Strg+1")})};
     const HotkeyConflicts conflicts = register_hotkeys(registration, programs);
-    EXPECT_EQ(conflicts, (HotkeyConflicts{{2, parse_hotkey("Strg+Esc").error()}}));
-    EXPECT_NE(conflicts.at(2).find("Esc"), std::string::npos);
+    EXPECT_EQ(conflicts, (HotkeyConflicts{{2, {HotkeyConflict::Reason::Unreadable, "Strg+Esc"}}}));
+    EXPECT_EQ(conflict_text(conflicts.at(2)), parse_hotkey("Strg+Esc").error());
+    EXPECT_NE(conflict_text(conflicts.at(2)).find("Esc"), std::string::npos);
     EXPECT_EQ(fake->grabbed, (std::set<std::uint32_t>{id_of("Strg+1")}));
 }
 
@@ -75,11 +77,14 @@ TEST_F(HotkeyRegistrationTest, CombinationHeldElsewhereFailsForEverySetNamingIt)
     fake->taken.insert(id_of("Alt+F5"));
     const std::vector<Program> programs = {
         make_program(1, "A", {make_set(2, "Default", "Alt+F5"), make_set(3, "One", "alt+f5")})};
-    set_ui_language_english(false);
     const HotkeyConflicts conflicts = register_hotkeys(registration, programs);
-    EXPECT_EQ(conflicts, (HotkeyConflicts{{2, "Alt+F5 ist bereits durch ein anderes Programm belegt."},
-                                          {3, "Alt+f5 ist bereits durch ein anderes Programm belegt."}}));
+    EXPECT_EQ(conflicts, (HotkeyConflicts{{2, {HotkeyConflict::Reason::HeldByAnotherProgram, "Alt+F5"}},
+                                          {3, {HotkeyConflict::Reason::HeldByAnotherProgram, "alt+f5"}}}));
     EXPECT_TRUE(registration.owners.empty());
+    // Worded in the language of the moment it is shown, not of the moment it was registered.
+    set_ui_language_english(false);
+    EXPECT_EQ(conflict_text(conflicts.at(2)), "Alt+F5 ist bereits durch ein anderes Programm belegt.");
+    EXPECT_EQ(conflict_text(conflicts.at(3)), "Alt+f5 ist bereits durch ein anderes Programm belegt.");
 }
 
 TEST_F(HotkeyRegistrationTest, RegisteringAgainGivesTheSameResult) {

@@ -90,7 +90,7 @@ TEST_P(SetLabel, ShowsHotkeyAndConflict) {
     set_ui_language_english(c.english);
     const std::vector<Program> programs = {make_program(1, "P", {make_set(2, "Default"), make_set(3, "S", c.hotkey)})};
     HotkeyConflicts conflicts;
-    if (c.conflict) conflicts[3] = "taken";
+    if (c.conflict) conflicts[3] = {HotkeyConflict::Reason::HeldByAnotherProgram, c.hotkey.value_or("")};
     EXPECT_EQ(build_tray_menu(programs, State{}, conflicts)[6].children[1].label, c.expected);
     set_ui_language_english(true);
 }

@@ -101,11 +101,14 @@ TEST(Accessibility, NoElementIsNamedByAnIconCodePoint) {
         ui.settle();
         QStringList names;
         collect_names(QAccessible::queryAccessibleInterface(ui.quick_window()), names);
-        EXPECT_GT(names.size(), 10) << fixture;
+        EXPECT_GT(names.size(), 5) << fixture;
         for (const QString& name : names) {
             EXPECT_FALSE(has_private_use_character(name)) << fixture << ": " << name.toStdString();
         }
-        EXPECT_TRUE(names.contains(fixture == std::string("about") ? "Close (Esc)" : "Help")) << fixture;
+        // An open dialog is all that can be reached; the sidebar's Help is behind it.
+        const bool dialog = std::string(fixture).ends_with("dialog") || fixture == std::string("about");
+        EXPECT_EQ(names.contains("Close (Esc)"), dialog) << fixture;
+        EXPECT_EQ(names.contains("Help"), !dialog) << fixture;
     }
 }
 

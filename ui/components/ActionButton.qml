@@ -59,6 +59,7 @@ Rectangle {
             height: button.height
         }
         Text {
+            textFormat: Text.PlainText
             objectName: "buttonLabel"
             visible: button.text !== ""
             text: button.text

@@ -46,6 +46,7 @@ Rectangle {
             height: badge.height
         }
         Text {
+            textFormat: Text.PlainText
             objectName: "badgeText"
             text: badge.text
             height: parent.height

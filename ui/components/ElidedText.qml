@@ -5,6 +5,7 @@ import QtQuick.Layouts
 // for its natural width and gives way down to the width of "…" (or of its text, when shorter); a
 // layout shrinks only items that fill, so one that must not grow caps its maximum at naturalWidth.
 Text {
+    textFormat: Text.PlainText
     id: label
     // Layouts place items at fractions of a pixel; a text given less than its width is cut.
     readonly property real naturalWidth: Math.ceil(implicitWidth)

@@ -61,12 +61,15 @@ Rectangle {
             color: button.danger ? (button.hovered ? Theme.danger : Theme.muted_foreground) : Theme.foreground
         }
         Text {
+            textFormat: Text.PlainText
             visible: button.label !== ""
             text: button.label
             height: 28
             verticalAlignment: Text.AlignVCenter
             font.pointSize: Theme.pt(12.5)
             color: Theme.foreground
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
         }
     }
 }

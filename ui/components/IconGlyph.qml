@@ -6,6 +6,7 @@ import "glyphs.js" as Glyphs
 // its code point means nothing to a listener, and the control around it carries the label. An icon
 // that stands for something on its own says what in `description`.
 Text {
+    textFormat: Text.PlainText
     property string glyph: ""
     property real size: 14
     property string description: ""

@@ -17,6 +17,7 @@ Rectangle {
     Accessible.name: text
 
     Text {
+        textFormat: Text.PlainText
         x: 10
         width: row.width - 20
         height: row.height

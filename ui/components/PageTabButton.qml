@@ -15,6 +15,8 @@ Item {
 
     Accessible.role: Accessible.PageTab
     Accessible.name: text
+    Accessible.selectable: true
+    Accessible.selected: selected
 
     Rectangle {
         anchors.fill: parent
@@ -37,6 +39,7 @@ Item {
         spacing: 7
 
         Text {
+            textFormat: Text.PlainText
             id: label
             objectName: "tabLabel"
             height: 36
@@ -45,6 +48,8 @@ Item {
             font.pointSize: Theme.pt(13.5)
             font.weight: tab.selected ? Font.DemiBold : Font.Normal
             color: tab.selected ? Theme.foreground : Theme.muted_foreground
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
         }
         Rectangle {
             objectName: "countPill"
@@ -55,6 +60,7 @@ Item {
             radius: 9
             color: Theme.hover_fill
             Text {
+                textFormat: Text.PlainText
                 id: number
                 anchors.centerIn: parent
                 text: String(tab.count)

@@ -6,6 +6,7 @@ import Quendrel
 DialogOverlay {
     id: dialog
     objectName: "aboutDialog"
+    title: dialog.english ? "About Quendrel" : "Über Quendrel"
     maximumCardWidth: 500
     contentHeight: body.implicitHeight + 40
     onEscapePressed: SettingsWindow.close_about()
@@ -26,7 +27,7 @@ DialogOverlay {
         DialogHeader {
             Layout.fillWidth: true
             Layout.minimumHeight: 28
-            title: dialog.english ? "About Quendrel" : "Über Quendrel"
+            title: dialog.title
             onCloseClicked: SettingsWindow.close_about()
         }
 
@@ -42,6 +43,7 @@ DialogOverlay {
                 Layout.alignment: Qt.AlignVCenter
                 spacing: 2
                 Text {
+                    textFormat: Text.PlainText
                     objectName: "aboutProductName"
                     text: "Quendrel"
                     font.pointSize: Theme.pt(17)
@@ -53,7 +55,8 @@ DialogOverlay {
                 MutedText {
                     objectName: "aboutVersion"
                     Layout.fillWidth: true
-                    text: "Version " + SettingsWindow.version_text + " \u00b7 \u00a9 2026 The Quendrel developers"
+                    text: "Version " + SettingsWindow.version_text + " \u00b7 \u00a9 2026 "
+                          + (dialog.english ? "The Quendrel developers" : "Die Quendrel-Entwickler")
                     font.pointSize: Theme.pt(12)
                 }
             }
@@ -75,6 +78,7 @@ DialogOverlay {
                 width: parent.width - 24
                 spacing: 10
                 Text {
+                    textFormat: Text.PlainText
                     objectName: "aboutNote"
                     Layout.fillWidth: true
                     text: dialog.english ? "Quendrel is freeware." : "Quendrel ist Freeware."

@@ -75,6 +75,7 @@ Rectangle {
             color: button.contentColor
         }
         Text {
+            textFormat: Text.PlainText
             objectName: "buttonLabel"
             visible: button.text !== ""
             text: button.text

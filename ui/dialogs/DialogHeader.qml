@@ -10,6 +10,7 @@ RowLayout {
 
     spacing: 0
     Text {
+        textFormat: Text.PlainText
         objectName: "dialogTitle"
         Layout.fillWidth: true
         Layout.fillHeight: true

@@ -5,9 +5,10 @@ import Quendrel
 // swallows the pointer, a key area that closes the dialog on Escape, and the centred card with its
 // shadow, as high as its content but never closer than 20 px to the window's edges. While the
 // dialog is open the keyboard stays inside it: it takes the focus when it opens, and Tab moves only
-// between its focus targets and the key area itself.
+// between its focus targets and the key area itself. It is announced as a dialog named by its title.
 Item {
     id: overlay
+    property string title: ""
     property real maximumCardWidth: 440
     property real contentHeight: 0
     // The controls that take the keyboard focus, the first of them when the dialog opens; without
@@ -18,6 +19,8 @@ Item {
     signal escapePressed()
 
     anchors.fill: parent
+    Accessible.role: Accessible.Dialog
+    Accessible.name: title
 
     // Called by the window right after it has created the dialog.
     function takeFocus() {

@@ -12,6 +12,7 @@ Item {
     implicitHeight: Math.max(heading.implicitHeight, note.implicitHeight)
 
     Text {
+        textFormat: Text.PlainText
         id: heading
         objectName: "mappingHeading"
         height: header.height

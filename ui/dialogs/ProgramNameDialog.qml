@@ -8,6 +8,7 @@ import Quendrel
 DialogOverlay {
     id: dialog
     objectName: "programNameDialog"
+    title: SettingsWindow.program_dialog_title
     maximumCardWidth: 440
     contentHeight: body.implicitHeight + 40
     focusTargets: [nameField]
@@ -24,7 +25,7 @@ DialogOverlay {
         DialogHeader {
             Layout.fillWidth: true
             Layout.minimumHeight: 28
-            title: SettingsWindow.program_dialog_title
+            title: dialog.title
             onCloseClicked: SettingsWindow.close_program_dialog()
         }
         TextField {
@@ -36,6 +37,7 @@ DialogOverlay {
             // Tab belongs to the dialog, which keeps the focus inside itself.
             activeFocusOnTab: false
             placeholderText: SettingsWindow.ui_english ? "Program name" : "Name des Programms"
+            Accessible.name: placeholderText
             text: SettingsWindow.program_dialog_name
             onTextEdited: SettingsWindow.program_dialog_name = text
             onAccepted: SettingsWindow.save_program_dialog(text)

@@ -9,6 +9,7 @@ import Quendrel
 DialogOverlay {
     id: dialog
     objectName: "setDialog"
+    title: SettingsWindow.set_dialog_title
     maximumCardWidth: 740
     contentHeight: body.implicitHeight + 40
     focusTargets: [nameField]
@@ -29,7 +30,7 @@ DialogOverlay {
         DialogHeader {
             Layout.fillWidth: true
             Layout.minimumHeight: 28
-            title: SettingsWindow.set_dialog_title
+            title: dialog.title
             onCloseClicked: SettingsWindow.close_set_dialog()
         }
 
@@ -37,6 +38,7 @@ DialogOverlay {
             Layout.fillWidth: true
             spacing: 5
             Text {
+                textFormat: Text.PlainText
                 objectName: "setNameLabel"
                 Layout.fillWidth: true
                 text: "Name"
@@ -52,11 +54,12 @@ DialogOverlay {
                 Layout.fillWidth: true
                 Layout.minimumWidth: 160
                 Layout.minimumHeight: 32
-            // Tab belongs to the dialog, which keeps the focus inside itself.
-            activeFocusOnTab: false
+                // Tab belongs to the dialog, which keeps the focus inside itself.
+                activeFocusOnTab: false
                 text: SettingsWindow.set_dialog_name
                 onTextEdited: SettingsWindow.set_dialog_name = text
                 onAccepted: SettingsWindow.save_set_dialog(text)
+                Accessible.name: "Name"
             }
         }
 
@@ -66,6 +69,7 @@ DialogOverlay {
             active: dialog.isDefault
             visible: active
             sourceComponent: Text {
+                textFormat: Text.PlainText
                 objectName: "setDialogDefaultNote"
                 width: parent ? parent.width : 0
                 wrapMode: Text.WordWrap

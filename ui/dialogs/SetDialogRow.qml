@@ -63,6 +63,7 @@ Item {
                 width: middle.width
                 height: Math.max(targetName.implicitHeight, folderBadgeHost.active ? 19 : 0)
                 Text {
+                    textFormat: Text.PlainText
                     id: targetName
                     objectName: "targetName"
                     width: Math.max(0, Math.min(implicitWidth,
@@ -93,6 +94,7 @@ Item {
                 }
             }
             Text {
+                textFormat: Text.PlainText
                 objectName: "assignmentText"
                 width: middle.width
                 text: row.assignment

@@ -23,6 +23,7 @@ Item {
             radius: 4
             color: "#41cd52"
             Text {
+                textFormat: Text.PlainText
                 anchors.centerIn: parent
                 text: "Qt"
                 font.pointSize: Theme.pt(12.5)
@@ -32,6 +33,7 @@ Item {
             }
         }
         Text {
+            textFormat: Text.PlainText
             height: 22
             verticalAlignment: Text.AlignVCenter
             text: badge.label

@@ -22,6 +22,7 @@ RowLayout {
         color: Theme.muted_foreground
     }
     Text {
+        textFormat: Text.PlainText
         objectName: "activateHint"
         Layout.fillWidth: true
         Layout.fillHeight: true

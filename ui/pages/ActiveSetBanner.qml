@@ -21,6 +21,7 @@ Rectangle {
         color: Theme.accent
     }
     Text {
+        textFormat: Text.PlainText
         id: message
         objectName: "activeSetBannerText"
         x: 12 + glyph.implicitWidth + 10

@@ -28,6 +28,9 @@ Item {
         radius: 6
         color: row.selected ? Theme.alpha(Theme.accent, 0.15) : area.containsMouse ? Theme.hover_fill : "transparent"
         Accessible.role: Accessible.Button
+        Accessible.name: row.name
+        Accessible.selectable: true
+        Accessible.selected: row.selected
 
         MouseArea {
             id: area
@@ -84,6 +87,7 @@ Item {
                 spacing: 1
 
                 Text {
+                    textFormat: Text.PlainText
                     objectName: "setName"
                     Layout.fillWidth: true
                     text: row.name
@@ -96,6 +100,7 @@ Item {
                     Accessible.name: text
                 }
                 Text {
+                    textFormat: Text.PlainText
                     objectName: "setHotkey"
                     Layout.fillWidth: true
                     visible: row.hotkey_text !== ""

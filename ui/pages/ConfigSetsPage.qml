@@ -35,6 +35,7 @@ RowLayout {
                 spacing: 0
 
                 Text {
+                    textFormat: Text.PlainText
                     objectName: "setListTitle"
                     Layout.fillWidth: true
                     Layout.fillHeight: true
@@ -102,6 +103,7 @@ RowLayout {
                 spacing: 8
 
                 Text {
+                    textFormat: Text.PlainText
                     objectName: "mappingHeadingText"
                     Layout.fillWidth: true
                     Layout.fillHeight: true

@@ -32,6 +32,7 @@ Rectangle {
             spacing: 8
 
             Text {
+                textFormat: Text.PlainText
                 objectName: "hotkeyLabel"
                 Layout.fillHeight: true
                 text: "Hotkey"
@@ -86,6 +87,7 @@ Rectangle {
                                     active: group.index > 0
                                     visible: active
                                     sourceComponent: Text {
+                                        textFormat: Text.PlainText
                                         objectName: "keyCapSeparator"
                                         height: 28
                                         text: "+"
@@ -135,6 +137,7 @@ Rectangle {
             active: editor.recording
             visible: active
             sourceComponent: Text {
+                textFormat: Text.PlainText
                 objectName: "hotkeyCaptureHint"
                 text: SettingsWindow.ui_english
                       ? "Esc to cancel \u00B7 Backspace / Del to clear \u00B7 at least one modifier required"
@@ -161,6 +164,7 @@ Rectangle {
                     color: Theme.danger
                 }
                 Text {
+                    textFormat: Text.PlainText
                     objectName: "hotkeyWarningText"
                     Layout.fillWidth: true
                     text: SettingsWindow.hotkey_message

@@ -18,6 +18,7 @@ RowLayout {
         }
     }
     Text {
+        textFormat: Text.PlainText
         id: prompt
         objectName: "hotkeyPromptText"
         Layout.fillWidth: true

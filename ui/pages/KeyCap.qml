@@ -15,6 +15,7 @@ Rectangle {
     border.color: Theme.popup_border
 
     Text {
+        textFormat: Text.PlainText
         id: label
         objectName: "keyCapText"
         anchors.centerIn: parent

@@ -55,6 +55,7 @@ Item {
                     spacing: 7
 
                     Text {
+                        textFormat: Text.PlainText
                         id: name
                         objectName: "originalFileName"
                         Layout.fillWidth: true

@@ -21,6 +21,7 @@ ColumnLayout {
             spacing: 0
 
             Text {
+                textFormat: Text.PlainText
                 objectName: "originalFilesHeading"
                 Layout.fillWidth: true
                 text: page.tr("Originaldateien und -ordner", "Original files and folders")

@@ -26,6 +26,7 @@ Item {
             spacing: 10
 
             Text {
+                textFormat: Text.PlainText
                 id: programName
                 objectName: "programPageName"
                 Layout.fillWidth: true

@@ -10,6 +10,7 @@ RowLayout {
     spacing: 8
 
     Text {
+        textFormat: Text.PlainText
         id: heading
         objectName: "selectedSetName"
         Layout.fillWidth: true

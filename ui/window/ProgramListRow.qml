@@ -24,6 +24,8 @@ Item {
         color: row.selected ? Theme.alpha(Theme.accent, 0.15) : area.containsMouse ? Theme.hover_fill : "transparent"
         Accessible.role: Accessible.Button
         Accessible.name: row.name
+        Accessible.selectable: true
+        Accessible.selected: row.selected
 
         MouseArea {
             id: area
@@ -50,6 +52,7 @@ Item {
             spacing: 1
 
             Text {
+                textFormat: Text.PlainText
                 objectName: "programName"
                 Layout.fillWidth: true
                 text: row.name

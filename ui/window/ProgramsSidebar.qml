@@ -23,6 +23,7 @@ Rectangle {
             Layout.preferredHeight: 30
             spacing: 0
             Text {
+                textFormat: Text.PlainText
                 objectName: "sidebarHeader"
                 Layout.fillWidth: true
                 Layout.leftMargin: 4
@@ -101,6 +102,7 @@ Rectangle {
                 }
             }
             contentItem: Text {
+                textFormat: Text.PlainText
                 leftPadding: autostart.indicator.width + autostart.spacing
                 text: autostart.text
                 font: autostart.font

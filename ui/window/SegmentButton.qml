@@ -15,13 +15,18 @@ Rectangle {
     border.color: Theme.accent_strong
     Accessible.role: Accessible.Button
     Accessible.name: text
+    Accessible.selectable: true
+    Accessible.selected: selected
 
     Text {
+        textFormat: Text.PlainText
         anchors.centerIn: parent
         text: segment.text
         font.pointSize: Theme.pt(11.5)
         font.weight: segment.selected ? Font.DemiBold : Font.Normal
         color: segment.selected ? Theme.foreground : Theme.muted_foreground
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
     }
 
     MouseArea {

@@ -23,6 +23,7 @@ Rectangle {
             color: bar.hinting ? Theme.muted_foreground : SettingsWindow.status_ok ? Theme.success : Theme.danger
         }
         Text {
+            textFormat: Text.PlainText
             objectName: "statusMessage"
             Layout.fillWidth: true
             Layout.preferredHeight: 30
@@ -42,6 +43,7 @@ Rectangle {
             color: SettingsWindow.hotkey_status_ok ? Theme.muted_foreground : Theme.danger
         }
         Text {
+            textFormat: Text.PlainText
             objectName: "hotkeyText"
             Layout.preferredHeight: 30
             text: SettingsWindow.hotkey_status_text

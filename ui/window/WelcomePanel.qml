@@ -46,6 +46,7 @@ Item {
                 Layout.preferredHeight: 34
             }
             Text {
+                textFormat: Text.PlainText
                 id: title
                 objectName: "welcomeTitle"
                 Layout.fillWidth: true
@@ -62,6 +63,7 @@ Item {
         }
 
         Text {
+            textFormat: Text.PlainText
             id: intro
             objectName: "welcomeIntro"
             readonly property real minimumWidth: introLongestWord.contentWidth
@@ -75,6 +77,7 @@ Item {
             Accessible.name: text
 
             Text {
+                textFormat: Text.PlainText
                 id: introLongestWord
                 visible: false
                 width: 1

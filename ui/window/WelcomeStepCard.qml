@@ -31,6 +31,7 @@ Rectangle {
             radius: 11
             color: Theme.accent_soft
             Text {
+                textFormat: Text.PlainText
                 objectName: "stepNumber"
                 x: (22 - implicitWidth) / 2
                 y: (22 - implicitHeight) / 2
@@ -43,6 +44,7 @@ Rectangle {
             }
         }
         Text {
+            textFormat: Text.PlainText
             id: titleText
             objectName: "stepTitle"
             width: parent.width
@@ -56,6 +58,7 @@ Rectangle {
             Accessible.name: text
         }
         Text {
+            textFormat: Text.PlainText
             id: descriptionText
             objectName: "stepDescription"
             width: parent.width
@@ -69,6 +72,7 @@ Rectangle {
     }
 
     Text {
+        textFormat: Text.PlainText
         id: longestWord
         visible: false
         width: 1

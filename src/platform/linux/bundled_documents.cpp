@@ -42,21 +42,24 @@ std::string bundled_document(std::string_view file_name) {
 std::string help_document_name() { return bilingual("Hilfe.html", "Help.html"); }
 
 void open_bundled_document(const std::string& file_name, std::string_view content, bool prefer_beside_exe,
-                           const std::filesystem::path& data_folder, const BoxParent& parent) {
+                           const std::filesystem::path& data_folder, const ErrorReport& report) {
+    const auto open = [&report](const std::filesystem::path& path) {
+        open_path(path, [report, path] { report(not_opened_text(path.string())); });
+    };
     if (prefer_beside_exe) {
         std::optional<std::filesystem::path> exe = executable_path();
         if (exe && is_file(exe->parent_path() / file_name)) {
-            open_path(exe->parent_path() / file_name);
+            open(exe->parent_path() / file_name);
             return;
         }
     }
     std::filesystem::path path = data_folder / file_name;
     if (holds(path, content) || written(path, content)) {
-        open_path(path);
+        open(path);
         return;
     }
-    show_error(parent, bilingual(file_name + " konnte nicht nach " + path.string() + " geschrieben werden.",
-                                 "Could not write " + file_name + " to " + path.string() + "."));
+    report(bilingual(file_name + " konnte nicht nach " + path.string() + " geschrieben werden.",
+                     "Could not write " + file_name + " to " + path.string() + "."));
 }
 
 }  // namespace quendrel

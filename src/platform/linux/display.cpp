@@ -41,22 +41,35 @@ bool wayland_reachable() {
     return connected;
 }
 
-bool reachable() {
+// The platform QT_QPA_PLATFORM names first, without its options ("xcb" of "xcb:option;wayland").
+std::string_view chosen_platform() {
     const char* chosen = std::getenv("QT_QPA_PLATFORM");
-    const std::string_view platform = chosen ? chosen : "";
+    const std::string_view platforms = chosen ? chosen : "";
+    return platforms.substr(0, platforms.find_first_of(";:"));
+}
+
+// Platforms that draw where nobody can see: a box there would wait for an answer for good.
+bool invisible(std::string_view platform) { return platform == "offscreen" || platform == "minimal"; }
+
+bool reachable(std::string_view platform) {
     if (platform.starts_with("xcb")) return x11_display_reachable();
     if (platform.starts_with("wayland")) return wayland_reachable();
-    // Platforms that need no server (offscreen, vnc, ...) are the user's explicit choice.
-    if (!platform.empty()) return true;
+    // Other platforms that need no server (vnc, eglfs, ...) are the user's explicit choice.
+    if (!platform.empty()) return !invisible(platform);
     return wayland_reachable() || x11_display_reachable();
 }
 
 }  // namespace
 
 std::optional<std::string> display_unreachable_reason() {
-    if (reachable()) return std::nullopt;
+    const std::string_view platform = chosen_platform();
+    if (reachable(platform)) return std::nullopt;
+    if (invisible(platform)) {
+        return bilingual("keine Anzeige erreichbar (QT_QPA_PLATFORM: ", "no display can be reached (QT_QPA_PLATFORM: ") +
+               std::string(platform) + bilingual(" zeigt nichts an).", " shows nothing on any screen).");
+    }
     const std::string variables = " (" + variable_text("DISPLAY") + "; " + variable_text("WAYLAND_DISPLAY") + ").";
-    return bilingual("Keine Anzeige erreichbar", "No display can be reached") + variables;
+    return bilingual("keine Anzeige erreichbar", "no display can be reached") + variables;
 }
 
 }  // namespace quendrel

@@ -1,5 +1,7 @@
 #include "platform/message_boxes.h"
 
+#include "base/language_flag.h"
+
 namespace quendrel {
 namespace {
 
@@ -12,6 +14,15 @@ const char* box_level_name(BoxLevel level) {
         case BoxLevel::Information: return "information";
         case BoxLevel::Warning: return "warning";
         case BoxLevel::Error: return "error";
+    }
+    return "";
+}
+
+std::string box_level_text(BoxLevel level) {
+    switch (level) {
+        case BoxLevel::Information: return bilingual("Hinweis", "information");
+        case BoxLevel::Warning: return bilingual("Warnung", "warning");
+        case BoxLevel::Error: return bilingual("Fehler", "error");
     }
     return "";
 }

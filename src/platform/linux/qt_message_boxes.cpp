@@ -6,6 +6,8 @@
 #include <QWindow>
 #include <iostream>
 
+#include "base/language_flag.h"
+
 namespace quendrel {
 namespace {
 
@@ -27,14 +29,34 @@ BoxAnswer answer_of(QMessageBox::StandardButton button, BoxButtons buttons) {
     }
 }
 
+// Where Qt's German translation is not installed, its buttons still read German.
+QString german_button_text(QMessageBox::StandardButton button) {
+    switch (button) {
+        case QMessageBox::Yes: return QStringLiteral("&Ja");
+        case QMessageBox::No: return QStringLiteral("&Nein");
+        case QMessageBox::Cancel: return QStringLiteral("Abbrechen");
+        default: return QStringLiteral("OK");
+    }
+}
+
+QPushButton* add_button(QMessageBox& box, QMessageBox::StandardButton which) {
+    QPushButton* button = box.addButton(which);
+    const QString english = QString(button->text()).remove(QLatin1Char('&'));
+    const bool untranslated = english == "OK" || english == "Yes" || english == "No" || english == "Cancel";
+    if (!ui_language_english() && untranslated) button->setText(german_button_text(which));
+    return button;
+}
+
 BoxAnswer show_qt_box(const BoxParent& parent, BoxLevel level, BoxButtons buttons, const std::string& text) {
     QMessageBox box(icon_of(level), "Quendrel", QString::fromStdString(text), QMessageBox::NoButton, parent.widget());
+    // Names and paths in the text are the user's: never markup.
+    box.setTextFormat(Qt::PlainText);
     if (buttons == BoxButtons::Ok) {
-        box.setEscapeButton(box.addButton(QMessageBox::Ok));
+        box.setEscapeButton(add_button(box, QMessageBox::Ok));
     } else {
-        box.addButton(QMessageBox::Yes);
-        QPushButton* no = box.addButton(QMessageBox::No);
-        box.setEscapeButton(buttons == BoxButtons::YesNo ? no : box.addButton(QMessageBox::Cancel));
+        add_button(box, QMessageBox::Yes);
+        QPushButton* no = add_button(box, QMessageBox::No);
+        box.setEscapeButton(buttons == BoxButtons::YesNo ? no : add_button(box, QMessageBox::Cancel));
     }
     if (parent.window() != nullptr) {
         box.winId();  // creates the native window, so it can be owned by the parent window
@@ -48,7 +70,7 @@ class SystemMessageBoxes : public MessageBoxes {
 public:
     BoxAnswer show(const BoxParent& parent, BoxLevel level, BoxButtons buttons, const std::string& text) override {
         if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) {
-            std::cerr << "Quendrel (" << box_level_name(level) << "): " << text << std::endl;
+            std::cerr << "Quendrel (" << box_level_text(level) << "): " << text << std::endl;
             return closed_answer(buttons);
         }
         return show_qt_box(parent, level, buttons, text);

@@ -1,14 +1,12 @@
 #include "platform/tray_icon.h"
 
 #include <QAction>
-#include <QDBusConnection>
-#include <QDBusConnectionInterface>
-#include <QDBusInterface>
 #include <QMenu>
 #include <QPointer>
 #include <QSystemTrayIcon>
 
 #include "base/language_flag.h"
+#include "platform/notification_area.h"
 
 namespace quendrel {
 namespace {
@@ -36,15 +34,6 @@ void fill_menu(QMenu& menu, const MenuModel& model) {
     }
 }
 
-// StatusNotifierItem hosts (most desktops on D-Bus) send one activation per click and no double clicks;
-// Qt uses them whenever such a host is registered.
-bool host_reports_double_clicks() {
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected() || !bus.interface()->isServiceRegistered("org.kde.StatusNotifierWatcher")) return true;
-    QDBusInterface watcher("org.kde.StatusNotifierWatcher", "/StatusNotifierWatcher", "org.kde.StatusNotifierWatcher", bus);
-    return !watcher.property("IsStatusNotifierHostRegistered").toBool();
-}
-
 TrayObserver& tray_observer() {
     static TrayObserver observer;
     return observer;
@@ -53,13 +42,15 @@ TrayObserver& tray_observer() {
 class QtTrayIcon : public TrayIcon {
 public:
     QtTrayIcon(const QIcon& icon, MenuCallback on_menu, IconCallback on_icon)
-        : on_menu_(std::move(on_menu)), double_clicks_(host_reports_double_clicks()) {
+        : on_menu_(std::move(on_menu)), status_notifier_(status_notifier_host_registered()) {
         icon_.setIcon(icon);
         QObject::connect(&icon_, &QSystemTrayIcon::activated, &icon_,
                          [this, on_icon = std::move(on_icon)](QSystemTrayIcon::ActivationReason reason) {
                              if (reason == QSystemTrayIcon::Context) return;
+                             // StatusNotifierItem hosts send one activation per click and no
+                             // double clicks: there a single click asks for the window.
                              bool open = reason == QSystemTrayIcon::DoubleClick ||
-                                         (!double_clicks_ && reason == QSystemTrayIcon::Trigger);
+                                         (status_notifier_ && reason == QSystemTrayIcon::Trigger);
                              on_icon(open ? TrayIconEvent::OpenGesture : TrayIconEvent::OtherClick);
                          });
     }
@@ -86,6 +77,8 @@ public:
 
     void set_tooltip(std::string_view tooltip) override {
         tooltip_ = fit_tray_tooltip(tooltip);
+        // Shown as plain text: Qt takes a tooltip for markup only when its first line looks like it,
+        // and the first line is always "Quendrel".
         icon_.setToolTip(QString::fromStdString(tooltip_));
         tell_observer();
     }
@@ -107,7 +100,7 @@ private:
     MenuModel model_;
     std::string tooltip_;
     MenuCallback on_menu_;
-    bool double_clicks_;
+    bool status_notifier_;  // Qt uses a StatusNotifierItem host whenever one is registered
 };
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "base/language_flag.h"
 #include "platform/display_library.h"
 #include "platform/linux/x11_display.h"
 #include "platform/message_boxes.h"
@@ -16,9 +17,10 @@ class LoadedMessageBoxes : public MessageBoxes {
 public:
     BoxAnswer show(const BoxParent& parent, BoxLevel level, BoxButtons buttons, const std::string& text) override {
         if (DisplayLibrary* library = loaded_display_library()) {
+            library->use_language(ui_language_english());
             return library->message_boxes().show(parent, level, buttons, text);
         }
-        std::cerr << "Quendrel (" << box_level_name(level) << "): " << text << std::endl;
+        std::cerr << "Quendrel (" << box_level_text(level) << "): " << text << std::endl;
         return closed_answer(buttons);
     }
 };

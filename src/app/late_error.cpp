@@ -1,0 +1,18 @@
+#include "app/late_error.h"
+
+#include "app/app_state.h"
+#include "app/settings_window.h"
+
+namespace quendrel {
+
+void show_late_error(const std::string& text) {
+    BoxParent parent;
+    std::shared_ptr<SettingsWindowHost> window;  // kept for the box, even if the window closes meanwhile
+    if (AppStateBorrow app; app) {
+        parent = settings_window_control().parent(*app);
+        window = app->settings_window;
+    }
+    show_error(parent, text);
+}
+
+}  // namespace quendrel
