@@ -42,12 +42,6 @@ INSTANTIATE_TEST_SUITE_P(
                     Exposed{"statusMessage", QAccessible::StaticText, "Ready"},
                     Exposed{"welcomeTitle", QAccessible::StaticText, "Welcome to Quendrel"}));
 
-}  // namespace
-}  // namespace quendrel::test
-
-namespace quendrel::test {
-namespace {
-
 QAccessibleInterface* exposed(QQuickItem* item) { return QAccessible::queryAccessibleInterface(item); }
 QAccessibleInterface* exposed_window(WindowUnderTest& ui) { return QAccessible::queryAccessibleInterface(ui.quick_window()); }
 
