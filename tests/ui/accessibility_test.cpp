@@ -123,6 +123,27 @@ TEST(AccessibleStates, ResetIsDisabledOnARowThatKeepsItsOriginal) {
     }
 }
 
+bool offers_press(QQuickItem* item) {
+    QAccessibleActionInterface* actions = exposed(item)->actionInterface();
+    return actions != nullptr && actions->actionNames().contains(QAccessibleActionInterface::pressAction());
+}
+
+// Rows, segments and tabs work by pointer only; the buttons beside them answer a press.
+TEST(AccessibleActions, OnlyControlsThatAnswerAPressOfferOne) {
+    WindowUnderTest ui;
+    ASSERT_TRUE(fill_fixture(ui.window(), "programs", true));
+    ui.settle();
+    for (const char* name : {"languageSegment0", "configSetsTab"}) EXPECT_FALSE(offers_press(ui.item(name))) << name;
+    const QList<QQuickItem*> programs = find_all(ui.item("programList"), "rowBackground");
+    const QList<QQuickItem*> sets = find_all(ui.item("configSetList"), "setRowPill");
+    ASSERT_FALSE(programs.isEmpty());
+    ASSERT_FALSE(sets.isEmpty());
+    EXPECT_FALSE(offers_press(programs[0]));
+    EXPECT_FALSE(offers_press(sets[0]));
+    for (const char* name : {"helpButton", "addProgramButton", "programActionsMenu", "autostartCheckBox"})
+        EXPECT_TRUE(offers_press(ui.item(name))) << name;
+}
+
 struct DialogCase {
     const char* fixture;
     const char* title;
