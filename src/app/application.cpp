@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <memory>
 #include <iostream>
 #include <thread>
 
@@ -55,17 +56,24 @@ int start_tray_instance(const std::string& argv0, SettingsWindowControl& window)
 
 int run_application(const std::string& argv0, const std::vector<std::string>& args, SettingsWindowControl& window) {
     apply_language_setting(Language::Auto);
-    // An elevated run works for the session that asked for it: its folders, from the start. The data
-    // folder is settled before anything looks at one, the legacy folder beside it included.
-    if (const auto request = parse_command_line(args)) {
-        if (request->elevated) {
-            if (auto adopted = adopt_session(request->session); !adopted) return refuse_elevated_run(adopted.error());
-        }
-        if (request->data_dir) set_data_dir_override(*request->data_dir);
+    // An elevated run works for the session that asked for it: its folders, and the user's rights to
+    // read the sources, from the start; its data folder must be the user's. The data folder is settled
+    // before anything looks at one, the legacy folder beside it included.
+    std::unique_ptr<SourceReader> elevated_sources;
+    const auto request = parse_command_line(args);
+    if (request && request->data_dir) set_data_dir_override(*request->data_dir);
+    if (request && request->elevated) {
+        if (auto adopted = adopt_session(request->session); !adopted) return refuse_elevated_run(adopted.error());
+        if (auto checked = check_elevated_data_folder(data_dir()); !checked) return refuse_elevated_run(checked.error());
+        auto started = start_reading_as_acting_user();
+        if (!started) return refuse_elevated_run(started.error());
+        elevated_sources = std::move(started.value());
+    } else {
+        // An elevated run leaves the legacy folder alone: the user's own run that started it moved it.
+        migrate_legacy_data_folder(data_dir());
     }
-    migrate_legacy_data_folder(data_dir());
     if (!args.empty()) {
-        return run_command_line(args, std::filesystem::path(argv0).filename().string());
+        return run_command_line(args, std::filesystem::path(argv0).filename().string(), elevated_sources.get());
     }
     return start_tray_instance(argv0, window);
 }

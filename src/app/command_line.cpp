@@ -13,6 +13,7 @@
 #include "model/active_set.h"
 #include "model/config_file.h"
 #include "model/data_dir.h"
+#include "model/decimal_id.h"
 #include "base/language_flag.h"
 #include "model/state_file.h"
 #include "paths/io_error.h"
@@ -39,11 +40,12 @@ struct Loaded {
     State state;
 };
 
-Result<Loaded> load_data(CommandLineBoxes& boxes) {
+// An elevated run leaves the legacy names to the program's own runs but for the targets it switches.
+Result<Loaded> load_data(CommandLineBoxes& boxes, bool elevated) {
     auto config = load_config();
     if (!config) return Result<Loaded>::failure(config.error());
     apply_language_setting(config.value().config.language);
-    migrate_legacy_names(config.value().config.programs);
+    if (!elevated) migrate_legacy_names(config.value().config.programs);
     auto state = load_state();
     if (!state) return Result<Loaded>::failure(state.error());
     // A data file moved aside must not go unnoticed, or its programs seem simply gone.
@@ -61,13 +63,21 @@ std::string cancelled_text(bool could_ask) {
                      "--skip-edits switches without asking.");
 }
 
+// An elevated run reads its sources as the user who asked and carries out only a journal of the
+// program it was started for.
+std::optional<ElevatedScope> elevated_scope(const CommandLineRequest& request, SourceReader* sources) {
+    if (!request.elevated) return std::nullopt;
+    const auto program = request.by == ActivateBy::Id ? parse_decimal_id(request.program) : std::nullopt;
+    return ElevatedScope{sources, program.value_or(0)};
+}
+
 // Everything from reading the data files to saving state.json happens under the switch lock, which
 // is given back before an elevated run is started, so that run can take it.
-RunResult activate(const CommandLineRequest& request, CommandLineBoxes& boxes) {
-    const auto session = SwitchSession::open();
+RunResult activate(const CommandLineRequest& request, CommandLineBoxes& boxes, SourceReader* elevated_sources) {
+    const auto session = SwitchSession::open(switch_lock_wait, elevated_scope(request, elevated_sources));
     if (!session) return RunResult::failure({session.error()});
     boxes.warnings(session.value().recovered());
-    auto loaded = load_data(boxes);
+    auto loaded = load_data(boxes, request.elevated);
     if (!loaded) return RunResult::failure({loaded.error()});
     auto& [config, state] = loaded.value();
     const Program* program = find_program(config.programs, request.by, request.program);
@@ -75,6 +85,7 @@ RunResult activate(const CommandLineRequest& request, CommandLineBoxes& boxes) {
         return RunResult::failure({bilingual("Programm \u201e" + request.program + "\u201c nicht gefunden.",
                                              "Program \u201c" + request.program + "\u201d not found.")});
     }
+    if (request.elevated) migrate_legacy_managed_folders({*program});
     const ConfigSet* set = find_set(*program, request.by, request.set);
     if (!set) {
         return RunResult::failure(
@@ -137,7 +148,8 @@ int hand_back(const ElevatedOutcome& outcome, CommandLineBoxes& boxes) {
 
 }  // namespace
 
-int run_command_line(const std::vector<std::string>& args, std::string_view program_file_name) {
+int run_command_line(const std::vector<std::string>& args, std::string_view program_file_name,
+                     SourceReader* elevated_sources) {
     const auto request = parse_command_line(args);
     if (!request) {
         const bool elevated = std::ranges::find(args, "--elevated") != args.end();
@@ -149,7 +161,7 @@ int run_command_line(const std::vector<std::string>& args, std::string_view prog
     }
     if (request->data_dir) set_data_dir_override(*request->data_dir);
     CommandLineBoxes boxes(request->elevated);
-    const RunResult result = activate(*request, boxes);
+    const RunResult result = activate(*request, boxes, elevated_sources);
     if (request->elevated) {
         if (result) return hand_back({true, 0, std::nullopt, result.value()}, boxes);
         return hand_back({true, 1, result.error().text, {}}, boxes);

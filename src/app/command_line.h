@@ -6,9 +6,13 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/source_reader.h"
+
 namespace quendrel {
 
-// 0: switched; 1: failed or cancelled (an elevated retry gives its own code); 2: usage.
-int run_command_line(const std::vector<std::string>& args, std::string_view program_file_name);
+// 0: switched; 1: failed or cancelled (an elevated retry gives its own code); 2: usage. An elevated run
+// reads its sources through `elevated_sources`, when given.
+int run_command_line(const std::vector<std::string>& args, std::string_view program_file_name,
+                     SourceReader* elevated_sources = nullptr);
 
 }  // namespace quendrel

@@ -23,7 +23,8 @@ std::string elevated_retry_question(const std::string& error) {
 std::string elevated_outcome_report(const ElevatedOutcome& outcome) {
     nlohmann::json report{{"exit_code", outcome.exit_code}, {"notes", outcome.notes}};
     if (outcome.error) report["error"] = *outcome.error;
-    return report.dump();
+    // A path in a message may hold bytes that are not UTF-8: they become U+FFFD, never an exception.
+    return report.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 ElevatedOutcome read_elevated_outcome(const Result<ElevatedExit>& exit) {

@@ -33,7 +33,8 @@ struct ElevatedOutcome {
     bool operator==(const ElevatedOutcome&) const = default;
 };
 
-// The line an elevated run writes to its standard output as its last word.
+// The line an elevated run writes to its standard output as its last word. Bytes of its texts that are
+// not UTF-8 come out as U+FFFD.
 std::string elevated_outcome_report(const ElevatedOutcome& outcome);
 
 // The outcome from how the elevated program ended. A run that left no report counts as a failed start.

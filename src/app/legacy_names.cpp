@@ -4,44 +4,50 @@
 #include <unordered_set>
 
 #include "paths/managed_folder.h"
+#include "paths/path_parts.h"
 #include "paths/stored_path.h"
 #include "platform/autostart.h"
 #include "platform/file_ops.h"
+#include "platform/ownership.h"
+#include "switcher/folder_trust.h"
+#include "switcher/trusted_walk.h"
 
 namespace quendrel {
 namespace {
 
-bool is_folder(const std::filesystem::path& path) {
-    const auto info = file_ops().entry_info(path);
-    return info && info.value().type == EntryType::Folder;
-}
-
-bool is_missing(const std::filesystem::path& path) {
-    const auto info = file_ops().entry_info(path);
-    return info && info.value().type == EntryType::Missing;
-}
-
-void rename_legacy_folder(const std::filesystem::path& legacy, const std::filesystem::path& current) {
-    if (is_folder(legacy) && is_missing(current)) (void)file_ops().rename(legacy, current);
+// Renames the folder `legacy` of `in` to `current`, where nothing is: a current folder is never
+// replaced, and what is renamed is the very entry looked at in the folder held open.
+void rename_legacy_folder(const OpenFolder& in, const std::string& legacy, const std::string& current) {
+    const auto info = folder_ops().entry_info(in, legacy);
+    if (info && info.value().type == EntryType::Folder) best_effort(folder_ops().rename(in, legacy, in, current));
 }
 
 }  // namespace
 
 void migrate_legacy_data_folder(const std::filesystem::path& data_folder) {
-    rename_legacy_folder(data_folder.parent_path() / "Brisvane", data_folder);
+    // Found where its path leads, as the data folder itself is.
+    auto parent = file_ops().open_folder(data_folder.parent_path());
+    if (parent) rename_legacy_folder(*parent.value(), "Brisvane", data_folder.filename().native());
 }
 
 void migrate_legacy_names(const std::vector<Program>& programs) {
+    migrate_legacy_managed_folders(programs);
+    migrate_legacy_autostart();
+}
+
+void migrate_legacy_managed_folders(const std::vector<Program>& programs) {
     std::unordered_set<std::string> looked_at;  // many targets share a folder
+    FolderTrust trust(acting_user_id());
     for (const Program& program : programs) {
         for (const Target& target : program.targets) {
-            const std::filesystem::path parent = expand_path(target.path).parent_path();
+            const std::filesystem::path parent = parent_of(expand_path(target.path));
             if (!parent.is_absolute()) continue;  // never a folder relative to wherever we were started
             if (!looked_at.insert(parent.native()).second) continue;
-            rename_legacy_folder(parent / ".brisvane", parent / managed_folder_name);
+            // Reached as a switch reaches it.
+            const auto folder = walk_to_folder(parent, &trust);
+            if (folder && folder.value()) rename_legacy_folder(**folder.value(), ".brisvane", std::string(managed_folder_name));
         }
     }
-    migrate_legacy_autostart();
 }
 
 }  // namespace quendrel

@@ -16,4 +16,8 @@ void migrate_legacy_data_folder(const std::filesystem::path& data_folder);
 // autostart entry. Failures are ignored: the old names only cost the user a backup's visibility.
 void migrate_legacy_names(const std::vector<Program>& programs);
 
+// The managed folders alone: what an elevated run, which touches nothing but its program's targets and
+// their helpers, does for that program.
+void migrate_legacy_managed_folders(const std::vector<Program>& programs);
+
 }  // namespace quendrel

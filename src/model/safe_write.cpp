@@ -1,10 +1,12 @@
 #include "model/safe_write.h"
 
+#include <cerrno>
 #include <charconv>
 #include <optional>
 #include <string>
 #include <system_error>
 
+#include "platform/ownership.h"
 #include "platform/process.h"
 
 namespace quendrel {
@@ -52,6 +54,8 @@ IoResult<std::filesystem::path> data_file_behind(const std::filesystem::path& pa
     auto info = file_ops().entry_info(path);
     if (!info) return IoResult<std::filesystem::path>::failure(info.error());
     if (info.value().type != EntryType::Link) return path;
+    // A run for another user (an elevated one) follows no link of that user's: it could lead anywhere.
+    if (acting_user_id() != effective_user_id()) return IoResult<std::filesystem::path>::failure(IoError{ELOOP});
     return file_ops().resolve_links(path);
 }
 
@@ -64,7 +68,10 @@ IoStatus write_data_file(const std::filesystem::path& given_folder, std::string_
     const std::filesystem::path folder = target.parent_path();
     const std::string name = target.filename().native();
     const std::filesystem::path temporary = folder / temporary_name(name, current_process_id());
-    auto written = file_ops().write_file(temporary, bytes);
+    auto written = file_ops().write_new_file(temporary, bytes);
+    // The name carries this process's number: what is there is left by an ended process that had it.
+    if (!written && written.error().code == EEXIST && file_ops().remove_file(temporary))
+        written = file_ops().write_new_file(temporary, bytes);
     if (written) written = file_ops().rename(temporary, target);
     if (!written) {
         best_effort(file_ops().remove_file(temporary));
@@ -74,11 +81,13 @@ IoStatus write_data_file(const std::filesystem::path& given_folder, std::string_
 }
 
 void remove_stale_temporary_files(const std::filesystem::path& folder, std::initializer_list<std::string_view> names) {
-    auto entries = file_ops().list_folder(folder);
+    auto opened = file_ops().open_folder(folder);
+    if (!opened) return;
+    auto entries = file_ops().list_folder(*opened.value());
     if (!entries) return;
     for (const std::string& entry : entries.value()) {
         const auto writer = writer_of(entry, names);
-        if (writer && !process_exists(*writer)) best_effort(file_ops().remove_file(folder / entry));
+        if (writer && !process_exists(*writer)) best_effort(file_ops().remove_file(*opened.value(), entry));
     }
 }
 

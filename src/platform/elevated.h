@@ -2,12 +2,15 @@
 // Starting this program again with administrator rights (pkexec), and the elevated side's view of
 // the session that asked for it.
 
+#include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "base/result.h"
+#include "platform/source_reader.h"
 
 namespace quendrel {
 
@@ -42,5 +45,16 @@ SessionFolders session_folders();
 // means its default under HOME. When the run is root acting for another user, every file and folder
 // it creates from then on gets the owner of the folder it is created in. An error changes nothing.
 Status<std::string> adopt_session(const SessionFolders& folders);
+
+// The data folder an elevated run was given: an absolute, plain path to a folder of the user it acts
+// for (or to nothing yet), never one of another user's or root's. The refusal is worded for the user.
+Status<std::string> check_elevated_data_folder(const std::filesystem::path& folder);
+
+// Starts what an elevated run reads its sources through, so that it can never read what the user it
+// works for could not: a process of that user (its user and group ids and supplementary groups, never
+// root's) that opens the sources it is asked for and hands the open files back. Call before any thread
+// is started. Nothing when the run works for the user it runs as: its own rights are the user's. The
+// error text is worded for the user.
+Result<std::unique_ptr<SourceReader>> start_reading_as_acting_user();
 
 }  // namespace quendrel

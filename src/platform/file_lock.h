@@ -32,4 +32,7 @@ private:
 // in one process exclude each other too.
 IoResult<std::optional<FileLock>> lock_file(const std::filesystem::path& file, std::chrono::milliseconds wait);
 
+// The same on an open folder itself, which needs no lock file of its own.
+IoResult<std::optional<FileLock>> lock_folder(const OpenFolder& folder, std::chrono::milliseconds wait);
+
 }  // namespace quendrel

@@ -1,6 +1,11 @@
 #pragma once
 // The one door of the core to the file system. Every step that the core takes on disk is one call
 // here, so a test double can fail any single step with a chosen error number.
+//
+// Two kinds of step. A switch, its undo, recovery and clean-up act only relative to folders held
+// open (FolderOps): a folder swapped for a link after it was opened changes nothing they do. The
+// data files (config.json, state.json, the journal), the pickers and the sources a switch reads,
+// which are found where their paths lead, go by path (PathOps).
 
 #include <cstdint>
 #include <filesystem>
@@ -53,6 +58,22 @@ public:
 };
 using FolderHandle = std::unique_ptr<OpenFolder>;
 
+// An entry named in a folder held open.
+struct InFolder {
+    const OpenFolder* folder;
+    std::string name;
+};
+
+// A regular file held open for reading, and what it was when opened.
+class OpenFile {
+public:
+    virtual ~OpenFile() = default;
+    virtual const EntryInfo& info() const = 0;
+    // Where the file was when it was opened: for messages and logs only.
+    virtual const std::filesystem::path& path() const = 0;
+};
+using FileHandle = std::unique_ptr<OpenFile>;
+
 using BlockObserver = std::function<void(std::span<const unsigned char>)>;
 
 // The buffer a comparison reads through, or a read that hands its blocks on: made when first needed,
@@ -78,9 +99,67 @@ public:
     virtual void filled(std::size_t count) = 0;
 };
 
-class FileOps {
+// Steps relative to open folders. A name is one entry of the folder: it is never followed, and
+// nothing it names is ever opened in a way that could block (a FIFO) or act (a device).
+class FolderOps {
 public:
-    virtual ~FileOps() = default;
+    virtual ~FolderOps() = default;
+
+    // The root folder, where every walk to a target starts.
+    virtual IoResult<FolderHandle> open_root() = 0;
+    // Opens the entry `name` of `in`, which must be a folder and not a link; ".." is the folder above.
+    virtual IoResult<FolderHandle> open_folder(const OpenFolder& in, const std::string& name) = 0;
+    // What the open folder itself is.
+    virtual IoResult<EntryInfo> folder_info(const OpenFolder& folder) = 0;
+    // The entry itself, never what a link points to. A missing entry is type Missing, not an error.
+    virtual IoResult<EntryInfo> entry_info(const OpenFolder& in, const std::string& name) = 0;
+    // Names of a folder's entries (no "." or ".."), in the order the system lists them.
+    virtual IoResult<std::vector<std::string>> list_folder(const OpenFolder& folder) = 0;
+    virtual IoResult<std::string> read_link(const OpenFolder& in, const std::string& name) = 0;
+    // Opens a regular file for reading; anything else is refused without being opened for good.
+    virtual IoResult<FileHandle> open_file(const OpenFolder& in, const std::string& name) = 0;
+    // Reads the whole open file into `sink`.
+    virtual IoStatus read_blocks(const OpenFile& file, ByteSink& sink) = 0;
+    // Whether two open files hold the same bytes, read through the two halves of `buffer` and stopping
+    // at the first difference.
+    virtual IoResult<bool> same_bytes(const OpenFile& a, const OpenFile& b, std::span<unsigned char> buffer) = 0;
+    // Creates `to_name` anew (an entry there is an error) with the permission bits of the source only.
+    // With `through`, every byte is read into it and written from there, so that it holds exactly the
+    // bytes written; without, the kernel copies them itself where it can. Writing to disk is started
+    // but not waited for: sync_file_system makes many copies durable at once.
+    virtual IoStatus copy_file(const OpenFile& from, const OpenFolder& to, const std::string& to_name,
+                               ByteSink* through) = 0;
+    virtual IoStatus make_folder(const OpenFolder& in, const std::string& name) = 0;
+    virtual IoStatus make_link(const std::string& target, const OpenFolder& in, const std::string& name) = 0;
+    virtual IoStatus make_fifo(const OpenFolder& in, const std::string& name, std::uint32_t mode) = 0;
+    virtual IoStatus make_socket_node(const OpenFolder& in, const std::string& name, std::uint32_t mode) = 0;
+    // Creates an empty file where nothing is (an entry there, even a dangling link, is EEXIST).
+    virtual IoStatus make_empty_file(const OpenFolder& in, const std::string& name) = 0;
+    // Moves an entry to where nothing is: an entry at `to_name` is EEXIST, never replaced.
+    virtual IoStatus rename(const OpenFolder& from, const std::string& from_name, const OpenFolder& to,
+                            const std::string& to_name) = 0;
+    virtual IoStatus remove_file(const OpenFolder& in, const std::string& name) = 0;  // file, link or special
+    // remove_file of each name, answering each outcome in order. The system removes several at once:
+    // a file system that discards freed blocks makes each removal wait for the disk.
+    virtual std::vector<IoStatus> remove_files(const OpenFolder& in, const std::vector<std::string>& names);
+    virtual IoStatus remove_empty_folder(const OpenFolder& in, const std::string& name) = 0;
+    // Never follows a link: a link's mode cannot be changed.
+    virtual IoStatus set_mode(const OpenFolder& in, const std::string& name, std::uint32_t mode) = 0;
+    // The open folder's own mode, set through its descriptor.
+    virtual IoStatus set_folder_mode(const OpenFolder& folder, std::uint32_t mode) = 0;
+    // Gives the entry itself (a link, not what it leads to) an owner and group.
+    virtual IoStatus set_owner(const OpenFolder& in, const std::string& name, std::uint32_t owner,
+                               std::uint32_t group) = 0;
+    // Makes renames and creations inside the folder durable.
+    virtual IoStatus sync_folder(const OpenFolder& folder) = 0;
+    // Flushes everything written to the file system that holds the folder.
+    virtual IoStatus sync_file_system(const OpenFolder& folder) = 0;
+};
+
+// Steps by path, following the links on the way.
+class PathOps {
+public:
+    virtual ~PathOps() = default;
 
     // The entry itself, never what a link points to. A missing entry is type Missing, not an error.
     virtual IoResult<EntryInfo> entry_info(const std::filesystem::path& path) = 0;
@@ -88,70 +167,38 @@ public:
     virtual IoResult<EntryInfo> resolved_info(const std::filesystem::path& path) = 0;
     // The absolute path with every link resolved.
     virtual IoResult<std::filesystem::path> resolve_links(const std::filesystem::path& path) = 0;
-    // Names of a folder's entries (no "." or ".."), in the order the system lists them.
-    virtual IoResult<std::vector<std::string>> list_folder(const std::filesystem::path& path) = 0;
+    // Opens the folder the path leads to.
+    virtual IoResult<FolderHandle> open_folder(const std::filesystem::path& path) = 0;
 
     virtual IoResult<std::string> read_file(const std::filesystem::path& path) = 0;
-    // Hands the file's bytes to `block` in large pieces; a special file is refused, never opened.
-    virtual IoStatus read_blocks(const std::filesystem::path& path, const BlockObserver& block) = 0;
-    // Creates or truncates, writes every byte, flushes the file to disk and closes it.
-    virtual IoStatus write_file(const std::filesystem::path& path, std::string_view bytes) = 0;
-    // Copies one regular file's bytes and permission bits, replacing a file at `to`. When `observe` is
-    // given, it sees every block copied, in order. Writing to disk is started but not waited for: a
-    // caller that copies many files makes them durable at once with sync_file_system.
-    virtual IoStatus copy_file(const std::filesystem::path& from, const std::filesystem::path& to,
-                               const BlockObserver& observe = {}) = 0;
-    // The same into a new file: fails with EEXIST when anything, even a dangling link, is at `to`.
+    // Creates a file where nothing is (EEXIST otherwise, never through a link), writes every byte,
+    // flushes it to disk and closes it.
+    virtual IoStatus write_new_file(const std::filesystem::path& path, std::string_view bytes) = 0;
+    // Copies one regular file's bytes and permission bits into a new file: fails with EEXIST when
+    // anything, even a dangling link, is at `to`.
     virtual IoStatus copy_to_new_file(const std::filesystem::path& from, const std::filesystem::path& to) = 0;
-
     // Replaces a file at `to`; a folder moves as a whole.
     virtual IoStatus rename(const std::filesystem::path& from, const std::filesystem::path& to) = 0;
-    virtual IoStatus remove_file(const std::filesystem::path& path) = 0;           // file, link or special
-    virtual IoStatus remove_empty_folder(const std::filesystem::path& path) = 0;
-    virtual IoStatus make_folder(const std::filesystem::path& path) = 0;           // one level; existing is an error
-    virtual IoStatus make_link(const std::string& target, const std::filesystem::path& path) = 0;
-    virtual IoResult<std::string> read_link(const std::filesystem::path& path) = 0;
-    virtual IoStatus make_fifo(const std::filesystem::path& path, std::uint32_t mode) = 0;
-    virtual IoStatus make_socket_node(const std::filesystem::path& path, std::uint32_t mode) = 0;
-    virtual IoStatus set_mode(const std::filesystem::path& path, std::uint32_t mode) = 0;
+    virtual IoStatus remove_file(const std::filesystem::path& path) = 0;  // file, link or special
+    virtual IoStatus make_folder(const std::filesystem::path& path) = 0;  // one level; existing is an error
     // Makes renames and creations inside a folder durable.
     virtual IoStatus sync_folder(const std::filesystem::path& path) = 0;
-    // Flushes everything written to the file system that holds the folder.
-    virtual IoStatus sync_file_system(const std::filesystem::path& folder) = 0;
+};
 
-    // Walks of a tree go through open folders, so that no entry of the tree is ever followed.
-    // Opens a folder by its path, following links on the way (the trusted folders a walk starts in).
-    virtual IoResult<FolderHandle> open_folder(const std::filesystem::path& path) = 0;
-    // Opens the entry `name` of `in`, which must be a folder and not a link.
-    virtual IoResult<FolderHandle> open_folder(const OpenFolder& in, const std::string& name) = 0;
-    virtual IoResult<EntryInfo> entry_info(const OpenFolder& in, const std::string& name) = 0;
-    virtual IoResult<std::vector<std::string>> list_folder(const OpenFolder& folder) = 0;
-    // Reads the whole file into `sink`.
-    virtual IoStatus read_blocks(const OpenFolder& in, const std::string& name, ByteSink& sink) = 0;
-    virtual IoResult<std::string> read_link(const OpenFolder& in, const std::string& name) = 0;
-    // Whether two regular files hold the same bytes, read through the two halves of `buffer` and
-    // stopping at the first difference.
-    virtual IoResult<bool> same_bytes(const OpenFolder& a, const std::string& a_name, const OpenFolder& b,
-                                      const std::string& b_name, std::span<unsigned char> buffer) = 0;
-    // Creates `to_name` anew (an entry there is an error) with the permission bits of the source only.
-    // With `through`, every byte is read into it and written from there, so that it holds exactly the
-    // bytes written; without, the kernel copies them itself where it can.
-    virtual IoStatus copy_file(const OpenFolder& from, const std::string& from_name, const OpenFolder& to,
-                               const std::string& to_name, ByteSink* through) = 0;
-    virtual IoStatus make_folder(const OpenFolder& in, const std::string& name) = 0;
-    virtual IoStatus make_link(const std::string& target, const OpenFolder& in, const std::string& name) = 0;
-    virtual IoStatus make_fifo(const OpenFolder& in, const std::string& name, std::uint32_t mode) = 0;
-    virtual IoStatus make_socket_node(const OpenFolder& in, const std::string& name, std::uint32_t mode) = 0;
-    virtual IoStatus remove_file(const OpenFolder& in, const std::string& name) = 0;
-    // remove_file of each name, answering each outcome in order. The system removes several at once:
-    // a file system that discards freed blocks makes each removal wait for the disk.
-    virtual std::vector<IoStatus> remove_files(const OpenFolder& in, const std::vector<std::string>& names);
-    virtual IoStatus remove_empty_folder(const OpenFolder& in, const std::string& name) = 0;
-    // Never follows a link: a link's mode cannot be changed.
-    virtual IoStatus set_mode(const OpenFolder& in, const std::string& name, std::uint32_t mode) = 0;
-    // Gives the entry itself (a link, not what it leads to) an owner and group.
-    virtual IoStatus set_owner(const OpenFolder& in, const std::string& name, std::uint32_t owner,
-                               std::uint32_t group) = 0;
+class FileOps : public FolderOps, public PathOps {
+public:
+    using FolderOps::entry_info;
+    using FolderOps::make_folder;
+    using FolderOps::open_folder;
+    using FolderOps::remove_file;
+    using FolderOps::rename;
+    using FolderOps::sync_folder;
+    using PathOps::entry_info;
+    using PathOps::make_folder;
+    using PathOps::open_folder;
+    using PathOps::remove_file;
+    using PathOps::rename;
+    using PathOps::sync_folder;
 };
 
 // The real file system.
@@ -160,5 +207,8 @@ FileOps& system_file_ops();
 // What the core uses; tests swap in a double and put the real one back.
 FileOps& file_ops();
 void set_file_ops(FileOps* ops);  // nullptr restores the real file system
+
+// The steps a switch, its undo, recovery and clean-up may take: the same door, seen as folder steps only.
+inline FolderOps& folder_ops() { return file_ops(); }
 
 }  // namespace quendrel

@@ -1,10 +1,9 @@
 #pragma once
 // An elevated run works on the files of the user who asked for it: what it creates must belong to
-// that user, not to root, or later normal runs fail on the user's own files. The file operations call
-// give_to_folder_owner after each creation; it does nothing unless an elevated run switched it on.
+// that user, not to root, or later normal runs fail on the user's own files. The file operations give
+// each entry they create to the owner of its folder once an elevated run switched that on.
 
 #include <cstdint>
-#include <filesystem>
 #include <string>
 
 namespace quendrel {
@@ -26,9 +25,5 @@ bool group_has_other_members(std::uint32_t group, unsigned user);
 
 // The group's name, or its number when it has none.
 std::string group_name(std::uint32_t group);
-
-// Gives the entry (never what a link points to) the owner and group of the folder it is in. Failures
-// are ignored: the entry stays usable by the elevated run, only its owner is wrong.
-void give_to_folder_owner(const std::filesystem::path& created);
 
 }  // namespace quendrel

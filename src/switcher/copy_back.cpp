@@ -1,13 +1,16 @@
 #include "switcher/copy_back.h"
 
+#include <cerrno>
+
 #include "base/language_flag.h"
 #include "paths/io_error.h"
 #include "paths/managed_folder.h"
 #include "paths/path_parts.h"
 #include "paths/stored_path.h"
-#include "platform/process.h"
-#include "switcher/file_tree.h"
 #include "base/text_format.h"
+#include "platform/process.h"
+#include "platform/source_reader.h"
+#include "switcher/file_tree.h"
 #include "switcher/fingerprint.h"
 
 namespace quendrel {
@@ -22,51 +25,68 @@ std::string previous_left_text(const path& previous) {
                 {previous.native()});
 }
 
-// The set file is replaced only once the complete copy stands beside it, so a failure leaves it as it was.
+// Copies what the live target leads to into `to`, answering the fingerprint of the copy.
+IoResult<Fingerprint> copy_live(const path& live, const InFolder& to, TargetKind kind) {
+    DirectSourceReader reader;
+    auto walk = reader.walk(live);
+    if (!walk) return IoResult<Fingerprint>::failure(walk.error());
+    return copy_with_fingerprint(*walk.value(), to, kind == TargetKind::Folder);
+}
+
+// The set file is replaced only once the complete copy stands beside it, so a failure leaves it as it
+// was. Everything happens in the set's folder, held open.
 Outcome copy_back_one(State& state, const ChangedFile& file) {
     const path live = expand_path(file.target_path);
     // Without a trailing "/", so that the helper names lie beside a version folder, not inside it.
     const path version = name_of(file.alternative).empty() ? file.alternative
                                                            : parent_of(file.alternative) / name_of(file.alternative);
+    const std::string name = name_of(version).native();
     const std::string pid = std::to_string(current_process_id());
-    const path fresh = with_extension_appended(version, "bv-takeover-new-" + pid);
-    const path previous = with_extension_appended(version, "bv-takeover-old-" + pid);
+    const std::string fresh = helper_file_name(name, "bv-takeover-new-" + pid);
+    const std::string previous = helper_file_name(name, "bv-takeover-old-" + pid);
+    const path previous_path = parent_of(version) / previous;
     const auto fail = [&](IoError error) { return Outcome::failure(copy_back_error(file, error)); };
+    if (name.empty()) return fail(IoError{EINVAL});
+    auto opened = file_ops().open_folder(parent_of(version));
+    if (!opened) return fail(opened.error());
+    const OpenFolder& folder = *opened.value();
+    FolderOps& ops = folder_ops();
     const auto fail_keeping_previous = [&](IoError error) {
-        return Outcome::failure(copy_back_error(file, error) + " " + previous_left_text(previous));
+        return Outcome::failure(copy_back_error(file, error) + " " + previous_left_text(previous_path));
     };
     const auto discard_fresh_and_fail = [&](IoError error) {
-        best_effort(remove_path(fresh));
+        best_effort(remove_entry(folder, fresh));
         return fail(error);
     };
 
-    if (auto removed = remove_path(fresh); !removed) return fail(removed.error());
-    if (auto removed = remove_path(previous); !removed) return fail(removed.error());
-    if (auto copied = copy_path(live, fresh, file.kind == TargetKind::Folder); !copied)
-        return discard_fresh_and_fail(copied.error());
-    if (auto synced = file_ops().sync_file_system(fresh.parent_path()); !synced)
-        return discard_fresh_and_fail(synced.error());
-    const bool replacing = path_exists(version);
+    if (auto removed = remove_entry(folder, fresh); !removed) return fail(removed.error());
+    if (auto removed = remove_entry(folder, previous); !removed) return fail(removed.error());
+    auto copied = copy_live(live, InFolder{&folder, fresh}, file.kind);
+    if (!copied) return discard_fresh_and_fail(copied.error());
+    if (auto synced = ops.sync_file_system(folder); !synced) return discard_fresh_and_fail(synced.error());
+    auto existing = ops.entry_info(folder, name);
+    if (!existing) return discard_fresh_and_fail(existing.error());
+    const bool replacing = existing.value().type != EntryType::Missing;
     if (replacing) {
-        if (auto moved = file_ops().rename(version, previous); !moved) return discard_fresh_and_fail(moved.error());
+        if (auto moved = ops.rename(folder, name, folder, previous); !moved) return discard_fresh_and_fail(moved.error());
     }
     const auto put_previous_back_and_fail = [&](IoError error) {
         if (!replacing) return discard_fresh_and_fail(error);
-        if (auto restored = file_ops().rename(previous, version); !restored) {
-            best_effort(remove_path(fresh));
+        if (auto restored = ops.rename(folder, previous, folder, name); !restored) {
+            best_effort(remove_entry(folder, fresh));
             return fail_keeping_previous(error);
         }
         return discard_fresh_and_fail(error);
     };
-    if (auto placed = file_ops().rename(fresh, version); !placed) return put_previous_back_and_fail(placed.error());
+    if (auto placed = ops.rename(folder, fresh, folder, name); !placed) return put_previous_back_and_fail(placed.error());
     // Until the folder is flushed the swap may not survive a power cut, so a failed flush undoes it.
-    if (auto flushed = file_ops().sync_folder(version.parent_path()); !flushed) {
-        if (auto taken_back = file_ops().rename(version, fresh); !taken_back)
+    if (auto flushed = ops.sync_folder(folder); !flushed) {
+        if (auto taken_back = ops.rename(folder, name, folder, fresh); !taken_back)
             return replacing ? fail_keeping_previous(flushed.error()) : fail(flushed.error());
         return put_previous_back_and_fail(flushed.error());
     }
-    best_effort(remove_path(previous));
-    if (const auto hash = content_hash(live)) state.applied[file.target_id] = *hash;
+    best_effort(remove_entry(folder, previous));
+    state.applied[file.target_id] = copied.value();
     return {};
 }
 

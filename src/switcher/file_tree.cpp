@@ -3,6 +3,7 @@
 #include <cerrno>
 
 #include "paths/path_parts.h"
+#include "platform/source_reader.h"
 #include "switcher/tree_stream.h"
 
 namespace quendrel {
@@ -11,29 +12,6 @@ namespace {
 constexpr std::uint32_t owner_write = 0200;
 
 IoStatus failed(IoError error) { return IoStatus::failure(error); }
-
-// One walk: a folder its owner cannot write gets the write bit on the way down, so that its entries
-// can go. A file needs no write bit of its own to be deleted.
-IoStatus remove_entry(const OpenFolder& in, const std::string& name) {
-    auto info = file_ops().entry_info(in, name);
-    if (!info) return failed(info.error());
-    if (info.value().type == EntryType::Missing) return {};
-    if (info.value().type != EntryType::Folder) return file_ops().remove_file(in, name);
-    // Only to let the removal below succeed; that removal reports its own failure.
-    if ((info.value().mode & owner_write) == 0) best_effort(file_ops().set_mode(in, name, info.value().mode | owner_write));
-    {
-        // Emptied through the open folder: should the name be swapped for a link meanwhile, the walk
-        // stays in the folder it opened, and removing the name then fails instead of following.
-        auto folder = file_ops().open_folder(in, name);
-        if (!folder) return failed(folder.error());
-        auto names = file_ops().list_folder(*folder.value());
-        if (!names) return failed(names.error());
-        for (const auto& entry : names.value()) {
-            if (auto removed = remove_entry(*folder.value(), entry); !removed) return removed;
-        }
-    }
-    return file_ops().remove_empty_folder(in, name);
-}
 
 // Runs `action` on the entry through the folder that holds it; a missing folder means a missing entry.
 template <class Action>
@@ -47,34 +25,51 @@ IoStatus in_parent(const std::filesystem::path& path, Action action) {
 
 }  // namespace
 
-IoStatus copy_path(const std::filesystem::path& source, const std::filesystem::path& destination, bool folder) {
-    auto resolved = file_ops().resolve_links(source);
-    if (!resolved) return failed(resolved.error());
-    if (folder) return copy_tree(resolved.value(), destination);
-    return file_ops().copy_file(resolved.value(), destination);
+// One walk: a folder its owner cannot write gets the write bit on the way down, so that its entries
+// can go. A file needs no write bit of its own to be deleted.
+IoStatus remove_entry(const OpenFolder& in, const std::string& name) {
+    auto info = folder_ops().entry_info(in, name);
+    if (!info) return failed(info.error());
+    if (info.value().type == EntryType::Missing) return {};
+    if (info.value().type != EntryType::Folder) return folder_ops().remove_file(in, name);
+    {
+        // Emptied through the open folder: should the name be swapped for a link meanwhile, the walk
+        // stays in the folder it opened, and removing the name then fails instead of following.
+        auto folder = folder_ops().open_folder(in, name);
+        if (!folder) return failed(folder.error());
+        // Only to let the removal below succeed; that removal reports its own failure.
+        if ((info.value().mode & owner_write) == 0)
+            best_effort(folder_ops().set_folder_mode(*folder.value(), info.value().mode | owner_write));
+        auto names = folder_ops().list_folder(*folder.value());
+        if (!names) return failed(names.error());
+        for (const auto& entry : names.value()) {
+            if (auto removed = remove_entry(*folder.value(), entry); !removed) return removed;
+        }
+    }
+    return folder_ops().remove_empty_folder(in, name);
 }
 
 IoStatus copy_tree(const std::filesystem::path& source, const std::filesystem::path& destination) {
-    auto info = file_ops().entry_info(source);
-    if (!info) return failed(info.error());
-    if (info.value().type != EntryType::Folder) return failed(IoError{ENOTDIR});
+    DirectSourceReader reader;
+    auto walk = reader.walk(source);
+    if (!walk) return failed(walk.error());
+    auto first = first_entry(*walk.value());
+    if (!first) return failed(first.error());
+    if (first.value().info.type != EntryType::Folder) return failed(IoError{ENOTDIR});
+    const std::filesystem::path name = name_of(destination);
+    if (name.empty()) return failed(IoError{EINVAL});
     if (auto made = make_folders(parent_of(destination)); !made) return failed(made.error());
-    return stream_entry(source, &destination, nullptr);
+    auto folder = file_ops().open_folder(parent_of(destination));
+    if (!folder) return failed(folder.error());
+    const InFolder to{folder.value().get(), name.native()};
+    return stream_entry(*walk.value(), first.value(), &to, nullptr);
 }
 
-IoStatus remove_path(const std::filesystem::path& path) {
-    return in_parent(path, remove_entry);
-}
+IoStatus remove_path(const std::filesystem::path& path) { return in_parent(path, remove_entry); }
 
 bool path_exists(const std::filesystem::path& path) {
-    auto exists = checked_path_exists(path);
-    return exists.ok() && exists.value();
-}
-
-IoResult<bool> checked_path_exists(const std::filesystem::path& path) {
     auto info = file_ops().entry_info(path);
-    if (!info) return IoResult<bool>::failure(info.error());
-    return info.value().type != EntryType::Missing;
+    return info.ok() && info.value().type != EntryType::Missing;
 }
 
 IoResult<std::vector<std::filesystem::path>> make_folders(const std::filesystem::path& folder) {

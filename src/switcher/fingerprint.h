@@ -10,20 +10,23 @@
 
 #include "model/records.h"
 #include "platform/file_ops.h"
+#include "platform/source_reader.h"
 #include "switcher/fnv1a.h"
 #include "switcher/tree_stream.h"
 
 namespace quendrel {
 
-// The fingerprint of the path (a link given as the path is followed), or nothing when any part of it
-// cannot be read, or the tree holds a device file.
+// The fingerprint of what the path leads to (a link given as the path is followed), read with this
+// process's own rights, or nothing when any part of it cannot be read, or the tree holds a device file.
 std::optional<Fingerprint> content_hash(const std::filesystem::path& path);
 
-// copy_path into a folder that exists, answering the fingerprint of the copy as it was written: the
-// same as content_hash of the destination afterwards, taken while copying instead of in a second pass.
-// `held` as for stream_entry.
-IoResult<Fingerprint> copy_with_fingerprint(const std::filesystem::path& source,
-                                            const std::filesystem::path& destination, bool folder,
-                                            CopyOwnership ownership = {}, HeldFolders* held = nullptr);
+// The same of a walk's source.
+std::optional<Fingerprint> content_hash(SourceWalk& source);
+
+// Copies the walk's source to `destination`, where nothing is, and answers the fingerprint of the copy
+// as it was written: the same as content_hash of the copy afterwards, taken while copying instead of
+// in a second pass. The source must be a folder when `folder` is set, else a file.
+IoResult<Fingerprint> copy_with_fingerprint(SourceWalk& source, const InFolder& destination, bool folder,
+                                            CopyOwnership ownership = {});
 
 }  // namespace quendrel

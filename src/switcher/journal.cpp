@@ -1,5 +1,7 @@
 #include "switcher/journal.h"
 
+#include <cerrno>
+
 #include "base/language_flag.h"
 #include "paths/io_error.h"
 #include "platform/file_ops.h"
@@ -12,24 +14,32 @@ std::string failure_line(const std::filesystem::path& path, IoError error) {
     return path.string() + ": " + io_error_text(error);
 }
 
+// A missing folder holds nothing to remove.
+IoStatus remove_in(const TargetFolders& folders, const std::filesystem::path& p) {
+    auto where = folders.locate(p);
+    if (!where) return where.error().code == ENOENT ? IoStatus{} : IoStatus::failure(where.error());
+    return remove_entry(*where.value().folder, where.value().name);
+}
+
 }  // namespace
 
-std::vector<std::string> roll_back(const Journal& journal) {
+std::vector<std::string> roll_back(const Journal& journal, const TargetFolders& folders) {
     std::vector<std::string> failures;
     for (auto it = journal.rbegin(); it != journal.rend(); ++it) {
         const JournalEntry& entry = *it;
         switch (entry.kind) {
         case JournalEntry::Kind::Delete:
-            if (auto removed = remove_path(entry.path); !removed)
+            if (auto removed = remove_in(folders, entry.path); !removed)
                 failures.push_back(failure_line(entry.path, removed.error()));
             break;
         case JournalEntry::Kind::Rename:
-            if (auto renamed = file_ops().rename(entry.to, entry.path); !renamed)
+            if (auto renamed = folders.rename(entry.to, entry.path); !renamed)
                 failures.push_back(failure_line(entry.path, renamed.error()));
             break;
         case JournalEntry::Kind::CreatedFolder:
             // Left in place when something could not be moved out of it: that is never lost.
-            best_effort(file_ops().remove_empty_folder(entry.path));
+            if (auto where = folders.locate(entry.path))
+                best_effort(folder_ops().remove_empty_folder(*where.value().folder, where.value().name));
             break;
         }
     }

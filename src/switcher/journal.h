@@ -8,6 +8,7 @@
 
 #include "base/result.h"
 #include "switcher/switch_records.h"
+#include "switcher/target_folders.h"
 
 namespace quendrel {
 
@@ -24,8 +25,8 @@ struct JournalEntry {
 
 using Journal = std::vector<JournalEntry>;
 
-// Undoes the journal newest first and answers one line per undo step that failed.
-std::vector<std::string> roll_back(const Journal& journal);
+// Undoes the journal newest first, in the held folders, and answers one line per undo step that failed.
+std::vector<std::string> roll_back(const Journal& journal, const TargetFolders& folders);
 
 // The error that stopped a switch, with the failed undo steps appended.
 SwitchError with_rollback_failures(SwitchError error, const std::vector<std::string>& failures);

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <optional>
 #include <string>
-#include <unordered_map>
 #include <unordered_set>
 
 #include "base/language_flag.h"
@@ -13,6 +12,8 @@
 #include "paths/path_parts.h"
 #include "platform/ownership.h"
 #include "switcher/switch_error.h"
+#include "switcher/trusted_walk.h"
+#include "switcher/tree_stream.h"
 
 namespace quendrel {
 namespace {
@@ -21,58 +22,84 @@ using std::filesystem::path;
 using Checked = Status<SwitchError>;
 constexpr std::uint32_t owner_write = 0200;
 
-bool same_folder(const LentWrite& lent, const EntryInfo& info) {
-    return info.type == EntryType::Folder && info.device == lent.device && info.inode == lent.inode;
-}
-
-Checked set_mode(const path& p, std::uint32_t mode) {
-    if (auto set = file_ops().set_mode(p, mode); !set) return Checked::failure(switch_error_for(p, set.error()));
-    return {};
-}
-
 std::string not_given_back(const path& p, IoError error) {
     return fill(bilingual("{} konnte nicht wieder schreibgeschützt werden: {}", "{} could not be made read-only again: {}"),
                 {p.native(), io_error_text(error)});
 }
 
-// Each target folder's real path, resolved once however many targets lie in it; none when it
-// cannot be resolved.
-using RealFolders = std::unordered_map<std::string, std::optional<path>>;
+// A folder found at a place: the held one itself, or one opened from the held folder it lies in.
+struct FoundFolder {
+    FolderHandle opened;  // empty when `folder` is held
+    const OpenFolder* folder = nullptr;
+    EntryInfo info;
+};
 
-// The folders a plan writes in, and the folder target it moves; the target's folder by its real
-// path, as it may be reached through a link.
-std::vector<path> written_folders(const ItemPlan& plan, RealFolders& real_folders) {
-    const path parent = parent_of(plan.live);
-    auto real = real_folders.find(parent.native());
-    if (real == real_folders.end()) {
-        auto resolved = file_ops().resolve_links(parent);
-        real = real_folders.emplace(parent.native(), resolved ? std::optional(resolved.value()) : std::nullopt).first;
+// The folder at `p`, if one is there; an error only when looking failed. A place outside the held
+// folders holds none of them.
+IoResult<std::optional<FoundFolder>> folder_at(const TargetFolders& folders, const path& p) {
+    using Found = IoResult<std::optional<FoundFolder>>;
+    FoundFolder found;
+    found.folder = folders.held(p);
+    if (found.folder == nullptr) {
+        auto where = folders.locate(p);
+        if (!where) {
+            const int code = where.error().code;
+            return code == ENOENT || code == EXDEV ? Found(std::nullopt) : Found::failure(where.error());
+        }
+        auto opened = folder_ops().open_folder(*where.value().folder, where.value().name);
+        if (!opened) {
+            const int code = opened.error().code;
+            if (code == ENOENT || code == ENOTDIR || code == ELOOP) return Found(std::nullopt);
+            return Found::failure(opened.error());
+        }
+        found.opened = std::move(opened.value());
+        found.folder = found.opened.get();
     }
-    std::vector<path> folders;
-    if (real->second) folders.push_back(*real->second);
-    folders.push_back(managed_folder_of(plan.live));
-    if (plan.kind == TargetKind::Folder) folders.push_back(plan.live);
-    return folders;
+    auto info = folder_ops().folder_info(*found.folder);
+    if (!info) return Found::failure(info.error());
+    found.info = info.value();
+    return Found(std::move(found));
 }
 
-Checked add_folder(const path& folder, std::vector<LentWrite>& lent) {
-    auto info = file_ops().entry_info(folder);
-    if (!info) return Checked::failure(switch_error_for(folder, info.error()));
-    const EntryInfo& found = info.value();
-    if (found.type != EntryType::Folder || found.owner != effective_user_id() || (found.mode & owner_write) != 0)
-        return {};
-    if (std::ranges::none_of(lent, [&](const LentWrite& l) { return same_folder(l, found); }))
-        lent.push_back({folder, found.mode, found.device, found.inode});
+bool same_folder(const LentWrite& lent, const EntryInfo& info) {
+    return info.device == lent.device && info.inode == lent.inode;
+}
+
+Checked add_folder(const TargetFolders& folders, const path& p, std::vector<LentWrite>& lent) {
+    auto found = folder_at(folders, p);
+    if (!found) return Checked::failure(switch_error_for(p, found.error()));
+    if (!found.value()) return {};
+    const EntryInfo& info = found.value()->info;
+    if (info.owner != effective_user_id() || (info.mode & owner_write) != 0) return {};
+    if (std::ranges::none_of(lent, [&](const LentWrite& l) { return same_folder(l, info); }))
+        lent.push_back({p, info.mode, info.device, info.inode});
     return {};
 }
 
+// What a Copy step copies, looked at itself: a set's version where its path leads, else the backup.
+Result<EntryInfo, SwitchError> copied_source(const ItemPlan& plan, const PlannedStep& step,
+                                             const TargetFolders& folders, SourceReader& sources) {
+    using Looked = Result<EntryInfo, SwitchError>;
+    if (!plan.set_version) {
+        auto info = folders.entry_info(step.from);
+        if (!info) return Looked::failure(switch_error_for(step.from, info.error()));
+        return info.value();
+    }
+    auto walk = sources.walk(step.from);
+    if (!walk) return Looked::failure(switch_error_for(step.from, walk.error()));
+    auto first = first_entry(*walk.value());
+    if (!first) return Looked::failure(switch_error_for(step.from, first.error()));
+    return first.value().info;
+}
+
 // Whether the plan copies a read-only folder into place.
-Result<bool, SwitchError> copies_read_only_folder(const ItemPlan& plan) {
+Result<bool, SwitchError> copies_read_only_folder(const ItemPlan& plan, const TargetFolders& folders,
+                                                  SourceReader& sources) {
     if (plan.kind != TargetKind::Folder) return false;
     for (const PlannedStep& step : plan.steps) {
         if (step.kind != PlannedStep::Kind::Copy) continue;
-        auto info = file_ops().resolved_info(step.from);
-        if (!info) return Result<bool, SwitchError>::failure(switch_error_for(step.from, info.error()));
+        auto info = copied_source(plan, step, folders, sources);
+        if (!info) return Result<bool, SwitchError>::failure(info.error());
         return info.value().type == EntryType::Folder && (info.value().mode & owner_write) == 0;
     }
     return false;
@@ -94,74 +121,108 @@ path where_placed(const path& folder, const std::vector<ItemPlan>& plans) {
     return now;
 }
 
-// Where a lent folder may be now. A placed switch ran every step, so it can only be where they moved
-// it; a switch undone halfway may have left it at any of the places its steps name.
+// Where a lent folder may be now: the folders the plans write in never move. A placed switch ran
+// every step, so a folder target can only be where they moved it; a switch undone halfway may have
+// left it at any of the places its steps name.
 std::vector<path> places_of(const LentWrite& lent, const std::vector<ItemPlan>& plans, bool placed) {
-    if (placed) return {where_placed(lent.folder, plans)};
-    std::vector<path> places{lent.folder};
+    std::vector<path> places;
+    std::unordered_set<std::string> named;  // many targets share their folders
+    const auto add = [&](const path& p) {
+        if (named.insert(p.native()).second) places.push_back(p);
+    };
+    add(placed ? where_placed(lent.folder, plans) : lent.folder);
     for (const ItemPlan& plan : plans) {
-        for (const PlannedStep& step : plan.steps) places.insert(places.end(), {step.from, step.to});
+        add(parent_of(plan.live));
+        add(managed_folder_of(plan.live));
+        if (placed) continue;
+        for (const PlannedStep& step : plan.steps) {
+            if (step.kind == PlannedStep::Kind::Rename) add(step.from);
+            add(step.to);
+        }
     }
     return places;
 }
 
 void give_back_folder(const LentWrite& lent, const std::vector<ItemPlan>& plans, bool placed,
-                      std::vector<std::string>& failures) {
-    const std::vector<path> places = places_of(lent, plans, placed);
+                      const TargetFolders& folders, std::vector<std::string>& failures) {
     std::optional<IoError> looking_failed;
-    for (const path& place : places) {
-        auto info = file_ops().entry_info(place);
-        if (!info) looking_failed = info.error();
-        if (!info || !same_folder(lent, info.value())) continue;
-        if (auto set = file_ops().set_mode(place, lent.mode); !set) failures.push_back(not_given_back(place, set.error()));
+    for (const path& place : places_of(lent, plans, placed)) {
+        auto found = folder_at(folders, place);
+        if (!found) looking_failed = found.error();
+        if (!found || !found.value() || !same_folder(lent, found.value()->info)) continue;
+        const EntryInfo& now = found.value()->info;
+        // Only what lending did is undone: the owner's write bit goes, nothing else changes.
+        if ((lent.mode & owner_write) != 0 || now.owner != effective_user_id()) return;
+        if (auto set = folder_ops().set_folder_mode(*found.value()->folder, now.mode & ~owner_write); !set)
+            failures.push_back(not_given_back(place, set.error()));
         return;
     }
     // Not found: gone, unless one of the places could not be looked at.
     if (looking_failed) failures.push_back(not_given_back(lent.folder, *looking_failed));
 }
 
+// The folders a plan writes in, and the folder target it moves.
+std::vector<path> written_folders(const ItemPlan& plan) {
+    std::vector<path> written{parent_of(plan.live), managed_folder_of(plan.live)};
+    if (plan.kind == TargetKind::Folder) written.push_back(plan.live);
+    return written;
+}
+
 }  // namespace
 
-Result<WriteLoans, SwitchError> write_loans(const std::vector<ItemPlan>& plans) {
+Result<WriteLoans, SwitchError> write_loans(const std::vector<ItemPlan>& plans, const TargetFolders& folders,
+                                            SourceReader& sources) {
     WriteLoans loans;
-    RealFolders real_folders;
     std::unordered_set<std::string> looked_at;  // a folder that many targets share is looked at once
     for (const ItemPlan& plan : plans) {
-        for (const path& folder : written_folders(plan, real_folders)) {
+        for (const path& folder : written_folders(plan)) {
             if (!looked_at.insert(folder.native()).second) continue;
-            if (auto added = add_folder(folder, loans.folders); !added)
+            if (auto added = add_folder(folders, folder, loans.folders); !added)
                 return Result<WriteLoans, SwitchError>::failure(added.error());
         }
-        auto read_only = copies_read_only_folder(plan);
+        auto read_only = copies_read_only_folder(plan, folders, sources);
         if (!read_only) return Result<WriteLoans, SwitchError>::failure(read_only.error());
         if (read_only.value()) loans.copies.push_back(plan.live);
     }
     return loans;
 }
 
-Status<SwitchError> lend_write(const WriteLoans& loans) {
-    for (const LentWrite& folder : loans.folders) {
-        if (auto set = set_mode(folder.folder, folder.mode | owner_write); !set) return set;
+Status<SwitchError> lend_write(const WriteLoans& loans, const TargetFolders& folders) {
+    for (const LentWrite& lent : loans.folders) {
+        auto found = folder_at(folders, lent.folder);
+        if (!found) return Checked::failure(switch_error_for(lent.folder, found.error()));
+        // The checks saw it a moment ago: anything else there now is not what they saw.
+        if (!found.value() || !same_folder(lent, found.value()->info))
+            return Checked::failure(switch_error_for(lent.folder, IoError{ESTALE}));
+        if (auto set = folder_ops().set_folder_mode(*found.value()->folder, lent.mode | owner_write); !set)
+            return Checked::failure(switch_error_for(lent.folder, set.error()));
     }
     return {};
 }
 
-Status<SwitchError> lend_write_to_copy(const ItemPlan& plan, const path& copy, const WriteLoans& loans) {
+Status<SwitchError> lend_write_to_copy(const ItemPlan& plan, const InFolder& copy, const WriteLoans& loans) {
     if (std::ranges::find(loans.copies, plan.live) == loans.copies.end()) return {};
-    auto info = file_ops().entry_info(copy);
-    if (!info) return Checked::failure(switch_error_for(copy, info.error()));
-    return set_mode(copy, info.value().mode | owner_write);
+    const path where = copy.folder->path() / copy.name;
+    auto opened = folder_ops().open_folder(*copy.folder, copy.name);
+    if (!opened) return Checked::failure(switch_error_for(where, opened.error()));
+    auto info = folder_ops().folder_info(*opened.value());
+    if (!info) return Checked::failure(switch_error_for(where, info.error()));
+    if (auto set = folder_ops().set_folder_mode(*opened.value(), info.value().mode | owner_write); !set)
+        return Checked::failure(switch_error_for(where, set.error()));
+    return {};
 }
 
-std::vector<std::string> give_back_write(const WriteLoans& loans, const std::vector<ItemPlan>& plans, bool placed) {
+std::vector<std::string> give_back_write(const WriteLoans& loans, const std::vector<ItemPlan>& plans, bool placed,
+                                         const TargetFolders& folders) {
     std::vector<std::string> failures;
-    for (const LentWrite& folder : loans.folders) give_back_folder(folder, plans, placed, failures);
+    for (const LentWrite& folder : loans.folders) give_back_folder(folder, plans, placed, folders, failures);
     if (!placed) return failures;
     for (const path& copy : loans.copies) {
-        auto info = file_ops().entry_info(copy);
-        if (!info) failures.push_back(not_given_back(copy, info.error()));
-        if (!info || info.value().type != EntryType::Folder) continue;
-        if (auto set = file_ops().set_mode(copy, info.value().mode & ~owner_write); !set)
+        auto found = folder_at(folders, copy);
+        if (!found) failures.push_back(not_given_back(copy, found.error()));
+        if (!found || !found.value()) continue;
+        const EntryInfo& now = found.value()->info;
+        if (auto set = folder_ops().set_folder_mode(*found.value()->folder, now.mode & ~owner_write); !set)
             failures.push_back(not_given_back(copy, set.error()));
     }
     return failures;

@@ -1,9 +1,11 @@
 #pragma once
 // Write permission that a switch takes for the moment on folders the running user owns but has made
-// read-only, and gives back exactly afterwards: the target's folder and the managed folder, which the
-// switch writes in, a folder target itself, which needs write permission to be moved into another
-// folder, and the copy of a read-only folder that is moved into place. The journal lists them, so that
-// a start after a crash gives them back too.
+// read-only, and gives back afterwards: the target's folder and the managed folder, which the switch
+// writes in, a folder target itself, which needs write permission to be moved into another folder,
+// and the copy of a read-only folder that is moved into place. The journal lists them, so that a start
+// after a crash gives them back too. Each folder is found among the held folders and the places its
+// plan names, by device and inode, and changed through its own descriptor; giving back only ever takes
+// the owner's write bit away again, whatever a journal says.
 
 #include <cstdint>
 #include <filesystem>
@@ -11,8 +13,10 @@
 #include <vector>
 
 #include "base/result.h"
+#include "platform/source_reader.h"
 #include "switcher/switch_plan.h"
 #include "switcher/switch_records.h"
+#include "switcher/target_folders.h"
 
 namespace quendrel {
 
@@ -32,19 +36,21 @@ struct WriteLoans {
 };
 
 // What the plans need lent. Changes nothing.
-Result<WriteLoans, SwitchError> write_loans(const std::vector<ItemPlan>& plans);
+Result<WriteLoans, SwitchError> write_loans(const std::vector<ItemPlan>& plans, const TargetFolders& folders,
+                                            SourceReader& sources);
 
 // Adds the owner's write bit to each folder of the loans.
-Status<SwitchError> lend_write(const WriteLoans& loans);
+Status<SwitchError> lend_write(const WriteLoans& loans, const TargetFolders& folders);
 
 // The same for the copy just made for a folder target, when the loans list it.
-Status<SwitchError> lend_write_to_copy(const ItemPlan& plan, const std::filesystem::path& copy,
-                                       const WriteLoans& loans);
+Status<SwitchError> lend_write_to_copy(const ItemPlan& plan, const InFolder& copy, const WriteLoans& loans);
 
-// Gives each folder its mode back, wherever it is now: at its former path or at another path of the
-// plans (a folder target moved into the managed folder). A folder that is gone, or whose place holds
-// another entry now, is left alone. Once the switch is `placed`, the copies in place lose the write
-// permission again; otherwise they are gone. Answers one line for each mode not given back.
-std::vector<std::string> give_back_write(const WriteLoans& loans, const std::vector<ItemPlan>& plans, bool placed);
+// Takes the owner's write bit from each lent folder again, wherever it is now: at its former place or
+// at another place of the plans (a folder target moved into the managed folder). A folder that is
+// gone, or whose place holds another entry now, is left alone. Once the switch is `placed`, the
+// copies in place lose the write permission again; otherwise they are gone. Answers one line for each
+// folder not made read-only again.
+std::vector<std::string> give_back_write(const WriteLoans& loans, const std::vector<ItemPlan>& plans, bool placed,
+                                         const TargetFolders& folders);
 
 }  // namespace quendrel

@@ -1,5 +1,7 @@
 #include "switcher/live_checks.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <map>
 #include <optional>
 #include <set>
@@ -12,10 +14,11 @@
 #include "model/data_dir.h"
 #include "paths/managed_folder.h"
 #include "paths/path_parts.h"
-#include "platform/ownership.h"
+#include "switcher/folder_trust.h"
 #include "switcher/switch_error.h"
-#include "switcher/switch_files.h"
 #include "switcher/switch_plan.h"
+#include "switcher/target_folders.h"
+#include "switcher/trusted_walk.h"
 
 namespace quendrel {
 namespace {
@@ -24,29 +27,12 @@ using std::filesystem::path;
 using Step = Status<SwitchError>;
 template <class T>
 using Checked = Result<T, SwitchError>;
-using Identity = std::pair<std::uint64_t, std::uint64_t>;  // device and inode
-
-constexpr std::uint32_t sticky_bit = 01000;
-constexpr std::uint32_t group_write = 0020;
-constexpr std::uint32_t others_write = 0002;
 
 Step refusal(const path& p, const std::string& text) {
     return Step::failure(SwitchError{fill("{}: {}", {p.native(), text}), false});
 }
 
-Checked<EntryInfo> own_info(const path& p) {
-    auto info = file_ops().entry_info(p);
-    if (!info) return Checked<EntryInfo>::failure(switch_error_for(p, info.error()));
-    return info.value();
-}
-
-Checked<EntryInfo> followed_info(const path& p) {
-    auto info = file_ops().resolved_info(p);
-    if (!info) return Checked<EntryInfo>::failure(switch_error_for(p, info.error()));
-    return info.value();
-}
-
-Identity identity(const EntryInfo& info) { return {info.device, info.inode}; }
+Step failed(const path& p, IoError error) { return Step::failure(switch_error_for(p, error)); }
 
 // What is at the live path must be what a switch can move aside and bring back; a link is moved as
 // the link it is.
@@ -82,17 +68,20 @@ Step check_live_entry(const SwitchItem& item, const EntryInfo& live, const Entry
     return {};
 }
 
-// Why users other than `user` and root can change what is in the folder; nothing when none can. Its
-// owner can always give itself write permission.
-std::optional<std::string> other_writers(const EntryInfo& folder, unsigned user) {
-    if (folder.owner != user && folder.owner != 0)
-        return bilingual("er gehört einem anderen Benutzer", "it belongs to another user");
-    if ((folder.mode & others_write) != 0)
-        return bilingual("alle Benutzer können hineinschreiben", "every user can write to it");
-    if ((folder.mode & group_write) != 0 && group_has_other_members(folder.group, user))
-        return fill(bilingual("die Gruppe {} kann hineinschreiben", "the group {} can write to it"),
-                    {group_name(folder.group)});
-    return std::nullopt;
+// A folder that others can write is only used when it is sticky (others cannot rename or delete what
+// is not theirs) and the entries the switch works on are the user's.
+Step check_trust(const path& folder_path, const EntryInfo& folder, const std::vector<EntryInfo>& entries,
+                 bool sticky_allowed, FolderTrust& trust) {
+    const auto why = trust.other_writers(folder);
+    if (!why) return {};
+    const bool entries_kept =
+        std::ranges::all_of(entries, [&](const EntryInfo& entry) { return trust.keeps_entries(folder, entry); });
+    if (sticky_allowed && entries_kept) return {};
+    return refusal(folder_path, fill(bilingual("Hier wird nicht umgeschaltet: {}, und andere könnten die Dateien "
+                                               "darin austauschen.",
+                                               "Switching here is refused: {}, and others could swap the files "
+                                               "in it."),
+                                     {*why}));
 }
 
 // What one check phase learns of the folders its targets lie in, each looked at once however many
@@ -102,121 +91,132 @@ struct FolderChain {
     std::set<Identity> above;        // that folder and every folder above it
 };
 
-class FolderLooks {
-public:
-    unsigned user() const { return user_; }
-
-    Checked<EntryInfo> followed(const path& p) { return remembered(followed_, p, followed_info); }
-    Checked<EntryInfo> own(const path& p) { return remembered(own_, p, own_info); }
-
-    // Why users other than the acting user and root can change what is in the folder.
-    const std::optional<std::string>& writers(const path& folder_path, const EntryInfo& folder) {
-        auto found = writers_.find(folder_path.native());
-        if (found == writers_.end()) found = writers_.emplace(folder_path.native(), other_writers(folder, user_)).first;
-        return found->second;
-    }
-
-    // The folders that hold what is in `folder`, by device and inode, found through its real path.
-    Checked<const FolderChain*> chain(const path& folder) {
-        if (const auto found = chains_.find(folder.native()); found != chains_.end()) return &found->second;
-        FolderChain chain;
-        // A missing folder holds nothing yet.
-        if (auto resolved = file_ops().resolve_links(folder)) {
-            for (path above = resolved.value();; above = above.parent_path()) {
-                auto info = followed(above);
-                if (!info) return Checked<const FolderChain*>::failure(info.error());
-                if (!chain.folder) chain.folder = identity(info.value());
-                chain.above.insert(identity(info.value()));
-                if (!above.has_relative_path()) break;
-            }
-        }
-        return &chains_.emplace(folder.native(), std::move(chain)).first->second;
-    }
-
-private:
-    static Checked<EntryInfo> remembered(std::unordered_map<std::string, EntryInfo>& seen, const path& p,
-                                         Checked<EntryInfo> (*look)(const path&)) {
-        if (const auto found = seen.find(p.native()); found != seen.end()) return found->second;
-        auto info = look(p);
-        if (info) seen.emplace(p.native(), info.value());
-        return info;
-    }
-
-    unsigned user_ = acting_user_id();
-    std::unordered_map<std::string, EntryInfo> followed_, own_;
-    std::unordered_map<std::string, std::optional<std::string>> writers_;
-    std::unordered_map<std::string, FolderChain> chains_;  // nodes stay where they are: places point here
-};
-
-// As logrotate does: a folder that others can write is only used when it is sticky (others cannot
-// rename or delete what is not theirs) and the entries the switch works on are the user's.
-Step check_trust(const path& folder_path, const EntryInfo& folder, const std::vector<EntryInfo>& entries,
-                 bool sticky_allowed, FolderLooks& looks) {
-    const auto& why = looks.writers(folder_path, folder);
-    if (!why) return {};
-    bool entries_mine = true;
-    for (const EntryInfo& entry : entries) {
-        if (entry.type != EntryType::Missing && entry.owner != looks.user()) entries_mine = false;
-    }
-    const bool owner_trusted = folder.owner == looks.user() || folder.owner == 0;
-    if (sticky_allowed && (folder.mode & sticky_bit) != 0 && owner_trusted && entries_mine) return {};
-    return refusal(folder_path, fill(bilingual("Hier wird nicht umgeschaltet: {}, und andere könnten die Dateien "
-                                               "darin austauschen.",
-                                               "Switching here is refused: {}, and others could swap the files "
-                                               "in it."),
-                                     {*why}));
-}
-
-Step check_item(const SwitchItem& item, const path& folder_path, const EntryInfo& folder, const EntryInfo& live,
-                FolderLooks& looks) {
-    const path managed_folder = folder_path / managed_folder_name;
-    auto managed = looks.own(managed_folder);
-    if (!managed) return Step::failure(managed.error());
-    if (auto checked = check_live_entry(item, live, folder); !checked) return checked;
-    if (auto trusted = check_trust(folder_path, folder, {live, managed.value()}, true, looks); !trusted) return trusted;
-    if (managed.value().type == EntryType::Missing) return {};
-    if (managed.value().type != EntryType::Folder)
-        return refusal(managed_folder, bilingual("Der Ordner für Sicherungen ist kein Ordner (oder eine Verknüpfung); "
-                                                "ihm wird nicht gefolgt.",
-                                                "The folder for backups is not a folder (or is a link); it is never "
-                                                "followed."));
-    return check_trust(managed_folder, managed.value(), {}, false, looks);
-}
-
 // Where a target is, by device and inode: the entry itself when it exists, and every folder above it.
 struct Place {
     std::optional<Identity> self;
     const FolderChain* chain = nullptr;
 };
 
-// `self` is what is at `p` itself.
-Checked<Place> place_of(const path& p, const EntryInfo& self, FolderLooks& looks) {
-    auto chain = looks.chain(parent_of(p));
-    if (!chain) return Checked<Place>::failure(chain.error());
-    Place place{std::nullopt, chain.value()};
-    if (self.type != EntryType::Missing) place.self = identity(self);
-    return place;
+class FolderLooks {
+public:
+    explicit FolderLooks(TargetFolders& folders) : folders_(folders) {}
+
+    TargetFolders& folders() { return folders_; }
+
+    // Where an entry of a folder the switch holds is; `self` is what is there itself.
+    Checked<Place> held_place(const path& p, const EntryInfo& self) {
+        const path folder = parent_of(p);
+        auto chain = chain_of(folder, [&] { return folders_.held(folder); });
+        if (!chain) return Checked<Place>::failure(chain.error());
+        return place(chain.value(), self);
+    }
+
+    // Where a target that this switch leaves alone is, seen through every link: a folder that anyone
+    // can swap decides nothing here, as nothing is done there.
+    Checked<Place> loose_place(const path& p) {
+        const path folder = parent_of(p);
+        if (loose_path_ != folder.native()) {
+            auto walked = walk_to_folder(folder, nullptr);
+            if (!walked) return Checked<Place>::failure(walked.error());
+            loose_ = walked.value() ? std::move(*walked.value()) : nullptr;
+            loose_path_ = folder.native();
+        }
+        const OpenFolder* held = loose_.get();
+        auto chain = chain_of(folder, [held] { return held; });
+        if (!chain) return Checked<Place>::failure(chain.error());
+        EntryInfo self;
+        if (held != nullptr) {
+            auto info = folder_ops().entry_info(*held, name_of(p).native());
+            if (!info) return Checked<Place>::failure(switch_error_for(p, info.error()));
+            self = info.value();
+        }
+        return place(chain.value(), self);
+    }
+
+private:
+    static Place place(const FolderChain* chain, const EntryInfo& self) {
+        Place place{std::nullopt, chain};
+        if (self.type != EntryType::Missing) place.self = identity(self);
+        return place;
+    }
+
+    // The folders that hold what is in `folder`, by device and inode; none when it is missing.
+    template <class Held>
+    Checked<const FolderChain*> chain_of(const path& folder, const Held& held) {
+        if (const auto found = chains_.find(folder.native()); found != chains_.end()) return &found->second;
+        FolderChain chain;
+        if (const OpenFolder* open = held()) {
+            auto above = folders_above(*open);
+            if (!above) return Checked<const FolderChain*>::failure(switch_error_for(folder, above.error()));
+            chain.folder = above.value().front();
+            chain.above.insert(above.value().begin(), above.value().end());
+        }
+        return &chains_.emplace(folder.native(), std::move(chain)).first->second;
+    }
+
+    TargetFolders& folders_;
+    std::unordered_map<std::string, FolderChain> chains_;  // nodes stay where they are: places point here
+    // The folder of the last target that the switch leaves alone, kept for the next one in it: the
+    // targets of all programs are many, the descriptors a process may hold are not.
+    FolderHandle loose_;
+    std::optional<std::string> loose_path_;
+};
+
+// The managed folder as the switch holds it, or what is at its name when it holds none.
+Checked<EntryInfo> managed_info(const path& folder_path, const OpenFolder& folder, const TargetFolders& folders) {
+    const path managed_path = folder_path / managed_folder_name;
+    const OpenFolder* managed = folders.held(managed_path);
+    auto info = managed != nullptr ? folder_ops().folder_info(*managed)
+                                   : folder_ops().entry_info(folder, std::string(managed_folder_name));
+    if (!info) return Checked<EntryInfo>::failure(switch_error_for(managed_path, info.error()));
+    return info.value();
 }
 
-Checked<Place> place_of(const path& p, FolderLooks& looks) {
-    auto self = own_info(p);
-    if (!self) return Checked<Place>::failure(self.error());
-    return place_of(p, self.value(), looks);
+Step check_item(const SwitchItem& item, const path& folder_path, const OpenFolder& folder, const EntryInfo& live,
+                FolderLooks& looks) {
+    TargetFolders& folders = looks.folders();
+    auto folder_info = folder_ops().folder_info(folder);
+    if (!folder_info) return failed(folder_path, folder_info.error());
+    auto managed = managed_info(folder_path, folder, folders);
+    if (!managed) return Step::failure(managed.error());
+    if (auto checked = check_live_entry(item, live, folder_info.value()); !checked) return checked;
+    if (auto trusted = check_trust(folder_path, folder_info.value(), {live, managed.value()}, true, folders.trust());
+        !trusted)
+        return trusted;
+    const path managed_path = folder_path / managed_folder_name;
+    if (managed.value().type == EntryType::Missing) return {};
+    if (folders.held(managed_path) == nullptr)
+        return refusal(managed_path, bilingual("Der Ordner für Sicherungen ist kein Ordner (oder eine Verknüpfung); "
+                                               "ihm wird nicht gefolgt.",
+                                               "The folder for backups is not a folder (or is a link); it is never "
+                                               "followed."));
+    return check_trust(managed_path, managed.value(), {}, false, folders.trust());
+}
+
+// A target whose folder does not exist yet gets it from the switch, made in the nearest folder above
+// that exists: that one must be as safe to create in as a target's folder.
+Step check_folder_to_create(const path& folder_path, FolderLooks& looks) {
+    const OpenFolder* existing = looks.folders().existing_above(folder_path);
+    if (existing == nullptr) return failed(folder_path, IoError{ENOENT});
+    auto info = folder_ops().folder_info(*existing);
+    if (!info) return failed(existing->path(), info.error());
+    return check_trust(existing->path(), info.value(), {}, true, looks.folders().trust());
 }
 
 // Checks a target of the switch where it is and answers its place.
 Checked<Place> checked_place(const SwitchItem& item, FolderLooks& looks) {
     const path folder_path = parent_of(item.live);
-    auto folder = looks.followed(folder_path);
-    if (!folder) return Checked<Place>::failure(folder.error());
-    auto live = own_info(item.live);
-    if (!live) return Checked<Place>::failure(live.error());
-    // A target whose folder does not exist yet gets it from the switch, inside a folder checked then.
-    if (folder.value().type != EntryType::Missing) {
-        if (auto checked = check_item(item, folder_path, folder.value(), live.value(), looks); !checked)
+    const OpenFolder* folder = looks.folders().held(folder_path);
+    if (folder == nullptr) {
+        if (auto checked = check_folder_to_create(folder_path, looks); !checked)
             return Checked<Place>::failure(checked.error());
+        return looks.held_place(item.live, EntryInfo{});
     }
-    return place_of(item.live, live.value(), looks);
+    auto live = folder_ops().entry_info(*folder, name_of(item.live).native());
+    if (!live) return Checked<Place>::failure(switch_error_for(item.live, live.error()));
+    if (auto checked = check_item(item, folder_path, *folder, live.value(), looks); !checked)
+        return Checked<Place>::failure(checked.error());
+    return looks.held_place(item.live, live.value());
 }
 
 bool inside(const Place& inner, const Place& outer) {
@@ -266,7 +266,7 @@ std::vector<PlacedTarget<Target>> place_all(const std::vector<Target>& targets, 
                                             FolderLooks& looks) {
     std::vector<PlacedTarget<Target>> placed;
     for (const Target& target : targets) {
-        if (auto place = place_of(live_of(target), looks)) placed.push_back({&target, place.value()});
+        if (auto place = looks.loose_place(live_of(target))) placed.push_back({&target, place.value()});
     }
     return placed;
 }
@@ -391,16 +391,17 @@ private:
 
 Result<std::vector<bool>, SwitchError> check_live_sides(const std::vector<const SwitchItem*>& selected,
                                                         const std::vector<const SwitchItem*>& unselected,
-                                                        const std::vector<OtherTarget>& others) {
+                                                        const std::vector<OtherTarget>& others,
+                                                        TargetFolders& folders) {
     using LiveSides = Result<std::vector<bool>, SwitchError>;
-    FolderLooks looks;
+    FolderLooks looks(folders);
     std::vector<Place> places;
     for (const SwitchItem* item : selected) {
         auto place = checked_place(*item, looks);
         if (!place) return LiveSides::failure(place.error());
         places.push_back(place.value());
     }
-    auto data = place_of(data_dir(), looks);
+    auto data = looks.loose_place(std::filesystem::absolute(data_dir()));
     if (!data) return LiveSides::failure(data.error());
     const OverlapIndex index(selected, places);
     const auto placed_others = place_all(others, other_live, looks);

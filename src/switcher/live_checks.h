@@ -7,13 +7,16 @@
 
 #include "base/result.h"
 #include "switcher/switch_records.h"
+#include "switcher/target_folders.h"
 
 namespace quendrel {
 
-// `selected` are the items the switch changes, `unselected` the other targets of the same program.
-// Answers whether something is at each selected item's live path, in their order, as the checks saw it.
+// `selected` are the items the switch changes, their folders reached in `folders`; `unselected` the
+// other targets of the same program. Answers whether something is at each selected item's live path,
+// in their order, as the checks saw it.
 Result<std::vector<bool>, SwitchError> check_live_sides(const std::vector<const SwitchItem*>& selected,
                                                         const std::vector<const SwitchItem*>& unselected,
-                                                        const std::vector<OtherTarget>& others);
+                                                        const std::vector<OtherTarget>& others,
+                                                        TargetFolders& folders);
 
 }  // namespace quendrel

@@ -7,10 +7,14 @@
 #include "model/state_file.h"
 #include "paths/io_error.h"
 #include "paths/managed_folder.h"
+#include "paths/path_parts.h"
+#include "platform/ownership.h"
 #include "switcher/journal_check.h"
 #include "switcher/lent_write.h"
 #include "switcher/state_change.h"
 #include "switcher/switch_journal_file.h"
+#include "switcher/switch_session.h"
+#include "switcher/target_folders.h"
 
 namespace quendrel {
 namespace {
@@ -45,8 +49,9 @@ Recovered left_as_it_is(const path& file, const std::string& reason) {
 
 // The files of an item are neither as before the switch nor as after it: nothing is removed, and the
 // user is told where to look.
-Recovered left_for_checking(const path& file, const SwitchJournal& journal, const ItemPlan& item) {
-    give_back_write(journal.lent, journal.items, false);  // folders are found by device and inode
+Recovered left_for_checking(const path& file, const SwitchJournal& journal, const ItemPlan& item,
+                            const TargetFolders& folders) {
+    give_back_write(journal.lent, journal.items, false, folders);  // folders are found by device and inode
     const std::string what_happened =
         fill(bilingual("Ein unterbrochener Wechsel konnte weder abgeschlossen noch rückgängig gemacht werden: {} passt "
                        "nicht mehr zu seinem Protokoll.",
@@ -91,9 +96,9 @@ Result<std::optional<std::string>> record_in_state_file(const SwitchJournal& jou
 
 // A placed switch is complete. state.json records it first; only then are its helpers cleared and the
 // journal removed, so a start cut short anywhere in this does the same again.
-Recovered finish(const path& file, const SwitchJournal& journal) {
+Recovered finish(const path& file, const SwitchJournal& journal, const TargetFolders& folders) {
     for (const ItemPlan& item : journal.items) {
-        if (!placed_as_planned(item)) return left_for_checking(file, journal, item);
+        if (!placed_as_planned(item, folders)) return left_for_checking(file, journal, item, folders);
     }
     auto recorded = record_in_state_file(journal);
     if (!recorded) {
@@ -104,9 +109,9 @@ Recovered finish(const path& file, const SwitchJournal& journal) {
                            "This is done at the next switch."),
                  {journal.change.set_name, journal.change.program_name, recorded.error()}));
     }
-    clean_up(journal.items);
+    clean_up(journal.items, folders);
     // A mode that cannot be given back is named, not tried again: the journal must not outlive the switch.
-    auto lines = give_back_write(journal.lent, journal.items, true);
+    auto lines = give_back_write(journal.lent, journal.items, true, folders);
     remove_journal();
     lines.insert(lines.begin(), fill(bilingual("Ein unterbrochener Wechsel wurde abgeschlossen: „{}“ ist jetzt für {} "
                                                "aktiv.",
@@ -118,15 +123,15 @@ Recovered finish(const path& file, const SwitchJournal& journal) {
 
 // A switch that was not placed is taken back, step by step as far as it got, so a start cut short
 // anywhere in this finds the files at an earlier point of the same plan and goes on.
-Recovered undo(const path& file, const SwitchJournal& journal) {
+Recovered undo(const path& file, const SwitchJournal& journal, const TargetFolders& folders) {
     std::vector<std::size_t> done;
     for (const ItemPlan& item : journal.items) {
-        const auto count = steps_done(item);
-        if (!count) return left_for_checking(file, journal, item);
+        const auto count = steps_done(item, folders);
+        if (!count) return left_for_checking(file, journal, item, folders);
         done.push_back(*count);
     }
-    const auto failures = undo_plans(journal.items, done);
-    auto lines = give_back_write(journal.lent, journal.items, false);
+    const auto failures = undo_plans(journal.items, done, folders);
+    auto lines = give_back_write(journal.lent, journal.items, false, folders);
     if (!failures.empty()) return left_half_undone(file, failures);
     remove_journal();
     lines.insert(lines.begin(), fill(bilingual("Ein unterbrochener Wechsel zu „{}“ für {} wurde rückgängig gemacht; "
@@ -135,6 +140,21 @@ Recovered undo(const path& file, const SwitchJournal& journal) {
                                                "were before it."),
                                      {journal.change.set_name, journal.change.program_name}));
     return lines;
+}
+
+// Reaches and locks the folders the journal names, as its switch did: the folder of each target and
+// the folders above that the switch created.
+Status<std::string> reach_folders(const SwitchJournal& journal, TargetFolders& folders) {
+    for (const ItemPlan& item : journal.items) {
+        if (auto reached = folders.reach(parent_of(item.live)); !reached)
+            return Status<std::string>::failure(reached.error().message);
+        for (const path& created : item.new_folders) {
+            if (auto reached = folders.reach(parent_of(created)); !reached)
+                return Status<std::string>::failure(reached.error().message);
+        }
+    }
+    if (auto locked = folders.lock(switch_lock_wait); !locked) return Status<std::string>::failure(locked.error().message);
+    return {};
 }
 
 }  // namespace
@@ -152,8 +172,11 @@ Recovered recover_interrupted_switch(std::optional<Id> only_program) {
     if (!programs) return left_as_it_is(file, programs.error());
     if (auto checked = check_journal(journal.value(), programs.value(), only_program); !checked)
         return left_as_it_is(file, checked.error());
-    if (found.value()->placed) return finish(file, journal.value());
-    return undo(file, journal.value());
+    TargetFolders folders(acting_user_id());
+    // Nothing is changed before every folder is reached.
+    if (auto reached = reach_folders(journal.value(), folders); !reached) return left_as_it_is(file, reached.error());
+    if (found.value()->placed) return finish(file, journal.value(), folders);
+    return undo(file, journal.value(), folders);
 }
 
 }  // namespace quendrel

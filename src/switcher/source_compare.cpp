@@ -3,21 +3,16 @@
 #include <string>
 #include <vector>
 
+#include "paths/path_parts.h"
+
 namespace quendrel {
 namespace {
 
 std::vector<std::string> components(const std::filesystem::path& path) {
-    std::vector<std::string> names;
     const std::string& text = path.native();
+    std::vector<std::string> names;
     if (!text.empty() && text.front() == '/') names.emplace_back("/");
-    std::size_t start = 0;
-    while (start <= text.size()) {
-        std::size_t end = text.find('/', start);
-        if (end == std::string::npos) end = text.size();
-        std::string name = text.substr(start, end - start);
-        if (!name.empty() && name != ".") names.push_back(std::move(name));
-        start = end + 1;
-    }
+    for (std::string& name : names_in(text)) names.push_back(std::move(name));
     return names;
 }
 

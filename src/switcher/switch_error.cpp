@@ -1,5 +1,6 @@
 #include "switcher/switch_error.h"
 
+#include "base/language_flag.h"
 #include "paths/io_error.h"
 
 namespace quendrel {
@@ -8,10 +9,8 @@ SwitchError switch_error_for(const std::filesystem::path& path, IoError error) {
     return SwitchError{path.string() + ": " + io_error_text(error), is_access_denied(error)};
 }
 
-Result<EntryType, SwitchError> entry_type_checked(const std::filesystem::path& path) {
-    auto info = file_ops().entry_info(path);
-    if (!info) return Result<EntryType, SwitchError>::failure(switch_error_for(path, info.error()));
-    return info.value().type;
+std::string switch_busy_text() {
+    return bilingual("Ein anderer Wechsel l\u00e4uft noch.", "Another switch is still running.");
 }
 
 }  // namespace quendrel

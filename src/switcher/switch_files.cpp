@@ -1,6 +1,7 @@
 #include "switcher/switch_files.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <future>
 #include <map>
 #include <set>
@@ -11,7 +12,9 @@
 #include "base/language_flag.h"
 #include "base/text_format.h"
 #include "paths/managed_folder.h"
+#include "paths/path_parts.h"
 #include "platform/ownership.h"
+#include "platform/source_reader.h"
 #include "switcher/file_tree.h"
 #include "switcher/fingerprint.h"
 #include "switcher/lent_write.h"
@@ -20,6 +23,9 @@
 #include "switcher/switch_error.h"
 #include "switcher/switch_journal_file.h"
 #include "switcher/switch_plan.h"
+#include "switcher/switch_session.h"
+#include "switcher/target_folders.h"
+#include "switcher/tree_compare.h"
 #include "switcher/tree_stream.h"
 
 namespace quendrel {
@@ -49,22 +55,6 @@ Step refuse_device(const path& p) {
                                           "Device files cannot be copied.")));
 }
 
-// Copying never opens a device file; finding one now keeps the switch from stopping halfway.
-Step check_no_devices(const path& folder) {
-    auto names = file_ops().list_folder(folder);
-    if (!names) return fail(switch_error_for(folder, names.error()));
-    for (const auto& name : names.value()) {
-        const path entry = folder / name;
-        auto type = entry_type_checked(entry);
-        if (!type) return fail(type.error());
-        if (type.value() == EntryType::Device) return refuse_device(entry);
-        if (type.value() == EntryType::Folder) {
-            if (auto checked = check_no_devices(entry); !checked) return checked;
-        }
-    }
-    return {};
-}
-
 Step refuse_missing(const SwitchItem& item, const path& source) {
     const std::string reason = item.new_source
         ? bilingual("Die Datei des Configsets fehlt", "The config set file is missing")
@@ -72,76 +62,145 @@ Step refuse_missing(const SwitchItem& item, const path& source) {
     return refusal(reason + ": " + source.string());
 }
 
-Step check_item(const SwitchItem& item) {
+Step refuse_not_switchable(const path& p) {
+    return refusal(with_path(p, bilingual("Nur absolute Pfade unterhalb des Stammordners können "
+                                          "umgeschaltet werden.",
+                                          "Only absolute paths below the root folder can be switched.")));
+}
+
+Step check_paths(const SwitchItem& item) {
     for (const path* p : {&item.live, item.new_source ? &*item.new_source : nullptr}) {
-        if (p != nullptr && !switchable(*p)) {
-            return refusal(with_path(*p, bilingual("Nur absolute Pfade unterhalb des Stammordners können "
-                                                   "umgeschaltet werden.",
-                                                   "Only absolute paths below the root folder can be switched.")));
-        }
+        if (p != nullptr && !switchable(*p)) return refuse_not_switchable(*p);
     }
-    const path source = source_path_for(item.live, item.new_source);
-    // An original that was a link is kept as that link, never followed.
-    if (!item.new_source) {
-        auto backup = entry_type_checked(source);
-        if (!backup) return fail(backup.error());
-        if (backup.value() == EntryType::Link) return {};
+    return {};
+}
+
+EntryType wanted_type(const SwitchItem& item) {
+    return item.kind == TargetKind::Folder ? EntryType::Folder : EntryType::File;
+}
+
+// The source's first entry was `first`; a folder is gone through to its end. Copying never opens a
+// device file; finding one now keeps the switch from stopping halfway.
+Step check_source_walk(const SwitchItem& item, const path& source, SourceWalk& walk, const EntryInfo& first) {
+    if (first.type == EntryType::Device) return refuse_device(source);
+    if (first.type != wanted_type(item)) return refuse_missing(item, source);
+    if (first.type == EntryType::File) return {};
+    auto device = first_device(walk, source);
+    if (!device) return fail(switch_error_for(source, device.error()));
+    if (device.value()) return refuse_device(*device.value());
+    return {};
+}
+
+// A set's version, read as every source is read.
+Step check_version(const SwitchItem& item, SourceReader& sources) {
+    const path& source = *item.new_source;
+    auto walk = sources.walk(source);
+    if (!walk && walk.error().code == ENOENT) return refuse_missing(item, source);
+    if (!walk) return fail(switch_error_for(source, walk.error()));
+    auto first = first_entry(*walk.value());
+    if (!first) return fail(switch_error_for(source, first.error()));
+    return check_source_walk(item, source, *walk.value(), first.value().info);
+}
+
+// The backup of the original, in the managed folder. An original that was a link is kept as that
+// link, never followed; an original that did not exist has its marker instead.
+Step check_backup(const SwitchItem& item, const TargetFolders& folders) {
+    const path backup = managed_path(item.live, backup_suffix);
+    auto info = folders.entry_info(backup);
+    if (!info) return fail(switch_error_for(backup, info.error()));
+    const EntryType type = info.value().type;
+    if (type == EntryType::Link) return {};
+    if (type == wanted_type(item) || type == EntryType::Device) {
+        auto where = folders.locate(backup);
+        if (!where) return fail(switch_error_for(backup, where.error()));
+        auto walk = walk_entry(*where.value().folder, where.value().name);
+        auto first = first_entry(*walk);
+        if (!first) return fail(switch_error_for(backup, first.error()));
+        return check_source_walk(item, backup, *walk, first.value().info);
     }
-    auto info = file_ops().resolved_info(source);
-    if (!info) return fail(switch_error_for(source, info.error()));
-    const EntryType wanted = item.kind == TargetKind::Folder ? EntryType::Folder : EntryType::File;
-    if (info.value().type == EntryType::Device) return refuse_device(source);
-    if (info.value().type == wanted) {
-        if (wanted == EntryType::File) return {};
-        auto resolved = file_ops().resolve_links(source);
-        if (!resolved) return fail(switch_error_for(source, resolved.error()));
-        return check_no_devices(resolved.value());
-    }
-    if (!item.new_source) {
-        auto absent = entry_type_checked(managed_path(item.live, absent_suffix));
-        if (!absent) return fail(absent.error());
-        if (absent.value() == EntryType::File) return {};
-    }
-    return refuse_missing(item, source);
+    auto absent = folders.entry_info(managed_path(item.live, absent_suffix));
+    if (!absent) return fail(switch_error_for(managed_path(item.live, absent_suffix), absent.error()));
+    if (absent.value().type == EntryType::File) return {};
+    return refuse_missing(item, backup);
+}
+
+Step check_source(const SwitchItem& item, const TargetFolders& folders, SourceReader& sources) {
+    return item.new_source ? check_version(item, sources) : check_backup(item, folders);
 }
 
 // A version that a run as root puts in place of someone's file belongs to that someone, as the file did.
-Checked<CopyOwnership> version_ownership(const path& live, bool gives_files_away) {
+Checked<CopyOwnership> version_ownership(const path& live, bool gives_files_away, const TargetFolders& folders) {
     if (!gives_files_away) return CopyOwnership{};
-    auto info = file_ops().entry_info(live);
+    auto info = folders.entry_info(live);
     if (!info) return Checked<CopyOwnership>::failure(switch_error_for(live, info.error()));
     if (info.value().type == EntryType::Missing) return CopyOwnership{};
     return CopyOwnership{CopyOwnership::Kind::Given, info.value().owner, info.value().group};
 }
 
-// How far a running switch got, besides what its plans say.
+// How sources are read: through the session's reader, or with this process's rights by a reader whose
+// held folder goes when the edit question may have changed the set's files.
+class Sources {
+public:
+    explicit Sources(SourceReader* given) : given_(given) {}
+    SourceReader& get() { return given_ != nullptr ? *given_ : *own_; }
+    // Whether the session gave a reader of its own (an elevated run's).
+    bool given() const { return given_ != nullptr; }
+    void look_anew() { own_ = std::make_unique<DirectSourceReader>(); }
+
+private:
+    SourceReader* given_;
+    std::unique_ptr<DirectSourceReader> own_ = std::make_unique<DirectSourceReader>();
+};
+
+// How far a running switch got, besides what its plans say, and what it acts through.
 struct Progress {
+    TargetFolders& folders;
+    Sources& sources;
     // Per plan, how many of its steps were begun: a copy or marker counts from its start, so that what
     // it made in part is removed too; a rename once it is done. The undo is that many steps of each plan.
     std::vector<std::size_t> begun;
     WriteLoans loans;
     bool gives_files_away;  // asked once, not for every file
-    HeldFolders staging_folders;  // many items share their folders
 };
 
-Step stage(const PlannedStep& step, ItemPlan& plan, Progress& progress) {
+Checked<InFolder> located(const TargetFolders& folders, const path& p) {
+    auto where = folders.locate(p);
+    if (!where) return Checked<InFolder>::failure(switch_error_for(p, where.error()));
+    return where.value();
+}
+
+// A set version is fingerprinted while it is copied, and the fingerprint kept in its plan; the original
+// needs no fingerprint and comes back exactly as it was: a link as that link, with its owner, group and
+// mode.
+Step copy_source(const PlannedStep& step, ItemPlan& plan, const InFolder& to, Progress& progress) {
     const bool folder = plan.kind == TargetKind::Folder;
-    // A set version is fingerprinted while it is copied; the original needs no fingerprint and comes
-    // back exactly as it was: a link as that link, with its owner, group and mode.
     if (plan.set_version) {
-        auto ownership = version_ownership(plan.live, progress.gives_files_away);
+        auto ownership = version_ownership(plan.live, progress.gives_files_away, progress.folders);
         if (!ownership) return fail(ownership.error());
-        auto copied = copy_with_fingerprint(step.from, step.to, folder, ownership.value(), &progress.staging_folders);
+        auto walk = progress.sources.get().walk(step.from);
+        if (!walk) return fail(switch_error_for(step.from, walk.error()));
+        auto copied = copy_with_fingerprint(*walk.value(), to, folder, ownership.value());
         if (!copied) return fail(switch_error_for(step.to, copied.error()));
         plan.fingerprint = copied.value();
-    } else if (auto copied = stream_entry(step.from, &step.to, nullptr, {CopyOwnership::Kind::Source},
-                                          &progress.staging_folders);
-               !copied) {
-        return fail(switch_error_for(step.to, copied.error()));
+        return {};
     }
+    auto from = located(progress.folders, step.from);
+    if (!from) return fail(from.error());
+    auto walk = walk_entry(*from.value().folder, from.value().name);
+    auto first = first_entry(*walk);
+    IoStatus copied = first ? stream_entry(*walk, first.value(), &to, nullptr, {CopyOwnership::Kind::Source})
+                            : IoStatus::failure(first.error());
+    if (!copied) return fail(switch_error_for(step.to, copied.error()));
+    return {};
+}
+
+Step stage(const PlannedStep& step, ItemPlan& plan, Progress& progress) {
+    auto to = located(progress.folders, step.to);
+    if (!to) return fail(to.error());
+    if (auto copied = copy_source(step, plan, to.value(), progress); !copied) return copied;
     // A copy of a read-only folder can only be moved into place with write permission of its own.
-    if (folder) {
-        if (auto lent = lend_write_to_copy(plan, step.to, progress.loans); !lent) return lent;
+    if (plan.kind == TargetKind::Folder) {
+        if (auto lent = lend_write_to_copy(plan, to.value(), progress.loans); !lent) return lent;
     }
     return {};
 }
@@ -154,13 +213,17 @@ Step run_step(std::vector<ItemPlan>& plans, std::size_t item, std::size_t index,
         case PlannedStep::Kind::Copy:
             progress.begun[item] = index + 1;
             return stage(step, plan, progress);
-        case PlannedStep::Kind::Marker:
-            progress.begun[item] = index + 1;
-            if (auto written = file_ops().write_file(step.to, ""); !written)
+        case PlannedStep::Kind::Marker: {
+            auto to = located(progress.folders, step.to);
+            if (!to) return fail(to.error());
+            // Made whole or not at all: what is there when it could not be made is not the switch's.
+            if (auto written = folder_ops().make_empty_file(*to.value().folder, to.value().name); !written)
                 return fail(switch_error_for(step.to, written.error()));
+            progress.begun[item] = index + 1;
             return {};
+        }
         case PlannedStep::Kind::Rename:
-            if (auto renamed = file_ops().rename(step.from, step.to); !renamed)
+            if (auto renamed = progress.folders.rename(step.from, step.to); !renamed)
                 return fail(switch_error_for(step.from, renamed.error()));
             progress.begun[item] = index + 1;
             return {};
@@ -188,23 +251,26 @@ Step run_steps(std::vector<ItemPlan>& plans, std::size_t item, std::size_t first
 
 // The folders it makes are in the plan already: the undo removes them again when they are empty.
 Step stage_item(std::vector<ItemPlan>& plans, std::size_t item, Progress& progress) {
-    const path managed = managed_folder_of(plans[item].live);
-    if (auto made = make_folders(managed); !made) return fail(switch_error_for(managed, made.error()));
+    for (const path& folder : progress.folders.missing_down_to(managed_folder_of(plans[item].live))) {
+        if (auto made = progress.folders.create(folder); !made) return made;
+    }
     return run_steps(plans, item, 0, staging_end(plans[item]), progress);
 }
 
 // One flush per file system that holds a managed folder: the staged copies, or the renames, of every
 // item on it at once. The target's own folder lies on the same file system, as a rename needs.
-Step flush_file_systems(const std::vector<ItemPlan>& plans) {
+Step flush_file_systems(const std::vector<ItemPlan>& plans, const TargetFolders& folders) {
     std::set<std::uint64_t> flushed;
     std::unordered_set<std::string> seen;  // many targets share a managed folder
     for (const ItemPlan& plan : plans) {
         const path managed = managed_folder_of(plan.live);
         if (!seen.insert(managed.native()).second) continue;
-        auto info = file_ops().entry_info(managed);
+        const OpenFolder* folder = folders.held(managed);
+        if (folder == nullptr) return fail(switch_error_for(managed, IoError{ENOENT}));
+        auto info = folder_ops().folder_info(*folder);
         if (!info) return fail(switch_error_for(managed, info.error()));
         if (!flushed.insert(info.value().device).second) continue;
-        if (auto synced = file_ops().sync_file_system(managed); !synced)
+        if (auto synced = folder_ops().sync_file_system(*folder); !synced)
             return fail(switch_error_for(managed, synced.error()));
     }
     return {};
@@ -217,8 +283,11 @@ Step restage(std::vector<ItemPlan>& plans, const std::vector<path>& changed, Pro
             const bool stale = step.kind == PlannedStep::Kind::Copy &&
                                std::ranges::any_of(changed, [&](const path& p) { return same_source(p, step.from); });
             if (!stale) continue;
-            if (auto removed = remove_path(step.to); !removed) return fail(switch_error_for(step.to, removed.error()));
-            if (auto staged = stage(step, plan, progress); !staged) return staged;
+            auto staged = located(progress.folders, step.to);
+            if (!staged) return fail(staged.error());
+            if (auto removed = remove_entry(*staged.value().folder, staged.value().name); !removed)
+                return fail(switch_error_for(step.to, removed.error()));
+            if (auto again = stage(step, plan, progress); !again) return again;
         }
     }
     return {};
@@ -226,35 +295,49 @@ Step restage(std::vector<ItemPlan>& plans, const std::vector<path>& changed, Pro
 
 // What the live entries that the plans take for originals turn out to be (judge_live_original), one
 // answer per plan. The comparisons read them in full, so they run beside the staging, on a thread of
-// their own when a folder is among them; files are compared on the spot when the answer is wanted.
+// their own when a folder is among them; files are compared on the spot when the answer is wanted. An
+// elevated run's reader serves one walk at a time: its versions are compared on the spot too.
 using JudgedOriginals = std::future<std::vector<LiveOriginal>>;
 
-JudgedOriginals judge_live_originals(const std::vector<ItemPlan>& plans, const std::vector<const SwitchItem*>& items) {
-    const auto judge = [&plans, &items] {
+JudgedOriginals judge_live_originals(const std::vector<ItemPlan>& plans, const std::vector<const SwitchItem*>& items,
+                                     const TargetFolders& folders, Sources& sources) {
+    // Found before the staging adds folders: the judgement only reads what it was given.
+    std::vector<JudgedEntries> entries;
+    for (const ItemPlan& plan : plans) {
+        JudgedEntries found;
+        if (auto live = folders.locate(plan.live)) found.live = live.value();
+        if (auto backup = folders.locate(managed_path(plan.live, backup_suffix))) found.backup = backup.value();
+        entries.push_back(std::move(found));
+    }
+    const auto judge_with = [&plans, &items, entries = std::move(entries)](SourceReader& versions) {
         std::vector<LiveOriginal> judged;
-        for (std::size_t i = 0; i < plans.size(); ++i) judged.push_back(judge_live_original(plans[i], *items[i]));
+        for (std::size_t i = 0; i < plans.size(); ++i)
+            judged.push_back(judge_live_original(plans[i], *items[i], entries[i], versions));
         return judged;
     };
     const bool folder = std::ranges::any_of(
         plans, [](const ItemPlan& plan) { return plan.live_to_judge && plan.kind == TargetKind::Folder; });
-    if (folder) {
+    if (folder && !sources.given()) {
         try {
-            return std::async(std::launch::async, judge);
+            return std::async(std::launch::async, [judge_with] {
+                DirectSourceReader own;
+                return judge_with(own);
+            });
         } catch (const std::system_error&) {
             // No thread to be had: judged on the spot.
         }
     }
-    return std::async(std::launch::deferred, judge);
+    return std::async(std::launch::deferred, [judge_with, &sources] { return judge_with(sources.get()); });
 }
 
 // Changes the plans whose live entry is not simply the original, and journals them before anything
 // is placed.
-Step settle_live_originals(SwitchJournal& planned, JudgedOriginals& judged_originals) {
+Step settle_live_originals(SwitchJournal& planned, JudgedOriginals& judged_originals, const TargetFolders& folders) {
     const auto judged = judged_originals.get();
     bool changed = false;
     for (std::size_t i = 0; i < planned.items.size(); ++i) {
         if (judged[i] == LiveOriginal::Original) continue;
-        if (auto settled = settle_live_original(planned.items[i], judged[i]); !settled) return settled;
+        if (auto settled = settle_live_original(planned.items[i], judged[i], folders); !settled) return settled;
         changed = true;
     }
     return changed ? write_journal(planned) : Step{};
@@ -266,31 +349,31 @@ Step settle_live_originals(SwitchJournal& planned, JudgedOriginals& judged_origi
 Step apply_plans(SwitchJournal& planned, const std::vector<const SwitchItem*>& items,
                  const BeforePlacing& before_placing, Progress& progress) {
     std::vector<ItemPlan>& plans = planned.items;
-    auto judged = judge_live_originals(plans, items);
+    auto judged = judge_live_originals(plans, items, progress.folders, progress.sources);
     for (std::size_t i = 0; i < plans.size(); ++i) {
         if (auto staged = stage_item(plans, i, progress); !staged) return staged;
     }
-    // A question to the user may come next: what is copied again after it is looked up anew.
-    progress.staging_folders = {};
     if (before_placing) {
         auto changed = before_placing();
         if (!changed) return fail(changed.error());
+        // A question to the user came first: what is copied again is looked up anew.
+        progress.sources.look_anew();
         if (auto restaged = restage(plans, changed.value(), progress); !restaged) return restaged;
     }
-    if (auto settled = settle_live_originals(planned, judged); !settled) return settled;
-    if (auto flushed = flush_file_systems(plans); !flushed) return flushed;
+    if (auto settled = settle_live_originals(planned, judged, progress.folders); !settled) return settled;
+    if (auto flushed = flush_file_systems(plans, progress.folders); !flushed) return flushed;
     for (std::size_t i = 0; i < plans.size(); ++i) {
         if (auto placed = run_steps(plans, i, staging_end(plans[i]), plans[i].steps.size(), progress); !placed)
             return placed;
     }
-    return flush_file_systems(plans);
+    return flush_file_systems(plans, progress.folders);
 }
 
 // Undoes what was done and gives back the write permission taken. The journal on disk goes only when
 // everything is back as it was; otherwise the next start finds it and tries again.
 SwitchError roll_back_switch(SwitchError error, const std::vector<ItemPlan>& plans, const Progress& progress) {
-    auto failures = undo_plans(plans, progress.begun);
-    const auto not_given_back = give_back_write(progress.loans, plans, false);
+    auto failures = undo_plans(plans, progress.begun, progress.folders);
+    const auto not_given_back = give_back_write(progress.loans, plans, false, progress.folders);
     failures.insert(failures.end(), not_given_back.begin(), not_given_back.end());
     if (failures.empty()) remove_journal();
     return with_rollback_failures(std::move(error), failures);
@@ -305,16 +388,17 @@ bool marked_placed_after_all() {
 
 // Journals the plans, then carries them out, all or nothing.
 Result<SwitchOutcome, SwitchError> carry_out(SwitchJournal planned, const std::vector<const SwitchItem*>& items,
-                                             const RecordOutcome& record, const BeforePlacing& before_placing) {
+                                             const RecordOutcome& record, const BeforePlacing& before_placing,
+                                             TargetFolders& folders, Sources& sources) {
     using Outcome = Result<SwitchOutcome, SwitchError>;
     const std::vector<ItemPlan>& plans = planned.items;
-    auto loans = write_loans(plans);
+    auto loans = write_loans(plans, folders, sources.get());
     if (!loans) return Outcome::failure(loans.error());
     planned.lent = std::move(loans.value());
     if (auto written = write_journal(planned); !written) return Outcome::failure(written.error());
-    Progress progress{std::vector<std::size_t>(plans.size()), planned.lent, may_give_files_away(), {}};
+    Progress progress{folders, sources, std::vector<std::size_t>(plans.size()), planned.lent, may_give_files_away()};
     const auto undo = [&](SwitchError error) { return Outcome::failure(roll_back_switch(std::move(error), plans, progress)); };
-    if (auto lent = lend_write(progress.loans); !lent) return undo(lent.error());
+    if (auto lent = lend_write(progress.loans, folders); !lent) return undo(lent.error());
     if (auto applied = apply_plans(planned, items, before_placing, progress); !applied) return undo(applied.error());
     // From here on the switch is complete, never undone: the journal on disk says so, with the
     // fingerprints of what was copied. Only once state.json records it are the helpers cleared; until
@@ -326,11 +410,31 @@ Result<SwitchOutcome, SwitchError> carry_out(SwitchJournal planned, const std::v
         outcome.switched.push_back(plan.target_id);
     }
     if (!record(planned, outcome)) return outcome;
-    clean_up(plans);
-    const auto not_given_back = give_back_write(progress.loans, plans, true);
+    clean_up(plans, folders);
+    const auto not_given_back = give_back_write(progress.loans, plans, true, folders);
     outcome.notes.insert(outcome.notes.end(), not_given_back.begin(), not_given_back.end());
     if (not_given_back.empty()) remove_journal();  // else the next start tries again
     return outcome;
+}
+
+// Every check before anything changes: the paths, the folders reached and locked, the sources, the
+// live side. Answers whether something is at each selected item's live path.
+Checked<std::vector<bool>> check_everything(const std::vector<const SwitchItem*>& selected,
+                                            const std::vector<const SwitchItem*>& unselected,
+                                            const std::vector<OtherTarget>& others, TargetFolders& folders,
+                                            SourceReader& sources) {
+    using Checks = Checked<std::vector<bool>>;
+    for (const SwitchItem* item : selected) {
+        if (auto checked = check_paths(*item); !checked) return Checks::failure(checked.error());
+    }
+    for (const SwitchItem* item : selected) {
+        if (auto reached = folders.reach(parent_of(item->live)); !reached) return Checks::failure(reached.error());
+    }
+    if (auto locked = folders.lock(switch_lock_wait); !locked) return Checks::failure(locked.error());
+    for (const SwitchItem* item : selected) {
+        if (auto checked = check_source(*item, folders, sources); !checked) return Checks::failure(checked.error());
+    }
+    return check_live_sides(selected, unselected, others, folders);
 }
 }  // namespace
 
@@ -340,23 +444,23 @@ path source_path_for(const path& live, const std::optional<path>& source) {
 
 Result<SwitchOutcome, SwitchError> switch_files(const std::vector<SwitchItem>& items,
                                                 const std::vector<OtherTarget>& others, const StateChange& change,
-                                                const RecordOutcome& record, const BeforePlacing& before_placing) {
+                                                const RecordOutcome& record, const BeforePlacing& before_placing,
+                                                SourceReader* source_reader) {
     using Outcome = Result<SwitchOutcome, SwitchError>;
     std::vector<const SwitchItem*> selected, unselected;
     for (const auto& item : items) (takes_part(item) ? selected : unselected).push_back(&item);
-    for (const SwitchItem* item : selected) {
-        if (auto checked = check_item(*item); !checked) return Outcome::failure(checked.error());
-    }
-    auto live_present = check_live_sides(selected, unselected, others);
+    TargetFolders folders(acting_user_id());
+    Sources sources(source_reader);
+    auto live_present = check_everything(selected, unselected, others, folders, sources.get());
     if (!live_present) return Outcome::failure(live_present.error());
-    auto plans = plan_items(selected, live_present.value());
+    auto plans = plan_items(selected, live_present.value(), folders);
     if (!plans) return Outcome::failure(plans.error());
     if (plans.value().empty()) {
         SwitchOutcome outcome;
         record({change, {}, {}}, outcome);
         return outcome;
     }
-    return carry_out({change, std::move(plans.value()), {}}, selected, record, before_placing);
+    return carry_out({change, std::move(plans.value()), {}}, selected, record, before_placing, folders, sources);
 }
 
 }  // namespace quendrel

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/result.h"
+#include "platform/source_reader.h"
 #include "switcher/switch_journal_file.h"
 #include "switcher/switch_records.h"
 
@@ -25,10 +26,15 @@ using RecordOutcome = std::function<bool(const SwitchJournal& placed, SwitchOutc
 // items whose sources differ (or that are to be reapplied). Checks everything first and writes the
 // journal before the first change; a failure after it undoes every change, newest first. Once every
 // item is in place, the journal is marked placed and `record` runs; only when it worked are the helpers
-// cleared and the journal removed, else the next start does that. `before_placing`, when given, runs between staging and placing.
+// cleared and the journal removed, else the next start does that. `before_placing`, when given, runs
+// between staging and placing.
 // `others` are the targets of the other programs, which the items must neither be nor hold nor lie in.
+// Every target's folder is reached once, by a walk that follows only links no other user can have put
+// there, and locked; every later step acts relative to the folders so held. Sources are read through
+// `sources`, or with this process's own rights when none is given.
 Result<SwitchOutcome, SwitchError> switch_files(const std::vector<SwitchItem>& items,
                                                 const std::vector<OtherTarget>& others, const StateChange& change,
-                                                const RecordOutcome& record, const BeforePlacing& before_placing = {});
+                                                const RecordOutcome& record, const BeforePlacing& before_placing = {},
+                                                SourceReader* sources = nullptr);
 
 }  // namespace quendrel

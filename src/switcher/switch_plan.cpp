@@ -16,6 +16,7 @@
 #include "switcher/file_tree.h"
 #include "switcher/switch_error.h"
 #include "switcher/switch_files.h"
+#include "switcher/target_folders.h"
 #include "switcher/tree_compare.h"
 
 namespace quendrel {
@@ -46,44 +47,32 @@ private:
     path helper(std::string_view suffix) const { return folder / helper_file_name(name, suffix); }
 };
 
-Checked<bool> entry_exists(const path& p) {
-    auto type = entry_type_checked(p);
-    if (!type) return Checked<bool>::failure(type.error());
-    return type.value() != EntryType::Missing;
+Checked<bool> entry_exists(const TargetFolders& folders, const path& p) {
+    auto info = folders.entry_info(p);
+    if (!info) return Checked<bool>::failure(switch_error_for(p, info.error()));
+    return info.value().type != EntryType::Missing;
 }
 
 // "{helper}-2", "-3", ...: the first name beside the helper that nothing has.
-Checked<path> unused_name(const path& helper) {
+Checked<path> unused_name(const TargetFolders& folders, const path& helper) {
     for (int number = 2;; ++number) {
         const path candidate = helper.native() + "-" + std::to_string(number);
-        auto taken = entry_exists(candidate);
+        auto taken = entry_exists(folders, candidate);
         if (!taken) return Checked<path>::failure(taken.error());
         if (!taken.value()) return candidate;
     }
 }
 
-Checked<std::vector<path>> missing_folders(const path& folder) {
-    std::vector<path> missing;
-    for (path p = folder; p.has_relative_path(); p = p.parent_path()) {
-        auto exists = entry_exists(p);
-        if (!exists) return Checked<std::vector<path>>::failure(exists.error());
-        if (exists.value()) break;
-        missing.insert(missing.begin(), p);
-    }
-    return missing;
-}
-
 // The names in each managed folder, listed once for all the plans of a switch instead of a look at
-// each helper: a name that is not listed is missing. A folder that cannot be listed (missing, a link,
-// unreadable) is looked at name by name.
+// each helper: a name that is not listed is missing. A folder that cannot be listed (missing, or held
+// open without permission to list it) is looked at name by name.
 class HelperListing {
 public:
-    // Whether the folder could be listed, which it can only when it exists.
-    bool listed(const path& folder) { return listing(folder) != nullptr; }
+    explicit HelperListing(const TargetFolders& folders) : folders_(folders) {}
 
     Checked<bool> exists(const HelperNames& names, std::string_view suffix, const path& helper) {
         const auto* names_there = listing(names.folder);
-        if (names_there == nullptr) return entry_exists(helper);
+        if (names_there == nullptr) return entry_exists(folders_, helper);
         return names_there->contains(helper_file_name(names.name, suffix));
     }
 
@@ -91,7 +80,9 @@ public:
         const auto* names_there = listing(names.folder);
         if (names_there != nullptr && !names_there->contains(helper_file_name(names.name, suffix)))
             return EntryType::Missing;
-        return entry_type_checked(helper);
+        auto info = folders_.entry_info(helper);
+        if (!info) return Checked<EntryType>::failure(switch_error_for(helper, info.error()));
+        return info.value().type;
     }
 
 private:
@@ -99,12 +90,15 @@ private:
         auto found = listings_.find(folder.native());
         if (found == listings_.end()) {
             std::optional<std::unordered_set<std::string>> names;
-            if (auto listed = file_ops().list_folder(folder)) names.emplace(listed.value().begin(), listed.value().end());
+            if (const OpenFolder* held = folders_.held(folder)) {
+                if (auto listed = folder_ops().list_folder(*held)) names.emplace(listed.value().begin(), listed.value().end());
+            }
             found = listings_.emplace(folder.native(), std::move(names)).first;
         }
         return found->second ? &*found->second : nullptr;
     }
 
+    const TargetFolders& folders_;
     std::unordered_map<std::string, std::optional<std::unordered_set<std::string>>> listings_;
 };
 
@@ -115,16 +109,14 @@ std::string created_note(const path& live) {
 
 class Planner {
 public:
-    Planner(const SwitchItem& item, bool live_present, ItemPlan& plan, HelperListing& listing)
-        : item_(item), live_present_(live_present), names_(item.live), plan_(plan), listing_(listing) {}
+    Planner(const SwitchItem& item, bool live_present, ItemPlan& plan, HelperListing& listing,
+            const TargetFolders& folders)
+        : item_(item), live_present_(live_present), names_(item.live), plan_(plan), listing_(listing),
+          folders_(folders) {}
 
     Status<SwitchError> plan() {
-        if (!listing_.listed(names_.folder)) {
-            auto folders = missing_folders(names_.folder);
-            if (!folders) return fail(folders.error());
-            plan_.new_folders = std::move(folders.value());
-            if (!plan_.new_folders.empty()) return plan_steps(false, EntryType::Missing);
-        }
+        plan_.new_folders = folders_.missing_down_to(names_.folder);
+        if (!plan_.new_folders.empty()) return plan_steps(false, EntryType::Missing);
         auto backup = listing_.exists(names_, backup_suffix, names_.backup);
         if (!backup) return fail(backup.error());
         auto absent = listing_.type(names_, absent_suffix, names_.absent);
@@ -149,7 +141,7 @@ private:
             auto exists = listing_.exists(names_, suffix, *helper);
             if (!exists) return fail(exists.error());
             if (!exists.value()) continue;
-            auto kept = unused_name(*helper);
+            auto kept = unused_name(folders_, *helper);
             if (!kept) return fail(kept.error());
             step(Kind::Rename, *helper, kept.value());
             plan_.notes.push_back(fill(bilingual("Die liegengebliebene Hilfsdatei {} wurde als {} aufbewahrt.",
@@ -209,6 +201,7 @@ private:
     HelperNames names_;
     ItemPlan& plan_;
     HelperListing& listing_;
+    const TargetFolders& folders_;
 };
 
 // Which of the plan's entries exist after each number of steps, from the first step's point of view:
@@ -229,12 +222,10 @@ std::vector<std::map<path, bool>> expected_presence(const ItemPlan& plan) {
 }
 
 // Most helpers are files; a folder, or what could not go that way, goes as a tree.
-void remove_helpers(const path& folder_path, const std::vector<std::string>& names) {
-    auto folder = file_ops().open_folder(folder_path);
-    if (!folder) return;
-    const auto removed = file_ops().remove_files(*folder.value(), names);
+void remove_helpers(const OpenFolder& folder, const std::vector<std::string>& names) {
+    const auto removed = folder_ops().remove_files(folder, names);
     for (std::size_t i = 0; i < names.size(); ++i) {
-        if (!removed[i] && removed[i].error().code != ENOENT) best_effort(remove_path(folder_path / names[i]));
+        if (!removed[i] && removed[i].error().code != ENOENT) best_effort(remove_entry(folder, names[i]));
     }
 }
 
@@ -276,6 +267,21 @@ void set_live_aside(ItemPlan& plan, const HelperNames& names, const path& aside)
     }
 }
 
+// The two entries themselves, never followed.
+bool same_entries(const InFolder& a, const InFolder& b) {
+    auto walk_a = walk_entry(*a.folder, a.name);
+    auto walk_b = walk_entry(*b.folder, b.name);
+    return same_content(*walk_a, *walk_b);
+}
+
+// The live entry and a set's version where its path leads.
+bool live_is_version(const InFolder& live, const path& version, SourceReader& versions) {
+    auto walk_version = versions.walk(version);
+    if (!walk_version) return false;
+    auto walk_live = walk_entry(*live.folder, live.name);
+    return same_content(*walk_live, *walk_version.value());
+}
+
 // The live entry was a set's version: it goes aside like one and is dropped once the switch is done.
 void move_set_version_aside(ItemPlan& plan, const HelperNames& names) {
     set_live_aside(plan, names, names.old);
@@ -310,6 +316,7 @@ void keep_unknown_live_aside(ItemPlan& plan, const HelperNames& names, const pat
 
 }  // namespace
 
+
 bool helper_names_collide(const path& live, const path& other_live) {
     const std::string name = name_of(live).native(), other_name = name_of(other_live).native();
     for (std::string_view suffix : helper_suffixes) {
@@ -321,37 +328,41 @@ bool helper_names_collide(const path& live, const path& other_live) {
 }
 
 Result<std::vector<ItemPlan>, SwitchError> plan_items(const std::vector<const SwitchItem*>& items,
-                                                      const std::vector<bool>& live_present) {
+                                                      const std::vector<bool>& live_present,
+                                                      const TargetFolders& folders) {
     std::vector<ItemPlan> plans;
     plans.reserve(items.size());
-    HelperListing listing;
+    HelperListing listing(folders);
     for (std::size_t i = 0; i < items.size(); ++i) {
         const SwitchItem* item = items[i];
         ItemPlan& plan = plans.emplace_back(
             ItemPlan{item->target_id, item->live, item->kind, item->new_source.has_value(), {}, {}, {}});
-        if (auto planned = Planner(*item, live_present[i], plan, listing).plan(); !planned)
+        if (auto planned = Planner(*item, live_present[i], plan, listing, folders).plan(); !planned)
             return Result<std::vector<ItemPlan>, SwitchError>::failure(planned.error());
     }
     return plans;
 }
 
-LiveOriginal judge_live_original(const ItemPlan& plan, const SwitchItem& item) {
+LiveOriginal judge_live_original(const ItemPlan& plan, const SwitchItem& item, const JudgedEntries& entries,
+                                 SourceReader& versions) {
     if (!plan.live_to_judge) return LiveOriginal::Original;
     const HelperNames names(plan.live);
     const bool earlier_backup = std::ranges::any_of(plan.steps, [&](const PlannedStep& s) { return s.from == names.backup; });
-    if (earlier_backup && same_content(names.backup, plan.live)) return LiveOriginal::Original;
+    if (earlier_backup && entries.backup && entries.live && same_entries(*entries.backup, *entries.live))
+        return LiveOriginal::Original;
     // What a switch puts in place is a copy, never a link: a link is the user's own.
-    const auto live = file_ops().entry_info(plan.live);
+    const auto live = entries.live ? folder_ops().entry_info(*entries.live->folder, entries.live->name)
+                                   : IoResult<EntryInfo>::failure(IoError{ENOENT});
     if (live && live.value().type != EntryType::Link) {
         for (const path& version : item.set_versions) {
-            if (same_content(plan.live, version)) return LiveOriginal::SetVersion;
+            if (live_is_version(*entries.live, version, versions)) return LiveOriginal::SetVersion;
         }
     }
     if (item.live_unknown) return LiveOriginal::Unknown;
     return earlier_backup ? LiveOriginal::OriginalWithOlderBackup : LiveOriginal::Original;
 }
 
-Status<SwitchError> settle_live_original(ItemPlan& plan, LiveOriginal judged) {
+Status<SwitchError> settle_live_original(ItemPlan& plan, LiveOriginal judged, const TargetFolders& folders) {
     const HelperNames names(plan.live);
     switch (judged) {
     case LiveOriginal::Original:
@@ -363,7 +374,7 @@ Status<SwitchError> settle_live_original(ItemPlan& plan, LiveOriginal judged) {
     case LiveOriginal::Unknown:
         break;
     }
-    auto kept = unused_name(names.backup);
+    auto kept = unused_name(folders, names.backup);
     if (!kept) return Status<SwitchError>::failure(kept.error());
     if (judged == LiveOriginal::OriginalWithOlderBackup) {
         keep_earlier_backup(plan, names, kept.value());
@@ -373,11 +384,11 @@ Status<SwitchError> settle_live_original(ItemPlan& plan, LiveOriginal judged) {
     return {};
 }
 
-std::optional<std::size_t> steps_done(const ItemPlan& plan) {
+std::optional<std::size_t> steps_done(const ItemPlan& plan, const TargetFolders& folders) {
     const auto expected = expected_presence(plan);
     std::map<path, bool> actual;
     for (const auto& [entry, ignored] : expected.front()) {
-        auto exists = checked_path_exists(entry);
+        auto exists = entry_exists(folders, entry);
         if (!exists) return std::nullopt;
         actual[entry] = exists.value();
     }
@@ -390,27 +401,28 @@ std::optional<std::size_t> steps_done(const ItemPlan& plan) {
     return done;
 }
 
-bool placed_as_planned(const ItemPlan& plan) {
+bool placed_as_planned(const ItemPlan& plan, const TargetFolders& folders) {
     const auto superseded = superseded_helpers(plan);
     const auto after_every_step = expected_presence(plan).back();
     for (const auto& [entry, present] : after_every_step) {
         if (entry == plan.live || std::ranges::find(superseded, entry) != superseded.end()) continue;
-        auto exists = checked_path_exists(entry);
+        auto exists = entry_exists(folders, entry);
         if (!exists || exists.value() != present) return false;
     }
     return true;
 }
 
-std::vector<std::string> undo_plans(const std::vector<ItemPlan>& plans, const std::vector<std::size_t>& begun) {
+std::vector<std::string> undo_plans(const std::vector<ItemPlan>& plans, const std::vector<std::size_t>& begun,
+                                    const TargetFolders& folders) {
     std::vector<std::string> failures;
     for (std::size_t i = plans.size(); i-- > 0;) {
-        const auto failed = roll_back(journal_of(plans[i], begun[i]));
+        const auto failed = roll_back(journal_of(plans[i], begun[i]), folders);
         failures.insert(failures.end(), failed.begin(), failed.end());
     }
     return failures;
 }
 
-void clean_up(const std::vector<ItemPlan>& plans) {
+void clean_up(const std::vector<ItemPlan>& plans, const TargetFolders& folders) {
     // Helper names by managed folder; a name alone needs no path of its own. Only what a step of the
     // finished plan moved there is looked for: the other helper names were never made.
     std::map<path, std::vector<std::string>> helpers;
@@ -419,8 +431,10 @@ void clean_up(const std::vector<ItemPlan>& plans) {
         for (const path& superseded : superseded_helpers(plan)) in_folder.push_back(superseded.filename().native());
     }
     for (const auto& [folder_path, names] : helpers) {
-        if (!names.empty()) remove_helpers(folder_path, names);
-        best_effort(file_ops().remove_empty_folder(folder_path));
+        const OpenFolder* managed = folders.held(folder_path);
+        if (managed == nullptr) continue;
+        if (!names.empty()) remove_helpers(*managed, names);
+        if (auto where = folders.locate(folder_path)) best_effort(folder_ops().remove_empty_folder(*where.value().folder, where.value().name));
     }
 }
 

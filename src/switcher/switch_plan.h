@@ -12,7 +12,9 @@
 #include "base/result.h"
 #include "model/records.h"
 #include "switcher/journal.h"
+#include "platform/source_reader.h"
 #include "switcher/switch_records.h"
+#include "switcher/target_folders.h"
 
 namespace quendrel {
 
@@ -53,10 +55,12 @@ struct ItemPlan {
 // do: the previous backup of the one is named like the moved-aside version of the other.
 bool helper_names_collide(const std::filesystem::path& live, const std::filesystem::path& other_live);
 
-// Looks at the targets' entries and decides the steps of each, in order. Changes nothing.
-// `live_present` says for each item whether something is at its live path (the checks looked).
+// Looks at the targets' entries in their held folders and decides the steps of each, in order.
+// Changes nothing. `live_present` says for each item whether something is at its live path (the
+// checks looked).
 Result<std::vector<ItemPlan>, SwitchError> plan_items(const std::vector<const SwitchItem*>& items,
-                                                      const std::vector<bool>& live_present);
+                                                      const std::vector<bool>& live_present,
+                                                      const TargetFolders& folders);
 
 // What the live entry turns out to be that a plan takes for the original and makes the backup.
 enum class LiveOriginal {
@@ -66,29 +70,39 @@ enum class LiveOriginal {
     Unknown                    // state.json could not say, and it is neither: kept aside, the backup stays
 };
 
-// Compares the live entry with the earlier backup and with every set's version of the target. Reads
-// them in full where they are alike, so a switch runs it beside the staging; anything unreadable
-// counts as different.
-LiveOriginal judge_live_original(const ItemPlan& plan, const SwitchItem& item);
+// The live entry and the earlier backup a judgement compares, found in their held folders before it
+// starts, so that it can run beside the staging; nothing where one could not be found.
+struct JudgedEntries {
+    std::optional<InFolder> live;
+    std::optional<InFolder> backup;
+};
+
+// Compares the live entry with the earlier backup and with every set's version of the target, each
+// read through `versions`. Reads them in full where they are alike, so a switch runs it beside the
+// staging; anything unreadable counts as different.
+LiveOriginal judge_live_original(const ItemPlan& plan, const SwitchItem& item, const JudgedEntries& entries,
+                                 SourceReader& versions);
 // Changes the plan's steps for what the live entry turned out to be, and tells so.
-Status<SwitchError> settle_live_original(ItemPlan& plan, LiveOriginal judged);
+Status<SwitchError> settle_live_original(ItemPlan& plan, LiveOriginal judged, const TargetFolders& folders);
 
 // How many of the plan's steps are done, judged by which of its entries exist now; nothing when the
-// entries match no point of the plan (something else changed them).
-std::optional<std::size_t> steps_done(const ItemPlan& plan);
+// entries match no point of the plan (something else changed them), or lie outside the held folders.
+std::optional<std::size_t> steps_done(const ItemPlan& plan, const TargetFolders& folders);
 
 // Whether every step of the plan is done, judged by which of its entries exist: the helpers it
 // superseded may be gone already (clean_up), and the live entry is the user's to change meanwhile.
-bool placed_as_planned(const ItemPlan& plan);
+bool placed_as_planned(const ItemPlan& plan, const TargetFolders& folders);
 
 // Takes back the first `begun[i]` steps of each plan, the last plan first and each newest first: a
 // created entry is removed, a rename done backwards. Answers one line per step that could not be
 // taken back. The undo of a running switch and of one cut short are both this.
-std::vector<std::string> undo_plans(const std::vector<ItemPlan>& plans, const std::vector<std::size_t>& begun);
+// Acts in the held folders.
+std::vector<std::string> undo_plans(const std::vector<ItemPlan>& plans, const std::vector<std::size_t>& begun,
+                                    const TargetFolders& folders);
 
 // The managed folders' helper entries that only live during a switch: the superseded set version,
 // backup and marker of each plan. Removed once the switch is complete and recorded, with each managed
 // folder left empty.
-void clean_up(const std::vector<ItemPlan>& plans);
+void clean_up(const std::vector<ItemPlan>& plans, const TargetFolders& folders);
 
 }  // namespace quendrel

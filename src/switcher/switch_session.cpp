@@ -11,6 +11,7 @@
 #include "model/state_file.h"
 #include "paths/io_error.h"
 #include "paths/stored_path.h"
+#include "switcher/switch_error.h"
 #include "platform/termination.h"
 #include "switcher/file_tree.h"
 #include "switcher/live_candidates.h"
@@ -28,8 +29,6 @@ using Opened = Result<SwitchSession>;
 // the first is open): waiting for it here would wait for ourselves.
 std::atomic<bool> open_in_this_process{false};
 
-std::string busy_text() { return bilingual("Ein anderer Wechsel l\u00e4uft noch.", "Another switch is still running."); }
-
 Result<FileLock> take_lock(std::chrono::milliseconds wait) {
     const std::filesystem::path file = data_dir() / switch_lock_file_name;
     const auto failed = [&file](IoError error) {
@@ -40,7 +39,7 @@ Result<FileLock> take_lock(std::chrono::milliseconds wait) {
     if (auto made = make_folders(data_dir()); !made) return failed(made.error());
     auto locked = lock_file(file, wait);
     if (!locked) return failed(locked.error());
-    if (!locked.value()) return Result<FileLock>::failure(busy_text());
+    if (!locked.value()) return Result<FileLock>::failure(switch_busy_text());
     return std::move(*locked.value());
 }
 
@@ -55,11 +54,11 @@ std::vector<OtherTarget> other_targets(const std::vector<Program>& programs, Id 
 
 }  // namespace
 
-SwitchSession::SwitchSession(FileLock lock, std::vector<std::string> recovered)
-    : lock_(std::move(lock)), recovered_(std::move(recovered)) {}
+SwitchSession::SwitchSession(FileLock lock, std::vector<std::string> recovered, SourceReader* sources)
+    : lock_(std::move(lock)), recovered_(std::move(recovered)), sources_(sources) {}
 
 SwitchSession::SwitchSession(SwitchSession&& other) noexcept
-    : lock_(std::move(other.lock_)), recovered_(std::move(other.recovered_)) {}
+    : lock_(std::move(other.lock_)), recovered_(std::move(other.recovered_)), sources_(other.sources_) {}
 
 SwitchSession::~SwitchSession() {
     if (!lock_.held()) return;
@@ -69,8 +68,8 @@ SwitchSession::~SwitchSession() {
 
 bool SwitchSession::held_in_this_process() { return open_in_this_process.load(); }
 
-Opened SwitchSession::open(std::chrono::milliseconds wait, std::optional<Id> only_program) {
-    if (open_in_this_process.exchange(true)) return Opened::failure(busy_text());
+Opened SwitchSession::open(std::chrono::milliseconds wait, std::optional<ElevatedScope> elevated) {
+    if (open_in_this_process.exchange(true)) return Opened::failure(switch_busy_text());
     auto lock = take_lock(wait);
     if (!lock) {
         open_in_this_process.store(false);
@@ -80,16 +79,16 @@ Opened SwitchSession::open(std::chrono::milliseconds wait, std::optional<Id> onl
         TerminationDeferral until_settled;
         remove_stale_temporary_files(data_dir(), {config_file_name, state_file_name, journal_file_name,
                                                   placed_journal_file_name});
-        return recover_interrupted_switch(only_program);
+        return recover_interrupted_switch(elevated ? std::optional(elevated->program) : std::nullopt);
     }();
     if (!recovered) {
         open_in_this_process.store(false);
         return Opened::failure(recovered.error());
     }
-    return SwitchSession(std::move(lock.value()), std::move(recovered.value()));
+    return SwitchSession(std::move(lock.value()), std::move(recovered.value()), elevated ? elevated->sources : nullptr);
 }
 
-Result<SwitchOutcome, SwitchError> switch_and_record([[maybe_unused]] const SwitchSession& session,
+Result<SwitchOutcome, SwitchError> switch_and_record(const SwitchSession& session,
                                                      const std::vector<SwitchItem>& items,
                                                      const std::vector<Program>& programs, const StateChange& change,
                                                      State& state, const BeforePlacing& before_placing) {
@@ -103,7 +102,8 @@ Result<SwitchOutcome, SwitchError> switch_and_record([[maybe_unused]] const Swit
         if (!saved) outcome.state_save_error = saved.error();
         return saved.ok();
     };
-    return switch_files(candidates, other_targets(programs, change.program), change, record, before_placing);
+    return switch_files(candidates, other_targets(programs, change.program), change, record, before_placing,
+                        session.sources());
 }
 
 }  // namespace quendrel

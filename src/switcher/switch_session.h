@@ -14,6 +14,7 @@
 #include "base/result.h"
 #include "model/records.h"
 #include "platform/file_lock.h"
+#include "platform/source_reader.h"
 #include "switcher/switch_records.h"
 
 namespace quendrel {
@@ -23,14 +24,21 @@ inline constexpr std::chrono::seconds switch_lock_wait{30};
 
 inline constexpr std::string_view switch_lock_file_name = "switch.lock";
 
+// What sets an elevated run apart: it reads every source through `sources`, with the rights of the
+// user who asked for it, and carries out only a journal of the program it was started for.
+struct ElevatedScope {
+    SourceReader* sources = nullptr;
+    Id program = 0;
+};
+
 class SwitchSession {
 public:
     // Takes the data folder's switch lock, waiting at most `wait` ("Another switch is still
     // running." when that runs out, at once when this process holds it already), then removes what
-    // killed runs left and finishes or undoes what an interrupted switch left; with `only_program`,
-    // only a switch of that program is carried out. State read before this may be out of date.
+    // killed runs left and finishes or undoes what an interrupted switch left; an elevated run carries
+    // out only a switch of its program. State read before this may be out of date.
     static Result<SwitchSession> open(std::chrono::milliseconds wait = switch_lock_wait,
-                                      std::optional<Id> only_program = std::nullopt);
+                                      std::optional<ElevatedScope> elevated = std::nullopt);
 
     SwitchSession(SwitchSession&& other) noexcept;
     SwitchSession& operator=(SwitchSession&&) = delete;
@@ -43,11 +51,15 @@ public:
     // What was found and settled on opening, worded for the user; usually nothing.
     const std::vector<std::string>& recovered() const { return recovered_; }
 
+    // How the switches of this session read their sources; nothing: with this process's own rights.
+    SourceReader* sources() const { return sources_; }
+
 private:
-    SwitchSession(FileLock lock, std::vector<std::string> recovered);
+    SwitchSession(FileLock lock, std::vector<std::string> recovered, SourceReader* sources);
 
     FileLock lock_;
     std::vector<std::string> recovered_;
+    SourceReader* sources_;
 };
 
 // Switches the items (see switch_files; the targets of every program but the switched one are guarded

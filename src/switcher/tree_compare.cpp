@@ -1,9 +1,8 @@
 #include "switcher/tree_compare.h"
 
 #include <cerrno>
-#include <string>
 
-#include "platform/file_ops.h"
+#include "base/utf8.h"
 #include "switcher/tree_stream.h"
 
 namespace quendrel {
@@ -13,20 +12,27 @@ using Same = IoResult<bool>;
 
 class TreeComparer {
 public:
-    Same entries(const OpenFolder& in_a, const std::string& a, const OpenFolder& in_b, const std::string& b) {
-        auto info_a = file_ops().entry_info(in_a, a);
-        if (!info_a) return Same::failure(info_a.error());
-        auto info_b = file_ops().entry_info(in_b, b);
-        if (!info_b) return Same::failure(info_b.error());
-        if (info_a.value().type != info_b.value().type) return false;
-        switch (info_a.value().type) {
+    TreeComparer(SourceWalk& a, SourceWalk& b) : a_(a), b_(b) {}
+
+    Same sources() {
+        auto first_a = first_entry(a_);
+        if (!first_a) return Same::failure(first_a.error());
+        auto first_b = first_entry(b_);
+        if (!first_b) return Same::failure(first_b.error());
+        return entries(first_a.value(), first_b.value());
+    }
+
+private:
+    Same entries(const SourceEntry& a, const SourceEntry& b) {
+        if (a.info.type != b.info.type) return false;
+        switch (a.info.type) {
         case EntryType::File:
-            if (info_a.value().size != info_b.value().size) return false;
-            return file_ops().same_bytes(in_a, a, in_b, b, buffer_.bytes());
+            if (a.info.size != b.info.size) return false;
+            return files();
         case EntryType::Folder:
-            return folders(in_a, a, in_b, b);
+            return folders();
         case EntryType::Link:
-            return links(in_a, a, in_b, b);
+            return a.link_text == b.link_text;
         case EntryType::Fifo:
         case EntryType::Socket:
             return true;
@@ -37,61 +43,41 @@ public:
         return Same::failure(IoError{ENOTSUP});
     }
 
-private:
-    static Same links(const OpenFolder& in_a, const std::string& a, const OpenFolder& in_b, const std::string& b) {
-        auto text_a = file_ops().read_link(in_a, a);
-        if (!text_a) return Same::failure(text_a.error());
-        auto text_b = file_ops().read_link(in_b, b);
-        if (!text_b) return Same::failure(text_b.error());
-        return text_a.value() == text_b.value();
+    Same files() {
+        auto file_a = a_.open_file();
+        if (!file_a) return Same::failure(file_a.error());
+        auto file_b = b_.open_file();
+        if (!file_b) return Same::failure(file_b.error());
+        return folder_ops().same_bytes(*file_a.value(), *file_b.value(), buffer_.bytes());
     }
 
-    Same folders(const OpenFolder& in_a, const std::string& a, const OpenFolder& in_b, const std::string& b) {
-        auto folder_a = file_ops().open_folder(in_a, a);
-        if (!folder_a) return Same::failure(folder_a.error());
-        auto folder_b = file_ops().open_folder(in_b, b);
-        if (!folder_b) return Same::failure(folder_b.error());
-        auto names_a = file_ops().list_folder(*folder_a.value());
-        if (!names_a) return Same::failure(names_a.error());
-        auto names_b = file_ops().list_folder(*folder_b.value());
-        if (!names_b) return Same::failure(names_b.error());
-        if (names_a.value().size() != names_b.value().size()) return false;
-        const auto entries_a = sorted_entries(std::move(names_a.value()));
-        const auto entries_b = sorted_entries(std::move(names_b.value()));
-        for (std::size_t i = 0; i < entries_a.size(); ++i) {
-            if (entries_a[i].text != entries_b[i].text) return false;
-        }
-        for (std::size_t i = 0; i < entries_a.size(); ++i) {
-            auto same = entries(*folder_a.value(), entries_a[i].raw, *folder_b.value(), entries_b[i].raw);
+    // The entries of the two folders just met, in the walks' one order, each pair compared as it comes.
+    Same folders() {
+        for (;;) {
+            auto next_a = a_.next();
+            if (!next_a) return Same::failure(next_a.error());
+            auto next_b = b_.next();
+            if (!next_b) return Same::failure(next_b.error());
+            // A walk that ends inside a folder has lost its way.
+            if (!next_a.value() || !next_b.value()) return Same::failure(IoError{EIO});
+            const SourceEntry& a = *next_a.value();
+            const SourceEntry& b = *next_b.value();
+            if (a.folder_end || b.folder_end) return a.folder_end && b.folder_end;
+            if (lossy_utf8(a.name) != lossy_utf8(b.name)) return false;
+            auto same = entries(a, b);
             if (!same || !same.value()) return same;
         }
-        return true;
     }
 
+    SourceWalk& a_;
+    SourceWalk& b_;
     ReadBuffer buffer_;
 };
 
-// The file or folder the path leads to, as a name in its folder, opened through `held`.
-IoResult<InFolder> locate_content(HeldFolder& held, const std::filesystem::path& p) {
-    auto info = file_ops().resolved_info(p);
-    if (!info) return IoResult<InFolder>::failure(info.error());
-    if (info.value().type != EntryType::File && info.value().type != EntryType::Folder)
-        return IoResult<InFolder>::failure(IoError{ENOTSUP});
-    auto resolved = file_ops().resolve_links(p);
-    if (!resolved) return IoResult<InFolder>::failure(resolved.error());
-    return locate(held, resolved.value());
-}
-
 }  // namespace
 
-bool same_content(const std::filesystem::path& a, const std::filesystem::path& b) {
-    HeldFolder folder_a, folder_b;
-    auto located_a = locate_content(folder_a, a);
-    if (!located_a) return false;
-    auto located_b = locate_content(folder_b, b);
-    if (!located_b) return false;
-    const auto same = TreeComparer().entries(*located_a.value().folder, located_a.value().name,
-                                             *located_b.value().folder, located_b.value().name);
+bool same_content(SourceWalk& a, SourceWalk& b) {
+    const auto same = TreeComparer(a, b).sources();
     return same.ok() && same.value();
 }
 

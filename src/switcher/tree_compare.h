@@ -1,14 +1,15 @@
 #pragma once
 // Whether two files or folder trees hold the same content as the fingerprint sees it (names, bytes,
-// link texts, the kinds of FIFOs and sockets), found by comparing them side by side and stopping at
-// the first difference instead of reading both in full.
+// link texts, the kinds of FIFOs and sockets), found by walking them side by side and stopping at the
+// first difference instead of reading both in full.
 
-#include <filesystem>
+#include "platform/source_reader.h"
 
 namespace quendrel {
 
-// A link given as a path is followed, links inside are compared as links. Anything that cannot be
-// read, or a device file, counts as a difference: the caller then keeps what it would have dropped.
-bool same_content(const std::filesystem::path& a, const std::filesystem::path& b);
+// The two walks' sources from their first entries on; links, also the two walked, are compared as
+// links. Anything that cannot be read, or a device file, counts as a difference: the caller then
+// keeps what it would have dropped.
+bool same_content(SourceWalk& a, SourceWalk& b);
 
 }  // namespace quendrel

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/child_process.h"
+#include "support/local_users.h"
 #include "support/temp_folder.h"
 #include "switcher/tree_snapshot.h"
 
@@ -19,10 +20,6 @@ namespace {
 
 using namespace quendrel::testing;
 namespace fs = std::filesystem;
-
-constexpr uid_t nobody = 65534;     // the user who switches
-constexpr uid_t other_user = 1;     // daemon: another local user
-constexpr gid_t nogroup = 65534;
 
 void give_tree(const fs::path& root, uid_t owner, gid_t group) {
     ASSERT_EQ(::lchown(root.c_str(), owner, group), 0) << root;

@@ -176,6 +176,38 @@ TEST_F(SwitchProcesses, ARequestToEndDuringASwitchWaitsUntilItIsDone) {
     }
 }
 
+// Two data folders that name the same files: their switches take turns on the files as switches of
+// one data folder do, so the live files are always one version whole, no helper is left behind, and
+// the original is kept.
+TEST_F(SwitchProcesses, SwitchesFromTwoDataFoldersOverTheSameFilesTakeTurns) {
+    TempFolder other_data;
+    write_text(other_data / "config.json", config());
+    const auto command_for = [](const TempFolder& folder, const char* set) {
+        return std::vector<std::string>{QUENDREL_PROGRAM, "--activate", "Game", set, "--skip-edits", "--data-dir",
+                                        folder.path().string()};
+    };
+    const fs::path managed = files / "app" / ".quendrel";
+    for (int round = 0; round < 4; ++round) {
+        const std::string context = "round " + std::to_string(round);
+        ChildProcess first(command_for(data, round % 2 ? "A" : "B"), environment());
+        ChildProcess second(command_for(other_data, round % 2 ? "B" : "A"), environment());
+        first.close_input();
+        second.close_input();
+        EXPECT_EQ(first.wait(), 0) << context;
+        EXPECT_EQ(second.wait(), 0) << context;
+        const std::string live = folder_version(files / "app" / "prof");
+        EXPECT_TRUE(live == "A" || live == "B") << context << ": " << live;
+        EXPECT_EQ(file_version(files / "app" / "big.bin"), live) << context;
+        bool original_kept = false;
+        for (const auto& entry : fs::directory_iterator(managed)) {
+            const std::string name = entry.path().filename().string();
+            EXPECT_FALSE(name.ends_with(".new") || name.ends_with(".old")) << context << ": " << name;
+            if (name.starts_with("prof.bakbv") && folder_version(entry.path()) == "original") original_kept = true;
+        }
+        EXPECT_TRUE(original_kept) << context;
+    }
+}
+
 TEST_F(SwitchProcesses, TwoSwitchesStartedTogetherTakeTurns) {
     for (int round = 0; round < 6; ++round) {
         const std::string context = "round " + std::to_string(round);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cerrno>
 
 #include "model/config_file.h"
@@ -10,6 +12,7 @@
 #include "paths/io_error.h"
 #include "platform/fake/faulty_file_ops.h"
 #include "platform/process.h"
+#include "model/safe_write.h"
 
 namespace quendrel {
 namespace {
@@ -86,6 +89,27 @@ TEST(DataFileFaults, AFailedFolderFlushIsReported) {
     auto saved = save_state(State{});
     ASSERT_FALSE(saved.ok());
     EXPECT_EQ(saved.error().code, EIO);
+}
+
+// Whatever is at the temporary file's name (left behind, or put there by someone) is never opened:
+// a FIFO would block the write for good, a link would lead it elsewhere.
+TEST(DataFileFaults, WhatIsAtTheTemporaryNameIsNeverOpened) {
+    DataFolder data;
+    const std::filesystem::path path = data / "state.json";
+    write_text(data.root() / "victim", "keep");
+    for (const char* left : {"link", "fifo", "file"}) {
+        std::filesystem::create_directories(data.path());
+        std::filesystem::remove(temporary_of(path));
+        if (left == std::string("link")) std::filesystem::create_symlink(data.root() / "victim", temporary_of(path));
+        if (left == std::string("fifo")) {
+            ASSERT_EQ(::mkfifo(temporary_of(path).c_str(), 0600), 0);
+        }
+        if (left == std::string("file")) write_text(temporary_of(path), "left behind");
+        ASSERT_TRUE(write_data_file(data.path(), "state.json", left)) << left;
+        EXPECT_EQ(read_text(path), left);
+        EXPECT_EQ(read_text(data.root() / "victim"), "keep") << left;
+        EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(temporary_of(path)))) << left;
+    }
 }
 
 }  // namespace

@@ -16,81 +16,120 @@ namespace {
 using testing::read_text;
 using testing::TempFolder;
 using testing::write_text;
+namespace fs = std::filesystem;
 
-TEST(SystemFileOps, CopyReplacesAFileAndKeepsItsModeAndBytes) {
+FolderHandle opened(const fs::path& folder) {
+    auto handle = system_file_ops().open_folder(folder);
+    EXPECT_TRUE(handle) << folder;
+    return handle ? std::move(handle.value()) : nullptr;
+}
+
+FileHandle opened_file(const OpenFolder& in, const std::string& name) {
+    auto file = system_file_ops().open_file(in, name);
+    EXPECT_TRUE(file) << name;
+    return file ? std::move(file.value()) : nullptr;
+}
+
+EntryInfo info(const fs::path& p) { return system_file_ops().entry_info(p).value(); }
+
+struct Collect final : ByteSink {
+    ReadBuffer buffer;
+    std::string text;
+    std::span<unsigned char> room() override { return buffer.bytes(); }
+    void filled(std::size_t count) override { text.append(reinterpret_cast<const char*>(buffer.bytes().data()), count); }
+};
+
+TEST(SystemFileOps, ACopyHoldsEveryByteAndThePermissionBitsOnly) {
     TempFolder dir;
     write_text(dir / "a", std::string("x\0y", 3));
-    ::chmod((dir / "a").c_str(), 0640);
-    write_text(dir / "b", "old content that is longer");
-    ASSERT_TRUE(system_file_ops().copy_file(dir / "a", dir / "b"));
-    EXPECT_EQ(read_text(dir / "b"), std::string("x\0y", 3));
-    EXPECT_EQ(system_file_ops().entry_info(dir / "b").value().mode, 0640u);
-}
-
-TEST(SystemFileOps, CopiesCarryThePermissionBitsOnly) {
-    TempFolder dir;
+    ASSERT_EQ(::chmod((dir / "a").c_str(), 0640), 0);
     write_text(dir / "tool", "#!/bin/sh\n");
     ASSERT_EQ(::chmod((dir / "tool").c_str(), 06755), 0);
-    auto folder = system_file_ops().open_folder(dir.path());
-    ASSERT_TRUE(folder);
-    ASSERT_TRUE(system_file_ops().copy_file(dir / "tool", dir / "by-path"));
-    ASSERT_TRUE(system_file_ops().copy_file(*folder.value(), "tool", *folder.value(), "by-folder", nullptr));
-    ASSERT_TRUE(system_file_ops().make_fifo(*folder.value(), "fifo", 01666));
-    EXPECT_EQ(system_file_ops().entry_info(dir / "by-path").value().mode, 0755u);
-    EXPECT_EQ(system_file_ops().entry_info(dir / "by-folder").value().mode, 0755u);
-    EXPECT_EQ(system_file_ops().entry_info(dir / "fifo").value().mode & 07000, 0u);
+    const auto folder = opened(dir.path());
+    ASSERT_TRUE(system_file_ops().copy_file(*opened_file(*folder, "a"), *folder, "b", nullptr));
+    ASSERT_TRUE(system_file_ops().copy_to_new_file(dir / "tool", dir / "by-path"));
+    ASSERT_TRUE(system_file_ops().copy_file(*opened_file(*folder, "tool"), *folder, "by-folder", nullptr));
+    ASSERT_TRUE(system_file_ops().make_fifo(*folder, "fifo", 01666));
+    EXPECT_EQ(read_text(dir / "b"), std::string("x\0y", 3));
+    EXPECT_EQ(info(dir / "b").mode, 0640u);
+    EXPECT_EQ(info(dir / "by-path").mode, 0755u);
+    EXPECT_EQ(info(dir / "by-folder").mode, 0755u);
+    EXPECT_EQ(info(dir / "fifo").mode & 07000, 0u);
 }
 
-// A FIFO put at the name between the removal of the old copy and the new one must not block the copy.
-TEST(SystemFileOps, ACopyIntoAFolderCreatesItsFileAnewAndNeverOpensWhatIsThere) {
+// A FIFO put at the name between the removal of the old copy and the new one must not block the copy,
+// and nothing is ever written through a link.
+TEST(SystemFileOps, WhatCreatesAnEntryNeverOpensWhatIsThere) {
     TempFolder dir;
     write_text(dir / "a", "a");
     write_text(dir / "victim", "keep");
-    auto folder = system_file_ops().open_folder(dir.path());
-    ASSERT_TRUE(folder);
-    ASSERT_TRUE(system_file_ops().make_fifo(*folder.value(), "fifo", 0600));
-    ASSERT_TRUE(system_file_ops().make_link("victim", *folder.value(), "link"));
+    const auto folder = opened(dir.path());
+    ASSERT_TRUE(system_file_ops().make_fifo(*folder, "fifo", 0600));
+    ASSERT_TRUE(system_file_ops().make_link("victim", *folder, "link"));
     for (const char* taken : {"fifo", "link", "victim"}) {
-        const auto copied = system_file_ops().copy_file(*folder.value(), "a", *folder.value(), taken, nullptr);
+        const auto copied = system_file_ops().copy_file(*opened_file(*folder, "a"), *folder, taken, nullptr);
         ASSERT_FALSE(copied.ok()) << taken;
         EXPECT_EQ(copied.error().code, EEXIST) << taken;
+        const auto marked = system_file_ops().make_empty_file(*folder, taken);
+        ASSERT_FALSE(marked.ok()) << taken;
+        EXPECT_EQ(marked.error().code, EEXIST) << taken;
+        const auto written = system_file_ops().write_new_file(dir / taken, "x");
+        ASSERT_FALSE(written.ok()) << taken;
+        EXPECT_EQ(written.error().code, EEXIST) << taken;
     }
     EXPECT_EQ(read_text(dir / "victim"), "keep");
+    ASSERT_TRUE(system_file_ops().make_empty_file(*folder, "marker"));
+    EXPECT_EQ(info(dir / "marker").type, EntryType::File);
+}
+
+TEST(SystemFileOps, ARenameNeverReplacesWhatIsThere) {
+    TempFolder dir;
+    write_text(dir / "a", "a");
+    write_text(dir / "b", "b");
+    fs::create_symlink("nowhere", dir / "dangling");
+    const auto folder = opened(dir.path());
+    for (const char* taken : {"b", "dangling"}) {
+        const auto renamed = system_file_ops().rename(*folder, "a", *folder, taken);
+        ASSERT_FALSE(renamed.ok()) << taken;
+        EXPECT_EQ(renamed.error().code, EEXIST) << taken;
+    }
+    ASSERT_TRUE(system_file_ops().rename(*folder, "a", *folder, "c"));
+    EXPECT_EQ(read_text(dir / "c"), "a");
+    EXPECT_EQ(read_text(dir / "b"), "b");
 }
 
 TEST(SystemFileOps, OperationsInAnOpenFolderNeverFollowTheNameTheyAreGiven) {
     TempFolder dir;
     write_text(dir / "outside" / "file", "keep");
     ASSERT_EQ(::chmod((dir / "outside" / "file").c_str(), 0644), 0);
-    std::filesystem::create_directories(dir / "in");
-    std::filesystem::create_symlink(dir / "outside", dir / "in" / "folder-link");
-    std::filesystem::create_symlink(dir / "outside" / "file", dir / "in" / "file-link");
-    auto folder = system_file_ops().open_folder(dir / "in");
-    ASSERT_TRUE(folder);
-    const OpenFolder& in = *folder.value();
+    fs::create_directories(dir / "in");
+    fs::create_symlink(dir / "outside", dir / "in" / "folder-link");
+    fs::create_symlink(dir / "outside" / "file", dir / "in" / "file-link");
+    const auto folder = opened(dir / "in");
+    const OpenFolder& in = *folder;
     EXPECT_FALSE(system_file_ops().open_folder(in, "folder-link").ok());
     EXPECT_EQ(system_file_ops().entry_info(in, "file-link").value().type, EntryType::Link);
-    struct Discard final : ByteSink {
-        std::array<unsigned char, 64> bytes;
-        std::span<unsigned char> room() override { return bytes; }
-        void filled(std::size_t) override {}
-    } sink;
-    EXPECT_FALSE(system_file_ops().read_blocks(in, "file-link", sink).ok());
+    EXPECT_FALSE(system_file_ops().open_file(in, "file-link").ok());
     EXPECT_FALSE(system_file_ops().set_mode(in, "file-link", 0600).ok());
     EXPECT_FALSE(system_file_ops().remove_empty_folder(in, "folder-link").ok());
     EXPECT_EQ(system_file_ops().read_link(in, "file-link").value(), (dir / "outside" / "file").native());
-    EXPECT_EQ(system_file_ops().entry_info(dir / "outside" / "file").value().mode, 0644u);
+    EXPECT_EQ(info(dir / "outside" / "file").mode, 0644u);
     EXPECT_EQ(read_text(dir / "outside" / "file"), "keep");
 }
 
-TEST(SystemFileOps, CopyOverALinkReplacesTheLinkNotItsTarget) {
+// A folder held open stays the folder it was: swapped for a link afterwards, it leads nowhere else.
+TEST(SystemFileOps, AHeldFolderIsNotDivertedByALinkPutInItsPlace) {
     TempFolder dir;
-    write_text(dir / "a", "new");
-    write_text(dir / "victim", "keep");
-    ASSERT_TRUE(system_file_ops().make_link("victim", dir / "link"));
-    ASSERT_TRUE(system_file_ops().copy_file(dir / "a", dir / "link"));
-    EXPECT_EQ(read_text(dir / "victim"), "keep");
-    EXPECT_EQ(system_file_ops().entry_info(dir / "link").value().type, EntryType::File);
+    write_text(dir / "mine" / "file", "mine");
+    write_text(dir / "elsewhere" / "file", "elsewhere");
+    const auto folder = opened(dir / "mine");
+    fs::rename(dir / "mine", dir / "moved");
+    fs::create_symlink(dir / "elsewhere", dir / "mine");
+    ASSERT_TRUE(system_file_ops().remove_file(*folder, "file"));
+    ASSERT_TRUE(system_file_ops().make_empty_file(*folder, "new"));
+    EXPECT_EQ(read_text(dir / "elsewhere" / "file"), "elsewhere");
+    EXPECT_FALSE(fs::exists(dir / "elsewhere" / "new"));
+    EXPECT_TRUE(fs::exists(dir / "moved" / "new"));
 }
 
 TEST(SystemFileOps, ACopyToANewFileNeverReplacesAnything) {
@@ -98,54 +137,55 @@ TEST(SystemFileOps, ACopyToANewFileNeverReplacesAnything) {
     write_text(dir / "a", "new");
     ::chmod((dir / "a").c_str(), 0640);
     write_text(dir / "taken", "keep");
-    ASSERT_TRUE(system_file_ops().make_link("nowhere", dir / "dangling"));
+    fs::create_symlink("nowhere", dir / "dangling");
     for (const char* name : {"taken", "dangling"}) {
         const auto copied = system_file_ops().copy_to_new_file(dir / "a", dir / name);
         ASSERT_FALSE(copied) << name;
         EXPECT_EQ(copied.error().code, EEXIST) << name;
     }
     EXPECT_EQ(read_text(dir / "taken"), "keep");
-    EXPECT_FALSE(std::filesystem::exists(dir / "nowhere"));
+    EXPECT_FALSE(fs::exists(dir / "nowhere"));
     ASSERT_TRUE(system_file_ops().copy_to_new_file(dir / "a", dir / "fresh"));
     EXPECT_EQ(read_text(dir / "fresh"), "new");
-    EXPECT_EQ(system_file_ops().entry_info(dir / "fresh").value().mode, 0640u);
+    EXPECT_EQ(info(dir / "fresh").mode, 0640u);
 }
 
 TEST(SystemFileOps, SpecialFilesAreNeverOpened) {
     TempFolder dir;
-    ASSERT_TRUE(system_file_ops().make_fifo(dir / "fifo", 0600));
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
     // Opening a FIFO for reading would block forever without a writer.
     auto read = system_file_ops().read_file(dir / "fifo");
     ASSERT_FALSE(read.ok());
-    EXPECT_EQ(system_file_ops().entry_info(dir / "fifo").value().type, EntryType::Fifo);
-    EXPECT_FALSE(system_file_ops().copy_file(dir / "fifo", dir / "copy").ok());
+    EXPECT_EQ(info(dir / "fifo").type, EntryType::Fifo);
+    EXPECT_FALSE(system_file_ops().copy_to_new_file(dir / "fifo", dir / "copy").ok());
+    EXPECT_FALSE(system_file_ops().open_file(*opened(dir.path()), "fifo").ok());
 }
 
 TEST(SystemFileOps, EntryInfoDescribesTheLinkItselfAndMissingIsNoError) {
     TempFolder dir;
-    ASSERT_TRUE(system_file_ops().make_link("nowhere", dir / "dangling"));
-    EXPECT_EQ(system_file_ops().entry_info(dir / "dangling").value().type, EntryType::Link);
-    EXPECT_EQ(system_file_ops().read_link(dir / "dangling").value(), "nowhere");
-    EXPECT_EQ(system_file_ops().entry_info(dir / "absent").value().type, EntryType::Missing);
+    fs::create_symlink("nowhere", dir / "dangling");
+    EXPECT_EQ(info(dir / "dangling").type, EntryType::Link);
+    EXPECT_EQ(system_file_ops().read_link(*opened(dir.path()), "dangling").value(), "nowhere");
+    EXPECT_EQ(info(dir / "absent").type, EntryType::Missing);
 }
 
 TEST(SystemFileOps, ResolvedInfoAndResolveLinksFollowLinks) {
     TempFolder dir;
     write_text(dir / "folder" / "file", "x");
-    ASSERT_TRUE(system_file_ops().make_link("folder", dir / "to-folder"));
-    ASSERT_TRUE(system_file_ops().make_link("nowhere", dir / "dangling"));
+    fs::create_symlink("folder", dir / "to-folder");
+    fs::create_symlink("nowhere", dir / "dangling");
     EXPECT_EQ(system_file_ops().resolved_info(dir / "to-folder").value().type, EntryType::Folder);
     EXPECT_EQ(system_file_ops().resolved_info(dir / "dangling").value().type, EntryType::Missing);
-    EXPECT_EQ(system_file_ops().resolve_links(dir / "to-folder" / "file").value(),
-              std::filesystem::canonical(dir / "folder" / "file"));
+    EXPECT_EQ(system_file_ops().resolve_links(dir / "to-folder" / "file").value(), fs::canonical(dir / "folder" / "file"));
     EXPECT_EQ(system_file_ops().resolve_links(dir / "dangling").error().code, ENOENT);
 }
 
 TEST(SystemFileOps, SyncsAFolderAndItsFileSystem) {
     TempFolder dir;
     EXPECT_TRUE(system_file_ops().sync_folder(dir.path()));
-    EXPECT_TRUE(system_file_ops().sync_file_system(dir.path()));
-    EXPECT_EQ(system_file_ops().sync_file_system(dir / "absent").error().code, ENOENT);
+    EXPECT_TRUE(system_file_ops().sync_folder(*opened(dir.path())));
+    EXPECT_TRUE(system_file_ops().sync_file_system(*opened(dir.path())));
+    EXPECT_EQ(system_file_ops().sync_folder(dir / "absent").error().code, ENOENT);
 }
 
 TEST(SystemFileOps, ErrorsCarryTheSystemErrorNumber) {
@@ -153,19 +193,20 @@ TEST(SystemFileOps, ErrorsCarryTheSystemErrorNumber) {
     EXPECT_EQ(system_file_ops().rename(dir / "absent", dir / "b").error().code, ENOENT);
     ASSERT_TRUE(system_file_ops().make_folder(dir / "sub"));
     EXPECT_EQ(system_file_ops().make_folder(dir / "sub").error().code, EEXIST);
-    EXPECT_EQ(system_file_ops().list_folder(dir / "none").error().code, ENOENT);
+    EXPECT_EQ(system_file_ops().open_folder(dir / "none").error().code, ENOENT);
 }
 
-TEST(SystemFileOps, ReadBlocksDeliversEveryByteOfALargeFile) {
+TEST(SystemFileOps, ReadBlocksDeliversEveryByteOfALargeFileHoweverOftenItIsRead) {
     TempFolder dir;
     std::string big(3 * 1024 * 1024 + 17, '\0');
     for (std::size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>(i * 31);
     write_text(dir / "big", big);
-    std::string seen;
-    ASSERT_TRUE(system_file_ops().read_blocks(dir / "big", [&](std::span<const unsigned char> b) {
-        seen.append(reinterpret_cast<const char*>(b.data()), b.size());
-    }));
-    EXPECT_EQ(seen, big);
+    const auto file = opened_file(*opened(dir.path()), "big");
+    for (int round = 0; round < 2; ++round) {
+        Collect seen;
+        ASSERT_TRUE(system_file_ops().read_blocks(*file, seen));
+        EXPECT_EQ(seen.text, big) << "round " << round;
+    }
 }
 
 // An elevated run creates entries in the user's folders: each must belong to the folder's owner.
@@ -177,25 +218,54 @@ TEST(SystemFileOps, AnElevatedRunGivesWhatItCreatesToTheFolderOwner) {
     constexpr uid_t user = 65534;
     ASSERT_EQ(::chown(user_folder.c_str(), user, user), 0);
     write_text(dir / "source", "bytes");
+    const auto folder = opened(user_folder);
 
     set_give_created_entries_to_folder_owner(true);
-    ASSERT_TRUE(system_file_ops().write_file(user_folder / "written", "x"));
-    ASSERT_TRUE(system_file_ops().copy_file(dir / "source", user_folder / "copied"));
+    ASSERT_TRUE(system_file_ops().write_new_file(user_folder / "written", "x"));
+    ASSERT_TRUE(system_file_ops().copy_to_new_file(dir / "source", user_folder / "copied"));
     ASSERT_TRUE(system_file_ops().make_folder(user_folder / "folder"));
-    ASSERT_TRUE(system_file_ops().make_link("written", user_folder / "link"));
-    ASSERT_TRUE(system_file_ops().make_fifo(user_folder / "fifo", 0600));
+    ASSERT_TRUE(system_file_ops().copy_file(*opened_file(*opened(dir.path()), "source"), *folder, "copied-here", nullptr));
+    ASSERT_TRUE(system_file_ops().make_folder(*folder, "folder-here"));
+    ASSERT_TRUE(system_file_ops().make_link("written", *folder, "link"));
+    ASSERT_TRUE(system_file_ops().make_fifo(*folder, "fifo", 0600));
+    ASSERT_TRUE(system_file_ops().make_empty_file(*folder, "marker"));
     set_give_created_entries_to_folder_owner(false);
 
-    for (const char* name : {"written", "copied", "folder", "link", "fifo"}) {
-        struct stat info {};
-        ASSERT_EQ(::lstat((user_folder / name).c_str(), &info), 0) << name;
-        EXPECT_EQ(info.st_uid, user) << name;
+    for (const char* name : {"written", "copied", "folder", "copied-here", "folder-here", "link", "fifo", "marker"}) {
+        struct stat entry {};
+        ASSERT_EQ(::lstat((user_folder / name).c_str(), &entry), 0) << name;
+        EXPECT_EQ(entry.st_uid, user) << name;
     }
     // Outside an elevated run nothing changes hands.
-    ASSERT_TRUE(system_file_ops().write_file(user_folder / "plain", "x"));
+    ASSERT_TRUE(system_file_ops().write_new_file(user_folder / "plain", "x"));
     struct stat plain {};
     ASSERT_EQ(::lstat((user_folder / "plain").c_str(), &plain), 0);
     EXPECT_EQ(plain.st_uid, ::geteuid());
+}
+
+// What an elevated run creates in a folder it holds goes to that folder's owner, and only it does:
+// with the folder's path swapped for a folder of root's meanwhile, root's files keep their owner.
+TEST(SystemFileOps, AnElevatedRunGivesOwnershipThroughTheFolderItHolds) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to hand files to another user";
+    TempFolder dir;
+    constexpr uid_t user = 65534;
+    fs::create_directories(dir / "user");
+    ASSERT_EQ(::chown((dir / "user").c_str(), user, user), 0);
+    const auto held = opened(dir / "user");
+    fs::rename(dir / "user", dir / "moved");
+    write_text(dir / "user" / "made", "root's");
+    write_text(dir / "user" / "marker", "root's");
+
+    set_give_created_entries_to_folder_owner(true);
+    ASSERT_TRUE(system_file_ops().make_empty_file(*held, "marker"));
+    ASSERT_TRUE(system_file_ops().make_folder(*held, "made"));
+    set_give_created_entries_to_folder_owner(false);
+
+    for (const char* name : {"made", "marker"}) {
+        EXPECT_EQ(info(dir / "moved" / name).owner, user) << name;
+        EXPECT_EQ(info(dir / "user" / name).owner, 0u) << name;
+        EXPECT_EQ(read_text(dir / "user" / name), "root's") << name;
+    }
 }
 
 }  // namespace

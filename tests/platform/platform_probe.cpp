@@ -84,11 +84,10 @@ int adopt(const std::filesystem::path& file, const std::vector<std::string>& fol
         std::cout << "refused " << adopted.error() << std::endl;
         return 1;
     }
-    if (IoStatus written = file_ops().write_file(file, "x"); !written) {
+    if (IoStatus written = file_ops().write_new_file(file, "x"); !written) {
         std::cout << "could not write " << file << std::endl;
         return 1;
     }
-    give_to_folder_owner(file);
     Result<std::filesystem::path> folder = runtime_folder();
     std::cout << std::getenv("HOME") << "\n" << (folder ? folder.value().string() : folder.error()) << std::endl;
     return 0;

@@ -14,7 +14,9 @@
 #include "support/case_name.h"
 #include "support/temp_folder.h"
 #include "switcher/switch_journal_file.h"
+#include "platform/ownership.h"
 #include "switcher/switch_plan.h"
+#include "switcher/target_folders.h"
 #include "switching.h"
 #include "tree_snapshot.h"
 
@@ -60,7 +62,10 @@ public:
         const std::vector<SwitchItem> items{
             {a_ini, dir / "sets" / "A" / "a.ini", dir / "sets" / "B" / "a.ini", 2, TargetKind::File, false},
             {prof, std::nullopt, dir / "sets" / "B" / "prof", 3, TargetKind::Folder, false}};
-        auto plans = plan_items({&items[0], &items[1]}, {true, true});
+        TargetFolders folders(acting_user_id());
+        EXPECT_TRUE(folders.reach(dir / "app"));
+        EXPECT_TRUE(folders.lock(switch_lock_wait));
+        auto plans = plan_items({&items[0], &items[1]}, {true, true}, folders);
         EXPECT_TRUE(plans);
         return SwitchJournal{{game, 6, "Game", "B"}, plans ? plans.value() : std::vector<ItemPlan>{}, {}};
     }
@@ -72,7 +77,8 @@ public:
         const auto tree = snapshot(dir.path());
         const std::string state_text = read_text(switch_data_folder() / "state.json");
 
-        const auto opened = SwitchSession::open(switch_lock_wait, only_program);
+        const auto opened = SwitchSession::open(
+            switch_lock_wait, only_program ? std::optional(ElevatedScope{nullptr, *only_program}) : std::nullopt);
         ASSERT_FALSE(opened) << context;
         EXPECT_EQ(snapshot(dir.path()), tree) << context;
         EXPECT_EQ(read_text(switch_data_folder() / "state.json"), state_text) << context;

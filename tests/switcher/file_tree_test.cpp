@@ -7,7 +7,9 @@
 #include <cerrno>
 
 #include "platform/fake/faulty_file_ops.h"
+#include "platform/source_reader.h"
 #include "support/temp_folder.h"
+#include "switcher/tree_stream.h"
 #include "tree_snapshot.h"
 
 namespace quendrel {
@@ -41,16 +43,23 @@ TEST(CopyTree, CopiesEveryEntryAsItIsWithoutFollowingOrOpeningAnything) {
     EXPECT_EQ(snapshot(dir / "outside").size(), 1u);
 }
 
-TEST(CopyPath, ALinkGivenAsTheSourceStandsForWhatItLeadsTo) {
+TEST(SourceWalk, ALinkGivenAsTheSourceStandsForWhatItLeadsTo) {
     TempFolder dir;
     write_text(dir / "real.ini", "content");
     make_rich_tree(dir / "real-folder", dir / "outside");
     fs::create_symlink(dir / "real.ini", dir / "file-link");
     fs::create_symlink(dir / "real-folder", dir / "folder-link");
-    write_text(dir / "copy.ini", "to be replaced");
 
-    ASSERT_TRUE(copy_path(dir / "file-link", dir / "copy.ini", false));
-    ASSERT_TRUE(copy_path(dir / "folder-link", dir / "copy-folder", true));
+    DirectSourceReader reader;
+    auto walk = reader.walk(dir / "file-link");
+    ASSERT_TRUE(walk);
+    auto first = first_entry(*walk.value());
+    ASSERT_TRUE(first);
+    auto folder = file_ops().open_folder(dir.path());
+    ASSERT_TRUE(folder);
+    const InFolder copy{folder.value().get(), "copy.ini"};
+    ASSERT_TRUE(stream_entry(*walk.value(), first.value(), &copy, nullptr));
+    ASSERT_TRUE(copy_tree(dir / "folder-link", dir / "copy-folder"));
     EXPECT_EQ(describe_entry(dir / "copy.ini"), describe_entry(dir / "real.ini"));
     EXPECT_EQ(snapshot(dir / "copy-folder"), snapshot(dir / "real-folder"));
 }

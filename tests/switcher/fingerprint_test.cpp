@@ -35,6 +35,16 @@ std::uint64_t fnv1a_of(std::string_view stream) {
     return hash;
 }
 
+// Copies as a switch stages a version: the source where its path leads, the copy into its folder.
+IoResult<Fingerprint> copy_with_fingerprint(const fs::path& source, const fs::path& copy, bool folder) {
+    DirectSourceReader reader;
+    auto walk = reader.walk(source);
+    if (!walk) return IoResult<Fingerprint>::failure(walk.error());
+    auto in = file_ops().open_folder(copy.parent_path());
+    if (!in) return IoResult<Fingerprint>::failure(in.error());
+    return quendrel::copy_with_fingerprint(*walk.value(), InFolder{in.value().get(), copy.filename().native()}, folder);
+}
+
 TEST(ContentHash, AFileHoldingAbcHasItsKnownFingerprint) {
     TempFolder dir;
     write_text(dir / "abc", "abc");

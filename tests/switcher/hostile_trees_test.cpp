@@ -9,6 +9,9 @@
 #include <functional>
 
 #include "platform/fake/faulty_file_ops.h"
+#include "switcher/switch_error.h"
+#include "switcher/switch_journal_file.h"
+#include "support/local_users.h"
 #include "support/temp_folder.h"
 #include "switch_scenario.h"
 #include "switching.h"
@@ -19,8 +22,6 @@ namespace {
 
 using namespace quendrel::testing;
 namespace fs = std::filesystem;
-
-constexpr uid_t nobody = 65534;
 
 struct Attributes {
     uid_t owner;
@@ -388,6 +389,56 @@ TEST_F(HostileTrees, ReadOnlyFoldersOfTheUserAreSwitchedAndKeepTheirModes) {
     EXPECT_EQ(mode(app), 0555u);
     EXPECT_EQ(mode(app / "prof"), 0555u);
     EXPECT_TRUE(back.value().notes.empty()) << back.value().notes.front();
+}
+
+// Whatever another process puts at the name of a helper the switch is about to create is never
+// opened: a FIFO at the marker's name would block the switch for good. The switch fails, undone, and
+// leaves what it did not make.
+TEST_F(HostileTrees, AFifoPutWhereTheMarkerGoesNeitherBlocksNorIsTaken) {
+    const fs::path live = app / "settings.ini";
+    const fs::path marker = app / ".quendrel" / "settings.ini.absent";
+    fs::create_directories(app);
+    std::size_t marker_call = 0;
+    {
+        ScopedFaultyFileOps ops;
+        ASSERT_TRUE(switch_items({to_version(live)}));
+        const auto calls = ops->calls();
+        for (std::size_t i = 0; i < calls.size() && marker_call == 0; ++i) {
+            if (calls[i].op == FileOp::MakeEmptyFile && calls[i].path == marker) marker_call = i + 1;
+        }
+    }
+    ASSERT_GT(marker_call, 0u);
+    fs::remove_all(app);
+    fs::create_directories(app);
+    ScopedFaultyFileOps ops;
+    ops->before_call(marker_call, [&] { ASSERT_EQ(::mkfifo(marker.c_str(), 0600), 0); });
+    const auto result = switch_items({to_version(live)});
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.error().message, switch_error_for(marker, IoError{EEXIST}).message);
+    EXPECT_FALSE(fs::exists(fs::symlink_status(live)));
+    EXPECT_TRUE(fs::is_fifo(fs::symlink_status(marker)));
+}
+
+// Write permission is only ever lent by adding the owner's write bit, so giving it back only ever takes
+// that bit away again, through the folder found where the switch works: whatever mode a journal
+// names, no other bit of the folder changes.
+TEST_F(HostileTrees, GivingWriteBackOnlyEverTakesTheOwnersWriteBitAway) {
+    write_text(app / "settings.ini", "original");
+    ASSERT_EQ(::chmod(app.c_str(), 0755), 0);
+    struct stat st {};
+    ASSERT_EQ(::stat(app.c_str(), &st), 0);
+    keep_config_on_disk({{1, "Game", {{2, (app / "settings.ini").native(), TargetKind::File}}, {{3, "Default", std::nullopt, {}}}}});
+    SwitchJournal journal;
+    journal.change = StateChange{1, std::nullopt, "Game", "Default"};
+    journal.items.push_back(ItemPlan{2, app / "settings.ini", TargetKind::File, false, {}, {}, {}});
+    journal.lent.folders = {
+        LentWrite{app, 0505, static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)}};
+    ASSERT_TRUE(write_journal(journal));
+    const auto opened = SwitchSession::open();
+    ASSERT_TRUE(opened) << opened.error();
+    EXPECT_EQ(fs::status(app).permissions(), static_cast<fs::perms>(0555));
+    EXPECT_EQ(read_text(app / "settings.ini"), "original");
+    keep_config_on_disk({});
 }
 
 }  // namespace

@@ -16,6 +16,16 @@ namespace {
 using namespace quendrel::testing;
 namespace fs = std::filesystem;
 
+// The two entries themselves, each walked in its folder held open.
+bool same_content(const fs::path& a, const fs::path& b) {
+    auto folder_a = file_ops().open_folder(a.parent_path());
+    auto folder_b = file_ops().open_folder(b.parent_path());
+    if (!folder_a || !folder_b) return false;
+    auto walk_a = walk_entry(*folder_a.value(), a.filename().native());
+    auto walk_b = walk_entry(*folder_b.value(), b.filename().native());
+    return quendrel::same_content(*walk_a, *walk_b);
+}
+
 void make_tree(const fs::path& root) {
     write_text(root / "a.txt", "alpha");
     write_text(root / "B.txt", std::string(300 * 1024, 'b'));  // larger than one piece of the comparison
@@ -72,12 +82,15 @@ TEST(SameContent, AgreesWithTheFingerprints) {
     }
 }
 
-TEST(SameContent, ALinkGivenAsThePathIsFollowedAndAnythingUnreadableDiffers) {
+// A link is never followed, not even the one given: an original that is a link is that link.
+TEST(SameContent, LinksAreComparedAsLinksAndAnythingUnreadableDiffers) {
     TempFolder dir;
     make_tree(dir / "one");
     make_tree(dir / "two");
     fs::create_symlink(dir / "two", dir / "link");
-    EXPECT_TRUE(same_content(dir / "one", dir / "link"));
+    fs::create_symlink(dir / "two", dir / "same-link");
+    EXPECT_FALSE(same_content(dir / "two", dir / "link"));
+    EXPECT_TRUE(same_content(dir / "link", dir / "same-link"));
     EXPECT_FALSE(same_content(dir / "one", dir / "missing"));
     EXPECT_FALSE(same_content(dir / "one" / "a.txt", dir / "one"));
     for (const auto& [op, path] : {std::pair{FileOp::SameBytes, dir / "one" / "a.txt"},

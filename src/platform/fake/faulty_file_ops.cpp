@@ -119,13 +119,11 @@ void FaultyFileOps::renamed(const std::filesystem::path& from, const std::filesy
     }
 }
 
-void FaultyFileOps::flushed(const std::filesystem::path& folder) {
-    auto info = real().entry_info(folder);
-    if (!info) return;
+void FaultyFileOps::flushed(std::uint64_t device) {
     std::lock_guard lock(mutex_);
     std::erase_if(unflushed_, [&](const std::filesystem::path& file) {
         auto file_info = real().entry_info(file);
-        return !file_info || file_info.value().type != EntryType::File || file_info.value().device == info.value().device;
+        return !file_info || file_info.value().type != EntryType::File || file_info.value().device == device;
     });
 }
 
@@ -141,127 +139,19 @@ void FaultyFileOps::lose_unflushed() {
     unflushed_.clear();
 }
 
-IoResult<EntryInfo> FaultyFileOps::entry_info(const std::filesystem::path& path) {
-    if (auto code = record(FileOp::EntryInfo, path)) return fail_with<EntryInfo>(*code);
-    return real().entry_info(path);
-}
-
-IoResult<EntryInfo> FaultyFileOps::resolved_info(const std::filesystem::path& path) {
-    if (auto code = record(FileOp::ResolvedInfo, path)) return fail_with<EntryInfo>(*code);
-    return real().resolved_info(path);
-}
-
-IoResult<std::filesystem::path> FaultyFileOps::resolve_links(const std::filesystem::path& path) {
-    if (auto code = record(FileOp::ResolveLinks, path)) return fail_with<std::filesystem::path>(*code);
-    return real().resolve_links(path);
-}
-
-IoResult<std::vector<std::string>> FaultyFileOps::list_folder(const std::filesystem::path& path) {
-    if (auto code = record(FileOp::ListFolder, path)) return fail_with<std::vector<std::string>>(*code);
-    return real().list_folder(path);
-}
-
-IoResult<std::string> FaultyFileOps::read_file(const std::filesystem::path& path) {
-    if (auto code = record(FileOp::ReadFile, path)) return fail_with<std::string>(*code);
-    return real().read_file(path);
-}
-
-IoStatus FaultyFileOps::read_blocks(const std::filesystem::path& path, const BlockObserver& block) {
-    if (auto code = record(FileOp::ReadBlocks, path)) return IoStatus::failure(IoError{*code});
-    return real().read_blocks(path, block);
-}
-
-IoStatus FaultyFileOps::write_file(const std::filesystem::path& path, std::string_view bytes) {
-    if (auto code = record(FileOp::WriteFile, path)) return IoStatus::failure(IoError{*code});
-    auto written = real().write_file(path, bytes);
-    if (written) forget_unflushed(path);  // flushed by the write itself
-    return written;
-}
-
-IoStatus FaultyFileOps::copy_file(const std::filesystem::path& from, const std::filesystem::path& to,
-                                  const BlockObserver& observe) {
-    if (auto code = record(FileOp::CopyFile, from)) return IoStatus::failure(IoError{*code});
-    auto copied = real().copy_file(from, to, observe);
-    if (copied) written_unflushed(to);
-    return copied;
-}
-
-IoStatus FaultyFileOps::copy_to_new_file(const std::filesystem::path& from, const std::filesystem::path& to) {
-    if (auto code = record(FileOp::CopyToNewFile, to)) return IoStatus::failure(IoError{*code});
-    auto copied = real().copy_to_new_file(from, to);
-    if (copied) written_unflushed(to);
-    return copied;
-}
-
-IoStatus FaultyFileOps::rename(const std::filesystem::path& from, const std::filesystem::path& to) {
-    if (auto code = record(FileOp::Rename, from)) return IoStatus::failure(IoError{*code});
-    auto done = real().rename(from, to);
-    if (done) renamed(from, to);
-    return done;
-}
-
-IoStatus FaultyFileOps::remove_file(const std::filesystem::path& path) {
-    if (auto code = record(FileOp::RemoveFile, path)) return IoStatus::failure(IoError{*code});
-    auto removed = real().remove_file(path);
-    if (removed) forget_unflushed(path);
-    return removed;
-}
-
-IoStatus FaultyFileOps::remove_empty_folder(const std::filesystem::path& path) {
-    if (auto code = record(FileOp::RemoveEmptyFolder, path)) return IoStatus::failure(IoError{*code});
-    return real().remove_empty_folder(path);
-}
-
-IoStatus FaultyFileOps::make_folder(const std::filesystem::path& path) {
-    if (auto code = record(FileOp::MakeFolder, path)) return IoStatus::failure(IoError{*code});
-    return real().make_folder(path);
-}
-
-IoStatus FaultyFileOps::make_link(const std::string& target, const std::filesystem::path& path) {
-    if (auto code = record(FileOp::MakeLink, path)) return IoStatus::failure(IoError{*code});
-    return real().make_link(target, path);
-}
-
-IoResult<std::string> FaultyFileOps::read_link(const std::filesystem::path& path) {
-    if (auto code = record(FileOp::ReadLink, path)) return fail_with<std::string>(*code);
-    return real().read_link(path);
-}
-
-IoStatus FaultyFileOps::make_fifo(const std::filesystem::path& path, std::uint32_t mode) {
-    if (auto code = record(FileOp::MakeFifo, path)) return IoStatus::failure(IoError{*code});
-    return real().make_fifo(path, mode);
-}
-
-IoStatus FaultyFileOps::make_socket_node(const std::filesystem::path& path, std::uint32_t mode) {
-    if (auto code = record(FileOp::MakeSocketNode, path)) return IoStatus::failure(IoError{*code});
-    return real().make_socket_node(path, mode);
-}
-
-IoStatus FaultyFileOps::set_mode(const std::filesystem::path& path, std::uint32_t mode) {
-    if (auto code = record(FileOp::SetMode, path)) return IoStatus::failure(IoError{*code});
-    return real().set_mode(path, mode);
-}
-
-IoStatus FaultyFileOps::sync_folder(const std::filesystem::path& path) {
-    if (auto code = record(FileOp::SyncFolder, path)) return IoStatus::failure(IoError{*code});
-    return existing_folder(path);
-}
-
-IoStatus FaultyFileOps::sync_file_system(const std::filesystem::path& folder) {
-    if (auto code = record(FileOp::SyncFileSystem, folder)) return IoStatus::failure(IoError{*code});
-    auto synced = existing_folder(folder);
-    if (synced) flushed(folder);
-    return synced;
-}
-
-IoResult<FolderHandle> FaultyFileOps::open_folder(const std::filesystem::path& path) {
-    if (auto code = record(FileOp::OpenFolder, path)) return fail_with<FolderHandle>(*code);
-    return real().open_folder(path);
+IoResult<FolderHandle> FaultyFileOps::open_root() {
+    if (auto code = record(FileOp::OpenFolder, "/")) return fail_with<FolderHandle>(*code);
+    return real().open_root();
 }
 
 IoResult<FolderHandle> FaultyFileOps::open_folder(const OpenFolder& in, const std::string& name) {
     if (auto code = record(FileOp::OpenFolder, in.path() / name)) return fail_with<FolderHandle>(*code);
     return real().open_folder(in, name);
+}
+
+IoResult<EntryInfo> FaultyFileOps::folder_info(const OpenFolder& folder) {
+    if (auto code = record(FileOp::FolderInfo, folder.path())) return fail_with<EntryInfo>(*code);
+    return real().folder_info(folder);
 }
 
 IoResult<EntryInfo> FaultyFileOps::entry_info(const OpenFolder& in, const std::string& name) {
@@ -274,26 +164,30 @@ IoResult<std::vector<std::string>> FaultyFileOps::list_folder(const OpenFolder& 
     return real().list_folder(folder);
 }
 
-IoStatus FaultyFileOps::read_blocks(const OpenFolder& in, const std::string& name, ByteSink& sink) {
-    if (auto code = record(FileOp::ReadBlocks, in.path() / name)) return IoStatus::failure(IoError{*code});
-    return real().read_blocks(in, name, sink);
-}
-
 IoResult<std::string> FaultyFileOps::read_link(const OpenFolder& in, const std::string& name) {
     if (auto code = record(FileOp::ReadLink, in.path() / name)) return fail_with<std::string>(*code);
     return real().read_link(in, name);
 }
 
-IoResult<bool> FaultyFileOps::same_bytes(const OpenFolder& a, const std::string& a_name, const OpenFolder& b,
-                                         const std::string& b_name, std::span<unsigned char> buffer) {
-    if (auto code = record(FileOp::SameBytes, a.path() / a_name)) return fail_with<bool>(*code);
-    return real().same_bytes(a, a_name, b, b_name, buffer);
+IoResult<FileHandle> FaultyFileOps::open_file(const OpenFolder& in, const std::string& name) {
+    if (auto code = record(FileOp::OpenFile, in.path() / name)) return fail_with<FileHandle>(*code);
+    return real().open_file(in, name);
 }
 
-IoStatus FaultyFileOps::copy_file(const OpenFolder& from, const std::string& from_name, const OpenFolder& to,
-                                  const std::string& to_name, ByteSink* through) {
-    if (auto code = record(FileOp::CopyFile, from.path() / from_name)) return IoStatus::failure(IoError{*code});
-    auto copied = real().copy_file(from, from_name, to, to_name, through);
+IoStatus FaultyFileOps::read_blocks(const OpenFile& file, ByteSink& sink) {
+    if (auto code = record(FileOp::ReadBlocks, file.path())) return IoStatus::failure(IoError{*code});
+    return real().read_blocks(file, sink);
+}
+
+IoResult<bool> FaultyFileOps::same_bytes(const OpenFile& a, const OpenFile& b, std::span<unsigned char> buffer) {
+    if (auto code = record(FileOp::SameBytes, a.path())) return fail_with<bool>(*code);
+    return real().same_bytes(a, b, buffer);
+}
+
+IoStatus FaultyFileOps::copy_file(const OpenFile& from, const OpenFolder& to, const std::string& to_name,
+                                  ByteSink* through) {
+    if (auto code = record(FileOp::CopyFile, from.path())) return IoStatus::failure(IoError{*code});
+    auto copied = real().copy_file(from, to, to_name, through);
     if (copied) written_unflushed(to.path() / to_name);
     return copied;
 }
@@ -318,6 +212,19 @@ IoStatus FaultyFileOps::make_socket_node(const OpenFolder& in, const std::string
     return real().make_socket_node(in, name, mode);
 }
 
+IoStatus FaultyFileOps::make_empty_file(const OpenFolder& in, const std::string& name) {
+    if (auto code = record(FileOp::MakeEmptyFile, in.path() / name)) return IoStatus::failure(IoError{*code});
+    return real().make_empty_file(in, name);
+}
+
+IoStatus FaultyFileOps::rename(const OpenFolder& from, const std::string& from_name, const OpenFolder& to,
+                               const std::string& to_name) {
+    if (auto code = record(FileOp::Rename, from.path() / from_name)) return IoStatus::failure(IoError{*code});
+    auto done = real().rename(from, from_name, to, to_name);
+    if (done) renamed(from.path() / from_name, to.path() / to_name);
+    return done;
+}
+
 IoStatus FaultyFileOps::remove_file(const OpenFolder& in, const std::string& name) {
     if (auto code = record(FileOp::RemoveFile, in.path() / name)) return IoStatus::failure(IoError{*code});
     auto removed = real().remove_file(in, name);
@@ -335,10 +242,92 @@ IoStatus FaultyFileOps::set_mode(const OpenFolder& in, const std::string& name, 
     return real().set_mode(in, name, mode);
 }
 
+IoStatus FaultyFileOps::set_folder_mode(const OpenFolder& folder, std::uint32_t mode) {
+    if (auto code = record(FileOp::SetMode, folder.path())) return IoStatus::failure(IoError{*code});
+    return real().set_folder_mode(folder, mode);
+}
+
 IoStatus FaultyFileOps::set_owner(const OpenFolder& in, const std::string& name, std::uint32_t owner,
                                   std::uint32_t group) {
     if (auto code = record(FileOp::SetOwner, in.path() / name)) return IoStatus::failure(IoError{*code});
     return real().set_owner(in, name, owner, group);
+}
+
+IoStatus FaultyFileOps::sync_folder(const OpenFolder& folder) {
+    if (auto code = record(FileOp::SyncFolder, folder.path())) return IoStatus::failure(IoError{*code});
+    auto info = real().folder_info(folder);
+    return info ? IoStatus{} : IoStatus::failure(info.error());
+}
+
+IoStatus FaultyFileOps::sync_file_system(const OpenFolder& folder) {
+    if (auto code = record(FileOp::SyncFileSystem, folder.path())) return IoStatus::failure(IoError{*code});
+    auto info = real().folder_info(folder);
+    if (!info) return IoStatus::failure(info.error());
+    flushed(info.value().device);
+    return {};
+}
+
+IoResult<EntryInfo> FaultyFileOps::entry_info(const std::filesystem::path& path) {
+    if (auto code = record(FileOp::EntryInfo, path)) return fail_with<EntryInfo>(*code);
+    return real().entry_info(path);
+}
+
+IoResult<EntryInfo> FaultyFileOps::resolved_info(const std::filesystem::path& path) {
+    if (auto code = record(FileOp::ResolvedInfo, path)) return fail_with<EntryInfo>(*code);
+    return real().resolved_info(path);
+}
+
+IoResult<std::filesystem::path> FaultyFileOps::resolve_links(const std::filesystem::path& path) {
+    if (auto code = record(FileOp::ResolveLinks, path)) return fail_with<std::filesystem::path>(*code);
+    return real().resolve_links(path);
+}
+
+IoResult<FolderHandle> FaultyFileOps::open_folder(const std::filesystem::path& path) {
+    if (auto code = record(FileOp::OpenFolder, path)) return fail_with<FolderHandle>(*code);
+    return real().open_folder(path);
+}
+
+IoResult<std::string> FaultyFileOps::read_file(const std::filesystem::path& path) {
+    if (auto code = record(FileOp::ReadFile, path)) return fail_with<std::string>(*code);
+    return real().read_file(path);
+}
+
+IoStatus FaultyFileOps::write_new_file(const std::filesystem::path& path, std::string_view bytes) {
+    if (auto code = record(FileOp::WriteFile, path)) return IoStatus::failure(IoError{*code});
+    auto written = real().write_new_file(path, bytes);
+    if (written) forget_unflushed(path);  // flushed by the write itself
+    return written;
+}
+
+IoStatus FaultyFileOps::copy_to_new_file(const std::filesystem::path& from, const std::filesystem::path& to) {
+    if (auto code = record(FileOp::CopyToNewFile, to)) return IoStatus::failure(IoError{*code});
+    auto copied = real().copy_to_new_file(from, to);
+    if (copied) written_unflushed(to);
+    return copied;
+}
+
+IoStatus FaultyFileOps::rename(const std::filesystem::path& from, const std::filesystem::path& to) {
+    if (auto code = record(FileOp::Rename, from)) return IoStatus::failure(IoError{*code});
+    auto done = real().rename(from, to);
+    if (done) renamed(from, to);
+    return done;
+}
+
+IoStatus FaultyFileOps::remove_file(const std::filesystem::path& path) {
+    if (auto code = record(FileOp::RemoveFile, path)) return IoStatus::failure(IoError{*code});
+    auto removed = real().remove_file(path);
+    if (removed) forget_unflushed(path);
+    return removed;
+}
+
+IoStatus FaultyFileOps::make_folder(const std::filesystem::path& path) {
+    if (auto code = record(FileOp::MakeFolder, path)) return IoStatus::failure(IoError{*code});
+    return real().make_folder(path);
+}
+
+IoStatus FaultyFileOps::sync_folder(const std::filesystem::path& path) {
+    if (auto code = record(FileOp::SyncFolder, path)) return IoStatus::failure(IoError{*code});
+    return existing_folder(path);
 }
 
 }  // namespace quendrel::testing

@@ -17,8 +17,8 @@ namespace quendrel::testing {
 
 enum class FileOp {
     EntryInfo, ResolvedInfo, ResolveLinks, ListFolder, ReadFile, ReadBlocks, WriteFile, CopyFile, CopyToNewFile, Rename,
-    RemoveFile, RemoveEmptyFolder, MakeFolder, MakeLink, ReadLink, MakeFifo, MakeSocketNode, SetMode,
-    SyncFolder, SyncFileSystem, OpenFolder, SetOwner, SameBytes
+    RemoveFile, RemoveEmptyFolder, MakeFolder, MakeLink, ReadLink, MakeFifo, MakeSocketNode, MakeEmptyFile, SetMode,
+    SyncFolder, SyncFileSystem, OpenFolder, OpenFile, FolderInfo, SetOwner, SameBytes
 };
 
 struct FileOpCall {
@@ -47,47 +47,44 @@ public:
     std::vector<FileOpCall> calls() const;
     void clear_log();
 
-    IoResult<EntryInfo> entry_info(const std::filesystem::path& path) override;
-    IoResult<EntryInfo> resolved_info(const std::filesystem::path& path) override;
-    IoResult<std::filesystem::path> resolve_links(const std::filesystem::path& path) override;
-    IoResult<std::vector<std::string>> list_folder(const std::filesystem::path& path) override;
-    IoResult<std::string> read_file(const std::filesystem::path& path) override;
-    IoStatus read_blocks(const std::filesystem::path& path, const BlockObserver& block) override;
-    IoStatus write_file(const std::filesystem::path& path, std::string_view bytes) override;
-    IoStatus copy_file(const std::filesystem::path& from, const std::filesystem::path& to,
-                       const BlockObserver& observe) override;
-    IoStatus copy_to_new_file(const std::filesystem::path& from, const std::filesystem::path& to) override;
-    IoStatus rename(const std::filesystem::path& from, const std::filesystem::path& to) override;
-    IoStatus remove_file(const std::filesystem::path& path) override;
-    IoStatus remove_empty_folder(const std::filesystem::path& path) override;
-    IoStatus make_folder(const std::filesystem::path& path) override;
-    IoStatus make_link(const std::string& target, const std::filesystem::path& path) override;
-    IoResult<std::string> read_link(const std::filesystem::path& path) override;
-    IoStatus make_fifo(const std::filesystem::path& path, std::uint32_t mode) override;
-    IoStatus make_socket_node(const std::filesystem::path& path, std::uint32_t mode) override;
-    IoStatus set_mode(const std::filesystem::path& path, std::uint32_t mode) override;
-    IoStatus sync_folder(const std::filesystem::path& path) override;
-    IoStatus sync_file_system(const std::filesystem::path& folder) override;
-
-    IoResult<FolderHandle> open_folder(const std::filesystem::path& path) override;
+    IoResult<FolderHandle> open_root() override;
     IoResult<FolderHandle> open_folder(const OpenFolder& in, const std::string& name) override;
+    IoResult<EntryInfo> folder_info(const OpenFolder& folder) override;
     IoResult<EntryInfo> entry_info(const OpenFolder& in, const std::string& name) override;
     IoResult<std::vector<std::string>> list_folder(const OpenFolder& folder) override;
-    IoStatus read_blocks(const OpenFolder& in, const std::string& name, ByteSink& sink) override;
     IoResult<std::string> read_link(const OpenFolder& in, const std::string& name) override;
-    IoResult<bool> same_bytes(const OpenFolder& a, const std::string& a_name, const OpenFolder& b,
-                              const std::string& b_name, std::span<unsigned char> buffer) override;
-    IoStatus copy_file(const OpenFolder& from, const std::string& from_name, const OpenFolder& to,
-                       const std::string& to_name, ByteSink* through) override;
+    IoResult<FileHandle> open_file(const OpenFolder& in, const std::string& name) override;
+    IoStatus read_blocks(const OpenFile& file, ByteSink& sink) override;
+    IoResult<bool> same_bytes(const OpenFile& a, const OpenFile& b, std::span<unsigned char> buffer) override;
+    IoStatus copy_file(const OpenFile& from, const OpenFolder& to, const std::string& to_name,
+                       ByteSink* through) override;
     IoStatus make_folder(const OpenFolder& in, const std::string& name) override;
     IoStatus make_link(const std::string& target, const OpenFolder& in, const std::string& name) override;
     IoStatus make_fifo(const OpenFolder& in, const std::string& name, std::uint32_t mode) override;
     IoStatus make_socket_node(const OpenFolder& in, const std::string& name, std::uint32_t mode) override;
+    IoStatus make_empty_file(const OpenFolder& in, const std::string& name) override;
+    IoStatus rename(const OpenFolder& from, const std::string& from_name, const OpenFolder& to,
+                    const std::string& to_name) override;
     IoStatus remove_file(const OpenFolder& in, const std::string& name) override;
     IoStatus remove_empty_folder(const OpenFolder& in, const std::string& name) override;
     IoStatus set_mode(const OpenFolder& in, const std::string& name, std::uint32_t mode) override;
+    IoStatus set_folder_mode(const OpenFolder& folder, std::uint32_t mode) override;
     IoStatus set_owner(const OpenFolder& in, const std::string& name, std::uint32_t owner,
                        std::uint32_t group) override;
+    IoStatus sync_folder(const OpenFolder& folder) override;
+    IoStatus sync_file_system(const OpenFolder& folder) override;
+
+    IoResult<EntryInfo> entry_info(const std::filesystem::path& path) override;
+    IoResult<EntryInfo> resolved_info(const std::filesystem::path& path) override;
+    IoResult<std::filesystem::path> resolve_links(const std::filesystem::path& path) override;
+    IoResult<FolderHandle> open_folder(const std::filesystem::path& path) override;
+    IoResult<std::string> read_file(const std::filesystem::path& path) override;
+    IoStatus write_new_file(const std::filesystem::path& path, std::string_view bytes) override;
+    IoStatus copy_to_new_file(const std::filesystem::path& from, const std::filesystem::path& to) override;
+    IoStatus rename(const std::filesystem::path& from, const std::filesystem::path& to) override;
+    IoStatus remove_file(const std::filesystem::path& path) override;
+    IoStatus make_folder(const std::filesystem::path& path) override;
+    IoStatus sync_folder(const std::filesystem::path& path) override;
 
 private:
     struct PathFault {
@@ -102,7 +99,7 @@ private:
     void written_unflushed(const std::filesystem::path& file);
     void forget_unflushed(const std::filesystem::path& file);
     void renamed(const std::filesystem::path& from, const std::filesystem::path& to);
-    void flushed(const std::filesystem::path& folder);
+    void flushed(std::uint64_t device);
     void lose_unflushed();
 
     mutable std::mutex mutex_;

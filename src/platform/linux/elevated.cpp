@@ -80,23 +80,28 @@ std::string unusable_folder_text(const std::string& name, const std::string& val
 
 bool must_exist(const std::string& name) { return name == "HOME" || name == "XDG_RUNTIME_DIR"; }
 
+// An absolute, plain path to a folder of the user the run acts for, or to nothing yet when that may be.
+bool is_users_folder(const std::filesystem::path& path, bool existing) {
+    if (!path.is_absolute() || path.lexically_normal() != path) return false;
+    struct stat info {};
+    if (::stat(path.c_str(), &info) == 0) return S_ISDIR(info.st_mode) && info.st_uid == acting_user_id();
+    return errno == ENOENT && !existing;
+}
+
 // Why the folder may not be used, or nothing.
 std::optional<std::string> check_session_folder(const std::string& name, const std::string& value) {
-    const std::filesystem::path path(value);
     const bool known = name == "HOME" || std::ranges::find(optional_session_variables, name) !=
                                              std::end(optional_session_variables);
-    bool usable = known && path.is_absolute() && path.lexically_normal() == path;
-    struct stat info {};
-    if (usable && ::stat(path.c_str(), &info) == 0) {
-        usable = S_ISDIR(info.st_mode) && info.st_uid == acting_user_id();
-    } else if (usable) {
-        usable = errno == ENOENT && !must_exist(name);
-    }
-    if (usable) return std::nullopt;
+    if (known && is_users_folder(value, must_exist(name))) return std::nullopt;
     return unusable_folder_text(name, value);
 }
 
 }  // namespace
+
+Status<std::string> check_elevated_data_folder(const std::filesystem::path& folder) {
+    if (is_users_folder(folder, false)) return {};
+    return Status<std::string>::failure(unusable_folder_text("--data-dir", folder.native()));
+}
 
 std::string elevated_launch_failed_text() {
     return bilingual("Start mit Administratorrechten abgebrochen oder fehlgeschlagen.",

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <string>
 
 namespace quendrel {
@@ -10,7 +11,9 @@ IoStatus replace_file(const std::filesystem::path& target, std::string_view byte
     std::filesystem::path temporary = target;
     temporary += ".tmp-" + std::to_string(::getpid());
     FileOps& ops = file_ops();
-    IoStatus written = ops.write_file(temporary, bytes);
+    IoStatus written = ops.write_new_file(temporary, bytes);
+    // The name carries this process's number: what is there is left by an ended process that had it.
+    if (!written && written.error().code == EEXIST && ops.remove_file(temporary)) written = ops.write_new_file(temporary, bytes);
     if (written) written = ops.rename(temporary, target);
     if (!written) {
         best_effort(ops.remove_file(temporary));

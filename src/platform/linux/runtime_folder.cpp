@@ -1,5 +1,6 @@
 #include "platform/runtime_folder.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,6 +9,7 @@
 #include <cstring>
 
 #include "base/language_flag.h"
+#include "platform/linux/core/descriptors.h"
 #include "platform/ownership.h"
 
 namespace quendrel {
@@ -25,16 +27,28 @@ std::string folder_error(const std::filesystem::path& folder, const std::string&
     return bilingual(german, english);
 }
 
+Result<std::filesystem::path> failed(const std::filesystem::path& folder) {
+    return Result<std::filesystem::path>::failure(folder_error(folder, std::strerror(errno)));
+}
+
 // A folder, not a link, owned by the acting user and closed to everyone else (mended when only the
-// permission bits are wrong, since then it is ours anyway).
-Result<std::filesystem::path> checked(const std::filesystem::path& folder) {
+// permission bits are wrong, since then it is ours anyway). Checked and mended through one descriptor,
+// so that what is mended is what was checked. `made`: this run has just made it, for the user it acts
+// for.
+Result<std::filesystem::path> checked(const std::filesystem::path& folder, bool made) {
+    const Fd opened(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    // A link or anything but a folder is not this user's folder; any other failure is told as it is.
+    if (opened.get() < 0 && errno != ENOTDIR && errno != ELOOP) return failed(folder);
     struct stat info {};
-    if (::lstat(folder.c_str(), &info) != 0) return Result<std::filesystem::path>::failure(folder_error(folder, std::strerror(errno)));
-    if (!S_ISDIR(info.st_mode) || info.st_uid != acting_user_id())
+    if (opened.get() >= 0 && ::fstat(opened.get(), &info) != 0) return failed(folder);
+    if (made && opened.get() >= 0 && info.st_uid == ::geteuid() && acting_user_id() != ::geteuid()) {
+        if (::fchown(opened.get(), acting_user_id(), static_cast<gid_t>(-1)) != 0) return failed(folder);
+        info.st_uid = acting_user_id();
+    }
+    if (opened.get() < 0 || info.st_uid != acting_user_id())
         return Result<std::filesystem::path>::failure(
             folder_error(folder, bilingual("kein Ordner dieses Benutzers", "not a folder of this user")));
-    if ((info.st_mode & 077) != 0 && ::chmod(folder.c_str(), 0700) != 0)
-        return Result<std::filesystem::path>::failure(folder_error(folder, std::strerror(errno)));
+    if ((info.st_mode & 077) != 0 && ::fchmod(opened.get(), 0700) != 0) return failed(folder);
     return folder;
 }
 
@@ -42,15 +56,11 @@ Result<std::filesystem::path> checked(const std::filesystem::path& folder) {
 
 Result<std::filesystem::path> runtime_folder() {
     std::filesystem::path folder = runtime_folder_path();
-    if (::mkdir(folder.c_str(), 0700) == 0) {
-        // An elevated run makes it for the user it acts for.
-        if (acting_user_id() != ::geteuid()) [[maybe_unused]] int ignored = ::lchown(folder.c_str(), acting_user_id(), -1);
-    } else if (errno != EEXIST) {
-        return Result<std::filesystem::path>::failure(folder_error(folder, std::strerror(errno)));
-    }
-    return checked(folder);
+    const bool made = ::mkdir(folder.c_str(), 0700) == 0;
+    if (!made && errno != EEXIST) return failed(folder);
+    return checked(folder, made);
 }
 
-Result<std::filesystem::path> existing_runtime_folder() { return checked(runtime_folder_path()); }
+Result<std::filesystem::path> existing_runtime_folder() { return checked(runtime_folder_path(), false); }
 
 }  // namespace quendrel

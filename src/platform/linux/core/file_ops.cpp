@@ -11,11 +11,12 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <system_error>
 #include <thread>
 
-#include "platform/ownership.h"
+#include "platform/linux/core/descriptors.h"
 
 namespace quendrel {
 namespace {
@@ -29,10 +30,10 @@ IoStatus last_error() { return IoStatus::failure(IoError{errno}); }
 
 IoStatus status_of(int rc) { return rc == 0 ? IoStatus{} : last_error(); }
 
-// An entry just made by `rc`'s call: an elevated run hands it to the owner of its folder.
-IoStatus created(int rc, const std::filesystem::path& path) {
+// An entry just made in `folder` by `rc`'s call: an elevated run hands it to the owner of the folder.
+IoStatus created(int rc, int folder, const char* name) {
     if (rc != 0) return last_error();
-    give_to_folder_owner(path);
+    give_to_folder_owner(folder, name);
     return {};
 }
 
@@ -67,54 +68,66 @@ IoResult<EntryInfo> info_or_missing(int rc, const struct stat& st) {
     return IoResult<EntryInfo>::failure(IoError{errno});
 }
 
-class Fd {
+class LinuxFile final : public OpenFile {
 public:
-    explicit Fd(int fd) : fd_(fd) {}
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    ~Fd() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    int get() const { return fd_; }
-    // Closes now so that a failing close (delayed write error) is reported.
-    IoStatus close() {
-        const int fd = fd_;
-        fd_ = -1;
-        return status_of(::close(fd));
-    }
+    LinuxFile(Fd fd, const struct stat& st, std::filesystem::path path)
+        : fd_(std::move(fd)), info_(info_of(st)), path_(std::move(path)) {}
+    const EntryInfo& info() const override { return info_; }
+    const std::filesystem::path& path() const override { return path_; }
+    int fd() const { return fd_.get(); }
 
 private:
-    int fd_;
+    Fd fd_;
+    EntryInfo info_;
+    std::filesystem::path path_;
 };
 
-// A regular file open for reading, and what it was when opened.
-struct RegularFile {
-    explicit RegularFile(int fd) : fd(fd) {}
-    Fd fd;
+class LinuxFolder final : public OpenFolder {
+public:
+    LinuxFolder(Fd fd, std::filesystem::path path) : fd_(std::move(fd)), path_(std::move(path)) {}
+    const std::filesystem::path& path() const override { return path_; }
+    int fd() const { return fd_.get(); }
+
+private:
+    Fd fd_;
+    std::filesystem::path path_;
+};
+
+IoResult<FileHandle> regular_file(Fd fd, std::filesystem::path path) {
     struct stat st {};
-};
-
-// Opens a regular file for reading without ever blocking on a FIFO, opening a device or following a link.
-IoResult<std::unique_ptr<RegularFile>> open_regular(int folder, const char* name) {
-    using Opened = IoResult<std::unique_ptr<RegularFile>>;
-    auto file = std::make_unique<RegularFile>(::openat(folder, name, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW));
-    if (file->fd.get() < 0) return Opened::failure(IoError{errno});
-    if (::fstat(file->fd.get(), &file->st) != 0) return Opened::failure(IoError{errno});
-    if (S_ISDIR(file->st.st_mode)) return Opened::failure(IoError{EISDIR});
-    if (!S_ISREG(file->st.st_mode)) return Opened::failure(IoError{EINVAL});
+    if (::fstat(fd.get(), &st) != 0) return IoResult<FileHandle>::failure(IoError{errno});
+    if (S_ISDIR(st.st_mode)) return IoResult<FileHandle>::failure(IoError{EISDIR});
+    if (!S_ISREG(st.st_mode)) return IoResult<FileHandle>::failure(IoError{EINVAL});
     // Back to blocking reads: O_NONBLOCK was the only status flag it was opened with.
-    ::fcntl(file->fd.get(), F_SETFL, 0);
-    return file;
+    ::fcntl(fd.get(), F_SETFL, 0);
+    return FileHandle(std::make_unique<LinuxFile>(std::move(fd), st, std::move(path)));
 }
 
-IoResult<std::unique_ptr<RegularFile>> open_regular(const std::filesystem::path& path) {
-    return open_regular(AT_FDCWD, path.c_str());
+// Opens a regular file for reading without ever blocking on a FIFO or following a link.
+IoResult<FileHandle> open_regular(int folder, const char* name, std::filesystem::path path) {
+    Fd fd(::openat(folder, name, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW));
+    if (fd.get() < 0) return IoResult<FileHandle>::failure(IoError{errno});
+    return regular_file(std::move(fd), std::move(path));
 }
 
 // Creates a file that did not exist: O_EXCL never opens what another process put at the name in the
 // meantime (a FIFO there would block the open for good), and never writes through a link.
-Fd create_exclusive(int folder, const char* name) {
-    return Fd(::openat(folder, name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600));
+Fd create_exclusive(int folder, const char* name, mode_t mode = 0600) {
+    return Fd(::openat(folder, name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, mode));
+}
+
+// The folder a path names an entry of, opened following the links on the way, and the entry's name.
+struct ParentAndName {
+    Fd folder;
+    std::string name;
+};
+
+IoResult<ParentAndName> parent_and_name(const std::filesystem::path& path) {
+    std::filesystem::path parent = path.parent_path();
+    if (parent.empty()) parent = ".";
+    Fd folder(::open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folder.get() < 0) return IoResult<ParentAndName>::failure(IoError{errno});
+    return ParentAndName{std::move(folder), path.filename().native()};
 }
 
 IoStatus write_all(int fd, const char* data, std::size_t size) {
@@ -143,18 +156,14 @@ IoResult<std::string> link_text(int folder, const char* name) {
     }
 }
 
-// The buffer of the calls that hand blocks to an observer.
-class ObservedBuffer final : public ByteSink {
+// The buffer of a plain read/write copy.
+class PlainBuffer final : public ByteSink {
 public:
-    explicit ObservedBuffer(BlockObserver observe) : observe_(std::move(observe)) {}
     std::span<unsigned char> room() override { return buffer_.bytes(); }
-    void filled(std::size_t count) override {
-        if (observe_) observe_(buffer_.bytes().first(count));
-    }
+    void filled(std::size_t) override {}
 
 private:
     ReadBuffer buffer_;
-    BlockObserver observe_;
 };
 
 // Reads the rest of `from` into `sink`; with `to` (not -1), writes each piece there before the sink
@@ -192,26 +201,17 @@ IoStatus copy_content(int from, int to, ByteSink* through) {
             break;
         return last_error();
     }
-    ObservedBuffer plain({});
+    PlainBuffer plain;
     return pump(from, plain, to);
 }
 
-class LinuxFolder final : public OpenFolder {
-public:
-    LinuxFolder(int fd, std::filesystem::path path) : fd_(fd), path_(std::move(path)) {}
-    const std::filesystem::path& path() const override { return path_; }
-    int fd() const { return fd_.get(); }
+// Every read of an open file starts at its beginning, however often it is read.
+IoStatus rewind(int fd) { return ::lseek(fd, 0, SEEK_SET) == 0 ? IoStatus{} : last_error(); }
 
-private:
-    Fd fd_;
-    std::filesystem::path path_;
-};
-
-int fd_of(const OpenFolder& folder) { return static_cast<const LinuxFolder&>(folder).fd(); }
-
-IoResult<FolderHandle> folder_handle(int fd, std::filesystem::path path) {
+// `fd` as a folder handle; the error of the call that gave it, when it gave none.
+IoResult<FolderHandle> folder_handle(int fd, const std::function<std::filesystem::path()>& path) {
     if (fd < 0) return IoResult<FolderHandle>::failure(IoError{errno});
-    return FolderHandle(std::make_unique<LinuxFolder>(fd, std::move(path)));
+    return FolderHandle(std::make_unique<LinuxFolder>(Fd(fd), path()));
 }
 
 IoResult<std::vector<std::string>> list_open_folder(int fd) {
@@ -239,6 +239,7 @@ IoResult<std::vector<std::string>> list_open_folder(int fd) {
 }
 
 IoStatus read_open_file(int fd, ByteSink& sink) {
+    if (auto rewound = rewind(fd); !rewound) return rewound;
     ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
     return pump(fd, sink, -1);
 }
@@ -274,191 +275,111 @@ IoResult<bool> same_open_files(int a, int b, std::span<unsigned char> buffer) {
 
 // Copies an open regular file into a file created anew, with the permission bits only: a copy
 // never carries setuid, setgid or sticky over to another owner.
-IoStatus copy_open_file(const RegularFile& from, int folder, const char* name, ByteSink* through) {
+IoStatus copy_open_file(const LinuxFile& from, int folder, const char* name, ByteSink* through) {
+    if (auto rewound = rewind(from.fd()); !rewound) return rewound;
     Fd target = create_exclusive(folder, name);
     if (target.get() < 0) return last_error();
-    IoStatus done = copy_content(from.fd.get(), target.get(), through);
-    if (done && ::fchmod(target.get(), from.st.st_mode & permission_bits) != 0) done = last_error();
+    IoStatus done = copy_content(from.fd(), target.get(), through);
+    if (done && ::fchmod(target.get(), from.info().mode & permission_bits) != 0) done = last_error();
     // A large file starts writing now, so that the later flush of the whole file system has little
     // left to wait for; small ones are cheaper written together by that flush.
-    if (done && from.st.st_size >= early_write_size) ::sync_file_range(target.get(), 0, 0, SYNC_FILE_RANGE_WRITE);
+    if (done && from.info().size >= static_cast<std::uint64_t>(early_write_size))
+        ::sync_file_range(target.get(), 0, 0, SYNC_FILE_RANGE_WRITE);
+    if (done) give_open_entry_to_folder_owner(folder, target.get());
     if (done) done = target.close();
     // A new file that could not be filled is ours alone to remove.
     if (!done) ::unlinkat(folder, name, 0);
     return done;
 }
 
-std::filesystem::path in(const OpenFolder& folder, const std::string& name) { return folder.path() / name; }
+const LinuxFile& linux_file(const OpenFile& file) { return static_cast<const LinuxFile&>(file); }
+
+// Moves an entry where nothing is. A file system without an atomic "never replace" is asked first:
+// the folders a switch works in can be changed by no one but the user and root.
+IoStatus rename_to_free_name(int from, const char* from_name, int to, const char* to_name) {
+    if (::renameat2(from, from_name, to, to_name, RENAME_NOREPLACE) == 0) return {};
+    if (errno != EINVAL && errno != ENOSYS) return last_error();
+    struct stat existing {};
+    if (::fstatat(to, to_name, &existing, AT_SYMLINK_NOFOLLOW) == 0) return IoStatus::failure(IoError{EEXIST});
+    if (errno != ENOENT) return last_error();
+    return status_of(::renameat(from, from_name, to, to_name));
+}
+
+std::filesystem::path in(const OpenFolder& folder, const std::string& name) {
+    return name == ".." ? folder.path().parent_path() : folder.path() / name;
+}
 
 class SystemFileOps final : public FileOps {
 public:
-    IoResult<EntryInfo> entry_info(const std::filesystem::path& path) override {
-        struct stat st {};
-        return info_or_missing(::lstat(path.c_str(), &st), st);
-    }
+    // Folder steps.
 
-    IoResult<EntryInfo> resolved_info(const std::filesystem::path& path) override {
-        struct stat st {};
-        return info_or_missing(::stat(path.c_str(), &st), st);
-    }
-
-    IoResult<std::filesystem::path> resolve_links(const std::filesystem::path& path) override {
-        char* resolved = ::realpath(path.c_str(), nullptr);
-        if (resolved == nullptr) return IoResult<std::filesystem::path>::failure(IoError{errno});
-        std::filesystem::path result(resolved);
-        ::free(resolved);
-        return result;
-    }
-
-    IoResult<std::vector<std::string>> list_folder(const std::filesystem::path& path) override {
-        const Fd fd(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW));
-        if (fd.get() < 0) return IoResult<std::vector<std::string>>::failure(IoError{errno});
-        return list_open_folder(fd.get());
-    }
-
-    IoResult<std::string> read_file(const std::filesystem::path& path) override {
-        std::string content;
-        auto status = read_blocks(path, [&](std::span<const unsigned char> bytes) {
-            content.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-        });
-        if (!status) return IoResult<std::string>::failure(status.error());
-        return content;
-    }
-
-    IoStatus read_blocks(const std::filesystem::path& path, const BlockObserver& block) override {
-        auto fd = open_regular(path);
-        if (!fd) return IoStatus::failure(fd.error());
-        ObservedBuffer sink(block);
-        return read_open_file(fd.value()->fd.get(), sink);
-    }
-
-    IoStatus write_file(const std::filesystem::path& path, std::string_view bytes) override {
-        Fd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666));
-        if (fd.get() < 0) return last_error();
-        if (auto s = write_all(fd.get(), bytes.data(), bytes.size()); !s) return s;
-        if (::fsync(fd.get()) != 0) return last_error();
-        give_to_folder_owner(path);
-        return fd.close();
-    }
-
-    IoStatus copy_file(const std::filesystem::path& from, const std::filesystem::path& to,
-                       const BlockObserver& observe) override {
-        auto source = open_regular(from);
-        if (!source) return IoStatus::failure(source.error());
-        // What is at the destination is replaced (a link itself, never what it leads to).
-        struct stat existing {};
-        if (::lstat(to.c_str(), &existing) == 0 && !S_ISDIR(existing.st_mode)) {
-            if (::unlink(to.c_str()) != 0) return last_error();
-        }
-        ObservedBuffer seen(observe);
-        if (auto copied = copy_open_file(*source.value(), AT_FDCWD, to.c_str(), observe ? &seen : nullptr);
-            !copied)
-            return copied;
-        give_to_folder_owner(to);
-        return {};
-    }
-
-    IoStatus copy_to_new_file(const std::filesystem::path& from, const std::filesystem::path& to) override {
-        auto source = open_regular(from);
-        if (!source) return IoStatus::failure(source.error());
-        if (auto copied = copy_open_file(*source.value(), AT_FDCWD, to.c_str(), nullptr); !copied)
-            return copied;
-        give_to_folder_owner(to);
-        return {};
-    }
-
-    IoStatus rename(const std::filesystem::path& from, const std::filesystem::path& to) override {
-        return status_of(::rename(from.c_str(), to.c_str()));
-    }
-    IoStatus remove_file(const std::filesystem::path& path) override { return status_of(::unlink(path.c_str())); }
-    IoStatus remove_empty_folder(const std::filesystem::path& path) override {
-        return status_of(::rmdir(path.c_str()));
-    }
-    IoStatus make_folder(const std::filesystem::path& path) override {
-        return created(::mkdir(path.c_str(), 0777), path);
-    }
-    IoStatus make_link(const std::string& target, const std::filesystem::path& path) override {
-        return created(::symlink(target.c_str(), path.c_str()), path);
-    }
-    IoResult<std::string> read_link(const std::filesystem::path& path) override {
-        return link_text(AT_FDCWD, path.c_str());
-    }
-    IoStatus make_fifo(const std::filesystem::path& path, std::uint32_t mode) override {
-        return created(::mkfifo(path.c_str(), mode), path);
-    }
-    IoStatus make_socket_node(const std::filesystem::path& path, std::uint32_t mode) override {
-        return created(::mknod(path.c_str(), S_IFSOCK | mode, 0), path);
-    }
-    IoStatus set_mode(const std::filesystem::path& path, std::uint32_t mode) override {
-        return status_of(::fchmodat(AT_FDCWD, path.c_str(), mode, AT_SYMLINK_NOFOLLOW));
-    }
-    IoStatus sync_folder(const std::filesystem::path& path) override {
-        Fd fd(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-        if (fd.get() < 0) return last_error();
-        if (::fsync(fd.get()) != 0) return last_error();
-        return fd.close();
-    }
-    IoStatus sync_file_system(const std::filesystem::path& path) override {
-        Fd fd(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-        if (fd.get() < 0) return last_error();
-        if (::syncfs(fd.get()) != 0) return last_error();
-        return fd.close();
-    }
-
-    IoResult<FolderHandle> open_folder(const std::filesystem::path& path) override {
-        return folder_handle(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC), path);
+    IoResult<FolderHandle> open_root() override {
+        return folder_handle(::open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC), [] { return "/"; });
     }
     IoResult<FolderHandle> open_folder(const OpenFolder& in, const std::string& name) override {
-        return folder_handle(::openat(fd_of(in), name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW),
-                             quendrel::in(in, name));
+        const int flags = O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW;
+        int fd = ::openat(descriptor_of(in), name.c_str(), O_RDONLY | flags);
+        // A folder that may be passed but not listed is still held, for the steps that need no listing.
+        if (fd < 0 && errno == EACCES) fd = ::openat(descriptor_of(in), name.c_str(), O_PATH | flags);
+        return folder_handle(fd, [&] { return quendrel::in(in, name); });
+    }
+    IoResult<EntryInfo> folder_info(const OpenFolder& folder) override {
+        struct stat st {};
+        if (::fstat(descriptor_of(folder), &st) != 0) return IoResult<EntryInfo>::failure(IoError{errno});
+        return info_of(st);
     }
     IoResult<EntryInfo> entry_info(const OpenFolder& in, const std::string& name) override {
         struct stat st {};
-        return info_or_missing(::fstatat(fd_of(in), name.c_str(), &st, AT_SYMLINK_NOFOLLOW), st);
+        return info_or_missing(::fstatat(descriptor_of(in), name.c_str(), &st, AT_SYMLINK_NOFOLLOW), st);
     }
     IoResult<std::vector<std::string>> list_folder(const OpenFolder& folder) override {
-        return list_open_folder(fd_of(folder));
-    }
-    IoStatus read_blocks(const OpenFolder& in, const std::string& name, ByteSink& sink) override {
-        auto fd = open_regular(fd_of(in), name.c_str());
-        if (!fd) return IoStatus::failure(fd.error());
-        return read_open_file(fd.value()->fd.get(), sink);
+        return list_open_folder(descriptor_of(folder));
     }
     IoResult<std::string> read_link(const OpenFolder& in, const std::string& name) override {
-        return link_text(fd_of(in), name.c_str());
+        return link_text(descriptor_of(in), name.c_str());
     }
-    IoResult<bool> same_bytes(const OpenFolder& a, const std::string& a_name, const OpenFolder& b,
-                              const std::string& b_name, std::span<unsigned char> buffer) override {
-        auto file_a = open_regular(fd_of(a), a_name.c_str());
-        if (!file_a) return IoResult<bool>::failure(file_a.error());
-        auto file_b = open_regular(fd_of(b), b_name.c_str());
-        if (!file_b) return IoResult<bool>::failure(file_b.error());
-        return same_open_files(file_a.value()->fd.get(), file_b.value()->fd.get(), buffer);
+    IoResult<FileHandle> open_file(const OpenFolder& in, const std::string& name) override {
+        return open_regular(descriptor_of(in), name.c_str(), in.path() / name);
     }
-    IoStatus copy_file(const OpenFolder& from, const std::string& from_name, const OpenFolder& to,
-                       const std::string& to_name, ByteSink* through) override {
-        auto source = open_regular(fd_of(from), from_name.c_str());
-        if (!source) return IoStatus::failure(source.error());
-        if (auto copied = copy_open_file(*source.value(), fd_of(to), to_name.c_str(), through); !copied)
-            return copied;
-        give_to_folder_owner(quendrel::in(to, to_name));
-        return {};
+    IoStatus read_blocks(const OpenFile& file, ByteSink& sink) override {
+        return read_open_file(linux_file(file).fd(), sink);
+    }
+    IoResult<bool> same_bytes(const OpenFile& a, const OpenFile& b, std::span<unsigned char> buffer) override {
+        for (const OpenFile* file : {&a, &b}) {
+            if (auto rewound = rewind(linux_file(*file).fd()); !rewound) return IoResult<bool>::failure(rewound.error());
+        }
+        return same_open_files(linux_file(a).fd(), linux_file(b).fd(), buffer);
+    }
+    IoStatus copy_file(const OpenFile& from, const OpenFolder& to, const std::string& to_name,
+                       ByteSink* through) override {
+        return copy_open_file(linux_file(from), descriptor_of(to), to_name.c_str(), through);
     }
     IoStatus make_folder(const OpenFolder& in, const std::string& name) override {
-        return created(::mkdirat(fd_of(in), name.c_str(), 0700), quendrel::in(in, name));
+        return created(::mkdirat(descriptor_of(in), name.c_str(), 0700), descriptor_of(in), name.c_str());
     }
     IoStatus make_link(const std::string& target, const OpenFolder& in, const std::string& name) override {
-        return created(::symlinkat(target.c_str(), fd_of(in), name.c_str()), quendrel::in(in, name));
+        return created(::symlinkat(target.c_str(), descriptor_of(in), name.c_str()), descriptor_of(in), name.c_str());
     }
     IoStatus make_fifo(const OpenFolder& in, const std::string& name, std::uint32_t mode) override {
-        return created(::mkfifoat(fd_of(in), name.c_str(), mode & permission_bits), quendrel::in(in, name));
+        return created(::mkfifoat(descriptor_of(in), name.c_str(), mode & permission_bits), descriptor_of(in),
+                       name.c_str());
     }
     IoStatus make_socket_node(const OpenFolder& in, const std::string& name, std::uint32_t mode) override {
-        return created(::mknodat(fd_of(in), name.c_str(), S_IFSOCK | (mode & permission_bits), 0),
-                       quendrel::in(in, name));
+        return created(::mknodat(descriptor_of(in), name.c_str(), S_IFSOCK | (mode & permission_bits), 0),
+                       descriptor_of(in), name.c_str());
+    }
+    IoStatus make_empty_file(const OpenFolder& in, const std::string& name) override {
+        Fd file = create_exclusive(descriptor_of(in), name.c_str());
+        if (file.get() < 0) return last_error();
+        give_open_entry_to_folder_owner(descriptor_of(in), file.get());
+        return file.close();
+    }
+    IoStatus rename(const OpenFolder& from, const std::string& from_name, const OpenFolder& to,
+                    const std::string& to_name) override {
+        return rename_to_free_name(descriptor_of(from), from_name.c_str(), descriptor_of(to), to_name.c_str());
     }
     IoStatus remove_file(const OpenFolder& in, const std::string& name) override {
-        return status_of(::unlinkat(fd_of(in), name.c_str(), 0));
+        return status_of(::unlinkat(descriptor_of(in), name.c_str(), 0));
     }
     std::vector<IoStatus> remove_files(const OpenFolder& in, const std::vector<std::string>& names) override {
         std::vector<IoStatus> removed(names.size());
@@ -479,14 +400,93 @@ public:
         return removed;
     }
     IoStatus remove_empty_folder(const OpenFolder& in, const std::string& name) override {
-        return status_of(::unlinkat(fd_of(in), name.c_str(), AT_REMOVEDIR));
+        return status_of(::unlinkat(descriptor_of(in), name.c_str(), AT_REMOVEDIR));
     }
     IoStatus set_mode(const OpenFolder& in, const std::string& name, std::uint32_t mode) override {
-        return status_of(::fchmodat(fd_of(in), name.c_str(), mode, AT_SYMLINK_NOFOLLOW));
+        return status_of(::fchmodat(descriptor_of(in), name.c_str(), mode, AT_SYMLINK_NOFOLLOW));
+    }
+    IoStatus set_folder_mode(const OpenFolder& folder, std::uint32_t mode) override {
+        return status_of(::fchmod(descriptor_of(folder), mode));
     }
     IoStatus set_owner(const OpenFolder& in, const std::string& name, std::uint32_t owner,
                        std::uint32_t group) override {
-        return status_of(::fchownat(fd_of(in), name.c_str(), owner, group, AT_SYMLINK_NOFOLLOW));
+        return status_of(::fchownat(descriptor_of(in), name.c_str(), owner, group, AT_SYMLINK_NOFOLLOW));
+    }
+    IoStatus sync_folder(const OpenFolder& folder) override { return status_of(::fsync(descriptor_of(folder))); }
+    IoStatus sync_file_system(const OpenFolder& folder) override {
+        return status_of(::syncfs(descriptor_of(folder)));
+    }
+
+    // Path steps.
+
+    IoResult<EntryInfo> entry_info(const std::filesystem::path& path) override {
+        struct stat st {};
+        return info_or_missing(::lstat(path.c_str(), &st), st);
+    }
+    IoResult<EntryInfo> resolved_info(const std::filesystem::path& path) override {
+        struct stat st {};
+        return info_or_missing(::stat(path.c_str(), &st), st);
+    }
+    IoResult<std::filesystem::path> resolve_links(const std::filesystem::path& path) override {
+        char* resolved = ::realpath(path.c_str(), nullptr);
+        if (resolved == nullptr) return IoResult<std::filesystem::path>::failure(IoError{errno});
+        std::filesystem::path result(resolved);
+        ::free(resolved);
+        return result;
+    }
+    IoResult<FolderHandle> open_folder(const std::filesystem::path& path) override {
+        return folder_handle(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC), [&] { return path; });
+    }
+    IoResult<std::string> read_file(const std::filesystem::path& path) override {
+        auto file = open_regular(AT_FDCWD, path.c_str(), path);
+        if (!file) return IoResult<std::string>::failure(file.error());
+        struct Collect final : ByteSink {
+            ReadBuffer buffer;
+            std::string text;
+            std::span<unsigned char> room() override { return buffer.bytes(); }
+            void filled(std::size_t count) override {
+                text.append(reinterpret_cast<const char*>(buffer.bytes().data()), count);
+            }
+        } collect;
+        if (auto read = read_blocks(*file.value(), collect); !read) return IoResult<std::string>::failure(read.error());
+        return std::move(collect.text);
+    }
+    IoStatus write_new_file(const std::filesystem::path& path, std::string_view bytes) override {
+        auto where = parent_and_name(path);
+        if (!where) return IoStatus::failure(where.error());
+        const int folder = where.value().folder.get();
+        Fd file = create_exclusive(folder, where.value().name.c_str(), 0666);
+        if (file.get() < 0) return last_error();
+        IoStatus written = write_all(file.get(), bytes.data(), bytes.size());
+        if (written && ::fsync(file.get()) != 0) written = last_error();
+        if (written) give_open_entry_to_folder_owner(folder, file.get());
+        if (written) written = file.close();
+        if (!written) ::unlinkat(folder, where.value().name.c_str(), 0);
+        return written;
+    }
+    IoStatus copy_to_new_file(const std::filesystem::path& from, const std::filesystem::path& to) override {
+        auto source = open_regular(AT_FDCWD, from.c_str(), from);
+        if (!source) return IoStatus::failure(source.error());
+        auto where = parent_and_name(to);
+        if (!where) return IoStatus::failure(where.error());
+        return copy_open_file(linux_file(*source.value()), where.value().folder.get(), where.value().name.c_str(),
+                              nullptr);
+    }
+    IoStatus rename(const std::filesystem::path& from, const std::filesystem::path& to) override {
+        return status_of(::rename(from.c_str(), to.c_str()));
+    }
+    IoStatus remove_file(const std::filesystem::path& path) override { return status_of(::unlink(path.c_str())); }
+    IoStatus make_folder(const std::filesystem::path& path) override {
+        auto where = parent_and_name(path);
+        if (!where) return IoStatus::failure(where.error());
+        const int folder = where.value().folder.get();
+        return created(::mkdirat(folder, where.value().name.c_str(), 0777), folder, where.value().name.c_str());
+    }
+    IoStatus sync_folder(const std::filesystem::path& path) override {
+        Fd fd(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (fd.get() < 0) return last_error();
+        if (::fsync(fd.get()) != 0) return last_error();
+        return fd.close();
     }
 };
 
@@ -494,7 +494,25 @@ FileOps* current_ops = nullptr;
 
 }  // namespace
 
-std::vector<IoStatus> FileOps::remove_files(const OpenFolder& in, const std::vector<std::string>& names) {
+Fd& Fd::operator=(Fd&& other) noexcept {
+    if (this != &other) {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = other.release();
+    }
+    return *this;
+}
+
+IoStatus Fd::close() { return status_of(::close(release())); }
+
+int descriptor_of(const OpenFolder& folder) { return static_cast<const LinuxFolder&>(folder).fd(); }
+
+int descriptor_of(const OpenFile& file) { return linux_file(file).fd(); }
+
+IoResult<FileHandle> file_from_descriptor(Fd fd, std::filesystem::path path) {
+    return regular_file(std::move(fd), std::move(path));
+}
+
+std::vector<IoStatus> FolderOps::remove_files(const OpenFolder& in, const std::vector<std::string>& names) {
     std::vector<IoStatus> removed;
     for (const auto& name : names) removed.push_back(remove_file(in, name));
     return removed;

@@ -1,5 +1,6 @@
 #include "platform/ownership.h"
 
+#include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -9,6 +10,8 @@
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
+
+#include "platform/linux/core/descriptors.h"
 
 namespace quendrel {
 namespace {
@@ -59,13 +62,21 @@ std::string group_name(std::uint32_t group) {
 
 void set_give_created_entries_to_folder_owner(bool on) { give_to_owner.store(on); }
 
-void give_to_folder_owner(const std::filesystem::path& created) {
+void give_to_folder_owner(int folder, const char* name) {
     if (!give_to_owner.load()) return;
-    std::filesystem::path folder = created.parent_path();
-    if (folder.empty()) folder = ".";
-    struct stat info {};
-    if (::stat(folder.c_str(), &info) != 0) return;
-    [[maybe_unused]] int ignored = ::lchown(created.c_str(), info.st_uid, info.st_gid);
+    // O_PATH opens any kind of entry, a link itself included, without acting on it.
+    const Fd entry(::openat(folder, name, O_PATH | O_NOFOLLOW | O_CLOEXEC));
+    if (entry.get() >= 0) give_open_entry_to_folder_owner(folder, entry.get());
+}
+
+void give_open_entry_to_folder_owner(int folder, int entry) {
+    if (!give_to_owner.load()) return;
+    struct stat owner {};
+    struct stat created {};
+    if (::fstat(folder, &owner) != 0 || ::fstat(entry, &created) != 0) return;
+    // Only what this process made: an entry someone else put at the name meanwhile keeps its owner.
+    if (created.st_uid != ::geteuid()) return;
+    [[maybe_unused]] int ignored = ::fchownat(entry, "", owner.st_uid, owner.st_gid, AT_EMPTY_PATH);
 }
 
 }  // namespace quendrel

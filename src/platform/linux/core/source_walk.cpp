@@ -1,0 +1,154 @@
+#include <cerrno>
+#include <utility>
+#include <vector>
+
+#include "base/name_order.h"
+#include "platform/source_reader.h"
+
+namespace quendrel {
+namespace {
+
+using std::filesystem::path;
+using Next = IoResult<std::optional<SourceEntry>>;
+
+// Walks an entry of an open folder and, when it is a folder, everything in it, one open folder per level.
+class EntryWalk final : public SourceWalk {
+public:
+    EntryWalk(std::shared_ptr<const OpenFolder> keep, const OpenFolder& in, std::string name,
+              std::optional<EntryInfo> info)
+        : keep_(std::move(keep)), in_(in), first_name_(std::move(name)), first_info_(info) {}
+
+    Next next() override {
+        if (!started_) {
+            started_ = true;
+            return first();
+        }
+        if (enter_) {
+            enter_ = false;
+            if (auto entered = enter(); !entered) return Next::failure(entered.error());
+        }
+        if (levels_.empty()) return std::optional<SourceEntry>{};
+        Level& level = levels_.back();
+        if (level.next == level.entries.size()) {
+            levels_.pop_back();
+            SourceEntry end;
+            end.folder_end = true;
+            return std::optional(std::move(end));
+        }
+        const std::string& name = level.entries[level.next++].raw;
+        auto info = file_ops().entry_info(*level.folder, name);
+        if (!info) return Next::failure(info.error());
+        // An entry removed while the walk runs: the walk cannot be what was there.
+        if (info.value().type == EntryType::Missing) return Next::failure(IoError{ENOENT});
+        return entry(*level.folder, name, info.value());
+    }
+
+    IoResult<FileHandle> open_file() override {
+        if (current_folder_ == nullptr) return IoResult<FileHandle>::failure(IoError{EINVAL});
+        return file_ops().open_file(*current_folder_, current_name_);
+    }
+
+private:
+    struct Level {
+        FolderHandle folder;
+        std::vector<NamedEntry> entries;
+        std::size_t next = 0;
+    };
+
+    Next first() {
+        EntryInfo info;
+        if (first_info_) {
+            info = *first_info_;
+        } else {
+            auto looked = file_ops().entry_info(in_, first_name_);
+            if (!looked) return Next::failure(looked.error());
+            info = looked.value();
+        }
+        if (info.type == EntryType::Missing) return Next::failure(IoError{ENOENT});
+        return entry(in_, first_name_, info);
+    }
+
+    Next entry(const OpenFolder& folder, const std::string& name, const EntryInfo& info) {
+        current_folder_ = &folder;
+        current_name_ = name;
+        SourceEntry found{info, name, {}, false};
+        if (info.type == EntryType::Link) {
+            auto text = file_ops().read_link(folder, name);
+            if (!text) return Next::failure(text.error());
+            found.link_text = std::move(text.value());
+        }
+        enter_ = info.type == EntryType::Folder;
+        return std::optional(std::move(found));
+    }
+
+    IoStatus enter() {
+        auto opened = file_ops().open_folder(*current_folder_, current_name_);
+        if (!opened) return IoStatus::failure(opened.error());
+        auto names = file_ops().list_folder(*opened.value());
+        if (!names) return IoStatus::failure(names.error());
+        levels_.push_back({std::move(opened.value()), sorted_entries(std::move(names.value())), 0});
+        current_folder_ = nullptr;
+        return {};
+    }
+
+    std::shared_ptr<const OpenFolder> keep_;
+    const OpenFolder& in_;
+    std::string first_name_;
+    std::optional<EntryInfo> first_info_;
+    bool started_ = false;
+    bool enter_ = false;
+    std::vector<Level> levels_;
+    const OpenFolder* current_folder_ = nullptr;  // where the last entry is
+    std::string current_name_;
+};
+
+}  // namespace
+
+struct DirectSourceReader::HeldParent {
+    std::string path;
+    std::shared_ptr<const OpenFolder> folder;
+};
+
+DirectSourceReader::DirectSourceReader() : parent_(std::make_unique<HeldParent>()) {}
+
+DirectSourceReader::~DirectSourceReader() = default;
+
+IoResult<SourceWalkHandle> DirectSourceReader::walk(const path& source) {
+    using Walked = IoResult<SourceWalkHandle>;
+    // The source in its folder. Opening the folder follows the links on the way, as resolving them
+    // would, so only a source that is itself a link, a relative path, or one whose name cannot be
+    // taken apart (a trailing "/", "." or ".."), is resolved first.
+    const auto look = [this](const path& p) -> IoResult<EntryInfo> {
+        const path folder = p.parent_path();
+        if (!parent_->folder || parent_->path != folder.native()) {
+            parent_->folder.reset();
+            auto opened = file_ops().open_folder(folder);
+            if (!opened) return IoResult<EntryInfo>::failure(opened.error());
+            parent_->folder = std::move(opened.value());
+            parent_->path = folder.native();
+        }
+        return file_ops().entry_info(*parent_->folder, p.filename().native());
+    };
+    const auto walk_of = [this](const path& p, const EntryInfo& info) -> Walked {
+        if (info.type == EntryType::Missing) return Walked::failure(IoError{ENOENT});
+        return SourceWalkHandle(
+            std::make_unique<EntryWalk>(parent_->folder, *parent_->folder, p.filename().native(), info));
+    };
+    const path name = source.filename();
+    if (source.is_absolute() && !name.empty() && name != "." && name != "..") {
+        auto info = look(source);
+        if (!info) return Walked::failure(info.error());
+        if (info.value().type != EntryType::Link) return walk_of(source, info.value());
+    }
+    auto resolved = file_ops().resolve_links(source);
+    if (!resolved) return Walked::failure(resolved.error());
+    auto info = look(resolved.value());
+    if (!info) return Walked::failure(info.error());
+    return walk_of(resolved.value(), info.value());
+}
+
+SourceWalkHandle walk_entry(const OpenFolder& in, const std::string& name) {
+    return std::make_unique<EntryWalk>(nullptr, in, name, std::nullopt);
+}
+
+}  // namespace quendrel

@@ -1,0 +1,42 @@
+#pragma once
+// Who besides the switching user and root can change what is in a folder, and what a switch may
+// then still do there. As logrotate and the kernel's protected-symlinks rule do: a folder others can
+// write is only of use when it is sticky (others cannot rename or remove what is not theirs).
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+
+#include "platform/file_ops.h"
+
+namespace quendrel {
+
+class FolderTrust {
+public:
+    // `user`: the user the switch works for.
+    explicit FolderTrust(unsigned user);
+
+    unsigned user() const { return user_; }
+
+    // Why users other than the user and root can change what is in the folder; nothing when none can.
+    // Its owner can always give itself write permission.
+    std::optional<std::string> other_writers(const EntryInfo& folder);
+
+    // Whether a link in the folder may be followed: no one else can change the folder, or it is sticky,
+    // belongs to the user or root, and so does the link.
+    bool may_follow(const EntryInfo& folder, const EntryInfo& link);
+
+    // Whether an entry of the folder can be renamed or removed only by the user and root: no one else
+    // can change the folder, or it is sticky, belongs to the user or root, and the entry is the user's.
+    bool keeps_entries(const EntryInfo& folder, const EntryInfo& entry);
+
+private:
+    bool sticky_and_trusted(const EntryInfo& folder) const;
+    bool group_has_others(std::uint32_t group);
+
+    unsigned user_;
+    std::map<std::uint32_t, bool> groups_;  // looked up once: the user database may be large
+};
+
+}  // namespace quendrel

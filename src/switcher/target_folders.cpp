@@ -1,0 +1,188 @@
+#include "switcher/target_folders.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <utility>
+
+#include "paths/managed_folder.h"
+#include "paths/path_parts.h"
+#include "switcher/switch_error.h"
+#include "switcher/trusted_walk.h"
+
+namespace quendrel {
+namespace {
+
+using std::filesystem::path;
+using Reached = Status<SwitchError>;
+
+Reached failed(const path& p, IoError error) { return Reached::failure(switch_error_for(p, error)); }
+
+path managed_of(const path& folder) { return folder / managed_folder_name; }
+
+}  // namespace
+
+TargetFolders::TargetFolders(unsigned user) : trust_(user) {}
+
+Reached TargetFolders::reach(const path& folder) {
+    const std::string& key = folder.native();
+    if (held_.contains(key) || missing_.contains(key)) return {};
+    targets_.insert(key);
+    return walk_to(folder);
+}
+
+Reached TargetFolders::walk_to(const path& folder) {
+    auto walked = walk_to_folder(folder, &trust_);
+    if (!walked) return Reached::failure(walked.error());
+    if (!walked.value()) {
+        missing_.insert(folder.native());
+        missing_.insert(managed_of(folder).native());
+        return reach_above(parent_of(folder));
+    }
+    hold(folder, std::move(*walked.value()));
+    return {};
+}
+
+Reached TargetFolders::reach_managed(const path& folder) {
+    const path managed = managed_of(folder);
+    auto opened = folder_ops().open_folder(*held(folder), std::string(managed_folder_name));
+    if (opened) {
+        hold(managed, std::move(opened.value()));
+        return {};
+    }
+    const int code = opened.error().code;
+    if (code == ENOENT) {
+        missing_.insert(managed.native());
+        return {};
+    }
+    // A link, or no folder at all: the checks refuse it by name before anything changes.
+    if (code == ELOOP || code == ENOTDIR) return {};
+    return failed(managed, opened.error());
+}
+
+Reached TargetFolders::reach_above(const path& folder) {
+    for (path p = folder; !p.empty(); p = parent_of(p)) {
+        if (held_.contains(p.native()) || missing_.contains(p.native())) return {};
+        auto walked = walk_to_folder(p, &trust_);
+        if (!walked) return Reached::failure(walked.error());
+        if (walked.value()) {
+            hold(p, std::move(*walked.value()));
+            return {};
+        }
+        missing_.insert(p.native());
+    }
+    return {};
+}
+
+void TargetFolders::hold(const path& folder, FolderHandle handle) {
+    missing_.erase(folder.native());
+    held_[folder.native()] = std::move(handle);
+}
+
+const OpenFolder* TargetFolders::held(const path& folder) const {
+    const auto found = held_.find(folder.native());
+    return found == held_.end() ? nullptr : found->second.get();
+}
+
+IoResult<InFolder> TargetFolders::locate(const path& p) const {
+    const path name = name_of(p);
+    if (name.empty()) return IoResult<InFolder>::failure(IoError{EINVAL});
+    const path folder = parent_of(p);
+    if (const OpenFolder* found = held(folder)) return InFolder{found, name.native()};
+    return IoResult<InFolder>::failure(IoError{missing_.contains(folder.native()) ? ENOENT : EXDEV});
+}
+
+IoStatus TargetFolders::rename(const path& from, const path& to) const {
+    auto source = locate(from);
+    if (!source) return IoStatus::failure(source.error());
+    auto destination = locate(to);
+    if (!destination) return IoStatus::failure(destination.error());
+    return folder_ops().rename(*source.value().folder, source.value().name, *destination.value().folder,
+                               destination.value().name);
+}
+
+IoResult<EntryInfo> TargetFolders::entry_info(const path& p) const {
+    auto where = locate(p);
+    if (!where) {
+        if (where.error().code == ENOENT) return EntryInfo{};
+        return IoResult<EntryInfo>::failure(where.error());
+    }
+    return folder_ops().entry_info(*where.value().folder, where.value().name);
+}
+
+std::vector<path> TargetFolders::missing_down_to(const path& folder) const {
+    std::vector<path> missing;
+    for (path p = folder; !p.empty() && missing_.contains(p.native()); p = parent_of(p))
+        missing.insert(missing.begin(), p);
+    return missing;
+}
+
+const OpenFolder* TargetFolders::existing_above(const path& folder) const {
+    for (path p = folder; !p.empty(); p = parent_of(p)) {
+        if (const OpenFolder* found = held(p)) return found;
+    }
+    return nullptr;
+}
+
+Reached TargetFolders::create(const path& folder) {
+    auto where = locate(folder);
+    if (!where) return failed(folder, where.error());
+    const InFolder& in = where.value();
+    if (auto made = folder_ops().make_folder(*in.folder, in.name); !made) return failed(folder, made.error());
+    auto opened = folder_ops().open_folder(*in.folder, in.name);
+    if (!opened) return failed(folder, opened.error());
+    if (targets_.contains(folder.native())) {
+        if (auto locked = lock_one(*opened.value(), std::chrono::milliseconds(0)); !locked) return locked;
+    }
+    hold(folder, std::move(opened.value()));
+    return {};
+}
+
+Reached TargetFolders::lock(std::chrono::milliseconds wait) {
+    if (auto locked = lock_held(wait); !locked) return locked;
+    // What the switch that held the locks left is seen now: a folder it made, a managed folder it made
+    // or removed.
+    for (const std::string& key : targets_) {
+        if (missing_.contains(key)) {
+            if (auto reached = walk_to(key); !reached) return reached;
+            if (const OpenFolder* made = held(key); made != nullptr) {
+                if (auto locked = lock_one(*made, std::chrono::milliseconds(0)); !locked) return locked;
+            }
+        }
+        if (held(key) != nullptr) {
+            if (auto managed = reach_managed(key); !managed) return managed;
+        }
+    }
+    return {};
+}
+
+Reached TargetFolders::lock_one(const OpenFolder& folder, std::chrono::milliseconds wait) {
+    auto locked = lock_folder(folder, wait);
+    if (!locked) return failed(folder.path(), locked.error());
+    if (!locked.value()) return Reached::failure(SwitchError{switch_busy_text(), false});
+    locks_.push_back(std::move(*locked.value()));
+    return {};
+}
+
+Reached TargetFolders::lock_held(std::chrono::milliseconds wait) {
+    std::vector<std::pair<Identity, const OpenFolder*>> folders;
+    for (const std::string& key : targets_) {
+        const OpenFolder* folder = held(key);
+        if (folder == nullptr) continue;
+        auto info = folder_ops().folder_info(*folder);
+        if (!info) return failed(key, info.error());
+        folders.emplace_back(identity(info.value()), folder);
+    }
+    std::ranges::sort(folders, {}, &std::pair<Identity, const OpenFolder*>::first);
+    const auto deadline = std::chrono::steady_clock::now() + wait;
+    std::optional<Identity> last;
+    for (const auto& [id, folder] : folders) {
+        // One folder under two spellings is locked once: a second lock would wait for the first.
+        if (last == id) continue;
+        last = id;
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (auto locked = lock_one(*folder, std::max(left, std::chrono::milliseconds(0))); !locked) return locked;
+    }
+    return {};
+}
+
+}  // namespace quendrel

@@ -1,0 +1,77 @@
+#pragma once
+// The folders a switch works in, each reached once by a trusted walk (trusted_walk.h) and then held
+// open: the folder of each target, its managed folder, and the folders the switch creates on the way.
+// Every later step names an entry relative to one of them, found by the path its plan spells; no path
+// is resolved again.
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "base/result.h"
+#include "platform/file_lock.h"
+#include "platform/file_ops.h"
+#include "switcher/folder_trust.h"
+#include "switcher/switch_records.h"
+
+namespace quendrel {
+
+class TargetFolders {
+public:
+    // `user`: the user the switch works for, whose folders and root's are trusted.
+    explicit TargetFolders(unsigned user);
+
+    FolderTrust& trust() { return trust_; }
+
+    // Reaches the folder that holds a target unless it is held already. Of a folder that does not
+    // exist, the folders above it are reached up to one that exists.
+    Status<SwitchError> reach(const std::filesystem::path& folder);
+
+    // The held folder; nothing when it does not exist or was not reached.
+    const OpenFolder* held(const std::filesystem::path& folder) const;
+
+    // The held folder that `p` lies in, and its name there. ENOENT when that folder does not exist
+    // (nor does `p`), EXDEV when it is no folder of this switch.
+    IoResult<InFolder> locate(const std::filesystem::path& p) const;
+
+    // Moves `from` to `to`, where nothing is, both in held folders.
+    IoStatus rename(const std::filesystem::path& from, const std::filesystem::path& to) const;
+
+    // What is at `p` itself, never followed; Missing when its folder does not exist.
+    IoResult<EntryInfo> entry_info(const std::filesystem::path& p) const;
+
+    // The missing folders from the outermost one down to `folder`; empty when it exists.
+    std::vector<std::filesystem::path> missing_down_to(const std::filesystem::path& folder) const;
+
+    // The nearest folder above `folder` that exists, or `folder` itself.
+    const OpenFolder* existing_above(const std::filesystem::path& folder) const;
+
+    // Creates the missing folder in its held parent and holds it. A target's folder made so is locked
+    // at once: a switch that reached it since waits for this one.
+    Status<SwitchError> create(const std::filesystem::path& folder);
+
+    // Locks every target folder reached, each once, in the order of their device and inode numbers, so
+    // that two switches never wait for each other in a circle; waits at most `wait` in all. Then, with
+    // the locks held, reaches what another switch may have changed meanwhile: the managed folders, and
+    // the target folders that were missing.
+    Status<SwitchError> lock(std::chrono::milliseconds wait);
+
+private:
+    void hold(const std::filesystem::path& folder, FolderHandle handle);
+    Status<SwitchError> walk_to(const std::filesystem::path& folder);
+    Status<SwitchError> reach_managed(const std::filesystem::path& folder);
+    Status<SwitchError> reach_above(const std::filesystem::path& folder);
+    Status<SwitchError> lock_held(std::chrono::milliseconds wait);
+    Status<SwitchError> lock_one(const OpenFolder& folder, std::chrono::milliseconds wait);
+
+    FolderTrust trust_;
+    std::unordered_map<std::string, FolderHandle> held_;
+    std::unordered_set<std::string> missing_;
+    std::unordered_set<std::string> targets_;  // the folders reached that hold targets
+    std::vector<FileLock> locks_;
+};
+
+}  // namespace quendrel

@@ -1,0 +1,202 @@
+// The real program's elevated run, started as pkexec starts it: as root, with the user who asked in
+// PKEXEC_UID. It reads every version with that user's rights (user, group and supplementary groups,
+// never root's), carries out no journal it finds that it cannot tell to be its own, and hands its
+// report back whatever bytes its messages hold. Needs root; skipped otherwise.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "platform/child_process.h"
+#include "support/local_users.h"
+#include "support/temp_folder.h"
+#include "switcher/tree_snapshot.h"
+
+namespace quendrel {
+namespace {
+
+using namespace quendrel::testing;
+namespace fs = std::filesystem;
+
+struct ElevatedRun {
+    int exit_code = -1;
+    std::string report;  // the last line of its output
+};
+
+void own(const fs::path& p, uid_t user, gid_t group, mode_t mode) {
+    ASSERT_EQ(::lchown(p.c_str(), user, group), 0) << p;
+    ASSERT_EQ(::chmod(p.c_str(), mode), 0) << p;
+}
+
+class ElevatedRunTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (::geteuid() != 0) GTEST_SKIP() << "an elevated run is a run as root";
+        own(tmp.path(), 0, 0, 0755);
+        for (const fs::path& folder : {home, home / "data", home / "sets", home / "run"}) {
+            fs::create_directories(folder);
+            own(folder, nobody, nogroup, folder == home / "run" ? 0700 : 0755);
+        }
+        write_text(system / "app.conf", "system original");
+        write_text(home / "sets" / "A.conf", "A");
+        own(home / "sets" / "A.conf", nobody, nogroup, 0644);
+        // Only root and root's group may read it: what a user keeps through root's groups is never lent.
+        write_text(root_only / "shadow", "secret");
+        own(root_only / "shadow", 0, 0, 0640);
+        // The user's own group may read it.
+        write_text(root_only / "group.conf", "group readable");
+        own(root_only / "group.conf", 0, nogroup, 0640);
+    }
+
+    void write_config(const fs::path& version) const {
+        write_text(home / "data" / "config.json",
+                   R"({"version": 2, "next_id": 5, "programs": [{"id": 1, "name": "Game",
+  "targets": [{"id": 2, "path": ")" + (system / "app.conf").native() + R"(", "kind": "file"}],
+  "sets": [{"id": 3, "name": "Default"},
+           {"id": 4, "name": "A", "files": [{"target": 2, "path": ")" + version.native() + R"("}]}]}]})");
+        own(home / "data" / "config.json", nobody, nogroup, 0644);
+    }
+
+    ElevatedRun run_elevated(const fs::path& data) const {
+        ChildProcess child({QUENDREL_PROGRAM, "--activate-id", "1", "4", "--data-dir", data.native(), "--skip-edits",
+                            "--elevated", "--session", "HOME=" + home.native(), "--session",
+                            "XDG_RUNTIME_DIR=" + (home / "run").native()},
+                           {"PKEXEC_UID=" + std::to_string(nobody), "DISPLAY=", "WAYLAND_DISPLAY="});
+        child.close_input();
+        ElevatedRun run;
+        while (auto line = child.read_line()) {
+            if (!line->empty()) run.report = *line;
+        }
+        run.exit_code = child.wait();
+        return run;
+    }
+
+    // What the run told its starter.
+    static nlohmann::json report_of(const ElevatedRun& run) {
+        const auto report = nlohmann::json::parse(run.report, nullptr, false);
+        EXPECT_TRUE(report.is_object()) << run.report;
+        return report;
+    }
+
+    TempFolder tmp;
+    fs::path home = tmp / "home";
+    fs::path system = tmp / "system";      // only root may write here: the reason for the elevated run
+    fs::path root_only = tmp / "private";  // the user may look in, but not read what is there
+};
+
+TEST_F(ElevatedRunTest, AVersionTheUserCannotReadIsRefusedWithNothingChanged) {
+    fs::create_symlink(root_only / "shadow", home / "sets" / "linked.conf");
+    ASSERT_EQ(::lchown((home / "sets" / "linked.conf").c_str(), nobody, nogroup), 0);
+    for (const fs::path& version : {root_only / "shadow", home / "sets" / "linked.conf"}) {
+        write_config(version);
+        const auto system_before = snapshot(system);
+        const ElevatedRun run = run_elevated(home / "data");
+        EXPECT_EQ(run.exit_code, 1) << version;
+        const auto report = report_of(run);
+        EXPECT_EQ(report.value("exit_code", 0), 1) << version;
+        EXPECT_NE(report.value("error", "").find("Access denied"), std::string::npos) << run.report;
+        EXPECT_EQ(snapshot(system), system_before) << version;
+        for (const auto& [name, entry] : snapshot(tmp.path())) {
+            EXPECT_TRUE(name == "private/shadow" || entry.find("secret") == std::string::npos) << name;
+        }
+    }
+}
+
+TEST_F(ElevatedRunTest, AVersionTheUsersGroupMayReadIsPutInPlaceForTheTargetsOwner) {
+    write_config(root_only / "group.conf");
+    const ElevatedRun run = run_elevated(home / "data");
+    ASSERT_EQ(run.exit_code, 0) << run.report;
+    EXPECT_EQ(read_text(system / "app.conf"), "group readable");
+    EXPECT_EQ(read_text(system / ".quendrel" / "app.conf.bakbv"), "system original");
+    struct stat live {};
+    ASSERT_EQ(::stat((system / "app.conf").c_str(), &live), 0);
+    EXPECT_EQ(live.st_uid, 0u);  // the owner of what it replaced
+}
+
+// A journal in the user's data folder is the user's to write: the elevated run keeps it aside and
+// does nothing it names, not even the write permission it says was lent.
+TEST_F(ElevatedRunTest, AJournalItFindsIsKeptAsideAndNothingItNamesIsDone) {
+    write_config(home / "sets" / "A.conf");
+    write_text(system / "victim.conf", "root's file");
+    const auto system_mode = fs::status(system).permissions();
+    const std::string victim = (system / "victim.conf").native();
+    struct stat folder {};
+    ASSERT_EQ(::stat(system.c_str(), &folder), 0);
+    write_text(home / "data" / "switch-journal.json",
+               R"({"format": 1, "program": 1, "program_name": "Game", "active_set": 4, "set_name": "A",
+  "lent_write": {"folders": [[")" + system.native() + R"(", 511, )" + std::to_string(folder.st_dev) + ", " +
+                   std::to_string(folder.st_ino) + R"(]], "copies": []},
+  "items": [{"target": 2, "live": ")" + victim + R"(", "folder": false, "set_version": true, "new_folders": [],
+             "steps": [["marker", "", ")" + victim + R"("]]}]})");
+    own(home / "data" / "switch-journal.json", nobody, nogroup, 0644);
+
+    const ElevatedRun run = run_elevated(home / "data");
+    EXPECT_EQ(run.exit_code, 1);
+    EXPECT_NE(report_of(run).value("error", "").find("Its journal was kept as"), std::string::npos) << run.report;
+    EXPECT_EQ(read_text(system / "victim.conf"), "root's file");
+    EXPECT_EQ(read_text(system / "app.conf"), "system original");
+    EXPECT_EQ(fs::status(system).permissions(), system_mode);
+    EXPECT_FALSE(fs::exists(home / "data" / "switch-journal.json"));
+    std::size_t kept = 0;
+    for (const auto& entry : fs::directory_iterator(home / "data"))
+        kept += entry.path().filename().native().starts_with("switch-journal.json.broken-");
+    EXPECT_EQ(kept, 1u);
+}
+
+// The user's data files are read and written by the run for that user: one that is a link (to a file
+// only root may read or write) is never followed, neither read nor replaced.
+TEST_F(ElevatedRunTest, ADataFileThatIsALinkIsNeitherReadNorWrittenThrough) {
+    write_text(root_only / "victim", "root's own");
+    own(root_only / "victim", 0, 0, 0600);
+    for (const char* data_file : {"config.json", "state.json"}) {
+        write_config(home / "sets" / "A.conf");
+        const fs::path linked = home / "data" / data_file;
+        fs::remove(linked);
+        fs::create_symlink(root_only / (std::string(data_file) == "config.json" ? "shadow" : "victim"), linked);
+        ASSERT_EQ(::lchown(linked.c_str(), nobody, nogroup), 0);
+        const ElevatedRun run = run_elevated(home / "data");
+        EXPECT_EQ(run.exit_code, 1) << data_file;
+        EXPECT_EQ(run.report.find("secret"), std::string::npos) << run.report;
+        EXPECT_EQ(read_text(root_only / "shadow"), "secret") << data_file;
+        EXPECT_EQ(read_text(root_only / "victim"), "root's own") << data_file;
+        EXPECT_TRUE(fs::is_symlink(linked)) << data_file;
+        fs::remove(linked);
+    }
+}
+
+// The data folder is the user's: one of root's (or a path that only leads to the user's by "..") is
+// refused before anything in it is read, and nothing is switched.
+TEST_F(ElevatedRunTest, ADataFolderThatIsNotTheUsersIsRefused) {
+    write_config(home / "sets" / "A.conf");
+    const fs::path roots = tmp / "roots-data";
+    fs::create_directories(roots);
+    fs::copy_file(home / "data" / "config.json", roots / "config.json");
+    for (const fs::path& data : {roots, home / "sets" / ".." / "data"}) {
+        const auto system_before = snapshot(system);
+        const ElevatedRun run = run_elevated(data);
+        EXPECT_EQ(run.exit_code, 1) << data;
+        EXPECT_NE(report_of(run).value("error", "").find("--data-dir=" + data.native()), std::string::npos)
+            << run.report;
+        EXPECT_EQ(snapshot(system), system_before) << data;
+        EXPECT_FALSE(fs::exists(data / "state.json")) << data;
+    }
+}
+
+// A message that holds a byte that is not UTF-8 still reaches the starter, the byte replaced.
+TEST_F(ElevatedRunTest, AReportWithBytesThatAreNotUtf8ReachesItsStarter) {
+    const fs::path data = tmp / "data-\xff";
+    write_text(data, "a file where the data folder should be");
+    const ElevatedRun run = run_elevated(data);
+    EXPECT_EQ(run.exit_code, 1);
+    const auto report = report_of(run);
+    EXPECT_EQ(report.value("exit_code", 0), 1);
+    EXPECT_NE(report.value("error", "").find("data-\xEF\xBF\xBD"), std::string::npos) << run.report;
+}
+
+}  // namespace
+}  // namespace quendrel
