@@ -1,12 +1,16 @@
 // Fingerprint throughput from the page cache against FNV-1a over the same bytes in memory, in the
-// same run (goal: >= 0.95 of the in-memory speed), for one large file and for a tree of many files.
+// same run (goal: >= 0.95 of the in-memory speed), for one large file and for a tree of many files;
+// then the edit check's reading of an unchanged tree with the records of its last reading, against a
+// full reading.
 // Usage: fingerprint_bench [--scale X] [--rounds N]   (1 = a 256 MiB file and a 2,000-file tree of 256 MiB)
 
 #include <cstdio>
 #include <string>
+#include <thread>
 
 #include "bench_support.h"
 #include "switcher/fingerprint.h"
+#include "switcher/recorded_fingerprints.h"
 
 namespace quendrel::bench {
 namespace {
@@ -51,6 +55,31 @@ void compare(const char* name, const fs::path& path, const std::string& bytes, i
     std::fflush(stdout);
 }
 
+// As the edit check does it: the records loaded, the tree taken with them, the records saved.
+void compare_with_records(const fs::path& path, const fs::path& data, int rounds) {
+    fs::create_directories(data);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));  // so that the records can vouch
+    RecordedFingerprints first(data);
+    (void)first.content_hash(path);
+    first.save();
+    volatile std::uint64_t sink = 0;
+    std::vector<double> full_times, recorded_times;
+    for (int i = 0; i < rounds; ++i) {
+        full_times.push_back(seconds([&] { sink = content_hash(path).value_or(0); }));
+        recorded_times.push_back(seconds([&] {
+            RecordedFingerprints check(data);
+            sink = check.content_hash(path).value_or(0);
+            check.save();
+        }));
+    }
+    std::vector<double> ratios;
+    for (std::size_t i = 0; i < full_times.size(); ++i) ratios.push_back(full_times[i] / recorded_times[i]);
+    const Spread ratio = spread_of(ratios);
+    std::printf("tree unchanged: full reading %.1f ms, with records %.1f ms; %.1fx [%.1f .. %.1f] faster\n",
+                median(full_times) * 1000, median(recorded_times) * 1000, ratio.median, ratio.low, ratio.high);
+    std::fflush(stdout);
+}
+
 }  // namespace
 }  // namespace quendrel::bench
 
@@ -68,6 +97,7 @@ int main(int argc, char** argv) {
     // The tree's stream holds names and markers too; hashing only its file bytes in memory is the
     // slightly easier baseline.
     compare("tree", root / "tree", read_all_files(root / "tree"), options.rounds);
+    compare_with_records(root / "tree", root / "data", options.rounds);
     fs::remove_all(root);
     return 0;
 }
