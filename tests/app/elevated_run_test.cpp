@@ -169,21 +169,32 @@ TEST_F(ElevatedRunTest, ADataFileThatIsALinkIsNeitherReadNorWrittenThrough) {
     }
 }
 
-// The data folder is the user's: one of root's (or a path that only leads to the user's by "..") is
-// refused before anything in it is read, and nothing is switched.
+// The data folder is the user's: one of root's, a path that only leads to the user's by "..", or one
+// reached through a link that every user could have swapped is refused before anything in it is read,
+// and nothing is switched.
 TEST_F(ElevatedRunTest, ADataFolderThatIsNotTheUsersIsRefused) {
     write_config(home / "sets" / "A.conf");
     const fs::path roots = tmp / "roots-data";
     fs::create_directories(roots);
     fs::copy_file(home / "data" / "config.json", roots / "config.json");
-    for (const fs::path& data : {roots, home / "sets" / ".." / "data"}) {
+    const fs::path shared = tmp / "shared";
+    fs::create_directories(shared);
+    own(shared, 0, 0, 0777);
+    fs::create_symlink(home / "data", shared / "data");
+    ASSERT_EQ(::lchown((shared / "data").c_str(), nobody, nogroup), 0);
+    const struct {
+        fs::path data;
+        std::string said;
+    } cases[] = {{roots, "--data-dir=" + roots.native()},
+                 {home / "sets" / ".." / "data", "--data-dir=" + (home / "sets" / ".." / "data").native()},
+                 {shared / "data", "every user can write to it"}};
+    for (const auto& c : cases) {
         const auto system_before = snapshot(system);
-        const ElevatedRun run = run_elevated(data);
-        EXPECT_EQ(run.exit_code, 1) << data;
-        EXPECT_NE(report_of(run).value("error", "").find("--data-dir=" + data.native()), std::string::npos)
-            << run.report;
-        EXPECT_EQ(snapshot(system), system_before) << data;
-        EXPECT_FALSE(fs::exists(data / "state.json")) << data;
+        const ElevatedRun run = run_elevated(c.data);
+        EXPECT_EQ(run.exit_code, 1) << c.data;
+        EXPECT_NE(report_of(run).value("error", "").find(c.said), std::string::npos) << run.report;
+        EXPECT_EQ(snapshot(system), system_before) << c.data;
+        EXPECT_FALSE(fs::exists(c.data / "state.json")) << c.data;
     }
 }
 
