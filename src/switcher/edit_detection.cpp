@@ -8,7 +8,8 @@
 #include "paths/path_parts.h"
 #include "paths/stored_path.h"
 #include "base/text_format.h"
-#include "switcher/fingerprint.h"
+#include "model/data_dir.h"
+#include "switcher/recorded_fingerprints.h"
 
 namespace quendrel {
 namespace {
@@ -26,15 +27,17 @@ std::vector<ChangedFile> list_changed_files(const std::vector<Program>& programs
     const Program* program = find_by_id(programs, program_id);
     if (program == nullptr) return changed;
     const auto sources = set_sources(*program, active_set_of(state, *program));
+    RecordedFingerprints fingerprints(data_dir());
     for (const Target& target : program->targets) {
         if (ids && std::find(ids->begin(), ids->end(), target.id) == ids->end()) continue;
         const auto& alternative = sources.at(target.id);
         const auto recorded = state.applied.find(target.id);
         if (!alternative || recorded == state.applied.end()) continue;
-        const auto now = content_hash(expand_path(target.path));
+        const auto now = fingerprints.content_hash(expand_path(target.path));
         if (!now || *now == recorded->second) continue;
         changed.push_back({target.path, target.id, target.kind, *alternative});
     }
+    fingerprints.save();
     return changed;
 }
 

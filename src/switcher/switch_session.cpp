@@ -14,6 +14,7 @@
 #include "switcher/switch_error.h"
 #include "platform/termination.h"
 #include "switcher/file_tree.h"
+#include "switcher/fingerprint_records.h"
 #include "switcher/live_candidates.h"
 #include "switcher/recovery.h"
 #include "switcher/state_change.h"
@@ -78,7 +79,7 @@ Opened SwitchSession::open(std::chrono::milliseconds wait, std::optional<Elevate
     auto recovered = [&] {
         TerminationDeferral until_settled;
         remove_stale_temporary_files(data_dir(), {config_file_name, state_file_name, journal_file_name,
-                                                  placed_journal_file_name});
+                                                  placed_journal_file_name, fingerprint_records_file_name});
         return recover_interrupted_switch(elevated ? std::optional(elevated->program) : std::nullopt);
     }();
     if (!recovered) {

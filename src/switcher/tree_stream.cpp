@@ -19,6 +19,7 @@ class TreeStreamer {
 public:
     TreeStreamer(SourceWalk& walk, HashStream* hash, CopyOwnership ownership)
         : walk_(walk), hash_(hash), ownership_(ownership) {}
+    TreeStreamer(SourceWalk& walk, RecordedStream& recorded) : walk_(walk), recorded_(&recorded) {}
 
     IoStatus entry(const SourceEntry& source, const InFolder* to) {
         auto done = content(source, to);
@@ -30,7 +31,7 @@ private:
     IoStatus content(const SourceEntry& source, const InFolder* to) {
         switch (source.info.type) {
         case EntryType::File:
-            return file(to);
+            return recorded_ ? recorded_file(source.info) : file(to);
         case EntryType::Folder:
             return folder(source.info.mode, to);
         case EntryType::Link:
@@ -74,6 +75,17 @@ private:
         return folder_ops().read_blocks(*opened.value(), *hash_);
     }
 
+    IoStatus recorded_file(const EntryInfo& info) {
+        write("F\0"sv);
+        if (!recorded_->begin_file(stamp_of(info))) {
+            auto opened = walk_.open_file();
+            if (!opened) return failed(opened.error());
+            if (auto read = folder_ops().read_blocks(*opened.value(), recorded_->content()); !read) return read;
+        }
+        recorded_->end_file();
+        return {};
+    }
+
     IoStatus folder(std::uint32_t mode, const InFolder* to) {
         FolderHandle copy;
         if (to) {
@@ -102,10 +114,12 @@ private:
 
     void write(std::string_view bytes) {
         if (hash_) hash_->write(bytes);
+        if (recorded_) recorded_->write(bytes);
     }
 
     SourceWalk& walk_;
-    HashStream* hash_;
+    HashStream* hash_ = nullptr;
+    RecordedStream* recorded_ = nullptr;
     CopyOwnership ownership_;
 };
 
@@ -121,6 +135,10 @@ IoResult<SourceEntry> first_entry(SourceWalk& walk) {
 IoStatus stream_entry(SourceWalk& walk, const SourceEntry& first, const InFolder* destination, HashStream* hash,
                       CopyOwnership ownership) {
     return TreeStreamer(walk, hash, ownership).entry(first, destination);
+}
+
+IoStatus stream_recorded(SourceWalk& walk, const SourceEntry& first, RecordedStream& stream) {
+    return TreeStreamer(walk, stream).entry(first, nullptr);
 }
 
 IoResult<std::optional<std::filesystem::path>> first_device(SourceWalk& walk, const std::filesystem::path& source) {

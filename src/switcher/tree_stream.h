@@ -11,6 +11,7 @@
 #include "platform/file_ops.h"
 #include "platform/source_reader.h"
 #include "switcher/hash_stream.h"
+#include "switcher/recorded_stream.h"
 
 namespace quendrel {
 
@@ -36,6 +37,10 @@ IoResult<SourceEntry> first_entry(SourceWalk& walk);
 // stream's buffer serves the whole walk; a copy without one leaves the bytes to the kernel.
 IoStatus stream_entry(SourceWalk& walk, const SourceEntry& first, const InFolder* destination, HashStream* hash,
                       CopyOwnership ownership = {});
+
+// Goes through `first` and the walk for the fingerprint only, into `stream`: a file is read only where
+// the stream's earlier record does not vouch for it.
+IoStatus stream_recorded(SourceWalk& walk, const SourceEntry& first, RecordedStream& stream);
 
 // Goes through the rest of the walk without reading any file, and answers the first device file met,
 // as `source` followed by the names that lead to it; nothing when there is none.

@@ -7,6 +7,7 @@
 // Qt Quick 6.4 keeps its accessible item and window classes private; they are extended here, not
 // rewritten, so everything else (names, roles, actions, text) stays exactly as Qt reports it.
 #include <QtQuick/private/qaccessiblequickitem_p.h>
+#include <QtQuick/private/qquickaccessibleattached_p.h>
 #include <QtQuick/private/qaccessiblequickview_p.h>
 #include <QtQuick/private/qquickitem_p.h>
 #include <QtQuick/private/qquicktext_p.h>
@@ -66,9 +67,26 @@ QAccessibleInterface* child_at(const QList<QQuickItem*>& children, int x, int y)
     return nullptr;
 }
 
+// Whether pressing `item` through assistive technology does something: a Qt Quick Controls button
+// answers it itself (once assistive technology is active), our own controls where their
+// Accessible.onPressAction handles it.
+bool answers_press(QQuickItem* item) {
+    if (item->inherits("QQuickAbstractButton")) return true;
+    QStringList handled;
+    if (const auto* attached = QQuickAccessibleAttached::attachedProperties(item)) attached->availableActions(&handled);
+    return handled.contains(QAccessibleActionInterface::pressAction());
+}
+
 class ItemAccessible : public QAccessibleQuickItem {
 public:
     using QAccessibleQuickItem::QAccessibleQuickItem;
+
+    // Qt offers a press on every button; a button that only the pointer works offers none.
+    QStringList actionNames() const override {
+        QStringList names = QAccessibleQuickItem::actionNames();
+        if (!answers_press(item())) names.removeAll(QAccessibleActionInterface::pressAction());
+        return names;
+    }
 
     QAccessible::State state() const override {
         QAccessible::State state = QAccessibleQuickItem::state();

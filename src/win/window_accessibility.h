@@ -1,7 +1,8 @@
 #pragma once
 // What the settings window tells assistive technology beyond what Qt Quick 6.4 reports by itself:
 // a control that is not enabled says so, a dialog says it is modal and hides everything behind it,
-// and what is not shown is not in the tree at all.
+// what is not shown is not in the tree at all, and a button offers a press only where pressing it
+// does something.
 
 namespace quendrel {
 

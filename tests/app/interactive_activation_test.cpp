@@ -113,9 +113,15 @@ TEST_F(InteractiveActivation, AnActivationWritesStateJsonOnceAndConfigJsonNever)
             activate_set_interactive(game, set, BoxParent());
             std::map<std::string, int> written;
             for (const testing::FileOpCall& call : ops->calls()) {
-                if (call.op == testing::FileOp::WriteFile && call.path.parent_path() == data_folder())
-                    ++written[call.path.filename().string().substr(0, call.path.filename().string().find(".json") + 5)];
+                if (call.op == testing::FileOp::WriteFile && call.path.parent_path() == data_folder()) {
+                    const std::string name = call.path.filename().string();
+                    const std::size_t json = name.find(".json");
+                    ++written[json == std::string::npos ? name.substr(0, name.find('.')) : name.substr(0, json + 5)];
+                }
             }
+            // The edit check's cache of what it read, when it read something new.
+            EXPECT_LE(written["fingerprints"], 1) << set;
+            written.erase("fingerprints");
             EXPECT_EQ(written, (std::map<std::string, int>{{"state.json", 1},
                                                            {"switch-journal.json", 1},
                                                            {"switch-journal.placed.json", 1}}))

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <functional>
+#include <thread>
 
 #include "base/language_flag.h"
 #include "platform/fake/faulty_file_ops.h"
@@ -13,6 +17,7 @@
 #include "switcher/copy_back.h"
 #include "switcher/edit_detection.h"
 #include "switcher/fingerprint.h"
+#include "switcher/fingerprint_records.h"
 #include "switcher/state_change.h"
 #include "tree_snapshot.h"
 
@@ -72,9 +77,112 @@ TEST_F(Edits, OnlyEditedReadableTargetsOfTheActiveSetAreReported) {
     const auto changed = list_changed_files(programs, state, program_id, std::nullopt);
     EXPECT_EQ(changed.front(), (ChangedFile{live_file.string(), file_id, TargetKind::File, set_file}));
 
+    // An unreadable file counts as unedited when it must be read; a record could vouch for it unread.
+    fs::remove(switch_data_folder() / fingerprint_records_file_name);
     ScopedFaultyFileOps ops;
     ops->fail_matching(FileOp::ReadBlocks, live_file, EACCES);
     EXPECT_EQ(changed_ids(), std::vector<Id>{folder_id});
+}
+
+std::int64_t now_since_epoch() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+std::int64_t change_time_of(const fs::path& path) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) return 0;
+    return std::int64_t{st.st_ctim.tv_sec} * 1'000'000'000 + st.st_ctim.tv_nsec;
+}
+
+// Waits until every entry under `roots` was last changed long enough ago (more than the system's
+// 10 ms clock tick) that a fingerprint record taken now vouches for it.
+void wait_until_records_vouch(const std::vector<fs::path>& roots) {
+    std::int64_t newest = 0;
+    for (const fs::path& root : roots) {
+        newest = std::max(newest, change_time_of(root));
+        if (fs::is_directory(fs::symlink_status(root)))
+            for (const auto& entry : fs::recursive_directory_iterator(root))
+                newest = std::max(newest, change_time_of(entry.path()));
+    }
+    while (now_since_epoch() <= newest + 30'000'000) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+}
+
+struct LiveEdit {
+    const char* name;
+    std::function<void(const fs::path& file, const fs::path& folder)> apply;
+    Id edited;
+};
+
+// The check takes what its records vouch for unread; every kind of edit made after a record was taken
+// must still be asked about, and copying it back must settle it.
+TEST_F(Edits, EveryKindOfEditIsReportedThoughTheCheckKeepsRecords) {
+    activate(work_set);
+    const std::vector<LiveEdit> edits = {
+        {"same-size content in a folder", [](const fs::path&, const fs::path& d) { write_text(d / "a.txt", "WORK A"); },
+         folder_id},
+        {"same-size content touched back to its old time",
+         [](const fs::path& f, const fs::path&) {
+             const auto old = fs::last_write_time(f);
+             write_text(f, "WoRk");
+             fs::last_write_time(f, old);
+         },
+         file_id},
+        {"a link added", [](const fs::path&, const fs::path& d) { fs::create_symlink("a.txt", d / "link"); },
+         folder_id},
+        {"a link retargeted",
+         [](const fs::path&, const fs::path& d) {
+             fs::remove(d / "link");
+             fs::create_symlink("b.txt", d / "link");
+         },
+         folder_id},
+        {"a rename inside the folder", [](const fs::path&, const fs::path& d) { fs::rename(d / "a.txt", d / "b.txt"); },
+         folder_id},
+        {"a file replaced by another of the same size",
+         [](const fs::path& f, const fs::path&) {
+             fs::remove(f);
+             write_text(f, "WORK");
+         },
+         file_id},
+        {"a file removed from the folder", [](const fs::path&, const fs::path& d) { fs::remove(d / "b.txt"); },
+         folder_id},
+    };
+    for (const LiveEdit& edit : edits) {
+        wait_until_records_vouch({live_file, live_folder});
+        ASSERT_TRUE(changed_ids().empty()) << edit.name;  // records taken that vouch for every file
+        ASSERT_TRUE(changed_ids().empty()) << edit.name;  // and taken from them
+
+        edit.apply(live_file, live_folder);
+        ASSERT_EQ(changed_ids(), std::vector<Id>{edit.edited}) << edit.name;
+        ASSERT_TRUE(adopt_edits_for_program(programs, state, program_id, std::nullopt)) << edit.name;
+        EXPECT_EQ(snapshot(set_folder), snapshot(live_folder)) << edit.name;
+        EXPECT_EQ(read_text(set_file), read_text(live_file)) << edit.name;
+    }
+    const FingerprintRecords records = load_fingerprint_records(switch_data_folder());
+    EXPECT_TRUE(records.contains(live_file.native()));
+    EXPECT_TRUE(records.contains(live_folder.native()));
+}
+
+// The records are a cache: whatever their file holds when it is not whole, the check reads everything.
+// A whole record is believed for a file it vouches for, which shows that the check takes it.
+TEST_F(Edits, TheCheckReadsEverythingWhenItsRecordsAreUnusable) {
+    activate(work_set);
+    wait_until_records_vouch({live_file, live_folder});
+    ASSERT_TRUE(changed_ids().empty());
+    const fs::path cache = switch_data_folder() / fingerprint_records_file_name;
+    const std::string whole = read_text(cache);
+
+    write_text(live_folder / "a.txt", "WORK A");
+    for (const std::string& damaged : {std::string{}, whole.substr(0, whole.size() / 2), whole + "r 1 0 x00\n",
+                                       std::string("quendrel fingerprints 1\nsum 0\n")}) {
+        write_text(cache, damaged);
+        EXPECT_EQ(changed_ids(), std::vector<Id>{folder_id});
+    }
+
+    FingerprintRecords forged = *parse_fingerprint_records(whole);
+    forged.at(live_file.native()).entries.at(0).after ^= 1;
+    ASSERT_TRUE(save_fingerprint_records(switch_data_folder(), forged));
+    EXPECT_EQ(changed_ids(), (std::vector<Id>{file_id, folder_id}));
 }
 
 TEST_F(Edits, NothingIsReportedWhileTheDefaultSetIsActive) {

@@ -42,12 +42,6 @@ INSTANTIATE_TEST_SUITE_P(
                     Exposed{"statusMessage", QAccessible::StaticText, "Ready"},
                     Exposed{"welcomeTitle", QAccessible::StaticText, "Welcome to Quendrel"}));
 
-}  // namespace
-}  // namespace quendrel::test
-
-namespace quendrel::test {
-namespace {
-
 QAccessibleInterface* exposed(QQuickItem* item) { return QAccessible::queryAccessibleInterface(item); }
 QAccessibleInterface* exposed_window(WindowUnderTest& ui) { return QAccessible::queryAccessibleInterface(ui.quick_window()); }
 
@@ -127,6 +121,27 @@ TEST(AccessibleStates, ResetIsDisabledOnARowThatKeepsItsOriginal) {
         EXPECT_EQ(exposed(ui.item("resetButton", rows[row]))->state().disabled, kept) << row;
         EXPECT_FALSE(exposed(ui.item("chooseButton", rows[row]))->state().disabled) << row;
     }
+}
+
+bool offers_press(QQuickItem* item) {
+    QAccessibleActionInterface* actions = exposed(item)->actionInterface();
+    return actions != nullptr && actions->actionNames().contains(QAccessibleActionInterface::pressAction());
+}
+
+// Rows, segments and tabs work by pointer only; the buttons beside them answer a press.
+TEST(AccessibleActions, OnlyControlsThatAnswerAPressOfferOne) {
+    WindowUnderTest ui;
+    ASSERT_TRUE(fill_fixture(ui.window(), "programs", true));
+    ui.settle();
+    for (const char* name : {"languageSegment0", "configSetsTab"}) EXPECT_FALSE(offers_press(ui.item(name))) << name;
+    const QList<QQuickItem*> programs = find_all(ui.item("programList"), "rowBackground");
+    const QList<QQuickItem*> sets = find_all(ui.item("configSetList"), "setRowPill");
+    ASSERT_FALSE(programs.isEmpty());
+    ASSERT_FALSE(sets.isEmpty());
+    EXPECT_FALSE(offers_press(programs[0]));
+    EXPECT_FALSE(offers_press(sets[0]));
+    for (const char* name : {"helpButton", "addProgramButton", "programActionsMenu", "autostartCheckBox"})
+        EXPECT_TRUE(offers_press(ui.item(name))) << name;
 }
 
 struct DialogCase {

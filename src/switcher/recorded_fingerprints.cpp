@@ -1,0 +1,49 @@
+#include "switcher/recorded_fingerprints.h"
+
+#include <chrono>
+
+#include "platform/source_reader.h"
+#include "switcher/recorded_stream.h"
+#include "switcher/tree_stream.h"
+
+namespace quendrel {
+namespace {
+
+std::int64_t now_ns() {
+    const auto since_epoch = std::chrono::system_clock::now().time_since_epoch();
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(since_epoch).count();
+}
+
+}  // namespace
+
+RecordedFingerprints::RecordedFingerprints(std::filesystem::path data_folder)
+    : data_folder_(std::move(data_folder)), records_(load_fingerprint_records(data_folder_)) {}
+
+std::optional<Fingerprint> RecordedFingerprints::content_hash(const std::filesystem::path& path) {
+    const std::int64_t taken_ns = now_ns();  // before the walk looks at any entry
+    DirectSourceReader reader;
+    auto walk = reader.walk(path);
+    if (!walk) return std::nullopt;
+    auto first = first_entry(*walk.value());
+    if (!first) return std::nullopt;
+    const EntryType type = first.value().info.type;
+    if (type != EntryType::File && type != EntryType::Folder) return std::nullopt;
+
+    const std::string key = path.native();
+    const auto earlier = records_.find(key);
+    RecordedStream stream(earlier == records_.end() ? nullptr : &earlier->second, taken_ns);
+    if (!stream_recorded(*walk.value(), first.value(), stream)) return std::nullopt;
+    const Fingerprint value = stream.value();
+    FingerprintRecord record = stream.record();
+    if (earlier == records_.end() || earlier->second != record) {
+        records_.insert_or_assign(key, std::move(record));
+        changed_ = true;
+    }
+    return value;
+}
+
+void RecordedFingerprints::save() const {
+    if (changed_) (void)save_fingerprint_records(data_folder_, records_);
+}
+
+}  // namespace quendrel
