@@ -8,6 +8,7 @@
 
 #include "app/command_line.h"
 #include "app/command_line_args.h"
+#include "app/elevated_data_folder.h"
 #include "app/elevated_retry.h"
 #include "app/language_setting.h"
 #include "app/legacy_names.h"
@@ -60,15 +61,19 @@ int run_application(const std::string& argv0, const std::vector<std::string>& ar
     // read the sources, from the start; its data folder must be the user's. The data folder is settled
     // before anything looks at one, the legacy folder beside it included.
     std::unique_ptr<SourceReader> elevated_sources;
+    FolderHandle elevated_data_folder;
     const auto request = parse_command_line(args);
-    if (request && request->data_dir) set_data_dir_override(*request->data_dir);
     if (request && request->elevated) {
         if (auto adopted = adopt_session(request->session); !adopted) return refuse_elevated_run(adopted.error());
-        if (auto checked = check_elevated_data_folder(data_dir()); !checked) return refuse_elevated_run(checked.error());
+        auto held = hold_elevated_data_folder(request->data_dir.value_or(data_dir()));
+        if (!held) return refuse_elevated_run(held.error());
+        elevated_data_folder = std::move(held.value());
+        set_data_dir_override(folder_ops().lasting_path(*elevated_data_folder));
         auto started = start_reading_as_acting_user();
         if (!started) return refuse_elevated_run(started.error());
         elevated_sources = std::move(started.value());
     } else {
+        if (request && request->data_dir) set_data_dir_override(*request->data_dir);
         // An elevated run leaves the legacy folder alone: the user's own run that started it moved it.
         migrate_legacy_data_folder(data_dir());
     }

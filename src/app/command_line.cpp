@@ -95,7 +95,9 @@ RunResult activate(const CommandLineRequest& request, CommandLineBoxes& boxes, S
     const bool reapply = active_set_of(state, *program) == set->id;
     std::optional<EditCheckBesideSwitch> edits;
     BeforePlacing settle;
-    if (!request.skip_edits) {
+    // An elevated run copies nothing back into a set: that would write, as root, where the user's config
+    // points, and the user's own run that started it has asked about the edits already.
+    if (!request.skip_edits && !request.elevated) {
         const auto ask = [&boxes](const std::string& question) { return boxes.ask_yes_no_cancel(question); };
         settle = edits.emplace(config.programs, state, program->id)
                      .before_placing({ask, [&boxes] { return cancelled_text(boxes.can_ask()); }});

@@ -46,9 +46,11 @@ SessionFolders session_folders();
 // it creates from then on gets the owner of the folder it is created in. An error changes nothing.
 Status<std::string> adopt_session(const SessionFolders& folders);
 
-// The data folder an elevated run was given: an absolute, plain path to a folder of the user it acts
-// for (or to nothing yet), never one of another user's or root's. The refusal is worded for the user.
+// The data folder an elevated run was given: an absolute, plain path to an existing folder of the user
+// it acts for, never one of another user's or root's. The refusal is worded for the user.
 Status<std::string> check_elevated_data_folder(const std::filesystem::path& folder);
+// That refusal.
+std::string unusable_data_folder_text(const std::filesystem::path& folder);
 
 // Starts what an elevated run reads its sources through, so that it can never read what the user it
 // works for could not: a process of that user (its user and group ids and supplementary groups, never

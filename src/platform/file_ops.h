@@ -111,6 +111,9 @@ public:
     virtual IoResult<FolderHandle> open_folder(const OpenFolder& in, const std::string& name) = 0;
     // What the open folder itself is.
     virtual IoResult<EntryInfo> folder_info(const OpenFolder& folder) = 0;
+    // A path that leads to the open folder itself for as long as it is held, whatever is renamed or
+    // swapped for a link on the way to it meanwhile: for code that can only name files by path.
+    virtual std::filesystem::path lasting_path(const OpenFolder& folder) = 0;
     // The entry itself, never what a link points to. A missing entry is type Missing, not an error.
     virtual IoResult<EntryInfo> entry_info(const OpenFolder& in, const std::string& name) = 0;
     // Names of a folder's entries (no "." or ".."), in the order the system lists them.

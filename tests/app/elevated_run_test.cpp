@@ -62,11 +62,14 @@ protected:
         own(home / "data" / "config.json", nobody, nogroup, 0644);
     }
 
-    ElevatedRun run_elevated(const fs::path& data) const {
-        ChildProcess child({QUENDREL_PROGRAM, "--activate-id", "1", "4", "--data-dir", data.native(), "--skip-edits",
-                            "--elevated", "--session", "HOME=" + home.native(), "--session",
-                            "XDG_RUNTIME_DIR=" + (home / "run").native()},
-                           {"PKEXEC_UID=" + std::to_string(nobody), "DISPLAY=", "WAYLAND_DISPLAY="});
+    // A switch to set A (id 4), or to `set`, as the retry asks for it (or, without `skip_edits`, as a
+    // user could ask for it by hand).
+    ElevatedRun run_elevated(const fs::path& data, const std::string& set = "4", bool skip_edits = true) const {
+        std::vector<std::string> arguments{QUENDREL_PROGRAM, "--activate-id", "1", set, "--data-dir", data.native()};
+        if (skip_edits) arguments.push_back("--skip-edits");
+        arguments.insert(arguments.end(), {"--elevated", "--session", "HOME=" + home.native(), "--session",
+                                           "XDG_RUNTIME_DIR=" + (home / "run").native()});
+        ChildProcess child(arguments, {"PKEXEC_UID=" + std::to_string(nobody), "DISPLAY=", "WAYLAND_DISPLAY="});
         child.close_input();
         ElevatedRun run;
         while (auto line = child.read_line()) {
@@ -169,22 +172,46 @@ TEST_F(ElevatedRunTest, ADataFileThatIsALinkIsNeitherReadNorWrittenThrough) {
     }
 }
 
-// The data folder is the user's: one of root's (or a path that only leads to the user's by "..") is
-// refused before anything in it is read, and nothing is switched.
+// The data folder is the user's: one of root's, a path that only leads to the user's by "..", or one
+// reached through a link that every user could have swapped is refused before anything in it is read,
+// and nothing is switched.
 TEST_F(ElevatedRunTest, ADataFolderThatIsNotTheUsersIsRefused) {
     write_config(home / "sets" / "A.conf");
     const fs::path roots = tmp / "roots-data";
     fs::create_directories(roots);
     fs::copy_file(home / "data" / "config.json", roots / "config.json");
-    for (const fs::path& data : {roots, home / "sets" / ".." / "data"}) {
+    const fs::path shared = tmp / "shared";
+    fs::create_directories(shared);
+    own(shared, 0, 0, 0777);
+    fs::create_symlink(home / "data", shared / "data");
+    ASSERT_EQ(::lchown((shared / "data").c_str(), nobody, nogroup), 0);
+    const struct {
+        fs::path data;
+        std::string said;
+    } cases[] = {{roots, "--data-dir=" + roots.native()},
+                 {home / "sets" / ".." / "data", "--data-dir=" + (home / "sets" / ".." / "data").native()},
+                 {shared / "data", "every user can write to it"}};
+    for (const auto& c : cases) {
         const auto system_before = snapshot(system);
-        const ElevatedRun run = run_elevated(data);
-        EXPECT_EQ(run.exit_code, 1) << data;
-        EXPECT_NE(report_of(run).value("error", "").find("--data-dir=" + data.native()), std::string::npos)
-            << run.report;
-        EXPECT_EQ(snapshot(system), system_before) << data;
-        EXPECT_FALSE(fs::exists(data / "state.json")) << data;
+        const ElevatedRun run = run_elevated(c.data);
+        EXPECT_EQ(run.exit_code, 1) << c.data;
+        EXPECT_NE(report_of(run).value("error", "").find(c.said), std::string::npos) << run.report;
+        EXPECT_EQ(snapshot(system), system_before) << c.data;
+        EXPECT_FALSE(fs::exists(c.data / "state.json")) << c.data;
     }
+}
+
+// An elevated run never copies a live file back into a set, even asked without --skip-edits: it
+// switches over the edit, and the set's file stays as the user left it.
+TEST_F(ElevatedRunTest, AnEditIsNeverCopiedBackIntoTheSet) {
+    write_config(home / "sets" / "A.conf");
+    ASSERT_EQ(run_elevated(home / "data").exit_code, 0);
+    ASSERT_EQ(read_text(system / "app.conf"), "A");
+    write_text(system / "app.conf", "edited by root");
+    const ElevatedRun run = run_elevated(home / "data", "3", false);
+    EXPECT_EQ(run.exit_code, 0) << run.report;
+    EXPECT_EQ(read_text(system / "app.conf"), "system original");
+    EXPECT_EQ(read_text(home / "sets" / "A.conf"), "A");
 }
 
 // A message that holds a byte that is not UTF-8 still reaches the starter, the byte replaced.

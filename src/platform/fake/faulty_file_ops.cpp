@@ -149,6 +149,8 @@ IoResult<FolderHandle> FaultyFileOps::open_folder(const OpenFolder& in, const st
     return real().open_folder(in, name);
 }
 
+std::filesystem::path FaultyFileOps::lasting_path(const OpenFolder& folder) { return real().lasting_path(folder); }
+
 IoResult<EntryInfo> FaultyFileOps::folder_info(const OpenFolder& folder) {
     if (auto code = record(FileOp::FolderInfo, folder.path())) return fail_with<EntryInfo>(*code);
     return real().folder_info(folder);

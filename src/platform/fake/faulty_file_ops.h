@@ -50,6 +50,7 @@ public:
     IoResult<FolderHandle> open_root() override;
     IoResult<FolderHandle> open_folder(const OpenFolder& in, const std::string& name) override;
     IoResult<EntryInfo> folder_info(const OpenFolder& folder) override;
+    std::filesystem::path lasting_path(const OpenFolder& folder) override;
     IoResult<EntryInfo> entry_info(const OpenFolder& in, const std::string& name) override;
     IoResult<std::vector<std::string>> list_folder(const OpenFolder& folder) override;
     IoResult<std::string> read_link(const OpenFolder& in, const std::string& name) override;

@@ -99,8 +99,12 @@ std::optional<std::string> check_session_folder(const std::string& name, const s
 }  // namespace
 
 Status<std::string> check_elevated_data_folder(const std::filesystem::path& folder) {
-    if (is_users_folder(folder, false)) return {};
-    return Status<std::string>::failure(unusable_folder_text("--data-dir", folder.native()));
+    if (is_users_folder(folder, true)) return {};
+    return Status<std::string>::failure(unusable_data_folder_text(folder));
+}
+
+std::string unusable_data_folder_text(const std::filesystem::path& folder) {
+    return unusable_folder_text("--data-dir", folder.native());
 }
 
 std::string elevated_launch_failed_text() {

@@ -328,6 +328,10 @@ public:
         if (::fstat(descriptor_of(folder), &st) != 0) return IoResult<EntryInfo>::failure(IoError{errno});
         return info_of(st);
     }
+    std::filesystem::path lasting_path(const OpenFolder& folder) override {
+        // "." as its last name: what looks at the folder itself looks at a folder, never at the link.
+        return "/proc/self/fd/" + std::to_string(descriptor_of(folder)) + "/.";
+    }
     IoResult<EntryInfo> entry_info(const OpenFolder& in, const std::string& name) override {
         struct stat st {};
         return info_or_missing(::fstatat(descriptor_of(in), name.c_str(), &st, AT_SYMLINK_NOFOLLOW), st);
