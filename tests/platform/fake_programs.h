@@ -27,8 +27,10 @@ public:
     FakePrograms& operator=(const FakePrograms&) = delete;
 
     void add(const std::string& name, const std::string& then = "") {
-        write_text(folder_ / name, "#!/bin/sh\n{ for a in \"$@\"; do printf '%s\\n' \"$a\"; done; echo " + end_mark +
-                                       "; } >> '" + record(name).string() + "'\n" + then + "\n");
+        // The whole call goes to the record in one write: callers running side by side must not
+        // interleave their lines.
+        write_text(folder_ / name, "#!/bin/sh\ncall=$(for a in \"$@\"; do printf '%s\\n' \"$a\"; done; echo " + end_mark +
+                                       ")\nprintf '%s\\n' \"$call\" >> '" + record(name).string() + "'\n" + then + "\n");
         ::chmod((folder_ / name).c_str(), 0755);
     }
 
