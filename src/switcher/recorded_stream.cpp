@@ -42,9 +42,8 @@ ByteSink& RecordedStream::content() {
     return *reading_;
 }
 
-void RecordedStream::end_file(const EntryStamp* copy) {
+void RecordedStream::end_file() {
     Seen& seen = seen_.back();
-    if (copy != nullptr) seen.copy = *copy;
     if (!on_record_) {
         seen.after = rest_->mark();
         seen.after_marked = true;
@@ -76,9 +75,12 @@ Fingerprint RecordedStream::value() {
     return value;
 }
 
-FingerprintRecord RecordedStream::record() const { return record_of(taken_ns_, false); }
-
-FingerprintRecord RecordedStream::copy_record(std::int64_t taken_ns) const { return record_of(taken_ns, true); }
+FingerprintRecord RecordedStream::record() const {
+    FingerprintRecord record{taken_ns_, {}};
+    record.entries.reserve(seen_.size());
+    for (const Seen& seen : seen_) record.entries.push_back({seen.stamp, seen.before, seen.after});
+    return record;
+}
 
 const RecordedEntry* RecordedStream::next_recorded() const {
     if (next_ >= earlier_->entries.size()) return nullptr;
@@ -94,13 +96,6 @@ void RecordedStream::follow_record(Fingerprint at) {
 void RecordedStream::leave_record(Fingerprint at) {
     on_record_ = false;
     rest_ = std::make_unique<HashStream>(at);
-}
-
-FingerprintRecord RecordedStream::record_of(std::int64_t taken_ns, bool copies) const {
-    FingerprintRecord record{taken_ns, {}};
-    record.entries.reserve(seen_.size());
-    for (const Seen& seen : seen_) record.entries.push_back({copies ? seen.copy : seen.stamp, seen.before, seen.after});
-    return record;
 }
 
 }  // namespace quendrel

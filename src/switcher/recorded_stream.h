@@ -36,19 +36,16 @@ public:
     // that finds the file changed after all (a copy that saw it change) may still read it.
     bool begin_file(const EntryStamp& stamp);
     ByteSink& content();
-    // `copy`: the entry written as a copy of the file, for the copy's record.
-    void end_file(const EntryStamp* copy = nullptr);
+    void end_file();
 
     // The fingerprint of everything written.
     Fingerprint value();
-    // After value(): the record of the tree walked, and of the copy made as it went (`taken_ns` read
-    // before the copy was last written to).
+    // After value(): the record of the tree walked.
     FingerprintRecord record() const;
-    FingerprintRecord copy_record(std::int64_t taken_ns) const;
 
 private:
     struct Seen {
-        EntryStamp stamp, copy;
+        EntryStamp stamp;
         std::uint64_t before = 0, after = 0;  // hashes, or marks of rest_ until value()
         bool before_marked = false, after_marked = false;
     };
@@ -56,7 +53,6 @@ private:
     const RecordedEntry* next_recorded() const;
     void leave_record(Fingerprint at);
     void follow_record(Fingerprint at);
-    FingerprintRecord record_of(std::int64_t taken_ns, bool copies) const;
 
     const FingerprintRecord* earlier_;
     std::int64_t taken_ns_;
