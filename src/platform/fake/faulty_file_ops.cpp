@@ -40,6 +40,11 @@ void FaultyFileOps::before_call(std::size_t n, std::function<void()> action) {
     action_ = std::move(action);
 }
 
+void FaultyFileOps::before_matching(FileOp op, const std::filesystem::path& path, std::function<void()> action) {
+    std::lock_guard lock(mutex_);
+    path_action_ = PathAction{op, path, std::move(action)};
+}
+
 void FaultyFileOps::fail_matching(FileOp op, const std::filesystem::path& path, int code) {
     std::lock_guard lock(mutex_);
     path_faults_.push_back({op, path, code});
@@ -52,6 +57,7 @@ void FaultyFileOps::clear_faults() {
     path_faults_.clear();
     action_at_.reset();
     action_ = nullptr;
+    path_action_.reset();
 }
 
 std::size_t FaultyFileOps::call_count() const {
@@ -76,6 +82,9 @@ std::optional<int> FaultyFileOps::record(FileOp op, const std::filesystem::path&
         if (action_at_ == counted_ + 1) {
             action = std::move(action_);
             action_at_.reset();
+        } else if (path_action_ && path_action_->op == op && path_action_->path == path) {
+            action = std::move(path_action_->action);
+            path_action_.reset();
         }
     }
     if (action) action();

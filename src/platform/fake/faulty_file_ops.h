@@ -39,6 +39,8 @@ public:
     // Runs `action` just before the n-th call from now on is carried out, once: a test plays another
     // process that changes the tree at that very step.
     void before_call(std::size_t n, std::function<void()> action);
+    // The same just before the first call of `op` on `path`.
+    void before_matching(FileOp op, const std::filesystem::path& path, std::function<void()> action);
     // Fails every call of `op` on `path`.
     void fail_matching(FileOp op, const std::filesystem::path& path, int code);
     void clear_faults();
@@ -112,6 +114,12 @@ private:
     std::vector<PathFault> path_faults_;
     std::optional<std::size_t> action_at_;
     std::function<void()> action_;
+    struct PathAction {
+        FileOp op;
+        std::filesystem::path path;
+        std::function<void()> action;
+    };
+    std::optional<PathAction> path_action_;
     std::vector<std::filesystem::path> unflushed_;  // files whose bytes no flush has reached yet
 };
 
