@@ -12,7 +12,7 @@
 #include "model/data_dir.h"
 #include "model/state_file.h"
 #include "platform/child_process.h"
-#include "platform/file_lock.h"
+#include "support/clearing.h"
 #include "support/temp_folder.h"
 
 namespace quendrel {
@@ -96,13 +96,7 @@ protected:
         return "original";
     }
 
-    // The command answers before the removal of what it replaced is over, which goes on in a child of
-    // its own holding the switch lock: done once the lock is free.
-    static void wait_until_cleared(const fs::path& data_folder) {
-        const auto lock = lock_file(data_folder / "switch.lock", std::chrono::seconds(60));
-        ASSERT_TRUE(lock && lock.value()) << "the clearing after a switch did not end";
-    }
-    void wait_until_cleared() const { wait_until_cleared(data.path()); }
+    void wait_until_cleared() const { ASSERT_TRUE(testing::wait_until_cleared(data.path())); }
 
     // Live content is one version throughout, the one state.json names, and the original is either
     // live or kept as the backup.
@@ -206,8 +200,8 @@ TEST_F(SwitchProcesses, SwitchesFromTwoDataFoldersOverTheSameFilesTakeTurns) {
         second.close_input();
         EXPECT_EQ(first.wait(), 0) << context;
         EXPECT_EQ(second.wait(), 0) << context;
-        wait_until_cleared(data.path());
-        wait_until_cleared(other_data.path());
+        ASSERT_TRUE(testing::wait_until_cleared(data.path())) << context;
+        ASSERT_TRUE(testing::wait_until_cleared(other_data.path())) << context;
         const std::string live = folder_version(files / "app" / "prof");
         EXPECT_TRUE(live == "A" || live == "B") << context << ": " << live;
         EXPECT_EQ(file_version(files / "app" / "big.bin"), live) << context;
