@@ -89,8 +89,10 @@ public:
     }
 
     // Runs everything posted to the UI thread, including what that work posts in turn.
+    // The work posted, and the removal a switch among it left for after its answer.
     static void run_posted_work() {
         for (int round = 0; round < 10; ++round) QCoreApplication::processEvents();
+        if (AppStateBorrow app; app) app->clearing.wait();
     }
 
     TempFolder folder;
