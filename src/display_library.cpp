@@ -35,11 +35,11 @@ public:
 
     void use_language(bool english) override { set_ui_language_english(english); }
 
-    int run_tray(const std::string& argv0, const std::filesystem::path& runtime_folder,
+    int run_tray(const CoreContext& core, const std::string& argv0, const std::filesystem::path& runtime_folder,
                  const std::optional<std::string>& instance_error) override {
         apply_language_setting(Language::Auto);
         WindowController window;
-        return run_tray_application(argv0, {runtime_folder, instance_error}, window);
+        return run_tray_application(core, argv0, {runtime_folder, instance_error}, window);
     }
 };
 

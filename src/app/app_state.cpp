@@ -27,6 +27,11 @@ void AppStateBorrow::release() {
     slot.borrowed = false;
 }
 
+const CoreContext* core_of_the_record() {
+    const AppStateBorrow app;
+    return app ? app->core : nullptr;
+}
+
 void install_app_state(AppState state) { slot.state.emplace(std::move(state)); }
 
 InstalledAppState::~InstalledAppState() {

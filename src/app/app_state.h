@@ -11,6 +11,7 @@
 
 #include "app/app_status.h"
 #include "model/records.h"
+#include "platform/core_context.h"
 #include "platform/tray_icon.h"
 #include "tray/hotkey_registration.h"
 #include "tray/menu_ids.h"
@@ -34,6 +35,7 @@ struct SetDialogState {
 };
 
 struct AppState {
+    const CoreContext* core = nullptr;  // what the tray was started with; it outlives the record
     HotkeyRegistration hotkey_registration;
     std::vector<Program> programs;
     std::uint32_t version = Config::current_version;
@@ -72,6 +74,9 @@ public:
 private:
     AppState* state_ = nullptr;
 };
+
+// The core's services the tray was started with; nothing while the record is borrowed or not there.
+const CoreContext* core_of_the_record();
 
 // Moves the record into the UI thread's slot; done once, by start-up.
 void install_app_state(AppState state);

@@ -5,14 +5,14 @@
 
 namespace quendrel {
 
-Result<FreshSession> open_fresh_session() {
-    auto opened = SwitchSession::open(interactive_switch_lock_wait);
+Result<FreshSession> open_fresh_session(const CoreContext& core) {
+    auto opened = SwitchSession::open(core, interactive_switch_lock_wait);
     if (!opened) return Result<FreshSession>::failure(opened.error());
     std::vector<std::string> recovered = opened.value().recovered();
     FreshSession fresh{std::move(opened.value()), std::move(recovered)};
     AppStateBorrow app;
     if (!app) return fresh;
-    if (auto loaded = load_state()) {
+    if (auto loaded = load_state(core)) {
         app->state = std::move(loaded.value().state);
         if (loaded.value().warning) fresh.report.push_back(*loaded.value().warning);
     }

@@ -24,6 +24,6 @@ struct FreshSession {
 // since it was last read, and opening may have settled an interrupted switch. The status names what
 // was settled. Fails with the session's text when another switch is still running after
 // interactive_switch_lock_wait.
-Result<FreshSession> open_fresh_session();
+Result<FreshSession> open_fresh_session(const CoreContext& core);
 
 }  // namespace quendrel

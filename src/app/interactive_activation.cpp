@@ -10,7 +10,6 @@
 #include "app/save_and_refresh.h"
 #include "app/ui_post.h"
 #include "model/active_set.h"
-#include "model/data_dir.h"
 #include "base/language_flag.h"
 #include "model/find_by_id.h"
 #include "model/state_file.h"
@@ -53,7 +52,7 @@ void show_elevated_outcome(Id program_id, Id set_id, const ElevatedOutcome& outc
     }
     const Program* program = find_by_id(app->programs, program_id);
     const bool reapply = program && active_set_of(app->state, *program) == set_id;
-    if (auto loaded = load_state()) app->state = std::move(loaded.value().state);
+    if (auto loaded = load_state(*app->core)) app->state = std::move(loaded.value().state);
     if (outcome.error) {
         app->status = AppStatus::failure(bilingual("Wechsel fehlgeschlagen", "Switch failed"));
     } else if (program) {
@@ -100,7 +99,7 @@ struct Switched {
 Switched switch_with_edit_check(const SwitchSession& session, SwitchInput& input, Id program, Id set, bool reapply,
                                 const BoxParent& parent) {
     const std::string cancelled = bilingual("Abgebrochen.", "Cancelled.");
-    EditCheckBesideSwitch edits(input.programs, input.state, program);
+    EditCheckBesideSwitch edits(session.core().data_folder, input.programs, input.state, program);
     const auto ask = [&parent](const std::string& question) { return ask_yes_no_cancel(parent, question); };
     auto hook = edits.before_placing({ask, [&cancelled] { return cancelled; }});
     auto outcome = activate_set(session, input.programs, input.state, program, set, reapply, hook);
@@ -138,7 +137,9 @@ struct Attempt {
 
 // Everything under the switch lock, which is given back before any elevated run starts.
 Attempt attempt_switch(Id program_id, Id set_id, const BoxParent& parent) {
-    auto fresh = open_fresh_session();
+    const CoreContext* core = core_of_the_record();
+    if (!core) return {};
+    auto fresh = open_fresh_session(*core);
     if (!fresh) return {{}, Failure{fresh.error()}};
     Attempt attempt{fresh.value().report, std::nullopt};
     auto input = copy_of_the_record();
@@ -172,9 +173,10 @@ void offer_elevated_retry(Id program, Id set, const std::string& error, const Bo
     if (AppStateBorrow app; app) {
         set_error_status(*app, bilingual("Wechsel fehlgeschlagen: Zugriff verweigert", "Switch failed: access denied"));
     }
-    if (!ask_yes_no(parent, elevated_retry_question(error))) return;
+    const CoreContext* core = core_of_the_record();
+    if (!core || !ask_yes_no(parent, elevated_retry_question(error))) return;
     // The run reports back when it ends; its box may come long after the parent window is gone.
-    const auto started = elevated_starter()(elevated_retry_arguments(program, set, data_dir(), session_folders()),
+    const auto started = elevated_starter()(elevated_retry_arguments(program, set, core->data_folder, session_folders()),
                                             [program, set](const ElevatedOutcome& outcome) {
                                                 show_elevated_outcome(program, set, outcome);
                                             });
@@ -184,7 +186,7 @@ void offer_elevated_retry(Id program, Id set, const std::string& error, const Bo
 EditAnswer confirm_edited_files(const BoxParent& parent, Id program, const std::optional<std::vector<Id>>& targets) {
     AppStateBorrow app;
     if (!app) return EditAnswer::Cancel;
-    const auto changed = list_changed_files(app->programs, app->state, program, targets);
+    const auto changed = list_changed_files(app->core->data_folder, app->programs, app->state, program, targets);
     if (changed.empty()) return EditAnswer::GoOn;
     const std::string question = changed_files_message(changed);
     app.release();

@@ -33,13 +33,13 @@ std::vector<std::string> save_state_under_lock(AppState& app) {
     std::optional<SwitchSession> own;
     std::vector<std::string> texts;
     if (!SwitchSession::held_in_this_process()) {
-        auto opened = SwitchSession::open();
+        auto opened = SwitchSession::open(*app.core);
         if (!opened) return {bilingual("Status konnte nicht gespeichert werden: ", "Could not save state: ") + opened.error()};
         own.emplace(std::move(opened.value()));
         texts = own->recovered();
     }
-    if (auto loaded = load_state()) app.state = state_of_what_exists(app.programs, std::move(loaded.value().state));
-    if (const auto saved = save_state(app.state); !saved) texts.push_back(state_save_failure_text(saved.error()));
+    if (auto loaded = load_state(*app.core)) app.state = state_of_what_exists(app.programs, std::move(loaded.value().state));
+    if (const auto saved = save_state(app.core->data_folder, app.state); !saved) texts.push_back(state_save_failure_text(saved.error()));
     return texts;
 }
 
@@ -51,7 +51,7 @@ std::string state_save_failure_text(IoError error) {
 
 std::vector<std::string> save_and_refresh_everywhere(AppState& app) {
     std::vector<std::string> failures;
-    if (const auto saved = save_config(app.config()); !saved) {
+    if (const auto saved = save_config(app.core->data_folder, app.config()); !saved) {
         failures.push_back(bilingual("Konfiguration konnte nicht gespeichert werden: ", "Could not save configuration: ") +
                            system_error_text(saved.error()));
     }

@@ -7,7 +7,6 @@
 #include "app/reload.h"
 #include "app/settings_window.h"
 #include "app/ui_post.h"
-#include "model/data_dir.h"
 #include "model/state_file.h"
 #include "platform/bundled_documents.h"
 #include "tray/menu_ids.h"
@@ -16,8 +15,10 @@ namespace quendrel {
 namespace {
 
 void open_help() {
+    const CoreContext* core = core_of_the_record();
+    if (!core) return;
     const std::string name = help_document_name();
-    open_bundled_document(name, bundled_document(name), false, data_dir(), show_late_error);
+    open_bundled_document(name, bundled_document(name), false, core->data_folder, show_late_error);
 }
 
 void reload_state() {
@@ -27,7 +28,7 @@ void reload_state() {
         return;
     }
     // An unreadable state.json leaves the state as it was; the refresh still runs.
-    if (auto loaded = load_state()) {
+    if (auto loaded = load_state(*app->core)) {
         take_reloaded_state(app->programs, app->state, app->status, std::move(loaded.value().state));
     }
     refresh_all(*app);

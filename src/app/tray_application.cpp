@@ -17,7 +17,6 @@
 #include "app/toolkit.h"
 #include "app/ui_post.h"
 #include "model/config_file.h"
-#include "model/data_dir.h"
 #include "base/language_flag.h"
 #include "model/state_file.h"
 #include "platform/display.h"
@@ -67,9 +66,9 @@ struct StartRecovery {
 
 // Before anything is read: finish or undo what an interrupted switch left, so that state.json
 // agrees with the files.
-StartRecovery recover_at_start() {
+StartRecovery recover_at_start(const CoreContext& core) {
     StartRecovery recovery;
-    const auto session = SwitchSession::open();
+    const auto session = SwitchSession::open(core);
     if (!session) {
         recovery.texts = {session.error()};
         recovery.status = AppStatus::failure(session.error());
@@ -80,8 +79,10 @@ StartRecovery recover_at_start() {
     return recovery;
 }
 
-Result<AppState> build_app_state(const LoadedConfig& config, State state, std::optional<AppStatus> status) {
+Result<AppState> build_app_state(const CoreContext& core, const LoadedConfig& config, State state,
+                                 std::optional<AppStatus> status) {
     AppState app;
+    app.core = &core;
     app.hotkey_registration = start_hotkeys();
     app.version = config.config.version;
     app.next_id = config.config.next_id;
@@ -110,7 +111,7 @@ std::string event_loop_error_text(const std::string& reason) {
 
 // The toolkit, then everything built on it; leaving this function tears them down in the reverse
 // order, so every Qt object of the run is gone before the QApplication.
-int run_tray_application(const std::string& argv0, const TrayInstance& instance, SettingsWindowControl& window) {
+int run_tray_application(const CoreContext& core, const std::string& argv0, const TrayInstance& instance, SettingsWindowControl& window) {
     // Without a display there is no tray to live in and no box to say so: the text goes to stderr.
     if (const auto no_display = display_unreachable_reason()) {
         std::cerr << bilingual("Quendrel kann nicht im Infobereich starten: ", "Quendrel cannot start in the tray: ")
@@ -121,14 +122,14 @@ int run_tray_application(const std::string& argv0, const TrayInstance& instance,
     UiPostTarget posts;
     if (instance.error) return fail_with_box(*instance.error);
 
-    const StartRecovery recovery = recover_at_start();
-    auto config = load_config();
+    const StartRecovery recovery = recover_at_start(core);
+    auto config = load_config(core);
     if (!config) return fail_with_box(config.error());
     apply_language_setting(config.value().config.language);
     migrate_legacy_names(config.value().config.programs);
-    auto state = load_state();
+    auto state = load_state(core);
     if (!state) return fail_with_box(state.error());
-    auto app = build_app_state(config.value(), state.value().state, recovery.status);
+    auto app = build_app_state(core, config.value(), state.value().state, recovery.status);
     if (!app) return fail_with_box(app.error());
     const bool no_programs = app.value().programs.empty();
     InstalledAppState installed(std::move(app.value()));

@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/core_context.h"
+
 namespace quendrel {
 
 class SettingsWindowControl;
@@ -18,7 +20,7 @@ struct TrayInstance {
 
 // Until the tray menu's Quit; `argv0` is the program as it was started; the tray reaches its settings
 // window through `window`. In the program users run this comes from its display library, which
-// brings its own window.
-int run_tray_application(const std::string& argv0, const TrayInstance& instance, SettingsWindowControl& window);
+// brings its own window. `core` outlives the run.
+int run_tray_application(const CoreContext& core, const std::string& argv0, const TrayInstance& instance, SettingsWindowControl& window);
 
 }  // namespace quendrel

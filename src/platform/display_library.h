@@ -12,6 +12,7 @@
 #include <string>
 
 #include "base/result.h"
+#include "platform/core_context.h"
 #include "platform/message_boxes.h"
 
 namespace quendrel {
@@ -33,8 +34,8 @@ public:
     virtual void use_language(bool english) = 0;
     // The tray application of the process that holds the instance lock in `runtime_folder` (or could
     // not take it, for the reason in `instance_error`), run to its end, with the system language until
-    // the settings say otherwise.
-    virtual int run_tray(const std::string& argv0, const std::filesystem::path& runtime_folder,
+    // the settings say otherwise. It works with the program's own `core`.
+    virtual int run_tray(const CoreContext& core, const std::string& argv0, const std::filesystem::path& runtime_folder,
                          const std::optional<std::string>& instance_error) = 0;
 };
 

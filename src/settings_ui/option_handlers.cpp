@@ -4,7 +4,6 @@
 #include "app/language_setting.h"
 #include "app/late_error.h"
 #include "base/language_flag.h"
-#include "model/data_dir.h"
 #include "platform/autostart.h"
 #include "platform/bundled_documents.h"
 #include "platform/desktop_open.h"
@@ -17,7 +16,9 @@ namespace quendrel {
 namespace {
 
 void open_document(const std::string& name, bool prefer_beside_exe) {
-    open_bundled_document(name, bundled_document(name), prefer_beside_exe, data_dir(), show_late_error);
+    const CoreContext* core = core_of_the_record();
+    if (!core) return;
+    open_bundled_document(name, bundled_document(name), prefer_beside_exe, core->data_folder, show_late_error);
 }
 
 Language language_of(int index) {

@@ -13,7 +13,6 @@
 #include "app/game_program.h"
 #include "app/shell_events.h"
 #include "model/config_file.h"
-#include "model/data_dir.h"
 #include "base/language_flag.h"
 #include "platform/fake/faulty_file_ops.h"
 #include "platform/process.h"
@@ -30,13 +29,14 @@ using testing::read_text;
 using testing::TempFolder;
 using testing::write_text;
 
-// The data folder can be chosen once per process; every test starts it empty.
-const std::filesystem::path& data_folder() {
-    static TempFolder folder;
-    static const bool chosen = (set_data_dir_override(folder.path()), true);
-    (void)chosen;
-    return folder.path();
+// One data folder for the whole process; every test starts it empty.
+const CoreContext& core() {
+    static const TempFolder folder;
+    static const CoreContext context{system_clock(), folder.path()};
+    return context;
 }
+
+const std::filesystem::path& data_folder() { return core().data_folder; }
 
 using testing::default_set;
 using testing::fast_set;
@@ -62,11 +62,12 @@ protected:
     void run_application(const std::function<void()>& body) {
         std::thread([&] {
             AppState app;
+            app.core = &core();
             app.programs = programs();
             app.next_id = fast_set;
             app.status = AppStatus::success("Ready");
             // As the program keeps it: config.json says what an interrupted switch may touch.
-            EXPECT_TRUE(save_config(app.config()));
+            EXPECT_TRUE(save_config(data_folder(), app.config()));
             install_app_state(std::move(app));
             body();
         }).join();

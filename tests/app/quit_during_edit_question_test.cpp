@@ -14,7 +14,6 @@
 #include "app/shell_events.h"
 #include "app/ui_post.h"
 #include "base/language_flag.h"
-#include "model/data_dir.h"
 #include "support/temp_folder.h"
 #include "switcher/tree_snapshot.h"
 #include "tray/menu_ids.h"
@@ -52,13 +51,14 @@ TEST(QuitDuringTheEditQuestion, ClosesTheBoxAsCancelUndoesTheStagingAndEndsTheLo
     QApplication application(argc, argv);
     set_ui_language_english(true);
     TempFolder data, files;
-    set_data_dir_override(data.path());
+    const CoreContext core{system_clock(), data.path()};
     const auto live = files / "live" / "game.ini";
     const auto fast = files / "versions" / "fast.ini";
     write_text(live, "original\n");
     write_text(fast, "fast\n");
 
     AppState state;
+    state.core = &core;
     state.programs = {testing::game_program(live, fast)};
     state.next_id = fast_set;
     UiPostTarget posts;

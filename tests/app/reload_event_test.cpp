@@ -9,7 +9,6 @@
 #include "app/app_state.h"
 #include "app/shell_events.h"
 #include "app/ui_post.h"
-#include "model/data_dir.h"
 #include "base/language_flag.h"
 #include "support/temp_folder.h"
 
@@ -26,7 +25,7 @@ ConfigSet make_set(Id id, std::string name) {
 TEST(ReloadRequest, WaitsWhileTheStateIsBusyAndThenTakesTheNewState) {
     set_ui_language_english(true);
     testing::TempFolder data;
-    set_data_dir_override(data.path());
+    const CoreContext core{system_clock(), data.path()};
     int argc = 1;
     char name[] = "test";
     char* argv[] = {name, nullptr};
@@ -35,6 +34,7 @@ TEST(ReloadRequest, WaitsWhileTheStateIsBusyAndThenTakesTheNewState) {
     set_ui_post_receiver(&receiver);
 
     AppState app;
+    app.core = &core;
     Program game;
     game.id = 1;
     game.name = "Game";

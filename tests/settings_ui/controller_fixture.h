@@ -57,6 +57,7 @@ public:
         set_ui_post_receiver(&post_receiver);
 
         AppState app;
+        app.core = &core;
         auto hotkeys = std::make_unique<FakeHotkeys>();
         fake_hotkeys = hotkeys.get();
         app.hotkey_registration.facility = std::move(hotkeys);
@@ -94,6 +95,7 @@ public:
     }
 
     TempFolder folder;
+    const CoreContext core{system_clock(), folder / "config" / "Quendrel"};
     QObject post_receiver;
     WindowController window_controller;
     InstalledSettingsWindow installed_window{window_controller};
