@@ -32,7 +32,7 @@ State state_of_what_exists(const std::vector<Program>& programs, State state) {
 std::vector<std::string> save_state_under_lock(AppState& app) {
     std::optional<SwitchSession> own;
     std::vector<std::string> texts;
-    if (!SwitchSession::held_in_this_process()) {
+    if (!SwitchSession::held_in_this_process(*app.core)) {
         auto opened = SwitchSession::open(*app.core);
         if (!opened) return {bilingual("Status konnte nicht gespeichert werden: ", "Could not save state: ") + opened.error()};
         own.emplace(std::move(opened.value()));

@@ -1,7 +1,5 @@
 #include "switcher/switch_session.h"
 
-#include <atomic>
-
 #include "base/language_flag.h"
 #include "base/text_format.h"
 #include "model/config_file.h"
@@ -24,10 +22,6 @@ namespace quendrel {
 namespace {
 
 using Opened = Result<SwitchSession>;
-
-// The lock excludes other processes and, through this flag, a second switch of this one (a box of
-// the first is open): waiting for it here would wait for ourselves.
-std::atomic<bool> open_in_this_process{false};
 
 Result<FileLock> take_lock(const std::filesystem::path& data_folder, std::chrono::milliseconds wait) {
     const std::filesystem::path file = data_folder / switch_lock_file_name;
@@ -64,16 +58,16 @@ SwitchSession::SwitchSession(SwitchSession&& other) noexcept
 SwitchSession::~SwitchSession() {
     if (!lock_.held()) return;
     lock_.release();
-    open_in_this_process.store(false);
+    core_->switch_session_open.store(false);
 }
 
-bool SwitchSession::held_in_this_process() { return open_in_this_process.load(); }
+bool SwitchSession::held_in_this_process(const CoreContext& core) { return core.switch_session_open.load(); }
 
 Opened SwitchSession::open(const CoreContext& core, std::chrono::milliseconds wait, std::optional<ElevatedScope> elevated) {
-    if (open_in_this_process.exchange(true)) return Opened::failure(switch_busy_text());
+    if (core.switch_session_open.exchange(true)) return Opened::failure(switch_busy_text());
     auto lock = take_lock(core.data_folder, wait);
     if (!lock) {
-        open_in_this_process.store(false);
+        core.switch_session_open.store(false);
         return Opened::failure(lock.error());
     }
     auto recovered = [&] {
@@ -83,7 +77,7 @@ Opened SwitchSession::open(const CoreContext& core, std::chrono::milliseconds wa
         return recover_interrupted_switch(core, elevated ? std::optional(elevated->program) : std::nullopt);
     }();
     if (!recovered) {
-        open_in_this_process.store(false);
+        core.switch_session_open.store(false);
         return Opened::failure(recovered.error());
     }
     return SwitchSession(core, std::move(lock.value()), std::move(recovered.value()), elevated ? elevated->sources : nullptr);

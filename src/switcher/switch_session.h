@@ -47,7 +47,7 @@ public:
     ~SwitchSession();
 
     // Whether this process holds a session now (a switch further up the stack).
-    static bool held_in_this_process();
+    static bool held_in_this_process(const CoreContext& core);
 
     // What was found and settled on opening, worded for the user; usually nothing.
     const std::vector<std::string>& recovered() const { return recovered_; }
