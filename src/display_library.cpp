@@ -9,6 +9,9 @@
 #include "platform/linux/qt_message_boxes.h"
 #include "platform/linux/x11_display.h"
 #include "settings_ui/window_controller.h"
+#ifdef QUENDREL_TEST_HOOKS
+#include "test_hooks.h"
+#endif
 
 namespace quendrel {
 namespace {
@@ -33,6 +36,9 @@ public:
 
     int run_tray(const std::string& argv0, const std::filesystem::path& runtime_folder,
                  const std::optional<std::string>& instance_error) const override {
+#ifdef QUENDREL_TEST_HOOKS
+        const TestHooks hooks;
+#endif
         WindowController window;
         return run_tray_with_window(argv0, {runtime_folder, instance_error}, window);
     }
