@@ -23,14 +23,22 @@ std::optional<Fingerprint> content_hash(SourceWalk& source) {
 
 IoResult<Fingerprint> copy_with_fingerprint(SourceWalk& source, const InFolder& destination, bool folder,
                                             CopyOwnership ownership) {
+    auto copied = copy_with_record(source, destination, folder, ownership);
+    if (!copied) return IoResult<Fingerprint>::failure(copied.error());
+    return copied.value().fingerprint;
+}
+
+IoResult<RecordedCopy> copy_with_record(SourceWalk& source, const InFolder& destination, bool folder,
+                                        CopyOwnership ownership) {
     auto first = first_entry(source);
-    if (!first) return IoResult<Fingerprint>::failure(first.error());
+    if (!first) return IoResult<RecordedCopy>::failure(first.error());
     if (first.value().info.type != (folder ? EntryType::Folder : EntryType::File))
-        return IoResult<Fingerprint>::failure(IoError{folder ? ENOTDIR : EINVAL});
-    HashStream hash;
-    if (auto streamed = stream_entry(source, first.value(), &destination, &hash, ownership); !streamed)
-        return IoResult<Fingerprint>::failure(streamed.error());
-    return hash.value();
+        return IoResult<RecordedCopy>::failure(IoError{folder ? ENOTDIR : EINVAL});
+    RecordedStream stream(nullptr, 0);
+    if (auto streamed = stream_recorded(source, first.value(), stream, &destination, ownership); !streamed)
+        return IoResult<RecordedCopy>::failure(streamed.error());
+    const Fingerprint value = stream.value();
+    return RecordedCopy{value, stream.copy_record()};
 }
 
 }  // namespace quendrel

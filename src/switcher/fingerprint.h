@@ -11,6 +11,7 @@
 #include "model/records.h"
 #include "platform/file_ops.h"
 #include "platform/source_reader.h"
+#include "switcher/fingerprint_record.h"
 #include "switcher/fnv1a.h"
 #include "switcher/tree_stream.h"
 
@@ -28,5 +29,16 @@ std::optional<Fingerprint> content_hash(SourceWalk& source);
 // in a second pass. The source must be a folder when `folder` is set, else a file.
 IoResult<Fingerprint> copy_with_fingerprint(SourceWalk& source, const InFolder& destination, bool folder,
                                             CopyOwnership ownership = {});
+
+// A copy's fingerprint and the record of its files as the copy left them (fingerprint_record.h),
+// which vouches for nothing until its time is set.
+struct RecordedCopy {
+    Fingerprint fingerprint = 0;
+    FingerprintRecord copy;
+};
+
+// As copy_with_fingerprint, and keeps the copy's record.
+IoResult<RecordedCopy> copy_with_record(SourceWalk& source, const InFolder& destination, bool folder,
+                                        CopyOwnership ownership = {});
 
 }  // namespace quendrel

@@ -1,5 +1,7 @@
 #include "switcher/fingerprint_record.h"
 
+#include <chrono>
+
 namespace quendrel {
 namespace {
 
@@ -9,6 +11,11 @@ constexpr std::int64_t timestamp_granularity_ns = 10'000'000;
 
 EntryStamp stamp_of(const EntryInfo& info) {
     return {info.type, info.device, info.inode, info.size, info.modified_ns, info.changed_ns};
+}
+
+std::int64_t record_time_now() {
+    const auto since_epoch = std::chrono::system_clock::now().time_since_epoch();
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(since_epoch).count();
 }
 
 bool vouches_for(const RecordedEntry& recorded, std::int64_t taken_ns, const EntryStamp& stamp) {

@@ -1,26 +1,16 @@
 #include "switcher/recorded_fingerprints.h"
 
-#include <chrono>
-
 #include "platform/source_reader.h"
 #include "switcher/recorded_stream.h"
 #include "switcher/tree_stream.h"
 
 namespace quendrel {
-namespace {
-
-std::int64_t now_ns() {
-    const auto since_epoch = std::chrono::system_clock::now().time_since_epoch();
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(since_epoch).count();
-}
-
-}  // namespace
 
 RecordedFingerprints::RecordedFingerprints(std::filesystem::path data_folder)
     : data_folder_(std::move(data_folder)), records_(load_fingerprint_records(data_folder_)) {}
 
 std::optional<Fingerprint> RecordedFingerprints::content_hash(const std::filesystem::path& path) {
-    const std::int64_t taken_ns = now_ns();  // before the walk looks at any entry
+    const std::int64_t taken_ns = record_time_now();  // before the walk looks at any entry
     DirectSourceReader reader;
     auto walk = reader.walk(path);
     if (!walk) return std::nullopt;

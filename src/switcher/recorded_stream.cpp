@@ -75,12 +75,11 @@ Fingerprint RecordedStream::value() {
     return value;
 }
 
-FingerprintRecord RecordedStream::record() const {
-    FingerprintRecord record{taken_ns_, {}};
-    record.entries.reserve(seen_.size());
-    for (const Seen& seen : seen_) record.entries.push_back({seen.stamp, seen.before, seen.after});
-    return record;
-}
+void RecordedStream::copied(const EntryStamp& copy) { seen_.back().copy = copy; }
+
+FingerprintRecord RecordedStream::record() const { return record_of(taken_ns_, false); }
+
+FingerprintRecord RecordedStream::copy_record() const { return record_of(0, true); }
 
 const RecordedEntry* RecordedStream::next_recorded() const {
     if (next_ >= earlier_->entries.size()) return nullptr;
@@ -96,6 +95,13 @@ void RecordedStream::follow_record(Fingerprint at) {
 void RecordedStream::leave_record(Fingerprint at) {
     on_record_ = false;
     rest_ = std::make_unique<HashStream>(at);
+}
+
+FingerprintRecord RecordedStream::record_of(std::int64_t taken_ns, bool copies) const {
+    FingerprintRecord record{taken_ns, {}};
+    record.entries.reserve(seen_.size());
+    for (const Seen& seen : seen_) record.entries.push_back({copies ? seen.copy : seen.stamp, seen.before, seen.after});
+    return record;
 }
 
 }  // namespace quendrel

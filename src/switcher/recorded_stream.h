@@ -37,15 +37,19 @@ public:
     bool begin_file(const EntryStamp& stamp);
     ByteSink& content();
     void end_file();
+    // A stream that is copied: the copy of the file just ended, as the copy left it.
+    void copied(const EntryStamp& copy);
 
     // The fingerprint of everything written.
     Fingerprint value();
-    // After value(): the record of the tree walked.
+    // After value(): the record of the tree walked, and of the copy made as it went. The copy's record
+    // vouches for nothing until its time is set: a time read after everything the copier did to it.
     FingerprintRecord record() const;
+    FingerprintRecord copy_record() const;
 
 private:
     struct Seen {
-        EntryStamp stamp;
+        EntryStamp stamp, copy;
         std::uint64_t before = 0, after = 0;  // hashes, or marks of rest_ until value()
         bool before_marked = false, after_marked = false;
     };
@@ -53,6 +57,7 @@ private:
     const RecordedEntry* next_recorded() const;
     void leave_record(Fingerprint at);
     void follow_record(Fingerprint at);
+    FingerprintRecord record_of(std::int64_t taken_ns, bool copies) const;
 
     const FingerprintRecord* earlier_;
     std::int64_t taken_ns_;

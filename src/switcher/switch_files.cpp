@@ -19,6 +19,7 @@
 #include "switcher/fingerprint.h"
 #include "switcher/lent_write.h"
 #include "switcher/live_checks.h"
+#include "switcher/recorded_copies.h"
 #include "switcher/source_compare.h"
 #include "switcher/switch_error.h"
 #include "switcher/switch_journal_file.h"
@@ -179,9 +180,10 @@ Step copy_source(const PlannedStep& step, ItemPlan& plan, const InFolder& to, Pr
         if (!ownership) return fail(ownership.error());
         auto walk = progress.sources.get().walk(step.from);
         if (!walk) return fail(switch_error_for(step.from, walk.error()));
-        auto copied = copy_with_fingerprint(*walk.value(), to, folder, ownership.value());
+        auto copied = copy_with_record(*walk.value(), to, folder, ownership.value());
         if (!copied) return fail(switch_error_for(step.to, copied.error()));
-        plan.fingerprint = copied.value();
+        plan.fingerprint = copied.value().fingerprint;
+        plan.copy_record = std::move(copied.value().copy);
         return {};
     }
     auto from = located(progress.folders, step.from);
@@ -226,6 +228,7 @@ Step run_step(std::vector<ItemPlan>& plans, std::size_t item, std::size_t index,
             if (auto renamed = progress.folders.rename(step.from, step.to); !renamed)
                 return fail(switch_error_for(step.from, renamed.error()));
             progress.begun[item] = index + 1;
+            if (step.to == plan.live) follow_copy_into_place(plan, progress.folders);
             return {};
     }
     return {};

@@ -11,6 +11,7 @@
 
 #include "base/result.h"
 #include "model/records.h"
+#include "switcher/fingerprint_record.h"
 #include "switcher/journal.h"
 #include "platform/source_reader.h"
 #include "switcher/switch_records.h"
@@ -44,6 +45,9 @@ struct ItemPlan {
     // The set's version as it was copied, once staged: what state.json records, never a later look at
     // the live entry, which the user may have changed meanwhile.
     std::optional<Fingerprint> fingerprint{};
+    // The record of that copy, so that the next edit check reads nothing of it that nobody changed
+    // since (recorded_copies.h): not part of the journal.
+    std::optional<FingerprintRecord> copy_record{};
     bool operator==(const ItemPlan& other) const {
         return target_id == other.target_id && live == other.live && kind == other.kind &&
                set_version == other.set_version && new_folders == other.new_folders && steps == other.steps &&

@@ -16,6 +16,7 @@
 #include "switcher/file_tree.h"
 #include "switcher/fingerprint_records.h"
 #include "switcher/live_candidates.h"
+#include "switcher/recorded_copies.h"
 #include "switcher/recovery.h"
 #include "switcher/state_change.h"
 #include "switcher/switch_files.h"
@@ -97,10 +98,12 @@ Result<SwitchOutcome, SwitchError> switch_and_record(const SwitchSession& sessio
         return Result<SwitchOutcome, SwitchError>::failure({std::move(*refused), false});
     TerminationDeferral until_recorded;
     const auto candidates = with_live_candidates(items, programs, change.program, state);
-    const auto record = [&state](const SwitchJournal& placed, SwitchOutcome& outcome) {
+    // The copies' records only after state.json, which they serve; an elevated run leaves the cache alone.
+    const auto record = [&state, &session](const SwitchJournal& placed, SwitchOutcome& outcome) {
         record_switch(state, placed);
         const auto saved = save_state(state);
         if (!saved) outcome.state_save_error = saved.error();
+        if (saved && session.sources() == nullptr) save_copy_records(data_dir(), placed.items);
         return saved.ok();
     };
     return switch_files(candidates, other_targets(programs, change.program), change, record, before_placing,

@@ -19,19 +19,22 @@ class TreeStreamer {
 public:
     TreeStreamer(SourceWalk& walk, HashStream* hash, CopyOwnership ownership)
         : walk_(walk), hash_(hash), ownership_(ownership) {}
-    TreeStreamer(SourceWalk& walk, RecordedStream& recorded) : walk_(walk), recorded_(&recorded) {}
+    TreeStreamer(SourceWalk& walk, RecordedStream& recorded, CopyOwnership ownership)
+        : walk_(walk), recorded_(&recorded), ownership_(ownership) {}
 
     IoStatus entry(const SourceEntry& source, const InFolder* to) {
         auto done = content(source, to);
         if (!done || to == nullptr) return done;
-        return take_owner(source.info, *to);
+        if (auto owned = take_owner(source.info, *to); !owned) return owned;
+        if (recorded_ && source.info.type == EntryType::File) recorded_->copied(stamp_of_copy(*to));
+        return {};
     }
 
 private:
     IoStatus content(const SourceEntry& source, const InFolder* to) {
         switch (source.info.type) {
         case EntryType::File:
-            return recorded_ ? recorded_file(source.info) : file(to);
+            return recorded_ ? recorded_file(source.info, to) : file(to);
         case EntryType::Folder:
             return folder(source.info.mode, to);
         case EntryType::Link:
@@ -75,15 +78,25 @@ private:
         return folder_ops().read_blocks(*opened.value(), *hash_);
     }
 
-    IoStatus recorded_file(const EntryInfo& info) {
+    IoStatus recorded_file(const EntryInfo& info, const InFolder* to) {
         write("F\0"sv);
         if (!recorded_->begin_file(stamp_of(info))) {
             auto opened = walk_.open_file();
             if (!opened) return failed(opened.error());
-            if (auto read = folder_ops().read_blocks(*opened.value(), recorded_->content()); !read) return read;
+            ByteSink& bytes = recorded_->content();
+            auto done = to ? folder_ops().copy_file(*opened.value(), *to->folder, to->name, &bytes)
+                           : folder_ops().read_blocks(*opened.value(), bytes);
+            if (!done) return done;
         }
         recorded_->end_file();
         return {};
+    }
+
+    // The copy as the copier leaves it; one that cannot be looked at is recorded as missing, which
+    // no file ever matches.
+    static EntryStamp stamp_of_copy(const InFolder& copy) {
+        auto info = folder_ops().entry_info(*copy.folder, copy.name);
+        return info ? stamp_of(info.value()) : EntryStamp{};
     }
 
     IoStatus folder(std::uint32_t mode, const InFolder* to) {
@@ -137,8 +150,9 @@ IoStatus stream_entry(SourceWalk& walk, const SourceEntry& first, const InFolder
     return TreeStreamer(walk, hash, ownership).entry(first, destination);
 }
 
-IoStatus stream_recorded(SourceWalk& walk, const SourceEntry& first, RecordedStream& stream) {
-    return TreeStreamer(walk, stream).entry(first, nullptr);
+IoStatus stream_recorded(SourceWalk& walk, const SourceEntry& first, RecordedStream& stream,
+                         const InFolder* destination, CopyOwnership ownership) {
+    return TreeStreamer(walk, stream, ownership).entry(first, destination);
 }
 
 IoResult<std::optional<std::filesystem::path>> first_device(SourceWalk& walk, const std::filesystem::path& source) {

@@ -38,9 +38,11 @@ IoResult<SourceEntry> first_entry(SourceWalk& walk);
 IoStatus stream_entry(SourceWalk& walk, const SourceEntry& first, const InFolder* destination, HashStream* hash,
                       CopyOwnership ownership = {});
 
-// Goes through `first` and the walk for the fingerprint only, into `stream`: a file is read only where
-// the stream's earlier record does not vouch for it.
-IoStatus stream_recorded(SourceWalk& walk, const SourceEntry& first, RecordedStream& stream);
+// Goes through `first` and the walk into `stream`: a file is read only where the stream's earlier
+// record does not vouch for it. With `destination`, copies as stream_entry does, and tells the stream
+// each file's copy as the copy leaves it, owner and mode given.
+IoStatus stream_recorded(SourceWalk& walk, const SourceEntry& first, RecordedStream& stream,
+                         const InFolder* destination = nullptr, CopyOwnership ownership = {});
 
 // Goes through the rest of the walk without reading any file, and answers the first device file met,
 // as `source` followed by the names that lead to it; nothing when there is none.

@@ -121,8 +121,9 @@ TEST_F(InteractiveActivation, AnActivationWritesStateJsonOnceAndConfigJsonNever)
                     ++written[json == std::string::npos ? name.substr(0, name.find('.')) : name.substr(0, json + 5)];
                 }
             }
-            // The edit check's cache of what it read, when it read something new.
-            EXPECT_LE(written["fingerprints"], 1) << set;
+            // The cache of fingerprint records: the edit check's, when it read something new, and the
+            // switch's of the copies it put in place.
+            EXPECT_LE(written["fingerprints"], 2) << set;
             written.erase("fingerprints");
             EXPECT_EQ(written, (std::map<std::string, int>{{"state.json", 1},
                                                            {"switch-journal.json", 1},

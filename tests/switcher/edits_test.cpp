@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <functional>
@@ -114,39 +115,44 @@ struct LiveEdit {
     Id edited;
 };
 
-// The check takes what its records vouch for unread; every kind of edit made after a record was taken
-// must still be asked about, and copying it back must settle it.
-TEST_F(Edits, EveryKindOfEditIsReportedThoughTheCheckKeepsRecords) {
-    activate(work_set);
-    const std::vector<LiveEdit> edits = {
+// Every kind of edit, each made on what the one before left (and was copied back into the set).
+std::vector<LiveEdit> every_kind_of_edit(Id file_target, Id folder_target) {
+    return {
         {"same-size content in a folder", [](const fs::path&, const fs::path& d) { write_text(d / "a.txt", "WORK A"); },
-         folder_id},
+         folder_target},
         {"same-size content touched back to its old time",
          [](const fs::path& f, const fs::path&) {
              const auto old = fs::last_write_time(f);
              write_text(f, "WoRk");
              fs::last_write_time(f, old);
          },
-         file_id},
+         file_target},
         {"a link added", [](const fs::path&, const fs::path& d) { fs::create_symlink("a.txt", d / "link"); },
-         folder_id},
+         folder_target},
         {"a link retargeted",
          [](const fs::path&, const fs::path& d) {
              fs::remove(d / "link");
              fs::create_symlink("b.txt", d / "link");
          },
-         folder_id},
+         folder_target},
         {"a rename inside the folder", [](const fs::path&, const fs::path& d) { fs::rename(d / "a.txt", d / "b.txt"); },
-         folder_id},
+         folder_target},
         {"a file replaced by another of the same size",
          [](const fs::path& f, const fs::path&) {
              fs::remove(f);
              write_text(f, "WORK");
          },
-         file_id},
+         file_target},
         {"a file removed from the folder", [](const fs::path&, const fs::path& d) { fs::remove(d / "b.txt"); },
-         folder_id},
+         folder_target},
     };
+}
+
+// The check takes what its records vouch for unread; every kind of edit made after a record was taken
+// must still be asked about, and copying it back must settle it.
+TEST_F(Edits, EveryKindOfEditIsReportedThoughTheCheckKeepsRecords) {
+    activate(work_set);
+    const std::vector<LiveEdit> edits = every_kind_of_edit(file_id, folder_id);
     for (const LiveEdit& edit : edits) {
         wait_until_records_vouch({live_file, live_folder});
         ASSERT_TRUE(changed_ids().empty()) << edit.name;  // records taken that vouch for every file
@@ -161,6 +167,38 @@ TEST_F(Edits, EveryKindOfEditIsReportedThoughTheCheckKeepsRecords) {
     const FingerprintRecords records = load_fingerprint_records(switch_data_folder());
     EXPECT_TRUE(records.contains(live_file.native()));
     EXPECT_TRUE(records.contains(live_folder.native()));
+}
+
+std::size_t reads_under(const std::vector<FileOpCall>& calls, const fs::path& root) {
+    return static_cast<std::size_t>(std::ranges::count_if(calls, [&](const FileOpCall& call) {
+        return call.op == FileOp::ReadBlocks && call.path.native().starts_with(root.native() + "/");
+    }));
+}
+
+// A switch records the copies it puts in place as it left them: the next check reads nothing of a
+// tree nobody touched since, and still asks about every kind of edit made after the switch.
+TEST_F(Edits, TheCopiesASwitchMakesAreRecordedAndEveryLaterEditIsStillReported) {
+    const fs::path managed = live_folder.parent_path() / ".quendrel";
+    // Placing waits, as it would for the edit check, until the staged copies are old enough to be vouched for.
+    const BeforePlacing copies_settle = [&]() -> Result<std::vector<fs::path>, SwitchError> {
+        wait_until_records_vouch({managed});
+        return std::vector<fs::path>{};
+    };
+    for (const LiveEdit& edit : every_kind_of_edit(file_id, folder_id)) {
+        activate(default_set);
+        {
+            auto session = SwitchSession::open();
+            ASSERT_TRUE(session);
+            ASSERT_TRUE(activate_set(session.value(), programs, state, program_id, work_set, false, copies_settle));
+        }
+        ScopedFaultyFileOps ops;
+        ASSERT_TRUE(changed_ids().empty()) << edit.name;
+        EXPECT_EQ(reads_under(ops->calls(), live_folder), 0U) << edit.name;
+
+        edit.apply(live_file, live_folder);
+        ASSERT_EQ(changed_ids(), std::vector<Id>{edit.edited}) << edit.name;
+        ASSERT_TRUE(adopt_edits_for_program(programs, state, program_id, std::nullopt)) << edit.name;
+    }
 }
 
 // The records are a cache: whatever their file holds when it is not whole, the check reads everything.

@@ -171,7 +171,8 @@ TEST_F(SwitchSessionTest, StateJsonRecordsTheSwitchAndNoJournalIsLeft) {
 }
 
 // The journal costs four flushes (its file and its folder, before the first change and once every item
-// is placed); state.json's own two were there before.
+// is placed); state.json's own two were there before, and the records of the copy put in place take
+// two after them.
 TEST_F(SwitchSessionTest, TheJournalAddsFourFlushes) {
     const SwitchItem item = one_file_item();
     ScopedFaultyFileOps ops;
@@ -184,7 +185,7 @@ TEST_F(SwitchSessionTest, TheJournalAddsFourFlushes) {
         if (flush && (call.path == switch_data_folder() || call.path.parent_path() == switch_data_folder()))
             ++in_data_folder;
     }
-    EXPECT_EQ(in_data_folder, 6u);
+    EXPECT_EQ(in_data_folder, 8u);
 }
 
 // A request to end the process during a switch waits for its end, then ends the process as asked.

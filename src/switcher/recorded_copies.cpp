@@ -1,0 +1,42 @@
+#include "switcher/recorded_copies.h"
+
+#include "switcher/fingerprint_records.h"
+
+namespace quendrel {
+namespace {
+
+// The same file with the same content as far as its times tell; only its change time may differ.
+bool same_file(const EntryStamp& a, const EntryStamp& b) {
+    return a.type == b.type && a.device == b.device && a.inode == b.inode && a.size == b.size &&
+           a.modified_ns == b.modified_ns;
+}
+
+}  // namespace
+
+void follow_copy_into_place(ItemPlan& plan, const TargetFolders& folders) {
+    if (plan.kind != TargetKind::File || !plan.copy_record) return;
+    auto& entries = plan.copy_record->entries;
+    auto live = folders.entry_info(plan.live);
+    if (entries.size() != 1 || !live || !same_file(entries.front().stamp, stamp_of(live.value()))) {
+        plan.copy_record.reset();
+        return;
+    }
+    entries.front().stamp.changed_ns = live.value().changed_ns;
+}
+
+void save_copy_records(const std::filesystem::path& data_folder, const std::vector<ItemPlan>& plans) {
+    FingerprintRecords records = load_fingerprint_records(data_folder);
+    const std::int64_t taken_ns = record_time_now();  // after every change the switch made to its copies
+    for (const ItemPlan& plan : plans) {
+        if (plan.set_version && plan.copy_record) {
+            FingerprintRecord record = *plan.copy_record;
+            record.taken_ns = taken_ns;
+            records.insert_or_assign(plan.live.native(), std::move(record));
+        } else {
+            records.erase(plan.live.native());
+        }
+    }
+    (void)save_fingerprint_records(data_folder, records);
+}
+
+}  // namespace quendrel

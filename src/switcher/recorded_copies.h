@@ -1,0 +1,25 @@
+#pragma once
+// The fingerprint records of the set versions a switch puts in place, kept beside the others
+// (fingerprint_records.h) so that the next edit check reads nothing of them that nobody changed since.
+// Each holds the copy's files as the switch left them, after the last change it made to them; the
+// time of the record is read once state.json records the switch, so a file changed within the clock's
+// granularity of it is read anyway.
+
+#include <filesystem>
+#include <vector>
+
+#include "switcher/switch_plan.h"
+#include "switcher/target_folders.h"
+
+namespace quendrel {
+
+// The plan's copy was just renamed into place, which sets a file's change time: the record of a
+// file target follows while the live entry is still the file the copy made, and is dropped otherwise.
+// Files inside a folder keep their times when the folder is renamed.
+void follow_copy_into_place(ItemPlan& plan, const TargetFolders& folders);
+
+// Keeps the records of the set versions the plans put in place, and drops those of targets that got
+// their originals back. A cache: a failure only costs reading next time.
+void save_copy_records(const std::filesystem::path& data_folder, const std::vector<ItemPlan>& plans);
+
+}  // namespace quendrel
