@@ -5,12 +5,12 @@
 
 namespace quendrel {
 
-Result<FreshSession> open_fresh_session() {
+Result<FreshSession> open_fresh_session(AppContext& context) {
     auto opened = SwitchSession::open(interactive_switch_lock_wait);
     if (!opened) return Result<FreshSession>::failure(opened.error());
     std::vector<std::string> recovered = opened.value().recovered();
     FreshSession fresh{std::move(opened.value()), std::move(recovered)};
-    AppStateBorrow app;
+    AppStateBorrow app(context.state);
     if (!app) return fresh;
     if (auto loaded = load_state()) {
         app->state = std::move(loaded.value().state);

@@ -49,7 +49,7 @@ std::string state_save_failure_text(IoError error) {
     return bilingual("Status konnte nicht gespeichert werden: ", "Could not save state: ") + system_error_text(error);
 }
 
-std::vector<std::string> save_and_refresh_everywhere(AppState& app) {
+std::vector<std::string> save_and_refresh_everywhere(AppContext& context, AppState& app) {
     std::vector<std::string> failures;
     if (const auto saved = save_config(app.config()); !saved) {
         failures.push_back(bilingual("Konfiguration konnte nicht gespeichert werden: ", "Could not save configuration: ") +
@@ -58,7 +58,7 @@ std::vector<std::string> save_and_refresh_everywhere(AppState& app) {
     const auto state_texts = save_state_under_lock(app);
     failures.insert(failures.end(), state_texts.begin(), state_texts.end());
     if (!app.hotkey_capture) app.hotkey_conflicts = register_hotkeys(app.hotkey_registration, app.programs);
-    refresh_all(app);
+    refresh_all(context, app);
     return failures;
 }
 

@@ -40,7 +40,7 @@ class CommandTest : public ::testing::Test, public ControllerFixture {
 protected:
     void SetUp() override {
         host = attach_window();
-        AppStateBorrow app;
+        AppStateBorrow app(context.state);
         app->selected_program = 1;
     }
 
@@ -51,19 +51,19 @@ protected:
     // config.json as the program keeps it, so that what an interrupted switch left is checked against
     // the programs it switched.
     void keep_config_on_disk() {
-        AppStateBorrow app;
+        AppStateBorrow app(context.state);
         EXPECT_TRUE(save_config(app->config()));
     }
 
     // Activates the set from the window, as the user does, and checks that it is live.
     void activate(Id set) {
         {
-            AppStateBorrow app;
+            AppStateBorrow app(context.state);
             app->selected_set = set;
         }
         emit window().activate_set();
         run_posted_work();
-        AppStateBorrow app;
+        AppStateBorrow app(context.state);
         ASSERT_EQ(app->state.active.count(1), set == 2 ? 0u : 1u);
     }
 
@@ -77,7 +77,7 @@ protected:
     Snapshot snapshot_all() {
         Snapshot taken{snapshot(folder.path()), {}, {}};
         std::erase_if(taken.files, [](const auto& entry) { return entry.first.starts_with("config"); });
-        AppStateBorrow app;
+        AppStateBorrow app(context.state);
         taken.programs = app->programs;
         taken.state = app->state;
         return taken;
@@ -86,14 +86,14 @@ protected:
     const std::vector<ScriptedMessageBoxes::Shown>& shown() const { return boxes.boxes.shown; }
 
     std::vector<Program> programs_now() {
-        AppStateBorrow app;
+        AppStateBorrow app(context.state);
         return app->programs;
     }
 
     // The fixture's program as `programs` has it, with `set` live again.
     void restore_live(const std::vector<Program>& programs, Id set) {
         {
-            AppStateBorrow app;
+            AppStateBorrow app(context.state);
             app->programs = programs;
             app->selected_program = 1;
         }
@@ -107,7 +107,7 @@ protected:
                                         const std::string& original, std::size_t step) {
         bool fell_back = false;
         {
-            AppStateBorrow app;
+            AppStateBorrow app(context.state);
             fell_back = app->state.active.empty();
         }
         EXPECT_EQ(read_text(folder / live), fell_back ? original : version) << "step " << step;

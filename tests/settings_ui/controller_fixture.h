@@ -68,22 +68,21 @@ public:
                                  config_set(4, "Day")})};
         app.hotkey_conflicts = register_hotkeys(app.hotkey_registration, app.programs);
         app.status = AppStatus::success("Ready");
-        install_app_state(std::move(app));
+        state_slot.install(std::move(app));
     }
 
     ~ControllerFixture() {
         run_posted_work();
-        install_app_state(AppState{});
         set_ui_post_receiver(nullptr);
         ::unsetenv("XDG_CONFIG_HOME");
         set_ui_language_english(true);
     }
 
     // A window with every callback connected, held by the application state like an open window.
-    static std::shared_ptr<SettingsWindowHost> attach_window() {
+    std::shared_ptr<SettingsWindowHost> attach_window() {
         auto window = std::make_shared<SettingsWindowHost>();
-        connect_callbacks(window);
-        AppStateBorrow app;
+        connect_callbacks(context, window);
+        AppStateBorrow app(context.state);
         app->settings_window = window;
         return window;
     }
@@ -95,8 +94,9 @@ public:
 
     TempFolder folder;
     QObject post_receiver;
+    AppStateSlot state_slot;
     WindowController window_controller;
-    InstalledSettingsWindow installed_window{window_controller};
+    AppContext context{state_slot, window_controller};
     FakeHotkeys* fake_hotkeys = nullptr;
     ScopedScriptedBoxes boxes;
 };

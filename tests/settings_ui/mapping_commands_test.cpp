@@ -22,7 +22,7 @@ protected:
         CommandTest::SetUp();
         write_text(folder / "other/a.conf", "other a");
         write_text(folder / "other/b.conf", "other b");
-        AppStateBorrow app;
+        AppStateBorrow app(context.state);
         app->selected_set = 3;
     }
     void reassign(int row, std::vector<fs::path> pick) {
@@ -31,7 +31,7 @@ protected:
         run_posted_work();
     }
     std::vector<Alternative> night_files() {
-        AppStateBorrow app;
+        AppStateBorrow app(context.state);
         return app->programs[0].sets[1].files;
     }
 };
@@ -56,7 +56,7 @@ TEST_F(MappingCommands, ReassigningATargetTheLiveSetKeptOriginalPutsTheNewVersio
     EXPECT_TRUE(shown().empty());
     EXPECT_EQ(read_text(folder / "live/b.conf"), "other b");
     EXPECT_EQ(night_files().size(), 2u);
-    AppStateBorrow app;
+    AppStateBorrow app(context.state);
     EXPECT_EQ(app->state.active.at(1), 3u);
     EXPECT_TRUE(app->state.applied.contains(11));
 }
@@ -82,7 +82,7 @@ TEST_F(MappingCommands, CancelTheDefaultSetAndRowsOutOfRangeChangeNothing) {
     boxes.boxes.answer_next(BoxAnswer::Cancel);
     reassign(0, {folder / "other/a.conf"});
     {
-        AppStateBorrow app;
+        AppStateBorrow app(context.state);
         app->selected_set = 2;
     }
     reassign(0, {folder / "other/a.conf"});

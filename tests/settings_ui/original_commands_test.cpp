@@ -27,7 +27,7 @@ protected:
         run_posted_work();
     }
     std::vector<Target> targets() {
-        AppStateBorrow app;
+        AppStateBorrow app(context.state);
         return app->programs[0].targets;
     }
 };
@@ -35,7 +35,7 @@ protected:
 TEST_F(OriginalCommands, AnAddedFileTakesTheNextIdAndIsStoredUnderItsKnownFolder) {
     activate(3);
     {
-        AppStateBorrow app;
+        AppStateBorrow app(context.state);
         app->next_id = 12;
     }
     const fs::path chosen = folder / "config/app/x.conf";
@@ -50,7 +50,7 @@ TEST_F(OriginalCommands, AnAddedFileTakesTheNextIdAndIsStoredUnderItsKnownFolder
     EXPECT_EQ(snapshot_all().files, before);  // no file is touched, though a set is live
     EXPECT_EQ(targets().back(), (Target{13, "%XDG_CONFIG_HOME%/app/x.conf", TargetKind::File}));
     EXPECT_NE(saved_config().find("%XDG_CONFIG_HOME%/app/x.conf"), std::string::npos);
-    AppStateBorrow app;
+    AppStateBorrow app(context.state);
     EXPECT_EQ(app->next_id, 13u);
     EXPECT_EQ(app->state.active.at(1), 3u);
 }
@@ -95,7 +95,7 @@ class AddCollisions : public OriginalCommands, public ::testing::WithParamInterf
 
 TEST_P(AddCollisions, APathThatMeetsAnythingManagedIsRefused) {
     {
-        AppStateBorrow app;
+        AppStateBorrow app(context.state);
         app->programs.push_back(Program{20, "Writer", {testing::file_target(21, folder / "w/w.conf")},
                                         {ConfigSet{22, "Default", std::nullopt, {}},
                                          ConfigSet{23, "Draft", std::nullopt, {{21, (folder / "drafts/w").string()}}}}});
@@ -141,7 +141,7 @@ TEST_F(OriginalCommands, RemovingAReplacedOriginalPutsItBackAndDropsItsVersions)
     EXPECT_EQ(read_text(folder / "live/a.conf"), "original a");
     EXPECT_EQ(read_text(folder / "night/a.conf"), "night a");
     EXPECT_EQ(window().status_text(), "Removed a.conf");
-    AppStateBorrow app;
+    AppStateBorrow app(context.state);
     ASSERT_EQ(app->programs[0].targets.size(), 1u);
     EXPECT_EQ(app->programs[0].targets[0].id, 11u);
     EXPECT_TRUE(app->programs[0].sets[1].files.empty());
@@ -151,7 +151,7 @@ TEST_F(OriginalCommands, RemovingAReplacedOriginalPutsItBackAndDropsItsVersions)
 
 TEST_F(OriginalCommands, TheRemoveQuestionShowsTheStoredForm) {
     {
-        AppStateBorrow app;
+        AppStateBorrow app(context.state);
         app->programs[0].targets[1].path = "%XDG_CONFIG_HOME%/b.conf";
     }
     remove_row(1);
@@ -197,7 +197,7 @@ TEST_F(OriginalCommands, AFailureAtAnyStepRemovesNothingOrCompletesTheRemoval) {
 class OpeningOriginals : public OriginalCommands {
 protected:
     bool status_ok() {
-        AppStateBorrow app;
+        AppStateBorrow app(context.state);
         return app->status.ok;
     }
 

@@ -28,7 +28,7 @@ protected:
     }
 
     void select_set(Id set) {
-        AppStateBorrow app;
+        AppStateBorrow app(context.state);
         app->selected_set = set;
     }
 
@@ -68,7 +68,7 @@ protected:
         const std::vector<Program> programs = programs_now();
         State state;
         {
-            AppStateBorrow app;
+            AppStateBorrow app(context.state);
             state = app->state;
         }
         const auto session = SwitchSession::open();
@@ -131,7 +131,7 @@ TEST_P(EveryCommand, ActsOnTheSetAnotherInstanceMadeLiveMeanwhile) {
     EXPECT_EQ(read_text(folder / "night/a.conf"), GetParam().night_a);
     const State now = state_on_disk();
     EXPECT_EQ(now.active.contains(1), GetParam().night_live);
-    AppStateBorrow app;
+    AppStateBorrow app(context.state);
     EXPECT_EQ(app->state, now);
 }
 
@@ -169,7 +169,7 @@ TEST_F(SwitchingCommands, AnInterruptedSwitchIsSettledAndReportedBeforeTheComman
     EXPECT_FALSE(fs::exists(folder / "config/Quendrel/switch-journal.json"));
     const State now = state_on_disk();
     EXPECT_EQ(read_text(folder / "live/a.conf"), now.active.contains(1) ? "night a" : "original a");
-    AppStateBorrow app;
+    AppStateBorrow app(context.state);
     EXPECT_EQ(app->state, now);
     EXPECT_EQ(app->programs[0].sets.size(), 2u);  // Day was deleted
 }

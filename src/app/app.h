@@ -1,0 +1,34 @@
+#pragma once
+// The tray application of one run: it owns the toolkit, the receiver of posted work and the
+// application state (with the tray icon, the hotkeys and the settings window it holds), and gives
+// its handlers one context. Members end in reverse order: the state, and every Qt object it holds,
+// is gone before the toolkit.
+
+#include <string>
+
+#include "app/app_context.h"
+#include "app/app_state.h"
+#include "app/qt_toolkit.h"
+#include "app/ui_post.h"
+
+namespace quendrel {
+
+class App {
+public:
+    // Needs a reachable display (platform/display.h). The tray reaches its settings window through
+    // `window`, which must outlive the App.
+    App(const std::string& program, SettingsWindowControl& window);
+    App(const App&) = delete;
+    App& operator=(const App&) = delete;
+
+    AppContext& context() { return context_; }
+    AppStateSlot& state() { return state_; }
+
+private:
+    QtToolkit toolkit_;
+    UiPostTarget posts_;
+    AppStateSlot state_;
+    AppContext context_;
+};
+
+}  // namespace quendrel

@@ -1,0 +1,15 @@
+#pragma once
+// What the tray application's handlers work with. The App builds it once for its run and hands it
+// to every handler, so that a handler's signature shows what it reaches.
+
+namespace quendrel {
+
+class AppStateSlot;
+class SettingsWindowControl;
+
+struct AppContext {
+    AppStateSlot& state;
+    SettingsWindowControl& window;
+};
+
+}  // namespace quendrel
