@@ -8,7 +8,7 @@
 
 #include "app/app_context.h"
 #include "app/app_state.h"
-#include "app/toolkit.h"
+#include "app/qt_toolkit.h"
 #include "app/ui_post.h"
 #include "platform/file_pickers.h"
 
@@ -26,7 +26,7 @@ public:
     AppStateSlot& state() { return state_; }
 
 private:
-    Toolkit toolkit_;
+    QtToolkit toolkit_;
     UiPost posts_;
     SystemFilePickers pickers_;
     AppStateSlot state_;

@@ -114,7 +114,7 @@ std::string event_loop_error_text(const std::string& reason) {
 
 // The App's toolkit, then everything built on it; the App tears them down in the reverse order, so
 // every Qt object of the run is gone before the QApplication.
-int run_tray_application(const std::string& argv0, const TrayInstance& instance, SettingsWindowControl& window) {
+int run_tray_with_window(const std::string& argv0, const TrayInstance& instance, SettingsWindowControl& window) {
     // Without a display there is no tray to live in and no box to say so: the text goes to stderr.
     if (const auto no_display = display_unreachable_reason()) {
         std::cerr << bilingual("Quendrel kann nicht im Infobereich starten: ", "Quendrel cannot start in the tray: ")

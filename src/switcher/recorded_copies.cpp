@@ -1,5 +1,7 @@
 #include "switcher/recorded_copies.h"
 
+#include <algorithm>
+
 #include "switcher/fingerprint_records.h"
 
 namespace quendrel {
@@ -28,6 +30,9 @@ void save_copy_records(const std::filesystem::path& data_folder, const std::vect
     FingerprintRecords records = load_fingerprint_records(data_folder);
     const std::int64_t taken_ns = record_time_now();  // after every change the switch made to its copies
     for (const ItemPlan& plan : plans) {
+        const auto copy = std::ranges::find(plan.steps, PlannedStep::Kind::Copy, &PlannedStep::kind);
+        if (plan.version_record && copy != plan.steps.end())
+            records.insert_or_assign(copy->from.native(), *plan.version_record);
         if (plan.set_version && plan.copy_record) {
             FingerprintRecord record = *plan.copy_record;
             record.taken_ns = taken_ns;

@@ -11,12 +11,14 @@
 
 #include "base/language_flag.h"
 #include "base/text_format.h"
+#include "model/data_dir.h"
 #include "paths/managed_folder.h"
 #include "paths/path_parts.h"
 #include "platform/ownership.h"
 #include "platform/source_reader.h"
 #include "switcher/file_tree.h"
 #include "switcher/fingerprint.h"
+#include "switcher/fingerprint_records.h"
 #include "switcher/lent_write.h"
 #include "switcher/live_checks.h"
 #include "switcher/recorded_copies.h"
@@ -162,6 +164,8 @@ struct Progress {
     std::vector<std::size_t> begun;
     WriteLoans loans;
     bool gives_files_away;  // asked once, not for every file
+    // What the data folder recorded of the sources; none in an elevated run, which trusts no record.
+    const FingerprintRecords* records;
 };
 
 Checked<InFolder> located(const TargetFolders& folders, const path& p) {
@@ -170,19 +174,29 @@ Checked<InFolder> located(const TargetFolders& folders, const path& p) {
     return where.value();
 }
 
-// A set version is fingerprinted while it is copied, and the fingerprint kept in its plan; the original
-// needs no fingerprint and comes back exactly as it was: a link as that link, with its owner, group and
-// mode.
+const FingerprintRecord* recorded_source(const Progress& progress, const path& source) {
+    if (progress.records == nullptr) return nullptr;
+    const auto found = progress.records->find(source.native());
+    return found == progress.records->end() ? nullptr : &found->second;
+}
+
+// A set version is fingerprinted while it is copied, and the fingerprint kept in its plan, with the
+// records of version and copy; what the version's record vouches for is copied unread. The original
+// needs no fingerprint and comes back exactly as it was: a link as that link, with its owner, group
+// and mode.
 Step copy_source(const PlannedStep& step, ItemPlan& plan, const InFolder& to, Progress& progress) {
     const bool folder = plan.kind == TargetKind::Folder;
     if (plan.set_version) {
         auto ownership = version_ownership(plan.live, progress.gives_files_away, progress.folders);
         if (!ownership) return fail(ownership.error());
+        const std::int64_t taken_ns = record_time_now();  // before the walk looks at any entry
         auto walk = progress.sources.get().walk(step.from);
         if (!walk) return fail(switch_error_for(step.from, walk.error()));
-        auto copied = copy_with_record(*walk.value(), to, folder, ownership.value());
+        auto copied = copy_with_record(*walk.value(), to, folder, ownership.value(),
+                                       recorded_source(progress, step.from), taken_ns);
         if (!copied) return fail(switch_error_for(step.to, copied.error()));
         plan.fingerprint = copied.value().fingerprint;
+        plan.version_record = std::move(copied.value().source);
         plan.copy_record = std::move(copied.value().copy);
         return {};
     }
@@ -399,7 +413,9 @@ Result<SwitchOutcome, SwitchError> carry_out(SwitchJournal planned, const std::v
     if (!loans) return Outcome::failure(loans.error());
     planned.lent = std::move(loans.value());
     if (auto written = write_journal(planned); !written) return Outcome::failure(written.error());
-    Progress progress{folders, sources, std::vector<std::size_t>(plans.size()), planned.lent, may_give_files_away()};
+    const FingerprintRecords records = sources.given() ? FingerprintRecords{} : load_fingerprint_records(data_dir());
+    Progress progress{folders,        sources,   std::vector<std::size_t>(plans.size()), planned.lent,
+                      may_give_files_away(), sources.given() ? nullptr : &records};
     const auto undo = [&](SwitchError error) { return Outcome::failure(roll_back_switch(std::move(error), plans, progress)); };
     if (auto lent = lend_write(progress.loans, folders); !lent) return undo(lent.error());
     if (auto applied = apply_plans(planned, items, before_placing, progress); !applied) return undo(applied.error());

@@ -201,6 +201,63 @@ TEST_F(Edits, TheCopiesASwitchMakesAreRecordedAndEveryLaterEditIsStillReported) 
     }
 }
 
+// A set's version that its record vouches for is copied unread, and what a switch places is still
+// what a full reading gives: whatever changed in the version between two switches, or while it was
+// being copied.
+TEST_F(Edits, AVersionIsCopiedUnreadWhereItsRecordVouchesAndReadWhereItChanged) {
+    const auto switch_to_work = [&](const char* after) {
+        activate(default_set);
+        activate(work_set);
+        EXPECT_EQ(snapshot(live_folder), snapshot(set_folder)) << after;
+        EXPECT_EQ(read_text(live_file), read_text(set_file)) << after;
+        EXPECT_EQ(state.applied.at(folder_id), content_hash(live_folder)) << after;
+        EXPECT_EQ(state.applied.at(file_id), content_hash(live_file)) << after;
+    };
+    write_text(set_folder / "b.txt", "work b");
+    wait_until_records_vouch({set_file, set_folder});
+    switch_to_work("the first switch");
+
+    // The record is believed: a forged one gives its own fingerprint, which no reading would.
+    const FingerprintRecords honest = load_fingerprint_records(switch_data_folder());
+    FingerprintRecords forged = honest;
+    forged.at(set_folder.native()).entries.at(0).after ^= 1;
+    ASSERT_TRUE(save_fingerprint_records(switch_data_folder(), forged));
+    activate(default_set);
+    activate(work_set);
+    EXPECT_NE(state.applied.at(folder_id), content_hash(live_folder));
+    ASSERT_TRUE(save_fingerprint_records(switch_data_folder(), honest));
+
+    const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+        {"same-size content touched back to its old time",
+         [&] {
+             const auto old = fs::last_write_time(set_folder / "a.txt");
+             write_text(set_folder / "a.txt", "WORK A");
+             fs::last_write_time(set_folder / "a.txt", old);
+         }},
+        {"a file replaced by another of the same size",
+         [&] {
+             fs::remove(set_file);
+             write_text(set_file, "WORK");
+         }},
+        {"a file added", [&] { write_text(set_folder / "c.txt", "work c"); }},
+        {"a file removed", [&] { fs::remove(set_folder / "b.txt"); }},
+    };
+    for (const auto& [name, change] : changes) {
+        wait_until_records_vouch({set_file, set_folder});
+        switch_to_work(name);  // records what the next switch copies, and vouches for it
+        change();
+        switch_to_work(name);
+    }
+
+    // Changed while the kernel copies it: the copy is made again, reading.
+    wait_until_records_vouch({set_file, set_folder});
+    switch_to_work("a last switch");
+    ScopedFaultyFileOps ops;
+    ops->before_matching(FileOp::FileInfo, set_folder / "a.txt", [&] { write_text(set_folder / "a.txt", "w0rk a"); });
+    switch_to_work("a change while copying");
+    EXPECT_EQ(read_text(live_folder / "a.txt"), "w0rk a");
+}
+
 // The records are a cache: whatever their file holds when it is not whole, the check reads everything.
 // A whole record is believed for a file it vouches for, which shows that the check takes it.
 TEST_F(Edits, TheCheckReadsEverythingWhenItsRecordsAreUnusable) {

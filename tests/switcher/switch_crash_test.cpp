@@ -121,7 +121,7 @@ std::vector<std::size_t> telling_cuts(const std::vector<FileOpCall>& calls) {
         switch (op) {
         case FileOp::EntryInfo: case FileOp::ResolvedInfo: case FileOp::ResolveLinks: case FileOp::ListFolder:
         case FileOp::ReadFile: case FileOp::ReadBlocks: case FileOp::ReadLink: case FileOp::OpenFolder:
-        case FileOp::SameBytes:
+        case FileOp::SameBytes: case FileOp::FileInfo:
             return true;
         default:
             return false;
