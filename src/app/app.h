@@ -1,8 +1,8 @@
 #pragma once
-// The tray application of one run: it owns the toolkit, the receiver of posted work and the
-// application state (with the tray icon, the hotkeys and the settings window it holds), and gives
-// its handlers one context. Members end in reverse order: the state, and every Qt object it holds,
-// is gone before the toolkit.
+// The tray application of one run: it owns the toolkit, the receiver of posted work, the file
+// choosers and the application state (with the tray icon, the hotkeys and the settings window it
+// holds), and gives its handlers one context. Members end in reverse order: the state, and every Qt
+// object it holds, is gone before the rest, and all of them before the toolkit.
 
 #include <string>
 
@@ -10,6 +10,7 @@
 #include "app/app_state.h"
 #include "app/qt_toolkit.h"
 #include "app/ui_post.h"
+#include "platform/file_pickers.h"
 
 namespace quendrel {
 
@@ -26,7 +27,8 @@ public:
 
 private:
     QtToolkit toolkit_;
-    UiPostTarget posts_;
+    UiPost posts_;
+    SystemFilePickers pickers_;
     AppStateSlot state_;
     AppContext context_;
 };

@@ -5,11 +5,15 @@
 namespace quendrel {
 
 class AppStateSlot;
+class FilePickers;
 class SettingsWindowControl;
+class UiPost;
 
 struct AppContext {
     AppStateSlot& state;
     SettingsWindowControl& window;
+    UiPost& posts;
+    FilePickers& pickers;
 };
 
 }  // namespace quendrel

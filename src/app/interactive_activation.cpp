@@ -43,7 +43,7 @@ std::string set_name(const Program& program, Id set) {
 void show_elevated_outcome(AppContext& context, Id program_id, Id set_id, const ElevatedOutcome& outcome) {
     AppStateBorrow app(context.state);
     if (!app) {
-        post_to_ui_later(busy_retry_ms, [&context, program_id, set_id, outcome] {
+        context.posts.post_later(busy_retry_ms, [&context, program_id, set_id, outcome] {
             show_elevated_outcome(context, program_id, set_id, outcome);
         });
         return;

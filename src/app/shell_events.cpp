@@ -24,7 +24,7 @@ void open_help(AppContext& context) {
 void reload_state(AppContext& context) {
     AppStateBorrow app(context.state);
     if (!app) {
-        post_to_ui_later(busy_retry_ms, [&context] { reload_state(context); });
+        context.posts.post_later(busy_retry_ms, [&context] { reload_state(context); });
         return;
     }
     // An unreadable state.json leaves the state as it was; the refresh still runs.
@@ -37,7 +37,7 @@ void reload_state(AppContext& context) {
 }  // namespace
 
 void on_menu_event(AppContext& context, const std::string& id) {
-    post_to_ui([&context, id] { on_menu_item(context, id); });
+    context.posts.post([&context, id] { on_menu_item(context, id); });
 }
 
 void on_menu_item(AppContext& context, const std::string& id) {
@@ -49,19 +49,19 @@ void on_menu_item(AppContext& context, const std::string& id) {
     } else if (id == menu_id_help) {
         open_help(context);
     } else if (id == menu_id_quit) {
-        quit_event_loop();
+        context.posts.quit_event_loop();
     } else if (const auto ref = parse_activate_item_id(id)) {
         activate_set_interactive(context, ref->program, ref->set, BoxParent());
     }
 }
 
 void on_tray_icon_event(AppContext& context, TrayIconEvent event) {
-    if (event == TrayIconEvent::OpenGesture) post_to_ui([&context] { context.window.show(context); });
+    if (event == TrayIconEvent::OpenGesture) context.posts.post([&context] { context.window.show(context); });
 }
 
 void on_hotkey_event(AppContext& context, std::uint32_t id, HotkeyState state) {
     if (state == HotkeyState::Released) return;
-    post_to_ui([&context, id] { on_hotkey_pressed(context, id); });
+    context.posts.post([&context, id] { on_hotkey_pressed(context, id); });
 }
 
 void on_hotkey_pressed(AppContext& context, std::uint32_t id) {

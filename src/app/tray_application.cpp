@@ -52,7 +52,7 @@ HotkeyRegistration start_hotkeys(AppContext& context) {
 std::unique_ptr<InstanceEventListener> listen_for_instance_events(AppContext& context,
                                                                   const std::filesystem::path& runtime_folder) {
     auto started = InstanceEventListener::start(runtime_folder, [&context](InstanceEvent event) {
-        post_to_ui([&context, event] { on_instance_event(context, event); });
+        context.posts.post([&context, event] { on_instance_event(context, event); });
     });
     if (!started) {
         std::cerr << started.error() << std::endl;

@@ -99,7 +99,7 @@ void start_hotkey_capture(AppContext& context) {
     app->hotkey_capture = *target;
     hooks->end_capture();
     hooks->start_capture(
-        [&context](CapturedKey key) { post_to_ui([&context, key] { on_captured_key(context, key); }); });
+        [&context](CapturedKey key) { context.posts.post([&context, key] { on_captured_key(context, key); }); });
     refresh_window(*app);
 }
 

@@ -91,7 +91,7 @@ void reassign_set_version(AppContext& context, int row, const BoxParent& parent)
     const bool folder = target->kind == TargetKind::Folder;
     const std::filesystem::path start = parent_of(expand_path(target->path));
     app.release();
-    const auto chosen = pick_one(parent, folder ? PickKind::Folder : PickKind::File,
+    const auto chosen = pick_one(context.pickers, parent, folder ? PickKind::Folder : PickKind::File,
                                  folder ? bilingual("Ordner für dieses Set neu wählen", "Choose replacement folder")
                                         : bilingual("Datei für dieses Set neu wählen", "Choose replacement file"),
                                  start);

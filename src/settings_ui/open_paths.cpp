@@ -13,7 +13,7 @@ void open_or_reveal(AppContext& context, const std::filesystem::path& path, bool
     const bool missing = !path_exists(path);
     const std::string text = not_opened_text(path.native(), reveal, missing);
     NotOpened report = [&context, text] { show_late_error(context, text); };
-    if (missing) return post_to_ui(std::move(report));
+    if (missing) return context.posts.post(std::move(report));
     show_in_file_manager(path, reveal, std::move(report));
 }
 

@@ -82,13 +82,13 @@ Outcome add_original(AppContext& context, AppState& app, const SwitchSession& se
 }
 
 void add_original_file(AppContext& context, const BoxParent& parent) {
-    const auto chosen = pick_files(parent, bilingual("Originaldatei wählen", "Choose original file"));
+    const auto chosen = pick_files(context.pickers, parent, bilingual("Originaldatei wählen", "Choose original file"));
     for (const auto& path : chosen) add_chosen(context, path, TargetKind::File, parent);
 }
 
 void add_original_folder(AppContext& context, const BoxParent& parent) {
-    const auto chosen =
-        pick_one(parent, PickKind::Folder, bilingual("Originalordner wählen", "Choose original folder"));
+    const auto chosen = pick_one(context.pickers, parent, PickKind::Folder,
+                                 bilingual("Originalordner wählen", "Choose original folder"));
     if (chosen) add_chosen(context, *chosen, TargetKind::Folder, parent);
 }
 

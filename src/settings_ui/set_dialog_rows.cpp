@@ -67,7 +67,7 @@ void choose_row_file(AppContext& context, int row, const BoxParent& parent) {
     const bool folder = found->target.kind == TargetKind::Folder;
     const std::filesystem::path start = parent_of(expand_path(found->target.path));
     app.release();
-    const auto chosen = pick_one(parent, folder ? PickKind::Folder : PickKind::File,
+    const auto chosen = pick_one(context.pickers, parent, folder ? PickKind::Folder : PickKind::File,
                                  folder ? bilingual("Ordner für dieses Set wählen", "Choose folder for this set")
                                         : bilingual("Datei für dieses Set wählen", "Choose file for this set"),
                                  start);

@@ -26,7 +26,7 @@ void refresh_window_posted(AppContext& context) {
 }
 
 void post_window_refresh(AppContext& context) {
-    post_to_ui([&context] { refresh_window_posted(context); });
+    context.posts.post([&context] { refresh_window_posted(context); });
 }
 
 // After a close: ends a recording, closes the dialogs and destroys the window. A window shown again
@@ -36,7 +36,7 @@ void release_closed_window(AppContext& context, const std::weak_ptr<SettingsWind
     if (!host) return;
     AppStateBorrow app(context.state);
     if (!app) {
-        post_to_ui_later(busy_retry_ms, [&context, closed] { release_closed_window(context, closed); });
+        context.posts.post_later(busy_retry_ms, [&context, closed] { release_closed_window(context, closed); });
         return;
     }
     if (app->settings_window != host || host->handle()->isVisible()) return;
@@ -47,7 +47,7 @@ void release_closed_window(AppContext& context, const std::weak_ptr<SettingsWind
     app->set_dialog_draft.clear();
     app->about_open = false;
     // The window's objects that Qt deletes later are gone by the time this runs.
-    post_to_ui_later(memory_return_delay_ms, return_free_memory);
+    context.posts.post_later(memory_return_delay_ms, return_free_memory);
 }
 
 void select_defaults(AppState& app) {
@@ -71,7 +71,7 @@ std::shared_ptr<SettingsWindowHost> build_window(AppContext& context) {
     connect_callbacks(context, host);
     const std::weak_ptr<SettingsWindowHost> weak = host;
     WindowHooks::of(*host->handle()).set_close_callback([&context, weak] {
-        post_to_ui([&context, weak] { release_closed_window(context, weak); });
+        context.posts.post([&context, weak] { release_closed_window(context, weak); });
     });
     AppStateBorrow app(context.state);
     if (!app) return nullptr;

@@ -14,11 +14,13 @@
 #include "app/game_program.h"
 #include "app/settings_window.h"
 #include "app/shell_events.h"
+#include "app/ui_post.h"
 #include "base/language_flag.h"
 #include "model/config_file.h"
 #include "model/data_dir.h"
 #include "platform/fake/faulty_file_ops.h"
 #include "platform/process.h"
+#include "platform/scripted_file_pickers.h"
 #include "platform/scripted_message_boxes.h"
 #include "support/case_name.h"
 #include "support/temp_folder.h"
@@ -84,7 +86,9 @@ protected:
     TempFolder files;
     AppStateSlot slot;
     NoSettingsWindow window;
-    AppContext context{slot, window};
+    UiPost posts;
+    ScriptedFilePickers pickers;
+    AppContext context{slot, window, posts, pickers};
 };
 
 TEST_F(InteractiveActivation, SwitchesSavesAndNamesTheSet) {

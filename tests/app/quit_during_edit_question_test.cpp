@@ -70,7 +70,7 @@ TEST(QuitDuringTheEditQuestion, ClosesTheBoxAsCancelUndoesTheStagingAndEndsTheLo
     const auto tree_before = testing::snapshot(files.path());
     const std::string state_before = read_text(data.path() / "state.json");
 
-    post_to_ui([&context] { activate_set_interactive(context, game, default_set, BoxParent()); });
+    context.posts.post([&context] { activate_set_interactive(context, game, default_set, BoxParent()); });
     const auto journal = data.path() / "switch-journal.json";
     bool staged_when_asked = false;
     QTimer::singleShot(0, [&] { quit_once_the_question_shows(context, journal, staged_when_asked); });

@@ -11,6 +11,7 @@
 #include "app/settings_window.h"
 #include "app/shell_events.h"
 #include "app/ui_post.h"
+#include "platform/scripted_file_pickers.h"
 #include "base/language_flag.h"
 #include "model/data_dir.h"
 #include "support/temp_folder.h"
@@ -33,8 +34,7 @@ TEST(ReloadRequest, WaitsWhileTheStateIsBusyAndThenTakesTheNewState) {
     char name[] = "test";
     char* argv[] = {name, nullptr};
     QCoreApplication application(argc, argv);
-    QObject receiver;
-    set_ui_post_receiver(&receiver);
+    UiPost posts;
 
     AppState app;
     Program game;
@@ -45,7 +45,8 @@ TEST(ReloadRequest, WaitsWhileTheStateIsBusyAndThenTakesTheNewState) {
     app.status = AppStatus::failure("Switch failed");
     AppStateSlot slot;
     NoSettingsWindow window;
-    AppContext context{slot, window};
+    ScriptedFilePickers pickers;
+    AppContext context{slot, window, posts, pickers};
     slot.install(std::move(app));
     // What a command-line run leaves behind.
     testing::write_text(data / "state.json", "{\n  \"active\": {\n    \"1\": 3\n  },\n  \"applied\": {}\n}");
@@ -63,7 +64,6 @@ TEST(ReloadRequest, WaitsWhileTheStateIsBusyAndThenTakesTheNewState) {
     AppStateBorrow taken(slot);
     EXPECT_EQ(taken->state.active, (std::map<Id, Id>{{1, 3}}));
     EXPECT_EQ(taken->status, AppStatus::success("\u201c" "Fast\u201d activated for Game"));
-    set_ui_post_receiver(nullptr);
 }
 
 }  // namespace

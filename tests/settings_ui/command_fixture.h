@@ -12,7 +12,6 @@
 #include "app/app_state.h"
 #include "model/config_file.h"
 #include "platform/fake/faulty_file_ops.h"
-#include "platform/scripted_file_pickers.h"
 #include "settings_ui/controller_fixture.h"
 #include "switcher/tree_snapshot.h"
 #include "win/settings_window_host.h"
@@ -147,7 +146,6 @@ protected:
     }
 
     std::shared_ptr<SettingsWindowHost> host;
-    ScopedScriptedPickers pickers;
 };
 
 }  // namespace quendrel::testing

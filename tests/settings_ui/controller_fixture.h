@@ -11,6 +11,7 @@
 #include "app/app_state.h"
 #include "app/ui_post.h"
 #include "base/language_flag.h"
+#include "platform/scripted_file_pickers.h"
 #include "platform/scripted_message_boxes.h"
 #include "settings_ui/callback_wiring.h"
 #include "settings_ui/model_fixtures.h"
@@ -54,7 +55,6 @@ public:
         write_text(folder / "live/a.conf", "original a");
         write_text(folder / "live/b.conf", "original b");
         write_text(folder / "night/a.conf", "night a");
-        set_ui_post_receiver(&post_receiver);
 
         AppState app;
         auto hotkeys = std::make_unique<FakeHotkeys>();
@@ -73,7 +73,6 @@ public:
 
     ~ControllerFixture() {
         run_posted_work();
-        set_ui_post_receiver(nullptr);
         ::unsetenv("XDG_CONFIG_HOME");
         set_ui_language_english(true);
     }
@@ -93,10 +92,11 @@ public:
     }
 
     TempFolder folder;
-    QObject post_receiver;
+    UiPost posts;
+    ScriptedFilePickers pickers;
     AppStateSlot state_slot;
     WindowController window_controller;
-    AppContext context{state_slot, window_controller};
+    AppContext context{state_slot, window_controller, posts, pickers};
     FakeHotkeys* fake_hotkeys = nullptr;
     ScopedScriptedBoxes boxes;
 };

@@ -26,7 +26,7 @@ protected:
         app->selected_set = 3;
     }
     void reassign(int row, std::vector<fs::path> pick) {
-        pickers.pickers.pick_next(std::move(pick));
+        pickers.pick_next(std::move(pick));
         emit window().reassign_set_version(row);
         run_posted_work();
     }
@@ -39,9 +39,9 @@ protected:
 TEST_F(MappingCommands, ReassigningInASetThatIsNotLiveOnlyChangesTheModel) {
     const auto files = snapshot_all().files;
     reassign(0, {folder / "other/a.conf"});
-    ASSERT_EQ(pickers.pickers.shown.size(), 1u);
-    EXPECT_EQ(pickers.pickers.shown[0].title, "Choose replacement file");
-    EXPECT_EQ(pickers.pickers.shown[0].start_folder, folder / "live");
+    ASSERT_EQ(pickers.shown.size(), 1u);
+    EXPECT_EQ(pickers.shown[0].title, "Choose replacement file");
+    EXPECT_EQ(pickers.shown[0].start_folder, folder / "live");
     EXPECT_TRUE(shown().empty());
     EXPECT_EQ(snapshot_all().files, files);
     EXPECT_EQ(night_files(), (std::vector<Alternative>{{10, (folder / "other/a.conf").string()}}));
@@ -87,7 +87,7 @@ TEST_F(MappingCommands, CancelTheDefaultSetAndRowsOutOfRangeChangeNothing) {
     }
     reassign(0, {folder / "other/a.conf"});
     EXPECT_EQ(snapshot_all(), before);
-    EXPECT_EQ(pickers.pickers.shown.size(), 2u);
+    EXPECT_EQ(pickers.shown.size(), 2u);
 }
 
 TEST_F(MappingCommands, AChoiceThatCannotServeAsAVersionIsRefused) {

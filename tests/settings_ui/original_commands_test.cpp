@@ -18,7 +18,7 @@ namespace fs = std::filesystem;
 class OriginalCommands : public CommandTest {
 protected:
     void add_files(std::vector<fs::path> paths) {
-        pickers.pickers.pick_next(std::move(paths));
+        pickers.pick_next(std::move(paths));
         emit window().add_original_file();
         run_posted_work();
     }
@@ -42,9 +42,9 @@ TEST_F(OriginalCommands, AnAddedFileTakesTheNextIdAndIsStoredUnderItsKnownFolder
     write_text(chosen, "x");
     const auto before = snapshot_all().files;
     add_files({chosen});
-    ASSERT_EQ(pickers.pickers.shown.size(), 1u);
-    EXPECT_EQ(pickers.pickers.shown[0].kind, PickKind::Files);
-    EXPECT_EQ(pickers.pickers.shown[0].title, "Choose original file");
+    ASSERT_EQ(pickers.shown.size(), 1u);
+    EXPECT_EQ(pickers.shown[0].kind, PickKind::Files);
+    EXPECT_EQ(pickers.shown[0].title, "Choose original file");
     EXPECT_TRUE(shown().empty());
     EXPECT_EQ(window().status_text(), "Added x.conf");
     EXPECT_EQ(snapshot_all().files, before);  // no file is touched, though a set is live
@@ -58,11 +58,11 @@ TEST_F(OriginalCommands, AnAddedFileTakesTheNextIdAndIsStoredUnderItsKnownFolder
 TEST_F(OriginalCommands, AFolderIsAddedAsAFolder) {
     const fs::path chosen = folder / "profile";
     fs::create_directories(chosen);
-    pickers.pickers.pick_next({chosen});
+    pickers.pick_next({chosen});
     emit window().add_original_folder();
     run_posted_work();
-    EXPECT_EQ(pickers.pickers.shown.at(0).kind, PickKind::Folder);
-    EXPECT_EQ(pickers.pickers.shown.at(0).title, "Choose original folder");
+    EXPECT_EQ(pickers.shown.at(0).kind, PickKind::Folder);
+    EXPECT_EQ(pickers.shown.at(0).title, "Choose original folder");
     EXPECT_EQ(targets().back().kind, TargetKind::Folder);
     EXPECT_EQ(window().status_text(), "Added profile");
 }
@@ -81,7 +81,7 @@ TEST_F(OriginalCommands, ACancelledChooserAddsNothing) {
     emit window().add_original_file();
     emit window().add_original_folder();
     run_posted_work();
-    EXPECT_EQ(pickers.pickers.shown.size(), 2u);
+    EXPECT_EQ(pickers.shown.size(), 2u);
     EXPECT_EQ(targets().size(), 2u);
     EXPECT_TRUE(shown().empty());
 }

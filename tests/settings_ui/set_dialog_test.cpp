@@ -33,7 +33,7 @@ protected:
         run_posted_work();
     }
     void choose(int row, const fs::path& path) {
-        pickers.pickers.pick_next({path});
+        pickers.pick_next({path});
         emit window().choose_row_file(row);
         run_posted_work();
     }
@@ -56,9 +56,9 @@ TEST_F(SetDialog, ANewSetIsAppendedWithItsVersionsInTargetOrder) {
     run_posted_work();
     choose(1, folder / "night/b.conf");
     choose(0, folder / "day/a.conf");
-    ASSERT_EQ(pickers.pickers.shown.size(), 2u);
-    EXPECT_EQ(pickers.pickers.shown[0].title, "Choose file for this set");
-    EXPECT_EQ(pickers.pickers.shown[0].start_folder, folder / "live");
+    ASSERT_EQ(pickers.shown.size(), 2u);
+    EXPECT_EQ(pickers.shown[0].title, "Choose file for this set");
+    EXPECT_EQ(pickers.shown[0].start_folder, folder / "live");
     const auto files = snapshot_all().files;
     save("  Evening ");
     EXPECT_TRUE(shown().empty());
@@ -110,11 +110,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(SetDialog, TheDefaultSetKeepsItsFilesAndOffersNoRowActions) {
     edit(2);
-    pickers.pickers.pick_next({folder / "day/a.conf"});
+    pickers.pick_next({folder / "day/a.conf"});
     emit window().choose_row_file(0);
     emit window().copy_original_for_row(0);
     run_posted_work();
-    EXPECT_TRUE(pickers.pickers.shown.empty());
+    EXPECT_TRUE(pickers.shown.empty());
     EXPECT_FALSE(fs::exists(folder / "live/a (Copy).conf"));
     save("Original");
     EXPECT_EQ(sets()[0], (ConfigSet{2, "Original", std::nullopt, {}}));

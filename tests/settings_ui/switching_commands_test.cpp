@@ -38,7 +38,7 @@ protected:
         if (command != Command::SaveLiveSetDialog) return;
         emit window().edit_set();
         run_posted_work();
-        pickers.pickers.pick_next({folder / "other/a.conf"});
+        pickers.pick_next({folder / "other/a.conf"});
         emit window().choose_row_file(0);
         run_posted_work();
     }
@@ -51,12 +51,12 @@ protected:
             case Command::DeleteLiveSet: emit window().set_menu_action(1); break;
             case Command::RemoveOriginal: emit window().remove_original_file(0); break;
             case Command::ReassignOnLiveSet:
-                pickers.pickers.pick_next({folder / "other/a.conf"});
+                pickers.pick_next({folder / "other/a.conf"});
                 emit window().reassign_set_version(0);
                 break;
             case Command::SaveLiveSetDialog: emit window().save_set_dialog("Night"); break;
             case Command::AddOriginal:
-                pickers.pickers.pick_next({folder / "new/c.conf"});
+                pickers.pick_next({folder / "new/c.conf"});
                 emit window().add_original_file();
                 break;
         }
