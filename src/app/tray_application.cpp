@@ -14,7 +14,7 @@
 #include "app/legacy_names.h"
 #include "app/settings_window.h"
 #include "app/shell_events.h"
-#include "app/toolkit.h"
+#include "app/qt_toolkit.h"
 #include "app/ui_post.h"
 #include "model/config_file.h"
 #include "model/data_dir.h"
@@ -110,14 +110,14 @@ std::string event_loop_error_text(const std::string& reason) {
 
 // The toolkit, then everything built on it; leaving this function tears them down in the reverse
 // order, so every Qt object of the run is gone before the QApplication.
-int run_tray_application(const std::string& argv0, const TrayInstance& instance, SettingsWindowControl& window) {
+int run_tray_with_window(const std::string& argv0, const TrayInstance& instance, SettingsWindowControl& window) {
     // Without a display there is no tray to live in and no box to say so: the text goes to stderr.
     if (const auto no_display = display_unreachable_reason()) {
         std::cerr << bilingual("Quendrel kann nicht im Infobereich starten: ", "Quendrel cannot start in the tray: ")
                   << *no_display << std::endl;
         return tray_start_failed;
     }
-    Toolkit toolkit(argv0, termination_notice());
+    QtToolkit toolkit(argv0, termination_notice());
     UiPostTarget posts;
     if (instance.error) return fail_with_box(*instance.error);
 

@@ -20,11 +20,10 @@ bool termination_request_held();
 
 // A descriptor that becomes readable when a deferral holds a request back, for an event loop to
 // watch: a box open in the middle of a switch is closed then, so that the switch can end. -1 when
-// none could be made. The program users run holds this code twice (once in its display library):
-// the copy that switches hands its descriptor to the one that shows the boxes.
+// none could be made.
 int termination_notice();
 
-// Empties a notice (of this copy or another), so that it becomes readable again at the next request.
+// Empties the notice, so that it becomes readable again at the next request.
 void take_termination_notice(int notice);
 
 }  // namespace quendrel

@@ -1,4 +1,4 @@
-// The program users run takes its toolkit and its tray application from its display library.
+// The toolkit and the tray application come from the display library, loaded for them.
 
 #include <iostream>
 
