@@ -99,11 +99,11 @@ Result<SwitchOutcome, SwitchError> switch_and_record(const SwitchSession& sessio
     TerminationDeferral until_recorded;
     const auto candidates = with_live_candidates(items, programs, change.program, state);
     // The copies' records only after state.json, which they serve; an elevated run leaves the cache alone.
-    const auto record = [&state, &session](const SwitchJournal& placed, SwitchOutcome& outcome) {
+    const auto record = [&state, &session, &programs](const SwitchJournal& placed, SwitchOutcome& outcome) {
         record_switch(state, placed);
         const auto saved = save_state(state);
         if (!saved) outcome.state_save_error = saved.error();
-        if (saved && session.sources() == nullptr) save_copy_records(data_dir(), placed.items);
+        if (saved && session.sources() == nullptr) save_copy_records(data_dir(), placed.items, programs);
         return saved.ok();
     };
     return switch_files(candidates, other_targets(programs, change.program), change, record, before_placing,
