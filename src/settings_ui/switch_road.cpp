@@ -37,20 +37,18 @@ CommandReport change_report(Id program, Id default_set, const ChangeOutcome& out
     return {ErrorText{outcome.error().message}, std::nullopt};
 }
 
-bool is_live_set(Id program_id, Id set) {
-    AppStateBorrow app;
+bool is_live_set(AppContext& context, Id program_id, Id set) {
+    AppStateBorrow app(context.state);
     if (!app) return false;
     const auto program = std::ranges::find(app->programs, program_id, &Program::id);
     return program != app->programs.end() && active_set_of(app->state, *program) == set;
 }
 
-void run_switching_command(const BoxParent& parent, const SwitchingCommand& command) {
+void run_switching_command(AppContext& context, const BoxParent& parent, const SwitchingCommand& command) {
     std::vector<std::string> settled;
     CommandReport report;
     {
-        const CoreContext* core = core_of_the_record();
-        if (!core) return;
-        auto fresh = open_fresh_session(*core);
+        auto fresh = open_fresh_session(context);
         if (!fresh) {
             show_error(parent, fresh.error());
             return;
@@ -60,7 +58,7 @@ void run_switching_command(const BoxParent& parent, const SwitchingCommand& comm
     }
     show_warnings(parent, settled);
     if (report.elevated) {
-        offer_elevated_retry(report.elevated->program, report.elevated->set, report.elevated->error, parent);
+        offer_elevated_retry(context, report.elevated->program, report.elevated->set, report.elevated->error, parent);
     } else {
         show_result(parent, report.shown);
     }

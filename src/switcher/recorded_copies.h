@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "model/records.h"
 #include "switcher/switch_plan.h"
 #include "switcher/target_folders.h"
 
@@ -19,8 +20,10 @@ namespace quendrel {
 void follow_copy_into_place(ItemPlan& plan, const TargetFolders& folders);
 
 // Keeps the records of the set versions the plans put in place, of their copies by the targets' paths
-// and of the versions themselves by theirs, and drops those of targets that got their originals back.
-// A cache: a failure only costs reading next time.
-void save_copy_records(const std::filesystem::path& data_folder, const std::vector<ItemPlan>& plans);
+// and of the versions themselves by theirs, and drops those of targets that got their originals back
+// and of every path that none of `programs` switches any more. A cache: a failure only costs reading
+// next time.
+void save_copy_records(const std::filesystem::path& data_folder, const std::vector<ItemPlan>& plans,
+                       const std::vector<Program>& programs);
 
 }  // namespace quendrel

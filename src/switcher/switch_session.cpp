@@ -94,11 +94,11 @@ Result<SwitchOutcome, SwitchError> switch_and_record(const SwitchSession& sessio
     TerminationDeferral until_recorded;
     const auto candidates = with_live_candidates(items, programs, change.program, state);
     // The copies' records only after state.json, which they serve; an elevated run leaves the cache alone.
-    const auto record = [&state, &session, &data_folder](const SwitchJournal& placed, SwitchOutcome& outcome) {
+    const auto record = [&state, &session, &programs, &data_folder](const SwitchJournal& placed, SwitchOutcome& outcome) {
         record_switch(state, placed);
         const auto saved = save_state(data_folder, state);
         if (!saved) outcome.state_save_error = saved.error();
-        if (saved && session.sources() == nullptr) save_copy_records(data_folder, placed.items);
+        if (saved && session.sources() == nullptr) save_copy_records(data_folder, placed.items, programs);
         return saved.ok();
     };
     return switch_files(data_folder, candidates, other_targets(programs, change.program), change, record, before_placing,

@@ -18,8 +18,10 @@
 
 namespace quendrel::testing {
 
-// Polls `condition` until it holds or the time is up; answers whether it held.
-bool wait_until(const std::function<bool()>& condition, std::chrono::milliseconds limit = std::chrono::seconds(20));
+// Polls `condition` until it holds or the time is up; answers whether it held. The limit only ends the
+// wait for a program that is stuck: the sanitizer build on a busy machine takes well over 20 seconds
+// to bring up its display library and show a first box.
+bool wait_until(const std::function<bool()>& condition, std::chrono::milliseconds limit = std::chrono::seconds(60));
 
 struct Finished {
     int exit_code = -1;

@@ -258,6 +258,24 @@ TEST_F(Edits, AVersionIsCopiedUnreadWhereItsRecordVouchesAndReadWhereItChanged) 
     EXPECT_EQ(read_text(live_folder / "a.txt"), "w0rk a");
 }
 
+// The cache keeps records only of what is switched: a path no program switches any more loses its
+// record, a target whose original is back loses its copy's, and a set's version keeps its own.
+TEST_F(Edits, ASwitchKeepsRecordsOnlyOfWhatIsSwitched) {
+    activate(work_set);
+    FingerprintRecords records = load_fingerprint_records(switch_data_folder());
+    const fs::path gone = dir / "game" / "no longer a target.ini";
+    records.insert_or_assign(gone.native(), records.at(live_file.native()));
+    ASSERT_TRUE(save_fingerprint_records(switch_data_folder(), records));
+
+    activate(default_set);
+    const FingerprintRecords kept = load_fingerprint_records(switch_data_folder());
+    EXPECT_FALSE(kept.contains(gone.native()));
+    EXPECT_FALSE(kept.contains(live_file.native()));
+    EXPECT_FALSE(kept.contains(live_folder.native()));
+    EXPECT_TRUE(kept.contains(set_file.native()));
+    EXPECT_TRUE(kept.contains(set_folder.native()));
+}
+
 // The records are a cache: whatever their file holds when it is not whole, the check reads everything.
 // A whole record is believed for a file it vouches for, which shows that the check takes it.
 TEST_F(Edits, TheCheckReadsEverythingWhenItsRecordsAreUnusable) {
