@@ -34,13 +34,13 @@ public:
 
     MessageBoxes& message_boxes() const override { return qt_message_boxes(); }
 
-    int run_tray(const std::string& argv0, const std::filesystem::path& runtime_folder,
+    int run_tray(const CoreContext& core, const std::string& argv0, const std::filesystem::path& runtime_folder,
                  const std::optional<std::string>& instance_error) const override {
 #ifdef QUENDREL_TEST_HOOKS
         const TestHooks hooks;
 #endif
         WindowController window;
-        return run_tray_with_window(argv0, {runtime_folder, instance_error}, window);
+        return run_tray_with_window(core, argv0, {runtime_folder, instance_error}, window);
     }
 };
 

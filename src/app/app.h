@@ -16,9 +16,9 @@ namespace quendrel {
 
 class App {
 public:
-    // Needs a reachable display (platform/display.h). The tray reaches its settings window through
-    // `window`, which must outlive the App.
-    App(const std::string& program, SettingsWindowControl& window);
+    // Needs a reachable display (platform/display.h). The tray reaches the core's services through
+    // `core` and its settings window through `window`; both must outlive the App.
+    App(const CoreContext& core, const std::string& program, SettingsWindowControl& window);
     App(const App&) = delete;
     App& operator=(const App&) = delete;
 

@@ -10,7 +10,6 @@
 #include "app/save_and_refresh.h"
 #include "app/ui_post.h"
 #include "model/active_set.h"
-#include "model/data_dir.h"
 #include "base/language_flag.h"
 #include "model/find_by_id.h"
 #include "model/state_file.h"
@@ -55,7 +54,7 @@ void show_elevated_outcome(AppContext& context, Id program_id, Id set_id, const 
     }
     const Program* program = find_by_id(app->programs, program_id);
     const bool reapply = program && active_set_of(app->state, *program) == set_id;
-    if (auto loaded = load_state()) app->state = std::move(loaded.value().state);
+    if (auto loaded = load_state(context.core)) app->state = std::move(loaded.value().state);
     if (outcome.error) {
         app->status = AppStatus::failure(bilingual("Wechsel fehlgeschlagen", "Switch failed"));
     } else if (program) {
@@ -104,7 +103,7 @@ struct Switched {
 Switched switch_with_edit_check(const SwitchSession& session, SwitchInput& input, Id program, Id set, bool reapply,
                                 const BoxParent& parent) {
     const std::string cancelled = bilingual("Abgebrochen.", "Cancelled.");
-    EditCheckBesideSwitch edits(input.programs, input.state, program);
+    EditCheckBesideSwitch edits(session.core().data_folder, input.programs, input.state, program);
     const auto ask = [&parent](const std::string& question) { return ask_yes_no_cancel(parent, question); };
     auto hook = edits.before_placing({ask, [&cancelled] { return cancelled; }});
     auto outcome = activate_set(session, input.programs, input.state, program, set, reapply, hook);
@@ -179,7 +178,7 @@ void offer_elevated_retry(AppContext& context, Id program, Id set, const std::st
     }
     if (!ask_yes_no(parent, elevated_retry_question(error))) return;
     // The run reports back when it ends; its box may come long after the parent window is gone.
-    const auto started = elevated_starter()(elevated_retry_arguments(program, set, data_dir(), session_folders()),
+    const auto started = elevated_starter()(elevated_retry_arguments(program, set, context.core.data_folder, session_folders()),
                                             [&context, program, set](const ElevatedOutcome& outcome) {
                                                 show_elevated_outcome(context, program, set, outcome);
                                             });
@@ -190,7 +189,7 @@ EditAnswer confirm_edited_files(AppContext& context, const BoxParent& parent, Id
                                 const std::optional<std::vector<Id>>& targets) {
     AppStateBorrow app(context.state);
     if (!app) return EditAnswer::Cancel;
-    const auto changed = list_changed_files(app->programs, app->state, program, targets);
+    const auto changed = list_changed_files(context.core.data_folder, app->programs, app->state, program, targets);
     if (changed.empty()) return EditAnswer::GoOn;
     const std::string question = changed_files_message(changed);
     app.release();

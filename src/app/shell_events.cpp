@@ -7,7 +7,6 @@
 #include "app/reload.h"
 #include "app/settings_window.h"
 #include "app/ui_post.h"
-#include "model/data_dir.h"
 #include "model/state_file.h"
 #include "platform/bundled_documents.h"
 #include "tray/menu_ids.h"
@@ -17,7 +16,7 @@ namespace {
 
 void open_help(AppContext& context) {
     const std::string name = help_document_name();
-    open_bundled_document(name, bundled_document(name), false, data_dir(),
+    open_bundled_document(name, bundled_document(name), false, context.core.data_folder,
                           [&context](const std::string& text) { show_late_error(context, text); });
 }
 
@@ -28,7 +27,7 @@ void reload_state(AppContext& context) {
         return;
     }
     // An unreadable state.json leaves the state as it was; the refresh still runs.
-    if (auto loaded = load_state()) {
+    if (auto loaded = load_state(context.core)) {
         take_reloaded_state(app->programs, app->state, app->status, std::move(loaded.value().state));
     }
     refresh_all(context, *app);

@@ -18,7 +18,6 @@
 #include "app/ui_post.h"
 #include "base/language_flag.h"
 #include "model/config_file.h"
-#include "model/data_dir.h"
 #include "model/state_file.h"
 #include "platform/display.h"
 #include "platform/instance_events.h"
@@ -68,9 +67,9 @@ struct StartRecovery {
 
 // Before anything is read: finish or undo what an interrupted switch left, so that state.json
 // agrees with the files.
-StartRecovery recover_at_start() {
+StartRecovery recover_at_start(const CoreContext& core) {
     StartRecovery recovery;
-    const auto session = SwitchSession::open();
+    const auto session = SwitchSession::open(core);
     if (!session) {
         recovery.texts = {session.error()};
         recovery.status = AppStatus::failure(session.error());
@@ -114,22 +113,23 @@ std::string event_loop_error_text(const std::string& reason) {
 
 // The App's toolkit, then everything built on it; the App tears them down in the reverse order, so
 // every Qt object of the run is gone before the QApplication.
-int run_tray_with_window(const std::string& argv0, const TrayInstance& instance, SettingsWindowControl& window) {
+int run_tray_with_window(const CoreContext& core, const std::string& argv0, const TrayInstance& instance,
+                         SettingsWindowControl& window) {
     // Without a display there is no tray to live in and no box to say so: the text goes to stderr.
     if (const auto no_display = display_unreachable_reason()) {
         std::cerr << bilingual("Quendrel kann nicht im Infobereich starten: ", "Quendrel cannot start in the tray: ")
                   << *no_display << std::endl;
         return tray_start_failed;
     }
-    App tray(argv0, window);
+    App tray(core, argv0, window);
     if (instance.error) return fail_with_box(*instance.error);
 
-    const StartRecovery recovery = recover_at_start();
-    auto config = load_config();
+    const StartRecovery recovery = recover_at_start(core);
+    auto config = load_config(core);
     if (!config) return fail_with_box(config.error());
     apply_language_setting(config.value().config.language);
     migrate_legacy_names(config.value().config.programs);
-    auto state = load_state();
+    auto state = load_state(core);
     if (!state) return fail_with_box(state.error());
     auto app = build_app_state(tray.context(), config.value(), state.value().state, recovery.status);
     if (!app) return fail_with_box(app.error());

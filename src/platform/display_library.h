@@ -10,6 +10,7 @@
 #include <string>
 
 #include "base/result.h"
+#include "platform/core_context.h"
 #include "platform/message_boxes.h"
 
 namespace quendrel {
@@ -27,8 +28,9 @@ public:
     virtual std::unique_ptr<Toolkit> start_toolkit(const std::string& program, int termination_notice) const = 0;
     virtual MessageBoxes& message_boxes() const = 0;
     // The tray application of the process that holds the instance lock in `runtime_folder` (or could
-    // not take it, for the reason in `instance_error`), run to its end.
-    virtual int run_tray(const std::string& argv0, const std::filesystem::path& runtime_folder,
+    // not take it, for the reason in `instance_error`), run to its end. It works with the program's own
+    // `core`.
+    virtual int run_tray(const CoreContext& core, const std::string& argv0, const std::filesystem::path& runtime_folder,
                          const std::optional<std::string>& instance_error) const = 0;
 
 protected:

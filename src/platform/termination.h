@@ -2,6 +2,8 @@
 // Requests to end the process (SIGTERM, SIGINT, SIGHUP) that arrive while files are being switched
 // wait until the switch has finished or been undone; then the process ends as it was asked to.
 
+#include <memory>
+
 namespace quendrel {
 
 // While one exists, such a request is held back. Created and ended on one thread; never nested. A
@@ -12,6 +14,10 @@ public:
     ~TerminationDeferral();
     TerminationDeferral(const TerminationDeferral&) = delete;
     TerminationDeferral& operator=(const TerminationDeferral&) = delete;
+
+private:
+    struct ProcessHandling;  // what the process did with each signal before
+    std::unique_ptr<ProcessHandling> before_;
 };
 
 // Whether a deferral holds a request back now: a switch asks no question then, since nobody may be

@@ -4,7 +4,6 @@
 #include "app/language_setting.h"
 #include "app/late_error.h"
 #include "base/language_flag.h"
-#include "model/data_dir.h"
 #include "platform/autostart.h"
 #include "platform/bundled_documents.h"
 #include "platform/desktop_open.h"
@@ -17,7 +16,7 @@ namespace quendrel {
 namespace {
 
 void open_document(AppContext& context, const std::string& name, bool prefer_beside_exe) {
-    open_bundled_document(name, bundled_document(name), prefer_beside_exe, data_dir(),
+    open_bundled_document(name, bundled_document(name), prefer_beside_exe, context.core.data_folder,
                           [&context](const std::string& text) { show_late_error(context, text); });
 }
 

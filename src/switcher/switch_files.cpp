@@ -157,6 +157,7 @@ private:
 
 // How far a running switch got, besides what its plans say, and what it acts through.
 struct Progress {
+    const path& data_folder;
     TargetFolders& folders;
     Sources& sources;
     // Per plan, how many of its steps were begun: a copy or marker counts from its start, so that what
@@ -349,15 +350,15 @@ JudgedOriginals judge_live_originals(const std::vector<ItemPlan>& plans, const s
 
 // Changes the plans whose live entry is not simply the original, and journals them before anything
 // is placed.
-Step settle_live_originals(SwitchJournal& planned, JudgedOriginals& judged_originals, const TargetFolders& folders) {
+Step settle_live_originals(SwitchJournal& planned, JudgedOriginals& judged_originals, const Progress& progress) {
     const auto judged = judged_originals.get();
     bool changed = false;
     for (std::size_t i = 0; i < planned.items.size(); ++i) {
         if (judged[i] == LiveOriginal::Original) continue;
-        if (auto settled = settle_live_original(planned.items[i], judged[i], folders); !settled) return settled;
+        if (auto settled = settle_live_original(planned.items[i], judged[i], progress.folders); !settled) return settled;
         changed = true;
     }
-    return changed ? write_journal(planned) : Step{};
+    return changed ? write_journal(progress.data_folder, planned) : Step{};
 }
 
 // Stages every item, settles what the live originals are, flushes, puts every item in place, flushes:
@@ -377,7 +378,7 @@ Step apply_plans(SwitchJournal& planned, const std::vector<const SwitchItem*>& i
         progress.sources.look_anew();
         if (auto restaged = restage(plans, changed.value(), progress); !restaged) return restaged;
     }
-    if (auto settled = settle_live_originals(planned, judged, progress.folders); !settled) return settled;
+    if (auto settled = settle_live_originals(planned, judged, progress); !settled) return settled;
     if (auto flushed = flush_file_systems(plans, progress.folders); !flushed) return flushed;
     for (std::size_t i = 0; i < plans.size(); ++i) {
         if (auto placed = run_steps(plans, i, staging_end(plans[i]), plans[i].steps.size(), progress); !placed)
@@ -392,19 +393,19 @@ SwitchError roll_back_switch(SwitchError error, const std::vector<ItemPlan>& pla
     auto failures = undo_plans(plans, progress.begun, progress.folders);
     const auto not_given_back = give_back_write(progress.loans, plans, false, progress.folders);
     failures.insert(failures.end(), not_given_back.begin(), not_given_back.end());
-    if (failures.empty()) remove_journal();
+    if (failures.empty()) remove_journal(progress.data_folder);
     return with_rollback_failures(std::move(error), failures);
 }
 
 // Whether the journal on disk says the switch is placed, though marking it reported a failure (the
 // flush after the rename failed): then it is complete, and undoing it would go against the record.
-bool marked_placed_after_all() {
-    const auto found = find_journal();
+bool marked_placed_after_all(const path& data_folder) {
+    const auto found = find_journal(data_folder);
     return !found || (found.value() && found.value()->placed);
 }
 
 // Journals the plans, then carries them out, all or nothing.
-Result<SwitchOutcome, SwitchError> carry_out(SwitchJournal planned, const std::vector<const SwitchItem*>& items,
+Result<SwitchOutcome, SwitchError> carry_out(const path& data_folder, SwitchJournal planned, const std::vector<const SwitchItem*>& items,
                                              const RecordOutcome& record, const BeforePlacing& before_placing,
                                              TargetFolders& folders, Sources& sources) {
     using Outcome = Result<SwitchOutcome, SwitchError>;
@@ -412,9 +413,9 @@ Result<SwitchOutcome, SwitchError> carry_out(SwitchJournal planned, const std::v
     auto loans = write_loans(plans, folders, sources.get());
     if (!loans) return Outcome::failure(loans.error());
     planned.lent = std::move(loans.value());
-    if (auto written = write_journal(planned); !written) return Outcome::failure(written.error());
-    const FingerprintRecords records = sources.given() ? FingerprintRecords{} : load_fingerprint_records(data_dir());
-    Progress progress{folders,        sources,   std::vector<std::size_t>(plans.size()), planned.lent,
+    if (auto written = write_journal(data_folder, planned); !written) return Outcome::failure(written.error());
+    const FingerprintRecords records = sources.given() ? FingerprintRecords{} : load_fingerprint_records(data_folder);
+    Progress progress{data_folder, folders, sources, std::vector<std::size_t>(plans.size()), planned.lent,
                       may_give_files_away(), sources.given() ? nullptr : &records};
     const auto undo = [&](SwitchError error) { return Outcome::failure(roll_back_switch(std::move(error), plans, progress)); };
     if (auto lent = lend_write(progress.loans, folders); !lent) return undo(lent.error());
@@ -422,7 +423,8 @@ Result<SwitchOutcome, SwitchError> carry_out(SwitchJournal planned, const std::v
     // From here on the switch is complete, never undone: the journal on disk says so, with the
     // fingerprints of what was copied. Only once state.json records it are the helpers cleared; until
     // then a start after a crash finishes it from the journal.
-    if (auto marked = mark_journal_placed(planned); !marked && !marked_placed_after_all()) return undo(marked.error());
+    if (auto marked = mark_journal_placed(data_folder, planned); !marked && !marked_placed_after_all(data_folder))
+        return undo(marked.error());
     SwitchOutcome outcome;
     for (const ItemPlan& plan : plans) {
         outcome.notes.insert(outcome.notes.end(), plan.notes.begin(), plan.notes.end());
@@ -432,7 +434,7 @@ Result<SwitchOutcome, SwitchError> carry_out(SwitchJournal planned, const std::v
     clean_up(plans, folders);
     const auto not_given_back = give_back_write(progress.loans, plans, true, folders);
     outcome.notes.insert(outcome.notes.end(), not_given_back.begin(), not_given_back.end());
-    if (not_given_back.empty()) remove_journal();  // else the next start tries again
+    if (not_given_back.empty()) remove_journal(data_folder);  // else the next start tries again
     return outcome;
 }
 
@@ -441,7 +443,7 @@ Result<SwitchOutcome, SwitchError> carry_out(SwitchJournal planned, const std::v
 Checked<std::vector<bool>> check_everything(const std::vector<const SwitchItem*>& selected,
                                             const std::vector<const SwitchItem*>& unselected,
                                             const std::vector<OtherTarget>& others, TargetFolders& folders,
-                                            SourceReader& sources) {
+                                            SourceReader& sources, const path& data_folder) {
     using Checks = Checked<std::vector<bool>>;
     for (const SwitchItem* item : selected) {
         if (auto checked = check_paths(*item); !checked) return Checks::failure(checked.error());
@@ -453,7 +455,7 @@ Checked<std::vector<bool>> check_everything(const std::vector<const SwitchItem*>
     for (const SwitchItem* item : selected) {
         if (auto checked = check_source(*item, folders, sources); !checked) return Checks::failure(checked.error());
     }
-    return check_live_sides(selected, unselected, others, folders);
+    return check_live_sides(selected, unselected, others, folders, data_folder);
 }
 }  // namespace
 
@@ -461,7 +463,7 @@ path source_path_for(const path& live, const std::optional<path>& source) {
     return source ? *source : managed_path(live, backup_suffix);
 }
 
-Result<SwitchOutcome, SwitchError> switch_files(const std::vector<SwitchItem>& items,
+Result<SwitchOutcome, SwitchError> switch_files(const path& data_folder, const std::vector<SwitchItem>& items,
                                                 const std::vector<OtherTarget>& others, const StateChange& change,
                                                 const RecordOutcome& record, const BeforePlacing& before_placing,
                                                 SourceReader* source_reader) {
@@ -470,7 +472,7 @@ Result<SwitchOutcome, SwitchError> switch_files(const std::vector<SwitchItem>& i
     for (const auto& item : items) (takes_part(item) ? selected : unselected).push_back(&item);
     TargetFolders folders(acting_user_id());
     Sources sources(source_reader);
-    auto live_present = check_everything(selected, unselected, others, folders, sources.get());
+    auto live_present = check_everything(selected, unselected, others, folders, sources.get(), data_folder);
     if (!live_present) return Outcome::failure(live_present.error());
     auto plans = plan_items(selected, live_present.value(), folders);
     if (!plans) return Outcome::failure(plans.error());
@@ -479,7 +481,7 @@ Result<SwitchOutcome, SwitchError> switch_files(const std::vector<SwitchItem>& i
         record({change, {}, {}}, outcome);
         return outcome;
     }
-    return carry_out({change, std::move(plans.value()), {}}, selected, record, before_placing, folders, sources);
+    return carry_out(data_folder, {change, std::move(plans.value()), {}}, selected, record, before_placing, folders, sources);
 }
 
 }  // namespace quendrel

@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "app/elevated_retry.h"
+#include "platform/core_context.h"
 #include "base/language_flag.h"
 #include "platform/fake/faulty_file_ops.h"
 #include "platform/instance_events.h"
@@ -77,7 +78,8 @@ protected:
 
     int run(std::vector<std::string> args) {
         args.insert(args.end(), {"--data-dir", data().string()});
-        return run_command_line(args, "quendrel");
+        const CoreContext core{system_clock(), data()};
+        return run_command_line(core, args, "quendrel");
     }
 
     static bool reload_signalled() {
@@ -133,7 +135,7 @@ TEST_F(CommandLine, IdsAcceptAPlusAndLeadingZeros) {
 }
 
 TEST_F(CommandLine, UsageShowsTheTextAndExitsWithTwo) {
-    EXPECT_EQ(run_command_line({"--activate", "\u00c4rger"}, "quendrel"), 2);
+    EXPECT_EQ(run_command_line(CoreContext{system_clock(), data()}, {"--activate", "\u00c4rger"}, "quendrel"), 2);
     ASSERT_EQ(boxes.boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.boxes.shown[0].level, BoxLevel::Information);
     EXPECT_TRUE(boxes.boxes.shown[0].text.starts_with("Usage:\nquendrel "));

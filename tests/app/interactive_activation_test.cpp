@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <map>
-#include <thread>
 #include <utility>
 
 #include "app/app_context.h"
@@ -17,7 +16,6 @@
 #include "app/ui_post.h"
 #include "base/language_flag.h"
 #include "model/config_file.h"
-#include "model/data_dir.h"
 #include "platform/fake/faulty_file_ops.h"
 #include "platform/process.h"
 #include "platform/scripted_file_pickers.h"
@@ -34,13 +32,14 @@ using testing::read_text;
 using testing::TempFolder;
 using testing::write_text;
 
-// The data folder can be chosen once per process; every test starts it empty.
-const std::filesystem::path& data_folder() {
-    static TempFolder folder;
-    static const bool chosen = (set_data_dir_override(folder.path()), true);
-    (void)chosen;
-    return folder.path();
+// One data folder for the whole process; every test starts it empty.
+const CoreContext& core() {
+    static const TempFolder folder;
+    static const CoreContext context{system_clock(), folder.path()};
+    return context;
 }
+
+const std::filesystem::path& data_folder() { return core().data_folder; }
 
 using testing::default_set;
 using testing::fast_set;
@@ -68,7 +67,7 @@ protected:
         app.next_id = fast_set;
         app.status = AppStatus::success("Ready");
         // As the program keeps it: config.json says what an interrupted switch may touch.
-        EXPECT_TRUE(save_config(app.config()));
+        EXPECT_TRUE(save_config(data_folder(), app.config()));
         slot.install(std::move(app));
         body();
     }
@@ -88,7 +87,7 @@ protected:
     NoSettingsWindow window;
     UiPost posts;
     ScriptedFilePickers pickers;
-    AppContext context{slot, window, posts, pickers};
+    AppContext context{core(), slot, window, posts, pickers};
 };
 
 TEST_F(InteractiveActivation, SwitchesSavesAndNamesTheSet) {

@@ -16,7 +16,6 @@
 #include "app/shell_events.h"
 #include "app/ui_post.h"
 #include "base/language_flag.h"
-#include "model/data_dir.h"
 #include "support/temp_folder.h"
 #include "switcher/tree_snapshot.h"
 #include "tray/menu_ids.h"
@@ -48,12 +47,12 @@ void quit_once_the_question_shows(AppContext& context, const std::filesystem::pa
 
 TEST(QuitDuringTheEditQuestion, ClosesTheBoxAsCancelUndoesTheStagingAndEndsTheLoop) {
     ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    TempFolder data, files;
+    const CoreContext core{system_clock(), data.path()};
     NoSettingsWindow window;
-    App app("quit_during_edit_question_test", window);
+    App app(core, "quit_during_edit_question_test", window);
     AppContext& context = app.context();
     set_ui_language_english(true);
-    TempFolder data, files;
-    set_data_dir_override(data.path());
     const auto live = files / "live" / "game.ini";
     const auto fast = files / "versions" / "fast.ini";
     write_text(live, "original\n");

@@ -13,7 +13,6 @@
 #include "app/ui_post.h"
 #include "platform/scripted_file_pickers.h"
 #include "base/language_flag.h"
-#include "model/data_dir.h"
 #include "support/temp_folder.h"
 
 namespace quendrel {
@@ -29,7 +28,7 @@ ConfigSet make_set(Id id, std::string name) {
 TEST(ReloadRequest, WaitsWhileTheStateIsBusyAndThenTakesTheNewState) {
     set_ui_language_english(true);
     testing::TempFolder data;
-    set_data_dir_override(data.path());
+    const CoreContext core{system_clock(), data.path()};
     int argc = 1;
     char name[] = "test";
     char* argv[] = {name, nullptr};
@@ -46,7 +45,7 @@ TEST(ReloadRequest, WaitsWhileTheStateIsBusyAndThenTakesTheNewState) {
     AppStateSlot slot;
     NoSettingsWindow window;
     ScriptedFilePickers pickers;
-    AppContext context{slot, window, posts, pickers};
+    AppContext context{core, slot, window, posts, pickers};
     slot.install(std::move(app));
     // What a command-line run leaves behind.
     testing::write_text(data / "state.json", "{\n  \"active\": {\n    \"1\": 3\n  },\n  \"applied\": {}\n}");

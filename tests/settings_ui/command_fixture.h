@@ -51,7 +51,7 @@ protected:
     // the programs it switched.
     void keep_config_on_disk() {
         AppStateBorrow app(context.state);
-        EXPECT_TRUE(save_config(app->config()));
+        EXPECT_TRUE(save_config(core.data_folder, app->config()));
     }
 
     // Activates the set from the window, as the user does, and checks that it is live.

@@ -92,11 +92,12 @@ public:
     }
 
     TempFolder folder;
+    const CoreContext core{system_clock(), folder / "config" / "Quendrel"};
     UiPost posts;
     ScriptedFilePickers pickers;
     AppStateSlot state_slot;
     WindowController window_controller;
-    AppContext context{state_slot, window_controller, posts, pickers};
+    AppContext context{core, state_slot, window_controller, posts, pickers};
     FakeHotkeys* fake_hotkeys = nullptr;
     ScopedScriptedBoxes boxes;
 };

@@ -191,7 +191,7 @@ TEST_F(SetCommands, ASetThatBecameLiveDuringTheQuestionIsAskedAboutAndKeepsItsEd
     testing::BoxesWithWorkMeanwhile boxes_meanwhile(boxes.boxes);
     boxes_meanwhile.meanwhile = [&] {
         AppStateBorrow app(context.state);
-        const auto session = SwitchSession::open();
+        const auto session = SwitchSession::open(core);
         ASSERT_TRUE(session);
         ASSERT_TRUE(activate_set(session.value(), app->programs, app->state, 1, 4, false));
         write_text(folder / "live/b.conf", "edited b");

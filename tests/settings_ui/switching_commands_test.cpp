@@ -71,13 +71,13 @@ protected:
             AppStateBorrow app(context.state);
             state = app->state;
         }
-        const auto session = SwitchSession::open();
+        const auto session = SwitchSession::open(core);
         ASSERT_TRUE(session) << session.error();
         ASSERT_TRUE(activate_set(session.value(), programs, state, 1, set, false));
     }
 
     State state_on_disk() {
-        auto loaded = load_state();
+        auto loaded = load_state(core);
         EXPECT_TRUE(loaded);
         return loaded ? loaded.value().state : State{};
     }
@@ -108,7 +108,7 @@ TEST_P(EveryCommand, AsksNothingAndChangesNothingWhileAnotherSwitchRuns) {
     const std::string config_before = saved_config();
     boxes.boxes.shown.clear();
     {
-        const auto other_switch = SwitchSession::open();
+        const auto other_switch = SwitchSession::open(core);
         ASSERT_TRUE(other_switch) << other_switch.error();
         give(GetParam().command);
     }

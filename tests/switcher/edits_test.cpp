@@ -51,7 +51,7 @@ protected:
     }
     std::vector<Id> changed_ids(const std::optional<std::vector<Id>>& ids = std::nullopt) const {
         std::vector<Id> found;
-        for (const auto& changed : list_changed_files(programs, state, program_id, ids)) found.push_back(changed.target_id);
+        for (const auto& changed : list_changed_files(switch_data_folder(), programs, state, program_id, ids)) found.push_back(changed.target_id);
         return found;
     }
 
@@ -75,7 +75,7 @@ TEST_F(Edits, OnlyEditedReadableTargetsOfTheActiveSetAreReported) {
     EXPECT_EQ(changed_ids(), (std::vector<Id>{file_id, folder_id}));
     EXPECT_EQ(changed_ids(std::vector<Id>{folder_id}), std::vector<Id>{folder_id});
 
-    const auto changed = list_changed_files(programs, state, program_id, std::nullopt);
+    const auto changed = list_changed_files(switch_data_folder(), programs, state, program_id, std::nullopt);
     EXPECT_EQ(changed.front(), (ChangedFile{live_file.string(), file_id, TargetKind::File, set_file}));
 
     // An unreadable file counts as unedited when it must be read; a record could vouch for it unread.
@@ -160,7 +160,7 @@ TEST_F(Edits, EveryKindOfEditIsReportedThoughTheCheckKeepsRecords) {
 
         edit.apply(live_file, live_folder);
         ASSERT_EQ(changed_ids(), std::vector<Id>{edit.edited}) << edit.name;
-        ASSERT_TRUE(adopt_edits_for_program(programs, state, program_id, std::nullopt)) << edit.name;
+        ASSERT_TRUE(adopt_edits_for_program(switch_data_folder(), programs, state, program_id, std::nullopt)) << edit.name;
         EXPECT_EQ(snapshot(set_folder), snapshot(live_folder)) << edit.name;
         EXPECT_EQ(read_text(set_file), read_text(live_file)) << edit.name;
     }
@@ -187,7 +187,7 @@ TEST_F(Edits, TheCopiesASwitchMakesAreRecordedAndEveryLaterEditIsStillReported) 
     for (const LiveEdit& edit : every_kind_of_edit(file_id, folder_id)) {
         activate(default_set);
         {
-            auto session = SwitchSession::open();
+            auto session = SwitchSession::open(switch_context());
             ASSERT_TRUE(session);
             ASSERT_TRUE(activate_set(session.value(), programs, state, program_id, work_set, false, copies_settle));
         }
@@ -197,7 +197,7 @@ TEST_F(Edits, TheCopiesASwitchMakesAreRecordedAndEveryLaterEditIsStillReported) 
 
         edit.apply(live_file, live_folder);
         ASSERT_EQ(changed_ids(), std::vector<Id>{edit.edited}) << edit.name;
-        ASSERT_TRUE(adopt_edits_for_program(programs, state, program_id, std::nullopt)) << edit.name;
+        ASSERT_TRUE(adopt_edits_for_program(switch_data_folder(), programs, state, program_id, std::nullopt)) << edit.name;
     }
 }
 
@@ -303,7 +303,7 @@ TEST_F(Edits, NothingIsReportedWhileTheDefaultSetIsActive) {
     activate(default_set);
     write_text(live_file, "edited original");
     EXPECT_TRUE(changed_ids().empty());
-    EXPECT_TRUE(list_changed_files(programs, state, 99, std::nullopt).empty());
+    EXPECT_TRUE(list_changed_files(switch_data_folder(), programs, state, 99, std::nullopt).empty());
 }
 
 TEST_F(Edits, CopyingBackPutsTheEditsIntoTheSetAndStopsReportingThem) {
@@ -312,7 +312,7 @@ TEST_F(Edits, CopyingBackPutsTheEditsIntoTheSetAndStopsReportingThem) {
     write_text(live_folder / "sub" / "new.txt", "new");
     fs::remove(set_file);  // deleted meanwhile: created again at its old path
 
-    ASSERT_TRUE(adopt_edits(state, list_changed_files(programs, state, program_id, std::nullopt)));
+    ASSERT_TRUE(adopt_edits(state, list_changed_files(switch_data_folder(), programs, state, program_id, std::nullopt)));
     EXPECT_EQ(read_text(set_file), "edited");
     EXPECT_EQ(snapshot(set_folder), snapshot(live_folder));
     EXPECT_TRUE(changed_ids().empty());
@@ -323,7 +323,7 @@ TEST_F(Edits, CopyingBackIntoAFolderWrittenWithATrailingSlashReplacesTheFolder) 
     programs.front().sets.back().files.back().path = set_folder.string() + "/";
     activate(work_set);
     write_text(live_folder / "a.txt", "edited a");
-    const auto adopted = adopt_edits(state, list_changed_files(programs, state, program_id, std::nullopt));
+    const auto adopted = adopt_edits(state, list_changed_files(switch_data_folder(), programs, state, program_id, std::nullopt));
     ASSERT_TRUE(adopted) << adopted.error();
     EXPECT_EQ(snapshot(set_folder), snapshot(live_folder));
 }
@@ -341,7 +341,7 @@ TEST_F(Edits, AFailedCopyBackLeavesTheSetFileAndStopsThere) {
                                    std::pair{FileOp::Rename, fresh}, std::pair{FileOp::SyncFolder, dir / "sets"}}) {
         ScopedFaultyFileOps ops;
         ops->fail_matching(op, path, EACCES);
-        const auto adopted = adopt_edits(state, list_changed_files(programs, state, program_id, std::nullopt));
+        const auto adopted = adopt_edits(state, list_changed_files(switch_data_folder(), programs, state, program_id, std::nullopt));
         ASSERT_FALSE(adopted);
         EXPECT_EQ(adopted.error(),
                   "Failed to copy back to " + set_file.string() + ": Access denied (administrator privileges required?).");
@@ -362,7 +362,7 @@ TEST_F(Edits, ASetFileThatCannotBePutBackIsKeptAndTheErrorSaysWhere) {
     ops->fail_matching(FileOp::Rename, fresh, EACCES);
     ops->fail_matching(FileOp::Rename, previous, EIO);
 
-    const auto adopted = adopt_edits(state, list_changed_files(programs, state, program_id, std::nullopt));
+    const auto adopted = adopt_edits(state, list_changed_files(switch_data_folder(), programs, state, program_id, std::nullopt));
     ASSERT_FALSE(adopted);
     EXPECT_EQ(adopted.error(), "Failed to copy back to " + set_file.string() +
                                    ": Access denied (administrator privileges required?). The set's previous file was left at " +

@@ -16,13 +16,13 @@ namespace {
 using namespace quendrel::testing;
 
 State state_on_disk() {
-    auto loaded = load_state();
+    auto loaded = load_state(switch_context());
     EXPECT_TRUE(loaded) << loaded.error();
     return loaded ? loaded.value().state : State{};
 }
 
 bool journal_left() {
-    auto found = find_journal();
+    auto found = find_journal(switch_data_folder());
     return !found || found.value().has_value();
 }
 
@@ -95,7 +95,7 @@ TEST_P(SwitchCrash, TheNextStartLeavesTheFilesAsBeforeOrAsAfterAndStateJsonSaysW
             ops->cut_power_at(step);
             (void)scenario.switch_to_x();
         }
-        const auto started = SwitchSession::open();
+        const auto started = SwitchSession::open(switch_context());
         ASSERT_TRUE(started) << "step " << step << ": " << started.error();
         EXPECT_FALSE(journal_left()) << "step " << step;
         const auto tree = snapshot(dir.path());
@@ -213,7 +213,7 @@ TEST(SwitchDoubleCrash, ACrashDuringRecoveryEndsInTheSameDecision) {
         std::vector<std::size_t> second_cuts;
         {
             ScopedFaultyFileOps ops;
-            ASSERT_TRUE(SwitchSession::open()) << "cut " << first_cut;
+            ASSERT_TRUE(SwitchSession::open(switch_context())) << "cut " << first_cut;
             second_cuts = telling_cuts(ops->calls());
         }
         ++recoveries;
@@ -225,10 +225,10 @@ TEST(SwitchDoubleCrash, ACrashDuringRecoveryEndsInTheSameDecision) {
             {
                 ScopedFaultyFileOps ops;
                 ops->cut_power_at(second_cut);
-                (void)SwitchSession::open();
+                (void)SwitchSession::open(switch_context());
             }
             if (!crashed_again.insert(world()).second) continue;
-            const auto third_start = SwitchSession::open();
+            const auto third_start = SwitchSession::open(switch_context());
             ASSERT_TRUE(third_start) << context << ": " << third_start.error();
             EXPECT_FALSE(journal_left()) << context;
             const auto tree = snapshot(dir.path());

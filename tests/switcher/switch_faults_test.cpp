@@ -89,7 +89,7 @@ TEST_P(SwitchFaultSweep, AFailureAtAnyStepLeavesEveryFileAndTheStateAsTheyWere) 
         const bool settled_later = mode_left(result) || (result && result.value().state_save_error);
         if (!settled_later) check();
         // What a failed step left for the next start (a journal it could not remove) is settled.
-        const auto next_start = SwitchSession::open();
+        const auto next_start = SwitchSession::open(switch_context());
         EXPECT_TRUE(next_start) << "step " << step << ": " << next_start.error();
         if (settled_later) check();
     }
