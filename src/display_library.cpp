@@ -1,16 +1,17 @@
-// The display library of the program users run, put together: the tray application with its
-// settings window, the toolkit and the boxes, offered to the program through one C function. Its own
-// copy of the program's code stays private to it (the link hides every other symbol).
+// The display library put together: the tray application with its settings window, the toolkit and
+// the boxes, offered to the program through one C function.
 
 #include <memory>
 
-#include "app/language_setting.h"
-#include "app/toolkit.h"
+#include "app/qt_toolkit.h"
 #include "app/tray_application.h"
-#include "base/language_flag.h"
 #include "platform/display_library.h"
+#include "platform/linux/qt_message_boxes.h"
 #include "platform/linux/x11_display.h"
 #include "settings_ui/window_controller.h"
+#ifdef QUENDREL_TEST_HOOKS
+#include "test_hooks.h"
+#endif
 
 namespace quendrel {
 namespace {
@@ -20,33 +21,34 @@ public:
     HeldToolkit(const std::string& program, int termination_notice) : toolkit_(program, termination_notice) {}
 
 private:
-    quendrel::Toolkit toolkit_;
+    QtToolkit toolkit_;
 };
 
-class InProcessDisplay : public DisplayLibrary {
+class InProcessDisplay final : public DisplayLibrary {
 public:
-    bool x11_display_reachable() override { return quendrel::x11_display_reachable(); }
+    bool x11_display_reachable() const override { return x11_server_answers(); }
 
-    std::unique_ptr<Toolkit> start_toolkit(const std::string& program, int termination_notice) override {
+    std::unique_ptr<Toolkit> start_toolkit(const std::string& program, int termination_notice) const override {
         return std::make_unique<HeldToolkit>(program, termination_notice);
     }
 
-    MessageBoxes& message_boxes() override { return system_message_boxes(); }
+    MessageBoxes& message_boxes() const override { return qt_message_boxes(); }
 
-    void use_language(bool english) override { set_ui_language_english(english); }
-
-    int run_tray(const std::string& argv0, const std::filesystem::path& runtime_folder,
-                 const std::optional<std::string>& instance_error) override {
-        apply_language_setting(Language::Auto);
+    int run_tray(const CoreContext& core, const std::string& argv0, const std::filesystem::path& runtime_folder,
+                 const std::optional<std::string>& instance_error) const override {
+#ifdef QUENDREL_TEST_HOOKS
+        const TestHooks hooks;
+#endif
         WindowController window;
-        return run_tray_application(argv0, {runtime_folder, instance_error}, window);
+        return run_tray_with_window(core, argv0, {runtime_folder, instance_error}, window);
     }
 };
 
 }  // namespace
 }  // namespace quendrel
 
-extern "C" __attribute__((visibility("default"))) quendrel::DisplayLibrary* quendrel_display_library() {
-    static quendrel::InProcessDisplay library;
+// A constant: the library keeps no state of its own.
+extern "C" __attribute__((visibility("default"))) const quendrel::DisplayLibrary* quendrel_display_library() {
+    static const quendrel::InProcessDisplay library{};
     return &library;
 }

@@ -1,22 +1,21 @@
 #include "app/app_state.h"
 
 namespace quendrel {
-namespace {
 
-struct AppStateSlot {
-    std::optional<AppState> state;
-    bool borrowed = false;
-};
+AppStateSlot::AppStateSlot() : owner_(std::this_thread::get_id()) {}
 
-// Only the UI thread ever sees a record.
-thread_local AppStateSlot slot;
+AppStateSlot::~AppStateSlot() {
+    std::optional<AppState> leaving = std::move(state_);
+    state_.reset();
+    leaving.reset();
+}
 
-}  // namespace
+void AppStateSlot::install(AppState state) { state_.emplace(std::move(state)); }
 
-AppStateBorrow::AppStateBorrow() {
-    if (slot.borrowed || !slot.state) return;
-    slot.borrowed = true;
-    state_ = &*slot.state;
+AppStateBorrow::AppStateBorrow(AppStateSlot& slot) : slot_(slot) {
+    if (slot.borrowed_ || !slot.state_ || std::this_thread::get_id() != slot.owner_) return;
+    slot.borrowed_ = true;
+    state_ = &*slot.state_;
 }
 
 AppStateBorrow::~AppStateBorrow() { release(); }
@@ -24,16 +23,7 @@ AppStateBorrow::~AppStateBorrow() { release(); }
 void AppStateBorrow::release() {
     if (!state_) return;
     state_ = nullptr;
-    slot.borrowed = false;
-}
-
-void install_app_state(AppState state) { slot.state.emplace(std::move(state)); }
-
-InstalledAppState::~InstalledAppState() {
-    // Taken out first, so that nothing the record's destruction runs can borrow a half-destroyed record.
-    std::optional<AppState> leaving = std::move(slot.state);
-    slot.state.reset();
-    leaving.reset();
+    slot_.borrowed_ = false;
 }
 
 }  // namespace quendrel

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/app_status.h"
@@ -58,10 +59,32 @@ struct AppState {
     Config config() const { return Config{version, next_id, language, programs}; }
 };
 
-// A borrow of the UI thread's record; empty when it is already borrowed or not there yet.
+// Where the running application keeps its record. Only the thread that made the slot (the UI thread)
+// can borrow the record; on any other thread a borrow finds nothing.
+class AppStateSlot {
+public:
+    AppStateSlot();
+    // The record is taken out first, so that nothing its destruction runs can borrow a half-destroyed
+    // record; with it go the tray icon, the hotkeys and the settings window.
+    ~AppStateSlot();
+    AppStateSlot(const AppStateSlot&) = delete;
+    AppStateSlot& operator=(const AppStateSlot&) = delete;
+
+    // Start-up moves the record in once the data is loaded.
+    void install(AppState state);
+
+private:
+    friend class AppStateBorrow;
+    std::optional<AppState> state_;
+    bool borrowed_ = false;
+    std::thread::id owner_;
+};
+
+// A borrow of the slot's record; empty when it is already borrowed, not there yet, or asked for on
+// another thread than the UI thread.
 class AppStateBorrow {
 public:
-    AppStateBorrow();
+    explicit AppStateBorrow(AppStateSlot& slot);
     ~AppStateBorrow();
     AppStateBorrow(const AppStateBorrow&) = delete;
     AppStateBorrow& operator=(const AppStateBorrow&) = delete;
@@ -73,21 +96,8 @@ public:
     void release();
 
 private:
+    AppStateSlot& slot_;
     AppState* state_ = nullptr;
-};
-
-// Moves the record into the UI thread's slot; done once, by start-up.
-void install_app_state(AppState state);
-
-// Holds the record in the slot for one scope: the tray application's run. Leaving the scope destroys
-// the record, and with it the tray icon, the hotkeys and the settings window, while the toolkit that
-// owns their native parts still exists.
-class InstalledAppState {
-public:
-    explicit InstalledAppState(AppState state) { install_app_state(std::move(state)); }
-    ~InstalledAppState();
-    InstalledAppState(const InstalledAppState&) = delete;
-    InstalledAppState& operator=(const InstalledAppState&) = delete;
 };
 
 }  // namespace quendrel

@@ -15,6 +15,8 @@
 #include "app/tray_application.h"
 #include "base/language_flag.h"
 #include "model/data_dir.h"
+#include "platform/clock.h"
+#include "platform/core_context.h"
 #include "platform/elevated.h"
 #include "platform/instance_events.h"
 #include "platform/instance_lock.h"
@@ -40,7 +42,7 @@ void ask_running_instance_to_show(const std::filesystem::path& runtime_folder) {
 }
 
 // A second start asks the running instance to show its window: it needs no display of its own.
-int start_tray_instance(const std::string& argv0, SettingsWindowControl& window) {
+int start_tray_instance(const CoreContext& core, const std::string& argv0, SettingsWindowControl& window) {
     const auto folder = runtime_folder();
     const auto lock = folder ? acquire_instance_lock(folder.value()) : Result<InstanceLock>::failure(folder.error());
     if (lock && lock.value() == InstanceLock::HeldByAnother) {
@@ -50,37 +52,37 @@ int start_tray_instance(const std::string& argv0, SettingsWindowControl& window)
     TrayInstance instance;
     if (folder) instance.runtime_folder = folder.value();
     if (!lock) instance.error = lock.error();
-    return run_tray_application(argv0, instance, window);
+    return run_tray_application(core, argv0, instance, window);
+}
+
+std::string program_file_name(const std::string& argv0) { return std::filesystem::path(argv0).filename().string(); }
+
+// An elevated run works for the session that asked for it: its folders, and the user's rights to
+// read the sources, from the start; its data folder must be the user's, held open and worked in
+// through a path that leads to it whatever is renamed meanwhile. It leaves the legacy folder alone:
+// the user's own run that started it moved it.
+int run_elevated(const std::string& argv0, const std::vector<std::string>& args, const CommandLineRequest& request) {
+    if (auto adopted = adopt_session(request.session); !adopted) return refuse_elevated_run(adopted.error());
+    // The session's own config folder, known only once the session is adopted.
+    const auto held = hold_elevated_data_folder(request.data_dir.value_or(default_data_dir()));
+    if (!held) return refuse_elevated_run(held.error());
+    const CoreContext core{system_clock(), folder_ops().lasting_path(*held.value())};
+    auto started = start_reading_as_acting_user();
+    if (!started) return refuse_elevated_run(started.error());
+    return run_command_line(core, args, program_file_name(argv0), started.value().get());
 }
 
 }  // namespace
 
 int run_application(const std::string& argv0, const std::vector<std::string>& args, SettingsWindowControl& window) {
     apply_language_setting(Language::Auto);
-    // An elevated run works for the session that asked for it: its folders, and the user's rights to
-    // read the sources, from the start; its data folder must be the user's. The data folder is settled
-    // before anything looks at one, the legacy folder beside it included.
-    std::unique_ptr<SourceReader> elevated_sources;
-    FolderHandle elevated_data_folder;
     const auto request = parse_command_line(args);
-    if (request && request->elevated) {
-        if (auto adopted = adopt_session(request->session); !adopted) return refuse_elevated_run(adopted.error());
-        auto held = hold_elevated_data_folder(request->data_dir.value_or(data_dir()));
-        if (!held) return refuse_elevated_run(held.error());
-        elevated_data_folder = std::move(held.value());
-        set_data_dir_override(folder_ops().lasting_path(*elevated_data_folder));
-        auto started = start_reading_as_acting_user();
-        if (!started) return refuse_elevated_run(started.error());
-        elevated_sources = std::move(started.value());
-    } else {
-        if (request && request->data_dir) set_data_dir_override(*request->data_dir);
-        // An elevated run leaves the legacy folder alone: the user's own run that started it moved it.
-        migrate_legacy_data_folder(data_dir());
-    }
-    if (!args.empty()) {
-        return run_command_line(args, std::filesystem::path(argv0).filename().string(), elevated_sources.get());
-    }
-    return start_tray_instance(argv0, window);
+    if (request && request->elevated) return run_elevated(argv0, args, *request);
+    // The data folder is settled before anything looks at one, the legacy folder beside it included.
+    const CoreContext core{system_clock(), request && request->data_dir ? std::filesystem::path(*request->data_dir) : default_data_dir()};
+    migrate_legacy_data_folder(core.data_folder);
+    if (!args.empty()) return run_command_line(core, args, program_file_name(argv0));
+    return start_tray_instance(core, argv0, window);
 }
 
 }  // namespace quendrel

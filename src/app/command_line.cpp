@@ -12,7 +12,6 @@
 #include "app/legacy_names.h"
 #include "model/active_set.h"
 #include "model/config_file.h"
-#include "model/data_dir.h"
 #include "model/decimal_id.h"
 #include "base/language_flag.h"
 #include "model/state_file.h"
@@ -50,12 +49,12 @@ struct Loaded {
 };
 
 // An elevated run leaves the legacy names to the program's own runs but for the targets it switches.
-Result<Loaded> load_data(CommandLineBoxes& boxes, bool elevated) {
-    auto config = load_config();
+Result<Loaded> load_data(const CoreContext& core, CommandLineBoxes& boxes, bool elevated) {
+    auto config = load_config(core);
     if (!config) return Result<Loaded>::failure(config.error());
     apply_language_setting(config.value().config.language);
     if (!elevated) migrate_legacy_names(config.value().config.programs);
-    auto state = load_state();
+    auto state = load_state(core);
     if (!state) return Result<Loaded>::failure(state.error());
     // A data file moved aside must not go unnoticed, or its programs seem simply gone.
     std::vector<std::string> warnings = config.value().warnings;
@@ -82,12 +81,12 @@ std::optional<ElevatedScope> elevated_scope(const CommandLineRequest& request, S
 
 // Everything from reading the data files to saving state.json happens under the switch lock, which
 // is given back before an elevated run is started, so that run can take it.
-RunResult activate(const CommandLineRequest& request, CommandLineBoxes& boxes, SourceReader* elevated_sources,
-                   AfterAnswer& after) {
-    auto session = SwitchSession::open(switch_lock_wait, elevated_scope(request, elevated_sources));
+RunResult activate(const CoreContext& core, const CommandLineRequest& request, CommandLineBoxes& boxes,
+                   SourceReader* elevated_sources, AfterAnswer& after) {
+    auto session = SwitchSession::open(core, switch_lock_wait, elevated_scope(request, elevated_sources));
     if (!session) return RunResult::failure({session.error()});
     boxes.warnings(session.value().recovered());
-    auto loaded = load_data(boxes, request.elevated);
+    auto loaded = load_data(core, boxes, request.elevated);
     if (!loaded) return RunResult::failure({loaded.error()});
     auto& [config, state] = loaded.value();
     const Program* program = find_program(config.programs, request.by, request.program);
@@ -109,7 +108,7 @@ RunResult activate(const CommandLineRequest& request, CommandLineBoxes& boxes, S
     // points, and the user's own run that started it has asked about the edits already.
     if (!request.skip_edits && !request.elevated) {
         const auto ask = [&boxes](const std::string& question) { return boxes.ask_yes_no_cancel(question); };
-        settle = edits.emplace(config.programs, state, program->id)
+        settle = edits.emplace(core.data_folder, config.programs, state, program->id)
                      .before_placing({ask, [&boxes] { return cancelled_text(boxes.can_ask()); }});
     }
     auto switched = activate_set(session.value(), config.programs, state, program->id, set->id, reapply, settle);
@@ -150,14 +149,14 @@ void show_outcome(const ElevatedOutcome& outcome, CommandLineBoxes& boxes) {
     }
 }
 
-int report_failure(const Failure& failure, CommandLineBoxes& boxes) {
+int report_failure(const CoreContext& core, const Failure& failure, CommandLineBoxes& boxes) {
     if (!failure.access_denied) {
         boxes.error(failure.text);
         return 1;
     }
     if (!boxes.ask_yes_no(elevated_retry_question(failure.text))) return 1;
     const ElevatedOutcome outcome =
-        elevated_runner()(elevated_retry_arguments(failure.program, failure.set, data_dir(), session_folders()));
+        elevated_runner()(elevated_retry_arguments(failure.program, failure.set, core.data_folder, session_folders()));
     if (outcome.ran) signal_reload();
     show_outcome(outcome, boxes);
     return outcome.exit_code;
@@ -173,7 +172,7 @@ int hand_back(const ElevatedOutcome& outcome, CommandLineBoxes& boxes) {
 
 }  // namespace
 
-int run_command_line(const std::vector<std::string>& args, std::string_view program_file_name,
+int run_command_line(const CoreContext& core, const std::vector<std::string>& args, std::string_view program_file_name,
                      SourceReader* elevated_sources) {
     const auto request = parse_command_line(args);
     if (!request) {
@@ -184,10 +183,9 @@ int run_command_line(const std::vector<std::string>& args, std::string_view prog
         boxes.information(usage);
         return 2;
     }
-    if (request->data_dir) set_data_dir_override(*request->data_dir);
     CommandLineBoxes boxes(request->elevated);
     AfterAnswer after;
-    const RunResult result = activate(*request, boxes, elevated_sources, after);
+    const RunResult result = activate(core, *request, boxes, elevated_sources, after);
     if (request->elevated) {
         const int code = hand_back(result ? ElevatedOutcome{true, 0, std::nullopt, result.value()}
                                           : ElevatedOutcome{true, 1, result.error().text, {}},
@@ -196,7 +194,7 @@ int run_command_line(const std::vector<std::string>& args, std::string_view prog
         return code;
     }
     signal_reload();
-    if (!result) return report_failure(result.error(), boxes);
+    if (!result) return report_failure(core, result.error(), boxes);
     boxes.warnings(result.value());
     finish_after_answer(after);
     return 0;

@@ -26,7 +26,8 @@ class EditCheckBesideSwitch {
 public:
     // Starts listing the edited live files of `program`. The switch must not change `programs` or
     // `state` before its hook runs; the hook may change `state`.
-    EditCheckBesideSwitch(const std::vector<Program>& programs, State& state, Id program);
+    EditCheckBesideSwitch(std::filesystem::path data_folder, const std::vector<Program>& programs, State& state,
+                          Id program);
     // Waits for the listing, so that no thread outlives its switch, however the switch ended.
     ~EditCheckBesideSwitch();
     EditCheckBesideSwitch(const EditCheckBesideSwitch&) = delete;
@@ -43,6 +44,7 @@ public:
     bool cancelled() const { return cancelled_; }
 
 private:
+    std::filesystem::path data_folder_;
     State& state_;
     std::future<std::vector<ChangedFile>> changed_;
     bool cancelled_ = false;

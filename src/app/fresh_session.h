@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/app_context.h"
 #include "base/result.h"
 #include "switcher/switch_session.h"
 
@@ -24,6 +25,6 @@ struct FreshSession {
 // since it was last read, and opening may have settled an interrupted switch. The status names what
 // was settled. Fails with the session's text when another switch is still running after
 // interactive_switch_lock_wait.
-Result<FreshSession> open_fresh_session();
+Result<FreshSession> open_fresh_session(AppContext& context);
 
 }  // namespace quendrel

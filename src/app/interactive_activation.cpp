@@ -10,7 +10,6 @@
 #include "app/save_and_refresh.h"
 #include "app/ui_post.h"
 #include "model/active_set.h"
-#include "model/data_dir.h"
 #include "base/language_flag.h"
 #include "model/find_by_id.h"
 #include "model/state_file.h"
@@ -40,10 +39,12 @@ std::string set_name(const Program& program, Id set) {
 
 // The elevated run's outcome, shown as this instance's own: the state it left on disk, the status and
 // the box. A record that is busy now gets the outcome a moment later.
-void show_elevated_outcome(Id program_id, Id set_id, const ElevatedOutcome& outcome) {
-    AppStateBorrow app;
+void show_elevated_outcome(AppContext& context, Id program_id, Id set_id, const ElevatedOutcome& outcome) {
+    AppStateBorrow app(context.state);
     if (!app) {
-        post_to_ui_later(busy_retry_ms, [=] { show_elevated_outcome(program_id, set_id, outcome); });
+        context.posts.post_later(busy_retry_ms, [&context, program_id, set_id, outcome] {
+            show_elevated_outcome(context, program_id, set_id, outcome);
+        });
         return;
     }
     if (!outcome.ran) {
@@ -53,13 +54,13 @@ void show_elevated_outcome(Id program_id, Id set_id, const ElevatedOutcome& outc
     }
     const Program* program = find_by_id(app->programs, program_id);
     const bool reapply = program && active_set_of(app->state, *program) == set_id;
-    if (auto loaded = load_state()) app->state = std::move(loaded.value().state);
+    if (auto loaded = load_state(context.core)) app->state = std::move(loaded.value().state);
     if (outcome.error) {
         app->status = AppStatus::failure(bilingual("Wechsel fehlgeschlagen", "Switch failed"));
     } else if (program) {
         app->status = AppStatus::success(switched_status_text(set_name(*program, set_id), program->name, reapply));
     }
-    refresh_all(*app);
+    refresh_all(context, *app);
     app.release();
     if (outcome.error) {
         show_error(BoxParent(), *outcome.error);
@@ -68,12 +69,14 @@ void show_elevated_outcome(Id program_id, Id set_id, const ElevatedOutcome& outc
     }
 }
 
-void report_failure(Id program, Id set, const Failure& failure, const BoxParent& parent) {
+void report_failure(AppContext& context, Id program, Id set, const Failure& failure, const BoxParent& parent) {
     if (failure.access_denied) {
-        offer_elevated_retry(program, set, failure.text, parent);
+        offer_elevated_retry(context, program, set, failure.text, parent);
         return;
     }
-    if (AppStateBorrow app; app) set_error_status(*app, bilingual("Wechsel fehlgeschlagen", "Switch failed"));
+    if (AppStateBorrow app(context.state); app) {
+        set_error_status(context, *app, bilingual("Wechsel fehlgeschlagen", "Switch failed"));
+    }
     show_error(parent, failure.text);
 }
 
@@ -85,8 +88,8 @@ struct SwitchInput {
     State state;
 };
 
-std::optional<SwitchInput> copy_of_the_record() {
-    AppStateBorrow app;
+std::optional<SwitchInput> copy_of_the_record(AppContext& context) {
+    AppStateBorrow app(context.state);
     if (!app) return std::nullopt;
     return SwitchInput{app->programs, app->state};
 }
@@ -100,7 +103,7 @@ struct Switched {
 Switched switch_with_edit_check(const SwitchSession& session, SwitchInput& input, Id program, Id set, bool reapply,
                                 const BoxParent& parent) {
     const std::string cancelled = bilingual("Abgebrochen.", "Cancelled.");
-    EditCheckBesideSwitch edits(input.programs, input.state, program);
+    EditCheckBesideSwitch edits(session.core().data_folder, input.programs, input.state, program);
     const auto ask = [&parent](const std::string& question) { return ask_yes_no_cancel(parent, question); };
     auto hook = edits.before_placing({ask, [&cancelled] { return cancelled; }});
     auto outcome = activate_set(session, input.programs, input.state, program, set, reapply, hook);
@@ -111,8 +114,8 @@ Switched switch_with_edit_check(const SwitchSession& session, SwitchInput& input
 
 // The switch's end in the record: its state (switched, or only with copied-back fingerprints), the
 // status and the refresh. The texts to show afterwards, or the failure.
-Result<std::vector<std::string>, Failure> take_outcome(AppState& app, State state, const Switched& switched,
-                                                       const std::string& status) {
+Result<std::vector<std::string>, Failure> take_outcome(AppContext& context, AppState& app, State state,
+                                                       const Switched& switched, const std::string& status) {
     using Outcome = Result<std::vector<std::string>, Failure>;
     app.state = std::move(state);
     if (!switched.outcome) {
@@ -124,10 +127,10 @@ Result<std::vector<std::string>, Failure> take_outcome(AppState& app, State stat
     if (const auto unsaved = switched.outcome.value().state_save_error) {
         // The files were switched but the record of it is not on disk: that is no success.
         const std::string failure = state_save_failure_text(*unsaved);
-        set_error_status(app, failure);
+        set_error_status(context, app, failure);
         report.push_back(failure);
     }
-    refresh_all(app);
+    refresh_all(context, app);
     return report;
 }
 
@@ -137,11 +140,11 @@ struct Attempt {
 };
 
 // Everything under the switch lock, which is given back before any elevated run starts.
-Attempt attempt_switch(Id program_id, Id set_id, const BoxParent& parent) {
-    auto fresh = open_fresh_session();
+Attempt attempt_switch(AppContext& context, Id program_id, Id set_id, const BoxParent& parent) {
+    auto fresh = open_fresh_session(context);
     if (!fresh) return {{}, Failure{fresh.error()}};
     Attempt attempt{fresh.value().report, std::nullopt};
-    auto input = copy_of_the_record();
+    auto input = copy_of_the_record(context);
     if (!input) return attempt;
     const Program* program = find_by_id(input->programs, program_id);
     if (!program) {
@@ -154,9 +157,9 @@ Attempt attempt_switch(Id program_id, Id set_id, const BoxParent& parent) {
     if (switched.cancelled) return attempt;
     // Every handler that ran while a box was open has returned or holds no borrow, so the record is
     // free here unless the caller holds it.
-    AppStateBorrow app;
+    AppStateBorrow app(context.state);
     if (!app) return attempt;
-    auto outcome = take_outcome(*app, std::move(input->state), switched, status);
+    auto outcome = take_outcome(context, *app, std::move(input->state), switched, status);
     // The tray and the window show the outcome now; the removal of what it superseded comes after.
     if (switched.outcome) {
         app->clearing.start(std::move(fresh.value().session), std::move(switched.outcome.value().clean_up));
@@ -171,23 +174,25 @@ Attempt attempt_switch(Id program_id, Id set_id, const BoxParent& parent) {
 
 }  // namespace
 
-void offer_elevated_retry(Id program, Id set, const std::string& error, const BoxParent& parent) {
-    if (AppStateBorrow app; app) {
-        set_error_status(*app, bilingual("Wechsel fehlgeschlagen: Zugriff verweigert", "Switch failed: access denied"));
+void offer_elevated_retry(AppContext& context, Id program, Id set, const std::string& error, const BoxParent& parent) {
+    if (AppStateBorrow app(context.state); app) {
+        set_error_status(context, *app,
+                         bilingual("Wechsel fehlgeschlagen: Zugriff verweigert", "Switch failed: access denied"));
     }
     if (!ask_yes_no(parent, elevated_retry_question(error))) return;
     // The run reports back when it ends; its box may come long after the parent window is gone.
-    const auto started = elevated_starter()(elevated_retry_arguments(program, set, data_dir(), session_folders()),
-                                            [program, set](const ElevatedOutcome& outcome) {
-                                                show_elevated_outcome(program, set, outcome);
+    const auto started = elevated_starter()(elevated_retry_arguments(program, set, context.core.data_folder, session_folders()),
+                                            [&context, program, set](const ElevatedOutcome& outcome) {
+                                                show_elevated_outcome(context, program, set, outcome);
                                             });
     if (!started) show_error(parent, started.error());
 }
 
-EditAnswer confirm_edited_files(const BoxParent& parent, Id program, const std::optional<std::vector<Id>>& targets) {
-    AppStateBorrow app;
+EditAnswer confirm_edited_files(AppContext& context, const BoxParent& parent, Id program,
+                                const std::optional<std::vector<Id>>& targets) {
+    AppStateBorrow app(context.state);
     if (!app) return EditAnswer::Cancel;
-    const auto changed = list_changed_files(app->programs, app->state, program, targets);
+    const auto changed = list_changed_files(context.core.data_folder, app->programs, app->state, program, targets);
     if (changed.empty()) return EditAnswer::GoOn;
     const std::string question = changed_files_message(changed);
     app.release();
@@ -198,10 +203,10 @@ EditAnswer confirm_edited_files(const BoxParent& parent, Id program, const std::
     }
 }
 
-void activate_set_interactive(Id program, Id set, const BoxParent& parent) {
-    const Attempt attempt = attempt_switch(program, set, parent);
+void activate_set_interactive(AppContext& context, Id program, Id set, const BoxParent& parent) {
+    const Attempt attempt = attempt_switch(context, program, set, parent);
     show_warnings(parent, attempt.report);
-    if (attempt.failure) report_failure(program, set, *attempt.failure, parent);
+    if (attempt.failure) report_failure(context, program, set, *attempt.failure, parent);
 }
 
 }  // namespace quendrel

@@ -5,11 +5,11 @@
 
 namespace quendrel {
 
-void show_late_error(const std::string& text) {
+void show_late_error(AppContext& context, const std::string& text) {
     BoxParent parent;
     std::shared_ptr<SettingsWindowHost> window;  // kept for the box, even if the window closes meanwhile
-    if (AppStateBorrow app; app) {
-        parent = settings_window_control().parent(*app);
+    if (AppStateBorrow app(context.state); app) {
+        parent = context.window.parent(*app);
         window = app->settings_window;
     }
     show_error(parent, text);

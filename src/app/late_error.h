@@ -4,10 +4,12 @@
 
 #include <string>
 
+#include "app/app_context.h"
+
 namespace quendrel {
 
 // An error box over the settings window while it is open, else on its own. Run it as posted work or
 // from the event loop, never from inside a handler that holds the application state.
-void show_late_error(const std::string& text);
+void show_late_error(AppContext& context, const std::string& text);
 
 }  // namespace quendrel

@@ -5,15 +5,15 @@
 
 namespace quendrel {
 
-void refresh_all(AppState& app) {
+void refresh_all(AppContext& context, AppState& app) {
     if (app.tray_icon) update_tray(*app.tray_icon, app.programs, app.state, app.hotkey_conflicts);
-    settings_window_control().refresh_window(app);
-    settings_window_control().refresh_dialogs(app);
+    context.window.refresh_window(app);
+    context.window.refresh_dialogs(app);
 }
 
-void set_error_status(AppState& app, const std::string& text) {
+void set_error_status(AppContext& context, AppState& app, const std::string& text) {
     app.status = AppStatus::failure(text);
-    settings_window_control().refresh_window(app);
+    context.window.refresh_window(app);
 }
 
 }  // namespace quendrel

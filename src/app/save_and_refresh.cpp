@@ -29,18 +29,18 @@ State state_of_what_exists(const std::vector<Program>& programs, State state) {
 
 // state.json belongs to the switches: it is written under the switch lock, starting from what is on
 // disk, because another process may have switched since this one last read it.
-std::vector<std::string> save_state_under_lock(AppState& app) {
+std::vector<std::string> save_state_under_lock(const CoreContext& core, AppState& app) {
     std::optional<SwitchSession> own;
     std::vector<std::string> texts;
     app.clearing.wait();
-    if (!SwitchSession::held_in_this_process()) {
-        auto opened = SwitchSession::open();
+    if (!SwitchSession::held_in_this_process(core)) {
+        auto opened = SwitchSession::open(core);
         if (!opened) return {bilingual("Status konnte nicht gespeichert werden: ", "Could not save state: ") + opened.error()};
         own.emplace(std::move(opened.value()));
         texts = own->recovered();
     }
-    if (auto loaded = load_state()) app.state = state_of_what_exists(app.programs, std::move(loaded.value().state));
-    if (const auto saved = save_state(app.state); !saved) texts.push_back(state_save_failure_text(saved.error()));
+    if (auto loaded = load_state(core)) app.state = state_of_what_exists(app.programs, std::move(loaded.value().state));
+    if (const auto saved = save_state(core.data_folder, app.state); !saved) texts.push_back(state_save_failure_text(saved.error()));
     return texts;
 }
 
@@ -50,16 +50,16 @@ std::string state_save_failure_text(IoError error) {
     return bilingual("Status konnte nicht gespeichert werden: ", "Could not save state: ") + system_error_text(error);
 }
 
-std::vector<std::string> save_and_refresh_everywhere(AppState& app) {
+std::vector<std::string> save_and_refresh_everywhere(AppContext& context, AppState& app) {
     std::vector<std::string> failures;
-    if (const auto saved = save_config(app.config()); !saved) {
+    if (const auto saved = save_config(context.core.data_folder, app.config()); !saved) {
         failures.push_back(bilingual("Konfiguration konnte nicht gespeichert werden: ", "Could not save configuration: ") +
                            system_error_text(saved.error()));
     }
-    const auto state_texts = save_state_under_lock(app);
+    const auto state_texts = save_state_under_lock(context.core, app);
     failures.insert(failures.end(), state_texts.begin(), state_texts.end());
     if (!app.hotkey_capture) app.hotkey_conflicts = register_hotkeys(app.hotkey_registration, app.programs);
-    refresh_all(app);
+    refresh_all(context, app);
     return failures;
 }
 

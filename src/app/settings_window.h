@@ -3,6 +3,7 @@
 // start-up hands it to the application for the tray run; the application reaches the window only
 // through it.
 
+#include "app/app_context.h"
 #include "app/app_state.h"
 #include "platform/message_boxes.h"
 
@@ -13,9 +14,9 @@ public:
     virtual ~SettingsWindowControl() = default;
 
     // Creates the window when none is open, then shows it, restored and in front.
-    virtual void show() = 0;
+    virtual void show(AppContext& context) = 0;
     // Opens the About view in the open window.
-    virtual void show_about() = 0;
+    virtual void show_about(AppContext& context) = 0;
     // Bring the open window's content, or its dialogs, up to date; nothing without a window.
     virtual void refresh_window(AppState& app) = 0;
     virtual void refresh_dialogs(AppState& app) = 0;
@@ -23,17 +24,14 @@ public:
     virtual BoxParent parent(const AppState& app) = 0;
 };
 
-// The window handed in for this run; while none is, one that never opens (the command line, tests
-// of the shell alone).
-SettingsWindowControl& settings_window_control();
-
-// Hands `control` to the application for one scope: the tray application's run.
-class InstalledSettingsWindow {
+// A window that never opens: for a run without one (the command line, tests of the shell alone).
+class NoSettingsWindow final : public SettingsWindowControl {
 public:
-    explicit InstalledSettingsWindow(SettingsWindowControl& control);
-    ~InstalledSettingsWindow();
-    InstalledSettingsWindow(const InstalledSettingsWindow&) = delete;
-    InstalledSettingsWindow& operator=(const InstalledSettingsWindow&) = delete;
+    void show(AppContext&) override {}
+    void show_about(AppContext&) override {}
+    void refresh_window(AppState&) override {}
+    void refresh_dialogs(AppState&) override {}
+    BoxParent parent(const AppState&) override { return BoxParent(); }
 };
 
 }  // namespace quendrel

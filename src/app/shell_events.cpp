@@ -7,7 +7,6 @@
 #include "app/reload.h"
 #include "app/settings_window.h"
 #include "app/ui_post.h"
-#include "model/data_dir.h"
 #include "model/state_file.h"
 #include "platform/bundled_documents.h"
 #include "tray/menu_ids.h"
@@ -15,69 +14,70 @@
 namespace quendrel {
 namespace {
 
-void open_help() {
+void open_help(AppContext& context) {
     const std::string name = help_document_name();
-    open_bundled_document(name, bundled_document(name), false, data_dir(), show_late_error);
+    open_bundled_document(name, bundled_document(name), false, context.core.data_folder,
+                          [&context](const std::string& text) { show_late_error(context, text); });
 }
 
-void reload_state() {
-    AppStateBorrow app;
+void reload_state(AppContext& context) {
+    AppStateBorrow app(context.state);
     if (!app) {
-        post_to_ui_later(busy_retry_ms, reload_state);
+        context.posts.post_later(busy_retry_ms, [&context] { reload_state(context); });
         return;
     }
     // An unreadable state.json leaves the state as it was; the refresh still runs.
-    if (auto loaded = load_state()) {
+    if (auto loaded = load_state(context.core)) {
         take_reloaded_state(app->programs, app->state, app->status, std::move(loaded.value().state));
     }
-    refresh_all(*app);
+    refresh_all(context, *app);
 }
 
 }  // namespace
 
-void on_menu_event(const std::string& id) {
-    post_to_ui([id] { on_menu_item(id); });
+void on_menu_event(AppContext& context, const std::string& id) {
+    context.posts.post([&context, id] { on_menu_item(context, id); });
 }
 
-void on_menu_item(const std::string& id) {
+void on_menu_item(AppContext& context, const std::string& id) {
     if (id == menu_id_open) {
-        settings_window_control().show();
+        context.window.show(context);
     } else if (id == menu_id_about) {
-        settings_window_control().show();
-        settings_window_control().show_about();
+        context.window.show(context);
+        context.window.show_about(context);
     } else if (id == menu_id_help) {
-        open_help();
+        open_help(context);
     } else if (id == menu_id_quit) {
-        quit_event_loop();
+        context.posts.quit_event_loop();
     } else if (const auto ref = parse_activate_item_id(id)) {
-        activate_set_interactive(ref->program, ref->set, BoxParent());
+        activate_set_interactive(context, ref->program, ref->set, BoxParent());
     }
 }
 
-void on_tray_icon_event(TrayIconEvent event) {
-    if (event == TrayIconEvent::OpenGesture) post_to_ui([] { settings_window_control().show(); });
+void on_tray_icon_event(AppContext& context, TrayIconEvent event) {
+    if (event == TrayIconEvent::OpenGesture) context.posts.post([&context] { context.window.show(context); });
 }
 
-void on_hotkey_event(std::uint32_t id, HotkeyState state) {
+void on_hotkey_event(AppContext& context, std::uint32_t id, HotkeyState state) {
     if (state == HotkeyState::Released) return;
-    post_to_ui([id] { on_hotkey_pressed(id); });
+    context.posts.post([&context, id] { on_hotkey_pressed(context, id); });
 }
 
-void on_hotkey_pressed(std::uint32_t id) {
-    AppStateBorrow app;
+void on_hotkey_pressed(AppContext& context, std::uint32_t id) {
+    AppStateBorrow app(context.state);
     if (!app || app->hotkey_capture) return;
     const auto owner = app->hotkey_registration.owners.find(id);
     if (owner == app->hotkey_registration.owners.end()) return;
     const SetRef ref = owner->second;
     app.release();
-    activate_set_interactive(ref.program, ref.set, BoxParent());
+    activate_set_interactive(context, ref.program, ref.set, BoxParent());
 }
 
-void on_instance_event(InstanceEvent event) {
+void on_instance_event(AppContext& context, InstanceEvent event) {
     if (event == InstanceEvent::Reload) {
-        reload_state();
+        reload_state(context);
     } else {
-        settings_window_control().show();
+        context.window.show(context);
     }
 }
 

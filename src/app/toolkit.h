@@ -19,7 +19,7 @@ public:
     Toolkit& operator=(const Toolkit&) = delete;
 
 private:
-    // In the program users run, the toolkit lives in its display library; elsewhere in this process.
+    // The toolkit itself lives in the display library (app/qt_toolkit.h), loaded for it.
     class Running;
     std::unique_ptr<Running> running_;
 };

@@ -8,24 +8,22 @@
 #include <memory>
 #include <optional>
 
+#include "app/app.h"
 #include "app/app_state.h"
 #include "app/application.h"
 #include "app/language_setting.h"
 #include "app/legacy_names.h"
 #include "app/settings_window.h"
 #include "app/shell_events.h"
-#include "app/toolkit.h"
 #include "app/ui_post.h"
-#include "model/config_file.h"
-#include "model/data_dir.h"
 #include "base/language_flag.h"
+#include "model/config_file.h"
 #include "model/state_file.h"
 #include "platform/display.h"
 #include "platform/instance_events.h"
 #include "platform/message_boxes.h"
 #include "platform/notification_area.h"
 #include "platform/program_icon.h"
-#include "platform/termination.h"
 #include "switcher/switch_session.h"
 #include "tray/tray_menu.h"
 
@@ -42,16 +40,18 @@ int fail_with_box(const std::string& text) {
 // At login the panel starts together with the autostart entries and may come up after the program.
 constexpr std::chrono::seconds notification_area_wait{60};
 
-HotkeyRegistration start_hotkeys() {
+HotkeyRegistration start_hotkeys(AppContext& context) {
     HotkeyRegistration registration;
-    registration.facility = create_global_hotkeys(on_hotkey_event);
+    registration.facility =
+        create_global_hotkeys([&context](std::uint32_t id, HotkeyState state) { on_hotkey_event(context, id, state); });
     return registration;
 }
 
 // Show and Reload from other processes, while the returned listener lives.
-std::unique_ptr<InstanceEventListener> listen_for_instance_events(const std::filesystem::path& runtime_folder) {
-    auto started = InstanceEventListener::start(runtime_folder, [](InstanceEvent event) {
-        post_to_ui([event] { on_instance_event(event); });
+std::unique_ptr<InstanceEventListener> listen_for_instance_events(AppContext& context,
+                                                                  const std::filesystem::path& runtime_folder) {
+    auto started = InstanceEventListener::start(runtime_folder, [&context](InstanceEvent event) {
+        context.posts.post([&context, event] { on_instance_event(context, event); });
     });
     if (!started) {
         std::cerr << started.error() << std::endl;
@@ -67,9 +67,9 @@ struct StartRecovery {
 
 // Before anything is read: finish or undo what an interrupted switch left, so that state.json
 // agrees with the files.
-StartRecovery recover_at_start() {
+StartRecovery recover_at_start(const CoreContext& core) {
     StartRecovery recovery;
-    const auto session = SwitchSession::open();
+    const auto session = SwitchSession::open(core);
     if (!session) {
         recovery.texts = {session.error()};
         recovery.status = AppStatus::failure(session.error());
@@ -80,9 +80,10 @@ StartRecovery recover_at_start() {
     return recovery;
 }
 
-Result<AppState> build_app_state(const LoadedConfig& config, State state, std::optional<AppStatus> status) {
+Result<AppState> build_app_state(AppContext& context, const LoadedConfig& config, State state,
+                                 std::optional<AppStatus> status) {
     AppState app;
-    app.hotkey_registration = start_hotkeys();
+    app.hotkey_registration = start_hotkeys(context);
     app.version = config.config.version;
     app.next_id = config.config.next_id;
     app.language = config.config.language;
@@ -90,9 +91,11 @@ Result<AppState> build_app_state(const LoadedConfig& config, State state, std::o
     app.state = std::move(state);
     app.hotkey_conflicts = register_hotkeys(app.hotkey_registration, app.programs);
     (void)wait_for_notification_area(notification_area_wait);
-    auto tray = TrayIcon::create(program_icon(), tray_tooltip_text(app.programs, app.state),
-                                 build_tray_menu(app.programs, app.state, app.hotkey_conflicts), on_menu_event,
-                                 on_tray_icon_event);
+    auto tray = TrayIcon::create(
+        program_icon(), tray_tooltip_text(app.programs, app.state),
+        build_tray_menu(app.programs, app.state, app.hotkey_conflicts),
+        [&context](const std::string& id) { on_menu_event(context, id); },
+        [&context](TrayIconEvent event) { on_tray_icon_event(context, event); });
     if (!tray) {
         return Result<AppState>::failure(
             bilingual("Tray-Icon konnte nicht erstellt werden: ", "Could not create tray icon: ") + tray.error());
@@ -108,38 +111,37 @@ std::string event_loop_error_text(const std::string& reason) {
 
 }  // namespace
 
-// The toolkit, then everything built on it; leaving this function tears them down in the reverse
-// order, so every Qt object of the run is gone before the QApplication.
-int run_tray_application(const std::string& argv0, const TrayInstance& instance, SettingsWindowControl& window) {
+// The App's toolkit, then everything built on it; the App tears them down in the reverse order, so
+// every Qt object of the run is gone before the QApplication.
+int run_tray_with_window(const CoreContext& core, const std::string& argv0, const TrayInstance& instance,
+                         SettingsWindowControl& window) {
     // Without a display there is no tray to live in and no box to say so: the text goes to stderr.
     if (const auto no_display = display_unreachable_reason()) {
         std::cerr << bilingual("Quendrel kann nicht im Infobereich starten: ", "Quendrel cannot start in the tray: ")
                   << *no_display << std::endl;
         return tray_start_failed;
     }
-    Toolkit toolkit(argv0, termination_notice());
-    UiPostTarget posts;
+    App tray(core, argv0, window);
     if (instance.error) return fail_with_box(*instance.error);
 
-    const StartRecovery recovery = recover_at_start();
-    auto config = load_config();
+    const StartRecovery recovery = recover_at_start(core);
+    auto config = load_config(core);
     if (!config) return fail_with_box(config.error());
     apply_language_setting(config.value().config.language);
     migrate_legacy_names(config.value().config.programs);
-    auto state = load_state();
+    auto state = load_state(core);
     if (!state) return fail_with_box(state.error());
-    auto app = build_app_state(config.value(), state.value().state, recovery.status);
+    auto app = build_app_state(tray.context(), config.value(), state.value().state, recovery.status);
     if (!app) return fail_with_box(app.error());
     const bool no_programs = app.value().programs.empty();
-    InstalledAppState installed(std::move(app.value()));
-    const InstalledSettingsWindow installed_window(window);
-    const auto listener = listen_for_instance_events(instance.runtime_folder);
+    tray.state().install(std::move(app.value()));
+    const auto listener = listen_for_instance_events(tray.context(), instance.runtime_folder);
 
     std::vector<std::string> warnings = recovery.texts;
     warnings.insert(warnings.end(), config.value().warnings.begin(), config.value().warnings.end());
     if (state.value().warning) warnings.push_back(*state.value().warning);
     show_warnings(BoxParent(), warnings);
-    if (no_programs) window.show();
+    if (no_programs) window.show(tray.context());
 
     const int code = QApplication::exec();
     // Every change was saved when it was made: a loop that ends with an error loses nothing, so the

@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/core_context.h"
+
 namespace quendrel {
 
 class SettingsWindowControl;
@@ -16,9 +18,15 @@ struct TrayInstance {
     std::optional<std::string> error;
 };
 
-// Until the tray menu's Quit; `argv0` is the program as it was started; the tray reaches its settings
-// window through `window`. In the program users run this comes from its display library, which
-// brings its own window.
-int run_tray_application(const std::string& argv0, const TrayInstance& instance, SettingsWindowControl& window);
+// Until the tray menu's Quit; `argv0` is the program as it was started. Hands the run to the display
+// library, loading it; the library brings its own settings window, so `window` is not used. `core`
+// outlives the run.
+int run_tray_application(const CoreContext& core, const std::string& argv0, const TrayInstance& instance,
+                         SettingsWindowControl& window);
+
+// The tray application itself, in the display library: the tray reaches its settings window through
+// `window`.
+int run_tray_with_window(const CoreContext& core, const std::string& argv0, const TrayInstance& instance,
+                         SettingsWindowControl& window);
 
 }  // namespace quendrel

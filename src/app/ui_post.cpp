@@ -3,30 +3,19 @@
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <QTimer>
-#include <atomic>
 
 namespace quendrel {
-namespace {
-std::atomic<QObject*> post_receiver{nullptr};
+
+void UiPost::post(std::function<void()> work) {
+    QMetaObject::invokeMethod(&receiver_, std::move(work), Qt::QueuedConnection);
 }
 
-void set_ui_post_receiver(QObject* receiver) { post_receiver.store(receiver); }
-
-void post_to_ui(std::function<void()> work) {
-    QObject* receiver = post_receiver.load();
-    if (!receiver) return;
-    QMetaObject::invokeMethod(receiver, std::move(work), Qt::QueuedConnection);
+void UiPost::post_later(int delay_ms, std::function<void()> work) {
+    post([this, delay_ms, work = std::move(work)] { QTimer::singleShot(delay_ms, &receiver_, work); });
 }
 
-void post_to_ui_later(int delay_ms, std::function<void()> work) {
-    post_to_ui([delay_ms, work = std::move(work)] {
-        QObject* receiver = post_receiver.load();
-        if (receiver) QTimer::singleShot(delay_ms, receiver, work);
-    });
-}
-
-void quit_event_loop() {
-    post_to_ui([] { QCoreApplication::quit(); });
+void UiPost::quit_event_loop() {
+    post([] { QCoreApplication::quit(); });
 }
 
 }  // namespace quendrel

@@ -4,7 +4,6 @@
 #include <limits>
 
 #include "model/config_json.h"
-#include "model/data_dir.h"
 #include "model/data_file.h"
 #include "base/language_flag.h"
 #include "model/id_counter.h"
@@ -63,16 +62,18 @@ std::string ids_used_up(const std::filesystem::path& path) {
 
 }  // namespace
 
-std::filesystem::path config_file_path() { return data_dir() / config_file_name; }
+std::filesystem::path config_file_path(const std::filesystem::path& data_folder) {
+    return data_folder / config_file_name;
+}
 
-Result<LoadedConfig> load_config() {
-    const std::filesystem::path path = config_file_path();
+Result<LoadedConfig> load_config(const CoreContext& core) {
+    const std::filesystem::path path = config_file_path(core.data_folder);
     auto text = read_data_file(path);
     if (!text) return Result<LoadedConfig>::failure(text.error());
     if (!text.value()) return LoadedConfig{};
     auto parsed = parse_config(*text.value());
     if (!parsed) {
-        auto moved = move_aside_corrupted(path, parsed.error());
+        auto moved = move_aside_corrupted(path, parsed.error(), core.clock);
         if (!moved) return Result<LoadedConfig>::failure(moved.error());
         return LoadedConfig{{}, {moved.value()}};
     }
@@ -84,14 +85,14 @@ Result<LoadedConfig> load_config() {
     if (!defaults) return Result<LoadedConfig>::failure(ids_used_up(path));
     for (std::string& warning : defaults.value()) loaded.warnings.push_back(std::move(warning));
     if (loaded.config.next_id == std::numeric_limits<Id>::max()) loaded.warnings.push_back(ids_used_up(path));
-    if (auto problems = record_problems_warning(record_problems(loaded.config.programs)))
+    if (auto problems = record_problems_warning(path, record_problems(loaded.config.programs)))
         loaded.warnings.push_back(std::move(*problems));
     return loaded;
 }
 
-Result<std::vector<Program>> programs_on_disk() {
+Result<std::vector<Program>> programs_on_disk(const std::filesystem::path& data_folder) {
     using Programs = Result<std::vector<Program>>;
-    const std::filesystem::path path = config_file_path();
+    const std::filesystem::path path = config_file_path(data_folder);
     auto text = read_data_file(path);
     if (!text) return Programs::failure(text.error());
     if (!text.value()) return std::vector<Program>{};
@@ -103,6 +104,8 @@ Result<std::vector<Program>> programs_on_disk() {
     return std::move(parsed.value().programs);
 }
 
-IoStatus save_config(const Config& config) { return write_data_file(data_dir(), config_file_name, serialize_config(config)); }
+IoStatus save_config(const std::filesystem::path& data_folder, const Config& config) {
+    return write_data_file(data_folder, config_file_name, serialize_config(config));
+}
 
 }  // namespace quendrel

@@ -7,6 +7,7 @@
 
 #include "model/records.h"
 #include "base/result.h"
+#include "platform/core_context.h"
 #include "platform/file_ops.h"
 
 namespace quendrel {
@@ -19,19 +20,19 @@ struct LoadedConfig {
 inline constexpr std::string_view config_file_name = "config.json";
 
 // config.json in the data folder.
-std::filesystem::path config_file_path();
+std::filesystem::path config_file_path(const std::filesystem::path& data_folder);
 
 // A missing file gives the defaults; an unreadable one the error text; a corrupted one is moved aside and
 // gives the defaults with a warning. An older version is brought up to date, and a program without sets
 // gets a Default set. Records that a switch cannot rely on are kept as they are, with a warning.
-Result<LoadedConfig> load_config();
+Result<LoadedConfig> load_config(const CoreContext& core);
 
 // The programs config.json holds now, read without moving anything aside or warning: what an
 // interrupted switch is checked against. A missing file holds none; the error text when it cannot be
 // read or parsed.
-Result<std::vector<Program>> programs_on_disk();
+Result<std::vector<Program>> programs_on_disk(const std::filesystem::path& data_folder);
 
 // Writes config.json safely; the system's failure is returned for the caller to word.
-IoStatus save_config(const Config& config);
+IoStatus save_config(const std::filesystem::path& data_folder, const Config& config);
 
 }  // namespace quendrel

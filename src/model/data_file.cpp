@@ -7,7 +7,6 @@
 #include "base/utf8.h"
 #include "model/safe_write.h"
 #include "paths/io_error.h"
-#include "platform/clock.h"
 #include "platform/file_ops.h"
 
 namespace quendrel {
@@ -41,8 +40,9 @@ Result<std::optional<std::string>> read_data_file(const std::filesystem::path& p
     return Read(std::move(bytes).value());
 }
 
-Result<std::string> move_aside_corrupted(const std::filesystem::path& path, const std::string& parse_error) {
-    const std::filesystem::path moved = broken_file_name(path);
+Result<std::string> move_aside_corrupted(const std::filesystem::path& path, const std::string& parse_error,
+                                         const Clock& clock) {
+    const std::filesystem::path moved = broken_file_name(path, clock);
     if (auto renamed = file_ops().rename(path, moved); !renamed)
         return Result<std::string>::failure(
             fill(bilingual("{} ist beschädigt ({}) und konnte nicht gesichert werden: {}",
@@ -53,8 +53,8 @@ Result<std::string> move_aside_corrupted(const std::filesystem::path& path, cons
                 {path.native(), parse_error, moved.native()});
 }
 
-std::filesystem::path broken_file_name(const std::filesystem::path& path) {
-    const LocalDateTime now = local_date_time();
+std::filesystem::path broken_file_name(const std::filesystem::path& path, const Clock& clock) {
+    const LocalDateTime now = clock.local_date_time();
     char stamp[64];
     std::snprintf(stamp, sizeof stamp, ".broken-%04d%02d%02d-%02d%02d%02d", now.year, now.month, now.day, now.hour,
                   now.minute, now.second);

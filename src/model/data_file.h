@@ -6,6 +6,7 @@
 #include <string>
 
 #include "base/result.h"
+#include "platform/clock.h"
 
 namespace quendrel {
 
@@ -15,9 +16,10 @@ Result<std::optional<std::string>> read_data_file(const std::filesystem::path& p
 
 // Renames a file that could not be parsed to its broken_file_name. Gives the warning that says where it
 // went, or the error when it could not be moved.
-Result<std::string> move_aside_corrupted(const std::filesystem::path& path, const std::string& parse_error);
+Result<std::string> move_aside_corrupted(const std::filesystem::path& path, const std::string& parse_error,
+                                         const Clock& clock);
 
 // "{path}.broken-YYYYMMDD-HHMMSS" in local time; when a file of that name exists, "-2", "-3", ... is added.
-std::filesystem::path broken_file_name(const std::filesystem::path& path);
+std::filesystem::path broken_file_name(const std::filesystem::path& path, const Clock& clock);
 
 }  // namespace quendrel

@@ -7,7 +7,6 @@
 
 #include "base/language_flag.h"
 #include "base/text_format.h"
-#include "model/config_file.h"
 
 namespace quendrel {
 namespace {
@@ -158,7 +157,8 @@ std::vector<RecordProblem> record_problems(const std::vector<Program>& programs)
     return problems;
 }
 
-std::optional<string> record_problems_warning(const std::vector<RecordProblem>& problems) {
+std::optional<string> record_problems_warning(const std::filesystem::path& config_file,
+                                              const std::vector<RecordProblem>& problems) {
     if (problems.empty()) return std::nullopt;
     std::vector<const RecordProblem*> all;
     for (const RecordProblem& problem : problems) all.push_back(&problem);
@@ -166,10 +166,11 @@ std::optional<string> record_problems_warning(const std::vector<RecordProblem>& 
                           "nicht umgeschaltet, bis die Datei korrigiert ist:\n{}",
                           "{} has entries that a switch cannot rely on. Their programs are not switched until the "
                           "file is corrected:\n{}"),
-                {config_file_path().native(), joined(all, "• ", "\n")});
+                {config_file.native(), joined(all, "• ", "\n")});
 }
 
-std::optional<string> switch_refusal(const std::vector<Program>& programs, Id program_id) {
+std::optional<string> switch_refusal(const std::filesystem::path& config_file, const std::vector<Program>& programs,
+                                     Id program_id) {
     const auto problems = record_problems(programs);
     std::vector<const RecordProblem*> concerning;
     for (const RecordProblem& problem : problems) {
@@ -180,7 +181,7 @@ std::optional<string> switch_refusal(const std::vector<Program>& programs, Id pr
     return fill(bilingual("Die Dateien von „{}“ werden nicht umgeschaltet, bis {} korrigiert ist: {}",
                           "The files of “{}” are not switched until {} is corrected: {}"),
                 {program == programs.end() ? std::to_string(program_id) : program->name,
-                 config_file_path().native(), joined(concerning, "", " ")});
+                 config_file.native(), joined(concerning, "", " ")});
 }
 
 }  // namespace quendrel

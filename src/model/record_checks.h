@@ -4,6 +4,7 @@
 // program with a record that fails is loaded as it is, so that the user can mend the file by hand,
 // but its files are never switched.
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,10 +22,13 @@ struct RecordProblem {
 // Every failing record, in the order of the file.
 std::vector<RecordProblem> record_problems(const std::vector<Program>& programs);
 
-// The warning for the problems found on loading; nothing when there are none.
-std::optional<std::string> record_problems_warning(const std::vector<RecordProblem>& problems);
+// The warning for the problems found on loading `config_file`; nothing when there are none.
+std::optional<std::string> record_problems_warning(const std::filesystem::path& config_file,
+                                                   const std::vector<RecordProblem>& problems);
 
-// Why the files of the program with this id must not be switched; nothing when they may be.
-std::optional<std::string> switch_refusal(const std::vector<Program>& programs, Id program_id);
+// Why the files of the program with this id must not be switched; nothing when they may be. The text
+// names `config_file` as the file to correct.
+std::optional<std::string> switch_refusal(const std::filesystem::path& config_file, const std::vector<Program>& programs,
+                                          Id program_id);
 
 }  // namespace quendrel

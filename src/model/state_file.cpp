@@ -1,13 +1,12 @@
 #include "model/state_file.h"
 
-#include "model/data_dir.h"
 #include "model/data_file.h"
 #include "model/safe_write.h"
 #include "model/state_json.h"
 
 namespace quendrel {
-Result<LoadedState> load_state() {
-    const std::filesystem::path path = data_dir() / state_file_name;
+Result<LoadedState> load_state(const CoreContext& core) {
+    const std::filesystem::path path = core.data_folder / state_file_name;
     auto text = read_data_file(path);
     if (!text) return Result<LoadedState>::failure(text.error());
     State unusable;
@@ -15,13 +14,15 @@ Result<LoadedState> load_state() {
     if (!text.value()) return LoadedState{unusable, std::nullopt};
     auto parsed = parse_state(*text.value());
     if (!parsed) {
-        auto moved = move_aside_corrupted(path, parsed.error());
+        auto moved = move_aside_corrupted(path, parsed.error(), core.clock);
         if (!moved) return Result<LoadedState>::failure(moved.error());
         return LoadedState{unusable, moved.value()};
     }
     return LoadedState{std::move(parsed).value(), std::nullopt};
 }
 
-IoStatus save_state(const State& state) { return write_data_file(data_dir(), state_file_name, serialize_state(state)); }
+IoStatus save_state(const std::filesystem::path& data_folder, const State& state) {
+    return write_data_file(data_folder, state_file_name, serialize_state(state));
+}
 
 }  // namespace quendrel

@@ -6,6 +6,7 @@
 
 #include "model/records.h"
 #include "base/result.h"
+#include "platform/core_context.h"
 #include "platform/file_ops.h"
 
 namespace quendrel {
@@ -19,9 +20,9 @@ struct LoadedState {
 
 // A missing file gives the empty state; an unreadable one the error text; a corrupted one is moved aside
 // and gives the empty state with a warning. The empty state of a missing or corrupted file says so.
-Result<LoadedState> load_state();
+Result<LoadedState> load_state(const CoreContext& core);
 
 // Writes state.json safely; the system's failure is returned for the caller to word.
-IoStatus save_state(const State& state);
+IoStatus save_state(const std::filesystem::path& data_folder, const State& state);
 
 }  // namespace quendrel

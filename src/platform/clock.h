@@ -1,7 +1,6 @@
 #pragma once
-// The local date and time. Tests fix it so that names made from it are predictable.
-
-#include <optional>
+// The local date and time, read through a clock the entry point hands down, so that tests can fix it
+// and names made from it are predictable.
 
 namespace quendrel {
 
@@ -15,9 +14,13 @@ struct LocalDateTime {
     bool operator==(const LocalDateTime&) const = default;
 };
 
-LocalDateTime local_date_time();
+class Clock {
+public:
+    virtual ~Clock() = default;
+    virtual LocalDateTime local_date_time() const = 0;
+};
 
-// From now on local_date_time answers `fixed`; std::nullopt gives the real clock back.
-void fix_local_date_time(std::optional<LocalDateTime> fixed);
+// The system's clock in the local time zone.
+const Clock& system_clock();
 
 }  // namespace quendrel

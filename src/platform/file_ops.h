@@ -121,6 +121,8 @@ public:
     virtual IoResult<std::string> read_link(const OpenFolder& in, const std::string& name) = 0;
     // Opens a regular file for reading; anything else is refused without being opened for good.
     virtual IoResult<FileHandle> open_file(const OpenFolder& in, const std::string& name) = 0;
+    // What the open file is now.
+    virtual IoResult<EntryInfo> file_info(const OpenFile& file) = 0;
     // Reads the whole open file into `sink`.
     virtual IoStatus read_blocks(const OpenFile& file, ByteSink& sink) = 0;
     // Whether two open files hold the same bytes, read through the two halves of `buffer` and stopping

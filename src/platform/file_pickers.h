@@ -13,7 +13,7 @@ namespace quendrel {
 
 enum class PickKind { File, Files, Folder };
 
-// What shows choosers; tests put a scripted one in place (scripted_file_pickers.h).
+// What shows choosers; tests hand a scripted one in (scripted_file_pickers.h).
 class FilePickers {
 public:
     virtual ~FilePickers() = default;
@@ -22,12 +22,15 @@ public:
                                                     const std::filesystem::path& start_folder) = 0;
 };
 
-FilePickers& system_file_pickers();
-FilePickers& file_pickers();
-void set_file_pickers(FilePickers* pickers);  // nullptr puts the real choosers back
+// The real choosers; they need a QApplication.
+class SystemFilePickers final : public FilePickers {
+public:
+    std::vector<std::filesystem::path> pick(const BoxParent& parent, PickKind kind, const std::string& title,
+                                            const std::filesystem::path& start_folder) override;
+};
 
-std::vector<std::filesystem::path> pick_files(const BoxParent& parent, const std::string& title);
-std::optional<std::filesystem::path> pick_one(const BoxParent& parent, PickKind kind, const std::string& title,
-                                              const std::filesystem::path& start_folder = {});
+std::vector<std::filesystem::path> pick_files(FilePickers& pickers, const BoxParent& parent, const std::string& title);
+std::optional<std::filesystem::path> pick_one(FilePickers& pickers, const BoxParent& parent, PickKind kind,
+                                              const std::string& title, const std::filesystem::path& start_folder = {});
 
 }  // namespace quendrel

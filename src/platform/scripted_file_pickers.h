@@ -35,15 +35,4 @@ private:
     std::deque<std::vector<std::filesystem::path>> script_;
 };
 
-// Puts the scripted choosers in place for one scope.
-class ScopedScriptedPickers {
-public:
-    ScopedScriptedPickers() { set_file_pickers(&pickers); }
-    ~ScopedScriptedPickers() { set_file_pickers(nullptr); }
-    ScopedScriptedPickers(const ScopedScriptedPickers&) = delete;
-    ScopedScriptedPickers& operator=(const ScopedScriptedPickers&) = delete;
-
-    ScriptedFilePickers pickers;
-};
-
 }  // namespace quendrel

@@ -1,6 +1,6 @@
 #include "settings_ui/callback_wiring.h"
 
-#include "app/app_state.h"
+#include "app/app_context.h"
 #include "settings_ui/hotkey_capture.h"
 #include "settings_ui/mapping_handlers.h"
 #include "settings_ui/option_handlers.h"
@@ -17,14 +17,20 @@ namespace {
 
 using WeakHost = std::weak_ptr<SettingsWindowHost>;
 
-// Runs `handler` with the window as the parent of its boxes. The window is kept alive for the
-// handler's length, even when it is closed while one of its boxes is open.
+// Runs `handler` with the context ahead of the signal's arguments.
 template <class Handler>
-auto with_window(WeakHost weak, Handler handler) {
-    return [weak = std::move(weak), handler](auto... arguments) {
+auto with_context(AppContext& context, Handler handler) {
+    return [&context, handler](auto... arguments) { handler(context, arguments...); };
+}
+
+// The same, with the window as the parent of its boxes. The window is kept alive for the handler's
+// length, even when it is closed while one of its boxes is open.
+template <class Handler>
+auto with_window(AppContext& context, WeakHost weak, Handler handler) {
+    return [&context, weak = std::move(weak), handler](auto... arguments) {
         const std::shared_ptr<SettingsWindowHost> host = weak.lock();
         if (!host) return;
-        handler(arguments..., BoxParent(static_cast<QWindow*>(host->handle())));
+        handler(context, arguments..., BoxParent(static_cast<QWindow*>(host->handle())));
     };
 }
 
@@ -35,54 +41,57 @@ void connect_queued(SettingsWindow& window, Signal signal, Handler handler) {
 
 }  // namespace
 
-void connect_callbacks(const std::shared_ptr<SettingsWindowHost>& host) {
+void connect_callbacks(AppContext& context, const std::shared_ptr<SettingsWindowHost>& host) {
     SettingsWindow& w = host->window();
     const WeakHost weak = host;
-    connect_queued(w, &SettingsWindow::select_program, select_program);
-    connect_queued(w, &SettingsWindow::new_program, new_program);
-    connect_queued(w, &SettingsWindow::program_menu_action, with_window(weak, program_menu_action));
+    connect_queued(w, &SettingsWindow::select_program, with_context(context, select_program));
+    connect_queued(w, &SettingsWindow::new_program, with_context(context, new_program));
+    connect_queued(w, &SettingsWindow::program_menu_action, with_window(context, weak, program_menu_action));
     connect_queued(w, &SettingsWindow::save_program_dialog,
-                   with_window(weak, [](const QString& name, const BoxParent& parent) {
-                       save_program_dialog(name.toStdString(), parent);
+                   with_window(context, weak, [](AppContext& c, const QString& name, const BoxParent& parent) {
+                       save_program_dialog(c, name.toStdString(), parent);
                    }));
-    connect_queued(w, &SettingsWindow::close_program_dialog, close_program_dialog);
-    connect_queued(w, &SettingsWindow::add_original_file, with_window(weak, add_original_file));
-    connect_queued(w, &SettingsWindow::add_original_folder, with_window(weak, add_original_folder));
-    connect_queued(w, &SettingsWindow::open_original_file, open_original_file);
-    connect_queued(w, &SettingsWindow::show_original_in_explorer, show_original_in_explorer);
-    connect_queued(w, &SettingsWindow::remove_original_file, with_window(weak, remove_original_file));
-    connect_queued(w, &SettingsWindow::select_set, select_set);
-    connect_queued(w, &SettingsWindow::new_set, new_set);
-    connect_queued(w, &SettingsWindow::edit_set, edit_set);
-    connect_queued(w, &SettingsWindow::set_menu_action, with_window(weak, set_menu_action));
-    connect_queued(w, &SettingsWindow::open_row_file, open_row_file);
-    connect_queued(w, &SettingsWindow::choose_row_file, with_window(weak, choose_row_file));
-    connect_queued(w, &SettingsWindow::copy_original_for_row, with_window(weak, copy_original_for_row));
-    connect_queued(w, &SettingsWindow::reset_row_to_original, reset_row_to_original);
+    connect_queued(w, &SettingsWindow::close_program_dialog, with_context(context, close_program_dialog));
+    connect_queued(w, &SettingsWindow::add_original_file, with_window(context, weak, add_original_file));
+    connect_queued(w, &SettingsWindow::add_original_folder, with_window(context, weak, add_original_folder));
+    connect_queued(w, &SettingsWindow::open_original_file, with_context(context, open_original_file));
+    connect_queued(w, &SettingsWindow::show_original_in_explorer, with_context(context, show_original_in_explorer));
+    connect_queued(w, &SettingsWindow::remove_original_file, with_window(context, weak, remove_original_file));
+    connect_queued(w, &SettingsWindow::select_set, with_context(context, select_set));
+    connect_queued(w, &SettingsWindow::new_set, with_context(context, new_set));
+    connect_queued(w, &SettingsWindow::edit_set, with_context(context, edit_set));
+    connect_queued(w, &SettingsWindow::set_menu_action, with_window(context, weak, set_menu_action));
+    connect_queued(w, &SettingsWindow::open_row_file, with_context(context, open_row_file));
+    connect_queued(w, &SettingsWindow::choose_row_file, with_window(context, weak, choose_row_file));
+    connect_queued(w, &SettingsWindow::copy_original_for_row, with_window(context, weak, copy_original_for_row));
+    connect_queued(w, &SettingsWindow::reset_row_to_original, with_context(context, reset_row_to_original));
     connect_queued(w, &SettingsWindow::save_set_dialog,
-                   with_window(weak, [](const QString& name, const BoxParent& parent) {
-                       save_set_dialog(name.toStdString(), parent);
+                   with_window(context, weak, [](AppContext& c, const QString& name, const BoxParent& parent) {
+                       save_set_dialog(c, name.toStdString(), parent);
                    }));
-    connect_queued(w, &SettingsWindow::close_set_dialog, close_set_dialog);
-    connect_queued(w, &SettingsWindow::activate_set, with_window(weak, activate_shown_set));
-    connect_queued(w, &SettingsWindow::open_mapped_original, open_mapped_original);
-    connect_queued(w, &SettingsWindow::show_mapped_original_in_explorer, show_mapped_original_in_explorer);
-    connect_queued(w, &SettingsWindow::open_set_version, open_set_version);
-    connect_queued(w, &SettingsWindow::show_set_version_in_explorer, show_set_version_in_explorer);
-    connect_queued(w, &SettingsWindow::reassign_set_version, with_window(weak, reassign_set_version));
-    connect_queued(w, &SettingsWindow::start_hotkey_capture, start_hotkey_capture);
-    connect_queued(w, &SettingsWindow::cancel_hotkey_capture, cancel_hotkey_capture);
-    connect_queued(w, &SettingsWindow::clear_hotkey, with_window(weak, clear_hotkey));
-    connect_queued(w, &SettingsWindow::autostart_toggled, with_window(weak, autostart_toggled));
-    connect_queued(w, &SettingsWindow::language_selected, with_window(weak, language_selected));
-    connect_queued(w, &SettingsWindow::open_help, open_help);
-    connect_queued(w, &SettingsWindow::show_about, show_about_dialog);
-    connect_queued(w, &SettingsWindow::close_about, close_about);
-    connect_queued(w, &SettingsWindow::open_url, [](const QString& url) { open_url(url.toStdString()); });
-    connect_queued(w, &SettingsWindow::open_license, open_license);
-    connect_queued(w, &SettingsWindow::open_third_party_licenses, open_third_party_licenses);
+    connect_queued(w, &SettingsWindow::close_set_dialog, with_context(context, close_set_dialog));
+    connect_queued(w, &SettingsWindow::activate_set, with_window(context, weak, activate_shown_set));
+    connect_queued(w, &SettingsWindow::open_mapped_original, with_context(context, open_mapped_original));
+    connect_queued(w, &SettingsWindow::show_mapped_original_in_explorer,
+                   with_context(context, show_mapped_original_in_explorer));
+    connect_queued(w, &SettingsWindow::open_set_version, with_context(context, open_set_version));
+    connect_queued(w, &SettingsWindow::show_set_version_in_explorer,
+                   with_context(context, show_set_version_in_explorer));
+    connect_queued(w, &SettingsWindow::reassign_set_version, with_window(context, weak, reassign_set_version));
+    connect_queued(w, &SettingsWindow::start_hotkey_capture, with_context(context, start_hotkey_capture));
+    connect_queued(w, &SettingsWindow::cancel_hotkey_capture, with_context(context, cancel_hotkey_capture));
+    connect_queued(w, &SettingsWindow::clear_hotkey, with_window(context, weak, clear_hotkey));
+    connect_queued(w, &SettingsWindow::autostart_toggled, with_window(context, weak, autostart_toggled));
+    connect_queued(w, &SettingsWindow::language_selected, with_window(context, weak, language_selected));
+    connect_queued(w, &SettingsWindow::open_help, with_context(context, open_help));
+    connect_queued(w, &SettingsWindow::show_about, with_context(context, show_about_dialog));
+    connect_queued(w, &SettingsWindow::close_about, with_context(context, close_about));
+    connect_queued(w, &SettingsWindow::open_url,
+                   with_context(context, [](AppContext& c, const QString& url) { open_url(c, url.toStdString()); }));
+    connect_queued(w, &SettingsWindow::open_license, with_context(context, open_license));
+    connect_queued(w, &SettingsWindow::open_third_party_licenses, with_context(context, open_third_party_licenses));
     // The hotkey editor is on the first tab; another tab hides it.
-    connect_queued(w, &SettingsWindow::program_tabChanged, program_tab_changed);
+    connect_queued(w, &SettingsWindow::program_tabChanged, with_context(context, program_tab_changed));
 }
 
 }  // namespace quendrel

@@ -4,10 +4,12 @@
 
 #include <memory>
 
+#include "app/app_context.h"
+
 namespace quendrel {
 
 class SettingsWindowHost;
 
-void connect_callbacks(const std::shared_ptr<SettingsWindowHost>& host);
+void connect_callbacks(AppContext& context, const std::shared_ptr<SettingsWindowHost>& host);
 
 }  // namespace quendrel

@@ -25,10 +25,6 @@ void stop_reading_keys(const AppState& app) {
     if (WindowHooks* hooks = hooks_of(app)) hooks->end_capture();
 }
 
-void post_captured_key(CapturedKey key) {
-    post_to_ui([key] { on_captured_key(key); });
-}
-
 // The name of a key in hotkey text, or nothing for a key outside the table.
 std::optional<std::string> key_name(std::uint16_t code) {
     if ((code >= 0x30 && code <= 0x39) || (code >= 0x41 && code <= 0x5A)) return std::string(1, static_cast<char>(code));
@@ -57,11 +53,13 @@ Result<std::string> hotkey_text_of(const CapturedKey& key) {
 }
 
 // What a recorded key leads to: the messages of saving, or one error.
-Result<std::vector<std::string>> apply_captured_key(AppState& app, SetRef target, const CapturedKey& key) {
+Result<std::vector<std::string>> apply_captured_key(AppContext& context, AppState& app, SetRef target,
+                                                    const CapturedKey& key) {
     using Outcome = Result<std::vector<std::string>>;
     switch (key.kind) {
         case CapturedKey::Kind::Cancel: register_hotkeys_again(app); return std::vector<std::string>{};
-        case CapturedKey::Kind::Clear: return save_set_hotkey(app, target.program, target.set, std::nullopt);
+        case CapturedKey::Kind::Clear:
+            return save_set_hotkey(context, app, target.program, target.set, std::nullopt);
         case CapturedKey::Kind::Combination: break;
     }
     const auto text = hotkey_text_of(key);
@@ -69,7 +67,7 @@ Result<std::vector<std::string>> apply_captured_key(AppState& app, SetRef target
         register_hotkeys_again(app);
         return Outcome::failure(text.error());
     }
-    return save_set_hotkey(app, target.program, target.set, text.value());
+    return save_set_hotkey(context, app, target.program, target.set, text.value());
 }
 
 // The set other than `except` whose hotkey is exactly `text`, with its program.
@@ -91,8 +89,8 @@ void register_hotkeys_again(AppState& app) {
     update_tray(*app.tray_icon, app.programs, app.state, app.hotkey_conflicts);
 }
 
-void start_hotkey_capture() {
-    AppStateBorrow app;
+void start_hotkey_capture(AppContext& context) {
+    AppStateBorrow app(context.state);
     if (!app) return;
     const auto target = selected_program_and_set(*app);
     WindowHooks* hooks = hooks_of(*app);
@@ -100,7 +98,8 @@ void start_hotkey_capture() {
     release_hotkeys(app->hotkey_registration);
     app->hotkey_capture = *target;
     hooks->end_capture();
-    hooks->start_capture(post_captured_key);
+    hooks->start_capture(
+        [&context](CapturedKey key) { context.posts.post([&context, key] { on_captured_key(context, key); }); });
     refresh_window(*app);
 }
 
@@ -117,12 +116,12 @@ void end_hotkey_capture_for_view(AppState& app) {
     refresh_window(app);
 }
 
-void on_captured_key(CapturedKey key) {
-    AppStateBorrow app;
+void on_captured_key(AppContext& context, CapturedKey key) {
+    AppStateBorrow app(context.state);
     if (!app || !app->hotkey_capture) return;
     const SetRef target = *app->hotkey_capture;
     app->hotkey_capture.reset();
-    const auto outcome = apply_captured_key(*app, target, key);
+    const auto outcome = apply_captured_key(context, *app, target, key);
     refresh_window(*app);
     const auto window = app->settings_window;  // kept for the box, even if the window closes meanwhile
     const BoxParent parent = settings_window_parent(*app);
@@ -136,7 +135,7 @@ void on_captured_key(CapturedKey key) {
     }
 }
 
-Result<std::vector<std::string>> save_set_hotkey(AppState& app, Id program_id, Id set_id,
+Result<std::vector<std::string>> save_set_hotkey(AppContext& context, AppState& app, Id program_id, Id set_id,
                                                  std::optional<std::string> hotkey) {
     using Outcome = Result<std::vector<std::string>>;
     if (hotkey) {
@@ -162,7 +161,7 @@ Result<std::vector<std::string>> save_set_hotkey(AppState& app, Id program_id, I
     if (const auto refused = app.hotkey_conflicts.find(set_id); refused != app.hotkey_conflicts.end()) {
         const std::string error = conflict_text(refused->second);
         set->hotkey = std::move(old);
-        (void)save_and_refresh_everywhere(app);
+        (void)save_and_refresh_everywhere(context, app);
         return Outcome::failure(error);
     }
     if (hotkey) {
@@ -172,7 +171,7 @@ Result<std::vector<std::string>> save_set_hotkey(AppState& app, Id program_id, I
     } else {
         app.status = AppStatus::success(bilingual("Hotkey von „" + name + "“ entfernt", "Removed hotkey from “" + name + "”"));
     }
-    return save_and_report(app);
+    return save_and_report(context, app);
 }
 
 }  // namespace quendrel

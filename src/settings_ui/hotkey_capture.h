@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/app_context.h"
 #include "app/app_state.h"
 #include "base/result.h"
 #include "win/captured_key.h"
@@ -14,7 +15,7 @@ namespace quendrel {
 
 // Starts recording for the selected set (or the program's active set); nothing without a selection
 // or an open window.
-void start_hotkey_capture();
+void start_hotkey_capture(AppContext& context);
 
 // Ends a running recording and registers the hotkeys again; the caller refreshes the window.
 void end_hotkey_capture(AppState& app);
@@ -23,11 +24,12 @@ void end_hotkey_capture(AppState& app);
 void end_hotkey_capture_for_view(AppState& app);
 
 // A key the window read during a recording.
-void on_captured_key(CapturedKey key);
+void on_captured_key(AppContext& context, CapturedKey key);
 
 // Gives the set the hotkey (canonical text) or removes it, registers all hotkeys, sets the status
 // and saves. The messages of saving, or one error when the hotkey is taken or cannot be had.
-Result<std::vector<std::string>> save_set_hotkey(AppState& app, Id program, Id set, std::optional<std::string> hotkey);
+Result<std::vector<std::string>> save_set_hotkey(AppContext& context, AppState& app, Id program, Id set,
+                                                 std::optional<std::string> hotkey);
 
 // Registers every hotkey anew and shows the result in the tray.
 void register_hotkeys_again(AppState& app);

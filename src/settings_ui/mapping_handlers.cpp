@@ -29,16 +29,16 @@ const Target* target_at(const Program& program, int row) {
     return &program.targets[static_cast<std::size_t>(row)];
 }
 
-void open_or_reveal_mapping(int row, Side side, bool reveal) {
-    AppStateBorrow app;
+void open_or_reveal_mapping(AppContext& context, int row, Side side, bool reveal) {
+    AppStateBorrow app(context.state);
     if (!app) return;
     const auto selected = selected_program_set_records(*app);
     const Target* target = selected ? target_at(selected->program, row) : nullptr;
     if (target == nullptr) return;
-    if (side == Side::Original) return open_or_reveal(expand_path(target->path), reveal);
+    if (side == Side::Original) return open_or_reveal(context, expand_path(target->path), reveal);
     const auto& files = selected->set.files;
     const auto version = std::ranges::find(files, target->id, &Alternative::target);
-    if (version != files.end()) open_or_reveal(expand_path(version->path), reveal);
+    if (version != files.end()) open_or_reveal(context, expand_path(version->path), reveal);
 }
 
 struct Reassignment {
@@ -50,7 +50,7 @@ struct Reassignment {
 };
 
 // With the state borrowed again after the chooser and the question.
-Outcome reassign_now(AppState& app, const SwitchSession& session, const Reassignment& change,
+Outcome reassign_now(AppContext& context, AppState& app, const SwitchSession& session, const Reassignment& change,
                      const std::filesystem::path& chosen) {
     if (auto valid = validate_set_file(app.programs, change.program, change.target, chosen); !valid)
         return ErrorText{valid.error()};
@@ -66,18 +66,22 @@ Outcome reassign_now(AppState& app, const SwitchSession& session, const Reassign
                                               }});
     if (!changed) return ErrorText{changed.error().message};
     app.status = AppStatus::success(fill(bilingual("{} neu zugeordnet", "Reassigned {}"), {display_file_name(chosen)}));
-    return Warnings{save_with_notes(app, std::move(changed.value()))};
+    return Warnings{save_with_notes(context, app, std::move(changed.value()))};
 }
 
 }  // namespace
 
-void open_mapped_original(int row) { open_or_reveal_mapping(row, Side::Original, false); }
-void show_mapped_original_in_explorer(int row) { open_or_reveal_mapping(row, Side::Original, true); }
-void open_set_version(int row) { open_or_reveal_mapping(row, Side::Version, false); }
-void show_set_version_in_explorer(int row) { open_or_reveal_mapping(row, Side::Version, true); }
+void open_mapped_original(AppContext& context, int row) { open_or_reveal_mapping(context, row, Side::Original, false); }
+void show_mapped_original_in_explorer(AppContext& context, int row) {
+    open_or_reveal_mapping(context, row, Side::Original, true);
+}
+void open_set_version(AppContext& context, int row) { open_or_reveal_mapping(context, row, Side::Version, false); }
+void show_set_version_in_explorer(AppContext& context, int row) {
+    open_or_reveal_mapping(context, row, Side::Version, true);
+}
 
-void reassign_set_version(int row, const BoxParent& parent) {
-    AppStateBorrow app;
+void reassign_set_version(AppContext& context, int row, const BoxParent& parent) {
+    AppStateBorrow app(context.state);
     if (!app) return;
     const auto selected = selected_program_set_records(*app);
     if (!selected || selected->set.id == selected->program.sets.front().id) return;
@@ -87,21 +91,22 @@ void reassign_set_version(int row, const BoxParent& parent) {
     const bool folder = target->kind == TargetKind::Folder;
     const std::filesystem::path start = parent_of(expand_path(target->path));
     app.release();
-    const auto chosen = pick_one(parent, folder ? PickKind::Folder : PickKind::File,
+    const auto chosen = pick_one(context.pickers, parent, folder ? PickKind::Folder : PickKind::File,
                                  folder ? bilingual("Ordner für dieses Set neu wählen", "Choose replacement folder")
                                         : bilingual("Datei für dieses Set neu wählen", "Choose replacement file"),
                                  start);
     if (!chosen) return;
-    run_switching_command(parent, [&](const SwitchSession& session) -> CommandReport {
-        if (is_live_set(change.program, change.set)) {
-            const EditAnswer answer = confirm_edited_files(parent, change.program, std::vector<Id>{change.target});
+    run_switching_command(context, parent, [&](const SwitchSession& session) -> CommandReport {
+        if (is_live_set(context, change.program, change.set)) {
+            const EditAnswer answer =
+                confirm_edited_files(context, parent, change.program, std::vector<Id>{change.target});
             if (answer == EditAnswer::Cancel) return {};
             change.asked_about_edits = true;
             change.copy_edits_back = answer == EditAnswer::CopyBack;
         }
-        AppStateBorrow again;
+        AppStateBorrow again(context.state);
         if (!again) return {};
-        return {reassign_now(*again, session, change, *chosen), std::nullopt};
+        return {reassign_now(context, *again, session, change, *chosen), std::nullopt};
     });
 }
 

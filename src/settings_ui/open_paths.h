@@ -4,8 +4,10 @@
 
 #include <filesystem>
 
+#include "app/app_context.h"
+
 namespace quendrel {
 
-void open_or_reveal(const std::filesystem::path& path, bool reveal);
+void open_or_reveal(AppContext& context, const std::filesystem::path& path, bool reveal);
 
 }  // namespace quendrel

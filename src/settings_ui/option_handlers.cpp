@@ -4,7 +4,6 @@
 #include "app/language_setting.h"
 #include "app/late_error.h"
 #include "base/language_flag.h"
-#include "model/data_dir.h"
 #include "platform/autostart.h"
 #include "platform/bundled_documents.h"
 #include "platform/desktop_open.h"
@@ -16,8 +15,9 @@
 namespace quendrel {
 namespace {
 
-void open_document(const std::string& name, bool prefer_beside_exe) {
-    open_bundled_document(name, bundled_document(name), prefer_beside_exe, data_dir(), show_late_error);
+void open_document(AppContext& context, const std::string& name, bool prefer_beside_exe) {
+    open_bundled_document(name, bundled_document(name), prefer_beside_exe, context.core.data_folder,
+                          [&context](const std::string& text) { show_late_error(context, text); });
 }
 
 Language language_of(int index) {
@@ -31,8 +31,8 @@ Outcome outcome_of(const Result<std::vector<std::string>>& saved) {
     return Warnings{saved.value()};
 }
 
-void set_about_open(bool open) {
-    AppStateBorrow app;
+void set_about_open(AppContext& context, bool open) {
+    AppStateBorrow app(context.state);
     if (!app) return;
     if (open) end_hotkey_capture_for_view(*app);
     app->about_open = open;
@@ -41,33 +41,34 @@ void set_about_open(bool open) {
 
 }  // namespace
 
-void activate_shown_set(const BoxParent& parent) {
-    AppStateBorrow app;
+void activate_shown_set(AppContext& context, const BoxParent& parent) {
+    AppStateBorrow app(context.state);
     if (!app) return;
     const auto target = selected_program_and_set(*app);
     app.release();
-    if (target) activate_set_interactive(target->program, target->set, parent);
+    if (target) activate_set_interactive(context, target->program, target->set, parent);
 }
 
-void clear_hotkey(const BoxParent& parent) {
-    AppStateBorrow app;
+void clear_hotkey(AppContext& context, const BoxParent& parent) {
+    AppStateBorrow app(context.state);
     if (!app) return;
     const auto target = selected_program_and_set(*app);
-    const Outcome outcome = target ? outcome_of(save_set_hotkey(*app, target->program, target->set, std::nullopt))
-                                   : ErrorText{bilingual("Kein Configset ausgewählt.", "No config set selected.")};
+    const Outcome outcome = target
+                                ? outcome_of(save_set_hotkey(context, *app, target->program, target->set, std::nullopt))
+                                : ErrorText{bilingual("Kein Configset ausgewählt.", "No config set selected.")};
     app.release();
     show_result(parent, outcome);
 }
 
-void cancel_hotkey_capture() {
-    AppStateBorrow app;
+void cancel_hotkey_capture(AppContext& context) {
+    AppStateBorrow app(context.state);
     if (!app) return;
     end_hotkey_capture(*app);
     refresh_window(*app);
 }
 
-void autostart_toggled(bool enable, const BoxParent& parent) {
-    AppStateBorrow app;
+void autostart_toggled(AppContext& context, bool enable, const BoxParent& parent) {
+    AppStateBorrow app(context.state);
     if (!app) return;
     const Status<std::string> changed = set_autostart(enable);
     if (changed) {
@@ -80,30 +81,32 @@ void autostart_toggled(bool enable, const BoxParent& parent) {
     if (!changed) show_result(parent, ErrorText{changed.error()});
 }
 
-void language_selected(int index, const BoxParent& parent) {
-    AppStateBorrow app;
+void language_selected(AppContext& context, int index, const BoxParent& parent) {
+    AppStateBorrow app(context.state);
     if (!app) return;
     const Language language = language_of(index);
     if (language == app->language) return;
     app->language = language;
     apply_language_setting(language);
     app->status = AppStatus::success(bilingual("Sprache geändert", "Language changed"));
-    const std::vector<std::string> messages = save_and_report(*app);
+    const std::vector<std::string> messages = save_and_report(context, *app);
     app.release();
     show_result(parent, Warnings{messages});
 }
 
-void open_help() { open_document(help_document_name(), false); }
-void open_license() { open_document("LICENSE.txt", true); }
-void open_third_party_licenses() { open_document("THIRD-PARTY-LICENSES.txt", true); }
+void open_help(AppContext& context) { open_document(context, help_document_name(), false); }
+void open_license(AppContext& context) { open_document(context, "LICENSE.txt", true); }
+void open_third_party_licenses(AppContext& context) { open_document(context, "THIRD-PARTY-LICENSES.txt", true); }
 
-void show_about_dialog() { set_about_open(true); }
-void close_about() { set_about_open(false); }
+void show_about_dialog(AppContext& context) { set_about_open(context, true); }
+void close_about(AppContext& context) { set_about_open(context, false); }
 
 bool is_https_address(const std::string& url) { return url.starts_with("https://"); }
 
-void open_url(const std::string& url) {
-    if (is_https_address(url)) open_web_address(url, [url] { show_late_error(not_opened_text(url)); });
+void open_url(AppContext& context, const std::string& url) {
+    if (is_https_address(url)) {
+        open_web_address(url, [&context, url] { show_late_error(context, not_opened_text(url)); });
+    }
 }
 
 }  // namespace quendrel

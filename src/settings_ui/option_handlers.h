@@ -4,25 +4,26 @@
 
 #include <string>
 
+#include "app/app_context.h"
 #include "platform/message_boxes.h"
 
 namespace quendrel {
 
-void activate_shown_set(const BoxParent& parent);
-void clear_hotkey(const BoxParent& parent);
-void cancel_hotkey_capture();
-void autostart_toggled(bool enable, const BoxParent& parent);
-void language_selected(int index, const BoxParent& parent);
+void activate_shown_set(AppContext& context, const BoxParent& parent);
+void clear_hotkey(AppContext& context, const BoxParent& parent);
+void cancel_hotkey_capture(AppContext& context);
+void autostart_toggled(AppContext& context, bool enable, const BoxParent& parent);
+void language_selected(AppContext& context, int index, const BoxParent& parent);
 // The desktop opens the document; what it does not open is told in a box afterwards.
-void open_help();
-void open_license();
-void open_third_party_licenses();
+void open_help(AppContext& context);
+void open_license(AppContext& context);
+void open_third_party_licenses(AppContext& context);
 // Opens the About view in the open window.
-void show_about_dialog();
-void close_about();
+void show_about_dialog(AppContext& context);
+void close_about(AppContext& context);
 
 // Only addresses that start with "https://" (exactly so) are opened; anything else is dropped.
 bool is_https_address(const std::string& url);
-void open_url(const std::string& url);
+void open_url(AppContext& context, const std::string& url);
 
 }  // namespace quendrel

@@ -22,11 +22,11 @@ namespace {
 
 std::string entry_not_found_text() { return bilingual("Eintrag nicht gefunden.", "Entry not found."); }
 
-void add_chosen(const std::filesystem::path& path, TargetKind kind, const BoxParent& parent) {
-    run_switching_command(parent, [&](const SwitchSession& session) -> CommandReport {
-        AppStateBorrow app;
+void add_chosen(AppContext& context, const std::filesystem::path& path, TargetKind kind, const BoxParent& parent) {
+    run_switching_command(context, parent, [&](const SwitchSession& session) -> CommandReport {
+        AppStateBorrow app(context.state);
         if (!app) return {};
-        return {add_original(*app, session, path, kind), std::nullopt};
+        return {add_original(context, *app, session, path, kind), std::nullopt};
     });
 }
 
@@ -44,26 +44,28 @@ bool still_has_target(const AppState& app, const Removal& removal) {
            std::ranges::any_of(program->targets, [&](const Target& t) { return t.id == removal.target; });
 }
 
-ChangeOutcome remove_target_now(AppState& app, const SwitchSession& session, const Removal& removal, bool copy_back) {
+ChangeOutcome remove_target_now(AppContext& context, AppState& app, const SwitchSession& session,
+                                const Removal& removal, bool copy_back) {
     if (!still_has_target(app, removal)) return ChangeOutcome::failure({entry_not_found_text(), false});
     auto changed = change_program_files(
         app, session, {removal.program, {removal.target}, copy_back, [&](Program& p) { remove_target(p, removal.target); }});
     if (!changed) return changed;
     app.status = AppStatus::success(fill(bilingual("{} entfernt", "Removed {}"),
                                          {display_file_name(expand_path(removal.stored_path))}));
-    return save_with_notes(app, std::move(changed.value()));
+    return save_with_notes(context, app, std::move(changed.value()));
 }
 
-void open_or_reveal_original(int row, bool reveal) {
-    AppStateBorrow app;
+void open_or_reveal_original(AppContext& context, int row, bool reveal) {
+    AppStateBorrow app(context.state);
     if (!app) return;
     if (const Target* target = selected_program_target(*app, row))
-        open_or_reveal(expand_path(target->path), reveal);
+        open_or_reveal(context, expand_path(target->path), reveal);
 }
 
 }  // namespace
 
-Outcome add_original(AppState& app, const SwitchSession& session, const std::filesystem::path& path, TargetKind kind) {
+Outcome add_original(AppContext& context, AppState& app, const SwitchSession& session,
+                     const std::filesystem::path& path, TargetKind kind) {
     const auto selected = selected_program_and_set(app);
     if (!selected) return ErrorText{bilingual("Kein Programm ausgewählt.", "No program selected.")};
     if (auto checked = check_new_original(app.programs, path); !checked) return ErrorText{checked.error()};
@@ -76,22 +78,22 @@ Outcome add_original(AppState& app, const SwitchSession& session, const std::fil
     if (!changed) return ErrorText{changed.error().message};
     app.next_id = next_id;
     app.status = AppStatus::success(fill(bilingual("{} hinzugefügt", "Added {}"), {display_file_name(path)}));
-    return Warnings{save_with_notes(app, std::move(changed.value()))};
+    return Warnings{save_with_notes(context, app, std::move(changed.value()))};
 }
 
-void add_original_file(const BoxParent& parent) {
-    const auto chosen = pick_files(parent, bilingual("Originaldatei wählen", "Choose original file"));
-    for (const auto& path : chosen) add_chosen(path, TargetKind::File, parent);
+void add_original_file(AppContext& context, const BoxParent& parent) {
+    const auto chosen = pick_files(context.pickers, parent, bilingual("Originaldatei wählen", "Choose original file"));
+    for (const auto& path : chosen) add_chosen(context, path, TargetKind::File, parent);
 }
 
-void add_original_folder(const BoxParent& parent) {
-    const auto chosen =
-        pick_one(parent, PickKind::Folder, bilingual("Originalordner wählen", "Choose original folder"));
-    if (chosen) add_chosen(*chosen, TargetKind::Folder, parent);
+void add_original_folder(AppContext& context, const BoxParent& parent) {
+    const auto chosen = pick_one(context.pickers, parent, PickKind::Folder,
+                                 bilingual("Originalordner wählen", "Choose original folder"));
+    if (chosen) add_chosen(context, *chosen, TargetKind::Folder, parent);
 }
 
-void remove_original_file(int row, const BoxParent& parent) {
-    AppStateBorrow app;
+void remove_original_file(AppContext& context, int row, const BoxParent& parent) {
+    AppStateBorrow app(context.state);
     if (!app) return;
     const Target* target = selected_program_target(*app, row);
     if (target == nullptr) return;
@@ -105,17 +107,18 @@ void remove_original_file(int row, const BoxParent& parent) {
                   "first. The file itself and its versions will not be deleted."),
         {removal.stored_path});
     if (!ask_yes_no(parent, question)) return;
-    run_switching_command(parent, [&](const SwitchSession& session) -> CommandReport {
-        const EditAnswer answer = confirm_edited_files(parent, removal.program, std::vector<Id>{removal.target});
+    run_switching_command(context, parent, [&](const SwitchSession& session) -> CommandReport {
+        const EditAnswer answer =
+            confirm_edited_files(context, parent, removal.program, std::vector<Id>{removal.target});
         if (answer == EditAnswer::Cancel) return {};
-        AppStateBorrow again;
+        AppStateBorrow again(context.state);
         if (!again) return {};
         return change_report(removal.program, removal.default_set,
-                             remove_target_now(*again, session, removal, answer == EditAnswer::CopyBack));
+                             remove_target_now(context, *again, session, removal, answer == EditAnswer::CopyBack));
     });
 }
 
-void open_original_file(int row) { open_or_reveal_original(row, false); }
-void show_original_in_explorer(int row) { open_or_reveal_original(row, true); }
+void open_original_file(AppContext& context, int row) { open_or_reveal_original(context, row, false); }
+void show_original_in_explorer(AppContext& context, int row) { open_or_reveal_original(context, row, true); }
 
 }  // namespace quendrel

@@ -34,8 +34,8 @@ void open_program_dialog(AppState& app, ProgramDialogState dialog, const std::st
     refresh_dialogs(app);
 }
 
-void open_rename_dialog() {
-    AppStateBorrow app;
+void open_rename_dialog(AppContext& context) {
+    AppStateBorrow app(context.state);
     if (!app || !app->selected_program) return;
     const Program* program = find_by_id(app->programs, *app->selected_program);
     if (program == nullptr) return;
@@ -70,7 +70,7 @@ Status<std::string> rename_program(AppState& app, Id id, const std::string& name
 }
 
 // The dialog's name applied; the messages of saving, or why nothing changed.
-Outcome apply_program_dialog(AppState& app, const std::string& text) {
+Outcome apply_program_dialog(AppContext& context, AppState& app, const std::string& text) {
     const ProgramDialogState dialog = app.program_dialog;
     const bool renaming = dialog.mode == ProgramDialogState::Mode::Rename;
     const auto name = checked_program_name(app.programs, text, renaming ? std::optional(dialog.program) : std::nullopt);
@@ -80,7 +80,7 @@ Outcome apply_program_dialog(AppState& app, const std::string& text) {
                                   : create_program(app, name.value());
     if (!applied) return ErrorText{applied.error()};
     app.program_dialog = {};
-    return Warnings{save_and_report(app)};
+    return Warnings{save_and_report(context, app)};
 }
 
 void select_first_program(AppState& app) {
@@ -96,7 +96,8 @@ void select_first_program(AppState& app) {
 
 // With the state borrowed again after the questions: puts the originals back and removes the program.
 // The notes and messages of saving, or why nothing changed.
-ChangeOutcome remove_program(AppState& app, const SwitchSession& session, Id id, bool copy_edits_back) {
+ChangeOutcome remove_program(AppContext& context, AppState& app, const SwitchSession& session, Id id,
+                             bool copy_edits_back) {
     const auto found = std::ranges::find(app.programs, id, &Program::id);
     if (found == app.programs.end())
         return ChangeOutcome::failure(
@@ -110,11 +111,11 @@ ChangeOutcome remove_program(AppState& app, const SwitchSession& session, Id id,
     app.state.active.erase(id);
     select_first_program(app);
     app.status = AppStatus::success(fill(bilingual("Programm „{}“ gelöscht", "Program “{}” deleted"), {name}));
-    return save_with_notes(app, std::move(changed.value()));
+    return save_with_notes(context, app, std::move(changed.value()));
 }
 
-void delete_program(const BoxParent& parent) {
-    AppStateBorrow app;
+void delete_program(AppContext& context, const BoxParent& parent) {
+    AppStateBorrow app(context.state);
     if (!app || !app->selected_program) return;
     const Program* program = find_by_id(app->programs, *app->selected_program);
     if (program == nullptr) return;
@@ -128,38 +129,39 @@ void delete_program(const BoxParent& parent) {
              {program->name});
     app.release();
     if (!ask_yes_no(parent, question)) return;
-    run_switching_command(parent, [&](const SwitchSession& session) -> CommandReport {
-        const EditAnswer answer = confirm_edited_files(parent, id, std::nullopt);
+    run_switching_command(context, parent, [&](const SwitchSession& session) -> CommandReport {
+        const EditAnswer answer = confirm_edited_files(context, parent, id, std::nullopt);
         if (answer == EditAnswer::Cancel) return {};
-        AppStateBorrow again;
+        AppStateBorrow again(context.state);
         if (!again) return {};
-        return change_report(id, default_set, remove_program(*again, session, id, answer == EditAnswer::CopyBack));
+        return change_report(id, default_set,
+                             remove_program(context, *again, session, id, answer == EditAnswer::CopyBack));
     });
 }
 
 }  // namespace
 
-void new_program() {
-    AppStateBorrow app;
+void new_program(AppContext& context) {
+    AppStateBorrow app(context.state);
     if (!app) return;
     open_program_dialog(*app, {ProgramDialogState::Mode::New, 0}, bilingual("Neues Programm", "New program"), "");
 }
 
-void program_menu_action(int action, const BoxParent& parent) {
-    if (action == 0) open_rename_dialog();
-    if (action == 1) delete_program(parent);
+void program_menu_action(AppContext& context, int action, const BoxParent& parent) {
+    if (action == 0) open_rename_dialog(context);
+    if (action == 1) delete_program(context, parent);
 }
 
-void save_program_dialog(const std::string& name, const BoxParent& parent) {
-    AppStateBorrow app;
+void save_program_dialog(AppContext& context, const std::string& name, const BoxParent& parent) {
+    AppStateBorrow app(context.state);
     if (!app) return;
-    const Outcome outcome = apply_program_dialog(*app, name);
+    const Outcome outcome = apply_program_dialog(context, *app, name);
     app.release();
     show_result(parent, outcome);
 }
 
-void close_program_dialog() {
-    AppStateBorrow app;
+void close_program_dialog(AppContext& context) {
+    AppStateBorrow app(context.state);
     if (!app) return;
     app->program_dialog = {};
     refresh_dialogs(*app);

@@ -5,14 +5,14 @@
 
 namespace quendrel {
 
-std::vector<std::string> save_and_report(AppState& app) {
-    std::vector<std::string> failures = save_and_refresh_everywhere(app);
-    if (!failures.empty()) set_error_status(app, failures.front());
+std::vector<std::string> save_and_report(AppContext& context, AppState& app) {
+    std::vector<std::string> failures = save_and_refresh_everywhere(context, app);
+    if (!failures.empty()) set_error_status(context, app, failures.front());
     return failures;
 }
 
-std::vector<std::string> save_with_notes(AppState& app, std::vector<std::string> notes) {
-    const std::vector<std::string> failures = save_and_report(app);
+std::vector<std::string> save_with_notes(AppContext& context, AppState& app, std::vector<std::string> notes) {
+    const std::vector<std::string> failures = save_and_report(context, app);
     notes.insert(notes.end(), failures.begin(), failures.end());
     return notes;
 }

@@ -4,15 +4,16 @@
 #include <string>
 #include <vector>
 
+#include "app/app_context.h"
 #include "app/app_state.h"
 
 namespace quendrel {
 
 // Saves everything and returns the failures. When saving fails the status reports the failure
 // instead of the success the change had set: the change is not on disk.
-std::vector<std::string> save_and_report(AppState& app);
+std::vector<std::string> save_and_report(AppContext& context, AppState& app);
 
 // Saves as save_and_report does; the notes of the change come first, then the failures of saving.
-std::vector<std::string> save_with_notes(AppState& app, std::vector<std::string> notes);
+std::vector<std::string> save_with_notes(AppContext& context, AppState& app, std::vector<std::string> notes);
 
 }  // namespace quendrel

@@ -8,8 +8,8 @@
 
 namespace quendrel {
 
-void select_program(int index) {
-    AppStateBorrow app;
+void select_program(AppContext& context, int index) {
+    AppStateBorrow app(context.state);
     if (!app || index < 0 || static_cast<std::size_t>(index) >= app->programs.size()) return;
     const Program& program = app->programs[static_cast<std::size_t>(index)];
     if (app->selected_program == program.id) return;
@@ -20,8 +20,8 @@ void select_program(int index) {
     refresh_dialogs(*app);
 }
 
-void select_set(int index) {
-    AppStateBorrow app;
+void select_set(AppContext& context, int index) {
+    AppStateBorrow app(context.state);
     if (!app || !app->selected_program) return;
     const Program* program = find_by_id(app->programs, *app->selected_program);
     if (program == nullptr || index < 0 || static_cast<std::size_t>(index) >= program->sets.size()) return;
@@ -33,8 +33,8 @@ void select_set(int index) {
     refresh_dialogs(*app);
 }
 
-void program_tab_changed() {
-    AppStateBorrow app;
+void program_tab_changed(AppContext& context) {
+    AppStateBorrow app(context.state);
     if (!app || !app->hotkey_capture) return;
     end_hotkey_capture(*app);
     refresh_window(*app);

@@ -59,48 +59,48 @@ void report(const BoxParent& parent, const Status<std::string>& outcome) {
 
 }  // namespace
 
-void choose_row_file(int row, const BoxParent& parent) {
-    AppStateBorrow app;
+void choose_row_file(AppContext& context, int row, const BoxParent& parent) {
+    AppStateBorrow app(context.state);
     if (!app) return;
     const auto found = row_target(*app, row);
     if (!found) return;
     const bool folder = found->target.kind == TargetKind::Folder;
     const std::filesystem::path start = parent_of(expand_path(found->target.path));
     app.release();
-    const auto chosen = pick_one(parent, folder ? PickKind::Folder : PickKind::File,
+    const auto chosen = pick_one(context.pickers, parent, folder ? PickKind::Folder : PickKind::File,
                                  folder ? bilingual("Ordner für dieses Set wählen", "Choose folder for this set")
                                         : bilingual("Datei für dieses Set wählen", "Choose file for this set"),
                                  start);
     if (!chosen) return;
-    AppStateBorrow again;
+    AppStateBorrow again(context.state);
     if (!again) return;
     const auto assigned = assign_row_file(*again, row, *chosen);
     again.release();
     report(parent, assigned);
 }
 
-void copy_original_for_row(int row, const BoxParent& parent) {
-    AppStateBorrow app;
+void copy_original_for_row(AppContext& context, int row, const BoxParent& parent) {
+    AppStateBorrow app(context.state);
     if (!app || app->set_dialog.is_default) return;
     const auto copied = copy_and_assign(*app, row);
     app.release();
     report(parent, copied);
 }
 
-void reset_row_to_original(int row) {
-    AppStateBorrow app;
+void reset_row_to_original(AppContext& context, int row) {
+    AppStateBorrow app(context.state);
     if (!app) return;
     if (const auto found = row_target(*app, row)) app->set_dialog_draft.erase(found->target.id);
     refresh_dialogs(*app);
 }
 
-void open_row_file(int row) {
-    AppStateBorrow app;
+void open_row_file(AppContext& context, int row) {
+    AppStateBorrow app(context.state);
     if (!app) return;
     const auto found = row_target(*app, row);
     if (!found) return;
     const auto chosen = app->set_dialog_draft.find(found->target.id);
-    if (chosen != app->set_dialog_draft.end()) open_or_reveal(chosen->second, false);
+    if (chosen != app->set_dialog_draft.end()) open_or_reveal(context, chosen->second, false);
 }
 
 }  // namespace quendrel

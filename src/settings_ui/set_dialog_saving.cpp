@@ -34,7 +34,7 @@ Status<std::string> check_choices(const AppState& app, const Program& program) {
 }
 
 // `asked` lists the targets the edit question was about, and whether their edits are to be kept.
-Outcome apply_set_dialog(AppState& app, const SwitchSession& session, const std::string& text,
+Outcome apply_set_dialog(AppContext& context, AppState& app, const SwitchSession& session, const std::string& text,
                          const std::vector<Id>& asked, bool copy_edits_back) {
     const bool editing = app.set_dialog.mode == SetDialogState::Mode::Edit;
     if (trimmed_name(text).empty()) return ErrorText{bilingual("Bitte einen Namen eingeben.", "Please enter a name.")};
@@ -73,7 +73,7 @@ Outcome apply_set_dialog(AppState& app, const SwitchSession& session, const std:
     app.selected_set = set_id;
     app.status =
         AppStatus::success(fill(bilingual("Configset „{}“ gespeichert", "Config set “{}” saved"), {name.value()}));
-    return Warnings{save_with_notes(app, std::move(stored.value()))};
+    return Warnings{save_with_notes(context, app, std::move(stored.value()))};
 }
 
 }  // namespace
@@ -89,27 +89,27 @@ std::optional<ChangedTargets> set_dialog_changed_targets(const AppState& app) {
     return ChangedTargets{program->id, changed_mappings(program->targets, app.set_dialog_draft, *set)};
 }
 
-void save_set_dialog(const std::string& name, const BoxParent& parent) {
-    run_switching_command(parent, [&](const SwitchSession& session) -> CommandReport {
-        AppStateBorrow app;
+void save_set_dialog(AppContext& context, const std::string& name, const BoxParent& parent) {
+    run_switching_command(context, parent, [&](const SwitchSession& session) -> CommandReport {
+        AppStateBorrow app(context.state);
         if (!app) return {};
         const auto changed = set_dialog_changed_targets(*app);
         app.release();
         if (!changed) return {};
         EditAnswer answer = EditAnswer::GoOn;
         if (!changed->targets.empty()) {
-            answer = confirm_edited_files(parent, changed->program, changed->targets);
+            answer = confirm_edited_files(context, parent, changed->program, changed->targets);
             if (answer == EditAnswer::Cancel) return {};
         }
-        AppStateBorrow again;
+        AppStateBorrow again(context.state);
         if (!again) return {};
-        return {apply_set_dialog(*again, session, name, changed->targets, answer == EditAnswer::CopyBack),
+        return {apply_set_dialog(context, *again, session, name, changed->targets, answer == EditAnswer::CopyBack),
                 std::nullopt};
     });
 }
 
-void close_set_dialog() {
-    AppStateBorrow app;
+void close_set_dialog(AppContext& context) {
+    AppStateBorrow app(context.state);
     if (!app) return;
     app->set_dialog = {};
     app->set_dialog_draft.clear();

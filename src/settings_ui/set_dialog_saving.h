@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/app_context.h"
 #include "app/app_state.h"
 #include "platform/message_boxes.h"
 
@@ -19,7 +20,7 @@ struct ChangedTargets {
 // Nothing when no dialog is open or its program or set is gone.
 std::optional<ChangedTargets> set_dialog_changed_targets(const AppState& app);
 
-void save_set_dialog(const std::string& name, const BoxParent& parent);
-void close_set_dialog();
+void save_set_dialog(AppContext& context, const std::string& name, const BoxParent& parent);
+void close_set_dialog(AppContext& context);
 
 }  // namespace quendrel

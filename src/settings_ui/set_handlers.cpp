@@ -37,7 +37,7 @@ void open_set_dialog(AppState& app, SetDialogState dialog, std::map<Id, std::fil
     refresh_dialogs(app);
 }
 
-Outcome duplicate_selected_set(AppState& app) {
+Outcome duplicate_selected_set(AppContext& context, AppState& app) {
     const auto selected = selected_program_set_records(app);
     if (!selected) return ErrorText{no_set_text()};
     const Program& program = selected->program;
@@ -52,7 +52,7 @@ Outcome duplicate_selected_set(AppState& app) {
     end_hotkey_capture(app);
     app.selected_set = id.value();
     app.status = AppStatus::success(fill(bilingual("Configset „{}“ angelegt", "Config set “{}” created"), {name}));
-    return Warnings{save_and_report(app)};
+    return Warnings{save_and_report(context, app)};
 }
 
 struct SetDeletion {
@@ -65,7 +65,8 @@ struct SetDeletion {
 };
 
 // With the state borrowed again after the questions; the set is looked up by id.
-ChangeOutcome delete_set_now(AppState& app, const SwitchSession& session, const SetDeletion& deletion) {
+ChangeOutcome delete_set_now(AppContext& context, AppState& app, const SwitchSession& session,
+                             const SetDeletion& deletion) {
     const Program* program = find_by_id(app.programs, deletion.program);
     if (program == nullptr || find_by_id(program->sets, deletion.set) == nullptr)
         return ChangeOutcome::failure({no_set_text(), false});
@@ -90,11 +91,11 @@ ChangeOutcome delete_set_now(AppState& app, const SwitchSession& session, const 
     }
     app.status =
         AppStatus::success(fill(bilingual("Configset „{}“ gelöscht", "Config set “{}” deleted"), {deletion.name}));
-    return save_with_notes(app, std::move(changed.value()));
+    return save_with_notes(context, app, std::move(changed.value()));
 }
 
-void delete_selected_set(const BoxParent& parent) {
-    AppStateBorrow app;
+void delete_selected_set(AppContext& context, const BoxParent& parent) {
+    AppStateBorrow app(context.state);
     if (!app) return;
     const auto selected = selected_program_set_records(*app);
     if (!selected) return;
@@ -113,23 +114,24 @@ void delete_selected_set(const BoxParent& parent) {
                        "set's files on disk will not be deleted."),
              {deletion.name});
     if (!ask_yes_no(parent, question)) return;
-    run_switching_command(parent, [&](const SwitchSession& session) -> CommandReport {
-        if (is_live_set(deletion.program, deletion.set)) {
-            const EditAnswer answer = confirm_edited_files(parent, deletion.program, std::nullopt);
+    run_switching_command(context, parent, [&](const SwitchSession& session) -> CommandReport {
+        if (is_live_set(context, deletion.program, deletion.set)) {
+            const EditAnswer answer = confirm_edited_files(context, parent, deletion.program, std::nullopt);
             if (answer == EditAnswer::Cancel) return {};
             deletion.asked_about_edits = true;
             deletion.copy_edits_back = answer == EditAnswer::CopyBack;
         }
-        AppStateBorrow again;
+        AppStateBorrow again(context.state);
         if (!again) return {};
-        return change_report(deletion.program, deletion.default_set, delete_set_now(*again, session, deletion));
+        return change_report(deletion.program, deletion.default_set,
+                             delete_set_now(context, *again, session, deletion));
     });
 }
 
 }  // namespace
 
-void new_set() {
-    AppStateBorrow app;
+void new_set(AppContext& context) {
+    AppStateBorrow app(context.state);
     if (!app || !app->selected_program) return;
     const Program* program = find_by_id(app->programs, *app->selected_program);
     if (program == nullptr) return;
@@ -138,8 +140,8 @@ void new_set() {
                     bilingual("Neues Configset", "New config set"), name);
 }
 
-void edit_set() {
-    AppStateBorrow app;
+void edit_set(AppContext& context) {
+    AppStateBorrow app(context.state);
     if (!app) return;
     const auto selected = selected_program_set_records(*app);
     if (!selected) return;
@@ -151,15 +153,15 @@ void edit_set() {
                     std::move(draft), bilingual("Configset bearbeiten", "Edit config set"), name);
 }
 
-void set_menu_action(int action, const BoxParent& parent) {
+void set_menu_action(AppContext& context, int action, const BoxParent& parent) {
     if (action == 0) {
-        AppStateBorrow app;
+        AppStateBorrow app(context.state);
         if (!app) return;
-        const Outcome outcome = duplicate_selected_set(*app);
+        const Outcome outcome = duplicate_selected_set(context, *app);
         app.release();
         show_result(parent, outcome);
     }
-    if (action == 1) delete_selected_set(parent);
+    if (action == 1) delete_selected_set(context, parent);
 }
 
 }  // namespace quendrel

@@ -21,14 +21,14 @@ StateChange state_change_for(const Program& program, Id active_after) {
 
 ChangeOutcome change_program_files(AppState& app, const SwitchSession& session, const ProgramChangeRequest& request) {
     if (request.copy_edits_back) {
-        const auto adopted = adopt_edits_for_program(app.programs, app.state, request.program, request.restore);
+        const auto adopted = adopt_edits_for_program(session.core().data_folder, app.programs, app.state, request.program, request.restore);
         if (!adopted) return ChangeOutcome::failure({adopted.error(), false});
     }
     const auto run_switch = [&](State& state, const std::vector<SwitchItem>& items, const Program& program,
                                 Id active_after) {
         return switch_and_record(session, items, app.programs, state_change_for(program, active_after), state);
     };
-    return change_program(app.programs, app.state, request.program, request.restore, request.change, run_switch);
+    return change_program(session.core().data_folder, app.programs, app.state, request.program, request.restore, request.change, run_switch);
 }
 
 CommandReport change_report(Id program, Id default_set, const ChangeOutcome& outcome) {
@@ -37,18 +37,18 @@ CommandReport change_report(Id program, Id default_set, const ChangeOutcome& out
     return {ErrorText{outcome.error().message}, std::nullopt};
 }
 
-bool is_live_set(Id program_id, Id set) {
-    AppStateBorrow app;
+bool is_live_set(AppContext& context, Id program_id, Id set) {
+    AppStateBorrow app(context.state);
     if (!app) return false;
     const auto program = std::ranges::find(app->programs, program_id, &Program::id);
     return program != app->programs.end() && active_set_of(app->state, *program) == set;
 }
 
-void run_switching_command(const BoxParent& parent, const SwitchingCommand& command) {
+void run_switching_command(AppContext& context, const BoxParent& parent, const SwitchingCommand& command) {
     std::vector<std::string> settled;
     CommandReport report;
     {
-        auto fresh = open_fresh_session();
+        auto fresh = open_fresh_session(context);
         if (!fresh) {
             show_error(parent, fresh.error());
             return;
@@ -58,7 +58,7 @@ void run_switching_command(const BoxParent& parent, const SwitchingCommand& comm
     }
     show_warnings(parent, settled);
     if (report.elevated) {
-        offer_elevated_retry(report.elevated->program, report.elevated->set, report.elevated->error, parent);
+        offer_elevated_retry(context, report.elevated->program, report.elevated->set, report.elevated->error, parent);
     } else {
         show_result(parent, report.shown);
     }

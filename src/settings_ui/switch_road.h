@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/app_context.h"
 #include "app/app_state.h"
 #include "ops/change_program.h"
 #include "platform/message_boxes.h"
@@ -47,7 +48,7 @@ struct CommandReport {
 CommandReport change_report(Id program, Id default_set, const ChangeOutcome& outcome);
 
 // Whether the set is the program's live one now; false while the state is busy.
-bool is_live_set(Id program, Id set);
+bool is_live_set(AppContext& context, Id program, Id set);
 
 using SwitchingCommand = std::function<CommandReport(const SwitchSession& session)>;
 
@@ -55,6 +56,6 @@ using SwitchingCommand = std::function<CommandReport(const SwitchSession& sessio
 // every switch does; another switch still running refuses it with nothing changed. The session ends
 // before the report: what opening it settled, then the command's own (an elevated run needs the lock
 // for itself). The caller must not hold the state.
-void run_switching_command(const BoxParent& parent, const SwitchingCommand& command);
+void run_switching_command(AppContext& context, const BoxParent& parent, const SwitchingCommand& command);
 
 }  // namespace quendrel

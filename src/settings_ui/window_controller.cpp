@@ -6,9 +6,9 @@
 
 namespace quendrel {
 
-void WindowController::show() { show_settings_window(); }
+void WindowController::show(AppContext& context) { show_settings_window(context); }
 
-void WindowController::show_about() { show_about_dialog(); }
+void WindowController::show_about(AppContext& context) { show_about_dialog(context); }
 
 void WindowController::refresh_window(AppState& app) { quendrel::refresh_window(app); }
 

@@ -7,8 +7,8 @@ namespace quendrel {
 
 class WindowController final : public SettingsWindowControl {
 public:
-    void show() override;
-    void show_about() override;
+    void show(AppContext& context) override;
+    void show_about(AppContext& context) override;
     void refresh_window(AppState& app) override;
     void refresh_dialogs(AppState& app) override;
     BoxParent parent(const AppState& app) override;

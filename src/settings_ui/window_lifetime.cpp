@@ -20,21 +20,23 @@ namespace {
 // After a close, when the window's last objects have been deleted.
 constexpr int memory_return_delay_ms = 500;
 
-void refresh_window_posted() {
-    AppStateBorrow app;
+void refresh_window_posted(AppContext& context) {
+    AppStateBorrow app(context.state);
     if (app) refresh_window(*app);
 }
 
-void post_window_refresh() { post_to_ui(refresh_window_posted); }
+void post_window_refresh(AppContext& context) {
+    context.posts.post([&context] { refresh_window_posted(context); });
+}
 
 // After a close: ends a recording, closes the dialogs and destroys the window. A window shown again
 // before this ran stays.
-void release_closed_window(const std::weak_ptr<SettingsWindowHost>& closed) {
+void release_closed_window(AppContext& context, const std::weak_ptr<SettingsWindowHost>& closed) {
     const std::shared_ptr<SettingsWindowHost> host = closed.lock();
     if (!host) return;
-    AppStateBorrow app;
+    AppStateBorrow app(context.state);
     if (!app) {
-        post_to_ui_later(busy_retry_ms, [closed] { release_closed_window(closed); });
+        context.posts.post_later(busy_retry_ms, [&context, closed] { release_closed_window(context, closed); });
         return;
     }
     if (app->settings_window != host || host->handle()->isVisible()) return;
@@ -45,7 +47,7 @@ void release_closed_window(const std::weak_ptr<SettingsWindowHost>& closed) {
     app->set_dialog_draft.clear();
     app->about_open = false;
     // The window's objects that Qt deletes later are gone by the time this runs.
-    post_to_ui_later(memory_return_delay_ms, return_free_memory);
+    context.posts.post_later(memory_return_delay_ms, return_free_memory);
 }
 
 void select_defaults(AppState& app) {
@@ -57,7 +59,7 @@ void select_defaults(AppState& app) {
 }
 
 // A new window with its callbacks and hooks, filled from the state; nothing when it cannot be built.
-std::shared_ptr<SettingsWindowHost> build_window() {
+std::shared_ptr<SettingsWindowHost> build_window(AppContext& context) {
     auto built = settings_window_new();
     if (!built) {
         show_error(BoxParent(), bilingual("Einstellungsfenster konnte nicht geöffnet werden: ",
@@ -66,10 +68,12 @@ std::shared_ptr<SettingsWindowHost> build_window() {
         return nullptr;
     }
     std::shared_ptr<SettingsWindowHost> host = std::move(built).value();
-    connect_callbacks(host);
+    connect_callbacks(context, host);
     const std::weak_ptr<SettingsWindowHost> weak = host;
-    WindowHooks::of(*host->handle()).set_close_callback([weak] { post_to_ui([weak] { release_closed_window(weak); }); });
-    AppStateBorrow app;
+    WindowHooks::of(*host->handle()).set_close_callback([&context, weak] {
+        context.posts.post([&context, weak] { release_closed_window(context, weak); });
+    });
+    AppStateBorrow app(context.state);
     if (!app) return nullptr;
     app->settings_window = host;
     select_defaults(*app);
@@ -87,17 +91,17 @@ void bring_to_front(QWindow& window) {
 
 }  // namespace
 
-void show_settings_window() {
+void show_settings_window(AppContext& context) {
     std::shared_ptr<SettingsWindowHost> host;
     {
-        AppStateBorrow app;
+        AppStateBorrow app(context.state);
         if (!app) return;
         host = app->settings_window;
     }
-    if (!host) host = build_window();
+    if (!host) host = build_window(context);
     if (!host) return;
     QQuickWindow& window = *host->handle();
-    WindowHooks::of(window).set_activation_callback(post_window_refresh);
+    WindowHooks::of(window).set_activation_callback([&context] { post_window_refresh(context); });
     bring_to_front(window);
 }
 

@@ -99,9 +99,9 @@ Status<std::string> adopt_edits(State& state, const std::vector<ChangedFile>& ch
     return {};
 }
 
-Status<std::string> adopt_edits_for_program(const std::vector<Program>& programs, State& state, Id program_id,
-                                            const std::optional<std::vector<Id>>& ids) {
-    return adopt_edits(state, list_changed_files(programs, state, program_id, ids));
+Status<std::string> adopt_edits_for_program(const std::filesystem::path& data_folder, const std::vector<Program>& programs,
+                                            State& state, Id program_id, const std::optional<std::vector<Id>>& ids) {
+    return adopt_edits(state, list_changed_files(data_folder, programs, state, program_id, ids));
 }
 
 std::string copy_back_error(const ChangedFile& file, IoError error) {

@@ -19,9 +19,10 @@ struct ChangedFile {
 };
 
 // The program's targets, in order, whose live content no longer has the fingerprint recorded when the
-// active set put it there; limited to `ids` when given.
-std::vector<ChangedFile> list_changed_files(const std::vector<Program>& programs, const State& state,
-                                            Id program_id, const std::optional<std::vector<Id>>& ids);
+// active set put it there; limited to `ids` when given. The records of `data_folder` vouch for what
+// they know.
+std::vector<ChangedFile> list_changed_files(const std::filesystem::path& data_folder, const std::vector<Program>& programs,
+                                            const State& state, Id program_id, const std::optional<std::vector<Id>>& ids);
 
 // The question whether to copy the edits back.
 std::string changed_files_message(const std::vector<ChangedFile>& changed);

@@ -29,16 +29,17 @@ IoResult<Fingerprint> copy_with_fingerprint(SourceWalk& source, const InFolder& 
 }
 
 IoResult<RecordedCopy> copy_with_record(SourceWalk& source, const InFolder& destination, bool folder,
-                                        CopyOwnership ownership) {
+                                        CopyOwnership ownership, const FingerprintRecord* earlier,
+                                        std::int64_t taken_ns) {
     auto first = first_entry(source);
     if (!first) return IoResult<RecordedCopy>::failure(first.error());
     if (first.value().info.type != (folder ? EntryType::Folder : EntryType::File))
         return IoResult<RecordedCopy>::failure(IoError{folder ? ENOTDIR : EINVAL});
-    RecordedStream stream(nullptr, 0);
+    RecordedStream stream(earlier, taken_ns);
     if (auto streamed = stream_recorded(source, first.value(), stream, &destination, ownership); !streamed)
         return IoResult<RecordedCopy>::failure(streamed.error());
     const Fingerprint value = stream.value();
-    return RecordedCopy{value, stream.copy_record()};
+    return RecordedCopy{value, stream.record(), stream.copy_record()};
 }
 
 }  // namespace quendrel

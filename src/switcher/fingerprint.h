@@ -30,15 +30,19 @@ std::optional<Fingerprint> content_hash(SourceWalk& source);
 IoResult<Fingerprint> copy_with_fingerprint(SourceWalk& source, const InFolder& destination, bool folder,
                                             CopyOwnership ownership = {});
 
-// A copy's fingerprint and the record of its files as the copy left them (fingerprint_record.h),
-// which vouches for nothing until its time is set.
+// A copy's fingerprint, the record of the source as it was read (fingerprint_record.h), and that of
+// the copy's files as the copy left them, which vouches for nothing until its time is set.
 struct RecordedCopy {
     Fingerprint fingerprint = 0;
+    FingerprintRecord source;
     FingerprintRecord copy;
 };
 
-// As copy_with_fingerprint, and keeps the copy's record.
+// As copy_with_fingerprint, and keeps the records. A file that `earlier`, a record of the source,
+// vouches for is copied by the kernel without being read. `taken_ns` is the time read before the walk
+// looked at its first entry.
 IoResult<RecordedCopy> copy_with_record(SourceWalk& source, const InFolder& destination, bool folder,
-                                        CopyOwnership ownership = {});
+                                        CopyOwnership ownership = {}, const FingerprintRecord* earlier = nullptr,
+                                        std::int64_t taken_ns = 0);
 
 }  // namespace quendrel

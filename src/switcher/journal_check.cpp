@@ -5,6 +5,7 @@
 
 #include "base/language_flag.h"
 #include "base/text_format.h"
+#include "model/config_file.h"
 #include "model/find_by_id.h"
 #include "model/record_checks.h"
 #include "paths/managed_folder.h"
@@ -190,7 +191,7 @@ Status<std::string> check_journal(const SwitchJournal& journal, const std::vecto
         return refuse(bilingual("es gehört zu einem Programm, das config.json nicht hat",
                                 "it belongs to a program that config.json does not have"));
     }
-    if (switch_refusal(programs, program->id)) {
+    if (switch_refusal(config_file_name, programs, program->id)) {  // its own wording follows
         return refuse(fill(bilingual("config.json enthält für „{}“ Einträge, auf die sich ein Wechsel nicht verlassen kann",
                                      "config.json has entries for “{}” that a switch cannot rely on"),
                            {program->name}));

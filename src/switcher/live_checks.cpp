@@ -11,7 +11,6 @@
 
 #include "base/language_flag.h"
 #include "base/text_format.h"
-#include "model/data_dir.h"
 #include "paths/managed_folder.h"
 #include "paths/path_parts.h"
 #include "switcher/folder_trust.h"
@@ -294,7 +293,8 @@ Step check_other_target(const SwitchItem& item, const Place& at_item, const Othe
 }
 
 // The data folder must never be moved into a managed folder: state.json would go with it.
-Step check_data_folder(const SwitchItem& item, const Place& at_item, const Place& data) {
+Step check_data_folder(const SwitchItem& item, const Place& at_item, const Place& data,
+                       const std::filesystem::path& data_folder) {
     if (!(at_item.self && (at_item.self == data.self || data.chain->above.contains(*at_item.self))) &&
         !inside(at_item, data))
         return {};
@@ -302,7 +302,7 @@ Step check_data_folder(const SwitchItem& item, const Place& at_item, const Place
                                              "und keines enthalten.",
                                              "Quendrel's data folder {} cannot be a target, lie inside one or "
                                              "hold one."),
-                                   {data_dir().native()}));
+                                   {data_folder.native()}));
 }
 
 // Which targets are the same entry, lie one inside another or share helper names in one folder, found
@@ -392,7 +392,8 @@ private:
 Result<std::vector<bool>, SwitchError> check_live_sides(const std::vector<const SwitchItem*>& selected,
                                                         const std::vector<const SwitchItem*>& unselected,
                                                         const std::vector<OtherTarget>& others,
-                                                        TargetFolders& folders) {
+                                                        TargetFolders& folders,
+                                                        const std::filesystem::path& data_folder) {
     using LiveSides = Result<std::vector<bool>, SwitchError>;
     FolderLooks looks(folders);
     std::vector<Place> places;
@@ -401,7 +402,7 @@ Result<std::vector<bool>, SwitchError> check_live_sides(const std::vector<const 
         if (!place) return LiveSides::failure(place.error());
         places.push_back(place.value());
     }
-    auto data = looks.loose_place(std::filesystem::absolute(data_dir()));
+    auto data = looks.loose_place(std::filesystem::absolute(data_folder));
     if (!data) return LiveSides::failure(data.error());
     const OverlapIndex index(selected, places);
     const auto placed_others = place_all(others, other_live, looks);
@@ -410,7 +411,7 @@ Result<std::vector<bool>, SwitchError> check_live_sides(const std::vector<const 
     const auto staying = place_all(unselected, item_live, looks);
     const auto first_staying = index.first_meetings(staying);
     for (std::size_t i = 0; i < selected.size(); ++i) {
-        Step step = check_data_folder(*selected[i], places[i], data.value());
+        Step step = check_data_folder(*selected[i], places[i], data.value(), data_folder);
         if (const auto j = first_other[i]; step && j)
             step = check_other_target(*selected[i], places[i], *placed_others[*j].target, placed_others[*j].place);
         if (const auto j = first_staying[i]; step && j)

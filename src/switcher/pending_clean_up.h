@@ -5,6 +5,7 @@
 // placed journal stays, so a start after a kill finishes it. It holds the folders of the switch and
 // their locks, so no other switch of them begins before it is done.
 
+#include <filesystem>
 #include <vector>
 
 #include "switcher/lent_write.h"
@@ -15,7 +16,8 @@ namespace quendrel {
 
 class PendingCleanUp {
 public:
-    PendingCleanUp(TargetFolders folders, std::vector<ItemPlan> plans, WriteLoans loans);
+    PendingCleanUp(std::filesystem::path data_folder, TargetFolders folders, std::vector<ItemPlan> plans,
+                   WriteLoans loans);
     // Runs what was not run: nothing that holds it may leave the switch unfinished.
     ~PendingCleanUp();
     PendingCleanUp(const PendingCleanUp&) = delete;
@@ -29,6 +31,7 @@ public:
     void leave_to_child();
 
 private:
+    std::filesystem::path data_folder_;  // where the journal is
     TargetFolders folders_;
     std::vector<ItemPlan> plans_;
     WriteLoans loans_;

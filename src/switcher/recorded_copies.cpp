@@ -1,5 +1,11 @@
 #include "switcher/recorded_copies.h"
 
+#include <algorithm>
+#include <string>
+#include <unordered_set>
+
+#include "paths/stored_path.h"
+
 #include "switcher/fingerprint_records.h"
 
 namespace quendrel {
@@ -9,6 +15,18 @@ namespace {
 bool same_file(const EntryStamp& a, const EntryStamp& b) {
     return a.type == b.type && a.device == b.device && a.inode == b.inode && a.size == b.size &&
            a.modified_ns == b.modified_ns;
+}
+
+// Keeps only the records of paths some program switches: its targets and its sets' versions.
+void drop_records_of_others(FingerprintRecords& records, const std::vector<Program>& programs) {
+    std::unordered_set<std::string> switched;
+    for (const Program& program : programs) {
+        for (const Target& target : program.targets) switched.insert(expand_path(target.path).native());
+        for (const ConfigSet& set : program.sets) {
+            for (const Alternative& version : set.files) switched.insert(expand_path(version.path).native());
+        }
+    }
+    std::erase_if(records, [&switched](const auto& record) { return !switched.contains(record.first); });
 }
 
 }  // namespace
@@ -24,10 +42,15 @@ void follow_copy_into_place(ItemPlan& plan, const TargetFolders& folders) {
     entries.front().stamp.changed_ns = live.value().changed_ns;
 }
 
-void save_copy_records(const std::filesystem::path& data_folder, const std::vector<ItemPlan>& plans) {
+void save_copy_records(const std::filesystem::path& data_folder, const std::vector<ItemPlan>& plans,
+                       const std::vector<Program>& programs) {
     FingerprintRecords records = load_fingerprint_records(data_folder);
+    drop_records_of_others(records, programs);
     const std::int64_t taken_ns = record_time_now();  // after every change the switch made to its copies
     for (const ItemPlan& plan : plans) {
+        const auto copy = std::ranges::find(plan.steps, PlannedStep::Kind::Copy, &PlannedStep::kind);
+        if (plan.version_record && copy != plan.steps.end())
+            records.insert_or_assign(copy->from.native(), *plan.version_record);
         if (plan.set_version && plan.copy_record) {
             FingerprintRecord record = *plan.copy_record;
             record.taken_ns = taken_ns;

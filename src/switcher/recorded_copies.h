@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "model/records.h"
 #include "switcher/switch_plan.h"
 #include "switcher/target_folders.h"
 
@@ -18,8 +19,11 @@ namespace quendrel {
 // Files inside a folder keep their times when the folder is renamed.
 void follow_copy_into_place(ItemPlan& plan, const TargetFolders& folders);
 
-// Keeps the records of the set versions the plans put in place, and drops those of targets that got
-// their originals back. A cache: a failure only costs reading next time.
-void save_copy_records(const std::filesystem::path& data_folder, const std::vector<ItemPlan>& plans);
+// Keeps the records of the set versions the plans put in place, of their copies by the targets' paths
+// and of the versions themselves by theirs, and drops those of targets that got their originals back
+// and of every path that none of `programs` switches any more. A cache: a failure only costs reading
+// next time.
+void save_copy_records(const std::filesystem::path& data_folder, const std::vector<ItemPlan>& plans,
+                       const std::vector<Program>& programs);
 
 }  // namespace quendrel

@@ -25,8 +25,8 @@ using Recovered = Result<std::vector<std::string>>;
 // The journal is moved aside like a corrupted data file and left for the user to look at; `said`
 // words what happened, given where the journal now is.
 template <class Said>
-Recovered kept_aside(const path& file, const std::string& what_happened, const Said& said) {
-    const path kept = broken_file_name(file);
+Recovered kept_aside(const CoreContext& core, const path& file, const std::string& what_happened, const Said& said) {
+    const path kept = broken_file_name(file, core.clock);
     if (auto moved = file_ops().rename(file, kept); !moved) {
         return Recovered::failure(fill(bilingual("{} Sein Protokoll {} konnte nicht beiseitegelegt werden: {}",
                                                  "{} Its journal {} could not be moved aside: {}"),
@@ -36,11 +36,11 @@ Recovered kept_aside(const path& file, const std::string& what_happened, const S
 }
 
 // Nothing of the journal is carried out.
-Recovered left_as_it_is(const path& file, const std::string& reason) {
+Recovered left_as_it_is(const CoreContext& core, const path& file, const std::string& reason) {
     const std::string what_happened = fill(bilingual("Ein unterbrochener Wechsel wurde so belassen, wie er ist ({}).",
                                                      "An interrupted switch was left as it is ({})."),
                                            {reason});
-    return kept_aside(file, what_happened, [&](const path& kept) {
+    return kept_aside(core, file, what_happened, [&](const path& kept) {
         return fill(bilingual("{} Sein Protokoll wurde als {} aufbewahrt; nichts wurde verändert.",
                               "{} Its journal was kept as {}; nothing was changed."),
                     {what_happened, kept.native()});
@@ -49,7 +49,7 @@ Recovered left_as_it_is(const path& file, const std::string& reason) {
 
 // The files of an item are neither as before the switch nor as after it: nothing is removed, and the
 // user is told where to look.
-Recovered left_for_checking(const path& file, const SwitchJournal& journal, const ItemPlan& item,
+Recovered left_for_checking(const CoreContext& core, const path& file, const SwitchJournal& journal, const ItemPlan& item,
                             const TargetFolders& folders) {
     give_back_write(journal.lent, journal.items, false, folders);  // folders are found by device and inode
     const std::string what_happened =
@@ -57,7 +57,7 @@ Recovered left_for_checking(const path& file, const SwitchJournal& journal, cons
                        "nicht mehr zu seinem Protokoll.",
                        "An interrupted switch could not be finished or undone: {} no longer matches its journal."),
              {item.live.native()});
-    return kept_aside(file, what_happened, [&](const path& kept) {
+    return kept_aside(core, file, what_happened, [&](const path& kept) {
         return fill(bilingual("{} Nichts wurde entfernt; sein Protokoll wurde als {} aufbewahrt. Bitte {} und die "
                               "Hilfsdateien in {} prüfen.",
                               "{} Nothing was removed; its journal was kept as {}. Please check {} and the helper "
@@ -67,14 +67,14 @@ Recovered left_for_checking(const path& file, const SwitchJournal& journal, cons
 }
 
 // Steps of the undo that failed: what is left is named, and the journal kept for the user.
-Recovered left_half_undone(const path& file, const std::vector<std::string>& failures) {
+Recovered left_half_undone(const CoreContext& core, const path& file, const std::vector<std::string>& failures) {
     std::string lines;
     for (const auto& line : failures) lines += (lines.empty() ? "" : "; ") + line;
     const std::string what_happened =
         fill(bilingual("Ein unterbrochener Wechsel konnte nicht ganz rückgängig gemacht werden ({}).",
                        "An interrupted switch could not be fully undone ({})."),
              {lines});
-    return kept_aside(file, what_happened, [&](const path& kept) {
+    return kept_aside(core, file, what_happened, [&](const path& kept) {
         return fill(bilingual("{} Sein Protokoll wurde als {} aufbewahrt; die darin genannten Dateien sollten geprüft "
                               "werden.",
                               "{} Its journal was kept as {}; the files it names may need to be checked."),
@@ -84,23 +84,23 @@ Recovered left_half_undone(const path& file, const std::vector<std::string>& fai
 
 // state.json as it is, with what the journal recorded: the fingerprints taken while copying. Answers
 // the warning of a state.json that had to be moved aside.
-Result<std::optional<std::string>> record_in_state_file(const SwitchJournal& journal) {
+Result<std::optional<std::string>> record_in_state_file(const CoreContext& core, const SwitchJournal& journal) {
     using Recorded = Result<std::optional<std::string>>;
-    auto loaded = load_state();
+    auto loaded = load_state(core);
     if (!loaded) return Recorded::failure(loaded.error());
     State state = std::move(loaded.value().state);
     record_switch(state, journal);
-    if (auto saved = save_state(state); !saved) return Recorded::failure(system_error_text(saved.error()));
+    if (auto saved = save_state(core.data_folder, state); !saved) return Recorded::failure(system_error_text(saved.error()));
     return std::move(loaded.value().warning);
 }
 
 // A placed switch is complete. state.json records it first; only then are its helpers cleared and the
 // journal removed, so a start cut short anywhere in this does the same again.
-Recovered finish(const path& file, const SwitchJournal& journal, const TargetFolders& folders) {
+Recovered finish(const CoreContext& core, const path& file, const SwitchJournal& journal, const TargetFolders& folders) {
     for (const ItemPlan& item : journal.items) {
-        if (!placed_as_planned(item, folders)) return left_for_checking(file, journal, item, folders);
+        if (!placed_as_planned(item, folders)) return left_for_checking(core, file, journal, item, folders);
     }
-    auto recorded = record_in_state_file(journal);
+    auto recorded = record_in_state_file(core, journal);
     if (!recorded) {
         return Recovered::failure(
             fill(bilingual("Ein unterbrochener Wechsel zu „{}“ für {} ist abgeschlossen, aber state.json konnte ihn "
@@ -112,7 +112,7 @@ Recovered finish(const path& file, const SwitchJournal& journal, const TargetFol
     clean_up(journal.items, folders);
     // A mode that cannot be given back is named, not tried again: the journal must not outlive the switch.
     auto lines = give_back_write(journal.lent, journal.items, true, folders);
-    remove_journal();
+    remove_journal(core.data_folder);
     lines.insert(lines.begin(), fill(bilingual("Ein unterbrochener Wechsel wurde abgeschlossen: „{}“ ist jetzt für {} "
                                                "aktiv.",
                                                "An interrupted switch was completed: “{}” is now active for {}."),
@@ -123,17 +123,17 @@ Recovered finish(const path& file, const SwitchJournal& journal, const TargetFol
 
 // A switch that was not placed is taken back, step by step as far as it got, so a start cut short
 // anywhere in this finds the files at an earlier point of the same plan and goes on.
-Recovered undo(const path& file, const SwitchJournal& journal, const TargetFolders& folders) {
+Recovered undo(const CoreContext& core, const path& file, const SwitchJournal& journal, const TargetFolders& folders) {
     std::vector<std::size_t> done;
     for (const ItemPlan& item : journal.items) {
         const auto count = steps_done(item, folders);
-        if (!count) return left_for_checking(file, journal, item, folders);
+        if (!count) return left_for_checking(core, file, journal, item, folders);
         done.push_back(*count);
     }
     const auto failures = undo_plans(journal.items, done, folders);
     auto lines = give_back_write(journal.lent, journal.items, false, folders);
-    if (!failures.empty()) return left_half_undone(file, failures);
-    remove_journal();
+    if (!failures.empty()) return left_half_undone(core, file, failures);
+    remove_journal(core.data_folder);
     lines.insert(lines.begin(), fill(bilingual("Ein unterbrochener Wechsel zu „{}“ für {} wurde rückgängig gemacht; "
                                                "die Dateien sind wieder wie vorher.",
                                                "An interrupted switch to “{}” for {} was undone; the files are as they "
@@ -159,24 +159,24 @@ Status<std::string> reach_folders(const SwitchJournal& journal, TargetFolders& f
 
 }  // namespace
 
-Recovered recover_interrupted_switch(std::optional<Id> only_program) {
-    auto found = find_journal();
+Recovered recover_interrupted_switch(const CoreContext& core, std::optional<Id> only_program) {
+    auto found = find_journal(core.data_folder);
     if (!found) return Recovered::failure(system_error_text(found.error()));
     if (!found.value()) return std::vector<std::string>{};
     const path file = found.value()->file;
     auto text = file_ops().read_file(file);
-    if (!text) return left_as_it_is(file, io_error_text(text.error()));
+    if (!text) return left_as_it_is(core, file, io_error_text(text.error()));
     auto journal = parse_journal(text.value());
-    if (!journal) return left_as_it_is(file, journal.error());
-    const auto programs = programs_on_disk();
-    if (!programs) return left_as_it_is(file, programs.error());
+    if (!journal) return left_as_it_is(core, file, journal.error());
+    const auto programs = programs_on_disk(core.data_folder);
+    if (!programs) return left_as_it_is(core, file, programs.error());
     if (auto checked = check_journal(journal.value(), programs.value(), only_program); !checked)
-        return left_as_it_is(file, checked.error());
+        return left_as_it_is(core, file, checked.error());
     TargetFolders folders(acting_user_id());
     // Nothing is changed before every folder is reached.
-    if (auto reached = reach_folders(journal.value(), folders); !reached) return left_as_it_is(file, reached.error());
-    if (found.value()->placed) return finish(file, journal.value(), folders);
-    return undo(file, journal.value(), folders);
+    if (auto reached = reach_folders(journal.value(), folders); !reached) return left_as_it_is(core, file, reached.error());
+    if (found.value()->placed) return finish(core, file, journal.value(), folders);
+    return undo(core, file, journal.value(), folders);
 }
 
 }  // namespace quendrel

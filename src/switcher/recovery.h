@@ -8,6 +8,7 @@
 
 #include "base/result.h"
 #include "model/records.h"
+#include "platform/core_context.h"
 
 namespace quendrel {
 
@@ -15,6 +16,7 @@ namespace quendrel {
 // names anything but the targets of config.json's programs and their helpers (with `only_program`:
 // of that program), is kept under another name with nothing changed, and the error text names it. The
 // folders it names are reached and locked as a switch reaches and locks them.
-Result<std::vector<std::string>> recover_interrupted_switch(std::optional<Id> only_program = std::nullopt);
+Result<std::vector<std::string>> recover_interrupted_switch(const CoreContext& core,
+                                                            std::optional<Id> only_program = std::nullopt);
 
 }  // namespace quendrel

@@ -11,12 +11,14 @@
 
 #include "base/language_flag.h"
 #include "base/text_format.h"
+#include "model/data_dir.h"
 #include "paths/managed_folder.h"
 #include "paths/path_parts.h"
 #include "platform/ownership.h"
 #include "platform/source_reader.h"
 #include "switcher/file_tree.h"
 #include "switcher/fingerprint.h"
+#include "switcher/fingerprint_records.h"
 #include "switcher/lent_write.h"
 #include "switcher/live_checks.h"
 #include "switcher/pending_clean_up.h"
@@ -156,6 +158,7 @@ private:
 
 // How far a running switch got, besides what its plans say, and what it acts through.
 struct Progress {
+    const path& data_folder;
     TargetFolders& folders;
     Sources& sources;
     // Per plan, how many of its steps were begun: a copy or marker counts from its start, so that what
@@ -163,6 +166,8 @@ struct Progress {
     std::vector<std::size_t> begun;
     WriteLoans loans;
     bool gives_files_away;  // asked once, not for every file
+    // What the data folder recorded of the sources; none in an elevated run, which trusts no record.
+    const FingerprintRecords* records;
 };
 
 Checked<InFolder> located(const TargetFolders& folders, const path& p) {
@@ -171,19 +176,29 @@ Checked<InFolder> located(const TargetFolders& folders, const path& p) {
     return where.value();
 }
 
-// A set version is fingerprinted while it is copied, and the fingerprint kept in its plan; the original
-// needs no fingerprint and comes back exactly as it was: a link as that link, with its owner, group and
-// mode.
+const FingerprintRecord* recorded_source(const Progress& progress, const path& source) {
+    if (progress.records == nullptr) return nullptr;
+    const auto found = progress.records->find(source.native());
+    return found == progress.records->end() ? nullptr : &found->second;
+}
+
+// A set version is fingerprinted while it is copied, and the fingerprint kept in its plan, with the
+// records of version and copy; what the version's record vouches for is copied unread. The original
+// needs no fingerprint and comes back exactly as it was: a link as that link, with its owner, group
+// and mode.
 Step copy_source(const PlannedStep& step, ItemPlan& plan, const InFolder& to, Progress& progress) {
     const bool folder = plan.kind == TargetKind::Folder;
     if (plan.set_version) {
         auto ownership = version_ownership(plan.live, progress.gives_files_away, progress.folders);
         if (!ownership) return fail(ownership.error());
+        const std::int64_t taken_ns = record_time_now();  // before the walk looks at any entry
         auto walk = progress.sources.get().walk(step.from);
         if (!walk) return fail(switch_error_for(step.from, walk.error()));
-        auto copied = copy_with_record(*walk.value(), to, folder, ownership.value());
+        auto copied = copy_with_record(*walk.value(), to, folder, ownership.value(),
+                                       recorded_source(progress, step.from), taken_ns);
         if (!copied) return fail(switch_error_for(step.to, copied.error()));
         plan.fingerprint = copied.value().fingerprint;
+        plan.version_record = std::move(copied.value().source);
         plan.copy_record = std::move(copied.value().copy);
         return {};
     }
@@ -336,15 +351,15 @@ JudgedOriginals judge_live_originals(const std::vector<ItemPlan>& plans, const s
 
 // Changes the plans whose live entry is not simply the original, and journals them before anything
 // is placed.
-Step settle_live_originals(SwitchJournal& planned, JudgedOriginals& judged_originals, const TargetFolders& folders) {
+Step settle_live_originals(SwitchJournal& planned, JudgedOriginals& judged_originals, const Progress& progress) {
     const auto judged = judged_originals.get();
     bool changed = false;
     for (std::size_t i = 0; i < planned.items.size(); ++i) {
         if (judged[i] == LiveOriginal::Original) continue;
-        if (auto settled = settle_live_original(planned.items[i], judged[i], folders); !settled) return settled;
+        if (auto settled = settle_live_original(planned.items[i], judged[i], progress.folders); !settled) return settled;
         changed = true;
     }
-    return changed ? write_journal(planned) : Step{};
+    return changed ? write_journal(progress.data_folder, planned) : Step{};
 }
 
 // Stages every item, settles what the live originals are, flushes, puts every item in place, flushes:
@@ -364,7 +379,7 @@ Step apply_plans(SwitchJournal& planned, const std::vector<const SwitchItem*>& i
         progress.sources.look_anew();
         if (auto restaged = restage(plans, changed.value(), progress); !restaged) return restaged;
     }
-    if (auto settled = settle_live_originals(planned, judged, progress.folders); !settled) return settled;
+    if (auto settled = settle_live_originals(planned, judged, progress); !settled) return settled;
     if (auto flushed = flush_file_systems(plans, progress.folders); !flushed) return flushed;
     for (std::size_t i = 0; i < plans.size(); ++i) {
         if (auto placed = run_steps(plans, i, staging_end(plans[i]), plans[i].steps.size(), progress); !placed)
@@ -379,19 +394,19 @@ SwitchError roll_back_switch(SwitchError error, const std::vector<ItemPlan>& pla
     auto failures = undo_plans(plans, progress.begun, progress.folders);
     const auto not_given_back = give_back_write(progress.loans, plans, false, progress.folders);
     failures.insert(failures.end(), not_given_back.begin(), not_given_back.end());
-    if (failures.empty()) remove_journal();
+    if (failures.empty()) remove_journal(progress.data_folder);
     return with_rollback_failures(std::move(error), failures);
 }
 
 // Whether the journal on disk says the switch is placed, though marking it reported a failure (the
 // flush after the rename failed): then it is complete, and undoing it would go against the record.
-bool marked_placed_after_all() {
-    const auto found = find_journal();
+bool marked_placed_after_all(const path& data_folder) {
+    const auto found = find_journal(data_folder);
     return !found || (found.value() && found.value()->placed);
 }
 
 // Journals the plans, then carries them out, all or nothing.
-Result<SwitchOutcome, SwitchError> carry_out(SwitchJournal planned, const std::vector<const SwitchItem*>& items,
+Result<SwitchOutcome, SwitchError> carry_out(const path& data_folder, SwitchJournal planned, const std::vector<const SwitchItem*>& items,
                                              const RecordOutcome& record, const BeforePlacing& before_placing,
                                              TargetFolders& folders, Sources& sources) {
     using Outcome = Result<SwitchOutcome, SwitchError>;
@@ -399,22 +414,25 @@ Result<SwitchOutcome, SwitchError> carry_out(SwitchJournal planned, const std::v
     auto loans = write_loans(plans, folders, sources.get());
     if (!loans) return Outcome::failure(loans.error());
     planned.lent = std::move(loans.value());
-    if (auto written = write_journal(planned); !written) return Outcome::failure(written.error());
-    Progress progress{folders, sources, std::vector<std::size_t>(plans.size()), planned.lent, may_give_files_away()};
+    if (auto written = write_journal(data_folder, planned); !written) return Outcome::failure(written.error());
+    const FingerprintRecords records = sources.given() ? FingerprintRecords{} : load_fingerprint_records(data_folder);
+    Progress progress{data_folder, folders, sources, std::vector<std::size_t>(plans.size()), planned.lent,
+                      may_give_files_away(), sources.given() ? nullptr : &records};
     const auto undo = [&](SwitchError error) { return Outcome::failure(roll_back_switch(std::move(error), plans, progress)); };
     if (auto lent = lend_write(progress.loans, folders); !lent) return undo(lent.error());
     if (auto applied = apply_plans(planned, items, before_placing, progress); !applied) return undo(applied.error());
     // From here on the switch is complete, never undone: the journal on disk says so, with the
     // fingerprints of what was copied. Only once state.json records it are the helpers cleared; until
     // then a start after a crash finishes it from the journal.
-    if (auto marked = mark_journal_placed(planned); !marked && !marked_placed_after_all()) return undo(marked.error());
+    if (auto marked = mark_journal_placed(data_folder, planned); !marked && !marked_placed_after_all(data_folder))
+        return undo(marked.error());
     SwitchOutcome outcome;
     for (const ItemPlan& plan : plans) {
         outcome.notes.insert(outcome.notes.end(), plan.notes.begin(), plan.notes.end());
         outcome.switched.push_back(plan.target_id);
     }
     if (!record(planned, outcome)) return outcome;
-    outcome.clean_up = std::make_shared<PendingCleanUp>(std::move(folders), std::move(planned.items), progress.loans);
+    outcome.clean_up = std::make_shared<PendingCleanUp>(data_folder, std::move(folders), std::move(planned.items), progress.loans);
     return outcome;
 }
 
@@ -423,7 +441,7 @@ Result<SwitchOutcome, SwitchError> carry_out(SwitchJournal planned, const std::v
 Checked<std::vector<bool>> check_everything(const std::vector<const SwitchItem*>& selected,
                                             const std::vector<const SwitchItem*>& unselected,
                                             const std::vector<OtherTarget>& others, TargetFolders& folders,
-                                            SourceReader& sources) {
+                                            SourceReader& sources, const path& data_folder) {
     using Checks = Checked<std::vector<bool>>;
     for (const SwitchItem* item : selected) {
         if (auto checked = check_paths(*item); !checked) return Checks::failure(checked.error());
@@ -435,7 +453,7 @@ Checked<std::vector<bool>> check_everything(const std::vector<const SwitchItem*>
     for (const SwitchItem* item : selected) {
         if (auto checked = check_source(*item, folders, sources); !checked) return Checks::failure(checked.error());
     }
-    return check_live_sides(selected, unselected, others, folders);
+    return check_live_sides(selected, unselected, others, folders, data_folder);
 }
 }  // namespace
 
@@ -443,7 +461,7 @@ path source_path_for(const path& live, const std::optional<path>& source) {
     return source ? *source : managed_path(live, backup_suffix);
 }
 
-Result<SwitchOutcome, SwitchError> switch_files(const std::vector<SwitchItem>& items,
+Result<SwitchOutcome, SwitchError> switch_files(const path& data_folder, const std::vector<SwitchItem>& items,
                                                 const std::vector<OtherTarget>& others, const StateChange& change,
                                                 const RecordOutcome& record, const BeforePlacing& before_placing,
                                                 SourceReader* source_reader) {
@@ -452,7 +470,7 @@ Result<SwitchOutcome, SwitchError> switch_files(const std::vector<SwitchItem>& i
     for (const auto& item : items) (takes_part(item) ? selected : unselected).push_back(&item);
     TargetFolders folders(acting_user_id());
     Sources sources(source_reader);
-    auto live_present = check_everything(selected, unselected, others, folders, sources.get());
+    auto live_present = check_everything(selected, unselected, others, folders, sources.get(), data_folder);
     if (!live_present) return Outcome::failure(live_present.error());
     auto plans = plan_items(selected, live_present.value(), folders);
     if (!plans) return Outcome::failure(plans.error());
@@ -461,7 +479,7 @@ Result<SwitchOutcome, SwitchError> switch_files(const std::vector<SwitchItem>& i
         record({change, {}, {}}, outcome);
         return outcome;
     }
-    return carry_out({change, std::move(plans.value()), {}}, selected, record, before_placing, folders, sources);
+    return carry_out(data_folder, {change, std::move(plans.value()), {}}, selected, record, before_placing, folders, sources);
 }
 
 }  // namespace quendrel

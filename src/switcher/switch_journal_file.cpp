@@ -7,7 +7,6 @@
 #include <nlohmann/json.hpp>
 
 #include "base/language_flag.h"
-#include "model/data_dir.h"
 #include "model/safe_write.h"
 #include "switcher/switch_error.h"
 
@@ -180,41 +179,43 @@ Result<SwitchJournal> parse_journal(std::string_view text) {
 
 namespace {
 
-Status<SwitchError> write_journal_as(std::string_view name, const SwitchJournal& journal) {
-    const path file = data_dir() / name;
+Status<SwitchError> write_journal_as(const path& data_folder, std::string_view name, const SwitchJournal& journal) {
+    const path file = data_folder / name;
     std::string text;
     try {
         text = serialize_journal(journal);
     } catch (const nlohmann::json::exception&) {
         return Status<SwitchError>::failure(journal_error(file, IoError{EILSEQ}));
     }
-    if (auto written = write_data_file(data_dir(), name, text); !written)
+    if (auto written = write_data_file(data_folder, name, text); !written)
         return Status<SwitchError>::failure(journal_error(file, written.error()));
     return {};
 }
 
 }  // namespace
 
-Status<SwitchError> write_journal(const SwitchJournal& journal) { return write_journal_as(journal_file_name, journal); }
+Status<SwitchError> write_journal(const path& data_folder, const SwitchJournal& journal) {
+    return write_journal_as(data_folder, journal_file_name, journal);
+}
 
-Status<SwitchError> mark_journal_placed(const SwitchJournal& journal) {
-    if (auto written = write_journal_as(placed_journal_file_name, journal); !written) return written;
+Status<SwitchError> mark_journal_placed(const path& data_folder, const SwitchJournal& journal) {
+    if (auto written = write_journal_as(data_folder, placed_journal_file_name, journal); !written) return written;
     // The placed journal is found first: the other one only waits to go.
-    best_effort(file_ops().remove_file(data_dir() / journal_file_name));
+    best_effort(file_ops().remove_file(data_folder / journal_file_name));
     return {};
 }
 
-void remove_journal() {
+void remove_journal(const path& data_folder) {
     // The placed journal last: while it is there, it is what a start after a crash finds, and it says
     // the switch is complete. An unplaced one left after it would be undone.
     for (std::string_view name : {journal_file_name, placed_journal_file_name})
-        best_effort(file_ops().remove_file(data_dir() / name));
+        best_effort(file_ops().remove_file(data_folder / name));
 }
 
-IoResult<std::optional<FoundJournal>> find_journal() {
+IoResult<std::optional<FoundJournal>> find_journal(const path& data_folder) {
     using Found = IoResult<std::optional<FoundJournal>>;
     for (bool placed : {true, false}) {
-        const path file = data_dir() / (placed ? placed_journal_file_name : journal_file_name);
+        const path file = data_folder / (placed ? placed_journal_file_name : journal_file_name);
         auto info = file_ops().entry_info(file);
         if (!info) return Found::failure(info.error());
         if (info.value().type != EntryType::Missing) return Found(FoundJournal{file, placed});

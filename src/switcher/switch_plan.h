@@ -45,8 +45,10 @@ struct ItemPlan {
     // The set's version as it was copied, once staged: what state.json records, never a later look at
     // the live entry, which the user may have changed meanwhile.
     std::optional<Fingerprint> fingerprint{};
-    // The record of that copy, so that the next edit check reads nothing of it that nobody changed
-    // since (recorded_copies.h): not part of the journal.
+    // The records of the version as it was read and of its copy, so that the next copy of the version
+    // and the next edit check read nothing that nobody changed since (recorded_copies.h): not part of
+    // the journal.
+    std::optional<FingerprintRecord> version_record{};
     std::optional<FingerprintRecord> copy_record{};
     bool operator==(const ItemPlan& other) const {
         return target_id == other.target_id && live == other.live && kind == other.kind &&

@@ -1,11 +1,8 @@
 #include "switcher/switch_session.h"
 
-#include <atomic>
-
 #include "base/language_flag.h"
 #include "base/text_format.h"
 #include "model/config_file.h"
-#include "model/data_dir.h"
 #include "model/record_checks.h"
 #include "model/safe_write.h"
 #include "model/state_file.h"
@@ -28,18 +25,14 @@ namespace {
 
 using Opened = Result<SwitchSession>;
 
-// The lock excludes other processes and, through this flag, a second switch of this one (a box of
-// the first is open): waiting for it here would wait for ourselves.
-std::atomic<bool> open_in_this_process{false};
-
-Result<FileLock> take_lock(std::chrono::milliseconds wait) {
-    const std::filesystem::path file = data_dir() / switch_lock_file_name;
+Result<FileLock> take_lock(const std::filesystem::path& data_folder, std::chrono::milliseconds wait) {
+    const std::filesystem::path file = data_folder / switch_lock_file_name;
     const auto failed = [&file](IoError error) {
         return Result<FileLock>::failure(fill(bilingual("Die Wechselsperre {} konnte nicht gesetzt werden: {}",
                                                            "Could not take the switch lock {}: {}"),
                                                  {file.native(), io_error_text(error)}));
     };
-    if (auto made = make_folders(data_dir()); !made) return failed(made.error());
+    if (auto made = make_folders(data_folder); !made) return failed(made.error());
     auto locked = lock_file(file, wait);
     if (!locked) return failed(locked.error());
     if (!locked.value()) return Result<FileLock>::failure(switch_busy_text());
@@ -57,58 +50,60 @@ std::vector<OtherTarget> other_targets(const std::vector<Program>& programs, Id 
 
 }  // namespace
 
-SwitchSession::SwitchSession(FileLock lock, std::vector<std::string> recovered, SourceReader* sources)
-    : lock_(std::move(lock)), recovered_(std::move(recovered)), sources_(sources) {}
+SwitchSession::SwitchSession(const CoreContext& core, FileLock lock, std::vector<std::string> recovered,
+                             SourceReader* sources)
+    : core_(&core), lock_(std::move(lock)), recovered_(std::move(recovered)), sources_(sources) {}
 
 SwitchSession::SwitchSession(SwitchSession&& other) noexcept
-    : lock_(std::move(other.lock_)), recovered_(std::move(other.recovered_)), sources_(other.sources_) {}
+    : core_(other.core_), lock_(std::move(other.lock_)), recovered_(std::move(other.recovered_)), sources_(other.sources_) {}
 
 SwitchSession::~SwitchSession() {
     if (!lock_.held()) return;
     lock_.release();
-    open_in_this_process.store(false);
+    core_->switch_session_open.store(false);
 }
 
-bool SwitchSession::held_in_this_process() { return open_in_this_process.load(); }
+bool SwitchSession::held_in_this_process(const CoreContext& core) { return core.switch_session_open.load(); }
 
-Opened SwitchSession::open(std::chrono::milliseconds wait, std::optional<ElevatedScope> elevated) {
-    if (open_in_this_process.exchange(true)) return Opened::failure(switch_busy_text());
-    auto lock = take_lock(wait);
+Opened SwitchSession::open(const CoreContext& core, std::chrono::milliseconds wait, std::optional<ElevatedScope> elevated) {
+    if (core.switch_session_open.exchange(true)) return Opened::failure(switch_busy_text());
+    auto lock = take_lock(core.data_folder, wait);
     if (!lock) {
-        open_in_this_process.store(false);
+        core.switch_session_open.store(false);
         return Opened::failure(lock.error());
     }
     auto recovered = [&] {
         TerminationDeferral until_settled;
-        remove_stale_temporary_files(data_dir(), {config_file_name, state_file_name, journal_file_name,
-                                                  placed_journal_file_name, fingerprint_records_file_name});
-        return recover_interrupted_switch(elevated ? std::optional(elevated->program) : std::nullopt);
+        remove_stale_temporary_files(core.data_folder, {config_file_name, state_file_name, journal_file_name,
+                                                        placed_journal_file_name, fingerprint_records_file_name});
+        return recover_interrupted_switch(core, elevated ? std::optional(elevated->program) : std::nullopt);
     }();
     if (!recovered) {
-        open_in_this_process.store(false);
+        core.switch_session_open.store(false);
         return Opened::failure(recovered.error());
     }
-    return SwitchSession(std::move(lock.value()), std::move(recovered.value()), elevated ? elevated->sources : nullptr);
+    return SwitchSession(core, std::move(lock.value()), std::move(recovered.value()), elevated ? elevated->sources : nullptr);
 }
 
 Result<SwitchOutcome, SwitchError> switch_and_record(const SwitchSession& session,
                                                      const std::vector<SwitchItem>& items,
                                                      const std::vector<Program>& programs, const StateChange& change,
                                                      State& state, const BeforePlacing& before_placing) {
-    if (auto refused = switch_refusal(programs, change.program))
+    const std::filesystem::path& data_folder = session.core().data_folder;
+    if (auto refused = switch_refusal(config_file_path(data_folder), programs, change.program))
         return Result<SwitchOutcome, SwitchError>::failure({std::move(*refused), false});
     TerminationDeferral until_recorded;
     const auto candidates = with_live_candidates(items, programs, change.program, state);
     // The copies' records only after state.json, which they serve; an elevated run leaves the cache alone.
-    const auto record = [&state, &session](const SwitchJournal& placed, SwitchOutcome& outcome) {
+    const auto record = [&state, &session, &programs, &data_folder](const SwitchJournal& placed, SwitchOutcome& outcome) {
         record_switch(state, placed);
-        const auto saved = save_state(state);
+        const auto saved = save_state(data_folder, state);
         if (!saved) outcome.state_save_error = saved.error();
-        if (saved && session.sources() == nullptr) save_copy_records(data_dir(), placed.items);
+        if (saved && session.sources() == nullptr) save_copy_records(data_folder, placed.items, programs);
         return saved.ok();
     };
-    auto outcome = switch_files(candidates, other_targets(programs, change.program), change, record, before_placing,
-                                session.sources());
+    auto outcome = switch_files(data_folder, candidates, other_targets(programs, change.program), change, record,
+                                before_placing, session.sources());
     // The process ends as soon as this returns: nothing is left for a next start to finish.
     if (outcome && outcome.value().clean_up && termination_request_held()) {
         outcome.value().clean_up->run();

@@ -13,6 +13,7 @@
 
 #include "base/result.h"
 #include "model/records.h"
+#include "platform/core_context.h"
 #include "platform/file_lock.h"
 #include "platform/source_reader.h"
 #include "switcher/switch_records.h"
@@ -37,7 +38,7 @@ public:
     // running." when that runs out, at once when this process holds it already), then removes what
     // killed runs left and finishes or undoes what an interrupted switch left; an elevated run carries
     // out only a switch of its program. State read before this may be out of date.
-    static Result<SwitchSession> open(std::chrono::milliseconds wait = switch_lock_wait,
+    static Result<SwitchSession> open(const CoreContext& core, std::chrono::milliseconds wait = switch_lock_wait,
                                       std::optional<ElevatedScope> elevated = std::nullopt);
 
     SwitchSession(SwitchSession&& other) noexcept;
@@ -46,17 +47,20 @@ public:
     ~SwitchSession();
 
     // Whether this process holds a session now (a switch further up the stack).
-    static bool held_in_this_process();
+    static bool held_in_this_process(const CoreContext& core);
 
     // What was found and settled on opening, worded for the user; usually nothing.
     const std::vector<std::string>& recovered() const { return recovered_; }
 
     // How the switches of this session read their sources; nothing: with this process's own rights.
     SourceReader* sources() const { return sources_; }
+    // What the session was opened with: its data folder among it.
+    const CoreContext& core() const { return *core_; }
 
 private:
-    SwitchSession(FileLock lock, std::vector<std::string> recovered, SourceReader* sources);
+    SwitchSession(const CoreContext& core, FileLock lock, std::vector<std::string> recovered, SourceReader* sources);
 
+    const CoreContext* core_;
     FileLock lock_;
     std::vector<std::string> recovered_;
     SourceReader* sources_;

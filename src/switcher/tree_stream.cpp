@@ -80,16 +80,34 @@ private:
 
     IoStatus recorded_file(const EntryInfo& info, const InFolder* to) {
         write("F\0"sv);
-        if (!recorded_->begin_file(stamp_of(info))) {
+        const EntryStamp stamp = stamp_of(info);
+        const bool vouched = recorded_->begin_file(stamp);
+        if (!vouched || to != nullptr) {
             auto opened = walk_.open_file();
             if (!opened) return failed(opened.error());
-            ByteSink& bytes = recorded_->content();
-            auto done = to ? folder_ops().copy_file(*opened.value(), *to->folder, to->name, &bytes)
-                           : folder_ops().read_blocks(*opened.value(), bytes);
-            if (!done) return done;
+            auto unread = vouched ? copied_unread(*opened.value(), stamp, *to) : IoResult<bool>(false);
+            if (!unread) return failed(unread.error());
+            if (!unread.value()) {
+                ByteSink& bytes = recorded_->content();
+                auto done = to ? folder_ops().copy_file(*opened.value(), *to->folder, to->name, &bytes)
+                               : folder_ops().read_blocks(*opened.value(), bytes);
+                if (!done) return done;
+            }
         }
         recorded_->end_file();
         return {};
+    }
+
+    // A file whose content the record vouches for is copied by the kernel, unread. Answers whether it
+    // still is the file vouched for once copied; if not, the copy is gone again, to be made reading.
+    static IoResult<bool> copied_unread(const OpenFile& from, const EntryStamp& vouched, const InFolder& to) {
+        if (auto copied = folder_ops().copy_file(from, *to.folder, to.name, nullptr); !copied)
+            return IoResult<bool>::failure(copied.error());
+        auto after = folder_ops().file_info(from);
+        if (after && stamp_of(after.value()) == vouched) return true;
+        if (auto removed = folder_ops().remove_file(*to.folder, to.name); !removed)
+            return IoResult<bool>::failure(removed.error());
+        return false;
     }
 
     // The copy as the copier leaves it; one that cannot be looked at is recorded as missing, which

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "app/elevated_retry.h"
+#include "platform/core_context.h"
 #include "base/language_flag.h"
 #include "platform/fake/faulty_file_ops.h"
 #include "platform/file_lock.h"
@@ -90,7 +91,8 @@ protected:
 
     int run(std::vector<std::string> args) {
         args.insert(args.end(), {"--data-dir", data().string()});
-        return run_command_line(args, "quendrel");
+        const CoreContext core{system_clock(), data()};
+        return run_command_line(core, args, "quendrel");
     }
 
     static bool reload_signalled() {
@@ -146,7 +148,7 @@ TEST_F(CommandLine, IdsAcceptAPlusAndLeadingZeros) {
 }
 
 TEST_F(CommandLine, UsageShowsTheTextAndExitsWithTwo) {
-    EXPECT_EQ(run_command_line({"--activate", "\u00c4rger"}, "quendrel"), 2);
+    EXPECT_EQ(run_command_line(CoreContext{system_clock(), data()}, {"--activate", "\u00c4rger"}, "quendrel"), 2);
     ASSERT_EQ(boxes.boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.boxes.shown[0].level, BoxLevel::Information);
     EXPECT_TRUE(boxes.boxes.shown[0].text.starts_with("Usage:\nquendrel "));
@@ -320,7 +322,7 @@ TEST_F(CommandLineAnswer, ComesBeforeTheRemovalOfTheReplacedVersion) {
     if (testing::running_threads() != 1) GTEST_SKIP() << "this process runs threads: the removal is not forked";
     const auto managed = live().parent_path() / ".quendrel";
     const auto switch_to = [&](const char* set) {
-        return run_command_line({"--activate-id", "1", set, "--skip-edits", "--data-dir", data().string()}, "quendrel");
+        return run({"--activate-id", "1", set, "--skip-edits"});
     };
     ASSERT_EQ(switch_to("4"), 0);
     int started[2], release[2];

@@ -10,15 +10,18 @@
 #include <thread>
 #include <utility>
 
+#include "app/app_context.h"
 #include "app/app_state.h"
 #include "app/elevated_retry.h"
 #include "app/game_program.h"
+#include "app/settings_window.h"
 #include "app/shell_events.h"
-#include "model/config_file.h"
-#include "model/data_dir.h"
+#include "app/ui_post.h"
 #include "base/language_flag.h"
+#include "model/config_file.h"
 #include "platform/fake/faulty_file_ops.h"
 #include "platform/process.h"
+#include "platform/scripted_file_pickers.h"
 #include "platform/scripted_message_boxes.h"
 #include "support/case_name.h"
 #include "support/temp_folder.h"
@@ -32,13 +35,14 @@ using testing::read_text;
 using testing::TempFolder;
 using testing::write_text;
 
-// The data folder can be chosen once per process; every test starts it empty.
-const std::filesystem::path& data_folder() {
-    static TempFolder folder;
-    static const bool chosen = (set_data_dir_override(folder.path()), true);
-    (void)chosen;
-    return folder.path();
+// One data folder for the whole process; every test starts it empty.
+const CoreContext& core() {
+    static const TempFolder folder;
+    static const CoreContext context{system_clock(), folder.path()};
+    return context;
 }
+
+const std::filesystem::path& data_folder() { return core().data_folder; }
 
 using testing::default_set;
 using testing::fast_set;
@@ -59,48 +63,50 @@ protected:
 
     std::vector<Program> programs() const { return {testing::game_program(live(), fast())}; }
 
-    // Runs `body` as the UI thread of an application holding the programs; the record lives in a
-    // thread-local slot, so each test gets its own.
+    // Runs `body` as the UI thread of an application holding the programs.
     void run_application(const std::function<void()>& body) {
-        std::thread([&] {
-            AppState app;
-            app.programs = programs();
-            app.next_id = fast_set;
-            app.status = AppStatus::success("Ready");
-            // As the program keeps it: config.json says what an interrupted switch may touch.
-            EXPECT_TRUE(save_config(app.config()));
-            install_app_state(std::move(app));
-            body();
-        }).join();
+        AppState app;
+        app.programs = programs();
+        app.next_id = fast_set;
+        app.status = AppStatus::success("Ready");
+        // As the program keeps it: config.json says what an interrupted switch may touch.
+        EXPECT_TRUE(save_config(data_folder(), app.config()));
+        slot.install(std::move(app));
+        body();
     }
 
-    static void activate_while_state_json_cannot_be_saved(Id set) {
+    void activate_while_state_json_cannot_be_saved(Id set) {
         testing::ScopedFaultyFileOps ops;
         const auto temporary = data_folder() / ("state.json." + std::to_string(current_process_id()) + ".tmp");
         ops->fail_matching(testing::FileOp::Rename, temporary, EIO);
-        activate_set_interactive(game, set, BoxParent());
+        activate_set_interactive(context, game, set, BoxParent());
     }
 
-    static AppStatus status() { return AppStateBorrow()->status; }
-    static State state() { return AppStateBorrow()->state; }
+    AppStatus status() { return AppStateBorrow(slot)->status; }
+    State state() { return AppStateBorrow(slot)->state; }
 
     TempFolder files;
+    AppStateSlot slot;
+    NoSettingsWindow window;
+    UiPost posts;
+    ScriptedFilePickers pickers;
+    AppContext context{core(), slot, window, posts, pickers};
 };
 
 TEST_F(InteractiveActivation, SwitchesSavesAndNamesTheSet) {
     run_application([&] {
         ScopedScriptedBoxes boxes;
-        activate_set_interactive(game, fast_set, BoxParent());
+        activate_set_interactive(context, game, fast_set, BoxParent());
         EXPECT_EQ(read_text(live()), "fast\n");
         EXPECT_EQ(state().active, (std::map<Id, Id>{{game, fast_set}}));
         EXPECT_EQ(status(), AppStatus::success("\u201c" "Fast\u201d activated for Game"));
         EXPECT_NE(read_text(data_folder() / "state.json").find("\"1\": 4"), std::string::npos);
         EXPECT_TRUE(boxes.boxes.shown.empty());
 
-        activate_set_interactive(game, fast_set, BoxParent());
+        activate_set_interactive(context, game, fast_set, BoxParent());
         EXPECT_EQ(status(), AppStatus::success("\u201c" "Fast\u201d reapplied for Game"));
         set_ui_language_english(false);
-        activate_set_interactive(game, default_set, BoxParent());
+        activate_set_interactive(context, game, default_set, BoxParent());
         EXPECT_EQ(status(), AppStatus::success("\u201e" "Default\u201c f\u00fcr Game aktiviert"));
         EXPECT_EQ(read_text(live()), "original\n");
     });
@@ -111,8 +117,8 @@ TEST_F(InteractiveActivation, SwitchesSavesAndNamesTheSet) {
 TEST_F(InteractiveActivation, AnswersBeforeTheRemovalOfTheReplacedVersion) {
     run_application([&] {
         ScopedScriptedBoxes boxes;
-        activate_set_interactive(game, fast_set, BoxParent());
-        AppStateBorrow()->clearing.wait();
+        activate_set_interactive(context, game, fast_set, BoxParent());
+        AppStateBorrow(slot)->clearing.wait();
         const auto parked = live().parent_path() / ".quendrel" / "game.ini.old";
         const auto placed_journal = data_folder() / "switch-journal.placed.json";
         const auto ui_thread = std::this_thread::get_id();
@@ -128,7 +134,7 @@ TEST_F(InteractiveActivation, AnswersBeforeTheRemovalOfTheReplacedVersion) {
             released.wait();
         });
 
-        activate_set_interactive(game, default_set, BoxParent());
+        activate_set_interactive(context, game, default_set, BoxParent());
         EXPECT_FALSE(removed_before_the_answer);
         EXPECT_EQ(status(), AppStatus::success("\u201c" "Default\u201d activated for Game"));
         EXPECT_TRUE(state().active.empty());
@@ -138,7 +144,7 @@ TEST_F(InteractiveActivation, AnswersBeforeTheRemovalOfTheReplacedVersion) {
         EXPECT_TRUE(std::filesystem::exists(placed_journal));
 
         release.set_value();
-        AppStateBorrow()->clearing.wait();
+        AppStateBorrow(slot)->clearing.wait();
         EXPECT_FALSE(std::filesystem::exists(parked));
         EXPECT_FALSE(std::filesystem::exists(placed_journal));
         EXPECT_TRUE(boxes.boxes.shown.empty());
@@ -151,8 +157,8 @@ TEST_F(InteractiveActivation, AnActivationWritesStateJsonOnceAndConfigJsonNever)
         ScopedScriptedBoxes boxes;
         for (const Id set : {fast_set, default_set, fast_set}) {
             testing::ScopedFaultyFileOps ops;
-            activate_set_interactive(game, set, BoxParent());
-            AppStateBorrow()->clearing.wait();
+            activate_set_interactive(context, game, set, BoxParent());
+            AppStateBorrow(slot)->clearing.wait();
             std::map<std::string, int> written;
             for (const testing::FileOpCall& call : ops->calls()) {
                 if (call.op == testing::FileOp::WriteFile && call.path.parent_path() == data_folder()) {
@@ -189,7 +195,7 @@ TEST_P(EditQuestion, DecidesWhatHappensToTheEdits) {
     const EditCase& c = GetParam();
     run_application([&] {
         ScopedScriptedBoxes boxes;
-        activate_set_interactive(game, fast_set, BoxParent());
+        activate_set_interactive(context, game, fast_set, BoxParent());
         write_text(live(), "edited\n");
         const State state_before = state();
         const AppStatus status_before = status();
@@ -197,7 +203,7 @@ TEST_P(EditQuestion, DecidesWhatHappensToTheEdits) {
         const auto tree_before = testing::snapshot(files.path());
 
         boxes.boxes.answer_next(c.answer);
-        activate_set_interactive(game, default_set, BoxParent());
+        activate_set_interactive(context, game, default_set, BoxParent());
 
         ASSERT_EQ(boxes.boxes.shown.size(), 1u);
         EXPECT_EQ(boxes.boxes.shown[0].buttons, BoxButtons::YesNoCancel);
@@ -223,16 +229,16 @@ TEST_P(EditQuestion, DecidesWhatHappensToTheEdits) {
 TEST_F(InteractiveActivation, YesBeforeReapplyingPutsTheCopiedBackEditsInPlace) {
     run_application([&] {
         ScopedScriptedBoxes boxes;
-        activate_set_interactive(game, fast_set, BoxParent());
+        activate_set_interactive(context, game, fast_set, BoxParent());
         write_text(live(), "edited\n");
         boxes.boxes.answer_next(BoxAnswer::Yes);
-        activate_set_interactive(game, fast_set, BoxParent());
+        activate_set_interactive(context, game, fast_set, BoxParent());
         ASSERT_EQ(boxes.boxes.shown.size(), 1u);
         EXPECT_EQ(read_text(fast()), "edited\n");
         EXPECT_EQ(read_text(live()), "edited\n");
         EXPECT_EQ(status(), AppStatus::success("\u201c" "Fast\u201d reapplied for Game"));
 
-        activate_set_interactive(game, default_set, BoxParent());
+        activate_set_interactive(context, game, default_set, BoxParent());
         EXPECT_EQ(boxes.boxes.shown.size(), 1u) << "the edits counted as unsaved";
         EXPECT_EQ(read_text(live()), "original\n");
     });
@@ -254,12 +260,12 @@ TEST_F(InteractiveActivation, AnInterruptedSwitchIsSettledFirstAndReported) {
         // The power goes when the live file is moved aside: the journal is written, the switch half done.
         std::size_t moving_live = 0;
         // Counted on a run like the one cut short: one that finds the backup of an earlier switch.
-        activate_set_interactive(game, fast_set, BoxParent());
-        activate_set_interactive(game, default_set, BoxParent());
+        activate_set_interactive(context, game, fast_set, BoxParent());
+        activate_set_interactive(context, game, default_set, BoxParent());
         {
             testing::ScopedFaultyFileOps counting;
-            activate_set_interactive(game, fast_set, BoxParent());
-            AppStateBorrow()->clearing.wait();
+            activate_set_interactive(context, game, fast_set, BoxParent());
+            AppStateBorrow(slot)->clearing.wait();
             const auto calls = counting->calls();
             const auto found = std::find_if(calls.begin(), calls.end(), [&](const testing::FileOpCall& call) {
                 return call.op == testing::FileOp::Rename && call.path == live();
@@ -267,15 +273,15 @@ TEST_F(InteractiveActivation, AnInterruptedSwitchIsSettledFirstAndReported) {
             ASSERT_NE(found, calls.end());
             moving_live = static_cast<std::size_t>(found - calls.begin()) + 1;
         }
-        activate_set_interactive(game, default_set, BoxParent());
+        activate_set_interactive(context, game, default_set, BoxParent());
         {
             testing::ScopedFaultyFileOps ops;
             ops->cut_power_at(moving_live);
-            activate_set_interactive(game, fast_set, BoxParent());
+            activate_set_interactive(context, game, fast_set, BoxParent());
         }
         boxes.boxes.shown.clear();
 
-        activate_set_interactive(game, default_set, BoxParent());
+        activate_set_interactive(context, game, default_set, BoxParent());
         ASSERT_FALSE(boxes.boxes.shown.empty());
         EXPECT_EQ(boxes.boxes.shown[0].level, BoxLevel::Warning);
         EXPECT_EQ(boxes.boxes.shown[0].text.rfind("An interrupted switch", 0), 0u) << boxes.boxes.shown[0].text;
@@ -311,17 +317,17 @@ TEST_F(InteractiveActivation, WhileTheQuestionIsOpenTheRecordIsFreeAndNoSecondSw
     run_application([&] {
         QuestionWithEventsMeanwhile boxes;
         constexpr std::uint32_t hotkey = 0x0009001B;
-        AppStateBorrow()->hotkey_registration.owners[hotkey] = SetRef{game, fast_set};
-        activate_set_interactive(game, fast_set, BoxParent());
+        AppStateBorrow(slot)->hotkey_registration.owners[hotkey] = SetRef{game, fast_set};
+        activate_set_interactive(context, game, fast_set, BoxParent());
         write_text(live(), "edited\n");
         bool record_free = false;
         boxes.meanwhile = [&] {
-            record_free = static_cast<bool>(AppStateBorrow());
-            on_hotkey_pressed(hotkey);
-            on_menu_item(activate_item_id(SetRef{game, fast_set}));
+            record_free = static_cast<bool>(AppStateBorrow(slot));
+            on_hotkey_pressed(context, hotkey);
+            on_menu_item(context, activate_item_id(SetRef{game, fast_set}));
         };
         boxes.answer_next(BoxAnswer::No);
-        activate_set_interactive(game, default_set, BoxParent());
+        activate_set_interactive(context, game, default_set, BoxParent());
 
         EXPECT_TRUE(record_free);
         ASSERT_EQ(boxes.shown.size(), 3u);
@@ -341,10 +347,10 @@ TEST_F(InteractiveActivation, WhileTheQuestionIsOpenTheRecordIsFreeAndNoSecondSw
 TEST_F(InteractiveActivation, BusyStateCountsAsCancel) {
     run_application([&] {
         ScopedScriptedBoxes boxes;
-        activate_set_interactive(game, fast_set, BoxParent());
+        activate_set_interactive(context, game, fast_set, BoxParent());
         write_text(live(), "edited\n");
-        AppStateBorrow held;
-        EXPECT_EQ(confirm_edited_files(BoxParent(), game, std::nullopt), EditAnswer::Cancel);
+        AppStateBorrow held(slot);
+        EXPECT_EQ(confirm_edited_files(context, BoxParent(), game, std::nullopt), EditAnswer::Cancel);
         EXPECT_EQ(boxes.boxes.shown.size(), 0u);
     });
 }
@@ -352,7 +358,7 @@ TEST_F(InteractiveActivation, BusyStateCountsAsCancel) {
 TEST_F(InteractiveActivation, ProgramGoneIsAFailure) {
     run_application([&] {
         ScopedScriptedBoxes boxes;
-        activate_set_interactive(99, fast_set, BoxParent());
+        activate_set_interactive(context, 99, fast_set, BoxParent());
         EXPECT_EQ(status(), AppStatus::failure("Switch failed"));
         ASSERT_EQ(boxes.boxes.shown.size(), 1u);
         EXPECT_EQ(boxes.boxes.shown[0].level, BoxLevel::Error);
@@ -366,10 +372,10 @@ TEST_F(InteractiveActivation, ProgramGoneIsAFailure) {
 TEST_F(InteractiveActivation, AFailedCheckIsReportedWithoutTheEditQuestion) {
     run_application([&] {
         ScopedScriptedBoxes boxes;
-        activate_set_interactive(game, fast_set, BoxParent());
+        activate_set_interactive(context, game, fast_set, BoxParent());
         write_text(live(), "edited\n");
         std::filesystem::remove(fast());
-        activate_set_interactive(game, fast_set, BoxParent());
+        activate_set_interactive(context, game, fast_set, BoxParent());
         EXPECT_EQ(status(), AppStatus::failure("Switch failed"));
         ASSERT_EQ(boxes.boxes.shown.size(), 1u);
         EXPECT_EQ(boxes.boxes.shown[0].level, BoxLevel::Error);
@@ -381,12 +387,12 @@ TEST_F(InteractiveActivation, AFailedCheckIsReportedWithoutTheEditQuestion) {
 TEST_F(InteractiveActivation, ACancelThatLeavesAStagedCopyBehindIsReported) {
     run_application([&] {
         ScopedScriptedBoxes boxes;
-        activate_set_interactive(game, fast_set, BoxParent());
+        activate_set_interactive(context, game, fast_set, BoxParent());
         write_text(live(), "edited\n");
         testing::ScopedFaultyFileOps ops;
         ops->fail_matching(testing::FileOp::RemoveFile, live().parent_path() / ".quendrel" / "game.ini.new", EIO);
         boxes.boxes.answer_next(BoxAnswer::Cancel);
-        activate_set_interactive(game, default_set, BoxParent());
+        activate_set_interactive(context, game, default_set, BoxParent());
 
         ASSERT_EQ(boxes.boxes.shown.size(), 2u);
         EXPECT_EQ(boxes.boxes.shown[1].level, BoxLevel::Error);
@@ -419,7 +425,7 @@ TEST_P(AccessDenied, OffersTheElevatedRetry) {
         testing::ScopedFaultyFileOps ops;
         ops->fail_matching(testing::FileOp::Rename, live(), EACCES);
         boxes.boxes.answer_next(c.answer);
-        activate_set_interactive(game, fast_set, BoxParent());
+        activate_set_interactive(context, game, fast_set, BoxParent());
 
         EXPECT_EQ(read_text(live()), "original\n");
         EXPECT_EQ(status(), AppStatus::failure("Switch failed: access denied"));
@@ -473,7 +479,7 @@ TEST_P(ElevatedOutcomeShown, AsTheStatusAndABox) {
             testing::ScopedFaultyFileOps ops;
             ops->fail_matching(testing::FileOp::Rename, live(), EACCES);
             boxes.boxes.answer_next(BoxAnswer::Yes);
-            activate_set_interactive(game, fast_set, BoxParent());
+            activate_set_interactive(context, game, fast_set, BoxParent());
         }
         ASSERT_TRUE(finish);
         finish(GetParam().outcome);
@@ -523,7 +529,7 @@ TEST_F(InteractiveActivation, AnEditAfterAFailedStateSaveIsAskedAbout) {
         boxes.boxes.shown.clear();
 
         boxes.boxes.answer_next(BoxAnswer::Yes);
-        activate_set_interactive(game, default_set, BoxParent());
+        activate_set_interactive(context, game, default_set, BoxParent());
         const auto question = std::ranges::find(boxes.boxes.shown, BoxButtons::YesNoCancel, &ScriptedMessageBoxes::Shown::buttons);
         ASSERT_NE(question, boxes.boxes.shown.end());
         EXPECT_NE(question->text.find("game.ini  \u2192  fast.ini"), std::string::npos) << question->text;
@@ -543,15 +549,15 @@ TEST_F(InteractiveActivation, HotkeyPressActivatesItsSetButNotDuringACapture) {
     run_application([&] {
         ScopedScriptedBoxes boxes;
         constexpr std::uint32_t hotkey = 0x0009001B;
-        AppStateBorrow()->hotkey_registration.owners[hotkey] = SetRef{game, fast_set};
-        AppStateBorrow()->hotkey_capture = SetRef{game, default_set};
-        on_hotkey_pressed(hotkey);
+        AppStateBorrow(slot)->hotkey_registration.owners[hotkey] = SetRef{game, fast_set};
+        AppStateBorrow(slot)->hotkey_capture = SetRef{game, default_set};
+        on_hotkey_pressed(context, hotkey);
         EXPECT_EQ(read_text(live()), "original\n");
 
-        AppStateBorrow()->hotkey_capture.reset();
-        on_hotkey_pressed(hotkey + 1);
+        AppStateBorrow(slot)->hotkey_capture.reset();
+        on_hotkey_pressed(context, hotkey + 1);
         EXPECT_EQ(read_text(live()), "original\n");
-        on_hotkey_pressed(hotkey);
+        on_hotkey_pressed(context, hotkey);
         EXPECT_EQ(read_text(live()), "fast\n");
         EXPECT_TRUE(boxes.boxes.shown.empty()) << (boxes.boxes.shown.empty() ? "" : boxes.boxes.shown[0].text);
     });

@@ -8,13 +8,14 @@
 #include <QMessageBox>
 #include <QTimer>
 
+#include "app/app.h"
 #include "app/app_state.h"
 #include "app/game_program.h"
 #include "app/interactive_activation.h"
+#include "app/settings_window.h"
 #include "app/shell_events.h"
 #include "app/ui_post.h"
 #include "base/language_flag.h"
-#include "model/data_dir.h"
 #include "support/temp_folder.h"
 #include "switcher/tree_snapshot.h"
 #include "tray/menu_ids.h"
@@ -32,27 +33,26 @@ using testing::game;
 
 // Chooses Quit in the tray menu once the edit question shows, noting whether the journal of the
 // staged switch was there then.
-void quit_once_the_question_shows(const std::filesystem::path& journal, bool& staged_when_asked) {
+void quit_once_the_question_shows(AppContext& context, const std::filesystem::path& journal, bool& staged_when_asked) {
     const auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
     if (box == nullptr || !box->isVisible()) {
-        QTimer::singleShot(5, [&journal, &staged_when_asked] {
-            quit_once_the_question_shows(journal, staged_when_asked);
+        QTimer::singleShot(5, [&context, &journal, &staged_when_asked] {
+            quit_once_the_question_shows(context, journal, staged_when_asked);
         });
         return;
     }
     staged_when_asked = std::filesystem::exists(journal);
-    on_menu_event(std::string(menu_id_quit));
+    on_menu_event(context, std::string(menu_id_quit));
 }
 
 TEST(QuitDuringTheEditQuestion, ClosesTheBoxAsCancelUndoesTheStagingAndEndsTheLoop) {
     ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    static int argc = 1;
-    static char name[] = "quit_during_edit_question_test";
-    static char* argv[] = {name, nullptr};
-    QApplication application(argc, argv);
-    set_ui_language_english(true);
     TempFolder data, files;
-    set_data_dir_override(data.path());
+    const CoreContext core{system_clock(), data.path()};
+    NoSettingsWindow window;
+    App app(core, "quit_during_edit_question_test", window);
+    AppContext& context = app.context();
+    set_ui_language_english(true);
     const auto live = files / "live" / "game.ini";
     const auto fast = files / "versions" / "fast.ini";
     write_text(live, "original\n");
@@ -61,19 +61,18 @@ TEST(QuitDuringTheEditQuestion, ClosesTheBoxAsCancelUndoesTheStagingAndEndsTheLo
     AppState state;
     state.programs = {testing::game_program(live, fast)};
     state.next_id = fast_set;
-    UiPostTarget posts;
-    InstalledAppState installed(std::move(state));
+    app.state().install(std::move(state));
 
-    activate_set_interactive(game, fast_set, BoxParent());  // nothing edited yet: no box
+    activate_set_interactive(context, game, fast_set, BoxParent());  // nothing edited yet: no box
     ASSERT_EQ(read_text(live), "fast\n");
     write_text(live, "edited\n");
     const auto tree_before = testing::snapshot(files.path());
     const std::string state_before = read_text(data.path() / "state.json");
 
-    post_to_ui([] { activate_set_interactive(game, default_set, BoxParent()); });
+    context.posts.post([&context] { activate_set_interactive(context, game, default_set, BoxParent()); });
     const auto journal = data.path() / "switch-journal.json";
     bool staged_when_asked = false;
-    QTimer::singleShot(0, [&] { quit_once_the_question_shows(journal, staged_when_asked); });
+    QTimer::singleShot(0, [&] { quit_once_the_question_shows(context, journal, staged_when_asked); });
     EXPECT_EQ(QApplication::exec(), 0);
 
     EXPECT_TRUE(staged_when_asked);
@@ -81,7 +80,7 @@ TEST(QuitDuringTheEditQuestion, ClosesTheBoxAsCancelUndoesTheStagingAndEndsTheLo
     EXPECT_EQ(testing::snapshot(files.path()), tree_before);
     EXPECT_EQ(read_text(data.path() / "state.json"), state_before);
     EXPECT_FALSE(std::filesystem::exists(journal));
-    EXPECT_EQ(AppStateBorrow()->state.active, (std::map<Id, Id>{{game, fast_set}}));
+    EXPECT_EQ(AppStateBorrow(app.state())->state.active, (std::map<Id, Id>{{game, fast_set}}));
 }
 
 }  // namespace

@@ -6,10 +6,12 @@
 #include <chrono>
 #include <thread>
 
+#include "app/app_context.h"
 #include "app/app_state.h"
+#include "app/settings_window.h"
 #include "app/shell_events.h"
 #include "app/ui_post.h"
-#include "model/data_dir.h"
+#include "platform/scripted_file_pickers.h"
 #include "base/language_flag.h"
 #include "support/temp_folder.h"
 
@@ -26,13 +28,12 @@ ConfigSet make_set(Id id, std::string name) {
 TEST(ReloadRequest, WaitsWhileTheStateIsBusyAndThenTakesTheNewState) {
     set_ui_language_english(true);
     testing::TempFolder data;
-    set_data_dir_override(data.path());
+    const CoreContext core{system_clock(), data.path()};
     int argc = 1;
     char name[] = "test";
     char* argv[] = {name, nullptr};
     QCoreApplication application(argc, argv);
-    QObject receiver;
-    set_ui_post_receiver(&receiver);
+    UiPost posts;
 
     AppState app;
     Program game;
@@ -41,24 +42,27 @@ TEST(ReloadRequest, WaitsWhileTheStateIsBusyAndThenTakesTheNewState) {
     game.sets = {make_set(2, "Default"), make_set(3, "Fast")};
     app.programs = {game};
     app.status = AppStatus::failure("Switch failed");
-    install_app_state(std::move(app));
+    AppStateSlot slot;
+    NoSettingsWindow window;
+    ScriptedFilePickers pickers;
+    AppContext context{core, slot, window, posts, pickers};
+    slot.install(std::move(app));
     // What a command-line run leaves behind.
     testing::write_text(data / "state.json", "{\n  \"active\": {\n    \"1\": 3\n  },\n  \"applied\": {}\n}");
 
     {
-        AppStateBorrow busy;
-        on_instance_event(InstanceEvent::Reload);
+        AppStateBorrow busy(slot);
+        on_instance_event(context, InstanceEvent::Reload);
         QCoreApplication::processEvents();
         EXPECT_TRUE(busy->state.active.empty());
     }
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (AppStateBorrow()->state.active.empty() && std::chrono::steady_clock::now() < end) {
+    while (AppStateBorrow(slot)->state.active.empty() && std::chrono::steady_clock::now() < end) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     }
-    AppStateBorrow taken;
+    AppStateBorrow taken(slot);
     EXPECT_EQ(taken->state.active, (std::map<Id, Id>{{1, 3}}));
     EXPECT_EQ(taken->status, AppStatus::success("\u201c" "Fast\u201d activated for Game"));
-    set_ui_post_receiver(nullptr);
 }
 
 }  // namespace

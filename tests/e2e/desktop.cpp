@@ -24,7 +24,6 @@ void ensure_core_application() {
 }
 
 QString program_path() { return QString::fromUtf8(QUENDREL_PROGRAM); }
-QString test_program_path() { return QString::fromUtf8(QUENDREL_PROGRAM_UNDER_TEST); }
 
 Finished finish(QProcess& process, std::chrono::milliseconds limit) {
     Finished result;
@@ -210,7 +209,7 @@ std::unique_ptr<QProcess> UserSession::start(const QStringList& arguments) const
 QProcess& UserSession::start_tray_instance() {
     auto process = std::make_unique<QProcess>();
     process->setProcessEnvironment(environment());
-    process->start(test_program_path(), {});
+    process->start(program_path(), {});
     process->waitForStarted();
     instances_.push_back(std::move(process));
     return *instances_.back();

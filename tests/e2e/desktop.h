@@ -18,8 +18,10 @@
 
 namespace quendrel::testing {
 
-// Polls `condition` until it holds or the time is up; answers whether it held.
-bool wait_until(const std::function<bool()>& condition, std::chrono::milliseconds limit = std::chrono::seconds(20));
+// Polls `condition` until it holds or the time is up; answers whether it held. The limit only ends the
+// wait for a program that is stuck: the sanitizer build on a busy machine takes well over 20 seconds
+// to bring up its display library and show a first box.
+bool wait_until(const std::function<bool()>& condition, std::chrono::milliseconds limit = std::chrono::seconds(60));
 
 struct Finished {
     int exit_code = -1;
@@ -85,8 +87,7 @@ public:
     Finished run(const QStringList& arguments, std::chrono::milliseconds limit = std::chrono::seconds(30)) const;
     // Starts the program users run; the test waits for it with finish().
     std::unique_ptr<QProcess> start(const QStringList& arguments) const;
-    // Starts the tray instance (the test build, which writes its tray to tray_dump()); it runs until
-    // the session ends.
+    // Starts the tray instance (which writes its tray to tray_dump()); it runs until the session ends.
     QProcess& start_tray_instance();
     // Whether the tray dump holds the text.
     bool tray_shows(const std::string& text) const;
@@ -101,9 +102,8 @@ private:
     QProcessEnvironment extra_;
 };
 
-// The program users run, and the test build of it (program_under_test.cpp).
+// The program users run, in its test build (src/test_hooks.h), installed into the build folder.
 QString program_path();
-QString test_program_path();
 
 // Waits for the process to end (killing it after `limit`) and collects its output.
 Finished finish(QProcess& process, std::chrono::milliseconds limit = std::chrono::seconds(30));

@@ -377,7 +377,7 @@ TEST_F(EditQuestionOfTheCommandLine, AnEndRequestWhileTheQuestionIsOpenCancelsIt
 struct QuitCase {
     const char* name;
     bool window_open;
-    // The program users run keeps its tray in its display library; the test build links it in.
+    // Started as users start it, or as the tray tests start it, waiting for the tray's first dump.
     bool program_users_run;
 };
 
@@ -509,7 +509,8 @@ struct BoxCase {
 class CommandLineBoxOnDesktop : public ShellOnDesktop, public ::testing::WithParamInterface<BoxCase> {};
 
 TEST_P(CommandLineBoxOnDesktop, WaitsForTheBoxThenExitsWithItsCode) {
-    // Only a test build of the program answers boxes from the environment; this is the real one.
+    // The test build answers boxes from the environment only in the tray instance: the command line
+    // shows the real one.
     user.set_variable("QUENDREL_BOX_ANSWER", "cancel");
     auto run = user.start(GetParam().arguments);
     ASSERT_TRUE(desktop.answer_box("Return"));

@@ -44,7 +44,7 @@ QProcess& WindowDriver::start_program() {
     environment.insert("DBUS_SESSION_BUS_ADDRESS", bus_address_);
     environment.insert("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
     program_.setProcessEnvironment(environment);
-    program_.start(test_program_path(), {});
+    program_.start(program_path(), {});
     program_.waitForStarted();
     return program_;
 }

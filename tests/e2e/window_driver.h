@@ -27,8 +27,7 @@ public:
 
     // Whether the private session bus runs.
     bool ready() const { return !bus_address_.isEmpty(); }
-    // Starts the tray instance (the test build, for its tray dump) with accessibility on; again once
-    // it has ended.
+    // Starts the tray instance with accessibility on; again once it has ended.
     QProcess& start_program();
     // The n-th shown control with that role ("push button", "label", "page tab", "check box", ...)
     // and name, if there is one now.

@@ -10,7 +10,7 @@
 #include "model/state_file.h"
 #include "model/data_folder.h"
 #include "paths/io_error.h"
-#include "platform/clock.h"
+#include "platform/fake/fixed_clock.h"
 
 namespace quendrel {
 namespace {
@@ -22,10 +22,7 @@ using testing::write_text;
 class ConfigFile : public ::testing::Test {
 protected:
     void SetUp() override { set_ui_language_english(true); }
-    void TearDown() override {
-        set_ui_language_english(true);
-        fix_local_date_time(std::nullopt);
-    }
+    void TearDown() override { set_ui_language_english(true); }
     DataFolder data;
 };
 
@@ -39,11 +36,11 @@ Config two_programs(std::uint32_t version) {
 }
 
 TEST_F(ConfigFile, LivesInTheUsersConfigFolder) {
-    EXPECT_EQ(data_dir(), data.path());
+    EXPECT_EQ(default_data_dir(), data.path());
 }
 
 TEST_F(ConfigFile, MissingFileGivesTheDefaultsSilently) {
-    auto loaded = load_config();
+    auto loaded = load_config(data.context());
     ASSERT_TRUE(loaded.ok()) << loaded.error();
     EXPECT_EQ(loaded.value().config, Config{});
     EXPECT_TRUE(loaded.value().warnings.empty());
@@ -51,14 +48,14 @@ TEST_F(ConfigFile, MissingFileGivesTheDefaultsSilently) {
 
 TEST_F(ConfigFile, SavedConfigurationLoadsBackAndSavesTheSameBytes) {
     const Config config = two_programs(2);
-    ASSERT_TRUE(save_config(config));
+    ASSERT_TRUE(save_config(data.path(), config));
     const std::string first = read_text(data / "config.json");
     EXPECT_EQ(first, serialize_config(config));
-    auto loaded = load_config();
+    auto loaded = load_config(data.context());
     ASSERT_TRUE(loaded.ok()) << loaded.error();
     EXPECT_EQ(loaded.value().config, config);
     EXPECT_TRUE(loaded.value().warnings.empty());
-    ASSERT_TRUE(save_config(loaded.value().config));
+    ASSERT_TRUE(save_config(data.path(), loaded.value().config));
     EXPECT_EQ(read_text(data / "config.json"), first);
     // Only the file itself is left: the temporary file was renamed over it.
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(data.path()), {}), 1);
@@ -75,7 +72,7 @@ TEST_F(ConfigFile, UnreadableFileIsAnErrorAndStaysInPlace) {
     for (const Case& c : {Case{true, "Could not read " + path.string() + ": " + reason},
                           Case{false, path.string() + " konnte nicht gelesen werden: " + reason}}) {
         set_ui_language_english(c.english);
-        auto loaded = load_config();
+        auto loaded = load_config(data.context());
         ASSERT_FALSE(loaded.ok());
         EXPECT_EQ(loaded.error(), c.expected);
     }
@@ -84,13 +81,13 @@ TEST_F(ConfigFile, UnreadableFileIsAnErrorAndStaysInPlace) {
     std::filesystem::remove(path);
     std::filesystem::create_directory(path);
     set_ui_language_english(true);
-    auto loaded = load_config();
+    auto loaded = load_config(data.context());
     ASSERT_FALSE(loaded.ok());
     EXPECT_EQ(loaded.error(), "Could not read " + path.string() + ": " + system_error_text(IoError{EISDIR}));
 }
 
 TEST_F(ConfigFile, CorruptedFilesAreMovedAsideUnderNamesNoEarlierFileHas) {
-    fix_local_date_time(LocalDateTime{2026, 1, 2, 3, 4, 5});
+    const testing::FixedClock clock(LocalDateTime{2026, 1, 2, 3, 4, 5});
     const std::filesystem::path path = data / "config.json";
     const std::string moved = path.string() + ".broken-20260102-030405";
     struct Case {
@@ -107,7 +104,7 @@ TEST_F(ConfigFile, CorruptedFilesAreMovedAsideUnderNamesNoEarlierFileHas) {
     for (const Case& c : cases) {
         write_text(path, c.content);
         set_ui_language_english(c.english);
-        auto loaded = load_config();
+        auto loaded = load_config(data.context(clock));
         ASSERT_TRUE(loaded.ok()) << loaded.error();
         EXPECT_EQ(loaded.value().config, Config{});
         std::string warning = c.warning;
@@ -143,12 +140,12 @@ TEST_F(ConfigFile, EarlierVersionsAreBroughtUpToDate) {
     for (const Case& c : cases) {
         write_text(data / "config.json", serialize_config(c.stored));
         set_ui_language_english(c.english);
-        auto loaded = load_config();
+        auto loaded = load_config(data.context());
         ASSERT_TRUE(loaded.ok()) << loaded.error();
         EXPECT_EQ(loaded.value().config.version, c.loaded_version);
         EXPECT_EQ(loaded.value().config.programs, c.stored.programs);
         EXPECT_EQ(loaded.value().warnings, c.warnings);
-        ASSERT_TRUE(save_config(loaded.value().config));
+        ASSERT_TRUE(save_config(data.path(), loaded.value().config));
         EXPECT_EQ(parse_config(read_text(data / "config.json")).value().version, c.loaded_version);
     }
 }
@@ -159,7 +156,7 @@ TEST_F(ConfigFile, AProgramWithoutSetsGetsAFreshDefaultSet) {
         {"id": 2, "name": "Fine", "sets": [{"id": 3, "name": "Default"}]}]})");
     for (bool english : {true, false}) {
         set_ui_language_english(english);
-        auto loaded = load_config();
+        auto loaded = load_config(data.context());
         ASSERT_TRUE(loaded.ok()) << loaded.error();
         const Config& config = loaded.value().config;
         // Ids must stay unique even where the file's counter lags behind its records.
@@ -195,7 +192,7 @@ TEST_F(ConfigFile, TheIdCounterNeverLagsBehindTheRecordsNorWrapsToZero) {
     };
     for (const Case& c : cases) {
         write_text(data / "config.json", c.file);
-        auto loaded = load_config();
+        auto loaded = load_config(data.context());
         ASSERT_TRUE(loaded.ok()) << loaded.error();
         EXPECT_EQ(loaded.value().config.next_id, c.next_id) << c.file;
         EXPECT_EQ(loaded.value().warnings, c.warnings) << c.file;
@@ -210,7 +207,7 @@ TEST_F(ConfigFile, AFileWithNoIdLeftForAMissingDefaultSetIsRefusedUntouched) {
     write_text(data / "config.json", file);
     for (bool english : {true, false}) {
         set_ui_language_english(english);
-        auto loaded = load_config();
+        auto loaded = load_config(data.context());
         ASSERT_FALSE(loaded.ok());
         EXPECT_EQ(loaded.error(),
                   (data / "config.json").string() +
@@ -224,8 +221,8 @@ TEST_F(ConfigFile, AFileWithNoIdLeftForAMissingDefaultSetIsRefusedUntouched) {
 
 TEST_F(ConfigFile, SavingCreatesTheMissingFolders) {
     ASSERT_FALSE(std::filesystem::exists(data.path().parent_path()));
-    ASSERT_TRUE(save_config(Config{}));
-    ASSERT_TRUE(save_state(State{}));
+    ASSERT_TRUE(save_config(data.path(), Config{}));
+    ASSERT_TRUE(save_state(data.path(), State{}));
     EXPECT_EQ(read_text(data / "config.json").size(), 52u);
     EXPECT_EQ(read_text(data / "state.json").size(), 35u);
 }
@@ -233,7 +230,7 @@ TEST_F(ConfigFile, SavingCreatesTheMissingFolders) {
 TEST_F(ConfigFile, AFailedSaveKeepsTheOldFileAndLeavesNoTemporaryFile) {
     // A folder in the file's place makes the final rename fail.
     std::filesystem::create_directories(data / "config.json" / "inside");
-    auto saved = save_config(Config{});
+    auto saved = save_config(data.path(), Config{});
     ASSERT_FALSE(saved.ok());
     EXPECT_EQ(saved.error().code, EISDIR);
     EXPECT_TRUE(std::filesystem::exists(data / "config.json" / "inside"));

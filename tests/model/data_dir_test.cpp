@@ -28,8 +28,8 @@ TEST(DataDir, TheUsersConfigFolderNeverARelativeOne) {
         ScopedEnvironment environment({{"XDG_CONFIG_HOME", c.xdg_config_home}, {"HOME", c.home}});
         const std::filesystem::path expected =
             c.expected.empty() ? std::filesystem::path(home_folder()) / ".config/Quendrel" : std::filesystem::path(c.expected);
-        EXPECT_EQ(data_dir(), expected) << c.expected;
-        EXPECT_TRUE(data_dir().is_absolute());
+        EXPECT_EQ(default_data_dir(), expected) << c.expected;
+        EXPECT_TRUE(default_data_dir().is_absolute());
     }
 }
 

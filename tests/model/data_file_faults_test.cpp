@@ -36,7 +36,7 @@ TEST(DataFileFaults, ACorruptedFileThatCannotBeMovedIsAnErrorAndStays) {
     const std::string parse_error = parse_config("{").error();
     for (bool english : {true, false}) {
         set_ui_language_english(english);
-        auto loaded = load_config();
+        auto loaded = load_config(data.context());
         ASSERT_FALSE(loaded.ok());
         EXPECT_EQ(loaded.error(), english ? path.string() + " is corrupted (" + parse_error +
                                                 ") and could not be backed up: Access denied."
@@ -50,7 +50,7 @@ TEST(DataFileFaults, ACorruptedFileThatCannotBeMovedIsAnErrorAndStays) {
 TEST(DataFileFaults, WritingGoesThroughAFlushedTemporaryFileOfThisProcess) {
     DataFolder data;
     ScopedFaultyFileOps ops;
-    ASSERT_TRUE(save_state(State{}));
+    ASSERT_TRUE(save_state(data.path(), State{}));
     const std::filesystem::path path = data / "state.json";
     std::vector<std::pair<FileOp, std::filesystem::path>> steps;
     for (const auto& call : ops->calls())
@@ -72,7 +72,7 @@ TEST(DataFileFaults, EveryFailingStepIsReportedAndLeavesTheOldFileAndNoTemporary
         if (c.op != FileOp::MakeFolder) write_text(path, "old");
         ScopedFaultyFileOps ops;
         ops->fail_matching(c.op, c.at_temporary ? temporary_of(path) : data.path(), ENOSPC);
-        auto saved = save_config(Config{});
+        auto saved = save_config(data.path(), Config{});
         ASSERT_FALSE(saved.ok());
         EXPECT_EQ(saved.error().code, ENOSPC);
         EXPECT_FALSE(std::filesystem::exists(temporary_of(path)));
@@ -86,7 +86,7 @@ TEST(DataFileFaults, AFailedFolderFlushIsReported) {
     DataFolder data;
     ScopedFaultyFileOps ops;
     ops->fail_matching(FileOp::SyncFolder, data.path(), EIO);
-    auto saved = save_state(State{});
+    auto saved = save_state(data.path(), State{});
     ASSERT_FALSE(saved.ok());
     EXPECT_EQ(saved.error().code, EIO);
 }

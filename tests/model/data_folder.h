@@ -1,9 +1,11 @@
 #pragma once
-// A data folder of its own for one test: XDG_CONFIG_HOME points into a fresh temporary folder.
+// A data folder of its own for one test: XDG_CONFIG_HOME points into a fresh temporary folder, and the
+// context a program started there would work with.
 
 #include <filesystem>
 
 #include "paths/scoped_environment.h"
+#include "platform/core_context.h"
 #include "support/temp_folder.h"
 
 namespace quendrel::testing {
@@ -12,6 +14,7 @@ class DataFolder {
 public:
     const std::filesystem::path& root() const { return temp_.path(); }
     std::filesystem::path path() const { return temp_ / "config" / "Quendrel"; }
+    CoreContext context(const Clock& clock = system_clock()) const { return {clock, path()}; }
     std::filesystem::path operator/(const std::filesystem::path& rest) const { return path() / rest; }
 
 private:

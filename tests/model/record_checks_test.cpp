@@ -57,7 +57,7 @@ TEST_P(BadRecordOnLoad, IsKeptAsWrittenWarnedAboutAndItsProgramRefused) {
     const std::string written = serialize_config(config);
     write_text(data / "config.json", written);
 
-    const auto loaded = load_config();
+    const auto loaded = load_config(data.context());
     ASSERT_TRUE(loaded) << loaded.error();
     ASSERT_EQ(loaded.value().warnings.size(), 1u);
     const std::string& warning = loaded.value().warnings.front();
@@ -69,7 +69,7 @@ TEST_P(BadRecordOnLoad, IsKeptAsWrittenWarnedAboutAndItsProgramRefused) {
     EXPECT_EQ(serialize_config(loaded.value().config), written);
 
     for (const Id program : {Id{0}, game, editor}) {
-        const auto refusal = switch_refusal(loaded.value().config.programs, program);
+        const auto refusal = switch_refusal(data / "config.json", loaded.value().config.programs, program);
         const bool refused = std::ranges::find(GetParam().refused, program) != GetParam().refused.end();
         ASSERT_EQ(refusal.has_value(), refused) << program << ": " << refusal.value_or("");
         if (refused) {
@@ -124,7 +124,7 @@ TEST(RecordChecks, TheRefusalIsWordedInGerman) {
     set_ui_language_english(false);
     Config config = sound_config();
     config.programs[0].sets[2].id = 5;
-    const auto refusal = switch_refusal(config.programs, game);
+    const auto refusal = switch_refusal("/data/config.json", config.programs, game);
     set_ui_language_english(true);
     ASSERT_TRUE(refusal);
     EXPECT_TRUE(refusal->starts_with("Die Dateien von \u201eGame\u201c werden nicht umgeschaltet, bis ")) << *refusal;

@@ -52,6 +52,7 @@ protected:
         act(*dialog);
     }
 
+    SystemFilePickers pickers;
     TempFolder folder;
     std::string title;
     QFileDialog::FileMode mode = QFileDialog::AnyFile;
@@ -64,7 +65,7 @@ TEST_F(RealPickersTest, AChosenFileComesBackWithTheChoosersTitleAndStartFolder) 
         dialog.selectFile(QString::fromStdString((folder / "start/a.conf").string()));
         static_cast<QDialog&>(dialog).accept();  // as the Open button does
     });
-    const auto chosen = pick_one(BoxParent(), PickKind::File, "Choose file for this set", folder / "start");
+    const auto chosen = pick_one(pickers, BoxParent(), PickKind::File, "Choose file for this set", folder / "start");
     ASSERT_TRUE(chosen);
     EXPECT_EQ(*chosen, folder / "start/a.conf");
     EXPECT_EQ(title, "Choose file for this set");
@@ -78,13 +79,13 @@ TEST_F(RealPickersTest, FoldersAndSeveralFilesHaveTheirOwnModes) {
         dialog.selectFile(QString::fromStdString((folder / "profile").string()));
         static_cast<QDialog&>(dialog).accept();  // as the Open button does
     });
-    const auto chosen = pick_one(BoxParent(), PickKind::Folder, "Choose original folder", folder.path());
+    const auto chosen = pick_one(pickers, BoxParent(), PickKind::Folder, "Choose original folder", folder.path());
     ASSERT_TRUE(chosen);
     EXPECT_EQ(*chosen, folder / "profile");
     EXPECT_EQ(mode, QFileDialog::Directory);
 
     when_shown([](QFileDialog& dialog) { dialog.reject(); });
-    EXPECT_TRUE(pick_files(BoxParent(), "Choose original file").empty());
+    EXPECT_TRUE(pick_files(pickers, BoxParent(), "Choose original file").empty());
     EXPECT_EQ(mode, QFileDialog::ExistingFiles);
 }
 
@@ -107,7 +108,7 @@ TEST_F(RealPickersTest, TheChoosersTextsFollowTheLanguage) {
             texts = texts_of(dialog);
             dialog.reject();
         });
-        pick_files(BoxParent(), "Choose original file");
+        pick_files(pickers, BoxParent(), "Choose original file");
         EXPECT_EQ(texts.contains("Abbrechen"), !english) << texts.join(", ").toStdString();
         EXPECT_EQ(texts.contains("Dateiname:"), !english) << texts.join(", ").toStdString();
         EXPECT_EQ(texts.contains("Cancel"), english) << texts.join(", ").toStdString();

@@ -12,7 +12,6 @@
 #include "app/app_state.h"
 #include "model/config_file.h"
 #include "platform/fake/faulty_file_ops.h"
-#include "platform/scripted_file_pickers.h"
 #include "settings_ui/controller_fixture.h"
 #include "switcher/tree_snapshot.h"
 #include "win/settings_window_host.h"
@@ -40,7 +39,7 @@ class CommandTest : public ::testing::Test, public ControllerFixture {
 protected:
     void SetUp() override {
         host = attach_window();
-        AppStateBorrow app;
+        AppStateBorrow app(context.state);
         app->selected_program = 1;
     }
 
@@ -51,19 +50,19 @@ protected:
     // config.json as the program keeps it, so that what an interrupted switch left is checked against
     // the programs it switched.
     void keep_config_on_disk() {
-        AppStateBorrow app;
-        EXPECT_TRUE(save_config(app->config()));
+        AppStateBorrow app(context.state);
+        EXPECT_TRUE(save_config(core.data_folder, app->config()));
     }
 
     // Activates the set from the window, as the user does, and checks that it is live.
     void activate(Id set) {
         {
-            AppStateBorrow app;
+            AppStateBorrow app(context.state);
             app->selected_set = set;
         }
         emit window().activate_set();
         run_posted_work();
-        AppStateBorrow app;
+        AppStateBorrow app(context.state);
         ASSERT_EQ(app->state.active.count(1), set == 2 ? 0u : 1u);
     }
 
@@ -77,7 +76,7 @@ protected:
     Snapshot snapshot_all() {
         Snapshot taken{snapshot(folder.path()), {}, {}};
         std::erase_if(taken.files, [](const auto& entry) { return entry.first.starts_with("config"); });
-        AppStateBorrow app;
+        AppStateBorrow app(context.state);
         taken.programs = app->programs;
         taken.state = app->state;
         return taken;
@@ -86,14 +85,14 @@ protected:
     const std::vector<ScriptedMessageBoxes::Shown>& shown() const { return boxes.boxes.shown; }
 
     std::vector<Program> programs_now() {
-        AppStateBorrow app;
+        AppStateBorrow app(context.state);
         return app->programs;
     }
 
     // The fixture's program as `programs` has it, with `set` live again.
     void restore_live(const std::vector<Program>& programs, Id set) {
         {
-            AppStateBorrow app;
+            AppStateBorrow app(context.state);
             app->programs = programs;
             app->selected_program = 1;
         }
@@ -107,7 +106,7 @@ protected:
                                         const std::string& original, std::size_t step) {
         bool fell_back = false;
         {
-            AppStateBorrow app;
+            AppStateBorrow app(context.state);
             fell_back = app->state.active.empty();
         }
         EXPECT_EQ(read_text(folder / live), fell_back ? original : version) << "step " << step;
@@ -147,7 +146,6 @@ protected:
     }
 
     std::shared_ptr<SettingsWindowHost> host;
-    ScopedScriptedPickers pickers;
 };
 
 }  // namespace quendrel::testing

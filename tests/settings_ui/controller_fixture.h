@@ -11,6 +11,7 @@
 #include "app/app_state.h"
 #include "app/ui_post.h"
 #include "base/language_flag.h"
+#include "platform/scripted_file_pickers.h"
 #include "platform/scripted_message_boxes.h"
 #include "settings_ui/callback_wiring.h"
 #include "settings_ui/model_fixtures.h"
@@ -54,7 +55,6 @@ public:
         write_text(folder / "live/a.conf", "original a");
         write_text(folder / "live/b.conf", "original b");
         write_text(folder / "night/a.conf", "night a");
-        set_ui_post_receiver(&post_receiver);
 
         AppState app;
         auto hotkeys = std::make_unique<FakeHotkeys>();
@@ -68,37 +68,38 @@ public:
                                  config_set(4, "Day")})};
         app.hotkey_conflicts = register_hotkeys(app.hotkey_registration, app.programs);
         app.status = AppStatus::success("Ready");
-        install_app_state(std::move(app));
+        state_slot.install(std::move(app));
     }
 
     ~ControllerFixture() {
         run_posted_work();
-        install_app_state(AppState{});
-        set_ui_post_receiver(nullptr);
         ::unsetenv("XDG_CONFIG_HOME");
         set_ui_language_english(true);
     }
 
     // A window with every callback connected, held by the application state like an open window.
-    static std::shared_ptr<SettingsWindowHost> attach_window() {
+    std::shared_ptr<SettingsWindowHost> attach_window() {
         auto window = std::make_shared<SettingsWindowHost>();
-        connect_callbacks(window);
-        AppStateBorrow app;
+        connect_callbacks(context, window);
+        AppStateBorrow app(context.state);
         app->settings_window = window;
         return window;
     }
 
     // Runs everything posted to the UI thread, including what that work posts in turn.
     // The work posted, and the removal a switch among it left for after its answer.
-    static void run_posted_work() {
+    void run_posted_work() {
         for (int round = 0; round < 10; ++round) QCoreApplication::processEvents();
-        if (AppStateBorrow app; app) app->clearing.wait();
+        if (AppStateBorrow app(state_slot); app) app->clearing.wait();
     }
 
     TempFolder folder;
-    QObject post_receiver;
+    const CoreContext core{system_clock(), folder / "config" / "Quendrel"};
+    UiPost posts;
+    ScriptedFilePickers pickers;
+    AppStateSlot state_slot;
     WindowController window_controller;
-    InstalledSettingsWindow installed_window{window_controller};
+    AppContext context{core, state_slot, window_controller, posts, pickers};
     FakeHotkeys* fake_hotkeys = nullptr;
     ScopedScriptedBoxes boxes;
 };

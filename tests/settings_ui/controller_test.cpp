@@ -25,14 +25,14 @@ class ControllerTest : public ::testing::Test, public ControllerFixture {
 protected:
     void SetUp() override {
         host = attach_window();
-        AppStateBorrow app;
+        AppStateBorrow app(context.state);
         app->selected_program = 1;
     }
 
     // Changes the state, then refreshes the window as every handler does.
     template <class Change>
     void refresh_after(Change change) {
-        AppStateBorrow app;
+        AppStateBorrow app(context.state);
         change(*app);
         refresh_window(*app);
         refresh_dialogs(*app);
@@ -143,14 +143,14 @@ TEST_F(ControllerTest, TheHotkeyWarningFollowsALanguageChosenDuringARecording) {
         app.hotkey_capture = SetRef{1, 3};
     });
     ASSERT_EQ(window().hotkey_message(), "Ctrl+K is already in use by another program.");
-    language_selected(1, BoxParent());
+    language_selected(context, 1, BoxParent());
     EXPECT_EQ(window().hotkey_message(), "Strg+K ist bereits durch ein anderes Programm belegt.");
 }
 
 TEST_F(ControllerTest, TheStatusAndTheLanguageReachTheWindow) {
-    refresh_after([](AppState& app) {
+    refresh_after([this](AppState& app) {
         app.language = Language::De;
-        set_error_status(app, "broken");
+        set_error_status(context, app, "broken");
     });
     EXPECT_EQ(window().status_text(), "broken");
     EXPECT_FALSE(window().status_ok());
@@ -177,7 +177,7 @@ TEST_F(ControllerTest, DialogsFollowTheState) {
 TEST_F(ControllerTest, CallbacksRunAfterTheEmittingHandlerReturned) {
     emit window().show_about();
     {
-        AppStateBorrow app;
+        AppStateBorrow app(context.state);
         EXPECT_FALSE(app->about_open);
     }
     run_posted_work();
@@ -189,7 +189,7 @@ TEST_F(ControllerTest, CallbacksRunAfterTheEmittingHandlerReturned) {
 
 TEST_F(ControllerTest, ABusyStateLetsCallbacksDoNothing) {
     {
-        AppStateBorrow busy;
+        AppStateBorrow busy(context.state);
         emit window().show_about();
         run_posted_work();
     }
@@ -199,7 +199,7 @@ TEST_F(ControllerTest, ABusyStateLetsCallbacksDoNothing) {
 
 TEST_F(ControllerTest, SelectingAProgramOrSetEndsARecordingAndSelectingTheSameDoesNot) {
     {
-        AppStateBorrow app;
+        AppStateBorrow app(context.state);
         app->selected_set = 3;
         app->hotkey_capture = SetRef{1, 3};
         release_hotkeys(app->hotkey_registration);
@@ -209,7 +209,7 @@ TEST_F(ControllerTest, SelectingAProgramOrSetEndsARecordingAndSelectingTheSameDo
     EXPECT_TRUE(fake_hotkeys->grabbed.empty());
     emit window().select_set(2);
     run_posted_work();
-    AppStateBorrow app;
+    AppStateBorrow app(context.state);
     EXPECT_FALSE(app->hotkey_capture);
     EXPECT_EQ(app->selected_set, 4u);
     EXPECT_TRUE(fake_hotkeys->grabbed.contains(hotkey_id("Strg+K")));
@@ -218,20 +218,20 @@ TEST_F(ControllerTest, SelectingAProgramOrSetEndsARecordingAndSelectingTheSameDo
 
 TEST_F(ControllerTest, AnotherTabEndsARecording) {
     {
-        AppStateBorrow app;
+        AppStateBorrow app(context.state);
         app->hotkey_capture = SetRef{1, 3};
         release_hotkeys(app->hotkey_registration);
     }
     window().set_program_tab(1);
     run_posted_work();
-    AppStateBorrow app;
+    AppStateBorrow app(context.state);
     EXPECT_FALSE(app->hotkey_capture);
     EXPECT_TRUE(fake_hotkeys->grabbed.contains(hotkey_id("Strg+K")));
 }
 
 TEST_F(ControllerTest, CancelEndsTheRecordingWithoutAMessage) {
     {
-        AppStateBorrow app;
+        AppStateBorrow app(context.state);
         app->hotkey_capture = SetRef{1, 3};
         release_hotkeys(app->hotkey_registration);
         refresh_window(*app);
@@ -241,7 +241,7 @@ TEST_F(ControllerTest, CancelEndsTheRecordingWithoutAMessage) {
     EXPECT_FALSE(window().hotkey_recording());
     EXPECT_TRUE(fake_hotkeys->grabbed.contains(hotkey_id("Strg+K")));
     EXPECT_TRUE(boxes.boxes.shown.empty());
-    AppStateBorrow app;
+    AppStateBorrow app(context.state);
     EXPECT_EQ(app->status.text, "Ready");
 }
 
@@ -253,7 +253,7 @@ TEST_F(ControllerTest, ClearHotkeyRemovesTheShownSetsHotkey) {
     EXPECT_TRUE(window().status_ok());
     EXPECT_TRUE(fake_hotkeys->grabbed.empty());
     EXPECT_TRUE(boxes.boxes.shown.empty());
-    AppStateBorrow app;
+    AppStateBorrow app(context.state);
     EXPECT_FALSE(app->programs[0].sets[1].hotkey);
 }
 
@@ -301,24 +301,24 @@ TEST_F(ControllerTest, ChoosingALanguageSwitchesTheTextsOnce) {
     EXPECT_EQ(window().language_index(), 1);
     EXPECT_EQ(window().status_text(), "Sprache geändert");
     {
-        AppStateBorrow app;
+        AppStateBorrow app(context.state);
         EXPECT_EQ(app->language, Language::De);
         app->status = AppStatus::success("unchanged");
     }
     emit window().language_selected(1);
     run_posted_work();
-    AppStateBorrow app;
+    AppStateBorrow app(context.state);
     EXPECT_EQ(app->status.text, "unchanged");
 }
 
 TEST_F(ControllerTest, AnUnknownLanguageIndexMeansAutomatic) {
     {
-        AppStateBorrow app;
+        AppStateBorrow app(context.state);
         app->language = Language::En;
     }
     emit window().language_selected(7);
     run_posted_work();
-    AppStateBorrow app;
+    AppStateBorrow app(context.state);
     EXPECT_EQ(app->language, Language::Auto);
     EXPECT_EQ(window().language_index(), 0);
 }

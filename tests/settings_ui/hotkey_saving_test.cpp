@@ -19,24 +19,24 @@ class HotkeySavingTest : public ::testing::Test, public ControllerFixture {
 protected:
     // A recording of the Day set's hotkey is running.
     void SetUp() override {
-        AppStateBorrow app;
+        AppStateBorrow app(context.state);
         app->hotkey_capture = SetRef{1, 4};
         release_hotkeys(app->hotkey_registration);
     }
 
     std::optional<std::string> hotkey_of(Id set) {
-        AppStateBorrow app;
+        AppStateBorrow app(context.state);
         for (const ConfigSet& s : app->programs[0].sets) {
             if (s.id == set) return s.hotkey;
         }
         return std::nullopt;
     }
     std::string status() {
-        AppStateBorrow app;
+        AppStateBorrow app(context.state);
         return app->status.text;
     }
     bool recording() {
-        AppStateBorrow app;
+        AppStateBorrow app(context.state);
         return app->hotkey_capture.has_value();
     }
 };
@@ -51,7 +51,7 @@ struct RecordedCase {
 class RecordedCombinationTest : public HotkeySavingTest, public ::testing::WithParamInterface<RecordedCase> {};
 
 TEST_P(RecordedCombinationTest, IsStoredInCanonicalForm) {
-    on_captured_key(GetParam().key);
+    on_captured_key(context, GetParam().key);
     EXPECT_EQ(hotkey_of(4), GetParam().stored);
     EXPECT_EQ(status(), GetParam().status);
     EXPECT_FALSE(recording());
@@ -76,7 +76,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::case_name);
 
 TEST_F(HotkeySavingTest, AnUnsupportedKeyIsAnErrorAndChangesNothing) {
-    on_captured_key(combination(0, true, false, false, false));
+    on_captured_key(context, combination(0, true, false, false, false));
     EXPECT_EQ(hotkey_of(4), std::nullopt);
     EXPECT_FALSE(recording());
     EXPECT_TRUE(fake_hotkeys->grabbed.contains(hotkey_id("Strg+K")));
@@ -87,7 +87,7 @@ TEST_F(HotkeySavingTest, AnUnsupportedKeyIsAnErrorAndChangesNothing) {
 }
 
 TEST_F(HotkeySavingTest, AHotkeyOfAnotherSetIsRefused) {
-    on_captured_key(combination(0x4B, true, false, false, false));
+    on_captured_key(context, combination(0x4B, true, false, false, false));
     EXPECT_EQ(hotkey_of(4), std::nullopt);
     EXPECT_EQ(hotkey_of(3), "Strg+K");
     ASSERT_EQ(boxes.boxes.shown.size(), 1u);
@@ -97,11 +97,11 @@ TEST_F(HotkeySavingTest, AHotkeyOfAnotherSetIsRefused) {
 
 TEST_F(HotkeySavingTest, AHotkeyHeldByAnotherProgramKeepsTheOldOne) {
     {
-        AppStateBorrow app;
+        AppStateBorrow app(context.state);
         app->programs[0].sets[2].hotkey = "Alt+1";
     }
     fake_hotkeys->taken.insert(hotkey_id("Alt+2"));
-    on_captured_key(combination(0x32, false, true, false, false));
+    on_captured_key(context, combination(0x32, false, true, false, false));
     EXPECT_EQ(hotkey_of(4), "Alt+1");
     EXPECT_EQ(status(), "Ready");
     ASSERT_EQ(boxes.boxes.shown.size(), 1u);
@@ -111,17 +111,17 @@ TEST_F(HotkeySavingTest, AHotkeyHeldByAnotherProgramKeepsTheOldOne) {
 
 TEST_F(HotkeySavingTest, RecordingTheSameHotkeyAgainSavesIt) {
     {
-        AppStateBorrow app;
+        AppStateBorrow app(context.state);
         app->hotkey_capture = SetRef{1, 3};
     }
-    on_captured_key(combination(0x4B, true, false, false, false));
+    on_captured_key(context, combination(0x4B, true, false, false, false));
     EXPECT_EQ(hotkey_of(3), "Strg+K");
     EXPECT_EQ(status(), "Saved hotkey Ctrl+K for “Night”");
     EXPECT_TRUE(boxes.boxes.shown.empty());
 }
 
 TEST_F(HotkeySavingTest, EscapeEndsTheRecordingQuietly) {
-    on_captured_key(CapturedKey{CapturedKey::Kind::Cancel});
+    on_captured_key(context, CapturedKey{CapturedKey::Kind::Cancel});
     EXPECT_FALSE(recording());
     EXPECT_EQ(status(), "Ready");
     EXPECT_TRUE(fake_hotkeys->grabbed.contains(hotkey_id("Strg+K")));
@@ -130,10 +130,10 @@ TEST_F(HotkeySavingTest, EscapeEndsTheRecordingQuietly) {
 
 TEST_F(HotkeySavingTest, BackspaceRemovesTheHotkey) {
     {
-        AppStateBorrow app;
+        AppStateBorrow app(context.state);
         app->hotkey_capture = SetRef{1, 3};
     }
-    on_captured_key(CapturedKey{CapturedKey::Kind::Clear});
+    on_captured_key(context, CapturedKey{CapturedKey::Kind::Clear});
     EXPECT_EQ(hotkey_of(3), std::nullopt);
     EXPECT_EQ(status(), "Removed hotkey from “Night”");
     EXPECT_TRUE(fake_hotkeys->grabbed.empty());
@@ -141,10 +141,10 @@ TEST_F(HotkeySavingTest, BackspaceRemovesTheHotkey) {
 
 TEST_F(HotkeySavingTest, ASetDeletedDuringTheRecordingIsNotFound) {
     {
-        AppStateBorrow app;
+        AppStateBorrow app(context.state);
         app->programs[0].sets.pop_back();
     }
-    on_captured_key(combination(0x4A, true, false, false, false));
+    on_captured_key(context, combination(0x4A, true, false, false, false));
     ASSERT_EQ(boxes.boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.boxes.shown[0].text, "Config set not found.");
     EXPECT_TRUE(fake_hotkeys->grabbed.contains(hotkey_id("Strg+K")));
@@ -152,17 +152,17 @@ TEST_F(HotkeySavingTest, ASetDeletedDuringTheRecordingIsNotFound) {
 
 TEST_F(HotkeySavingTest, AKeyAfterTheRecordingEndedIsDropped) {
     {
-        AppStateBorrow app;
+        AppStateBorrow app(context.state);
         end_hotkey_capture(*app);
     }
-    on_captured_key(combination(0x4A, true, false, false, false));
+    on_captured_key(context, combination(0x4A, true, false, false, false));
     EXPECT_EQ(hotkey_of(4), std::nullopt);
     EXPECT_TRUE(boxes.boxes.shown.empty());
 }
 
 TEST_F(HotkeySavingTest, GermanTextsWhenTheLanguageIsGerman) {
     set_ui_language_english(false);
-    on_captured_key(combination(0x4B, true, false, true, false));
+    on_captured_key(context, combination(0x4B, true, false, true, false));
     EXPECT_EQ(status(), "Hotkey Strg+Umschalt+K für „Day“ gespeichert");
 }
 

@@ -22,16 +22,16 @@ protected:
         CommandTest::SetUp();
         write_text(folder / "other/a.conf", "other a");
         write_text(folder / "other/b.conf", "other b");
-        AppStateBorrow app;
+        AppStateBorrow app(context.state);
         app->selected_set = 3;
     }
     void reassign(int row, std::vector<fs::path> pick) {
-        pickers.pickers.pick_next(std::move(pick));
+        pickers.pick_next(std::move(pick));
         emit window().reassign_set_version(row);
         run_posted_work();
     }
     std::vector<Alternative> night_files() {
-        AppStateBorrow app;
+        AppStateBorrow app(context.state);
         return app->programs[0].sets[1].files;
     }
 };
@@ -39,9 +39,9 @@ protected:
 TEST_F(MappingCommands, ReassigningInASetThatIsNotLiveOnlyChangesTheModel) {
     const auto files = snapshot_all().files;
     reassign(0, {folder / "other/a.conf"});
-    ASSERT_EQ(pickers.pickers.shown.size(), 1u);
-    EXPECT_EQ(pickers.pickers.shown[0].title, "Choose replacement file");
-    EXPECT_EQ(pickers.pickers.shown[0].start_folder, folder / "live");
+    ASSERT_EQ(pickers.shown.size(), 1u);
+    EXPECT_EQ(pickers.shown[0].title, "Choose replacement file");
+    EXPECT_EQ(pickers.shown[0].start_folder, folder / "live");
     EXPECT_TRUE(shown().empty());
     EXPECT_EQ(snapshot_all().files, files);
     EXPECT_EQ(night_files(), (std::vector<Alternative>{{10, (folder / "other/a.conf").string()}}));
@@ -56,7 +56,7 @@ TEST_F(MappingCommands, ReassigningATargetTheLiveSetKeptOriginalPutsTheNewVersio
     EXPECT_TRUE(shown().empty());
     EXPECT_EQ(read_text(folder / "live/b.conf"), "other b");
     EXPECT_EQ(night_files().size(), 2u);
-    AppStateBorrow app;
+    AppStateBorrow app(context.state);
     EXPECT_EQ(app->state.active.at(1), 3u);
     EXPECT_TRUE(app->state.applied.contains(11));
 }
@@ -82,12 +82,12 @@ TEST_F(MappingCommands, CancelTheDefaultSetAndRowsOutOfRangeChangeNothing) {
     boxes.boxes.answer_next(BoxAnswer::Cancel);
     reassign(0, {folder / "other/a.conf"});
     {
-        AppStateBorrow app;
+        AppStateBorrow app(context.state);
         app->selected_set = 2;
     }
     reassign(0, {folder / "other/a.conf"});
     EXPECT_EQ(snapshot_all(), before);
-    EXPECT_EQ(pickers.pickers.shown.size(), 2u);
+    EXPECT_EQ(pickers.shown.size(), 2u);
 }
 
 TEST_F(MappingCommands, AChoiceThatCannotServeAsAVersionIsRefused) {

@@ -18,7 +18,7 @@ namespace fs = std::filesystem;
 class OriginalCommands : public CommandTest {
 protected:
     void add_files(std::vector<fs::path> paths) {
-        pickers.pickers.pick_next(std::move(paths));
+        pickers.pick_next(std::move(paths));
         emit window().add_original_file();
         run_posted_work();
     }
@@ -27,7 +27,7 @@ protected:
         run_posted_work();
     }
     std::vector<Target> targets() {
-        AppStateBorrow app;
+        AppStateBorrow app(context.state);
         return app->programs[0].targets;
     }
 };
@@ -35,22 +35,22 @@ protected:
 TEST_F(OriginalCommands, AnAddedFileTakesTheNextIdAndIsStoredUnderItsKnownFolder) {
     activate(3);
     {
-        AppStateBorrow app;
+        AppStateBorrow app(context.state);
         app->next_id = 12;
     }
     const fs::path chosen = folder / "config/app/x.conf";
     write_text(chosen, "x");
     const auto before = snapshot_all().files;
     add_files({chosen});
-    ASSERT_EQ(pickers.pickers.shown.size(), 1u);
-    EXPECT_EQ(pickers.pickers.shown[0].kind, PickKind::Files);
-    EXPECT_EQ(pickers.pickers.shown[0].title, "Choose original file");
+    ASSERT_EQ(pickers.shown.size(), 1u);
+    EXPECT_EQ(pickers.shown[0].kind, PickKind::Files);
+    EXPECT_EQ(pickers.shown[0].title, "Choose original file");
     EXPECT_TRUE(shown().empty());
     EXPECT_EQ(window().status_text(), "Added x.conf");
     EXPECT_EQ(snapshot_all().files, before);  // no file is touched, though a set is live
     EXPECT_EQ(targets().back(), (Target{13, "%XDG_CONFIG_HOME%/app/x.conf", TargetKind::File}));
     EXPECT_NE(saved_config().find("%XDG_CONFIG_HOME%/app/x.conf"), std::string::npos);
-    AppStateBorrow app;
+    AppStateBorrow app(context.state);
     EXPECT_EQ(app->next_id, 13u);
     EXPECT_EQ(app->state.active.at(1), 3u);
 }
@@ -58,11 +58,11 @@ TEST_F(OriginalCommands, AnAddedFileTakesTheNextIdAndIsStoredUnderItsKnownFolder
 TEST_F(OriginalCommands, AFolderIsAddedAsAFolder) {
     const fs::path chosen = folder / "profile";
     fs::create_directories(chosen);
-    pickers.pickers.pick_next({chosen});
+    pickers.pick_next({chosen});
     emit window().add_original_folder();
     run_posted_work();
-    EXPECT_EQ(pickers.pickers.shown.at(0).kind, PickKind::Folder);
-    EXPECT_EQ(pickers.pickers.shown.at(0).title, "Choose original folder");
+    EXPECT_EQ(pickers.shown.at(0).kind, PickKind::Folder);
+    EXPECT_EQ(pickers.shown.at(0).title, "Choose original folder");
     EXPECT_EQ(targets().back().kind, TargetKind::Folder);
     EXPECT_EQ(window().status_text(), "Added profile");
 }
@@ -81,7 +81,7 @@ TEST_F(OriginalCommands, ACancelledChooserAddsNothing) {
     emit window().add_original_file();
     emit window().add_original_folder();
     run_posted_work();
-    EXPECT_EQ(pickers.pickers.shown.size(), 2u);
+    EXPECT_EQ(pickers.shown.size(), 2u);
     EXPECT_EQ(targets().size(), 2u);
     EXPECT_TRUE(shown().empty());
 }
@@ -95,7 +95,7 @@ class AddCollisions : public OriginalCommands, public ::testing::WithParamInterf
 
 TEST_P(AddCollisions, APathThatMeetsAnythingManagedIsRefused) {
     {
-        AppStateBorrow app;
+        AppStateBorrow app(context.state);
         app->programs.push_back(Program{20, "Writer", {testing::file_target(21, folder / "w/w.conf")},
                                         {ConfigSet{22, "Default", std::nullopt, {}},
                                          ConfigSet{23, "Draft", std::nullopt, {{21, (folder / "drafts/w").string()}}}}});
@@ -141,7 +141,7 @@ TEST_F(OriginalCommands, RemovingAReplacedOriginalPutsItBackAndDropsItsVersions)
     EXPECT_EQ(read_text(folder / "live/a.conf"), "original a");
     EXPECT_EQ(read_text(folder / "night/a.conf"), "night a");
     EXPECT_EQ(window().status_text(), "Removed a.conf");
-    AppStateBorrow app;
+    AppStateBorrow app(context.state);
     ASSERT_EQ(app->programs[0].targets.size(), 1u);
     EXPECT_EQ(app->programs[0].targets[0].id, 11u);
     EXPECT_TRUE(app->programs[0].sets[1].files.empty());
@@ -151,7 +151,7 @@ TEST_F(OriginalCommands, RemovingAReplacedOriginalPutsItBackAndDropsItsVersions)
 
 TEST_F(OriginalCommands, TheRemoveQuestionShowsTheStoredForm) {
     {
-        AppStateBorrow app;
+        AppStateBorrow app(context.state);
         app->programs[0].targets[1].path = "%XDG_CONFIG_HOME%/b.conf";
     }
     remove_row(1);
@@ -197,7 +197,7 @@ TEST_F(OriginalCommands, AFailureAtAnyStepRemovesNothingOrCompletesTheRemoval) {
 class OpeningOriginals : public OriginalCommands {
 protected:
     bool status_ok() {
-        AppStateBorrow app;
+        AppStateBorrow app(context.state);
         return app->status.ok;
     }
 

@@ -36,7 +36,7 @@ protected:
 
 TEST_F(ProgramCommands, ANewProgramGetsTwoIdsItsDefaultSetAndTheOriginalFilesTab) {
     {
-        AppStateBorrow app;
+        AppStateBorrow app(context.state);
         app->next_id = 7;
     }
     set_ui_language_english(false);
@@ -50,7 +50,7 @@ TEST_F(ProgramCommands, ANewProgramGetsTwoIdsItsDefaultSetAndTheOriginalFilesTab
     EXPECT_EQ(window().status_text(), "Programm „Writer“ angelegt");
     EXPECT_EQ(window().program_name(), "Writer");
     EXPECT_TRUE(shown().empty());
-    AppStateBorrow app;
+    AppStateBorrow app(context.state);
     EXPECT_EQ(app->next_id, 9u);
     ASSERT_EQ(app->programs.size(), 2u);
     EXPECT_EQ(app->programs[1], (Program{8, "Writer", {}, {ConfigSet{9, "Default", std::nullopt, {}}}}));
@@ -67,7 +67,7 @@ TEST_F(ProgramCommands, RenamingChangesOnlyTheName) {
     save_dialog("EDITOR");  // its own name in other letter case
     EXPECT_EQ(window().status_text(), "Program renamed to “EDITOR”");
     EXPECT_TRUE(shown().empty());
-    AppStateBorrow app;
+    AppStateBorrow app(context.state);
     EXPECT_EQ(app->programs[0].name, "EDITOR");
     EXPECT_EQ(app->programs[0].sets.size(), 3u);
     EXPECT_NE(saved_config().find("\"EDITOR\""), std::string::npos);
@@ -83,12 +83,12 @@ class ProgramNames : public ProgramCommands, public ::testing::WithParamInterfac
 
 TEST_P(ProgramNames, NamesAreStoredTrimmedAndRefusedWhenEmptyOrTaken) {
     {
-        AppStateBorrow app;
+        AppStateBorrow app(context.state);
         app->programs.push_back(Program{20, "Ärger", {}, {ConfigSet{21, "Default", std::nullopt, {}}}});
     }
     open_new_dialog();
     save_dialog(QString::fromUtf8(GetParam().typed));
-    AppStateBorrow app;
+    AppStateBorrow app(context.state);
     if (*GetParam().stored != '\0') {
         ASSERT_EQ(app->programs.size(), 3u);
         EXPECT_EQ(app->programs.back().name, GetParam().stored);
@@ -117,7 +117,7 @@ TEST_F(ProgramCommands, SavingAClosedDialogDoesNothing) {
     save_dialog("Writer");
     EXPECT_TRUE(shown().empty());
     EXPECT_FALSE(std::filesystem::exists(config_file()));
-    AppStateBorrow app;
+    AppStateBorrow app(context.state);
     EXPECT_EQ(app->programs.size(), 1u);
 }
 
@@ -141,12 +141,12 @@ class NewProgramIds : public ProgramCommands, public ::testing::WithParamInterfa
 TEST_P(NewProgramIds, TakesBothIdsOrNoneAndNeverWraps) {
     const CounterCase c = GetParam();
     {
-        AppStateBorrow app;
+        AppStateBorrow app(context.state);
         app->next_id = c.counter;
     }
     open_new_dialog();
     save_dialog("Writer");
-    AppStateBorrow app;
+    AppStateBorrow app(context.state);
     if (!c.program) {
         ASSERT_EQ(shown().size(), 1u);
         EXPECT_EQ(shown()[0].text, "No more programs, files or config sets can be added: all ids are used up.");
@@ -171,12 +171,12 @@ INSTANTIATE_TEST_SUITE_P(Counters, NewProgramIds,
 
 TEST_F(ProgramCommands, OpeningTheDialogEndsAHotkeyRecording) {
     {
-        AppStateBorrow app;
+        AppStateBorrow app(context.state);
         app->hotkey_capture = SetRef{1, 3};
         release_hotkeys(app->hotkey_registration);
     }
     open_new_dialog();
-    AppStateBorrow app;
+    AppStateBorrow app(context.state);
     EXPECT_FALSE(app->hotkey_capture);
     EXPECT_TRUE(fake_hotkeys->grabbed.contains(testing::hotkey_id("Strg+K")));
 }
@@ -193,7 +193,7 @@ TEST_F(ProgramCommands, DeletingPutsTheOriginalsBackAndKeepsTheVersions) {
     EXPECT_EQ(window().status_text(), "Program “Editor” deleted");
     EXPECT_EQ(window().selected_program_index(), -1);
     EXPECT_EQ(saved_config().find("Editor"), std::string::npos);
-    AppStateBorrow app;
+    AppStateBorrow app(context.state);
     EXPECT_TRUE(app->programs.empty());
     EXPECT_TRUE(app->state.active.empty());
     EXPECT_TRUE(app->state.applied.empty());
@@ -203,30 +203,30 @@ TEST_F(ProgramCommands, DeletingPutsTheOriginalsBackAndKeepsTheVersions) {
 
 TEST_F(ProgramCommands, DeletingTheFirstOfTwoSelectsTheNextWithItsActiveSet) {
     {
-        AppStateBorrow app;
+        AppStateBorrow app(context.state);
         app->programs.push_back(Program{20, "Writer", {}, {ConfigSet{21, "Default", std::nullopt, {}}}});
     }
     boxes.boxes.answer_next(BoxAnswer::Yes);
     delete_program();
-    AppStateBorrow app;
+    AppStateBorrow app(context.state);
     EXPECT_EQ(app->selected_program, 20u);
     EXPECT_EQ(app->selected_set, 21u);
 }
 
 TEST_F(ProgramCommands, TheProgramAskedAboutIsDeletedEvenWhenTheSelectionMovesMeanwhile) {
     {
-        AppStateBorrow app;
+        AppStateBorrow app(context.state);
         app->programs.push_back(Program{20, "Writer", {}, {ConfigSet{21, "Default", std::nullopt, {}}}});
     }
     testing::BoxesWithWorkMeanwhile boxes_meanwhile(boxes.boxes);
-    boxes_meanwhile.meanwhile = [] {
-        AppStateBorrow app;
+    boxes_meanwhile.meanwhile = [this] {
+        AppStateBorrow app(context.state);
         app->selected_program = 20;
     };
     boxes.boxes.answer_next(BoxAnswer::Yes);
     delete_program();
     EXPECT_EQ(window().status_text(), "Program “Editor” deleted");
-    AppStateBorrow app;
+    AppStateBorrow app(context.state);
     ASSERT_EQ(app->programs.size(), 1u);
     EXPECT_EQ(app->programs[0].name, "Writer");
 }
@@ -252,7 +252,7 @@ TEST_F(ProgramCommands, EditsOfTheLiveFilesAreCopiedBackBeforeTheOriginalsReturn
     delete_program();
     EXPECT_EQ(read_text(folder / "night/a.conf"), "edited a");
     EXPECT_EQ(read_text(folder / "live/a.conf"), "original a");
-    AppStateBorrow app;
+    AppStateBorrow app(context.state);
     EXPECT_TRUE(app->programs.empty());
 }
 
@@ -266,7 +266,7 @@ TEST_F(ProgramCommands, AFailureAtAnyStepDeletesNothingOrCompletesTheDeletion) {
         },
         [&] { restore_live(programs, 3); },
         [&] {
-            AppStateBorrow app;
+            AppStateBorrow app(context.state);
             return app->programs.empty();
         },
         // Failures after the switch (clean-up, saving) leave the program deleted and the original back.

@@ -18,7 +18,7 @@ class SavingTest : public ::testing::Test, public ControllerFixture {
 protected:
     void SetUp() override {
         host = attach_window();
-        AppStateBorrow app;
+        AppStateBorrow app(context.state);
         app->selected_program = 1;
         app->selected_set = 3;
     }
@@ -60,21 +60,21 @@ TEST_F(SavingTest, ActivateSwitchesToTheShownSet) {
     run_posted_work();
     EXPECT_EQ(read_text(folder / "live/a.conf"), "night a");
     EXPECT_EQ(read_text(folder / "live/b.conf"), "original b");
-    AppStateBorrow app;
+    AppStateBorrow app(context.state);
     EXPECT_EQ(app->state.active.at(1), 3u);
     EXPECT_TRUE(boxes.boxes.shown.empty());
 }
 
 TEST_F(SavingTest, ActivateWithoutAProgramDoesNothing) {
     {
-        AppStateBorrow app;
+        AppStateBorrow app(context.state);
         app->selected_program = 99;
     }
     emit window().activate_set();
     run_posted_work();
     EXPECT_EQ(read_text(folder / "live/a.conf"), "original a");
     EXPECT_TRUE(boxes.boxes.shown.empty());
-    AppStateBorrow app;
+    AppStateBorrow app(context.state);
     EXPECT_TRUE(app->state.active.empty());
 }
 

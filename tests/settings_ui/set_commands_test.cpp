@@ -20,7 +20,7 @@ using testing::write_text;
 class SetCommands : public CommandTest {
 protected:
     void select(Id set) {
-        AppStateBorrow app;
+        AppStateBorrow app(context.state);
         app->selected_set = set;
     }
     void menu(int action) {
@@ -28,14 +28,14 @@ protected:
         run_posted_work();
     }
     std::vector<ConfigSet> sets() {
-        AppStateBorrow app;
+        AppStateBorrow app(context.state);
         return app->programs[0].sets;
     }
 };
 
 TEST_F(SetCommands, ANewSetIsOfferedTheFirstFreeNameIgnoringCase) {
     {
-        AppStateBorrow app;
+        AppStateBorrow app(context.state);
         app->programs[0].sets.push_back({30, "New Set", std::nullopt, {}});
         app->programs[0].sets.push_back({31, "new set 2", std::nullopt, {}});
         app->hotkey_capture = SetRef{1, 3};
@@ -48,14 +48,14 @@ TEST_F(SetCommands, ANewSetIsOfferedTheFirstFreeNameIgnoringCase) {
     EXPECT_FALSE(window().set_dialog_is_default());
     EXPECT_EQ(window().set_dialog_rows()->count(), 2);
     EXPECT_EQ(sets().size(), 5u);
-    AppStateBorrow app;
+    AppStateBorrow app(context.state);
     EXPECT_EQ(app->set_dialog.mode, SetDialogState::Mode::New);
     EXPECT_FALSE(app->hotkey_capture);
 }
 
 TEST_F(SetCommands, GermanNamesAreCountedApartFromEnglishOnes) {
     {
-        AppStateBorrow app;
+        AppStateBorrow app(context.state);
         app->programs[0].sets.push_back({30, "New Set", std::nullopt, {}});
     }
     set_ui_language_english(false);
@@ -77,7 +77,7 @@ TEST_F(SetCommands, EditingASetStartsFromItsVersions) {
     emit window().edit_set();
     run_posted_work();
     EXPECT_TRUE(window().set_dialog_is_default());
-    AppStateBorrow app;
+    AppStateBorrow app(context.state);
     EXPECT_EQ(app->set_dialog.set, 2u);
     EXPECT_TRUE(app->set_dialog_draft.empty());
 }
@@ -94,7 +94,7 @@ TEST_F(SetCommands, DuplicatesAreNumberedShareTheVersionsAndHaveNoHotkey) {
     EXPECT_EQ(window().selected_set_index(), 4);
     EXPECT_NE(saved_config().find("Night (Copy) 2"), std::string::npos);
     EXPECT_TRUE(shown().empty());
-    AppStateBorrow app;
+    AppStateBorrow app(context.state);
     EXPECT_EQ(app->next_id, 6u);
     EXPECT_TRUE(app->state.active.empty());
 }
@@ -102,14 +102,14 @@ TEST_F(SetCommands, DuplicatesAreNumberedShareTheVersionsAndHaveNoHotkey) {
 TEST_F(SetCommands, ChangingTheSelectionByDuplicatingEndsAHotkeyRecording) {
     select(3);
     {
-        AppStateBorrow app;
+        AppStateBorrow app(context.state);
         app->hotkey_capture = SetRef{1, 3};
         release_hotkeys(app->hotkey_registration);
     }
     menu(0);
     EXPECT_FALSE(window().hotkey_recording());
     EXPECT_TRUE(fake_hotkeys->grabbed.contains(hotkey_id("Strg+K")));
-    AppStateBorrow app;
+    AppStateBorrow app(context.state);
     EXPECT_FALSE(app->hotkey_capture);
 }
 
@@ -122,7 +122,7 @@ TEST_F(SetCommands, ADuplicateOfTheDefaultSetKeepsEveryOriginal) {
 
 TEST_F(SetCommands, DuplicatingWithoutASelectionSaysSo) {
     {
-        AppStateBorrow app;
+        AppStateBorrow app(context.state);
         app->selected_program = 99;
     }
     menu(0);
@@ -159,7 +159,7 @@ TEST_F(SetCommands, DeletingASetThatIsNotLiveTouchesNoFile) {
     EXPECT_EQ(snapshot_all().files, files);
     EXPECT_EQ(sets().size(), 2u);
     EXPECT_EQ(window().status_text(), "Config set “Day” deleted");
-    AppStateBorrow app;
+    AppStateBorrow app(context.state);
     EXPECT_EQ(app->selected_set, 3u);
 }
 
@@ -176,7 +176,7 @@ TEST_F(SetCommands, DeletingTheLiveSetKeepsItsEditsAndPutsTheOriginalsBack) {
     EXPECT_EQ(sets().size(), 2u);
     EXPECT_EQ(saved_config().find("Night"), std::string::npos);
     EXPECT_FALSE(fake_hotkeys->grabbed.contains(hotkey_id("Strg+K")));
-    AppStateBorrow app;
+    AppStateBorrow app(context.state);
     EXPECT_TRUE(app->state.active.empty());
     EXPECT_EQ(app->selected_set, 2u);
 }
@@ -184,14 +184,14 @@ TEST_F(SetCommands, DeletingTheLiveSetKeepsItsEditsAndPutsTheOriginalsBack) {
 TEST_F(SetCommands, ASetThatBecameLiveDuringTheQuestionIsAskedAboutAndKeepsItsEditsWhenDeleted) {
     write_text(folder / "day/b.conf", "day b");
     {
-        AppStateBorrow app;
+        AppStateBorrow app(context.state);
         app->programs[0].sets[2].files = {{11, (folder / "day/b.conf").string()}};
     }
     select(4);
     testing::BoxesWithWorkMeanwhile boxes_meanwhile(boxes.boxes);
     boxes_meanwhile.meanwhile = [&] {
-        AppStateBorrow app;
-        const auto session = SwitchSession::open();
+        AppStateBorrow app(context.state);
+        const auto session = SwitchSession::open(core);
         ASSERT_TRUE(session);
         ASSERT_TRUE(activate_set(session.value(), app->programs, app->state, 1, 4, false));
         write_text(folder / "live/b.conf", "edited b");
@@ -205,7 +205,7 @@ TEST_F(SetCommands, ASetThatBecameLiveDuringTheQuestionIsAskedAboutAndKeepsItsEd
     EXPECT_EQ(read_text(folder / "day/b.conf"), "edited b");
     EXPECT_EQ(read_text(folder / "live/b.conf"), "original b");
     EXPECT_EQ(sets().size(), 2u);
-    AppStateBorrow app;
+    AppStateBorrow app(context.state);
     EXPECT_TRUE(app->state.active.empty());
 }
 

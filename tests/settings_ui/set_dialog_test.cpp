@@ -26,14 +26,14 @@ protected:
     }
     void edit(Id set) {
         {
-            AppStateBorrow app;
+            AppStateBorrow app(context.state);
             app->selected_set = set;
         }
         emit window().edit_set();
         run_posted_work();
     }
     void choose(int row, const fs::path& path) {
-        pickers.pickers.pick_next({path});
+        pickers.pick_next({path});
         emit window().choose_row_file(row);
         run_posted_work();
     }
@@ -42,11 +42,11 @@ protected:
         run_posted_work();
     }
     std::vector<ConfigSet> sets() {
-        AppStateBorrow app;
+        AppStateBorrow app(context.state);
         return app->programs[0].sets;
     }
     std::map<Id, fs::path> draft() {
-        AppStateBorrow app;
+        AppStateBorrow app(context.state);
         return app->set_dialog_draft;
     }
 };
@@ -56,9 +56,9 @@ TEST_F(SetDialog, ANewSetIsAppendedWithItsVersionsInTargetOrder) {
     run_posted_work();
     choose(1, folder / "night/b.conf");
     choose(0, folder / "day/a.conf");
-    ASSERT_EQ(pickers.pickers.shown.size(), 2u);
-    EXPECT_EQ(pickers.pickers.shown[0].title, "Choose file for this set");
-    EXPECT_EQ(pickers.pickers.shown[0].start_folder, folder / "live");
+    ASSERT_EQ(pickers.shown.size(), 2u);
+    EXPECT_EQ(pickers.shown[0].title, "Choose file for this set");
+    EXPECT_EQ(pickers.shown[0].start_folder, folder / "live");
     const auto files = snapshot_all().files;
     save("  Evening ");
     EXPECT_TRUE(shown().empty());
@@ -67,7 +67,7 @@ TEST_F(SetDialog, ANewSetIsAppendedWithItsVersionsInTargetOrder) {
     EXPECT_EQ(snapshot_all().files, files);
     EXPECT_EQ(sets().back(), (ConfigSet{5, "Evening", std::nullopt,
                                         {{10, (folder / "day/a.conf").string()}, {11, (folder / "night/b.conf").string()}}}));
-    AppStateBorrow app;
+    AppStateBorrow app(context.state);
     EXPECT_EQ(app->selected_set, 5u);
     EXPECT_EQ(app->next_id, 5u);
     EXPECT_EQ(app->set_dialog.mode, SetDialogState::Mode::Closed);
@@ -110,11 +110,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(SetDialog, TheDefaultSetKeepsItsFilesAndOffersNoRowActions) {
     edit(2);
-    pickers.pickers.pick_next({folder / "day/a.conf"});
+    pickers.pick_next({folder / "day/a.conf"});
     emit window().choose_row_file(0);
     emit window().copy_original_for_row(0);
     run_posted_work();
-    EXPECT_TRUE(pickers.pickers.shown.empty());
+    EXPECT_TRUE(pickers.shown.empty());
     EXPECT_FALSE(fs::exists(folder / "live/a (Copy).conf"));
     save("Original");
     EXPECT_EQ(sets()[0], (ConfigSet{2, "Original", std::nullopt, {}}));
@@ -129,7 +129,7 @@ TEST_F(SetDialog, EditingTheLiveSetSwitchesOnlyTheChangedTarget) {
     EXPECT_EQ(read_text(folder / "live/a.conf"), "night a");
     EXPECT_EQ(read_text(folder / "live/b.conf"), "night b");
     EXPECT_EQ(sets()[1].files.size(), 2u);
-    AppStateBorrow app;
+    AppStateBorrow app(context.state);
     EXPECT_EQ(app->state.active.at(1), 3u);
     EXPECT_TRUE(app->state.applied.contains(11));
 }
@@ -188,7 +188,7 @@ TEST_F(SetDialog, AFailureAtAnyStepOfSavingTheLiveSetKeepsEverythingOrCompletesI
         [&] {
             edit(3);
             {
-                AppStateBorrow app;
+                AppStateBorrow app(context.state);
                 app->set_dialog_draft[10] = folder / "day/a.conf";
             }
             save("Night");
@@ -263,7 +263,7 @@ TEST_F(SetDialog, AFailedReapplyCopiesLiveEditsBackBeforeTheOriginalsReturn) {
     EXPECT_EQ(shown()[0].level, BoxLevel::Warning);
     EXPECT_TRUE(shown()[0].text.starts_with("The active config set could not be reapplied; “Default” is now active.\n"));
     EXPECT_EQ(sets()[1].files.size(), 2u);  // the change is kept
-    AppStateBorrow app;
+    AppStateBorrow app(context.state);
     EXPECT_TRUE(app->state.active.empty());
 }
 
@@ -280,7 +280,7 @@ TEST_F(SetDialog, WhenEvenTheResetFailsTheSetWhoseFilesAreLiveStaysRecorded) {
     ASSERT_EQ(shown().size(), 1u);
     EXPECT_TRUE(shown()[0].text.starts_with("Resetting to Default failed, please check your files:\n"));
     EXPECT_NE(shown()[0].text.find("“Night” is now active"), std::string::npos);
-    AppStateBorrow app;
+    AppStateBorrow app(context.state);
     EXPECT_EQ(app->state.active.at(1), 3u);
 }
 
@@ -348,7 +348,7 @@ TEST_F(SetDialog, AMissingOriginalCannotBeCopied) {
 
 TEST_F(SetDialog, ACopyThatCannotServeAsAVersionIsRemovedAgain) {
     {
-        AppStateBorrow app;
+        AppStateBorrow app(context.state);
         app->programs.push_back(Program{20, "Viewer", {{21, (folder / "live").string(), TargetKind::Folder}},
                                         {ConfigSet{22, "Default", std::nullopt, {}}}});
     }
@@ -369,7 +369,7 @@ protected:
         write_text(folder / "prof.d/x/one.txt", "one");
         write_text(folder / "prof.d/two.txt", "two");
         fs::create_symlink("x/one.txt", folder / "prof.d/link");
-        AppStateBorrow app;
+        AppStateBorrow app(context.state);
         app->programs[0].targets.push_back({12, (folder / "prof.d").string(), TargetKind::Folder});
     }
 };

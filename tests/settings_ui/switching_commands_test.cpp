@@ -28,7 +28,7 @@ protected:
     }
 
     void select_set(Id set) {
-        AppStateBorrow app;
+        AppStateBorrow app(context.state);
         app->selected_set = set;
     }
 
@@ -38,7 +38,7 @@ protected:
         if (command != Command::SaveLiveSetDialog) return;
         emit window().edit_set();
         run_posted_work();
-        pickers.pickers.pick_next({folder / "other/a.conf"});
+        pickers.pick_next({folder / "other/a.conf"});
         emit window().choose_row_file(0);
         run_posted_work();
     }
@@ -51,12 +51,12 @@ protected:
             case Command::DeleteLiveSet: emit window().set_menu_action(1); break;
             case Command::RemoveOriginal: emit window().remove_original_file(0); break;
             case Command::ReassignOnLiveSet:
-                pickers.pickers.pick_next({folder / "other/a.conf"});
+                pickers.pick_next({folder / "other/a.conf"});
                 emit window().reassign_set_version(0);
                 break;
             case Command::SaveLiveSetDialog: emit window().save_set_dialog("Night"); break;
             case Command::AddOriginal:
-                pickers.pickers.pick_next({folder / "new/c.conf"});
+                pickers.pick_next({folder / "new/c.conf"});
                 emit window().add_original_file();
                 break;
         }
@@ -68,16 +68,16 @@ protected:
         const std::vector<Program> programs = programs_now();
         State state;
         {
-            AppStateBorrow app;
+            AppStateBorrow app(context.state);
             state = app->state;
         }
-        const auto session = SwitchSession::open();
+        const auto session = SwitchSession::open(core);
         ASSERT_TRUE(session) << session.error();
         ASSERT_TRUE(activate_set(session.value(), programs, state, 1, set, false));
     }
 
     State state_on_disk() {
-        auto loaded = load_state();
+        auto loaded = load_state(core);
         EXPECT_TRUE(loaded);
         return loaded ? loaded.value().state : State{};
     }
@@ -108,7 +108,7 @@ TEST_P(EveryCommand, AsksNothingAndChangesNothingWhileAnotherSwitchRuns) {
     const std::string config_before = saved_config();
     boxes.boxes.shown.clear();
     {
-        const auto other_switch = SwitchSession::open();
+        const auto other_switch = SwitchSession::open(core);
         ASSERT_TRUE(other_switch) << other_switch.error();
         give(GetParam().command);
     }
@@ -131,7 +131,7 @@ TEST_P(EveryCommand, ActsOnTheSetAnotherInstanceMadeLiveMeanwhile) {
     EXPECT_EQ(read_text(folder / "night/a.conf"), GetParam().night_a);
     const State now = state_on_disk();
     EXPECT_EQ(now.active.contains(1), GetParam().night_live);
-    AppStateBorrow app;
+    AppStateBorrow app(context.state);
     EXPECT_EQ(app->state, now);
 }
 
@@ -169,7 +169,7 @@ TEST_F(SwitchingCommands, AnInterruptedSwitchIsSettledAndReportedBeforeTheComman
     EXPECT_FALSE(fs::exists(folder / "config/Quendrel/switch-journal.json"));
     const State now = state_on_disk();
     EXPECT_EQ(read_text(folder / "live/a.conf"), now.active.contains(1) ? "night a" : "original a");
-    AppStateBorrow app;
+    AppStateBorrow app(context.state);
     EXPECT_EQ(app->state, now);
     EXPECT_EQ(app->programs[0].sets.size(), 2u);  // Day was deleted
 }

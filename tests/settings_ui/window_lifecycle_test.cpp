@@ -20,14 +20,14 @@ using testing::hotkey_id;
 class WindowLifecycleTest : public ::testing::Test, public ControllerFixture {
 protected:
     std::shared_ptr<SettingsWindowHost> open() {
-        show_settings_window();
+        show_settings_window(context);
         run_posted_work();
-        AppStateBorrow app;
+        AppStateBorrow app(context.state);
         return app->settings_window;
     }
 
     std::optional<std::string> hotkey_of(Id set) {
-        AppStateBorrow app;
+        AppStateBorrow app(context.state);
         for (const ConfigSet& s : app->programs[0].sets) {
             if (s.id == set) return s.hotkey;
         }
@@ -44,7 +44,7 @@ protected:
 
 TEST_F(WindowLifecycleTest, OpensWithTheFirstProgramAndItsActiveSet) {
     {
-        AppStateBorrow app;
+        AppStateBorrow app(context.state);
         app->state.active[1] = 3;
     }
     const auto host = open();
@@ -52,7 +52,7 @@ TEST_F(WindowLifecycleTest, OpensWithTheFirstProgramAndItsActiveSet) {
     EXPECT_TRUE(host->handle()->isVisible());
     EXPECT_EQ(host->window().program_name(), "Editor");
     EXPECT_EQ(host->window().selected_set_name(), "Night");
-    AppStateBorrow app;
+    AppStateBorrow app(context.state);
     EXPECT_EQ(app->selected_program, 1u);
     EXPECT_EQ(app->selected_set, 3u);
 }
@@ -98,7 +98,7 @@ TEST_F(WindowLifecycleTest, ClosingEndsTheRecordingAndTheNextOpeningBuildsAFresh
     EXPECT_TRUE(first.expired());
     EXPECT_TRUE(fake_hotkeys->grabbed.contains(hotkey_id("Strg+K")));
     {
-        AppStateBorrow app;
+        AppStateBorrow app(context.state);
         EXPECT_FALSE(app->settings_window);
         EXPECT_FALSE(app->hotkey_capture);
         EXPECT_FALSE(app->about_open);
@@ -115,9 +115,9 @@ TEST_F(WindowLifecycleTest, ClosingEndsTheRecordingAndTheNextOpeningBuildsAFresh
 TEST_F(WindowLifecycleTest, AWindowShownAgainBeforeItsReleaseStays) {
     const auto host = open();
     host->handle()->close();
-    show_settings_window();
+    show_settings_window(context);
     run_posted_work();
-    AppStateBorrow app;
+    AppStateBorrow app(context.state);
     EXPECT_EQ(app->settings_window, host);
     EXPECT_TRUE(host->handle()->isVisible());
 }
@@ -126,7 +126,7 @@ TEST_F(WindowLifecycleTest, AReleaseThatFindsTheStateBusyComesBack) {
     std::weak_ptr<SettingsWindowHost> host = open();
     host.lock()->handle()->close();
     {
-        AppStateBorrow busy;
+        AppStateBorrow busy(context.state);
         run_posted_work();
     }
     EXPECT_FALSE(host.expired());
@@ -144,7 +144,7 @@ TEST_F(WindowLifecycleTest, OpeningAgainRestoresTheSameWindow) {
 TEST_F(WindowLifecycleTest, ActivationRefreshesTheWindow) {
     const auto host = open();
     {
-        AppStateBorrow app;
+        AppStateBorrow app(context.state);
         app->status = AppStatus::success("changed meanwhile");
     }
     QFocusEvent activated(QEvent::FocusIn, Qt::ActiveWindowFocusReason);

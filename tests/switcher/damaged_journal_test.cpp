@@ -54,7 +54,7 @@ public:
                      {{9, "Default", std::nullopt, {}}, {10, "Dark", std::nullopt, {{8, (dir / "dark.ini").string()}}}}}};
         keep_config_on_disk(programs);
         state.active = {{game, 5}, {editor, 10}};
-        ASSERT_TRUE(save_state(state));
+        ASSERT_TRUE(save_state(switch_data_folder(), state));
         journal = planned_switch_to_b();
     }
 
@@ -77,7 +77,7 @@ public:
         const auto tree = snapshot(dir.path());
         const std::string state_text = read_text(switch_data_folder() / "state.json");
 
-        const auto opened = SwitchSession::open(
+        const auto opened = SwitchSession::open(switch_context(), 
             switch_lock_wait, only_program ? std::optional(ElevatedScope{nullptr, *only_program}) : std::nullopt);
         ASSERT_FALSE(opened) << context;
         EXPECT_EQ(snapshot(dir.path()), tree) << context;
@@ -119,7 +119,7 @@ std::string replaced(std::string text, const std::string& from, const std::strin
 TEST_F(DamagedJournal, TheJournalAsWrittenIsCarriedOut) {
     write_text(switch_data_folder() / journal_file_name, serialize_journal(journal));
     const auto tree = snapshot(dir.path());
-    const auto opened = SwitchSession::open();
+    const auto opened = SwitchSession::open(switch_context());
     ASSERT_TRUE(opened) << opened.error();
     EXPECT_EQ(opened.value().recovered(),
               std::vector<std::string>{"An interrupted switch to \u201cB\u201d for Game was undone; the files are as "
@@ -216,7 +216,7 @@ TEST_F(DamagedJournal, RandomlyDamagedBytesChangeNothing) {
         for (int flips = 1 + round % 3; flips > 0; --flips)
             damaged[random() % damaged.size()] = static_cast<char>(random() % 256);
         write_text(switch_data_folder() / journal_file_name, damaged);
-        (void)SwitchSession::open();
+        (void)SwitchSession::open(switch_context());
         ASSERT_EQ(snapshot(dir.path()), tree) << "round " << round << ": " << damaged;
         for (const auto& entry : fs::directory_iterator(switch_data_folder())) {
             if (entry.path().filename().string().starts_with(std::string(journal_file_name))) fs::remove(entry.path());

@@ -51,7 +51,7 @@ protected:
     }
     std::vector<Id> changed_ids(const std::optional<std::vector<Id>>& ids = std::nullopt) const {
         std::vector<Id> found;
-        for (const auto& changed : list_changed_files(programs, state, program_id, ids)) found.push_back(changed.target_id);
+        for (const auto& changed : list_changed_files(switch_data_folder(), programs, state, program_id, ids)) found.push_back(changed.target_id);
         return found;
     }
 
@@ -75,7 +75,7 @@ TEST_F(Edits, OnlyEditedReadableTargetsOfTheActiveSetAreReported) {
     EXPECT_EQ(changed_ids(), (std::vector<Id>{file_id, folder_id}));
     EXPECT_EQ(changed_ids(std::vector<Id>{folder_id}), std::vector<Id>{folder_id});
 
-    const auto changed = list_changed_files(programs, state, program_id, std::nullopt);
+    const auto changed = list_changed_files(switch_data_folder(), programs, state, program_id, std::nullopt);
     EXPECT_EQ(changed.front(), (ChangedFile{live_file.string(), file_id, TargetKind::File, set_file}));
 
     // An unreadable file counts as unedited when it must be read; a record could vouch for it unread.
@@ -160,7 +160,7 @@ TEST_F(Edits, EveryKindOfEditIsReportedThoughTheCheckKeepsRecords) {
 
         edit.apply(live_file, live_folder);
         ASSERT_EQ(changed_ids(), std::vector<Id>{edit.edited}) << edit.name;
-        ASSERT_TRUE(adopt_edits_for_program(programs, state, program_id, std::nullopt)) << edit.name;
+        ASSERT_TRUE(adopt_edits_for_program(switch_data_folder(), programs, state, program_id, std::nullopt)) << edit.name;
         EXPECT_EQ(snapshot(set_folder), snapshot(live_folder)) << edit.name;
         EXPECT_EQ(read_text(set_file), read_text(live_file)) << edit.name;
     }
@@ -187,7 +187,7 @@ TEST_F(Edits, TheCopiesASwitchMakesAreRecordedAndEveryLaterEditIsStillReported) 
     for (const LiveEdit& edit : every_kind_of_edit(file_id, folder_id)) {
         activate(default_set);
         {
-            auto session = SwitchSession::open();
+            auto session = SwitchSession::open(switch_context());
             ASSERT_TRUE(session);
             ASSERT_TRUE(activate_set(session.value(), programs, state, program_id, work_set, false, copies_settle));
         }
@@ -197,8 +197,83 @@ TEST_F(Edits, TheCopiesASwitchMakesAreRecordedAndEveryLaterEditIsStillReported) 
 
         edit.apply(live_file, live_folder);
         ASSERT_EQ(changed_ids(), std::vector<Id>{edit.edited}) << edit.name;
-        ASSERT_TRUE(adopt_edits_for_program(programs, state, program_id, std::nullopt)) << edit.name;
+        ASSERT_TRUE(adopt_edits_for_program(switch_data_folder(), programs, state, program_id, std::nullopt)) << edit.name;
     }
+}
+
+// A set's version that its record vouches for is copied unread, and what a switch places is still
+// what a full reading gives: whatever changed in the version between two switches, or while it was
+// being copied.
+TEST_F(Edits, AVersionIsCopiedUnreadWhereItsRecordVouchesAndReadWhereItChanged) {
+    const auto switch_to_work = [&](const char* after) {
+        activate(default_set);
+        activate(work_set);
+        EXPECT_EQ(snapshot(live_folder), snapshot(set_folder)) << after;
+        EXPECT_EQ(read_text(live_file), read_text(set_file)) << after;
+        EXPECT_EQ(state.applied.at(folder_id), content_hash(live_folder)) << after;
+        EXPECT_EQ(state.applied.at(file_id), content_hash(live_file)) << after;
+    };
+    write_text(set_folder / "b.txt", "work b");
+    wait_until_records_vouch({set_file, set_folder});
+    switch_to_work("the first switch");
+
+    // The record is believed: a forged one gives its own fingerprint, which no reading would.
+    const FingerprintRecords honest = load_fingerprint_records(switch_data_folder());
+    FingerprintRecords forged = honest;
+    forged.at(set_folder.native()).entries.at(0).after ^= 1;
+    ASSERT_TRUE(save_fingerprint_records(switch_data_folder(), forged));
+    activate(default_set);
+    activate(work_set);
+    EXPECT_NE(state.applied.at(folder_id), content_hash(live_folder));
+    ASSERT_TRUE(save_fingerprint_records(switch_data_folder(), honest));
+
+    const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+        {"same-size content touched back to its old time",
+         [&] {
+             const auto old = fs::last_write_time(set_folder / "a.txt");
+             write_text(set_folder / "a.txt", "WORK A");
+             fs::last_write_time(set_folder / "a.txt", old);
+         }},
+        {"a file replaced by another of the same size",
+         [&] {
+             fs::remove(set_file);
+             write_text(set_file, "WORK");
+         }},
+        {"a file added", [&] { write_text(set_folder / "c.txt", "work c"); }},
+        {"a file removed", [&] { fs::remove(set_folder / "b.txt"); }},
+    };
+    for (const auto& [name, change] : changes) {
+        wait_until_records_vouch({set_file, set_folder});
+        switch_to_work(name);  // records what the next switch copies, and vouches for it
+        change();
+        switch_to_work(name);
+    }
+
+    // Changed while the kernel copies it: the copy is made again, reading.
+    wait_until_records_vouch({set_file, set_folder});
+    switch_to_work("a last switch");
+    ScopedFaultyFileOps ops;
+    ops->before_matching(FileOp::FileInfo, set_folder / "a.txt", [&] { write_text(set_folder / "a.txt", "w0rk a"); });
+    switch_to_work("a change while copying");
+    EXPECT_EQ(read_text(live_folder / "a.txt"), "w0rk a");
+}
+
+// The cache keeps records only of what is switched: a path no program switches any more loses its
+// record, a target whose original is back loses its copy's, and a set's version keeps its own.
+TEST_F(Edits, ASwitchKeepsRecordsOnlyOfWhatIsSwitched) {
+    activate(work_set);
+    FingerprintRecords records = load_fingerprint_records(switch_data_folder());
+    const fs::path gone = dir / "game" / "no longer a target.ini";
+    records.insert_or_assign(gone.native(), records.at(live_file.native()));
+    ASSERT_TRUE(save_fingerprint_records(switch_data_folder(), records));
+
+    activate(default_set);
+    const FingerprintRecords kept = load_fingerprint_records(switch_data_folder());
+    EXPECT_FALSE(kept.contains(gone.native()));
+    EXPECT_FALSE(kept.contains(live_file.native()));
+    EXPECT_FALSE(kept.contains(live_folder.native()));
+    EXPECT_TRUE(kept.contains(set_file.native()));
+    EXPECT_TRUE(kept.contains(set_folder.native()));
 }
 
 // The records are a cache: whatever their file holds when it is not whole, the check reads everything.
@@ -228,7 +303,7 @@ TEST_F(Edits, NothingIsReportedWhileTheDefaultSetIsActive) {
     activate(default_set);
     write_text(live_file, "edited original");
     EXPECT_TRUE(changed_ids().empty());
-    EXPECT_TRUE(list_changed_files(programs, state, 99, std::nullopt).empty());
+    EXPECT_TRUE(list_changed_files(switch_data_folder(), programs, state, 99, std::nullopt).empty());
 }
 
 TEST_F(Edits, CopyingBackPutsTheEditsIntoTheSetAndStopsReportingThem) {
@@ -237,7 +312,7 @@ TEST_F(Edits, CopyingBackPutsTheEditsIntoTheSetAndStopsReportingThem) {
     write_text(live_folder / "sub" / "new.txt", "new");
     fs::remove(set_file);  // deleted meanwhile: created again at its old path
 
-    ASSERT_TRUE(adopt_edits(state, list_changed_files(programs, state, program_id, std::nullopt)));
+    ASSERT_TRUE(adopt_edits(state, list_changed_files(switch_data_folder(), programs, state, program_id, std::nullopt)));
     EXPECT_EQ(read_text(set_file), "edited");
     EXPECT_EQ(snapshot(set_folder), snapshot(live_folder));
     EXPECT_TRUE(changed_ids().empty());
@@ -248,7 +323,7 @@ TEST_F(Edits, CopyingBackIntoAFolderWrittenWithATrailingSlashReplacesTheFolder) 
     programs.front().sets.back().files.back().path = set_folder.string() + "/";
     activate(work_set);
     write_text(live_folder / "a.txt", "edited a");
-    const auto adopted = adopt_edits(state, list_changed_files(programs, state, program_id, std::nullopt));
+    const auto adopted = adopt_edits(state, list_changed_files(switch_data_folder(), programs, state, program_id, std::nullopt));
     ASSERT_TRUE(adopted) << adopted.error();
     EXPECT_EQ(snapshot(set_folder), snapshot(live_folder));
 }
@@ -266,7 +341,7 @@ TEST_F(Edits, AFailedCopyBackLeavesTheSetFileAndStopsThere) {
                                    std::pair{FileOp::Rename, fresh}, std::pair{FileOp::SyncFolder, dir / "sets"}}) {
         ScopedFaultyFileOps ops;
         ops->fail_matching(op, path, EACCES);
-        const auto adopted = adopt_edits(state, list_changed_files(programs, state, program_id, std::nullopt));
+        const auto adopted = adopt_edits(state, list_changed_files(switch_data_folder(), programs, state, program_id, std::nullopt));
         ASSERT_FALSE(adopted);
         EXPECT_EQ(adopted.error(),
                   "Failed to copy back to " + set_file.string() + ": Access denied (administrator privileges required?).");
@@ -287,7 +362,7 @@ TEST_F(Edits, ASetFileThatCannotBePutBackIsKeptAndTheErrorSaysWhere) {
     ops->fail_matching(FileOp::Rename, fresh, EACCES);
     ops->fail_matching(FileOp::Rename, previous, EIO);
 
-    const auto adopted = adopt_edits(state, list_changed_files(programs, state, program_id, std::nullopt));
+    const auto adopted = adopt_edits(state, list_changed_files(switch_data_folder(), programs, state, program_id, std::nullopt));
     ASSERT_FALSE(adopted);
     EXPECT_EQ(adopted.error(), "Failed to copy back to " + set_file.string() +
                                    ": Access denied (administrator privileges required?). The set's previous file was left at " +

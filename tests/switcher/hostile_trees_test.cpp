@@ -433,8 +433,8 @@ TEST_F(HostileTrees, GivingWriteBackOnlyEverTakesTheOwnersWriteBitAway) {
     journal.items.push_back(ItemPlan{2, app / "settings.ini", TargetKind::File, false, {}, {}, {}});
     journal.lent.folders = {
         LentWrite{app, 0505, static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)}};
-    ASSERT_TRUE(write_journal(journal));
-    const auto opened = SwitchSession::open();
+    ASSERT_TRUE(write_journal(switch_data_folder(), journal));
+    const auto opened = SwitchSession::open(switch_context());
     ASSERT_TRUE(opened) << opened.error();
     EXPECT_EQ(fs::status(app).permissions(), static_cast<fs::perms>(0555));
     EXPECT_EQ(read_text(app / "settings.ini"), "original");

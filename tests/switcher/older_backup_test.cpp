@@ -95,7 +95,7 @@ TEST(OlderBackup, ThatDiffersSurvivesAPowerCutAtEveryStep) {
             ops->cut_power_at(step);
             (void)target.switch_to_version();
         }
-        const auto started = SwitchSession::open();
+        const auto started = SwitchSession::open(switch_context());
         ASSERT_TRUE(started) << "step " << step << ": " << started.error();
         const auto tree = snapshot(dir.path());
         if (tree == before) {

@@ -199,7 +199,7 @@ private:
         trees_.make();
         crash(crash_at_);
         ScopedFaultyFileOps ops;
-        (void)SwitchSession::open();
+        (void)SwitchSession::open(switch_context());
         return ops->call_count();
     }
 
@@ -211,13 +211,13 @@ private:
         ops->before_call(step, [this] { trees_.swap(); });
         bool switched = false;
         if (recovering()) {
-            (void)SwitchSession::open();
+            (void)SwitchSession::open(switch_context());
         } else {
             switched = switch_to_a(ops).ok();
         }
         ops->clear_faults();
         // Whatever a failed recovery left, the next start may settle; it must not reach outside either.
-        (void)SwitchSession::open();
+        (void)SwitchSession::open(switch_context());
         return trees_.problems(outside_before, switched);
     }
 
@@ -266,7 +266,6 @@ class SwappedFolderSweep : public ::testing::TestWithParam<Sweep> {};
 TEST_P(SwappedFolderSweep, NothingOutsideTheUsersTreeIsTouchedAndTheOriginalSurvives) {
     if (GetParam().as_nobody && ::geteuid() != 0) GTEST_SKIP() << "switching as another user needs root";
     TempFolder root;
-    switch_data_folder();
     const uid_t user = GetParam().as_nobody ? nobody : ::geteuid();
     const Trees trees(root.path());
     trees.make_outside();

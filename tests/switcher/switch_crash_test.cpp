@@ -18,13 +18,13 @@ namespace {
 using namespace quendrel::testing;
 
 State state_on_disk() {
-    auto loaded = load_state();
+    auto loaded = load_state(switch_context());
     EXPECT_TRUE(loaded) << loaded.error();
     return loaded ? loaded.value().state : State{};
 }
 
 bool journal_left() {
-    auto found = find_journal();
+    auto found = find_journal(switch_data_folder());
     return !found || found.value().has_value();
 }
 
@@ -97,7 +97,7 @@ TEST_P(SwitchCrash, TheNextStartLeavesTheFilesAsBeforeOrAsAfterAndStateJsonSaysW
             ops->cut_power_at(step);
             (void)scenario.switch_to_x();
         }
-        const auto started = SwitchSession::open();
+        const auto started = SwitchSession::open(switch_context());
         ASSERT_TRUE(started) << "step " << step << ": " << started.error();
         EXPECT_FALSE(journal_left()) << "step " << step;
         const auto tree = snapshot(dir.path());
@@ -123,7 +123,7 @@ std::vector<std::size_t> telling_cuts(const std::vector<FileOpCall>& calls) {
         switch (op) {
         case FileOp::EntryInfo: case FileOp::ResolvedInfo: case FileOp::ResolveLinks: case FileOp::ListFolder:
         case FileOp::ReadFile: case FileOp::ReadBlocks: case FileOp::ReadLink: case FileOp::OpenFolder:
-        case FileOp::SameBytes:
+        case FileOp::SameBytes: case FileOp::FileInfo:
             return true;
         default:
             return false;
@@ -215,7 +215,7 @@ TEST(SwitchDoubleCrash, ACrashDuringRecoveryEndsInTheSameDecision) {
         std::vector<std::size_t> second_cuts;
         {
             ScopedFaultyFileOps ops;
-            ASSERT_TRUE(SwitchSession::open()) << "cut " << first_cut;
+            ASSERT_TRUE(SwitchSession::open(switch_context())) << "cut " << first_cut;
             second_cuts = telling_cuts(ops->calls());
         }
         ++recoveries;
@@ -227,10 +227,10 @@ TEST(SwitchDoubleCrash, ACrashDuringRecoveryEndsInTheSameDecision) {
             {
                 ScopedFaultyFileOps ops;
                 ops->cut_power_at(second_cut);
-                (void)SwitchSession::open();
+                (void)SwitchSession::open(switch_context());
             }
             if (!crashed_again.insert(world()).second) continue;
-            const auto third_start = SwitchSession::open();
+            const auto third_start = SwitchSession::open(switch_context());
             ASSERT_TRUE(third_start) << context << ": " << third_start.error();
             EXPECT_FALSE(journal_left()) << context;
             const auto tree = snapshot(dir.path());
@@ -277,7 +277,7 @@ TEST(ClearingAfterTheAnswer, LeftUndoneItIsFinishedBeforeTheNextSwitch) {
     Scenario scenario(dir.path());
     const fs::path managed = dir.path() / "app" / ".quendrel";
     {
-        const auto session = SwitchSession::open();
+        const auto session = SwitchSession::open(switch_context());
         ASSERT_TRUE(session) << session.error();
         auto switched = activate_set(session.value(), scenario.programs, scenario.state, program_id, x_set, false);
         ASSERT_TRUE(switched) << switched.error().message;
@@ -288,9 +288,9 @@ TEST(ClearingAfterTheAnswer, LeftUndoneItIsFinishedBeforeTheNextSwitch) {
     EXPECT_EQ(state_on_disk(), scenario.state);
     EXPECT_TRUE(fs::exists(switch_data_folder() / placed_journal_file_name));
     for (const char* parked : {"b.ini.old", "d.ini.old", "gone.old"}) EXPECT_TRUE(fs::exists(managed / parked)) << parked;
-    EXPECT_TRUE(list_changed_files(scenario.programs, scenario.state, program_id, std::nullopt).empty());
+    EXPECT_TRUE(list_changed_files(switch_data_folder(), scenario.programs, scenario.state, program_id, std::nullopt).empty());
 
-    const auto session = SwitchSession::open();
+    const auto session = SwitchSession::open(switch_context());
     ASSERT_TRUE(session) << session.error();
     ASSERT_FALSE(session.value().recovered().empty());
     EXPECT_TRUE(session.value().recovered().front().starts_with("An interrupted switch was completed:"))

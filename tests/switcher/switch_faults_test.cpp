@@ -87,12 +87,12 @@ TEST_P(SwitchFaultSweep, AFailureAtAnyStepLeavesEveryFileAndTheStateAsTheyWere) 
         if (!result) ++failed_switches;
         // A switch that state.json could not record, or whose clearing afterwards could not give back
         // a write permission, is finished by the next start, which also gives back the write permission.
-        const auto journal = find_journal();
+        const auto journal = find_journal(switch_data_folder());
         const bool journal_kept = !journal || journal.value().has_value();
         const bool settled_later = mode_left(result) || (result && result.value().state_save_error) || journal_kept;
         if (!settled_later) check();
         // What a failed step left for the next start (a journal it could not remove) is settled.
-        const auto next_start = SwitchSession::open();
+        const auto next_start = SwitchSession::open(switch_context());
         EXPECT_TRUE(next_start) << "step " << step << ": " << next_start.error();
         if (settled_later) check();
     }

@@ -84,19 +84,19 @@ TEST_F(SwitchSessionTest, ASecondSwitchWaitsForTheFirstAndGivesUpWithAClearMessa
     for (const Case& c : {Case{true, "Another switch is still running."}, Case{false, "Ein anderer Wechsel l\u00e4uft noch."}}) {
         set_ui_language_english(c.english);
         LockHolder other_process(lock_file_path());
-        const auto waited = SwitchSession::open(100ms);
+        const auto waited = SwitchSession::open(switch_context(), 100ms);
         ASSERT_FALSE(waited);
         EXPECT_EQ(waited.error(), c.text);
         other_process.release();
-        EXPECT_TRUE(SwitchSession::open(100ms));
+        EXPECT_TRUE(SwitchSession::open(switch_context(), 100ms));
     }
 }
 
 TEST_F(SwitchSessionTest, ASecondSwitchOfTheSameProcessIsRefusedAtOnce) {
-    const auto first = SwitchSession::open();
+    const auto first = SwitchSession::open(switch_context());
     ASSERT_TRUE(first);
     const auto start = std::chrono::steady_clock::now();
-    const auto second = SwitchSession::open();
+    const auto second = SwitchSession::open(switch_context());
     ASSERT_FALSE(second);
     EXPECT_EQ(second.error(), "Another switch is still running.");
     EXPECT_LT(std::chrono::steady_clock::now() - start, switch_lock_wait);
@@ -119,7 +119,7 @@ TEST_F(SwitchSessionTest, AJournalThatCannotBeUsedIsKeptAsideAndNamed) {
     for (const auto& c : cases) {
         write_text(switch_data_folder() / journal_file_name, c.text);
         const auto before = snapshot(dir.path());
-        const auto opened = SwitchSession::open();
+        const auto opened = SwitchSession::open(switch_context());
         ASSERT_FALSE(opened) << c.name;
         EXPECT_EQ(snapshot(dir.path()), before) << c.name;
         EXPECT_FALSE(fs::exists(switch_data_folder() / journal_file_name)) << c.name;
@@ -132,7 +132,7 @@ TEST_F(SwitchSessionTest, AJournalThatCannotBeUsedIsKeptAsideAndNamed) {
         EXPECT_EQ(read_text(kept.front()), c.text);
         fs::remove(kept.front());
         // Once it is aside, switching goes on.
-        EXPECT_TRUE(SwitchSession::open()) << c.name;
+        EXPECT_TRUE(SwitchSession::open(switch_context())) << c.name;
     }
 }
 
@@ -162,10 +162,10 @@ TEST_F(SwitchSessionTest, StateJsonRecordsTheSwitchAndNoJournalIsLeft) {
     ASSERT_TRUE(done) << done.error().message;
     EXPECT_EQ(state.active, (std::map<Id, Id>{{5, 6}}));
     EXPECT_TRUE(state.applied.contains(1));
-    const auto on_disk = load_state();
+    const auto on_disk = load_state(switch_context());
     ASSERT_TRUE(on_disk);
     EXPECT_EQ(on_disk.value().state, state);
-    const auto found = find_journal();
+    const auto found = find_journal(switch_data_folder());
     ASSERT_TRUE(found);
     EXPECT_FALSE(found.value());
 }
@@ -212,8 +212,7 @@ TEST(SwitchJournalFile, ComesBackAsItWasWritten) {
         EXPECT_EQ(parsed.value(), journal);
     }
     journal.items.front().live = "/home/u/bad\xff.ini";
-    switch_data_folder();
-    const auto written = write_journal(journal);
+    const auto written = write_journal(switch_data_folder(), journal);
     ASSERT_FALSE(written);
     EXPECT_NE(written.error().message.find(journal_file_name), std::string::npos) << written.error().message;
     EXPECT_FALSE(fs::exists(switch_data_folder() / journal_file_name));

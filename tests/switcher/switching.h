@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "model/config_file.h"
-#include "model/data_dir.h"
+#include "platform/core_context.h"
 #include "support/temp_folder.h"
 #include "switcher/activate_set.h"
 #include "switcher/pending_clean_up.h"
@@ -15,21 +15,21 @@
 
 namespace quendrel::testing {
 
-// The data folder can be chosen once per process: one for all tests of the program.
-inline const std::filesystem::path& switch_data_folder() {
-    static TempFolder folder;
-    static const bool chosen = (set_data_dir_override(folder.path()), true);
-    (void)chosen;
-    return folder.path();
+// One data folder for all tests of the program, with the real clock.
+inline const CoreContext& switch_context() {
+    static const TempFolder folder;
+    static const CoreContext context{system_clock(), folder.path()};
+    return context;
 }
+
+inline const std::filesystem::path& switch_data_folder() { return switch_context().data_folder; }
 
 // The programs as config.json holds them, as it does whenever the program switches: what the next
 // start checks a journal against.
 inline void keep_config_on_disk(const std::vector<Program>& programs) {
-    switch_data_folder();
     Config config;
     config.programs = programs;
-    EXPECT_TRUE(save_config(config));
+    EXPECT_TRUE(save_config(switch_data_folder(), config));
 }
 
 // What the program does once it has answered: the clean-up the switch left, still in its session.
@@ -44,8 +44,7 @@ inline Result<SwitchOutcome, SwitchError> cleaned_up(Result<SwitchOutcome, Switc
 inline Result<SwitchOutcome, SwitchError> switch_items(const std::vector<SwitchItem>& items, State& state,
                                                        const StateChange& change = {},
                                                        const std::vector<Program>& programs = {}) {
-    switch_data_folder();
-    auto session = SwitchSession::open();
+    auto session = SwitchSession::open(switch_context());
     if (!session) return Result<SwitchOutcome, SwitchError>::failure({session.error(), false});
     return cleaned_up(switch_and_record(session.value(), items, programs, change, state));
 }
@@ -57,8 +56,7 @@ inline Result<SwitchOutcome, SwitchError> switch_items(const std::vector<SwitchI
 
 inline Result<SwitchOutcome, SwitchError> activate_in_session(const std::vector<Program>& programs, State& state,
                                                               Id program, Id set, bool reapply) {
-    switch_data_folder();
-    auto session = SwitchSession::open();
+    auto session = SwitchSession::open(switch_context());
     if (!session) return Result<SwitchOutcome, SwitchError>::failure({session.error(), false});
     return cleaned_up(activate_set(session.value(), programs, state, program, set, reapply));
 }

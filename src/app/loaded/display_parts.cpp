@@ -1,4 +1,4 @@
-// The program users run takes its toolkit and its tray application from its display library.
+// The toolkit and the tray application come from the display library, loaded for them.
 
 #include <iostream>
 
@@ -26,13 +26,14 @@ Toolkit::Toolkit(const std::string& program, int termination_notice) {
 
 Toolkit::~Toolkit() = default;
 
-int run_tray_application(const std::string& argv0, const TrayInstance& instance, SettingsWindowControl&) {
+int run_tray_application(const CoreContext& core, const std::string& argv0, const TrayInstance& instance,
+                         SettingsWindowControl&) {
     const auto library = display_library();
     if (!library) {
         std::cerr << library.error() << std::endl;
         return tray_start_failed;
     }
-    return library.value()->run_tray(argv0, instance.runtime_folder, instance.error);
+    return library.value()->run_tray(core, argv0, instance.runtime_folder, instance.error);
 }
 
 }  // namespace quendrel

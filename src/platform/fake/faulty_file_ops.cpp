@@ -42,7 +42,8 @@ void FaultyFileOps::before_call(std::size_t n, std::function<void()> action) {
 
 void FaultyFileOps::before_matching(FileOp op, const std::filesystem::path& path, std::function<void()> action) {
     std::lock_guard lock(mutex_);
-    path_action_ = PathAction{op, path, std::move(action)};
+    action_match_.emplace(op, path);
+    action_ = std::move(action);
 }
 
 void FaultyFileOps::fail_matching(FileOp op, const std::filesystem::path& path, int code) {
@@ -57,7 +58,6 @@ void FaultyFileOps::clear_faults() {
     path_faults_.clear();
     action_at_.reset();
     action_ = nullptr;
-    path_action_.reset();
 }
 
 std::size_t FaultyFileOps::call_count() const {
@@ -79,12 +79,11 @@ std::optional<int> FaultyFileOps::record(FileOp op, const std::filesystem::path&
     std::function<void()> action;
     {
         std::lock_guard lock(mutex_);
-        if (action_at_ == counted_ + 1) {
+        const bool matches = action_match_ && action_match_->first == op && action_match_->second == path;
+        if (action_at_ == counted_ + 1 || matches) {
             action = std::move(action_);
             action_at_.reset();
-        } else if (path_action_ && path_action_->op == op && path_action_->path == path) {
-            action = std::move(path_action_->action);
-            path_action_.reset();
+            action_match_.reset();
         }
     }
     if (action) action();
@@ -183,6 +182,11 @@ IoResult<std::string> FaultyFileOps::read_link(const OpenFolder& in, const std::
 IoResult<FileHandle> FaultyFileOps::open_file(const OpenFolder& in, const std::string& name) {
     if (auto code = record(FileOp::OpenFile, in.path() / name)) return fail_with<FileHandle>(*code);
     return real().open_file(in, name);
+}
+
+IoResult<EntryInfo> FaultyFileOps::file_info(const OpenFile& file) {
+    if (auto code = record(FileOp::FileInfo, file.path())) return fail_with<EntryInfo>(*code);
+    return real().file_info(file);
 }
 
 IoStatus FaultyFileOps::read_blocks(const OpenFile& file, ByteSink& sink) {

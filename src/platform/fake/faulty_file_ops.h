@@ -9,6 +9,7 @@
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "platform/file_ops.h"
@@ -18,7 +19,7 @@ namespace quendrel::testing {
 enum class FileOp {
     EntryInfo, ResolvedInfo, ResolveLinks, ListFolder, ReadFile, ReadBlocks, WriteFile, CopyFile, CopyToNewFile, Rename,
     RemoveFile, RemoveEmptyFolder, MakeFolder, MakeLink, ReadLink, MakeFifo, MakeSocketNode, MakeEmptyFile, SetMode,
-    SyncFolder, SyncFileSystem, OpenFolder, OpenFile, FolderInfo, SetOwner, SameBytes
+    SyncFolder, SyncFileSystem, OpenFolder, OpenFile, FolderInfo, SetOwner, SameBytes, FileInfo
 };
 
 struct FileOpCall {
@@ -39,7 +40,7 @@ public:
     // Runs `action` just before the n-th call from now on is carried out, once: a test plays another
     // process that changes the tree at that very step.
     void before_call(std::size_t n, std::function<void()> action);
-    // The same just before the first call of `op` on `path`.
+    // The same, just before the first call of `op` on `path` from now on.
     void before_matching(FileOp op, const std::filesystem::path& path, std::function<void()> action);
     // Fails every call of `op` on `path`.
     void fail_matching(FileOp op, const std::filesystem::path& path, int code);
@@ -57,6 +58,7 @@ public:
     IoResult<std::vector<std::string>> list_folder(const OpenFolder& folder) override;
     IoResult<std::string> read_link(const OpenFolder& in, const std::string& name) override;
     IoResult<FileHandle> open_file(const OpenFolder& in, const std::string& name) override;
+    IoResult<EntryInfo> file_info(const OpenFile& file) override;
     IoStatus read_blocks(const OpenFile& file, ByteSink& sink) override;
     IoResult<bool> same_bytes(const OpenFile& a, const OpenFile& b, std::span<unsigned char> buffer) override;
     IoStatus copy_file(const OpenFile& from, const OpenFolder& to, const std::string& to_name,
@@ -108,18 +110,13 @@ private:
     mutable std::mutex mutex_;
     std::vector<FileOpCall> log_;
     std::size_t counted_ = 0;
+    std::optional<std::pair<FileOp, std::filesystem::path>> action_match_;
     std::optional<std::size_t> failing_call_;
     int failing_call_code_ = 0;
     std::optional<std::size_t> power_cut_at_;
     std::vector<PathFault> path_faults_;
     std::optional<std::size_t> action_at_;
     std::function<void()> action_;
-    struct PathAction {
-        FileOp op;
-        std::filesystem::path path;
-        std::function<void()> action;
-    };
-    std::optional<PathAction> path_action_;
     std::vector<std::filesystem::path> unflushed_;  // files whose bytes no flush has reached yet
 };
 

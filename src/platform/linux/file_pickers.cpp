@@ -15,45 +15,31 @@ QFileDialog::FileMode mode_of(PickKind kind) {
     return QFileDialog::ExistingFile;
 }
 
-class SystemFilePickers : public FilePickers {
-public:
-    std::vector<std::filesystem::path> pick(const BoxParent& parent, PickKind kind, const std::string& title,
-                                            const std::filesystem::path& start_folder) override {
-        QFileDialog dialog(parent.widget(), QString::fromStdString(title),
-                           QString::fromStdString(start_folder.string()));
-        dialog.setFileMode(mode_of(kind));
-        if (kind == PickKind::Folder) dialog.setOption(QFileDialog::ShowDirsOnly);
-        if (parent.window() != nullptr) {
-            dialog.winId();  // creates the native window, so it can be owned by the parent window
-            dialog.windowHandle()->setTransientParent(parent.window());
-        }
-        std::vector<std::filesystem::path> chosen;
-        if (dialog.exec() != QDialog::Accepted) return chosen;
-        for (const QString& file : dialog.selectedFiles()) chosen.emplace_back(file.toStdString());
-        return chosen;
-    }
-};
-
-FilePickers* current_pickers = nullptr;
-
 }  // namespace
 
-FilePickers& system_file_pickers() {
-    static SystemFilePickers pickers;
-    return pickers;
+std::vector<std::filesystem::path> SystemFilePickers::pick(const BoxParent& parent, PickKind kind,
+                                                           const std::string& title,
+                                                           const std::filesystem::path& start_folder) {
+    QFileDialog dialog(parent.widget(), QString::fromStdString(title), QString::fromStdString(start_folder.string()));
+    dialog.setFileMode(mode_of(kind));
+    if (kind == PickKind::Folder) dialog.setOption(QFileDialog::ShowDirsOnly);
+    if (parent.window() != nullptr) {
+        dialog.winId();  // creates the native window, so it can be owned by the parent window
+        dialog.windowHandle()->setTransientParent(parent.window());
+    }
+    std::vector<std::filesystem::path> chosen;
+    if (dialog.exec() != QDialog::Accepted) return chosen;
+    for (const QString& file : dialog.selectedFiles()) chosen.emplace_back(file.toStdString());
+    return chosen;
 }
 
-FilePickers& file_pickers() { return current_pickers != nullptr ? *current_pickers : system_file_pickers(); }
-
-void set_file_pickers(FilePickers* pickers) { current_pickers = pickers; }
-
-std::vector<std::filesystem::path> pick_files(const BoxParent& parent, const std::string& title) {
-    return file_pickers().pick(parent, PickKind::Files, title, {});
+std::vector<std::filesystem::path> pick_files(FilePickers& pickers, const BoxParent& parent, const std::string& title) {
+    return pickers.pick(parent, PickKind::Files, title, {});
 }
 
-std::optional<std::filesystem::path> pick_one(const BoxParent& parent, PickKind kind, const std::string& title,
-                                              const std::filesystem::path& start_folder) {
-    std::vector<std::filesystem::path> chosen = file_pickers().pick(parent, kind, title, start_folder);
+std::optional<std::filesystem::path> pick_one(FilePickers& pickers, const BoxParent& parent, PickKind kind,
+                                              const std::string& title, const std::filesystem::path& start_folder) {
+    std::vector<std::filesystem::path> chosen = pickers.pick(parent, kind, title, start_folder);
     if (chosen.empty()) return std::nullopt;
     return chosen.front();
 }

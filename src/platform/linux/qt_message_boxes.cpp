@@ -1,4 +1,4 @@
-#include "platform/message_boxes.h"
+#include "platform/linux/qt_message_boxes.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -79,7 +79,7 @@ public:
 
 }  // namespace
 
-MessageBoxes& system_message_boxes() {
+MessageBoxes& qt_message_boxes() {
     static SystemMessageBoxes boxes;
     return boxes;
 }

@@ -5,7 +5,7 @@
 
 namespace quendrel {
 
-bool x11_display_reachable() {
+bool x11_server_answers() {
     Display* display = XOpenDisplay(nullptr);
     if (display == nullptr) return false;
     XCloseDisplay(display);

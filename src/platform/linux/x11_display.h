@@ -4,6 +4,10 @@
 
 namespace quendrel {
 
+// Asks the display library, loading it, unless DISPLAY names no server at all.
 bool x11_display_reachable();
+
+// Xlib's own answer: in the display library only.
+bool x11_server_answers();
 
 }  // namespace quendrel

@@ -345,6 +345,11 @@ public:
     IoResult<FileHandle> open_file(const OpenFolder& in, const std::string& name) override {
         return open_regular(descriptor_of(in), name.c_str(), in.path() / name);
     }
+    IoResult<EntryInfo> file_info(const OpenFile& file) override {
+        struct stat st {};
+        if (::fstat(linux_file(file).fd(), &st) != 0) return IoResult<EntryInfo>::failure(IoError{errno});
+        return info_of(st);
+    }
     IoStatus read_blocks(const OpenFile& file, ByteSink& sink) override {
         return read_open_file(linux_file(file).fd(), sink);
     }

@@ -16,8 +16,7 @@ namespace {
 class LoadedMessageBoxes : public MessageBoxes {
 public:
     BoxAnswer show(const BoxParent& parent, BoxLevel level, BoxButtons buttons, const std::string& text) override {
-        if (DisplayLibrary* library = loaded_display_library()) {
-            library->use_language(ui_language_english());
+        if (const DisplayLibrary* library = loaded_display_library()) {
             return library->message_boxes().show(parent, level, buttons, text);
         }
         std::cerr << "Quendrel (" << box_level_text(level) << "): " << text << std::endl;

@@ -1,9 +1,4 @@
-// The program as end-to-end tests run it: the real program, plus two switches that exist only in this
-// build. QUENDREL_TRAY_DUMP names a file that gets the tray's tooltip and menu after every change, so a
-// test can read what the tray shows; QUENDREL_BOX_LOG names a file that gets the text of every box
-// before the real box shows (for the tray instance: the command line then takes its boxes for answered
-// ones); QUENDREL_BOX_ANSWER (ok, yes, no or cancel) answers every box without showing it, for the few
-// tests that cannot reach a box with the keyboard.
+#include "test_hooks.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -11,16 +6,12 @@
 #include <iostream>
 #include <optional>
 #include <string>
-#include <vector>
 
-#include "app/application.h"
 #include "platform/message_boxes.h"
 #include "platform/tray_icon.h"
-#include "settings_ui/window_controller.h"
 
+namespace quendrel {
 namespace {
-
-using namespace quendrel;
 
 void write_items(std::ostream& out, const MenuModel& menu, int depth) {
     for (const MenuItem& item : menu) {
@@ -88,24 +79,30 @@ std::optional<BoxAnswer> answer_asked_for() {
     return BoxAnswer::Cancel;
 }
 
+const char* named(const char* variable) {
+    const char* value = std::getenv(variable);
+    return value != nullptr && *value != '\0' ? value : nullptr;
+}
+
 }  // namespace
 
-int main(int argc, char** argv) {
-    if (const char* dump = std::getenv("QUENDREL_TRAY_DUMP"); dump != nullptr && *dump != '\0') {
+TestHooks::TestHooks() {
+    if (const char* dump = named("QUENDREL_TRAY_DUMP")) {
         set_tray_observer([path = std::filesystem::path(dump)](std::string_view tooltip, const MenuModel& menu) {
             dump_tray(path, tooltip, menu);
         });
     }
-    std::optional<AnsweredBoxes> answered;
-    std::optional<LoggedBoxes> logged;
     if (const auto answer = answer_asked_for()) {
-        set_message_boxes(&answered.emplace(*answer));
-    } else if (const char* log = std::getenv("QUENDREL_BOX_LOG"); log != nullptr && *log != '\0') {
-        set_message_boxes(&logged.emplace(log));
+        boxes_ = std::make_unique<AnsweredBoxes>(*answer);
+    } else if (const char* log = named("QUENDREL_BOX_LOG")) {
+        boxes_ = std::make_unique<LoggedBoxes>(log);
     }
-    WindowController window;
-    const int code =
-        run_application(argc > 0 ? argv[0] : "quendrel", std::vector<std::string>(argv + 1, argv + argc), window);
-    set_message_boxes(nullptr);
-    return code;
+    if (boxes_) set_message_boxes(boxes_.get());
 }
+
+TestHooks::~TestHooks() {
+    if (boxes_) set_message_boxes(nullptr);
+    set_tray_observer({});
+}
+
+}  // namespace quendrel

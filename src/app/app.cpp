@@ -1,0 +1,10 @@
+#include "app/app.h"
+
+#include "platform/termination.h"
+
+namespace quendrel {
+
+App::App(const CoreContext& core, const std::string& program, SettingsWindowControl& window)
+    : toolkit_(program, termination_notice()), context_{core, state_, window, posts_, pickers_} {}
+
+}  // namespace quendrel

@@ -1,0 +1,36 @@
+#pragma once
+// The tray application of one run: it owns the toolkit, the receiver of posted work, the file
+// choosers and the application state (with the tray icon, the hotkeys and the settings window it
+// holds), and gives its handlers one context. Members end in reverse order: the state, and every Qt
+// object it holds, is gone before the rest, and all of them before the toolkit.
+
+#include <string>
+
+#include "app/app_context.h"
+#include "app/app_state.h"
+#include "app/qt_toolkit.h"
+#include "app/ui_post.h"
+#include "platform/file_pickers.h"
+
+namespace quendrel {
+
+class App {
+public:
+    // Needs a reachable display (platform/display.h). The tray reaches the core's services through
+    // `core` and its settings window through `window`; both must outlive the App.
+    App(const CoreContext& core, const std::string& program, SettingsWindowControl& window);
+    App(const App&) = delete;
+    App& operator=(const App&) = delete;
+
+    AppContext& context() { return context_; }
+    AppStateSlot& state() { return state_; }
+
+private:
+    QtToolkit toolkit_;
+    UiPost posts_;
+    SystemFilePickers pickers_;
+    AppStateSlot state_;
+    AppContext context_;
+};
+
+}  // namespace quendrel

@@ -1,0 +1,22 @@
+#pragma once
+// What the tray application's handlers work with. The App builds it once for its run and hands it
+// to every handler, so that a handler's signature shows what it reaches.
+
+#include "platform/core_context.h"
+
+namespace quendrel {
+
+class AppStateSlot;
+class FilePickers;
+class SettingsWindowControl;
+class UiPost;
+
+struct AppContext {
+    const CoreContext& core;  // what the tray was started with
+    AppStateSlot& state;
+    SettingsWindowControl& window;
+    UiPost& posts;
+    FilePickers& pickers;
+};
+
+}  // namespace quendrel
