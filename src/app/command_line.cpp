@@ -18,8 +18,10 @@
 #include "paths/io_error.h"
 #include "platform/elevated.h"
 #include "platform/instance_events.h"
+#include "platform/process.h"
 #include "platform/runtime_folder.h"
 #include "switcher/activate_set.h"
+#include "switcher/pending_clean_up.h"
 #include "switcher/switch_session.h"
 
 namespace quendrel {
@@ -33,6 +35,13 @@ struct Failure {
 };
 
 using RunResult = Result<std::vector<std::string>, Failure>;
+
+// What is left once the user has the answer: the removal of what the switch superseded, under the
+// switch lock of its session.
+struct AfterAnswer {
+    std::optional<SwitchSession> session;
+    std::shared_ptr<PendingCleanUp> clean_up;
+};
 
 struct Loaded {
     Config config;
@@ -73,8 +82,8 @@ std::optional<ElevatedScope> elevated_scope(const CommandLineRequest& request, S
 // Everything from reading the data files to saving state.json happens under the switch lock, which
 // is given back before an elevated run is started, so that run can take it.
 RunResult activate(const CoreContext& core, const CommandLineRequest& request, CommandLineBoxes& boxes,
-                   SourceReader* elevated_sources) {
-    const auto session = SwitchSession::open(core, switch_lock_wait, elevated_scope(request, elevated_sources));
+                   SourceReader* elevated_sources, AfterAnswer& after) {
+    auto session = SwitchSession::open(core, switch_lock_wait, elevated_scope(request, elevated_sources));
     if (!session) return RunResult::failure({session.error()});
     boxes.warnings(session.value().recovered());
     auto loaded = load_data(core, boxes, request.elevated);
@@ -112,7 +121,20 @@ RunResult activate(const CoreContext& core, const CommandLineRequest& request, C
         return RunResult::failure({bilingual("Status konnte nicht gespeichert werden: ", "Could not save state: ") +
                                    system_error_text(*unsaved)});
     }
+    after.clean_up = std::move(switched.value().clean_up);
+    after.session.emplace(std::move(session.value()));
     return std::move(switched.value().notes);
+}
+
+// The answer is out: the removal goes on in a child that keeps the locks, so the command ends now. A
+// process that runs threads (it showed a box) cannot fork safely and finishes it before it ends.
+void finish_after_answer(const AfterAnswer& after) {
+    if (!after.clean_up) return;
+    if (run_in_detached_child([&after] { after.clean_up->run(); })) {
+        after.clean_up->leave_to_child();
+    } else {
+        after.clean_up->run();
+    }
 }
 
 void signal_reload() {
@@ -162,14 +184,19 @@ int run_command_line(const CoreContext& core, const std::vector<std::string>& ar
         return 2;
     }
     CommandLineBoxes boxes(request->elevated);
-    const RunResult result = activate(core, *request, boxes, elevated_sources);
+    AfterAnswer after;
+    const RunResult result = activate(core, *request, boxes, elevated_sources, after);
     if (request->elevated) {
-        if (result) return hand_back({true, 0, std::nullopt, result.value()}, boxes);
-        return hand_back({true, 1, result.error().text, {}}, boxes);
+        const int code = hand_back(result ? ElevatedOutcome{true, 0, std::nullopt, result.value()}
+                                          : ElevatedOutcome{true, 1, result.error().text, {}},
+                                   boxes);
+        finish_after_answer(after);
+        return code;
     }
     signal_reload();
     if (!result) return report_failure(core, result.error(), boxes);
     boxes.warnings(result.value());
+    finish_after_answer(after);
     return 0;
 }
 

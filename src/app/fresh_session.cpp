@@ -6,6 +6,7 @@
 namespace quendrel {
 
 Result<FreshSession> open_fresh_session(AppContext& context) {
+    if (AppStateBorrow app(context.state); app) app->clearing.wait();
     auto opened = SwitchSession::open(context.core, interactive_switch_lock_wait);
     if (!opened) return Result<FreshSession>::failure(opened.error());
     std::vector<std::string> recovered = opened.value().recovered();

@@ -153,14 +153,17 @@ Attempt attempt_switch(AppContext& context, Id program_id, Id set_id, const BoxP
     }
     const bool reapply = active_set_of(input->state, *program) == set_id;
     const std::string status = switched_status_text(set_name(*program, set_id), program->name, reapply);
-    const Switched switched =
-        switch_with_edit_check(fresh.value().session, *input, program_id, set_id, reapply, parent);
+    Switched switched = switch_with_edit_check(fresh.value().session, *input, program_id, set_id, reapply, parent);
     if (switched.cancelled) return attempt;
     // Every handler that ran while a box was open has returned or holds no borrow, so the record is
     // free here unless the caller holds it.
     AppStateBorrow app(context.state);
     if (!app) return attempt;
     auto outcome = take_outcome(context, *app, std::move(input->state), switched, status);
+    // The tray and the window show the outcome now; the removal of what it superseded comes after.
+    if (switched.outcome) {
+        app->clearing.start(std::move(fresh.value().session), std::move(switched.outcome.value().clean_up));
+    }
     if (outcome) {
         attempt.report.insert(attempt.report.end(), outcome.value().begin(), outcome.value().end());
     } else {

@@ -32,6 +32,7 @@ State state_of_what_exists(const std::vector<Program>& programs, State state) {
 std::vector<std::string> save_state_under_lock(const CoreContext& core, AppState& app) {
     std::optional<SwitchSession> own;
     std::vector<std::string> texts;
+    app.clearing.wait();
     if (!SwitchSession::held_in_this_process(core)) {
         auto opened = SwitchSession::open(core);
         if (!opened) return {bilingual("Status konnte nicht gespeichert werden: ", "Could not save state: ") + opened.error()};

@@ -2,6 +2,7 @@
 // The running process, and whether another one still runs.
 
 #include <cstdint>
+#include <functional>
 
 namespace quendrel {
 
@@ -9,5 +10,12 @@ std::uint32_t current_process_id();
 
 // Whether a process of this id exists now (of any user); 0 is no process.
 bool process_exists(std::uint32_t id);
+
+// Runs `work` in a child process that goes on after this one has ended, in a session of its own and
+// with nothing of this process's terminal or output, so no one who waits for this process waits for
+// it; it keeps this process's open descriptors, and with them its locks. Only while this process runs
+// a single thread: a child of more could find a lock another thread held, held for ever. False when
+// no child was started; then `work` has not run.
+bool run_in_detached_child(const std::function<void()>& work);
 
 }  // namespace quendrel

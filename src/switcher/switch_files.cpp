@@ -21,6 +21,7 @@
 #include "switcher/fingerprint_records.h"
 #include "switcher/lent_write.h"
 #include "switcher/live_checks.h"
+#include "switcher/pending_clean_up.h"
 #include "switcher/recorded_copies.h"
 #include "switcher/source_compare.h"
 #include "switcher/switch_error.h"
@@ -431,10 +432,7 @@ Result<SwitchOutcome, SwitchError> carry_out(const path& data_folder, SwitchJour
         outcome.switched.push_back(plan.target_id);
     }
     if (!record(planned, outcome)) return outcome;
-    clean_up(plans, folders);
-    const auto not_given_back = give_back_write(progress.loans, plans, true, folders);
-    outcome.notes.insert(outcome.notes.end(), not_given_back.begin(), not_given_back.end());
-    if (not_given_back.empty()) remove_journal(data_folder);  // else the next start tries again
+    outcome.clean_up = std::make_shared<PendingCleanUp>(data_folder, std::move(folders), std::move(planned.items), progress.loans);
     return outcome;
 }
 

@@ -25,9 +25,10 @@ using RecordOutcome = std::function<bool(const SwitchJournal& placed, SwitchOutc
 // The engine under switch_and_record (switch_session.h), which every caller goes through. Switches the
 // items whose sources differ (or that are to be reapplied). Checks everything first and writes the
 // journal before the first change; a failure after it undoes every change, newest first. Once every
-// item is in place, the journal is marked placed and `record` runs; only when it worked are the helpers
-// cleared and the journal removed, else the next start does that. `before_placing`, when given, runs
-// between staging and placing.
+// item is in place, the journal is marked placed and `record` runs; only when it worked does the
+// outcome carry the clearing of the helpers and the journal (its `clean_up`, holding the folders and
+// their locks), else the next start does that. `before_placing`, when given, runs between staging and
+// placing.
 // `others` are the targets of the other programs, which the items must neither be nor hold nor lie in.
 // Every target's folder is reached once, by a walk that follows only links no other user can have put
 // there, and locked; every later step acts relative to the folders so held. Sources are read through

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,6 +14,8 @@
 #include "platform/file_ops.h"
 
 namespace quendrel {
+
+class PendingCleanUp;
 
 // One target of a switch.
 struct SwitchItem {
@@ -47,6 +50,9 @@ struct SwitchOutcome {
     std::vector<Id> switched;        // target ids of the items switched, in item order
     // The files were switched but state.json could not record it; the next switch records it.
     std::optional<IoError> state_save_error;
+    // What is left once state.json holds the outcome (pending_clean_up.h): run after the answer, or when
+    // the last holder lets go of it. None when there is nothing to clear or state.json was not saved.
+    std::shared_ptr<PendingCleanUp> clean_up;
 };
 
 struct SwitchError {

@@ -13,6 +13,7 @@
 #include "switcher/file_tree.h"
 #include "switcher/fingerprint_records.h"
 #include "switcher/live_candidates.h"
+#include "switcher/pending_clean_up.h"
 #include "switcher/recorded_copies.h"
 #include "switcher/recovery.h"
 #include "switcher/state_change.h"
@@ -101,8 +102,14 @@ Result<SwitchOutcome, SwitchError> switch_and_record(const SwitchSession& sessio
         if (saved && session.sources() == nullptr) save_copy_records(data_folder, placed.items, programs);
         return saved.ok();
     };
-    return switch_files(data_folder, candidates, other_targets(programs, change.program), change, record, before_placing,
-                        session.sources());
+    auto outcome = switch_files(data_folder, candidates, other_targets(programs, change.program), change, record,
+                                before_placing, session.sources());
+    // The process ends as soon as this returns: nothing is left for a next start to finish.
+    if (outcome && outcome.value().clean_up && termination_request_held()) {
+        outcome.value().clean_up->run();
+        outcome.value().clean_up.reset();
+    }
+    return outcome;
 }
 
 }  // namespace quendrel

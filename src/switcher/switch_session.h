@@ -68,9 +68,11 @@ private:
 
 // Switches the items (see switch_files; the targets of every program but the switched one are guarded
 // from it), then records the outcome in `state` (fingerprints of the
-// switched targets and the active set that `change` names) and saves state.json. A request to end
-// the process meanwhile waits until this has returned. When the save fails, the outcome says so and
-// the next session writes state.json.
+// switched targets and the active set that `change` names) and saves state.json. The outcome carries
+// the clearing that is left (switch_files), for the caller to run once it has answered, while it still
+// holds `session`; when a request to end the process came meanwhile, that request waits until this has
+// returned, and the clearing is done here. When the save fails, the outcome says so and the next
+// session writes state.json.
 Result<SwitchOutcome, SwitchError> switch_and_record(const SwitchSession& session, const std::vector<SwitchItem>& items,
                                                      const std::vector<Program>& programs, const StateChange& change,
                                                      State& state, const BeforePlacing& before_placing = {});

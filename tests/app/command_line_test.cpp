@@ -7,16 +7,19 @@
 #include <thread>
 #include <cerrno>
 #include <cstdlib>
+#include <unistd.h>
 
 #include "app/elevated_retry.h"
 #include "platform/core_context.h"
 #include "base/language_flag.h"
 #include "platform/fake/faulty_file_ops.h"
+#include "platform/file_lock.h"
 #include "platform/instance_events.h"
 #include "platform/process.h"
 #include "platform/runtime_folder.h"
 #include "platform/scripted_message_boxes.h"
 #include "support/case_name.h"
+#include "support/running_threads.h"
 #include "support/temp_folder.h"
 #include "switcher/tree_snapshot.h"
 
@@ -41,6 +44,11 @@ struct World {
         ::unsetenv("WAYLAND_DISPLAY");
         ::unsetenv("QUENDREL_BOX_ANSWER");
         ::setenv("XDG_RUNTIME_DIR", runtime.path().c_str(), 1);
+    }
+
+    // Counts the reloads signalled, on a thread of its own from the first call on.
+    void listen() {
+        if (listener) return;
         listener = std::move(InstanceEventListener::start(runtime_folder().value(), [this](InstanceEvent event) {
                                  if (event == InstanceEvent::Reload) ++reloads;
                              }).value());
@@ -64,12 +72,17 @@ class CommandLine : public ::testing::Test {
 protected:
     void SetUp() override {
         set_ui_language_english(true);
+        start_afresh();
+        world().listen();
+        world().reloads = 0;
+    }
+
+    static void start_afresh() {
         for (const char* name : {"config.json", "state.json", "switch-journal.json", "switch-journal.placed.json"})
             std::filesystem::remove(data() / name);
         write_text(live(), "original\n");
         write_text(version(), "fast\n");
         write_text(data() / "config.json", config_json(live(), version()));
-        world().reloads = 0;
     }
 
     static std::filesystem::path data() { return world().data.path(); }
@@ -291,6 +304,61 @@ TEST_F(CommandLine, AnElevatedRunHandsItsOutcomeBack) {
         EXPECT_EQ(read_text(live()), c.denied ? "original\n" : "fast\n");
         EXPECT_EQ(std::ranges::count(boxes.boxes.shown, BoxButtons::YesNo, &ScriptedMessageBoxes::Shown::buttons), 0);
     }
+}
+
+// The command answers before the removal of the version it replaced is over: the removal, held at its
+// first step, goes on in a child of its own, with the locks, after the command has returned; state.json
+// names the switch already. A process that runs threads finishes the removal before it answers, so the
+// test needs one that runs none (each test runs in a process of its own under ctest).
+class CommandLineAnswer : public CommandLine {
+protected:
+    void SetUp() override {
+        set_ui_language_english(true);
+        start_afresh();
+    }
+};
+
+TEST_F(CommandLineAnswer, ComesBeforeTheRemovalOfTheReplacedVersion) {
+    if (testing::running_threads() != 1) GTEST_SKIP() << "this process runs threads: the removal is not forked";
+    const auto managed = live().parent_path() / ".quendrel";
+    const auto switch_to = [&](const char* set) {
+        return run({"--activate-id", "1", set, "--skip-edits"});
+    };
+    ASSERT_EQ(switch_to("4"), 0);
+    int started[2], release[2];
+    ASSERT_EQ(::pipe(started), 0);
+    ASSERT_EQ(::pipe(release), 0);
+    const auto test_process = current_process_id();
+    bool removed_before_the_answer = false;
+    testing::ScopedFaultyFileOps ops;
+    ops->before_matching(testing::FileOp::RemoveFile, managed / "live.ini.old", [&] {
+        if (current_process_id() == test_process) {
+            removed_before_the_answer = true;
+            return;
+        }
+        char byte = 's';
+        (void)!::write(started[1], &byte, 1);
+        (void)!::read(release[0], &byte, 1);
+    });
+
+    ASSERT_EQ(switch_to("3"), 0);
+    ::close(started[1]);
+    ASSERT_FALSE(removed_before_the_answer);
+    char byte = 0;
+    ASSERT_EQ(::read(started[0], &byte, 1), 1) << "no child began the removal";
+    EXPECT_EQ(read_text(live()), "original\n");
+    EXPECT_EQ(read_text(data() / "state.json").find("\"1\": 4"), std::string::npos);
+    EXPECT_TRUE(std::filesystem::exists(managed / "live.ini.old"));
+    EXPECT_TRUE(std::filesystem::exists(data() / "switch-journal.placed.json"));
+
+    // Let go, and wait for the child to give the switch lock back.
+    (void)!::write(release[1], &byte, 1);
+    const auto lock = lock_file(data() / "switch.lock", std::chrono::seconds(30));
+    ASSERT_TRUE(lock && lock.value());
+    EXPECT_FALSE(std::filesystem::exists(managed / "live.ini.old"));
+    EXPECT_FALSE(std::filesystem::exists(data() / "switch-journal.placed.json"));
+    EXPECT_EQ(read_text(live()), "original\n");
+    for (int descriptor : {started[0], release[0], release[1]}) ::close(descriptor);
 }
 
 TEST_F(CommandLine, FailedStateSaveAfterTheSwitchExitsWithOne) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/child_process.h"
+#include "support/clearing.h"
 #include "support/local_users.h"
 #include "support/temp_folder.h"
 #include "switcher/tree_snapshot.h"
@@ -76,6 +77,7 @@ protected:
             if (!line->empty()) run.report = *line;
         }
         run.exit_code = child.wait();
+        EXPECT_TRUE(wait_until_cleared(data));
         return run;
     }
 

@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <future>
 #include <map>
+#include <thread>
 #include <utility>
 
 #include "app/app_context.h"
@@ -109,6 +112,45 @@ TEST_F(InteractiveActivation, SwitchesSavesAndNamesTheSet) {
     });
 }
 
+// The tray's and the window's switch answers (state, status, the live file) while the removal of the
+// version it replaced is held; the removal goes on afterwards, on a thread of its own.
+TEST_F(InteractiveActivation, AnswersBeforeTheRemovalOfTheReplacedVersion) {
+    run_application([&] {
+        ScopedScriptedBoxes boxes;
+        activate_set_interactive(context, game, fast_set, BoxParent());
+        AppStateBorrow(slot)->clearing.wait();
+        const auto parked = live().parent_path() / ".quendrel" / "game.ini.old";
+        const auto placed_journal = data_folder() / "switch-journal.placed.json";
+        const auto ui_thread = std::this_thread::get_id();
+        std::promise<void> release;
+        const std::shared_future<void> released = release.get_future().share();
+        std::atomic<bool> removed_before_the_answer{false};
+        testing::ScopedFaultyFileOps ops;
+        ops->before_matching(testing::FileOp::RemoveFile, parked, [&, released] {
+            if (std::this_thread::get_id() == ui_thread) {
+                removed_before_the_answer = true;
+                return;
+            }
+            released.wait();
+        });
+
+        activate_set_interactive(context, game, default_set, BoxParent());
+        EXPECT_FALSE(removed_before_the_answer);
+        EXPECT_EQ(status(), AppStatus::success("\u201c" "Default\u201d activated for Game"));
+        EXPECT_TRUE(state().active.empty());
+        EXPECT_EQ(read_text(data_folder() / "state.json").find("\"1\":"), std::string::npos);
+        EXPECT_EQ(read_text(live()), "original\n");
+        EXPECT_TRUE(std::filesystem::exists(parked));
+        EXPECT_TRUE(std::filesystem::exists(placed_journal));
+
+        release.set_value();
+        AppStateBorrow(slot)->clearing.wait();
+        EXPECT_FALSE(std::filesystem::exists(parked));
+        EXPECT_FALSE(std::filesystem::exists(placed_journal));
+        EXPECT_TRUE(boxes.boxes.shown.empty());
+    });
+}
+
 // A switch changes state.json only: it is written once, and config.json not at all.
 TEST_F(InteractiveActivation, AnActivationWritesStateJsonOnceAndConfigJsonNever) {
     run_application([&] {
@@ -116,6 +158,7 @@ TEST_F(InteractiveActivation, AnActivationWritesStateJsonOnceAndConfigJsonNever)
         for (const Id set : {fast_set, default_set, fast_set}) {
             testing::ScopedFaultyFileOps ops;
             activate_set_interactive(context, game, set, BoxParent());
+            AppStateBorrow(slot)->clearing.wait();
             std::map<std::string, int> written;
             for (const testing::FileOpCall& call : ops->calls()) {
                 if (call.op == testing::FileOp::WriteFile && call.path.parent_path() == data_folder()) {
@@ -222,6 +265,7 @@ TEST_F(InteractiveActivation, AnInterruptedSwitchIsSettledFirstAndReported) {
         {
             testing::ScopedFaultyFileOps counting;
             activate_set_interactive(context, game, fast_set, BoxParent());
+            AppStateBorrow(slot)->clearing.wait();
             const auto calls = counting->calls();
             const auto found = std::find_if(calls.begin(), calls.end(), [&](const testing::FileOpCall& call) {
                 return call.op == testing::FileOp::Rename && call.path == live();

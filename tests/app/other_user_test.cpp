@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/child_process.h"
+#include "support/clearing.h"
 #include "support/local_users.h"
 #include "support/temp_folder.h"
 #include "switcher/tree_snapshot.h"
@@ -75,6 +76,7 @@ protected:
         RunAsNobody run{-1, ""};
         while (auto line = child.read_line()) run.output += *line + "\n";
         run.exit_code = child.wait();
+        EXPECT_TRUE(wait_until_cleared(home / "data"));
         return run;
     }
 

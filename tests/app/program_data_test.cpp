@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/child_process.h"
+#include "support/clearing.h"
 #include "support/case_name.h"
 #include "support/temp_folder.h"
 #include "switcher/tree_snapshot.h"
@@ -53,7 +54,9 @@ protected:
                            true);
         child.close_input();
         std::string output = child.read_all();
-        return {child.wait(), std::move(output)};
+        const int exit_code = child.wait();
+        EXPECT_TRUE(wait_until_cleared(data_folder));
+        return {exit_code, std::move(output)};
     }
 
     TempFolder files, data, runtime, home;

@@ -12,6 +12,7 @@
 #include "model/data_dir.h"
 #include "model/state_file.h"
 #include "platform/child_process.h"
+#include "support/clearing.h"
 #include "support/temp_folder.h"
 
 namespace quendrel {
@@ -95,6 +96,8 @@ protected:
         return "original";
     }
 
+    void wait_until_cleared() const { ASSERT_TRUE(testing::wait_until_cleared(data.path())); }
+
     // Live content is one version throughout, the one state.json names, and the original is either
     // live or kept as the backup.
     void expect_consistent(const std::string& context) const {
@@ -142,6 +145,7 @@ TEST_F(SwitchProcesses, AKilledSwitchIsSettledByTheNextStart) {
         for (const Point& point : points) {
             const std::string context = std::string(start) + ", " + point.name;
             ASSERT_EQ(run_process(command(start), environment()), 0) << context;
+            wait_until_cleared();
             ChildProcess child(command(std::string(start) == "A" ? "B" : "A"), environment());
             child.close_input();
             wait_for(point.reached);
@@ -168,6 +172,7 @@ TEST_F(SwitchProcesses, ARequestToEndDuringASwitchWaitsUntilItIsDone) {
         // finished before the request arrived. Either way nothing may be left half done.
         const int code = child.wait();
         EXPECT_TRUE(code == -1 || code == 0) << context << ": exit " << code;
+        wait_until_cleared();
         // Nothing is left for a next start to settle.
         EXPECT_FALSE(fs::exists(data / "switch-journal.json")) << context;
         EXPECT_FALSE(fs::exists(data / "switch-journal.placed.json")) << context;
@@ -195,6 +200,8 @@ TEST_F(SwitchProcesses, SwitchesFromTwoDataFoldersOverTheSameFilesTakeTurns) {
         second.close_input();
         EXPECT_EQ(first.wait(), 0) << context;
         EXPECT_EQ(second.wait(), 0) << context;
+        ASSERT_TRUE(testing::wait_until_cleared(data.path())) << context;
+        ASSERT_TRUE(testing::wait_until_cleared(other_data.path())) << context;
         const std::string live = folder_version(files / "app" / "prof");
         EXPECT_TRUE(live == "A" || live == "B") << context << ": " << live;
         EXPECT_EQ(file_version(files / "app" / "big.bin"), live) << context;
@@ -217,8 +224,50 @@ TEST_F(SwitchProcesses, TwoSwitchesStartedTogetherTakeTurns) {
         second.close_input();
         EXPECT_EQ(first.wait(), 0) << context;
         EXPECT_EQ(second.wait(), 0) << context;
+        wait_until_cleared();
         expect_consistent(context);
     }
+}
+
+// Each switch starts the moment the one before has answered, while that one's removal of the version
+// it replaced may still go on: it waits for it (or finishes it), and every one ends right.
+TEST_F(SwitchProcesses, ASwitchRightAfterAnotherEndsRight) {
+    for (const char* set : {"A", "B", "Default", "B", "A", "Default", "A"}) {
+        ASSERT_EQ(run_process(command(set), environment()), 0) << set;
+        EXPECT_EQ(recorded_version(), std::string(set) == "Default" ? "original" : set) << set;
+    }
+    wait_until_cleared();
+    expect_consistent("after the last");
+    EXPECT_EQ(recorded_version(), "A");
+}
+
+// The processes running `arguments` now, by their command line.
+std::vector<pid_t> processes_running(const std::vector<std::string>& arguments) {
+    std::string wanted;
+    for (const auto& argument : arguments) wanted += argument + '\0';
+    std::vector<pid_t> found;
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::error_code gone;
+        if (fs::exists(entry.path() / "cmdline", gone) && read_text(entry.path() / "cmdline") == wanted)
+            found.push_back(static_cast<pid_t>(std::stoi(name)));
+    }
+    return found;
+}
+
+// The removal after the answer killed wherever it got: the next start finishes it, every byte of the
+// original and of the live version intact.
+TEST_F(SwitchProcesses, AKilledClearingAfterTheAnswerIsFinishedByTheNextStart) {
+    for (const char* set : {"A", "B", "Default", "A"}) {
+        const std::string context = set;
+        ASSERT_EQ(run_process(command(set), environment()), 0) << context;
+        for (pid_t clearing : processes_running(command(set))) ::kill(clearing, SIGKILL);
+        EXPECT_EQ(run_process(command("no such set"), environment()), 1) << context;
+        EXPECT_FALSE(fs::exists(data / "switch-journal.placed.json")) << context;
+        expect_consistent(context);
+    }
+    EXPECT_EQ(recorded_version(), "A");
 }
 
 }  // namespace

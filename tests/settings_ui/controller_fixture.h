@@ -87,8 +87,10 @@ public:
     }
 
     // Runs everything posted to the UI thread, including what that work posts in turn.
-    static void run_posted_work() {
+    // The work posted, and the removal a switch among it left for after its answer.
+    void run_posted_work() {
         for (int round = 0; round < 10; ++round) QCoreApplication::processEvents();
+        if (AppStateBorrow app(state_slot); app) app->clearing.wait();
     }
 
     TempFolder folder;

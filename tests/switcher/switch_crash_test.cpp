@@ -7,6 +7,8 @@
 #include "base/language_flag.h"
 #include "model/state_file.h"
 #include "switch_scenario.h"
+#include "switcher/edit_detection.h"
+#include "switcher/pending_clean_up.h"
 #include "switcher/switch_journal_file.h"
 #include "tree_snapshot.h"
 
@@ -251,6 +253,57 @@ TEST(SwitchDoubleCrash, ACrashDuringRecoveryEndsInTheSameDecision) {
 INSTANTIATE_TEST_SUITE_P(FromSetAndFromDefault, SwitchCrash,
                          ::testing::Values(CrashStart{y_set, false}, CrashStart{default_set, false},
                                            CrashStart{y_set, true}));
+
+
+// The clearing a switch leaves for after its answer, cut off before it began (the process that was to
+// run it was killed): the entries it parked are nobody's files. The edit check does not count them,
+// and the next switch finishes the clearing before it plans, so it neither keeps them as leftovers nor
+// takes them for a backup, and ends exactly as after a clearing that ran.
+TEST(ClearingAfterTheAnswer, LeftUndoneItIsFinishedBeforeTheNextSwitch) {
+    set_ui_language_english(true);
+    empty_folder(switch_data_folder());
+    TempFolder reference_dir, dir;
+    Scenario reference(reference_dir.path());
+    ASSERT_TRUE(reference.switch_to_x());
+    const auto reference_back = activate_in_session(reference.programs, reference.state, program_id, y_set, false);
+    ASSERT_TRUE(reference_back) << reference_back.error().message;
+    const auto note_of_the_reference = [&](const std::string& note) {
+        std::string same = note;
+        const std::string root = dir.path().string(), reference_root = reference_dir.path().string();
+        for (auto at = same.find(root); at != std::string::npos; at = same.find(root)) same.replace(at, root.size(), reference_root);
+        return same;
+    };
+
+    Scenario scenario(dir.path());
+    const fs::path managed = dir.path() / "app" / ".quendrel";
+    {
+        const auto session = SwitchSession::open(switch_context());
+        ASSERT_TRUE(session) << session.error();
+        auto switched = activate_set(session.value(), scenario.programs, scenario.state, program_id, x_set, false);
+        ASSERT_TRUE(switched) << switched.error().message;
+        ASSERT_TRUE(switched.value().clean_up);
+        switched.value().clean_up->leave_to_child();
+    }
+    // The answer's record is durable; the parked entries and the placed journal wait.
+    EXPECT_EQ(state_on_disk(), scenario.state);
+    EXPECT_TRUE(fs::exists(switch_data_folder() / placed_journal_file_name));
+    for (const char* parked : {"b.ini.old", "d.ini.old", "gone.old"}) EXPECT_TRUE(fs::exists(managed / parked)) << parked;
+    EXPECT_TRUE(list_changed_files(switch_data_folder(), scenario.programs, scenario.state, program_id, std::nullopt).empty());
+
+    const auto session = SwitchSession::open(switch_context());
+    ASSERT_TRUE(session) << session.error();
+    ASSERT_FALSE(session.value().recovered().empty());
+    EXPECT_TRUE(session.value().recovered().front().starts_with("An interrupted switch was completed:"))
+        << session.value().recovered().front();
+    auto back = cleaned_up(activate_set(session.value(), scenario.programs, scenario.state, program_id, y_set, false));
+    ASSERT_TRUE(back) << back.error().message;
+    std::vector<std::string> notes;
+    for (const auto& note : back.value().notes) notes.push_back(note_of_the_reference(note));
+    EXPECT_EQ(notes, reference_back.value().notes);
+    EXPECT_FALSE(journal_left());
+    EXPECT_EQ(snapshot(dir.path()), snapshot(reference_dir.path()));
+    EXPECT_EQ(state_on_disk(), scenario.state);
+}
 
 }  // namespace
 }  // namespace quendrel

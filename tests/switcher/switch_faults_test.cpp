@@ -9,6 +9,7 @@
 #include "switching.h"
 #include "switcher/activate_set.h"
 #include "switcher/switch_error.h"
+#include "switcher/switch_journal_file.h"
 #include "switch_scenario.h"
 #include "tree_snapshot.h"
 
@@ -84,9 +85,11 @@ TEST_P(SwitchFaultSweep, AFailureAtAnyStepLeavesEveryFileAndTheStateAsTheyWere) 
             }
         };
         if (!result) ++failed_switches;
-        // A switch that state.json could not record is finished by the next start, which also gives
-        // back the write permission.
-        const bool settled_later = mode_left(result) || (result && result.value().state_save_error);
+        // A switch that state.json could not record, or whose clearing afterwards could not give back
+        // a write permission, is finished by the next start, which also gives back the write permission.
+        const auto journal = find_journal(switch_data_folder());
+        const bool journal_kept = !journal || journal.value().has_value();
+        const bool settled_later = mode_left(result) || (result && result.value().state_save_error) || journal_kept;
         if (!settled_later) check();
         // What a failed step left for the next start (a journal it could not remove) is settled.
         const auto next_start = SwitchSession::open(switch_context());

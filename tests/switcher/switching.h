@@ -10,6 +10,7 @@
 #include "platform/core_context.h"
 #include "support/temp_folder.h"
 #include "switcher/activate_set.h"
+#include "switcher/pending_clean_up.h"
 #include "switcher/switch_session.h"
 
 namespace quendrel::testing {
@@ -31,12 +32,21 @@ inline void keep_config_on_disk(const std::vector<Program>& programs) {
     EXPECT_TRUE(save_config(switch_data_folder(), config));
 }
 
+// What the program does once it has answered: the clean-up the switch left, still in its session.
+inline Result<SwitchOutcome, SwitchError> cleaned_up(Result<SwitchOutcome, SwitchError> outcome) {
+    if (outcome && outcome.value().clean_up) {
+        outcome.value().clean_up->run();
+        outcome.value().clean_up.reset();
+    }
+    return outcome;
+}
+
 inline Result<SwitchOutcome, SwitchError> switch_items(const std::vector<SwitchItem>& items, State& state,
                                                        const StateChange& change = {},
                                                        const std::vector<Program>& programs = {}) {
     auto session = SwitchSession::open(switch_context());
     if (!session) return Result<SwitchOutcome, SwitchError>::failure({session.error(), false});
-    return switch_and_record(session.value(), items, programs, change, state);
+    return cleaned_up(switch_and_record(session.value(), items, programs, change, state));
 }
 
 inline Result<SwitchOutcome, SwitchError> switch_items(const std::vector<SwitchItem>& items) {
@@ -48,7 +58,7 @@ inline Result<SwitchOutcome, SwitchError> activate_in_session(const std::vector<
                                                               Id program, Id set, bool reapply) {
     auto session = SwitchSession::open(switch_context());
     if (!session) return Result<SwitchOutcome, SwitchError>::failure({session.error(), false});
-    return activate_set(session.value(), programs, state, program, set, reapply);
+    return cleaned_up(activate_set(session.value(), programs, state, program, set, reapply));
 }
 
 }  // namespace quendrel::testing

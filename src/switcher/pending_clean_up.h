@@ -1,0 +1,41 @@
+#pragma once
+// The end of a complete switch, which the user need not wait for: the removal of the entries it
+// superseded (the set version moved aside, the older backup, the old marker), the return of the write
+// permission it took, then the journal. state.json holds the outcome already; until this has run, the
+// placed journal stays, so a start after a kill finishes it. It holds the folders of the switch and
+// their locks, so no other switch of them begins before it is done.
+
+#include <filesystem>
+#include <vector>
+
+#include "switcher/lent_write.h"
+#include "switcher/switch_plan.h"
+#include "switcher/target_folders.h"
+
+namespace quendrel {
+
+class PendingCleanUp {
+public:
+    PendingCleanUp(std::filesystem::path data_folder, TargetFolders folders, std::vector<ItemPlan> plans,
+                   WriteLoans loans);
+    // Runs what was not run: nothing that holds it may leave the switch unfinished.
+    ~PendingCleanUp();
+    PendingCleanUp(const PendingCleanUp&) = delete;
+    PendingCleanUp& operator=(const PendingCleanUp&) = delete;
+
+    // A write permission that cannot be given back keeps the journal, and the next start names it.
+    void run();
+
+    // For a process whose child runs it: lets go of the folders here without touching them; the
+    // child's descriptors keep the locks.
+    void leave_to_child();
+
+private:
+    std::filesystem::path data_folder_;  // where the journal is
+    TargetFolders folders_;
+    std::vector<ItemPlan> plans_;
+    WriteLoans loans_;
+    bool done_ = false;
+};
+
+}  // namespace quendrel
