@@ -33,6 +33,8 @@ std::string read_all_files(const fs::path& root) {
 }
 
 void compare(const char* name, const fs::path& path, const std::string& bytes, int rounds) {
+    const auto files = make_system_file_ops();
+    const auto content_hash = [&files](const fs::path& p) { return quendrel::content_hash(*files, p); };
     volatile std::uint64_t sink = 0;
     (void)content_hash(path);  // into the page cache
     // Taking turns, so that a change of the machine's load falls on both alike.
@@ -59,7 +61,10 @@ void compare(const char* name, const fs::path& path, const std::string& bytes, i
 void compare_with_records(const fs::path& path, const fs::path& data, int rounds) {
     fs::create_directories(data);
     std::this_thread::sleep_for(std::chrono::milliseconds(50));  // so that the records can vouch
-    RecordedFingerprints first(data);
+    const auto files = make_system_file_ops();
+    const CoreContext core{system_clock(), *files, data};
+    const auto content_hash = [&files](const fs::path& p) { return quendrel::content_hash(*files, p); };
+    RecordedFingerprints first(core);
     (void)first.content_hash(path);
     first.save();
     volatile std::uint64_t sink = 0;
@@ -67,7 +72,7 @@ void compare_with_records(const fs::path& path, const fs::path& data, int rounds
     for (int i = 0; i < rounds; ++i) {
         full_times.push_back(seconds([&] { sink = content_hash(path).value_or(0); }));
         recorded_times.push_back(seconds([&] {
-            RecordedFingerprints check(data);
+            RecordedFingerprints check(core);
             sink = check.content_hash(path).value_or(0);
             check.save();
         }));

@@ -18,8 +18,10 @@
 #include "platform/clock.h"
 #include "platform/core_context.h"
 #include "platform/elevated.h"
+#include "platform/file_ops.h"
 #include "platform/instance_events.h"
 #include "platform/instance_lock.h"
+#include "platform/ownership.h"
 #include "platform/runtime_folder.h"
 
 namespace quendrel {
@@ -63,10 +65,12 @@ std::string program_file_name(const std::string& argv0) { return std::filesystem
 // the user's own run that started it moved it.
 int run_elevated(const std::string& argv0, const std::vector<std::string>& args, const CommandLineRequest& request) {
     if (auto adopted = adopt_session(request.session); !adopted) return refuse_elevated_run(adopted.error());
+    const auto files = make_system_file_ops(works_for_another_user() ? CreatedEntryOwner::FolderOwner
+                                                                     : CreatedEntryOwner::Process);
     // The session's own config folder, known only once the session is adopted.
-    const auto held = hold_elevated_data_folder(request.data_dir.value_or(default_data_dir()));
+    const auto held = hold_elevated_data_folder(*files, request.data_dir.value_or(default_data_dir()));
     if (!held) return refuse_elevated_run(held.error());
-    const CoreContext core{system_clock(), folder_ops().lasting_path(*held.value())};
+    const CoreContext core{system_clock(), *files, files->lasting_path(*held.value())};
     auto started = start_reading_as_acting_user();
     if (!started) return refuse_elevated_run(started.error());
     return run_command_line(core, args, program_file_name(argv0), started.value().get());
@@ -78,9 +82,11 @@ int run_application(const std::string& argv0, const std::vector<std::string>& ar
     apply_language_setting(Language::Auto);
     const auto request = parse_command_line(args);
     if (request && request->elevated) return run_elevated(argv0, args, *request);
+    const auto files = make_system_file_ops();
     // The data folder is settled before anything looks at one, the legacy folder beside it included.
-    const CoreContext core{system_clock(), request && request->data_dir ? std::filesystem::path(*request->data_dir) : default_data_dir()};
-    migrate_legacy_data_folder(core.data_folder);
+    const CoreContext core{system_clock(), *files,
+                           request && request->data_dir ? std::filesystem::path(*request->data_dir) : default_data_dir()};
+    migrate_legacy_data_folder(core);
     if (!args.empty()) return run_command_line(core, args, program_file_name(argv0));
     return start_tray_instance(core, argv0, window);
 }

@@ -53,7 +53,7 @@ Result<Loaded> load_data(const CoreContext& core, CommandLineBoxes& boxes, bool 
     auto config = load_config(core);
     if (!config) return Result<Loaded>::failure(config.error());
     apply_language_setting(config.value().config.language);
-    if (!elevated) migrate_legacy_names(config.value().config.programs);
+    if (!elevated) migrate_legacy_names(core.files, config.value().config.programs);
     auto state = load_state(core);
     if (!state) return Result<Loaded>::failure(state.error());
     // A data file moved aside must not go unnoticed, or its programs seem simply gone.
@@ -94,7 +94,7 @@ RunResult activate(const CoreContext& core, const CommandLineRequest& request, C
         return RunResult::failure({bilingual("Programm \u201e" + request.program + "\u201c nicht gefunden.",
                                              "Program \u201c" + request.program + "\u201d not found.")});
     }
-    if (request.elevated) migrate_legacy_managed_folders({*program});
+    if (request.elevated) migrate_legacy_managed_folders(core.files, {*program});
     const ConfigSet* set = find_set(*program, request.by, request.set);
     if (!set) {
         return RunResult::failure(
@@ -108,7 +108,7 @@ RunResult activate(const CoreContext& core, const CommandLineRequest& request, C
     // points, and the user's own run that started it has asked about the edits already.
     if (!request.skip_edits && !request.elevated) {
         const auto ask = [&boxes](const std::string& question) { return boxes.ask_yes_no_cancel(question); };
-        settle = edits.emplace(core.data_folder, config.programs, state, program->id)
+        settle = edits.emplace(core, config.programs, state, program->id)
                      .before_placing({ask, [&boxes] { return cancelled_text(boxes.can_ask()); }});
     }
     auto switched = activate_set(session.value(), config.programs, state, program->id, set->id, reapply, settle);

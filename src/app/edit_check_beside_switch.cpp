@@ -17,13 +17,13 @@ BoxAnswer answer_unless_ending(const EditQuestion& question, const std::string& 
 
 }  // namespace
 
-EditCheckBesideSwitch::EditCheckBesideSwitch(std::filesystem::path data_folder, const std::vector<Program>& programs,
+EditCheckBesideSwitch::EditCheckBesideSwitch(const CoreContext& core, const std::vector<Program>& programs,
                                              State& state, Id program)
-    : data_folder_(std::move(data_folder)), state_(state) {
+    : core_(core), state_(state) {
     // Where no thread can be started, the listing runs when the question is due.
     const auto policy = std::launch::async | std::launch::deferred;
     changed_ = std::async(policy, [this, &programs, &state, program] {
-        return list_changed_files(data_folder_, programs, state, program, std::nullopt);
+        return list_changed_files(core_, programs, state, program, std::nullopt);
     });
 }
 
@@ -41,8 +41,8 @@ BeforePlacing EditCheckBesideSwitch::before_placing(EditQuestion question) {
             cancelled_ = true;
             return Settled::failure({question.cancelled_text(), false});
         }
-        if (auto adopted = adopt_edits(state_, changed); !adopted) return Settled::failure({adopted.error(), false});
-        (void)save_state(data_folder_, state_);  // the switch matters more than the copied-back fingerprints
+        if (auto adopted = adopt_edits(core_.files, state_, changed); !adopted) return Settled::failure({adopted.error(), false});
+        (void)save_state(core_.files, core_.data_folder, state_);  // the switch matters more than the copied-back fingerprints
         std::vector<std::filesystem::path> copied_into;
         for (const ChangedFile& file : changed) copied_into.push_back(file.alternative);
         return copied_into;

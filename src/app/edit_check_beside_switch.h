@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "model/records.h"
+#include "platform/core_context.h"
 #include "platform/message_boxes.h"
 #include "switcher/edit_detection.h"
 #include "switcher/switch_records.h"
@@ -26,8 +27,7 @@ class EditCheckBesideSwitch {
 public:
     // Starts listing the edited live files of `program`. The switch must not change `programs` or
     // `state` before its hook runs; the hook may change `state`.
-    EditCheckBesideSwitch(std::filesystem::path data_folder, const std::vector<Program>& programs, State& state,
-                          Id program);
+    EditCheckBesideSwitch(const CoreContext& core, const std::vector<Program>& programs, State& state, Id program);
     // Waits for the listing, so that no thread outlives its switch, however the switch ended.
     ~EditCheckBesideSwitch();
     EditCheckBesideSwitch(const EditCheckBesideSwitch&) = delete;
@@ -44,7 +44,7 @@ public:
     bool cancelled() const { return cancelled_; }
 
 private:
-    std::filesystem::path data_folder_;
+    const CoreContext& core_;
     State& state_;
     std::future<std::vector<ChangedFile>> changed_;
     bool cancelled_ = false;

@@ -7,15 +7,15 @@
 
 namespace quendrel {
 
-Result<FolderHandle, std::string> hold_elevated_data_folder(const std::filesystem::path& folder) {
+Result<FolderHandle, std::string> hold_elevated_data_folder(FolderOps& ops, const std::filesystem::path& folder) {
     using Held = Result<FolderHandle, std::string>;
     if (auto checked = check_elevated_data_folder(folder); !checked) return Held::failure(checked.error());
     FolderTrust trust(acting_user_id());
-    auto walked = walk_to_folder(folder, &trust);
+    auto walked = walk_to_folder(ops, folder, &trust);
     if (!walked) return Held::failure(walked.error().message);
     // What the walk ended in is what counts: the path may lead elsewhere by now.
     if (!walked.value()) return Held::failure(unusable_data_folder_text(folder));
-    auto info = folder_ops().folder_info(**walked.value());
+    auto info = ops.folder_info(**walked.value());
     if (!info || info.value().owner != acting_user_id()) return Held::failure(unusable_data_folder_text(folder));
     return std::move(*walked.value());
 }

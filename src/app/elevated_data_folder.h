@@ -11,6 +11,6 @@
 namespace quendrel {
 
 // The folder, held; or why it may not be used, worded for the user.
-Result<FolderHandle, std::string> hold_elevated_data_folder(const std::filesystem::path& folder);
+Result<FolderHandle, std::string> hold_elevated_data_folder(FolderOps& ops, const std::filesystem::path& folder);
 
 }  // namespace quendrel

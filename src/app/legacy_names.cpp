@@ -17,25 +17,25 @@ namespace {
 
 // Renames the folder `legacy` of `in` to `current`, where nothing is: a current folder is never
 // replaced, and what is renamed is the very entry looked at in the folder held open.
-void rename_legacy_folder(const OpenFolder& in, const std::string& legacy, const std::string& current) {
-    const auto info = folder_ops().entry_info(in, legacy);
-    if (info && info.value().type == EntryType::Folder) best_effort(folder_ops().rename(in, legacy, in, current));
+void rename_legacy_folder(FolderOps& ops, const OpenFolder& in, const std::string& legacy, const std::string& current) {
+    const auto info = ops.entry_info(in, legacy);
+    if (info && info.value().type == EntryType::Folder) best_effort(ops.rename(in, legacy, in, current));
 }
 
 }  // namespace
 
-void migrate_legacy_data_folder(const std::filesystem::path& data_folder) {
+void migrate_legacy_data_folder(const CoreContext& core) {
     // Found where its path leads, as the data folder itself is.
-    auto parent = file_ops().open_folder(data_folder.parent_path());
-    if (parent) rename_legacy_folder(*parent.value(), "Brisvane", data_folder.filename().native());
+    auto parent = core.files.open_folder(core.data_folder.parent_path());
+    if (parent) rename_legacy_folder(core.files, *parent.value(), "Brisvane", core.data_folder.filename().native());
 }
 
-void migrate_legacy_names(const std::vector<Program>& programs) {
-    migrate_legacy_managed_folders(programs);
+void migrate_legacy_names(FileOps& files, const std::vector<Program>& programs) {
+    migrate_legacy_managed_folders(files, programs);
     migrate_legacy_autostart();
 }
 
-void migrate_legacy_managed_folders(const std::vector<Program>& programs) {
+void migrate_legacy_managed_folders(FolderOps& ops, const std::vector<Program>& programs) {
     std::unordered_set<std::string> looked_at;  // many targets share a folder
     FolderTrust trust(acting_user_id());
     for (const Program& program : programs) {
@@ -44,8 +44,8 @@ void migrate_legacy_managed_folders(const std::vector<Program>& programs) {
             if (!parent.is_absolute()) continue;  // never a folder relative to wherever we were started
             if (!looked_at.insert(parent.native()).second) continue;
             // Reached as a switch reaches it.
-            const auto folder = walk_to_folder(parent, &trust);
-            if (folder && folder.value()) rename_legacy_folder(**folder.value(), ".brisvane", std::string(managed_folder_name));
+            const auto folder = walk_to_folder(ops, parent, &trust);
+            if (folder && folder.value()) rename_legacy_folder(ops, **folder.value(), ".brisvane", std::string(managed_folder_name));
         }
     }
 }

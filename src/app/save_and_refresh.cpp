@@ -40,7 +40,7 @@ std::vector<std::string> save_state_under_lock(const CoreContext& core, AppState
         texts = own->recovered();
     }
     if (auto loaded = load_state(core)) app.state = state_of_what_exists(app.programs, std::move(loaded.value().state));
-    if (const auto saved = save_state(core.data_folder, app.state); !saved) texts.push_back(state_save_failure_text(saved.error()));
+    if (const auto saved = save_state(core.files, core.data_folder, app.state); !saved) texts.push_back(state_save_failure_text(saved.error()));
     return texts;
 }
 
@@ -52,7 +52,7 @@ std::string state_save_failure_text(IoError error) {
 
 std::vector<std::string> save_and_refresh_everywhere(AppContext& context, AppState& app) {
     std::vector<std::string> failures;
-    if (const auto saved = save_config(context.core.data_folder, app.config()); !saved) {
+    if (const auto saved = save_config(context.core.files, context.core.data_folder, app.config()); !saved) {
         failures.push_back(bilingual("Konfiguration konnte nicht gespeichert werden: ", "Could not save configuration: ") +
                            system_error_text(saved.error()));
     }

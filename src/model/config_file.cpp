@@ -68,12 +68,12 @@ std::filesystem::path config_file_path(const std::filesystem::path& data_folder)
 
 Result<LoadedConfig> load_config(const CoreContext& core) {
     const std::filesystem::path path = config_file_path(core.data_folder);
-    auto text = read_data_file(path);
+    auto text = read_data_file(core.files, path);
     if (!text) return Result<LoadedConfig>::failure(text.error());
     if (!text.value()) return LoadedConfig{};
     auto parsed = parse_config(*text.value());
     if (!parsed) {
-        auto moved = move_aside_corrupted(path, parsed.error(), core.clock);
+        auto moved = move_aside_corrupted(core, path, parsed.error());
         if (!moved) return Result<LoadedConfig>::failure(moved.error());
         return LoadedConfig{{}, {moved.value()}};
     }
@@ -90,10 +90,10 @@ Result<LoadedConfig> load_config(const CoreContext& core) {
     return loaded;
 }
 
-Result<std::vector<Program>> programs_on_disk(const std::filesystem::path& data_folder) {
+Result<std::vector<Program>> programs_on_disk(const CoreContext& core) {
     using Programs = Result<std::vector<Program>>;
-    const std::filesystem::path path = config_file_path(data_folder);
-    auto text = read_data_file(path);
+    const std::filesystem::path path = config_file_path(core.data_folder);
+    auto text = read_data_file(core.files, path);
     if (!text) return Programs::failure(text.error());
     if (!text.value()) return std::vector<Program>{};
     auto parsed = parse_config(*text.value());
@@ -104,8 +104,8 @@ Result<std::vector<Program>> programs_on_disk(const std::filesystem::path& data_
     return std::move(parsed.value().programs);
 }
 
-IoStatus save_config(const std::filesystem::path& data_folder, const Config& config) {
-    return write_data_file(data_folder, config_file_name, serialize_config(config));
+IoStatus save_config(FileOps& files, const std::filesystem::path& data_folder, const Config& config) {
+    return write_data_file(files, data_folder, config_file_name, serialize_config(config));
 }
 
 }  // namespace quendrel

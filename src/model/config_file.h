@@ -30,9 +30,9 @@ Result<LoadedConfig> load_config(const CoreContext& core);
 // The programs config.json holds now, read without moving anything aside or warning: what an
 // interrupted switch is checked against. A missing file holds none; the error text when it cannot be
 // read or parsed.
-Result<std::vector<Program>> programs_on_disk(const std::filesystem::path& data_folder);
+Result<std::vector<Program>> programs_on_disk(const CoreContext& core);
 
 // Writes config.json safely; the system's failure is returned for the caller to word.
-IoStatus save_config(const std::filesystem::path& data_folder, const Config& config);
+IoStatus save_config(FileOps& files, const std::filesystem::path& data_folder, const Config& config);
 
 }  // namespace quendrel

@@ -21,17 +21,17 @@ std::string read_error(const std::filesystem::path& path, const std::string& rea
     return fill(bilingual("{} konnte nicht gelesen werden: {}", "Could not read {}: {}"), {path.native(), reason});
 }
 
-bool exists(const std::filesystem::path& path) {
-    auto info = file_ops().entry_info(path);
+bool exists(FileOps& files, const std::filesystem::path& path) {
+    auto info = files.entry_info(path);
     return info && info.value().type != EntryType::Missing;
 }
 
 }  // namespace
 
-Result<std::optional<std::string>> read_data_file(const std::filesystem::path& path) {
+Result<std::optional<std::string>> read_data_file(FileOps& files, const std::filesystem::path& path) {
     using Read = Result<std::optional<std::string>>;
-    auto behind = data_file_behind(path);
-    auto bytes = behind ? file_ops().read_file(behind.value()) : IoResult<std::string>::failure(behind.error());
+    auto behind = data_file_behind(files, path);
+    auto bytes = behind ? files.read_file(behind.value()) : IoResult<std::string>::failure(behind.error());
     if (!bytes) {
         if (is_not_found(bytes.error())) return Read(std::nullopt);
         return Read::failure(read_error(path, system_error_text(bytes.error())));
@@ -40,10 +40,10 @@ Result<std::optional<std::string>> read_data_file(const std::filesystem::path& p
     return Read(std::move(bytes).value());
 }
 
-Result<std::string> move_aside_corrupted(const std::filesystem::path& path, const std::string& parse_error,
-                                         const Clock& clock) {
-    const std::filesystem::path moved = broken_file_name(path, clock);
-    if (auto renamed = file_ops().rename(path, moved); !renamed)
+Result<std::string> move_aside_corrupted(const CoreContext& core, const std::filesystem::path& path,
+                                         const std::string& parse_error) {
+    const std::filesystem::path moved = broken_file_name(core, path);
+    if (auto renamed = core.files.rename(path, moved); !renamed)
         return Result<std::string>::failure(
             fill(bilingual("{} ist beschädigt ({}) und konnte nicht gesichert werden: {}",
                            "{} is corrupted ({}) and could not be backed up: {}"),
@@ -53,14 +53,14 @@ Result<std::string> move_aside_corrupted(const std::filesystem::path& path, cons
                 {path.native(), parse_error, moved.native()});
 }
 
-std::filesystem::path broken_file_name(const std::filesystem::path& path, const Clock& clock) {
-    const LocalDateTime now = clock.local_date_time();
+std::filesystem::path broken_file_name(const CoreContext& core, const std::filesystem::path& path) {
+    const LocalDateTime now = core.clock.local_date_time();
     char stamp[64];
     std::snprintf(stamp, sizeof stamp, ".broken-%04d%02d%02d-%02d%02d%02d", now.year, now.month, now.day, now.hour,
                   now.minute, now.second);
     const std::string base = path.native() + stamp;
     std::string name = base;
-    for (int number = 2; exists(name); ++number) name = base + "-" + std::to_string(number);
+    for (int number = 2; exists(core.files, name); ++number) name = base + "-" + std::to_string(number);
     return name;
 }
 

@@ -13,15 +13,15 @@ namespace quendrel {
 namespace {
 
 // Creates the folder and every missing parent; an existing folder is no error.
-IoStatus make_folders(const std::filesystem::path& folder) {
+IoStatus make_folders(FileOps& files, const std::filesystem::path& folder) {
     if (folder.empty()) return {};
-    auto info = file_ops().entry_info(folder);
+    auto info = files.entry_info(folder);
     if (!info) return IoStatus::failure(info.error());
     if (info.value().type != EntryType::Missing) return {};
     if (folder.parent_path() != folder) {
-        if (auto parent = make_folders(folder.parent_path()); !parent) return parent;
+        if (auto parent = make_folders(files, folder.parent_path()); !parent) return parent;
     }
-    auto made = file_ops().make_folder(folder);
+    auto made = files.make_folder(folder);
     // Another process may have made it meanwhile.
     if (!made && made.error().code == static_cast<int>(std::errc::file_exists)) return {};
     return made;
@@ -50,44 +50,45 @@ std::optional<std::uint32_t> writer_of(std::string_view entry, std::initializer_
 
 }  // namespace
 
-IoResult<std::filesystem::path> data_file_behind(const std::filesystem::path& path) {
-    auto info = file_ops().entry_info(path);
+IoResult<std::filesystem::path> data_file_behind(FileOps& files, const std::filesystem::path& path) {
+    auto info = files.entry_info(path);
     if (!info) return IoResult<std::filesystem::path>::failure(info.error());
     if (info.value().type != EntryType::Link) return path;
     // A run for another user (an elevated one) follows no link of that user's: it could lead anywhere.
     if (acting_user_id() != effective_user_id()) return IoResult<std::filesystem::path>::failure(IoError{ELOOP});
-    return file_ops().resolve_links(path);
+    return files.resolve_links(path);
 }
 
-IoStatus write_data_file(const std::filesystem::path& given_folder, std::string_view given_name,
+IoStatus write_data_file(FileOps& files, const std::filesystem::path& given_folder, std::string_view given_name,
                          std::string_view bytes) {
-    if (auto made = make_folders(given_folder); !made) return made;
-    auto resolved = data_file_behind(given_folder / given_name);
+    if (auto made = make_folders(files, given_folder); !made) return made;
+    auto resolved = data_file_behind(files, given_folder / given_name);
     if (!resolved) return IoStatus::failure(resolved.error());
     const std::filesystem::path target = resolved.value();
     const std::filesystem::path folder = target.parent_path();
     const std::string name = target.filename().native();
     const std::filesystem::path temporary = folder / temporary_name(name, current_process_id());
-    auto written = file_ops().write_new_file(temporary, bytes);
+    auto written = files.write_new_file(temporary, bytes);
     // The name carries this process's number: what is there is left by an ended process that had it.
-    if (!written && written.error().code == EEXIST && file_ops().remove_file(temporary))
-        written = file_ops().write_new_file(temporary, bytes);
-    if (written) written = file_ops().rename(temporary, target);
+    if (!written && written.error().code == EEXIST && files.remove_file(temporary))
+        written = files.write_new_file(temporary, bytes);
+    if (written) written = files.rename(temporary, target);
     if (!written) {
-        best_effort(file_ops().remove_file(temporary));
+        best_effort(files.remove_file(temporary));
         return written;
     }
-    return file_ops().sync_folder(folder.empty() ? std::filesystem::path(".") : folder);
+    return files.sync_folder(folder.empty() ? std::filesystem::path(".") : folder);
 }
 
-void remove_stale_temporary_files(const std::filesystem::path& folder, std::initializer_list<std::string_view> names) {
-    auto opened = file_ops().open_folder(folder);
+void remove_stale_temporary_files(FileOps& files, const std::filesystem::path& folder,
+                                  std::initializer_list<std::string_view> names) {
+    auto opened = files.open_folder(folder);
     if (!opened) return;
-    auto entries = file_ops().list_folder(*opened.value());
+    auto entries = files.list_folder(*opened.value());
     if (!entries) return;
     for (const std::string& entry : entries.value()) {
         const auto writer = writer_of(entry, names);
-        if (writer && !process_exists(*writer)) best_effort(file_ops().remove_file(*opened.value(), entry));
+        if (writer && !process_exists(*writer)) best_effort(files.remove_file(*opened.value(), entry));
     }
 }
 

@@ -13,14 +13,14 @@ namespace {
 
 using Check = Status<std::string>;
 
-bool exists_as(const std::filesystem::path& path, TargetKind kind) {
-    auto info = file_ops().resolved_info(path);
+bool exists_as(FileOps& files, const std::filesystem::path& path, TargetKind kind) {
+    auto info = files.resolved_info(path);
     if (!info) return false;
     return info.value().type == (kind == TargetKind::Folder ? EntryType::Folder : EntryType::File);
 }
 
-Check check_kind(const std::filesystem::path& chosen, TargetKind kind) {
-    if (exists_as(chosen, kind)) return {};
+Check check_kind(FileOps& files, const std::filesystem::path& chosen, TargetKind kind) {
+    if (exists_as(files, chosen, kind)) return {};
     if (kind == TargetKind::Folder)
         return Check::failure(fill(bilingual("{} ist kein vorhandener Ordner.", "{} is not an existing folder."),
                                    {chosen.native()}));
@@ -47,13 +47,13 @@ Check check_apart_from_originals(const std::vector<Program>& programs, const std
 
 }  // namespace
 
-Status<std::string> validate_set_file(const std::vector<Program>& programs, Id program_id, Id target_id,
-                                      const std::filesystem::path& chosen) {
+Status<std::string> validate_set_file(FileOps& files, const std::vector<Program>& programs, Id program_id,
+                                      Id target_id, const std::filesystem::path& chosen) {
     const Program* program = find_by_id(programs, program_id);
     if (program == nullptr) return Check::failure(bilingual("Programm nicht gefunden.", "Program not found."));
     const Target* target = find_by_id(program->targets, target_id);
     if (target == nullptr) return Check::failure(bilingual("Eintrag nicht gefunden.", "Entry not found."));
-    if (auto kind = check_kind(chosen, target->kind); !kind) return kind;
+    if (auto kind = check_kind(files, chosen, target->kind); !kind) return kind;
     if (is_in_managed_folder(chosen))
         return Check::failure(bilingual("Dateien im Ordner .quendrel werden von Quendrel verwaltet.",
                                         "Files inside the .quendrel folder are managed by Quendrel."));

@@ -7,22 +7,22 @@
 namespace quendrel {
 Result<LoadedState> load_state(const CoreContext& core) {
     const std::filesystem::path path = core.data_folder / state_file_name;
-    auto text = read_data_file(path);
+    auto text = read_data_file(core.files, path);
     if (!text) return Result<LoadedState>::failure(text.error());
     State unusable;
     unusable.from_unusable_file = true;
     if (!text.value()) return LoadedState{unusable, std::nullopt};
     auto parsed = parse_state(*text.value());
     if (!parsed) {
-        auto moved = move_aside_corrupted(path, parsed.error(), core.clock);
+        auto moved = move_aside_corrupted(core, path, parsed.error());
         if (!moved) return Result<LoadedState>::failure(moved.error());
         return LoadedState{unusable, moved.value()};
     }
     return LoadedState{std::move(parsed).value(), std::nullopt};
 }
 
-IoStatus save_state(const std::filesystem::path& data_folder, const State& state) {
-    return write_data_file(data_folder, state_file_name, serialize_state(state));
+IoStatus save_state(FileOps& files, const std::filesystem::path& data_folder, const State& state) {
+    return write_data_file(files, data_folder, state_file_name, serialize_state(state));
 }
 
 }  // namespace quendrel

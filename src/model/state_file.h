@@ -23,6 +23,6 @@ struct LoadedState {
 Result<LoadedState> load_state(const CoreContext& core);
 
 // Writes state.json safely; the system's failure is returned for the caller to word.
-IoStatus save_state(const std::filesystem::path& data_folder, const State& state);
+IoStatus save_state(FileOps& files, const std::filesystem::path& data_folder, const State& state);
 
 }  // namespace quendrel

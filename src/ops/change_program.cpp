@@ -51,7 +51,7 @@ std::string not_reapplied_note(const std::string& active_name, const std::string
 // files are at `live`): back to the originals, edits copied into the set's files first. When that
 // fails too, the recorded set stays, since its files are the ones live.
 // `programs` still holds `before`, the program as it was.
-void fall_back_to_originals(const std::filesystem::path& data_folder, const std::vector<Program>& programs, State& state, const Program& before,
+void fall_back_to_originals(const CoreContext& core, const std::vector<Program>& programs, State& state, const Program& before,
                             const Program& changed, const Sources& live, const std::string& reapply_error,
                             const ProgramSwitch& run_switch, Notes& notes) {
     std::vector<Id> replaced;
@@ -62,7 +62,7 @@ void fall_back_to_originals(const std::filesystem::path& data_folder, const std:
     // the first set recorded.
     std::string live_name = set_name_of(changed, active_set_of(state, before));
     if (live_name.empty()) live_name = changed.sets.front().name;
-    if (auto adopted = adopt_edits_for_program(data_folder, programs, state, before.id, replaced); !adopted) {
+    if (auto adopted = adopt_edits_for_program(core, programs, state, before.id, replaced); !adopted) {
         notes.push_back(adopted.error());
         notes.push_back(not_reapplied_note(live_name, reapply_error));
         return;
@@ -81,7 +81,7 @@ void fall_back_to_originals(const std::filesystem::path& data_folder, const std:
 
 }  // namespace
 
-Result<std::vector<std::string>, SwitchError> change_program(const std::filesystem::path& data_folder,
+Result<std::vector<std::string>, SwitchError> change_program(const CoreContext& core,
                                                              std::vector<Program>& programs, State& state,
                                                              Id program_id, const std::vector<Id>& restore,
                                                              const ProgramChange& change,
@@ -111,7 +111,7 @@ Result<std::vector<std::string>, SwitchError> change_program(const std::filesyst
     if (reapplied) {
         notes.insert(notes.end(), reapplied.value().begin(), reapplied.value().end());
     } else {
-        fall_back_to_originals(data_folder, programs, state, before, changed, live_after, reapplied.error().message, run_switch,
+        fall_back_to_originals(core, programs, state, before, changed, live_after, reapplied.error().message, run_switch,
                                notes);
     }
     programs[position] = std::move(changed);

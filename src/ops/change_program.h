@@ -8,6 +8,7 @@
 
 #include "model/records.h"
 #include "base/result.h"
+#include "platform/core_context.h"
 #include "switcher/switch_records.h"
 
 namespace quendrel {
@@ -24,8 +25,8 @@ using ProgramSwitch = std::function<Result<SwitchOutcome, SwitchError>(
 // originals back fails; then nothing has changed. What goes wrong later comes back as notes: the
 // targets go back to their originals (their live edits copied into the set's files first) and the
 // first set becomes active; when even that fails, the set whose files are live stays recorded. Every
-// switch goes through `run_switch`; the records of `data_folder` tell which live files were edited.
-Result<std::vector<std::string>, SwitchError> change_program(const std::filesystem::path& data_folder,
+// switch goes through `run_switch`; the records in the data folder tell which live files were edited.
+Result<std::vector<std::string>, SwitchError> change_program(const CoreContext& core,
                                                              std::vector<Program>& programs, State& state,
                                                              Id program_id, const std::vector<Id>& restore,
                                                              const ProgramChange& change,

@@ -27,11 +27,11 @@ path original_content(const Program& program, const State& state, const Target& 
 
 // Creates `destination` as a copy of `source`; EEXIST when something is there already. A failure
 // leaves nothing of the copy behind.
-IoStatus copy_new(const path& source, const path& destination, TargetKind kind) {
-    if (kind == TargetKind::File) return file_ops().copy_to_new_file(source, destination);
+IoStatus copy_new(FileOps& files, const path& source, const path& destination, TargetKind kind) {
+    if (kind == TargetKind::File) return files.copy_to_new_file(source, destination);
     // copy_tree creates the destination itself, and fails with EEXIST when something is there.
-    const IoStatus copied = copy_tree(source, destination);
-    if (!copied && copied.error().code != EEXIST) (void)remove_path(destination);
+    const IoStatus copied = copy_tree(files, source, destination);
+    if (!copied && copied.error().code != EEXIST) (void)remove_path(files, destination);
     return copied;
 }
 
@@ -51,11 +51,11 @@ std::string copy_name(const std::string& file_name, std::string_view label, int 
     return stem + " (" + numbered + ")" + extension;
 }
 
-Result<path> copy_original_beside(const Program& program, const State& state, const Target& target,
+Result<path> copy_original_beside(FileOps& files, const Program& program, const State& state, const Target& target,
                                   std::string_view label) {
     const path live = expand_path(target.path);
     const path source = original_content(program, state, target, live);
-    const auto info = file_ops().resolved_info(source);
+    const auto info = files.resolved_info(source);
     if (!info || info.value().type == EntryType::Missing) {
         return Result<path>::failure(fill(bilingual("Die Originalversion fehlt und kann nicht kopiert werden: {}",
                                                     "The original version is missing and cannot be copied: {}"),
@@ -63,11 +63,11 @@ Result<path> copy_original_beside(const Program& program, const State& state, co
     }
     const path folder = parent_of(live);
     const std::string name = name_of(live).string();
-    const auto resolved = file_ops().resolve_links(source);
+    const auto resolved = files.resolve_links(source);
     if (!resolved) return copy_failure(folder / copy_name(name, label, 1), resolved.error());
     for (int number = 1;; ++number) {
         const path candidate = folder / copy_name(name, label, number);
-        const IoStatus copied = copy_new(resolved.value(), candidate, target.kind);
+        const IoStatus copied = copy_new(files, resolved.value(), candidate, target.kind);
         if (copied) return candidate;
         if (copied.error().code != EEXIST) return copy_failure(candidate, copied.error());
     }

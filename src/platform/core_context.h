@@ -6,11 +6,14 @@
 #include <filesystem>
 
 #include "platform/clock.h"
+#include "platform/file_ops.h"
 
 namespace quendrel {
 
 struct CoreContext {
     const Clock& clock;
+    // Every step the core takes on disk.
+    FileOps& files;
     // Where config.json, state.json and the journal live: --data-dir, or the user's config folder.
     std::filesystem::path data_folder;
     // Whether a switch session of this process is open. The switch lock keeps other processes out;

@@ -27,10 +27,11 @@ private:
     int descriptor_ = -1;
 };
 
-// Locks `file` (created when missing), waiting at most `wait` while another holder has it. Nothing
-// when the wait ran out; an error when the file cannot be opened or locked at all. Two locks taken
-// in one process exclude each other too.
-IoResult<std::optional<FileLock>> lock_file(const std::filesystem::path& file, std::chrono::milliseconds wait);
+// Locks `file` (created when missing, for `owner`), waiting at most `wait` while another holder has
+// it. Nothing when the wait ran out; an error when the file cannot be opened or locked at all. Two
+// locks taken in one process exclude each other too.
+IoResult<std::optional<FileLock>> lock_file(const std::filesystem::path& file, std::chrono::milliseconds wait,
+                                            CreatedEntryOwner owner);
 
 // The same on an open folder itself, which needs no lock file of its own.
 IoResult<std::optional<FileLock>> lock_folder(const OpenFolder& folder, std::chrono::milliseconds wait);

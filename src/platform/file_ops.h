@@ -190,8 +190,17 @@ public:
     virtual IoStatus sync_folder(const std::filesystem::path& path) = 0;
 };
 
+// Who owns what the file operations create: this process, or the owner of the folder it is created
+// in. An elevated run works on the user's files as root: what it creates must be the user's, or
+// later normal runs fail on the user's own files.
+enum class CreatedEntryOwner { Process, FolderOwner };
+
 class FileOps : public FolderOps, public PathOps {
 public:
+    // Who owns what these operations create; anything else that creates an entry for the core (a lock
+    // file) does the same.
+    virtual CreatedEntryOwner created_entry_owner() const = 0;
+
     using FolderOps::entry_info;
     using FolderOps::make_folder;
     using FolderOps::open_folder;
@@ -206,14 +215,7 @@ public:
     using PathOps::sync_folder;
 };
 
-// The real file system.
-FileOps& system_file_ops();
-
-// What the core uses; tests swap in a double and put the real one back.
-FileOps& file_ops();
-void set_file_ops(FileOps* ops);  // nullptr restores the real file system
-
-// The steps a switch, its undo, recovery and clean-up may take: the same door, seen as folder steps only.
-inline FolderOps& folder_ops() { return file_ops(); }
+// The real file system. The entry point makes the one the core works with and hands it down.
+std::unique_ptr<FileOps> make_system_file_ops(CreatedEntryOwner created = CreatedEntryOwner::Process);
 
 }  // namespace quendrel

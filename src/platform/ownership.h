@@ -1,7 +1,7 @@
 #pragma once
 // An elevated run works on the files of the user who asked for it: what it creates must belong to
-// that user, not to root, or later normal runs fail on the user's own files. The file operations give
-// each entry they create to the owner of its folder once an elevated run switched that on.
+// that user, not to root, or later normal runs fail on the user's own files. The elevated run's file
+// operations give each entry they create to the owner of its folder.
 
 #include <cstdint>
 #include <string>
@@ -11,7 +11,9 @@ namespace quendrel {
 // The user this run works for: under pkexec the user who asked (PKEXEC_UID), else the real user.
 unsigned acting_user_id();
 
-void set_give_created_entries_to_folder_owner(bool on);
+// Whether this process runs as root for another user (started elevated by pkexec): what it creates
+// goes to the owner of the folder it is created in.
+bool works_for_another_user();
 
 // The user whose permissions this process has.
 unsigned effective_user_id();

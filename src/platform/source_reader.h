@@ -42,20 +42,21 @@ public:
     virtual IoResult<SourceWalkHandle> walk(const std::filesystem::path& path) = 0;
 };
 
-// Reads with this process's own rights, through the core's file operations. The folder of the last
-// source stays open for the next one: many sources share their folder.
+// Reads with this process's own rights, through `files`. The folder of the last source stays open for
+// the next one: many sources share their folder.
 class DirectSourceReader final : public SourceReader {
 public:
-    DirectSourceReader();
+    explicit DirectSourceReader(FileOps& files);
     ~DirectSourceReader() override;
     IoResult<SourceWalkHandle> walk(const std::filesystem::path& path) override;
 
 private:
     struct HeldParent;
+    FileOps& files_;
     std::unique_ptr<HeldParent> parent_;
 };
 
 // A walk of the entry `name` of `in` itself, never followed. `in` must outlive the walk.
-SourceWalkHandle walk_entry(const OpenFolder& in, const std::string& name);
+SourceWalkHandle walk_entry(FolderOps& ops, const OpenFolder& in, const std::string& name);
 
 }  // namespace quendrel

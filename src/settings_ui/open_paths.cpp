@@ -10,7 +10,7 @@ namespace quendrel {
 // The opener runs on its own and answers later, so a missing path is caught here; either way the box
 // comes after the handler that asked has returned.
 void open_or_reveal(AppContext& context, const std::filesystem::path& path, bool reveal) {
-    const bool missing = !path_exists(path);
+    const bool missing = !path_exists(context.core.files, path);
     const std::string text = not_opened_text(path.native(), reveal, missing);
     NotOpened report = [&context, text] { show_late_error(context, text); };
     if (missing) return context.posts.post(std::move(report));

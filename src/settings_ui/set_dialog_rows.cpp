@@ -33,23 +33,23 @@ std::optional<RowTarget> row_target(const AppState& app, int row) {
     return RowTarget{*program, program->targets[static_cast<std::size_t>(row)]};
 }
 
-Status<std::string> assign_row_file(AppState& app, int row, const std::filesystem::path& path) {
+Status<std::string> assign_row_file(FileOps& files, AppState& app, int row, const std::filesystem::path& path) {
     const auto found = row_target(app, row);
     if (!found) return Status<std::string>::failure(entry_not_found_text());
-    if (auto valid = validate_set_file(app.programs, found->program.id, found->target.id, path); !valid) return valid;
+    if (auto valid = validate_set_file(files, app.programs, found->program.id, found->target.id, path); !valid) return valid;
     app.set_dialog_draft[found->target.id] = path;
     refresh_dialogs(app);
     return {};
 }
 
-Status<std::string> copy_and_assign(AppState& app, int row) {
+Status<std::string> copy_and_assign(FileOps& files, AppState& app, int row) {
     const auto found = row_target(app, row);
     if (!found) return Status<std::string>::failure(entry_not_found_text());
-    const auto copy = copy_original_beside(found->program, app.state, found->target, bilingual("Kopie", "Copy"));
+    const auto copy = copy_original_beside(files, found->program, app.state, found->target, bilingual("Kopie", "Copy"));
     if (!copy) return Status<std::string>::failure(copy.error());
-    auto assigned = assign_row_file(app, row, copy.value());
+    auto assigned = assign_row_file(files, app, row, copy.value());
     // The copy is this command's own file: a copy that cannot serve goes again.
-    if (!assigned) (void)remove_path(copy.value());
+    if (!assigned) (void)remove_path(files, copy.value());
     return assigned;
 }
 
@@ -74,7 +74,7 @@ void choose_row_file(AppContext& context, int row, const BoxParent& parent) {
     if (!chosen) return;
     AppStateBorrow again(context.state);
     if (!again) return;
-    const auto assigned = assign_row_file(*again, row, *chosen);
+    const auto assigned = assign_row_file(context.core.files, *again, row, *chosen);
     again.release();
     report(parent, assigned);
 }
@@ -82,7 +82,7 @@ void choose_row_file(AppContext& context, int row, const BoxParent& parent) {
 void copy_original_for_row(AppContext& context, int row, const BoxParent& parent) {
     AppStateBorrow app(context.state);
     if (!app || app->set_dialog.is_default) return;
-    const auto copied = copy_and_assign(*app, row);
+    const auto copied = copy_and_assign(context.core.files, *app, row);
     app.release();
     report(parent, copied);
 }

@@ -23,12 +23,12 @@ std::string no_dialog_text() { return bilingual("Kein Dialog geöffnet.", "No di
 
 // The chosen versions may have changed on disk since they were chosen. One that is gone is kept as it
 // is: its row shows it missing, and a rename must not wait for it.
-Status<std::string> check_choices(const AppState& app, const Program& program) {
+Status<std::string> check_choices(FileOps& files, const AppState& app, const Program& program) {
     if (app.set_dialog.is_default) return {};
     for (const Target& target : program.targets) {
         const auto chosen = app.set_dialog_draft.find(target.id);
         if (chosen == app.set_dialog_draft.end() || missing_on_disk(chosen->second)) continue;
-        if (auto valid = validate_set_file(app.programs, program.id, target.id, chosen->second); !valid) return valid;
+        if (auto valid = validate_set_file(files, app.programs, program.id, target.id, chosen->second); !valid) return valid;
     }
     return {};
 }
@@ -43,7 +43,7 @@ Outcome apply_set_dialog(AppContext& context, AppState& app, const SwitchSession
     if (program == nullptr) return ErrorText{bilingual("Programm nicht gefunden.", "Program not found.")};
     const auto name = checked_set_name(*program, text, editing ? std::optional(app.set_dialog.set) : std::nullopt);
     if (!name) return ErrorText{name.error()};
-    if (auto valid = check_choices(app, *program); !valid) return ErrorText{valid.error()};
+    if (auto valid = check_choices(context.core.files, app, *program); !valid) return ErrorText{valid.error()};
     const auto changed = set_dialog_changed_targets(app);
     if (!changed) return ErrorText{no_dialog_text()};
     // Targets that changed while the question was open had nobody asked: their edits are kept.

@@ -26,16 +26,16 @@ std::string previous_left_text(const path& previous) {
 }
 
 // Copies what the live target leads to into `to`, answering the fingerprint of the copy.
-IoResult<Fingerprint> copy_live(const path& live, const InFolder& to, TargetKind kind) {
-    DirectSourceReader reader;
+IoResult<Fingerprint> copy_live(FileOps& files, const path& live, const InFolder& to, TargetKind kind) {
+    DirectSourceReader reader(files);
     auto walk = reader.walk(live);
     if (!walk) return IoResult<Fingerprint>::failure(walk.error());
-    return copy_with_fingerprint(*walk.value(), to, kind == TargetKind::Folder);
+    return copy_with_fingerprint(files, *walk.value(), to, kind == TargetKind::Folder);
 }
 
 // The set file is replaced only once the complete copy stands beside it, so a failure leaves it as it
 // was. Everything happens in the set's folder, held open.
-Outcome copy_back_one(State& state, const ChangedFile& file) {
+Outcome copy_back_one(FileOps& files, State& state, const ChangedFile& file) {
     const path live = expand_path(file.target_path);
     // Without a trailing "/", so that the helper names lie beside a version folder, not inside it.
     const path version = name_of(file.alternative).empty() ? file.alternative
@@ -47,21 +47,21 @@ Outcome copy_back_one(State& state, const ChangedFile& file) {
     const path previous_path = parent_of(version) / previous;
     const auto fail = [&](IoError error) { return Outcome::failure(copy_back_error(file, error)); };
     if (name.empty()) return fail(IoError{EINVAL});
-    auto opened = file_ops().open_folder(parent_of(version));
+    auto opened = files.open_folder(parent_of(version));
     if (!opened) return fail(opened.error());
     const OpenFolder& folder = *opened.value();
-    FolderOps& ops = folder_ops();
+    FolderOps& ops = files;
     const auto fail_keeping_previous = [&](IoError error) {
         return Outcome::failure(copy_back_error(file, error) + " " + previous_left_text(previous_path));
     };
     const auto discard_fresh_and_fail = [&](IoError error) {
-        best_effort(remove_entry(folder, fresh));
+        best_effort(remove_entry(ops, folder, fresh));
         return fail(error);
     };
 
-    if (auto removed = remove_entry(folder, fresh); !removed) return fail(removed.error());
-    if (auto removed = remove_entry(folder, previous); !removed) return fail(removed.error());
-    auto copied = copy_live(live, InFolder{&folder, fresh}, file.kind);
+    if (auto removed = remove_entry(ops, folder, fresh); !removed) return fail(removed.error());
+    if (auto removed = remove_entry(ops, folder, previous); !removed) return fail(removed.error());
+    auto copied = copy_live(files, live, InFolder{&folder, fresh}, file.kind);
     if (!copied) return discard_fresh_and_fail(copied.error());
     if (auto synced = ops.sync_file_system(folder); !synced) return discard_fresh_and_fail(synced.error());
     auto existing = ops.entry_info(folder, name);
@@ -73,7 +73,7 @@ Outcome copy_back_one(State& state, const ChangedFile& file) {
     const auto put_previous_back_and_fail = [&](IoError error) {
         if (!replacing) return discard_fresh_and_fail(error);
         if (auto restored = ops.rename(folder, previous, folder, name); !restored) {
-            best_effort(remove_entry(folder, fresh));
+            best_effort(remove_entry(ops, folder, fresh));
             return fail_keeping_previous(error);
         }
         return discard_fresh_and_fail(error);
@@ -85,23 +85,23 @@ Outcome copy_back_one(State& state, const ChangedFile& file) {
             return replacing ? fail_keeping_previous(flushed.error()) : fail(flushed.error());
         return put_previous_back_and_fail(flushed.error());
     }
-    best_effort(remove_entry(folder, previous));
+    best_effort(remove_entry(ops, folder, previous));
     state.applied[file.target_id] = copied.value();
     return {};
 }
 
 }  // namespace
 
-Status<std::string> adopt_edits(State& state, const std::vector<ChangedFile>& changed) {
+Status<std::string> adopt_edits(FileOps& files, State& state, const std::vector<ChangedFile>& changed) {
     for (const ChangedFile& file : changed) {
-        if (auto adopted = copy_back_one(state, file); !adopted) return adopted;
+        if (auto adopted = copy_back_one(files, state, file); !adopted) return adopted;
     }
     return {};
 }
 
-Status<std::string> adopt_edits_for_program(const std::filesystem::path& data_folder, const std::vector<Program>& programs,
+Status<std::string> adopt_edits_for_program(const CoreContext& core, const std::vector<Program>& programs,
                                             State& state, Id program_id, const std::optional<std::vector<Id>>& ids) {
-    return adopt_edits(state, list_changed_files(data_folder, programs, state, program_id, ids));
+    return adopt_edits(core.files, state, list_changed_files(core, programs, state, program_id, ids));
 }
 
 std::string copy_back_error(const ChangedFile& file, IoError error) {

@@ -20,13 +20,13 @@ std::string last_name_or_whole(const std::filesystem::path& path) {
 
 }  // namespace
 
-std::vector<ChangedFile> list_changed_files(const std::filesystem::path& data_folder, const std::vector<Program>& programs,
+std::vector<ChangedFile> list_changed_files(const CoreContext& core, const std::vector<Program>& programs,
                                             const State& state, Id program_id, const std::optional<std::vector<Id>>& ids) {
     std::vector<ChangedFile> changed;
     const Program* program = find_by_id(programs, program_id);
     if (program == nullptr) return changed;
     const auto sources = set_sources(*program, active_set_of(state, *program));
-    RecordedFingerprints fingerprints(data_folder);
+    RecordedFingerprints fingerprints(core);
     for (const Target& target : program->targets) {
         if (ids && std::find(ids->begin(), ids->end(), target.id) == ids->end()) continue;
         const auto& alternative = sources.at(target.id);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "model/records.h"
+#include "platform/core_context.h"
 
 namespace quendrel {
 
@@ -19,9 +20,9 @@ struct ChangedFile {
 };
 
 // The program's targets, in order, whose live content no longer has the fingerprint recorded when the
-// active set put it there; limited to `ids` when given. The records of `data_folder` vouch for what
+// active set put it there; limited to `ids` when given. The records in the data folder vouch for what
 // they know.
-std::vector<ChangedFile> list_changed_files(const std::filesystem::path& data_folder, const std::vector<Program>& programs,
+std::vector<ChangedFile> list_changed_files(const CoreContext& core, const std::vector<Program>& programs,
                                             const State& state, Id program_id, const std::optional<std::vector<Id>>& ids);
 
 // The question whether to copy the edits back.

@@ -15,10 +15,10 @@ IoStatus failed(IoError error) { return IoStatus::failure(error); }
 
 // Runs `action` on the entry through the folder that holds it; a missing folder means a missing entry.
 template <class Action>
-IoStatus in_parent(const std::filesystem::path& path, Action action) {
+IoStatus in_parent(FileOps& files, const std::filesystem::path& path, Action action) {
     const std::filesystem::path name = name_of(path);
     if (name.empty()) return failed(IoError{EINVAL});
-    auto folder = file_ops().open_folder(parent_of(path));
+    auto folder = files.open_folder(parent_of(path));
     if (!folder) return folder.error().code == ENOENT ? IoStatus{} : failed(folder.error());
     return action(*folder.value(), name.native());
 }
@@ -27,30 +27,30 @@ IoStatus in_parent(const std::filesystem::path& path, Action action) {
 
 // One walk: a folder its owner cannot write gets the write bit on the way down, so that its entries
 // can go. A file needs no write bit of its own to be deleted.
-IoStatus remove_entry(const OpenFolder& in, const std::string& name) {
-    auto info = folder_ops().entry_info(in, name);
+IoStatus remove_entry(FolderOps& ops, const OpenFolder& in, const std::string& name) {
+    auto info = ops.entry_info(in, name);
     if (!info) return failed(info.error());
     if (info.value().type == EntryType::Missing) return {};
-    if (info.value().type != EntryType::Folder) return folder_ops().remove_file(in, name);
+    if (info.value().type != EntryType::Folder) return ops.remove_file(in, name);
     {
         // Emptied through the open folder: should the name be swapped for a link meanwhile, the walk
         // stays in the folder it opened, and removing the name then fails instead of following.
-        auto folder = folder_ops().open_folder(in, name);
+        auto folder = ops.open_folder(in, name);
         if (!folder) return failed(folder.error());
         // Only to let the removal below succeed; that removal reports its own failure.
         if ((info.value().mode & owner_write) == 0)
-            best_effort(folder_ops().set_folder_mode(*folder.value(), info.value().mode | owner_write));
-        auto names = folder_ops().list_folder(*folder.value());
+            best_effort(ops.set_folder_mode(*folder.value(), info.value().mode | owner_write));
+        auto names = ops.list_folder(*folder.value());
         if (!names) return failed(names.error());
         for (const auto& entry : names.value()) {
-            if (auto removed = remove_entry(*folder.value(), entry); !removed) return removed;
+            if (auto removed = remove_entry(ops, *folder.value(), entry); !removed) return removed;
         }
     }
-    return folder_ops().remove_empty_folder(in, name);
+    return ops.remove_empty_folder(in, name);
 }
 
-IoStatus copy_tree(const std::filesystem::path& source, const std::filesystem::path& destination) {
-    DirectSourceReader reader;
+IoStatus copy_tree(FileOps& files, const std::filesystem::path& source, const std::filesystem::path& destination) {
+    DirectSourceReader reader(files);
     auto walk = reader.walk(source);
     if (!walk) return failed(walk.error());
     auto first = first_entry(*walk.value());
@@ -58,33 +58,37 @@ IoStatus copy_tree(const std::filesystem::path& source, const std::filesystem::p
     if (first.value().info.type != EntryType::Folder) return failed(IoError{ENOTDIR});
     const std::filesystem::path name = name_of(destination);
     if (name.empty()) return failed(IoError{EINVAL});
-    if (auto made = make_folders(parent_of(destination)); !made) return failed(made.error());
-    auto folder = file_ops().open_folder(parent_of(destination));
+    if (auto made = make_folders(files, parent_of(destination)); !made) return failed(made.error());
+    auto folder = files.open_folder(parent_of(destination));
     if (!folder) return failed(folder.error());
     const InFolder to{folder.value().get(), name.native()};
-    return stream_entry(*walk.value(), first.value(), &to, nullptr);
+    return stream_entry(files, *walk.value(), first.value(), &to, nullptr);
 }
 
-IoStatus remove_path(const std::filesystem::path& path) { return in_parent(path, remove_entry); }
+IoStatus remove_path(FileOps& files, const std::filesystem::path& path) {
+    return in_parent(files, path, [&files](const OpenFolder& in, const std::string& name) {
+        return remove_entry(files, in, name);
+    });
+}
 
-bool path_exists(const std::filesystem::path& path) {
-    auto info = file_ops().entry_info(path);
+bool path_exists(FileOps& files, const std::filesystem::path& path) {
+    auto info = files.entry_info(path);
     return info.ok() && info.value().type != EntryType::Missing;
 }
 
-IoResult<std::vector<std::filesystem::path>> make_folders(const std::filesystem::path& folder) {
+IoResult<std::vector<std::filesystem::path>> make_folders(FileOps& files, const std::filesystem::path& folder) {
     using Made = IoResult<std::vector<std::filesystem::path>>;
-    auto info = file_ops().entry_info(folder);
+    auto info = files.entry_info(folder);
     if (!info) return Made::failure(info.error());
     if (info.value().type == EntryType::Folder) return std::vector<std::filesystem::path>{};
     std::vector<std::filesystem::path> made;
     if (info.value().type == EntryType::Missing && folder.has_relative_path() && folder.has_parent_path() &&
         folder.parent_path() != folder) {
-        auto parents = make_folders(folder.parent_path());
+        auto parents = make_folders(files, folder.parent_path());
         if (!parents) return parents;
         made = std::move(parents.value());
     }
-    if (auto created = file_ops().make_folder(folder); !created) return Made::failure(created.error());
+    if (auto created = files.make_folder(folder); !created) return Made::failure(created.error());
     made.push_back(folder);
     return made;
 }

@@ -4,31 +4,31 @@
 
 namespace quendrel {
 
-std::optional<Fingerprint> content_hash(const std::filesystem::path& path) {
-    DirectSourceReader reader;
+std::optional<Fingerprint> content_hash(FileOps& files, const std::filesystem::path& path) {
+    DirectSourceReader reader(files);
     auto walk = reader.walk(path);
     if (!walk) return std::nullopt;
-    return content_hash(*walk.value());
+    return content_hash(files, *walk.value());
 }
 
-std::optional<Fingerprint> content_hash(SourceWalk& source) {
+std::optional<Fingerprint> content_hash(FolderOps& ops, SourceWalk& source) {
     auto first = first_entry(source);
     if (!first) return std::nullopt;
     const EntryType type = first.value().info.type;
     if (type != EntryType::File && type != EntryType::Folder) return std::nullopt;
     HashStream hash;
-    if (!stream_entry(source, first.value(), nullptr, &hash)) return std::nullopt;
+    if (!stream_entry(ops, source, first.value(), nullptr, &hash)) return std::nullopt;
     return hash.value();
 }
 
-IoResult<Fingerprint> copy_with_fingerprint(SourceWalk& source, const InFolder& destination, bool folder,
+IoResult<Fingerprint> copy_with_fingerprint(FolderOps& ops, SourceWalk& source, const InFolder& destination, bool folder,
                                             CopyOwnership ownership) {
-    auto copied = copy_with_record(source, destination, folder, ownership);
+    auto copied = copy_with_record(ops, source, destination, folder, ownership);
     if (!copied) return IoResult<Fingerprint>::failure(copied.error());
     return copied.value().fingerprint;
 }
 
-IoResult<RecordedCopy> copy_with_record(SourceWalk& source, const InFolder& destination, bool folder,
+IoResult<RecordedCopy> copy_with_record(FolderOps& ops, SourceWalk& source, const InFolder& destination, bool folder,
                                         CopyOwnership ownership, const FingerprintRecord* earlier,
                                         std::int64_t taken_ns) {
     auto first = first_entry(source);
@@ -36,7 +36,7 @@ IoResult<RecordedCopy> copy_with_record(SourceWalk& source, const InFolder& dest
     if (first.value().info.type != (folder ? EntryType::Folder : EntryType::File))
         return IoResult<RecordedCopy>::failure(IoError{folder ? ENOTDIR : EINVAL});
     RecordedStream stream(earlier, taken_ns);
-    if (auto streamed = stream_recorded(source, first.value(), stream, &destination, ownership); !streamed)
+    if (auto streamed = stream_recorded(ops, source, first.value(), stream, &destination, ownership); !streamed)
         return IoResult<RecordedCopy>::failure(streamed.error());
     const Fingerprint value = stream.value();
     return RecordedCopy{value, stream.record(), stream.copy_record()};

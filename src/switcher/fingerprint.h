@@ -19,15 +19,15 @@ namespace quendrel {
 
 // The fingerprint of what the path leads to (a link given as the path is followed), read with this
 // process's own rights, or nothing when any part of it cannot be read, or the tree holds a device file.
-std::optional<Fingerprint> content_hash(const std::filesystem::path& path);
+std::optional<Fingerprint> content_hash(FileOps& files, const std::filesystem::path& path);
 
-// The same of a walk's source.
-std::optional<Fingerprint> content_hash(SourceWalk& source);
+// The same of a walk's source, its files read through `ops`.
+std::optional<Fingerprint> content_hash(FolderOps& ops, SourceWalk& source);
 
 // Copies the walk's source to `destination`, where nothing is, and answers the fingerprint of the copy
 // as it was written: the same as content_hash of the copy afterwards, taken while copying instead of
 // in a second pass. The source must be a folder when `folder` is set, else a file.
-IoResult<Fingerprint> copy_with_fingerprint(SourceWalk& source, const InFolder& destination, bool folder,
+IoResult<Fingerprint> copy_with_fingerprint(FolderOps& ops, SourceWalk& source, const InFolder& destination, bool folder,
                                             CopyOwnership ownership = {});
 
 // A copy's fingerprint, the record of the source as it was read (fingerprint_record.h), and that of
@@ -41,7 +41,7 @@ struct RecordedCopy {
 // As copy_with_fingerprint, and keeps the records. A file that `earlier`, a record of the source,
 // vouches for is copied by the kernel without being read. `taken_ns` is the time read before the walk
 // looked at its first entry.
-IoResult<RecordedCopy> copy_with_record(SourceWalk& source, const InFolder& destination, bool folder,
+IoResult<RecordedCopy> copy_with_record(FolderOps& ops, SourceWalk& source, const InFolder& destination, bool folder,
                                         CopyOwnership ownership = {}, const FingerprintRecord* earlier = nullptr,
                                         std::int64_t taken_ns = 0);
 

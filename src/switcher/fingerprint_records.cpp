@@ -160,15 +160,15 @@ std::optional<FingerprintRecords> parse_fingerprint_records(std::string_view tex
     return records;
 }
 
-FingerprintRecords load_fingerprint_records(const std::filesystem::path& data_folder) {
-    auto text = file_ops().read_file(data_folder / fingerprint_records_file_name);
+FingerprintRecords load_fingerprint_records(const CoreContext& core) {
+    auto text = core.files.read_file(core.data_folder / fingerprint_records_file_name);
     if (!text) return {};
     auto records = parse_fingerprint_records(text.value());
     return records ? std::move(*records) : FingerprintRecords{};
 }
 
-IoStatus save_fingerprint_records(const std::filesystem::path& data_folder, const FingerprintRecords& records) {
-    return write_data_file(data_folder, fingerprint_records_file_name, fingerprint_records_text(records));
+IoStatus save_fingerprint_records(const CoreContext& core, const FingerprintRecords& records) {
+    return write_data_file(core.files, core.data_folder, fingerprint_records_file_name, fingerprint_records_text(records));
 }
 
 }  // namespace quendrel

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/core_context.h"
 #include "platform/file_ops.h"
 #include "switcher/fingerprint_record.h"
 
@@ -23,8 +24,8 @@ std::string fingerprint_records_text(const FingerprintRecords& records);
 std::optional<FingerprintRecords> parse_fingerprint_records(std::string_view text);
 
 // The records in the folder's file; none when there is no usable one.
-FingerprintRecords load_fingerprint_records(const std::filesystem::path& data_folder);
+FingerprintRecords load_fingerprint_records(const CoreContext& core);
 // Replaces the folder's file, as data files are written.
-IoStatus save_fingerprint_records(const std::filesystem::path& data_folder, const FingerprintRecords& records);
+IoStatus save_fingerprint_records(const CoreContext& core, const FingerprintRecords& records);
 
 }  // namespace quendrel

@@ -18,7 +18,7 @@ std::string failure_line(const std::filesystem::path& path, IoError error) {
 IoStatus remove_in(const TargetFolders& folders, const std::filesystem::path& p) {
     auto where = folders.locate(p);
     if (!where) return where.error().code == ENOENT ? IoStatus{} : IoStatus::failure(where.error());
-    return remove_entry(*where.value().folder, where.value().name);
+    return remove_entry(folders.ops(), *where.value().folder, where.value().name);
 }
 
 }  // namespace
@@ -39,7 +39,7 @@ std::vector<std::string> roll_back(const Journal& journal, const TargetFolders& 
         case JournalEntry::Kind::CreatedFolder:
             // Left in place when something could not be moved out of it: that is never lost.
             if (auto where = folders.locate(entry.path))
-                best_effort(folder_ops().remove_empty_folder(*where.value().folder, where.value().name));
+                best_effort(folders.ops().remove_empty_folder(*where.value().folder, where.value().name));
             break;
         }
     }

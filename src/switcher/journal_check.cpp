@@ -113,7 +113,8 @@ constexpr std::uint32_t owner_write = 0200, others_write = 0002;
 // Write permission is lent only to read-only folders of the targets, and given back as it was.
 class LoanCheck {
 public:
-    LoanCheck(const SwitchJournal& journal, const Program& program) : journal_(journal), program_(program) {
+    LoanCheck(PathOps& paths, const SwitchJournal& journal, const Program& program)
+        : paths_(paths), journal_(journal), program_(program) {
         for (const ItemPlan& item : journal.items) {
             folders_.insert(parent_of(item.live).native());
             folders_.insert(managed_folder_of(item.live).native());
@@ -143,19 +144,20 @@ private:
         if (!resolved_) {
             resolved_.emplace();
             for (const ItemPlan& item : journal_.items) {
-                if (auto real = file_ops().resolve_links(parent_of(item.live))) resolved_->insert(real.value().native());
+                if (auto real = paths_.resolve_links(parent_of(item.live))) resolved_->insert(real.value().native());
             }
         }
         return resolved_->contains(folder.native());
     }
 
+    PathOps& paths_;
     const SwitchJournal& journal_;
     const Program& program_;
     std::unordered_set<std::string> folders_, folder_targets_;
     std::optional<std::unordered_set<std::string>> resolved_;
 };
 
-Checked check_items(const SwitchJournal& journal, const Program& program) {
+Checked check_items(PathOps& paths, const SwitchJournal& journal, const Program& program) {
     if (journal.items.empty()) return refuse(bilingual("es nennt keine Dateien", "it names no files"));
     std::unordered_set<Id> seen;
     for (const ItemPlan& item : journal.items) {
@@ -166,7 +168,7 @@ Checked check_items(const SwitchJournal& journal, const Program& program) {
             return refuse(fill(bilingual("es nennt {} zweimal", "it names {} twice"), {item.live.native()}));
         if (auto checked = ItemCheck(item, program).check(); !checked) return checked;
     }
-    return LoanCheck(journal, program).check();
+    return LoanCheck(paths, journal, program).check();
 }
 
 Checked check_change(const StateChange& change, const Program& program) {
@@ -182,7 +184,7 @@ Checked check_change(const StateChange& change, const Program& program) {
 
 }  // namespace
 
-Status<std::string> check_journal(const SwitchJournal& journal, const std::vector<Program>& programs,
+Status<std::string> check_journal(PathOps& paths, const SwitchJournal& journal, const std::vector<Program>& programs,
                                   std::optional<Id> only_program) {
     if (only_program && *only_program != journal.change.program)
         return refuse(bilingual("es gehört zu einem anderen Programm", "it belongs to another program"));
@@ -197,7 +199,7 @@ Status<std::string> check_journal(const SwitchJournal& journal, const std::vecto
                            {program->name}));
     }
     if (auto checked = check_change(journal.change, *program); !checked) return checked;
-    return check_items(journal, *program);
+    return check_items(paths, journal, *program);
 }
 
 }  // namespace quendrel

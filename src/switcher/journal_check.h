@@ -19,7 +19,7 @@ namespace quendrel {
 // lent must have been taken on those folders. With `only_program`, the journal must also be of that
 // program: a run with administrator rights works only for the program it was started for. Answers
 // why not, worded for the user.
-Status<std::string> check_journal(const SwitchJournal& journal, const std::vector<Program>& programs,
+Status<std::string> check_journal(PathOps& paths, const SwitchJournal& journal, const std::vector<Program>& programs,
                                   std::optional<Id> only_program = std::nullopt);
 
 }  // namespace quendrel

@@ -46,7 +46,7 @@ IoResult<std::optional<FoundFolder>> folder_at(const TargetFolders& folders, con
             const int code = where.error().code;
             return code == ENOENT || code == EXDEV ? Found(std::nullopt) : Found::failure(where.error());
         }
-        auto opened = folder_ops().open_folder(*where.value().folder, where.value().name);
+        auto opened = folders.ops().open_folder(*where.value().folder, where.value().name);
         if (!opened) {
             const int code = opened.error().code;
             if (code == ENOENT || code == ENOTDIR || code == ELOOP) return Found(std::nullopt);
@@ -55,7 +55,7 @@ IoResult<std::optional<FoundFolder>> folder_at(const TargetFolders& folders, con
         found.opened = std::move(opened.value());
         found.folder = found.opened.get();
     }
-    auto info = folder_ops().folder_info(*found.folder);
+    auto info = folders.ops().folder_info(*found.folder);
     if (!info) return Found::failure(info.error());
     found.info = info.value();
     return Found(std::move(found));
@@ -153,7 +153,7 @@ void give_back_folder(const LentWrite& lent, const std::vector<ItemPlan>& plans,
         const EntryInfo& now = found.value()->info;
         // Only what lending did is undone: the owner's write bit goes, nothing else changes.
         if ((lent.mode & owner_write) != 0 || now.owner != effective_user_id()) return;
-        if (auto set = folder_ops().set_folder_mode(*found.value()->folder, now.mode & ~owner_write); !set)
+        if (auto set = folders.ops().set_folder_mode(*found.value()->folder, now.mode & ~owner_write); !set)
             failures.push_back(not_given_back(place, set.error()));
         return;
     }
@@ -194,20 +194,21 @@ Status<SwitchError> lend_write(const WriteLoans& loans, const TargetFolders& fol
         // The checks saw it a moment ago: anything else there now is not what they saw.
         if (!found.value() || !same_folder(lent, found.value()->info))
             return Checked::failure(switch_error_for(lent.folder, IoError{ESTALE}));
-        if (auto set = folder_ops().set_folder_mode(*found.value()->folder, lent.mode | owner_write); !set)
+        if (auto set = folders.ops().set_folder_mode(*found.value()->folder, lent.mode | owner_write); !set)
             return Checked::failure(switch_error_for(lent.folder, set.error()));
     }
     return {};
 }
 
-Status<SwitchError> lend_write_to_copy(const ItemPlan& plan, const InFolder& copy, const WriteLoans& loans) {
+Status<SwitchError> lend_write_to_copy(FolderOps& ops, const ItemPlan& plan, const InFolder& copy,
+                                       const WriteLoans& loans) {
     if (std::ranges::find(loans.copies, plan.live) == loans.copies.end()) return {};
     const path where = copy.folder->path() / copy.name;
-    auto opened = folder_ops().open_folder(*copy.folder, copy.name);
+    auto opened = ops.open_folder(*copy.folder, copy.name);
     if (!opened) return Checked::failure(switch_error_for(where, opened.error()));
-    auto info = folder_ops().folder_info(*opened.value());
+    auto info = ops.folder_info(*opened.value());
     if (!info) return Checked::failure(switch_error_for(where, info.error()));
-    if (auto set = folder_ops().set_folder_mode(*opened.value(), info.value().mode | owner_write); !set)
+    if (auto set = ops.set_folder_mode(*opened.value(), info.value().mode | owner_write); !set)
         return Checked::failure(switch_error_for(where, set.error()));
     return {};
 }
@@ -222,7 +223,7 @@ std::vector<std::string> give_back_write(const WriteLoans& loans, const std::vec
         if (!found) failures.push_back(not_given_back(copy, found.error()));
         if (!found || !found.value()) continue;
         const EntryInfo& now = found.value()->info;
-        if (auto set = folder_ops().set_folder_mode(*found.value()->folder, now.mode & ~owner_write); !set)
+        if (auto set = folders.ops().set_folder_mode(*found.value()->folder, now.mode & ~owner_write); !set)
             failures.push_back(not_given_back(copy, set.error()));
     }
     return failures;

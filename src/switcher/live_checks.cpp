@@ -115,7 +115,7 @@ public:
     Checked<Place> loose_place(const path& p) {
         const path folder = parent_of(p);
         if (loose_path_ != folder.native()) {
-            auto walked = walk_to_folder(folder, nullptr);
+            auto walked = walk_to_folder(folders_.ops(), folder, nullptr);
             if (!walked) return Checked<Place>::failure(walked.error());
             loose_ = walked.value() ? std::move(*walked.value()) : nullptr;
             loose_path_ = folder.native();
@@ -125,7 +125,7 @@ public:
         if (!chain) return Checked<Place>::failure(chain.error());
         EntryInfo self;
         if (held != nullptr) {
-            auto info = folder_ops().entry_info(*held, name_of(p).native());
+            auto info = folders_.ops().entry_info(*held, name_of(p).native());
             if (!info) return Checked<Place>::failure(switch_error_for(p, info.error()));
             self = info.value();
         }
@@ -145,7 +145,7 @@ private:
         if (const auto found = chains_.find(folder.native()); found != chains_.end()) return &found->second;
         FolderChain chain;
         if (const OpenFolder* open = held()) {
-            auto above = folders_above(*open);
+            auto above = folders_above(folders_.ops(), *open);
             if (!above) return Checked<const FolderChain*>::failure(switch_error_for(folder, above.error()));
             chain.folder = above.value().front();
             chain.above.insert(above.value().begin(), above.value().end());
@@ -165,8 +165,8 @@ private:
 Checked<EntryInfo> managed_info(const path& folder_path, const OpenFolder& folder, const TargetFolders& folders) {
     const path managed_path = folder_path / managed_folder_name;
     const OpenFolder* managed = folders.held(managed_path);
-    auto info = managed != nullptr ? folder_ops().folder_info(*managed)
-                                   : folder_ops().entry_info(folder, std::string(managed_folder_name));
+    auto info = managed != nullptr ? folders.ops().folder_info(*managed)
+                                   : folders.ops().entry_info(folder, std::string(managed_folder_name));
     if (!info) return Checked<EntryInfo>::failure(switch_error_for(managed_path, info.error()));
     return info.value();
 }
@@ -174,7 +174,7 @@ Checked<EntryInfo> managed_info(const path& folder_path, const OpenFolder& folde
 Step check_item(const SwitchItem& item, const path& folder_path, const OpenFolder& folder, const EntryInfo& live,
                 FolderLooks& looks) {
     TargetFolders& folders = looks.folders();
-    auto folder_info = folder_ops().folder_info(folder);
+    auto folder_info = folders.ops().folder_info(folder);
     if (!folder_info) return failed(folder_path, folder_info.error());
     auto managed = managed_info(folder_path, folder, folders);
     if (!managed) return Step::failure(managed.error());
@@ -197,7 +197,7 @@ Step check_item(const SwitchItem& item, const path& folder_path, const OpenFolde
 Step check_folder_to_create(const path& folder_path, FolderLooks& looks) {
     const OpenFolder* existing = looks.folders().existing_above(folder_path);
     if (existing == nullptr) return failed(folder_path, IoError{ENOENT});
-    auto info = folder_ops().folder_info(*existing);
+    auto info = looks.folders().ops().folder_info(*existing);
     if (!info) return failed(existing->path(), info.error());
     return check_trust(existing->path(), info.value(), {}, true, looks.folders().trust());
 }
@@ -211,7 +211,7 @@ Checked<Place> checked_place(const SwitchItem& item, FolderLooks& looks) {
             return Checked<Place>::failure(checked.error());
         return looks.held_place(item.live, EntryInfo{});
     }
-    auto live = folder_ops().entry_info(*folder, name_of(item.live).native());
+    auto live = looks.folders().ops().entry_info(*folder, name_of(item.live).native());
     if (!live) return Checked<Place>::failure(switch_error_for(item.live, live.error()));
     if (auto checked = check_item(item, folder_path, *folder, live.value(), looks); !checked)
         return Checked<Place>::failure(checked.error());

@@ -4,9 +4,9 @@
 
 namespace quendrel {
 
-PendingCleanUp::PendingCleanUp(std::filesystem::path data_folder, TargetFolders folders, std::vector<ItemPlan> plans,
+PendingCleanUp::PendingCleanUp(const CoreContext& core, TargetFolders folders, std::vector<ItemPlan> plans,
                                WriteLoans loans)
-    : data_folder_(std::move(data_folder)), folders_(std::move(folders)), plans_(std::move(plans)), loans_(std::move(loans)) {}
+    : core_(core), folders_(std::move(folders)), plans_(std::move(plans)), loans_(std::move(loans)) {}
 
 PendingCleanUp::~PendingCleanUp() { run(); }
 
@@ -14,7 +14,7 @@ void PendingCleanUp::run() {
     if (done_) return;
     done_ = true;
     clean_up(plans_, folders_);
-    if (give_back_write(loans_, plans_, true, folders_).empty()) remove_journal(data_folder_);
+    if (give_back_write(loans_, plans_, true, folders_).empty()) remove_journal(core_);
 }
 
 void PendingCleanUp::leave_to_child() { done_ = true; }

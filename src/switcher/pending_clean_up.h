@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "platform/core_context.h"
 #include "switcher/lent_write.h"
 #include "switcher/switch_plan.h"
 #include "switcher/target_folders.h"
@@ -16,8 +17,7 @@ namespace quendrel {
 
 class PendingCleanUp {
 public:
-    PendingCleanUp(std::filesystem::path data_folder, TargetFolders folders, std::vector<ItemPlan> plans,
-                   WriteLoans loans);
+    PendingCleanUp(const CoreContext& core, TargetFolders folders, std::vector<ItemPlan> plans, WriteLoans loans);
     // Runs what was not run: nothing that holds it may leave the switch unfinished.
     ~PendingCleanUp();
     PendingCleanUp(const PendingCleanUp&) = delete;
@@ -31,7 +31,7 @@ public:
     void leave_to_child();
 
 private:
-    std::filesystem::path data_folder_;  // where the journal is
+    const CoreContext& core_;  // where the journal is
     TargetFolders folders_;
     std::vector<ItemPlan> plans_;
     WriteLoans loans_;

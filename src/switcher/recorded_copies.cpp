@@ -42,9 +42,9 @@ void follow_copy_into_place(ItemPlan& plan, const TargetFolders& folders) {
     entries.front().stamp.changed_ns = live.value().changed_ns;
 }
 
-void save_copy_records(const std::filesystem::path& data_folder, const std::vector<ItemPlan>& plans,
+void save_copy_records(const CoreContext& core, const std::vector<ItemPlan>& plans,
                        const std::vector<Program>& programs) {
-    FingerprintRecords records = load_fingerprint_records(data_folder);
+    FingerprintRecords records = load_fingerprint_records(core);
     drop_records_of_others(records, programs);
     const std::int64_t taken_ns = record_time_now();  // after every change the switch made to its copies
     for (const ItemPlan& plan : plans) {
@@ -59,7 +59,7 @@ void save_copy_records(const std::filesystem::path& data_folder, const std::vect
             records.erase(plan.live.native());
         }
     }
-    (void)save_fingerprint_records(data_folder, records);
+    (void)save_fingerprint_records(core, records);
 }
 
 }  // namespace quendrel

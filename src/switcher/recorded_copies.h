@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "model/records.h"
+#include "platform/core_context.h"
 #include "switcher/switch_plan.h"
 #include "switcher/target_folders.h"
 
@@ -23,7 +24,7 @@ void follow_copy_into_place(ItemPlan& plan, const TargetFolders& folders);
 // and of the versions themselves by theirs, and drops those of targets that got their originals back
 // and of every path that none of `programs` switches any more. A cache: a failure only costs reading
 // next time.
-void save_copy_records(const std::filesystem::path& data_folder, const std::vector<ItemPlan>& plans,
+void save_copy_records(const CoreContext& core, const std::vector<ItemPlan>& plans,
                        const std::vector<Program>& programs);
 
 }  // namespace quendrel

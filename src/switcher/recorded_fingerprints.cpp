@@ -6,12 +6,12 @@
 
 namespace quendrel {
 
-RecordedFingerprints::RecordedFingerprints(std::filesystem::path data_folder)
-    : data_folder_(std::move(data_folder)), records_(load_fingerprint_records(data_folder_)) {}
+RecordedFingerprints::RecordedFingerprints(const CoreContext& core)
+    : core_(core), records_(load_fingerprint_records(core)) {}
 
 std::optional<Fingerprint> RecordedFingerprints::content_hash(const std::filesystem::path& path) {
     const std::int64_t taken_ns = record_time_now();  // before the walk looks at any entry
-    DirectSourceReader reader;
+    DirectSourceReader reader(core_.files);
     auto walk = reader.walk(path);
     if (!walk) return std::nullopt;
     auto first = first_entry(*walk.value());
@@ -22,7 +22,7 @@ std::optional<Fingerprint> RecordedFingerprints::content_hash(const std::filesys
     const std::string key = path.native();
     const auto earlier = records_.find(key);
     RecordedStream stream(earlier == records_.end() ? nullptr : &earlier->second, taken_ns);
-    if (!stream_recorded(*walk.value(), first.value(), stream)) return std::nullopt;
+    if (!stream_recorded(core_.files, *walk.value(), first.value(), stream)) return std::nullopt;
     const Fingerprint value = stream.value();
     FingerprintRecord record = stream.record();
     if (earlier == records_.end() || earlier->second != record) {
@@ -33,7 +33,7 @@ std::optional<Fingerprint> RecordedFingerprints::content_hash(const std::filesys
 }
 
 void RecordedFingerprints::save() const {
-    if (changed_) (void)save_fingerprint_records(data_folder_, records_);
+    if (changed_) (void)save_fingerprint_records(core_, records_);
 }
 
 }  // namespace quendrel

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "platform/core_context.h"
 #include "switcher/fingerprint_records.h"
 #include "switcher/fnv1a.h"
 
@@ -14,7 +15,7 @@ namespace quendrel {
 class RecordedFingerprints {
 public:
     // Loads the folder's records; none when its file is missing or unusable.
-    explicit RecordedFingerprints(std::filesystem::path data_folder);
+    explicit RecordedFingerprints(const CoreContext& core);
 
     // As content_hash(path), and keeps the record of this walk for the next one.
     std::optional<Fingerprint> content_hash(const std::filesystem::path& path);
@@ -23,7 +24,7 @@ public:
     void save() const;
 
 private:
-    std::filesystem::path data_folder_;
+    const CoreContext& core_;
     FingerprintRecords records_;
     bool changed_ = false;
 };

@@ -26,8 +26,8 @@ using Recovered = Result<std::vector<std::string>>;
 // words what happened, given where the journal now is.
 template <class Said>
 Recovered kept_aside(const CoreContext& core, const path& file, const std::string& what_happened, const Said& said) {
-    const path kept = broken_file_name(file, core.clock);
-    if (auto moved = file_ops().rename(file, kept); !moved) {
+    const path kept = broken_file_name(core, file);
+    if (auto moved = core.files.rename(file, kept); !moved) {
         return Recovered::failure(fill(bilingual("{} Sein Protokoll {} konnte nicht beiseitegelegt werden: {}",
                                                  "{} Its journal {} could not be moved aside: {}"),
                                        {what_happened, file.native(), io_error_text(moved.error())}));
@@ -90,7 +90,7 @@ Result<std::optional<std::string>> record_in_state_file(const CoreContext& core,
     if (!loaded) return Recorded::failure(loaded.error());
     State state = std::move(loaded.value().state);
     record_switch(state, journal);
-    if (auto saved = save_state(core.data_folder, state); !saved) return Recorded::failure(system_error_text(saved.error()));
+    if (auto saved = save_state(core.files, core.data_folder, state); !saved) return Recorded::failure(system_error_text(saved.error()));
     return std::move(loaded.value().warning);
 }
 
@@ -112,7 +112,7 @@ Recovered finish(const CoreContext& core, const path& file, const SwitchJournal&
     clean_up(journal.items, folders);
     // A mode that cannot be given back is named, not tried again: the journal must not outlive the switch.
     auto lines = give_back_write(journal.lent, journal.items, true, folders);
-    remove_journal(core.data_folder);
+    remove_journal(core);
     lines.insert(lines.begin(), fill(bilingual("Ein unterbrochener Wechsel wurde abgeschlossen: „{}“ ist jetzt für {} "
                                                "aktiv.",
                                                "An interrupted switch was completed: “{}” is now active for {}."),
@@ -133,7 +133,7 @@ Recovered undo(const CoreContext& core, const path& file, const SwitchJournal& j
     const auto failures = undo_plans(journal.items, done, folders);
     auto lines = give_back_write(journal.lent, journal.items, false, folders);
     if (!failures.empty()) return left_half_undone(core, file, failures);
-    remove_journal(core.data_folder);
+    remove_journal(core);
     lines.insert(lines.begin(), fill(bilingual("Ein unterbrochener Wechsel zu „{}“ für {} wurde rückgängig gemacht; "
                                                "die Dateien sind wieder wie vorher.",
                                                "An interrupted switch to “{}” for {} was undone; the files are as they "
@@ -160,19 +160,19 @@ Status<std::string> reach_folders(const SwitchJournal& journal, TargetFolders& f
 }  // namespace
 
 Recovered recover_interrupted_switch(const CoreContext& core, std::optional<Id> only_program) {
-    auto found = find_journal(core.data_folder);
+    auto found = find_journal(core);
     if (!found) return Recovered::failure(system_error_text(found.error()));
     if (!found.value()) return std::vector<std::string>{};
     const path file = found.value()->file;
-    auto text = file_ops().read_file(file);
+    auto text = core.files.read_file(file);
     if (!text) return left_as_it_is(core, file, io_error_text(text.error()));
     auto journal = parse_journal(text.value());
     if (!journal) return left_as_it_is(core, file, journal.error());
-    const auto programs = programs_on_disk(core.data_folder);
+    const auto programs = programs_on_disk(core);
     if (!programs) return left_as_it_is(core, file, programs.error());
-    if (auto checked = check_journal(journal.value(), programs.value(), only_program); !checked)
+    if (auto checked = check_journal(core.files, journal.value(), programs.value(), only_program); !checked)
         return left_as_it_is(core, file, checked.error());
-    TargetFolders folders(acting_user_id());
+    TargetFolders folders(core.files, acting_user_id());
     // Nothing is changed before every folder is reached.
     if (auto reached = reach_folders(journal.value(), folders); !reached) return left_as_it_is(core, file, reached.error());
     if (found.value()->placed) return finish(core, file, journal.value(), folders);

@@ -117,7 +117,7 @@ Step check_backup(const SwitchItem& item, const TargetFolders& folders) {
     if (type == wanted_type(item) || type == EntryType::Device) {
         auto where = folders.locate(backup);
         if (!where) return fail(switch_error_for(backup, where.error()));
-        auto walk = walk_entry(*where.value().folder, where.value().name);
+        auto walk = walk_entry(folders.ops(), *where.value().folder, where.value().name);
         auto first = first_entry(*walk);
         if (!first) return fail(switch_error_for(backup, first.error()));
         return check_source_walk(item, backup, *walk, first.value().info);
@@ -145,20 +145,22 @@ Checked<CopyOwnership> version_ownership(const path& live, bool gives_files_away
 // held folder goes when the edit question may have changed the set's files.
 class Sources {
 public:
-    explicit Sources(SourceReader* given) : given_(given) {}
+    Sources(FileOps& files, SourceReader* given) : files_(files), given_(given) {}
     SourceReader& get() { return given_ != nullptr ? *given_ : *own_; }
     // Whether the session gave a reader of its own (an elevated run's).
     bool given() const { return given_ != nullptr; }
-    void look_anew() { own_ = std::make_unique<DirectSourceReader>(); }
+    FileOps& files() const { return files_; }
+    void look_anew() { own_ = std::make_unique<DirectSourceReader>(files_); }
 
 private:
+    FileOps& files_;
     SourceReader* given_;
-    std::unique_ptr<DirectSourceReader> own_ = std::make_unique<DirectSourceReader>();
+    std::unique_ptr<DirectSourceReader> own_ = std::make_unique<DirectSourceReader>(files_);
 };
 
 // How far a running switch got, besides what its plans say, and what it acts through.
 struct Progress {
-    const path& data_folder;
+    const CoreContext& core;
     TargetFolders& folders;
     Sources& sources;
     // Per plan, how many of its steps were begun: a copy or marker counts from its start, so that what
@@ -194,7 +196,7 @@ Step copy_source(const PlannedStep& step, ItemPlan& plan, const InFolder& to, Pr
         const std::int64_t taken_ns = record_time_now();  // before the walk looks at any entry
         auto walk = progress.sources.get().walk(step.from);
         if (!walk) return fail(switch_error_for(step.from, walk.error()));
-        auto copied = copy_with_record(*walk.value(), to, folder, ownership.value(),
+        auto copied = copy_with_record(progress.folders.ops(), *walk.value(), to, folder, ownership.value(),
                                        recorded_source(progress, step.from), taken_ns);
         if (!copied) return fail(switch_error_for(step.to, copied.error()));
         plan.fingerprint = copied.value().fingerprint;
@@ -204,9 +206,10 @@ Step copy_source(const PlannedStep& step, ItemPlan& plan, const InFolder& to, Pr
     }
     auto from = located(progress.folders, step.from);
     if (!from) return fail(from.error());
-    auto walk = walk_entry(*from.value().folder, from.value().name);
+    FolderOps& ops = progress.folders.ops();
+    auto walk = walk_entry(ops, *from.value().folder, from.value().name);
     auto first = first_entry(*walk);
-    IoStatus copied = first ? stream_entry(*walk, first.value(), &to, nullptr, {CopyOwnership::Kind::Source})
+    IoStatus copied = first ? stream_entry(ops, *walk, first.value(), &to, nullptr, {CopyOwnership::Kind::Source})
                             : IoStatus::failure(first.error());
     if (!copied) return fail(switch_error_for(step.to, copied.error()));
     return {};
@@ -218,7 +221,7 @@ Step stage(const PlannedStep& step, ItemPlan& plan, Progress& progress) {
     if (auto copied = copy_source(step, plan, to.value(), progress); !copied) return copied;
     // A copy of a read-only folder can only be moved into place with write permission of its own.
     if (plan.kind == TargetKind::Folder) {
-        if (auto lent = lend_write_to_copy(plan, to.value(), progress.loans); !lent) return lent;
+        if (auto lent = lend_write_to_copy(progress.folders.ops(), plan, to.value(), progress.loans); !lent) return lent;
     }
     return {};
 }
@@ -235,7 +238,7 @@ Step run_step(std::vector<ItemPlan>& plans, std::size_t item, std::size_t index,
             auto to = located(progress.folders, step.to);
             if (!to) return fail(to.error());
             // Made whole or not at all: what is there when it could not be made is not the switch's.
-            if (auto written = folder_ops().make_empty_file(*to.value().folder, to.value().name); !written)
+            if (auto written = progress.folders.ops().make_empty_file(*to.value().folder, to.value().name); !written)
                 return fail(switch_error_for(step.to, written.error()));
             progress.begun[item] = index + 1;
             return {};
@@ -286,10 +289,10 @@ Step flush_file_systems(const std::vector<ItemPlan>& plans, const TargetFolders&
         if (!seen.insert(managed.native()).second) continue;
         const OpenFolder* folder = folders.held(managed);
         if (folder == nullptr) return fail(switch_error_for(managed, IoError{ENOENT}));
-        auto info = folder_ops().folder_info(*folder);
+        auto info = folders.ops().folder_info(*folder);
         if (!info) return fail(switch_error_for(managed, info.error()));
         if (!flushed.insert(info.value().device).second) continue;
-        if (auto synced = folder_ops().sync_file_system(*folder); !synced)
+        if (auto synced = folders.ops().sync_file_system(*folder); !synced)
             return fail(switch_error_for(managed, synced.error()));
     }
     return {};
@@ -304,7 +307,7 @@ Step restage(std::vector<ItemPlan>& plans, const std::vector<path>& changed, Pro
             if (!stale) continue;
             auto staged = located(progress.folders, step.to);
             if (!staged) return fail(staged.error());
-            if (auto removed = remove_entry(*staged.value().folder, staged.value().name); !removed)
+            if (auto removed = remove_entry(progress.folders.ops(), *staged.value().folder, staged.value().name); !removed)
                 return fail(switch_error_for(step.to, removed.error()));
             if (auto again = stage(step, plan, progress); !again) return again;
         }
@@ -328,18 +331,19 @@ JudgedOriginals judge_live_originals(const std::vector<ItemPlan>& plans, const s
         if (auto backup = folders.locate(managed_path(plan.live, backup_suffix))) found.backup = backup.value();
         entries.push_back(std::move(found));
     }
-    const auto judge_with = [&plans, &items, entries = std::move(entries)](SourceReader& versions) {
+    FolderOps& ops = folders.ops();
+    const auto judge_with = [&ops, &plans, &items, entries = std::move(entries)](SourceReader& versions) {
         std::vector<LiveOriginal> judged;
         for (std::size_t i = 0; i < plans.size(); ++i)
-            judged.push_back(judge_live_original(plans[i], *items[i], entries[i], versions));
+            judged.push_back(judge_live_original(ops, plans[i], *items[i], entries[i], versions));
         return judged;
     };
     const bool folder = std::ranges::any_of(
         plans, [](const ItemPlan& plan) { return plan.live_to_judge && plan.kind == TargetKind::Folder; });
     if (folder && !sources.given()) {
         try {
-            return std::async(std::launch::async, [judge_with] {
-                DirectSourceReader own;
+            return std::async(std::launch::async, [judge_with, &files = sources.files()] {
+                DirectSourceReader own(files);
                 return judge_with(own);
             });
         } catch (const std::system_error&) {
@@ -359,7 +363,7 @@ Step settle_live_originals(SwitchJournal& planned, JudgedOriginals& judged_origi
         if (auto settled = settle_live_original(planned.items[i], judged[i], progress.folders); !settled) return settled;
         changed = true;
     }
-    return changed ? write_journal(progress.data_folder, planned) : Step{};
+    return changed ? write_journal(progress.core, planned) : Step{};
 }
 
 // Stages every item, settles what the live originals are, flushes, puts every item in place, flushes:
@@ -394,19 +398,19 @@ SwitchError roll_back_switch(SwitchError error, const std::vector<ItemPlan>& pla
     auto failures = undo_plans(plans, progress.begun, progress.folders);
     const auto not_given_back = give_back_write(progress.loans, plans, false, progress.folders);
     failures.insert(failures.end(), not_given_back.begin(), not_given_back.end());
-    if (failures.empty()) remove_journal(progress.data_folder);
+    if (failures.empty()) remove_journal(progress.core);
     return with_rollback_failures(std::move(error), failures);
 }
 
 // Whether the journal on disk says the switch is placed, though marking it reported a failure (the
 // flush after the rename failed): then it is complete, and undoing it would go against the record.
-bool marked_placed_after_all(const path& data_folder) {
-    const auto found = find_journal(data_folder);
+bool marked_placed_after_all(const CoreContext& core) {
+    const auto found = find_journal(core);
     return !found || (found.value() && found.value()->placed);
 }
 
 // Journals the plans, then carries them out, all or nothing.
-Result<SwitchOutcome, SwitchError> carry_out(const path& data_folder, SwitchJournal planned, const std::vector<const SwitchItem*>& items,
+Result<SwitchOutcome, SwitchError> carry_out(const CoreContext& core, SwitchJournal planned, const std::vector<const SwitchItem*>& items,
                                              const RecordOutcome& record, const BeforePlacing& before_placing,
                                              TargetFolders& folders, Sources& sources) {
     using Outcome = Result<SwitchOutcome, SwitchError>;
@@ -414,9 +418,9 @@ Result<SwitchOutcome, SwitchError> carry_out(const path& data_folder, SwitchJour
     auto loans = write_loans(plans, folders, sources.get());
     if (!loans) return Outcome::failure(loans.error());
     planned.lent = std::move(loans.value());
-    if (auto written = write_journal(data_folder, planned); !written) return Outcome::failure(written.error());
-    const FingerprintRecords records = sources.given() ? FingerprintRecords{} : load_fingerprint_records(data_folder);
-    Progress progress{data_folder, folders, sources, std::vector<std::size_t>(plans.size()), planned.lent,
+    if (auto written = write_journal(core, planned); !written) return Outcome::failure(written.error());
+    const FingerprintRecords records = sources.given() ? FingerprintRecords{} : load_fingerprint_records(core);
+    Progress progress{core, folders, sources, std::vector<std::size_t>(plans.size()), planned.lent,
                       may_give_files_away(), sources.given() ? nullptr : &records};
     const auto undo = [&](SwitchError error) { return Outcome::failure(roll_back_switch(std::move(error), plans, progress)); };
     if (auto lent = lend_write(progress.loans, folders); !lent) return undo(lent.error());
@@ -424,7 +428,7 @@ Result<SwitchOutcome, SwitchError> carry_out(const path& data_folder, SwitchJour
     // From here on the switch is complete, never undone: the journal on disk says so, with the
     // fingerprints of what was copied. Only once state.json records it are the helpers cleared; until
     // then a start after a crash finishes it from the journal.
-    if (auto marked = mark_journal_placed(data_folder, planned); !marked && !marked_placed_after_all(data_folder))
+    if (auto marked = mark_journal_placed(core, planned); !marked && !marked_placed_after_all(core))
         return undo(marked.error());
     SwitchOutcome outcome;
     for (const ItemPlan& plan : plans) {
@@ -432,7 +436,7 @@ Result<SwitchOutcome, SwitchError> carry_out(const path& data_folder, SwitchJour
         outcome.switched.push_back(plan.target_id);
     }
     if (!record(planned, outcome)) return outcome;
-    outcome.clean_up = std::make_shared<PendingCleanUp>(data_folder, std::move(folders), std::move(planned.items), progress.loans);
+    outcome.clean_up = std::make_shared<PendingCleanUp>(core, std::move(folders), std::move(planned.items), progress.loans);
     return outcome;
 }
 
@@ -461,16 +465,16 @@ path source_path_for(const path& live, const std::optional<path>& source) {
     return source ? *source : managed_path(live, backup_suffix);
 }
 
-Result<SwitchOutcome, SwitchError> switch_files(const path& data_folder, const std::vector<SwitchItem>& items,
+Result<SwitchOutcome, SwitchError> switch_files(const CoreContext& core, const std::vector<SwitchItem>& items,
                                                 const std::vector<OtherTarget>& others, const StateChange& change,
                                                 const RecordOutcome& record, const BeforePlacing& before_placing,
                                                 SourceReader* source_reader) {
     using Outcome = Result<SwitchOutcome, SwitchError>;
     std::vector<const SwitchItem*> selected, unselected;
     for (const auto& item : items) (takes_part(item) ? selected : unselected).push_back(&item);
-    TargetFolders folders(acting_user_id());
-    Sources sources(source_reader);
-    auto live_present = check_everything(selected, unselected, others, folders, sources.get(), data_folder);
+    TargetFolders folders(core.files, acting_user_id());
+    Sources sources(core.files, source_reader);
+    auto live_present = check_everything(selected, unselected, others, folders, sources.get(), core.data_folder);
     if (!live_present) return Outcome::failure(live_present.error());
     auto plans = plan_items(selected, live_present.value(), folders);
     if (!plans) return Outcome::failure(plans.error());
@@ -479,7 +483,7 @@ Result<SwitchOutcome, SwitchError> switch_files(const path& data_folder, const s
         record({change, {}, {}}, outcome);
         return outcome;
     }
-    return carry_out(data_folder, {change, std::move(plans.value()), {}}, selected, record, before_placing, folders, sources);
+    return carry_out(core, {change, std::move(plans.value()), {}}, selected, record, before_placing, folders, sources);
 }
 
 }  // namespace quendrel

@@ -179,44 +179,44 @@ Result<SwitchJournal> parse_journal(std::string_view text) {
 
 namespace {
 
-Status<SwitchError> write_journal_as(const path& data_folder, std::string_view name, const SwitchJournal& journal) {
-    const path file = data_folder / name;
+Status<SwitchError> write_journal_as(const CoreContext& core, std::string_view name, const SwitchJournal& journal) {
+    const path file = core.data_folder / name;
     std::string text;
     try {
         text = serialize_journal(journal);
     } catch (const nlohmann::json::exception&) {
         return Status<SwitchError>::failure(journal_error(file, IoError{EILSEQ}));
     }
-    if (auto written = write_data_file(data_folder, name, text); !written)
+    if (auto written = write_data_file(core.files, core.data_folder, name, text); !written)
         return Status<SwitchError>::failure(journal_error(file, written.error()));
     return {};
 }
 
 }  // namespace
 
-Status<SwitchError> write_journal(const path& data_folder, const SwitchJournal& journal) {
-    return write_journal_as(data_folder, journal_file_name, journal);
+Status<SwitchError> write_journal(const CoreContext& core, const SwitchJournal& journal) {
+    return write_journal_as(core, journal_file_name, journal);
 }
 
-Status<SwitchError> mark_journal_placed(const path& data_folder, const SwitchJournal& journal) {
-    if (auto written = write_journal_as(data_folder, placed_journal_file_name, journal); !written) return written;
+Status<SwitchError> mark_journal_placed(const CoreContext& core, const SwitchJournal& journal) {
+    if (auto written = write_journal_as(core, placed_journal_file_name, journal); !written) return written;
     // The placed journal is found first: the other one only waits to go.
-    best_effort(file_ops().remove_file(data_folder / journal_file_name));
+    best_effort(core.files.remove_file(core.data_folder / journal_file_name));
     return {};
 }
 
-void remove_journal(const path& data_folder) {
+void remove_journal(const CoreContext& core) {
     // The placed journal last: while it is there, it is what a start after a crash finds, and it says
     // the switch is complete. An unplaced one left after it would be undone.
     for (std::string_view name : {journal_file_name, placed_journal_file_name})
-        best_effort(file_ops().remove_file(data_folder / name));
+        best_effort(core.files.remove_file(core.data_folder / name));
 }
 
-IoResult<std::optional<FoundJournal>> find_journal(const path& data_folder) {
+IoResult<std::optional<FoundJournal>> find_journal(const CoreContext& core) {
     using Found = IoResult<std::optional<FoundJournal>>;
     for (bool placed : {true, false}) {
-        const path file = data_folder / (placed ? placed_journal_file_name : journal_file_name);
-        auto info = file_ops().entry_info(file);
+        const path file = core.data_folder / (placed ? placed_journal_file_name : journal_file_name);
+        auto info = core.files.entry_info(file);
         if (!info) return Found::failure(info.error());
         if (info.value().type != EntryType::Missing) return Found(FoundJournal{file, placed});
     }

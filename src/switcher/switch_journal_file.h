@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "base/result.h"
+#include "platform/core_context.h"
 #include "platform/file_ops.h"
 #include "switcher/lent_write.h"
 #include "switcher/switch_plan.h"
@@ -37,18 +38,18 @@ std::string serialize_journal(const SwitchJournal& journal);
 Result<SwitchJournal> parse_journal(std::string_view text);
 
 // Writes switch-journal.json in the data folder and flushes it and the folder.
-Status<SwitchError> write_journal(const std::filesystem::path& data_folder, const SwitchJournal& journal);
+Status<SwitchError> write_journal(const CoreContext& core, const SwitchJournal& journal);
 // Every item is in place: writes and flushes the journal as switch-journal.placed.json. From then on
 // the switch is complete, never undone.
-Status<SwitchError> mark_journal_placed(const std::filesystem::path& data_folder, const SwitchJournal& journal);
+Status<SwitchError> mark_journal_placed(const CoreContext& core, const SwitchJournal& journal);
 // The switch is settled: state.json says what is live.
-void remove_journal(const std::filesystem::path& data_folder);
+void remove_journal(const CoreContext& core);
 
 struct FoundJournal {
     std::filesystem::path file;
     bool placed = false;
 };
 // The journal an interrupted switch left, if any.
-IoResult<std::optional<FoundJournal>> find_journal(const std::filesystem::path& data_folder);
+IoResult<std::optional<FoundJournal>> find_journal(const CoreContext& core);
 
 }  // namespace quendrel

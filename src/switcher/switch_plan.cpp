@@ -91,7 +91,7 @@ private:
         if (found == listings_.end()) {
             std::optional<std::unordered_set<std::string>> names;
             if (const OpenFolder* held = folders_.held(folder)) {
-                if (auto listed = folder_ops().list_folder(*held)) names.emplace(listed.value().begin(), listed.value().end());
+                if (auto listed = folders_.ops().list_folder(*held)) names.emplace(listed.value().begin(), listed.value().end());
             }
             found = listings_.emplace(folder.native(), std::move(names)).first;
         }
@@ -222,10 +222,10 @@ std::vector<std::map<path, bool>> expected_presence(const ItemPlan& plan) {
 }
 
 // Most helpers are files; a folder, or what could not go that way, goes as a tree.
-void remove_helpers(const OpenFolder& folder, const std::vector<std::string>& names) {
-    const auto removed = folder_ops().remove_files(folder, names);
+void remove_helpers(FolderOps& ops, const OpenFolder& folder, const std::vector<std::string>& names) {
+    const auto removed = ops.remove_files(folder, names);
     for (std::size_t i = 0; i < names.size(); ++i) {
-        if (!removed[i] && removed[i].error().code != ENOENT) best_effort(remove_entry(folder, names[i]));
+        if (!removed[i] && removed[i].error().code != ENOENT) best_effort(remove_entry(ops, folder, names[i]));
     }
 }
 
@@ -268,18 +268,18 @@ void set_live_aside(ItemPlan& plan, const HelperNames& names, const path& aside)
 }
 
 // The two entries themselves, never followed.
-bool same_entries(const InFolder& a, const InFolder& b) {
-    auto walk_a = walk_entry(*a.folder, a.name);
-    auto walk_b = walk_entry(*b.folder, b.name);
-    return same_content(*walk_a, *walk_b);
+bool same_entries(FolderOps& ops, const InFolder& a, const InFolder& b) {
+    auto walk_a = walk_entry(ops, *a.folder, a.name);
+    auto walk_b = walk_entry(ops, *b.folder, b.name);
+    return same_content(ops, *walk_a, *walk_b);
 }
 
 // The live entry and a set's version where its path leads.
-bool live_is_version(const InFolder& live, const path& version, SourceReader& versions) {
+bool live_is_version(FolderOps& ops, const InFolder& live, const path& version, SourceReader& versions) {
     auto walk_version = versions.walk(version);
     if (!walk_version) return false;
-    auto walk_live = walk_entry(*live.folder, live.name);
-    return same_content(*walk_live, *walk_version.value());
+    auto walk_live = walk_entry(ops, *live.folder, live.name);
+    return same_content(ops, *walk_live, *walk_version.value());
 }
 
 // The live entry was a set's version: it goes aside like one and is dropped once the switch is done.
@@ -343,19 +343,19 @@ Result<std::vector<ItemPlan>, SwitchError> plan_items(const std::vector<const Sw
     return plans;
 }
 
-LiveOriginal judge_live_original(const ItemPlan& plan, const SwitchItem& item, const JudgedEntries& entries,
-                                 SourceReader& versions) {
+LiveOriginal judge_live_original(FolderOps& ops, const ItemPlan& plan, const SwitchItem& item,
+                                 const JudgedEntries& entries, SourceReader& versions) {
     if (!plan.live_to_judge) return LiveOriginal::Original;
     const HelperNames names(plan.live);
     const bool earlier_backup = std::ranges::any_of(plan.steps, [&](const PlannedStep& s) { return s.from == names.backup; });
-    if (earlier_backup && entries.backup && entries.live && same_entries(*entries.backup, *entries.live))
+    if (earlier_backup && entries.backup && entries.live && same_entries(ops, *entries.backup, *entries.live))
         return LiveOriginal::Original;
     // What a switch puts in place is a copy, never a link: a link is the user's own.
-    const auto live = entries.live ? folder_ops().entry_info(*entries.live->folder, entries.live->name)
+    const auto live = entries.live ? ops.entry_info(*entries.live->folder, entries.live->name)
                                    : IoResult<EntryInfo>::failure(IoError{ENOENT});
     if (live && live.value().type != EntryType::Link) {
         for (const path& version : item.set_versions) {
-            if (live_is_version(*entries.live, version, versions)) return LiveOriginal::SetVersion;
+            if (live_is_version(ops, *entries.live, version, versions)) return LiveOriginal::SetVersion;
         }
     }
     if (item.live_unknown) return LiveOriginal::Unknown;
@@ -433,8 +433,8 @@ void clean_up(const std::vector<ItemPlan>& plans, const TargetFolders& folders) 
     for (const auto& [folder_path, names] : helpers) {
         const OpenFolder* managed = folders.held(folder_path);
         if (managed == nullptr) continue;
-        if (!names.empty()) remove_helpers(*managed, names);
-        if (auto where = folders.locate(folder_path)) best_effort(folder_ops().remove_empty_folder(*where.value().folder, where.value().name));
+        if (!names.empty()) remove_helpers(folders.ops(), *managed, names);
+        if (auto where = folders.locate(folder_path)) best_effort(folders.ops().remove_empty_folder(*where.value().folder, where.value().name));
     }
 }
 

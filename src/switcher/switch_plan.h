@@ -86,8 +86,8 @@ struct JudgedEntries {
 // Compares the live entry with the earlier backup and with every set's version of the target, each
 // read through `versions`. Reads them in full where they are alike, so a switch runs it beside the
 // staging; anything unreadable counts as different.
-LiveOriginal judge_live_original(const ItemPlan& plan, const SwitchItem& item, const JudgedEntries& entries,
-                                 SourceReader& versions);
+LiveOriginal judge_live_original(FolderOps& ops, const ItemPlan& plan, const SwitchItem& item,
+                                 const JudgedEntries& entries, SourceReader& versions);
 // Changes the plan's steps for what the live entry turned out to be, and tells so.
 Status<SwitchError> settle_live_original(ItemPlan& plan, LiveOriginal judged, const TargetFolders& folders);
 

@@ -25,15 +25,15 @@ namespace {
 
 using Opened = Result<SwitchSession>;
 
-Result<FileLock> take_lock(const std::filesystem::path& data_folder, std::chrono::milliseconds wait) {
-    const std::filesystem::path file = data_folder / switch_lock_file_name;
+Result<FileLock> take_lock(const CoreContext& core, std::chrono::milliseconds wait) {
+    const std::filesystem::path file = core.data_folder / switch_lock_file_name;
     const auto failed = [&file](IoError error) {
         return Result<FileLock>::failure(fill(bilingual("Die Wechselsperre {} konnte nicht gesetzt werden: {}",
                                                            "Could not take the switch lock {}: {}"),
                                                  {file.native(), io_error_text(error)}));
     };
-    if (auto made = make_folders(data_folder); !made) return failed(made.error());
-    auto locked = lock_file(file, wait);
+    if (auto made = make_folders(core.files, core.data_folder); !made) return failed(made.error());
+    auto locked = lock_file(file, wait, core.files.created_entry_owner());
     if (!locked) return failed(locked.error());
     if (!locked.value()) return Result<FileLock>::failure(switch_busy_text());
     return std::move(*locked.value());
@@ -67,14 +67,14 @@ bool SwitchSession::held_in_this_process(const CoreContext& core) { return core.
 
 Opened SwitchSession::open(const CoreContext& core, std::chrono::milliseconds wait, std::optional<ElevatedScope> elevated) {
     if (core.switch_session_open.exchange(true)) return Opened::failure(switch_busy_text());
-    auto lock = take_lock(core.data_folder, wait);
+    auto lock = take_lock(core, wait);
     if (!lock) {
         core.switch_session_open.store(false);
         return Opened::failure(lock.error());
     }
     auto recovered = [&] {
         TerminationDeferral until_settled;
-        remove_stale_temporary_files(core.data_folder, {config_file_name, state_file_name, journal_file_name,
+        remove_stale_temporary_files(core.files, core.data_folder, {config_file_name, state_file_name, journal_file_name,
                                                         placed_journal_file_name, fingerprint_records_file_name});
         return recover_interrupted_switch(core, elevated ? std::optional(elevated->program) : std::nullopt);
     }();
@@ -89,20 +89,20 @@ Result<SwitchOutcome, SwitchError> switch_and_record(const SwitchSession& sessio
                                                      const std::vector<SwitchItem>& items,
                                                      const std::vector<Program>& programs, const StateChange& change,
                                                      State& state, const BeforePlacing& before_placing) {
-    const std::filesystem::path& data_folder = session.core().data_folder;
-    if (auto refused = switch_refusal(config_file_path(data_folder), programs, change.program))
+    const CoreContext& core = session.core();
+    if (auto refused = switch_refusal(config_file_path(core.data_folder), programs, change.program))
         return Result<SwitchOutcome, SwitchError>::failure({std::move(*refused), false});
     TerminationDeferral until_recorded;
     const auto candidates = with_live_candidates(items, programs, change.program, state);
     // The copies' records only after state.json, which they serve; an elevated run leaves the cache alone.
-    const auto record = [&state, &session, &programs, &data_folder](const SwitchJournal& placed, SwitchOutcome& outcome) {
+    const auto record = [&state, &session, &programs, &core](const SwitchJournal& placed, SwitchOutcome& outcome) {
         record_switch(state, placed);
-        const auto saved = save_state(data_folder, state);
+        const auto saved = save_state(core.files, core.data_folder, state);
         if (!saved) outcome.state_save_error = saved.error();
-        if (saved && session.sources() == nullptr) save_copy_records(data_folder, placed.items, programs);
+        if (saved && session.sources() == nullptr) save_copy_records(core, placed.items, programs);
         return saved.ok();
     };
-    auto outcome = switch_files(data_folder, candidates, other_targets(programs, change.program), change, record,
+    auto outcome = switch_files(core, candidates, other_targets(programs, change.program), change, record,
                                 before_placing, session.sources());
     // The process ends as soon as this returns: nothing is left for a next start to finish.
     if (outcome && outcome.value().clean_up && termination_request_held()) {

@@ -21,7 +21,7 @@ path managed_of(const path& folder) { return folder / managed_folder_name; }
 
 }  // namespace
 
-TargetFolders::TargetFolders(unsigned user) : trust_(user) {}
+TargetFolders::TargetFolders(FolderOps& ops, unsigned user) : ops_(ops), trust_(user) {}
 
 Reached TargetFolders::reach(const path& folder) {
     const std::string& key = folder.native();
@@ -31,7 +31,7 @@ Reached TargetFolders::reach(const path& folder) {
 }
 
 Reached TargetFolders::walk_to(const path& folder) {
-    auto walked = walk_to_folder(folder, &trust_);
+    auto walked = walk_to_folder(ops_, folder, &trust_);
     if (!walked) return Reached::failure(walked.error());
     if (!walked.value()) {
         missing_.insert(folder.native());
@@ -44,7 +44,7 @@ Reached TargetFolders::walk_to(const path& folder) {
 
 Reached TargetFolders::reach_managed(const path& folder) {
     const path managed = managed_of(folder);
-    auto opened = folder_ops().open_folder(*held(folder), std::string(managed_folder_name));
+    auto opened = ops_.open_folder(*held(folder), std::string(managed_folder_name));
     if (opened) {
         hold(managed, std::move(opened.value()));
         return {};
@@ -62,7 +62,7 @@ Reached TargetFolders::reach_managed(const path& folder) {
 Reached TargetFolders::reach_above(const path& folder) {
     for (path p = folder; !p.empty(); p = parent_of(p)) {
         if (held_.contains(p.native()) || missing_.contains(p.native())) return {};
-        auto walked = walk_to_folder(p, &trust_);
+        auto walked = walk_to_folder(ops_, p, &trust_);
         if (!walked) return Reached::failure(walked.error());
         if (walked.value()) {
             hold(p, std::move(*walked.value()));
@@ -96,7 +96,7 @@ IoStatus TargetFolders::rename(const path& from, const path& to) const {
     if (!source) return IoStatus::failure(source.error());
     auto destination = locate(to);
     if (!destination) return IoStatus::failure(destination.error());
-    return folder_ops().rename(*source.value().folder, source.value().name, *destination.value().folder,
+    return ops_.rename(*source.value().folder, source.value().name, *destination.value().folder,
                                destination.value().name);
 }
 
@@ -106,7 +106,7 @@ IoResult<EntryInfo> TargetFolders::entry_info(const path& p) const {
         if (where.error().code == ENOENT) return EntryInfo{};
         return IoResult<EntryInfo>::failure(where.error());
     }
-    return folder_ops().entry_info(*where.value().folder, where.value().name);
+    return ops_.entry_info(*where.value().folder, where.value().name);
 }
 
 std::vector<path> TargetFolders::missing_down_to(const path& folder) const {
@@ -127,8 +127,8 @@ Reached TargetFolders::create(const path& folder) {
     auto where = locate(folder);
     if (!where) return failed(folder, where.error());
     const InFolder& in = where.value();
-    if (auto made = folder_ops().make_folder(*in.folder, in.name); !made) return failed(folder, made.error());
-    auto opened = folder_ops().open_folder(*in.folder, in.name);
+    if (auto made = ops_.make_folder(*in.folder, in.name); !made) return failed(folder, made.error());
+    auto opened = ops_.open_folder(*in.folder, in.name);
     if (!opened) return failed(folder, opened.error());
     if (targets_.contains(folder.native())) {
         if (auto locked = lock_one(*opened.value(), std::chrono::milliseconds(0)); !locked) return locked;
@@ -168,7 +168,7 @@ Reached TargetFolders::lock_held(std::chrono::milliseconds wait) {
     for (const std::string& key : targets_) {
         const OpenFolder* folder = held(key);
         if (folder == nullptr) continue;
-        auto info = folder_ops().folder_info(*folder);
+        auto info = ops_.folder_info(*folder);
         if (!info) return failed(key, info.error());
         folders.emplace_back(identity(info.value()), folder);
     }

@@ -21,8 +21,12 @@ namespace quendrel {
 
 class TargetFolders {
 public:
-    // `user`: the user the switch works for, whose folders and root's are trusted.
-    explicit TargetFolders(unsigned user);
+    // `user`: the user the switch works for, whose folders and root's are trusted. Every step goes
+    // through `ops`.
+    TargetFolders(FolderOps& ops, unsigned user);
+
+    // The steps on the held folders, for whoever works in them.
+    FolderOps& ops() const { return ops_; }
 
     FolderTrust& trust() { return trust_; }
 
@@ -67,6 +71,7 @@ private:
     Status<SwitchError> lock_held(std::chrono::milliseconds wait);
     Status<SwitchError> lock_one(const OpenFolder& folder, std::chrono::milliseconds wait);
 
+    FolderOps& ops_;
     FolderTrust trust_;
     std::unordered_map<std::string, FolderHandle> held_;
     std::unordered_set<std::string> missing_;

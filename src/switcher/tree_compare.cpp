@@ -12,7 +12,7 @@ using Same = IoResult<bool>;
 
 class TreeComparer {
 public:
-    TreeComparer(SourceWalk& a, SourceWalk& b) : a_(a), b_(b) {}
+    TreeComparer(FolderOps& ops, SourceWalk& a, SourceWalk& b) : ops_(ops), a_(a), b_(b) {}
 
     Same sources() {
         auto first_a = first_entry(a_);
@@ -48,7 +48,7 @@ private:
         if (!file_a) return Same::failure(file_a.error());
         auto file_b = b_.open_file();
         if (!file_b) return Same::failure(file_b.error());
-        return folder_ops().same_bytes(*file_a.value(), *file_b.value(), buffer_.bytes());
+        return ops_.same_bytes(*file_a.value(), *file_b.value(), buffer_.bytes());
     }
 
     // The entries of the two folders just met, in the walks' one order, each pair compared as it comes.
@@ -69,6 +69,7 @@ private:
         }
     }
 
+    FolderOps& ops_;
     SourceWalk& a_;
     SourceWalk& b_;
     ReadBuffer buffer_;
@@ -76,8 +77,8 @@ private:
 
 }  // namespace
 
-bool same_content(SourceWalk& a, SourceWalk& b) {
-    const auto same = TreeComparer(a, b).sources();
+bool same_content(FolderOps& ops, SourceWalk& a, SourceWalk& b) {
+    const auto same = TreeComparer(ops, a, b).sources();
     return same.ok() && same.value();
 }
 

@@ -9,7 +9,7 @@ namespace quendrel {
 
 // The two walks' sources from their first entries on; links, also the two walked, are compared as
 // links. Anything that cannot be read, or a device file, counts as a difference: the caller then
-// keeps what it would have dropped.
-bool same_content(SourceWalk& a, SourceWalk& b);
+// keeps what it would have dropped. Files are compared through `ops`.
+bool same_content(FolderOps& ops, SourceWalk& a, SourceWalk& b);
 
 }  // namespace quendrel

@@ -17,10 +17,10 @@ constexpr std::uint32_t special_bits = 07000;
 
 class TreeStreamer {
 public:
-    TreeStreamer(SourceWalk& walk, HashStream* hash, CopyOwnership ownership)
-        : walk_(walk), hash_(hash), ownership_(ownership) {}
-    TreeStreamer(SourceWalk& walk, RecordedStream& recorded, CopyOwnership ownership)
-        : walk_(walk), recorded_(&recorded), ownership_(ownership) {}
+    TreeStreamer(FolderOps& ops, SourceWalk& walk, HashStream* hash, CopyOwnership ownership)
+        : ops_(ops), walk_(walk), hash_(hash), ownership_(ownership) {}
+    TreeStreamer(FolderOps& ops, SourceWalk& walk, RecordedStream& recorded, CopyOwnership ownership)
+        : ops_(ops), walk_(walk), recorded_(&recorded), ownership_(ownership) {}
 
     IoStatus entry(const SourceEntry& source, const InFolder* to) {
         auto done = content(source, to);
@@ -40,13 +40,13 @@ private:
         case EntryType::Link:
             write("L\0"sv);
             write(source.link_text);
-            return to ? folder_ops().make_link(source.link_text, *to->folder, to->name) : IoStatus{};
+            return to ? ops_.make_link(source.link_text, *to->folder, to->name) : IoStatus{};
         case EntryType::Fifo:
             write("P\0"sv);
-            return to ? folder_ops().make_fifo(*to->folder, to->name, source.info.mode) : IoStatus{};
+            return to ? ops_.make_fifo(*to->folder, to->name, source.info.mode) : IoStatus{};
         case EntryType::Socket:
             write("S\0"sv);
-            return to ? folder_ops().make_socket_node(*to->folder, to->name, source.info.mode) : IoStatus{};
+            return to ? ops_.make_socket_node(*to->folder, to->name, source.info.mode) : IoStatus{};
         case EntryType::Missing:
             return failed(IoError{ENOENT});
         case EntryType::Device:
@@ -60,12 +60,12 @@ private:
     IoStatus take_owner(const EntryInfo& source, const InFolder& to) {
         if (ownership_.kind == CopyOwnership::Kind::Copier) return {};
         const bool own = ownership_.kind == CopyOwnership::Kind::Source;
-        const bool given = folder_ops()
+        const bool given = ops_
                                .set_owner(*to.folder, to.name, own ? source.owner : ownership_.owner,
                                           own ? source.group : ownership_.group)
                                .ok();
         if (own && given && (source.mode & special_bits) != 0 && source.type != EntryType::Link)
-            return folder_ops().set_mode(*to.folder, to.name, source.mode);
+            return ops_.set_mode(*to.folder, to.name, source.mode);
         return {};
     }
 
@@ -74,8 +74,8 @@ private:
         if (!to && !hash_) return {};
         auto opened = walk_.open_file();
         if (!opened) return failed(opened.error());
-        if (to) return folder_ops().copy_file(*opened.value(), *to->folder, to->name, hash_);
-        return folder_ops().read_blocks(*opened.value(), *hash_);
+        if (to) return ops_.copy_file(*opened.value(), *to->folder, to->name, hash_);
+        return ops_.read_blocks(*opened.value(), *hash_);
     }
 
     IoStatus recorded_file(const EntryInfo& info, const InFolder* to) {
@@ -89,8 +89,8 @@ private:
             if (!unread) return failed(unread.error());
             if (!unread.value()) {
                 ByteSink& bytes = recorded_->content();
-                auto done = to ? folder_ops().copy_file(*opened.value(), *to->folder, to->name, &bytes)
-                               : folder_ops().read_blocks(*opened.value(), bytes);
+                auto done = to ? ops_.copy_file(*opened.value(), *to->folder, to->name, &bytes)
+                               : ops_.read_blocks(*opened.value(), bytes);
                 if (!done) return done;
             }
         }
@@ -100,28 +100,28 @@ private:
 
     // A file whose content the record vouches for is copied by the kernel, unread. Answers whether it
     // still is the file vouched for once copied; if not, the copy is gone again, to be made reading.
-    static IoResult<bool> copied_unread(const OpenFile& from, const EntryStamp& vouched, const InFolder& to) {
-        if (auto copied = folder_ops().copy_file(from, *to.folder, to.name, nullptr); !copied)
+    IoResult<bool> copied_unread(const OpenFile& from, const EntryStamp& vouched, const InFolder& to) {
+        if (auto copied = ops_.copy_file(from, *to.folder, to.name, nullptr); !copied)
             return IoResult<bool>::failure(copied.error());
-        auto after = folder_ops().file_info(from);
+        auto after = ops_.file_info(from);
         if (after && stamp_of(after.value()) == vouched) return true;
-        if (auto removed = folder_ops().remove_file(*to.folder, to.name); !removed)
+        if (auto removed = ops_.remove_file(*to.folder, to.name); !removed)
             return IoResult<bool>::failure(removed.error());
         return false;
     }
 
     // The copy as the copier leaves it; one that cannot be looked at is recorded as missing, which
     // no file ever matches.
-    static EntryStamp stamp_of_copy(const InFolder& copy) {
-        auto info = folder_ops().entry_info(*copy.folder, copy.name);
+    EntryStamp stamp_of_copy(const InFolder& copy) {
+        auto info = ops_.entry_info(*copy.folder, copy.name);
         return info ? stamp_of(info.value()) : EntryStamp{};
     }
 
     IoStatus folder(std::uint32_t mode, const InFolder* to) {
         FolderHandle copy;
         if (to) {
-            if (auto made = folder_ops().make_folder(*to->folder, to->name); !made) return made;
-            auto copy_opened = folder_ops().open_folder(*to->folder, to->name);
+            if (auto made = ops_.make_folder(*to->folder, to->name); !made) return made;
+            auto copy_opened = ops_.open_folder(*to->folder, to->name);
             if (!copy_opened) return failed(copy_opened.error());
             copy = std::move(copy_opened.value());
         }
@@ -140,7 +140,7 @@ private:
         }
         write("E\0"sv);
         // The folder's own permission bits last, so that a read-only folder can still be filled.
-        return to ? folder_ops().set_mode(*to->folder, to->name, mode & permission_bits) : IoStatus{};
+        return to ? ops_.set_mode(*to->folder, to->name, mode & permission_bits) : IoStatus{};
     }
 
     void write(std::string_view bytes) {
@@ -148,6 +148,7 @@ private:
         if (recorded_) recorded_->write(bytes);
     }
 
+    FolderOps& ops_;
     SourceWalk& walk_;
     HashStream* hash_ = nullptr;
     RecordedStream* recorded_ = nullptr;
@@ -163,14 +164,14 @@ IoResult<SourceEntry> first_entry(SourceWalk& walk) {
     return std::move(*first.value());
 }
 
-IoStatus stream_entry(SourceWalk& walk, const SourceEntry& first, const InFolder* destination, HashStream* hash,
-                      CopyOwnership ownership) {
-    return TreeStreamer(walk, hash, ownership).entry(first, destination);
+IoStatus stream_entry(FolderOps& ops, SourceWalk& walk, const SourceEntry& first, const InFolder* destination,
+                      HashStream* hash, CopyOwnership ownership) {
+    return TreeStreamer(ops, walk, hash, ownership).entry(first, destination);
 }
 
-IoStatus stream_recorded(SourceWalk& walk, const SourceEntry& first, RecordedStream& stream,
+IoStatus stream_recorded(FolderOps& ops, SourceWalk& walk, const SourceEntry& first, RecordedStream& stream,
                          const InFolder* destination, CopyOwnership ownership) {
-    return TreeStreamer(walk, stream, ownership).entry(first, destination);
+    return TreeStreamer(ops, walk, stream, ownership).entry(first, destination);
 }
 
 IoResult<std::optional<std::filesystem::path>> first_device(SourceWalk& walk, const std::filesystem::path& source) {

@@ -31,17 +31,18 @@ struct CopyOwnership {
 // The first entry of a walk: the source itself. ENOENT when the walk has none.
 IoResult<SourceEntry> first_entry(SourceWalk& walk);
 
-// Goes through `first` (the walk's first entry) and everything the walk finds in it. With `hash`,
+// Goes through `first` (the walk's first entry) and everything the walk finds in it, reading and
+// creating through `ops`. With `hash`,
 // feeds the fingerprint's byte stream into it. With `destination`, recreates the entries there, where
 // nothing exists yet; the file bytes hashed are those written, so the stream is that of the copy. The
 // stream's buffer serves the whole walk; a copy without one leaves the bytes to the kernel.
-IoStatus stream_entry(SourceWalk& walk, const SourceEntry& first, const InFolder* destination, HashStream* hash,
-                      CopyOwnership ownership = {});
+IoStatus stream_entry(FolderOps& ops, SourceWalk& walk, const SourceEntry& first, const InFolder* destination,
+                      HashStream* hash, CopyOwnership ownership = {});
 
 // Goes through `first` and the walk into `stream`: a file is read only where the stream's earlier
 // record does not vouch for it. With `destination`, copies as stream_entry does, and tells the stream
 // each file's copy as the copy leaves it, owner and mode given.
-IoStatus stream_recorded(SourceWalk& walk, const SourceEntry& first, RecordedStream& stream,
+IoStatus stream_recorded(FolderOps& ops, SourceWalk& walk, const SourceEntry& first, RecordedStream& stream,
                          const InFolder* destination = nullptr, CopyOwnership ownership = {});
 
 // Goes through the rest of the walk without reading any file, and answers the first device file met,

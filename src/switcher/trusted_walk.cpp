@@ -36,7 +36,8 @@ SwitchError link_refused(const OpenFolder& folder, const std::string& link, cons
 
 class Walk {
 public:
-    Walk(const path& target, FolderTrust* trust) : target_(target), trust_(trust), rest_(names_of(target.native())) {}
+    Walk(FolderOps& ops, const path& target, FolderTrust* trust)
+        : ops_(ops), target_(target), trust_(trust), rest_(names_of(target.native())) {}
 
     Walked run() {
         if (!target_.is_absolute()) return failed(target_, IoError{EINVAL});
@@ -44,7 +45,7 @@ public:
         while (!rest_.empty()) {
             std::string name = std::move(rest_.front());
             rest_.pop_front();
-            auto next = folder_ops().open_folder(*at_, name);
+            auto next = ops_.open_folder(*at_, name);
             if (next) {
                 at_ = std::move(next.value());
                 continue;
@@ -66,7 +67,7 @@ private:
     static Step step_failed(const path& p, IoError error) { return Step::failure(switch_error_for(p, error)); }
 
     Walked start_at_root() {
-        auto root = folder_ops().open_root();
+        auto root = ops_.open_root();
         if (!root) return failed("/", root.error());
         at_ = std::move(root.value());
         return std::optional<FolderHandle>{};
@@ -75,18 +76,18 @@ private:
     // Goes on where the link `name` of the current folder leads; nowhere when the link is gone.
     Step follow(const std::string& name) {
         const path where = at_->path() / name;
-        auto link = folder_ops().entry_info(*at_, name);
+        auto link = ops_.entry_info(*at_, name);
         if (!link) return step_failed(where, link.error());
         if (link.value().type == EntryType::Missing) return Went::Nowhere;
         if (link.value().type != EntryType::Link) return step_failed(where, IoError{ENOTDIR});
         if (++links_ > max_links) return step_failed(target_, IoError{ELOOP});
         if (trust_ != nullptr) {
-            auto folder = folder_ops().folder_info(*at_);
+            auto folder = ops_.folder_info(*at_);
             if (!folder) return step_failed(at_->path(), folder.error());
             if (!trust_->may_follow(folder.value(), link.value()))
                 return Step::failure(link_refused(*at_, name, trust_->other_writers(folder.value()).value_or("")));
         }
-        auto text = folder_ops().read_link(*at_, name);
+        auto text = ops_.read_link(*at_, name);
         if (!text) return step_failed(where, text.error());
         auto names = names_of(text.value());
         rest_.insert(rest_.begin(), names.begin(), names.end());
@@ -96,6 +97,7 @@ private:
         return Went::On;
     }
 
+    FolderOps& ops_;
     const path& target_;
     FolderTrust* trust_;
     std::deque<std::string> rest_;
@@ -105,18 +107,18 @@ private:
 
 }  // namespace
 
-Walked walk_to_folder(const path& folder, FolderTrust* trust) { return Walk(folder, trust).run(); }
+Walked walk_to_folder(FolderOps& ops, const path& folder, FolderTrust* trust) { return Walk(ops, folder, trust).run(); }
 
-IoResult<std::vector<Identity>> folders_above(const OpenFolder& folder) {
+IoResult<std::vector<Identity>> folders_above(FolderOps& ops, const OpenFolder& folder) {
     using Above = IoResult<std::vector<Identity>>;
-    auto info = folder_ops().folder_info(folder);
+    auto info = ops.folder_info(folder);
     if (!info) return Above::failure(info.error());
     std::vector<Identity> chain{identity(info.value())};
     FolderHandle up;
     for (const OpenFolder* at = &folder;;) {
-        auto parent = folder_ops().open_folder(*at, "..");
+        auto parent = ops.open_folder(*at, "..");
         if (!parent) return Above::failure(parent.error());
-        auto parent_info = folder_ops().folder_info(*parent.value());
+        auto parent_info = ops.folder_info(*parent.value());
         if (!parent_info) return Above::failure(parent_info.error());
         // The root is its own parent.
         if (identity(parent_info.value()) == chain.back()) return chain;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <atomic>
 #include <thread>
 #include <cerrno>
@@ -91,9 +92,13 @@ protected:
 
     int run(std::vector<std::string> args) {
         args.insert(args.end(), {"--data-dir", data().string()});
-        const CoreContext core{system_clock(), data()};
+        const CoreContext core{system_clock(), faulty_files, data()};
         return run_command_line(core, args, "quendrel");
     }
+
+    // What the command line does on disk goes through a door that a test arms for a scope (FaultScope).
+    std::unique_ptr<FileOps> real_files = make_system_file_ops();
+    testing::FaultyFileOps faulty_files{*real_files};
 
     static bool reload_signalled() {
         for (int i = 0; i < 500 && world().reloads == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -148,7 +153,7 @@ TEST_F(CommandLine, IdsAcceptAPlusAndLeadingZeros) {
 }
 
 TEST_F(CommandLine, UsageShowsTheTextAndExitsWithTwo) {
-    EXPECT_EQ(run_command_line(CoreContext{system_clock(), data()}, {"--activate", "\u00c4rger"}, "quendrel"), 2);
+    EXPECT_EQ(run_command_line(CoreContext{system_clock(), *real_files, data()}, {"--activate", "\u00c4rger"}, "quendrel"), 2);
     ASSERT_EQ(boxes.boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.boxes.shown[0].level, BoxLevel::Information);
     EXPECT_TRUE(boxes.boxes.shown[0].text.starts_with("Usage:\nquendrel "));
@@ -243,7 +248,7 @@ TEST_P(CommandLineAccessDenied, OffersTheElevatedRunAndShowsItsOutcomeAsItsOwn) 
         runs.push_back(arguments);
         return c.elevated_outcome;
     };
-    testing::ScopedFaultyFileOps ops;
+    testing::FaultScope ops(faulty_files);
     ops->fail_matching(testing::FileOp::Rename, live(), EACCES);
     boxes.boxes.answer_next(c.answer);
     std::vector<std::string> args = {"--activate", "\u00e4rger", "schnell"};
@@ -292,7 +297,7 @@ TEST_F(CommandLine, AnElevatedRunHandsItsOutcomeBack) {
     const Case cases[] = {{true, 1}, {false, 0}};
     for (const Case& c : cases) {
         write_text(live(), "original\n");
-        testing::ScopedFaultyFileOps ops;
+        testing::FaultScope ops(faulty_files);
         if (c.denied) ops->fail_matching(testing::FileOp::Rename, live(), EACCES);
         ::testing::internal::CaptureStdout();
         EXPECT_EQ(run({"--activate-id", "1", "4", "--skip-edits", "--elevated"}), c.exit_code);
@@ -330,7 +335,7 @@ TEST_F(CommandLineAnswer, ComesBeforeTheRemovalOfTheReplacedVersion) {
     ASSERT_EQ(::pipe(release), 0);
     const auto test_process = current_process_id();
     bool removed_before_the_answer = false;
-    testing::ScopedFaultyFileOps ops;
+    testing::FaultScope ops(faulty_files);
     ops->before_matching(testing::FileOp::RemoveFile, managed / "live.ini.old", [&] {
         if (current_process_id() == test_process) {
             removed_before_the_answer = true;
@@ -353,7 +358,7 @@ TEST_F(CommandLineAnswer, ComesBeforeTheRemovalOfTheReplacedVersion) {
 
     // Let go, and wait for the child to give the switch lock back.
     (void)!::write(release[1], &byte, 1);
-    const auto lock = lock_file(data() / "switch.lock", std::chrono::seconds(30));
+    const auto lock = lock_file(data() / "switch.lock", std::chrono::seconds(30), CreatedEntryOwner::Process);
     ASSERT_TRUE(lock && lock.value());
     EXPECT_FALSE(std::filesystem::exists(managed / "live.ini.old"));
     EXPECT_FALSE(std::filesystem::exists(data() / "switch-journal.placed.json"));
@@ -362,7 +367,7 @@ TEST_F(CommandLineAnswer, ComesBeforeTheRemovalOfTheReplacedVersion) {
 }
 
 TEST_F(CommandLine, FailedStateSaveAfterTheSwitchExitsWithOne) {
-    testing::ScopedFaultyFileOps ops;
+    testing::FaultScope ops(faulty_files);
     ops->fail_matching(testing::FileOp::Rename, data() / ("state.json." + std::to_string(current_process_id()) + ".tmp"),
                        EIO);
     EXPECT_EQ(run({"--activate-id", "1", "4"}), 1);

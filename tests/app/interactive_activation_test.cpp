@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <future>
 #include <map>
+#include <memory>
 #include <thread>
 #include <utility>
 
@@ -36,13 +37,10 @@ using testing::TempFolder;
 using testing::write_text;
 
 // One data folder for the whole process; every test starts it empty.
-const CoreContext& core() {
+const std::filesystem::path& data_folder() {
     static const TempFolder folder;
-    static const CoreContext context{system_clock(), folder.path()};
-    return context;
+    return folder.path();
 }
-
-const std::filesystem::path& data_folder() { return core().data_folder; }
 
 using testing::default_set;
 using testing::fast_set;
@@ -70,13 +68,13 @@ protected:
         app.next_id = fast_set;
         app.status = AppStatus::success("Ready");
         // As the program keeps it: config.json says what an interrupted switch may touch.
-        EXPECT_TRUE(save_config(data_folder(), app.config()));
+        EXPECT_TRUE(save_config(core.files, data_folder(), app.config()));
         slot.install(std::move(app));
         body();
     }
 
     void activate_while_state_json_cannot_be_saved(Id set) {
-        testing::ScopedFaultyFileOps ops;
+        testing::FaultScope ops(faulty_files);
         const auto temporary = data_folder() / ("state.json." + std::to_string(current_process_id()) + ".tmp");
         ops->fail_matching(testing::FileOp::Rename, temporary, EIO);
         activate_set_interactive(context, game, set, BoxParent());
@@ -86,11 +84,16 @@ protected:
     State state() { return AppStateBorrow(slot)->state; }
 
     TempFolder files;
+    // What is done on disk goes through a door that a test arms for a scope (FaultScope). Declared
+    // before the application state, whose clearing thread works through it to the end.
+    std::unique_ptr<FileOps> real_files = make_system_file_ops();
+    testing::FaultyFileOps faulty_files{*real_files};
+    const CoreContext core{system_clock(), faulty_files, data_folder()};
     AppStateSlot slot;
     NoSettingsWindow window;
     UiPost posts;
     ScriptedFilePickers pickers;
-    AppContext context{core(), slot, window, posts, pickers};
+    AppContext context{core, slot, window, posts, pickers};
 };
 
 TEST_F(InteractiveActivation, SwitchesSavesAndNamesTheSet) {
@@ -125,7 +128,7 @@ TEST_F(InteractiveActivation, AnswersBeforeTheRemovalOfTheReplacedVersion) {
         std::promise<void> release;
         const std::shared_future<void> released = release.get_future().share();
         std::atomic<bool> removed_before_the_answer{false};
-        testing::ScopedFaultyFileOps ops;
+        testing::FaultScope ops(faulty_files);
         ops->before_matching(testing::FileOp::RemoveFile, parked, [&, released] {
             if (std::this_thread::get_id() == ui_thread) {
                 removed_before_the_answer = true;
@@ -156,7 +159,7 @@ TEST_F(InteractiveActivation, AnActivationWritesStateJsonOnceAndConfigJsonNever)
     run_application([&] {
         ScopedScriptedBoxes boxes;
         for (const Id set : {fast_set, default_set, fast_set}) {
-            testing::ScopedFaultyFileOps ops;
+            testing::FaultScope ops(faulty_files);
             activate_set_interactive(context, game, set, BoxParent());
             AppStateBorrow(slot)->clearing.wait();
             std::map<std::string, int> written;
@@ -263,7 +266,7 @@ TEST_F(InteractiveActivation, AnInterruptedSwitchIsSettledFirstAndReported) {
         activate_set_interactive(context, game, fast_set, BoxParent());
         activate_set_interactive(context, game, default_set, BoxParent());
         {
-            testing::ScopedFaultyFileOps counting;
+            testing::FaultScope counting(faulty_files);
             activate_set_interactive(context, game, fast_set, BoxParent());
             AppStateBorrow(slot)->clearing.wait();
             const auto calls = counting->calls();
@@ -275,7 +278,7 @@ TEST_F(InteractiveActivation, AnInterruptedSwitchIsSettledFirstAndReported) {
         }
         activate_set_interactive(context, game, default_set, BoxParent());
         {
-            testing::ScopedFaultyFileOps ops;
+            testing::FaultScope ops(faulty_files);
             ops->cut_power_at(moving_live);
             activate_set_interactive(context, game, fast_set, BoxParent());
         }
@@ -389,7 +392,7 @@ TEST_F(InteractiveActivation, ACancelThatLeavesAStagedCopyBehindIsReported) {
         ScopedScriptedBoxes boxes;
         activate_set_interactive(context, game, fast_set, BoxParent());
         write_text(live(), "edited\n");
-        testing::ScopedFaultyFileOps ops;
+        testing::FaultScope ops(faulty_files);
         ops->fail_matching(testing::FileOp::RemoveFile, live().parent_path() / ".quendrel" / "game.ini.new", EIO);
         boxes.boxes.answer_next(BoxAnswer::Cancel);
         activate_set_interactive(context, game, default_set, BoxParent());
@@ -422,7 +425,7 @@ TEST_P(AccessDenied, OffersTheElevatedRetry) {
     };
     run_application([&] {
         ScopedScriptedBoxes boxes;
-        testing::ScopedFaultyFileOps ops;
+        testing::FaultScope ops(faulty_files);
         ops->fail_matching(testing::FileOp::Rename, live(), EACCES);
         boxes.boxes.answer_next(c.answer);
         activate_set_interactive(context, game, fast_set, BoxParent());
@@ -476,7 +479,7 @@ TEST_P(ElevatedOutcomeShown, AsTheStatusAndABox) {
     run_application([&] {
         ScopedScriptedBoxes boxes;
         {
-            testing::ScopedFaultyFileOps ops;
+            testing::FaultScope ops(faulty_files);
             ops->fail_matching(testing::FileOp::Rename, live(), EACCES);
             boxes.boxes.answer_next(BoxAnswer::Yes);
             activate_set_interactive(context, game, fast_set, BoxParent());

@@ -48,7 +48,8 @@ void quit_once_the_question_shows(AppContext& context, const std::filesystem::pa
 TEST(QuitDuringTheEditQuestion, ClosesTheBoxAsCancelUndoesTheStagingAndEndsTheLoop) {
     ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     TempFolder data, files;
-    const CoreContext core{system_clock(), data.path()};
+    const auto file_ops = make_system_file_ops();
+    const CoreContext core{system_clock(), *file_ops, data.path()};
     NoSettingsWindow window;
     App app(core, "quit_during_edit_question_test", window);
     AppContext& context = app.context();

@@ -28,7 +28,8 @@ ConfigSet make_set(Id id, std::string name) {
 TEST(ReloadRequest, WaitsWhileTheStateIsBusyAndThenTakesTheNewState) {
     set_ui_language_english(true);
     testing::TempFolder data;
-    const CoreContext core{system_clock(), data.path()};
+    const auto files = make_system_file_ops();
+    const CoreContext core{system_clock(), *files, data.path()};
     int argc = 1;
     char name[] = "test";
     char* argv[] = {name, nullptr};

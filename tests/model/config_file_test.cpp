@@ -48,14 +48,14 @@ TEST_F(ConfigFile, MissingFileGivesTheDefaultsSilently) {
 
 TEST_F(ConfigFile, SavedConfigurationLoadsBackAndSavesTheSameBytes) {
     const Config config = two_programs(2);
-    ASSERT_TRUE(save_config(data.path(), config));
+    ASSERT_TRUE(save_config(data.files(), data.path(), config));
     const std::string first = read_text(data / "config.json");
     EXPECT_EQ(first, serialize_config(config));
     auto loaded = load_config(data.context());
     ASSERT_TRUE(loaded.ok()) << loaded.error();
     EXPECT_EQ(loaded.value().config, config);
     EXPECT_TRUE(loaded.value().warnings.empty());
-    ASSERT_TRUE(save_config(data.path(), loaded.value().config));
+    ASSERT_TRUE(save_config(data.files(), data.path(), loaded.value().config));
     EXPECT_EQ(read_text(data / "config.json"), first);
     // Only the file itself is left: the temporary file was renamed over it.
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(data.path()), {}), 1);
@@ -145,7 +145,7 @@ TEST_F(ConfigFile, EarlierVersionsAreBroughtUpToDate) {
         EXPECT_EQ(loaded.value().config.version, c.loaded_version);
         EXPECT_EQ(loaded.value().config.programs, c.stored.programs);
         EXPECT_EQ(loaded.value().warnings, c.warnings);
-        ASSERT_TRUE(save_config(data.path(), loaded.value().config));
+        ASSERT_TRUE(save_config(data.files(), data.path(), loaded.value().config));
         EXPECT_EQ(parse_config(read_text(data / "config.json")).value().version, c.loaded_version);
     }
 }
@@ -221,8 +221,8 @@ TEST_F(ConfigFile, AFileWithNoIdLeftForAMissingDefaultSetIsRefusedUntouched) {
 
 TEST_F(ConfigFile, SavingCreatesTheMissingFolders) {
     ASSERT_FALSE(std::filesystem::exists(data.path().parent_path()));
-    ASSERT_TRUE(save_config(data.path(), Config{}));
-    ASSERT_TRUE(save_state(data.path(), State{}));
+    ASSERT_TRUE(save_config(data.files(), data.path(), Config{}));
+    ASSERT_TRUE(save_state(data.files(), data.path(), State{}));
     EXPECT_EQ(read_text(data / "config.json").size(), 52u);
     EXPECT_EQ(read_text(data / "state.json").size(), 35u);
 }
@@ -230,7 +230,7 @@ TEST_F(ConfigFile, SavingCreatesTheMissingFolders) {
 TEST_F(ConfigFile, AFailedSaveKeepsTheOldFileAndLeavesNoTemporaryFile) {
     // A folder in the file's place makes the final rename fail.
     std::filesystem::create_directories(data / "config.json" / "inside");
-    auto saved = save_config(data.path(), Config{});
+    auto saved = save_config(data.files(), data.path(), Config{});
     ASSERT_FALSE(saved.ok());
     EXPECT_EQ(saved.error().code, EISDIR);
     EXPECT_TRUE(std::filesystem::exists(data / "config.json" / "inside"));

@@ -11,9 +11,10 @@ TEST(DataDirOverride, ARelativeDataFolderFollowsTheCurrentFolder) {
     testing::TempFolder folder;
     const std::filesystem::path previous = std::filesystem::current_path();
     std::filesystem::current_path(folder.path());
-    const CoreContext core{system_clock(), "data"};
+    const auto files = make_system_file_ops();
+    const CoreContext core{system_clock(), *files, "data"};
     const State state{{{1, 2}}, {}};
-    ASSERT_TRUE(save_state(core.data_folder, state));
+    ASSERT_TRUE(save_state(core.files, core.data_folder, state));
     EXPECT_TRUE(std::filesystem::exists(folder / "data" / "state.json"));
     auto loaded = load_state(core);
     ASSERT_TRUE(loaded.ok()) << loaded.error();

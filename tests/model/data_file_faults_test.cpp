@@ -10,7 +10,7 @@
 #include "base/language_flag.h"
 #include "model/state_file.h"
 #include "paths/io_error.h"
-#include "platform/fake/faulty_file_ops.h"
+#include "platform/fake/faulty_context.h"
 #include "platform/process.h"
 #include "model/safe_write.h"
 
@@ -20,7 +20,8 @@ namespace {
 using testing::DataFolder;
 using testing::FileOp;
 using testing::read_text;
-using testing::ScopedFaultyFileOps;
+using testing::FaultyContext;
+using testing::FaultyFileOps;
 using testing::write_text;
 
 std::filesystem::path temporary_of(const std::filesystem::path& file) {
@@ -31,12 +32,12 @@ TEST(DataFileFaults, ACorruptedFileThatCannotBeMovedIsAnErrorAndStays) {
     DataFolder data;
     const std::filesystem::path path = data / "config.json";
     write_text(path, "{");
-    ScopedFaultyFileOps ops;
+    FaultyContext ops(data.context());
     ops->fail_matching(FileOp::Rename, path, EACCES);
     const std::string parse_error = parse_config("{").error();
     for (bool english : {true, false}) {
         set_ui_language_english(english);
-        auto loaded = load_config(data.context());
+        auto loaded = load_config(ops.core());
         ASSERT_FALSE(loaded.ok());
         EXPECT_EQ(loaded.error(), english ? path.string() + " is corrupted (" + parse_error +
                                                 ") and could not be backed up: Access denied."
@@ -49,11 +50,11 @@ TEST(DataFileFaults, ACorruptedFileThatCannotBeMovedIsAnErrorAndStays) {
 
 TEST(DataFileFaults, WritingGoesThroughAFlushedTemporaryFileOfThisProcess) {
     DataFolder data;
-    ScopedFaultyFileOps ops;
-    ASSERT_TRUE(save_state(data.path(), State{}));
+    FaultyFileOps ops(data.files());
+    ASSERT_TRUE(save_state(ops, data.path(), State{}));
     const std::filesystem::path path = data / "state.json";
     std::vector<std::pair<FileOp, std::filesystem::path>> steps;
-    for (const auto& call : ops->calls())
+    for (const auto& call : ops.calls())
         if (call.op == FileOp::WriteFile || call.op == FileOp::Rename || call.op == FileOp::SyncFolder)
             steps.emplace_back(call.op, call.path);
     const std::vector<std::pair<FileOp, std::filesystem::path>> expected{
@@ -70,9 +71,9 @@ TEST(DataFileFaults, EveryFailingStepIsReportedAndLeavesTheOldFileAndNoTemporary
         DataFolder data;
         const std::filesystem::path path = data / "config.json";
         if (c.op != FileOp::MakeFolder) write_text(path, "old");
-        ScopedFaultyFileOps ops;
-        ops->fail_matching(c.op, c.at_temporary ? temporary_of(path) : data.path(), ENOSPC);
-        auto saved = save_config(data.path(), Config{});
+        FaultyFileOps ops(data.files());
+        ops.fail_matching(c.op, c.at_temporary ? temporary_of(path) : data.path(), ENOSPC);
+        auto saved = save_config(ops, data.path(), Config{});
         ASSERT_FALSE(saved.ok());
         EXPECT_EQ(saved.error().code, ENOSPC);
         EXPECT_FALSE(std::filesystem::exists(temporary_of(path)));
@@ -84,9 +85,9 @@ TEST(DataFileFaults, EveryFailingStepIsReportedAndLeavesTheOldFileAndNoTemporary
 
 TEST(DataFileFaults, AFailedFolderFlushIsReported) {
     DataFolder data;
-    ScopedFaultyFileOps ops;
-    ops->fail_matching(FileOp::SyncFolder, data.path(), EIO);
-    auto saved = save_state(data.path(), State{});
+    FaultyFileOps ops(data.files());
+    ops.fail_matching(FileOp::SyncFolder, data.path(), EIO);
+    auto saved = save_state(ops, data.path(), State{});
     ASSERT_FALSE(saved.ok());
     EXPECT_EQ(saved.error().code, EIO);
 }
@@ -105,7 +106,7 @@ TEST(DataFileFaults, WhatIsAtTheTemporaryNameIsNeverOpened) {
             ASSERT_EQ(::mkfifo(temporary_of(path).c_str(), 0600), 0);
         }
         if (left == std::string("file")) write_text(temporary_of(path), "left behind");
-        ASSERT_TRUE(write_data_file(data.path(), "state.json", left)) << left;
+        ASSERT_TRUE(write_data_file(data.files(), data.path(), "state.json", left)) << left;
         EXPECT_EQ(read_text(path), left);
         EXPECT_EQ(read_text(data.root() / "victim"), "keep") << left;
         EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(temporary_of(path)))) << left;

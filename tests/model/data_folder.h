@@ -3,9 +3,11 @@
 // context a program started there would work with.
 
 #include <filesystem>
+#include <memory>
 
 #include "paths/scoped_environment.h"
 #include "platform/core_context.h"
+#include "platform/file_ops.h"
 #include "support/temp_folder.h"
 
 namespace quendrel::testing {
@@ -14,10 +16,12 @@ class DataFolder {
 public:
     const std::filesystem::path& root() const { return temp_.path(); }
     std::filesystem::path path() const { return temp_ / "config" / "Quendrel"; }
-    CoreContext context(const Clock& clock = system_clock()) const { return {clock, path()}; }
+    FileOps& files() const { return *files_; }
+    CoreContext context(const Clock& clock = system_clock()) const { return {clock, *files_, path()}; }
     std::filesystem::path operator/(const std::filesystem::path& rest) const { return path() / rest; }
 
 private:
+    std::unique_ptr<FileOps> files_ = make_system_file_ops();
     TempFolder temp_;
     ScopedEnvironment environment_{{{"XDG_CONFIG_HOME", (temp_ / "config").string()}}};
 };

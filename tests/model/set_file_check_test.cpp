@@ -4,11 +4,13 @@
 
 #include "base/language_flag.h"
 #include "paths/scoped_environment.h"
+#include "support/real_files.h"
 #include "support/temp_folder.h"
 
 namespace quendrel {
 namespace {
 
+using testing::real_files;
 using testing::write_text;
 
 struct Case {
@@ -46,7 +48,7 @@ TEST_P(ValidateSetFile, RefusesWhatCannotServeAsAVersion) {
     const std::filesystem::path chosen = root / c.chosen;
     for (bool english : {true, false}) {
         set_ui_language_english(english);
-        const auto result = validate_set_file(programs, c.program, c.target, chosen);
+        const auto result = validate_set_file(real_files(), programs, c.program, c.target, chosen);
         const std::string expected = with_root(english ? c.english : c.german, root.path().string());
         if (expected.empty()) {
             EXPECT_TRUE(result.ok()) << result.error();

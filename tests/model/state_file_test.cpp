@@ -29,7 +29,7 @@ TEST(StateFile, AnEntryForADeletedSetIsIgnoredYetKept) {
     ASSERT_TRUE(loaded.ok()) << loaded.error();
     const Program program{3, "Game", {}, {{5, "Default", std::nullopt, {}}}};
     EXPECT_EQ(active_set_of(loaded.value().state, program), 5u);
-    ASSERT_TRUE(save_state(data.path(), loaded.value().state));
+    ASSERT_TRUE(save_state(data.files(), data.path(), loaded.value().state));
     EXPECT_EQ(read_text(data / "state.json"), serialize_state(State{{{3, 7}}, {{4, 18446744073709551615u}}}));
 }
 
@@ -57,7 +57,7 @@ TEST(StateFile, ALinkedStateFileIsReadAndWrittenThroughTheLink) {
     auto loaded = load_state(data.context());
     ASSERT_TRUE(loaded.ok()) << loaded.error();
     EXPECT_EQ(loaded.value().state, (State{{{3, 7}}, {}}));
-    ASSERT_TRUE(save_state(data.path(), State{{{3, 8}}, {}}));
+    ASSERT_TRUE(save_state(data.files(), data.path(), State{{{3, 8}}, {}}));
     EXPECT_TRUE(std::filesystem::is_symlink(data / "state.json"));
     EXPECT_EQ(std::filesystem::read_symlink(data / "state.json"), "../../dotfiles/state.json");
     EXPECT_EQ(read_text(kept), serialize_state(State{{{3, 8}}, {}}));

@@ -7,30 +7,31 @@
 #include <array>
 #include <cerrno>
 
-#include "platform/ownership.h"
+#include "support/real_files.h"
 #include "support/temp_folder.h"
 
 namespace quendrel {
 namespace {
 
 using testing::read_text;
+using testing::real_files;
 using testing::TempFolder;
 using testing::write_text;
 namespace fs = std::filesystem;
 
 FolderHandle opened(const fs::path& folder) {
-    auto handle = system_file_ops().open_folder(folder);
+    auto handle = real_files().open_folder(folder);
     EXPECT_TRUE(handle) << folder;
     return handle ? std::move(handle.value()) : nullptr;
 }
 
 FileHandle opened_file(const OpenFolder& in, const std::string& name) {
-    auto file = system_file_ops().open_file(in, name);
+    auto file = real_files().open_file(in, name);
     EXPECT_TRUE(file) << name;
     return file ? std::move(file.value()) : nullptr;
 }
 
-EntryInfo info(const fs::path& p) { return system_file_ops().entry_info(p).value(); }
+EntryInfo info(const fs::path& p) { return real_files().entry_info(p).value(); }
 
 struct Collect final : ByteSink {
     ReadBuffer buffer;
@@ -46,10 +47,10 @@ TEST(SystemFileOps, ACopyHoldsEveryByteAndThePermissionBitsOnly) {
     write_text(dir / "tool", "#!/bin/sh\n");
     ASSERT_EQ(::chmod((dir / "tool").c_str(), 06755), 0);
     const auto folder = opened(dir.path());
-    ASSERT_TRUE(system_file_ops().copy_file(*opened_file(*folder, "a"), *folder, "b", nullptr));
-    ASSERT_TRUE(system_file_ops().copy_to_new_file(dir / "tool", dir / "by-path"));
-    ASSERT_TRUE(system_file_ops().copy_file(*opened_file(*folder, "tool"), *folder, "by-folder", nullptr));
-    ASSERT_TRUE(system_file_ops().make_fifo(*folder, "fifo", 01666));
+    ASSERT_TRUE(real_files().copy_file(*opened_file(*folder, "a"), *folder, "b", nullptr));
+    ASSERT_TRUE(real_files().copy_to_new_file(dir / "tool", dir / "by-path"));
+    ASSERT_TRUE(real_files().copy_file(*opened_file(*folder, "tool"), *folder, "by-folder", nullptr));
+    ASSERT_TRUE(real_files().make_fifo(*folder, "fifo", 01666));
     EXPECT_EQ(read_text(dir / "b"), std::string("x\0y", 3));
     EXPECT_EQ(info(dir / "b").mode, 0640u);
     EXPECT_EQ(info(dir / "by-path").mode, 0755u);
@@ -64,21 +65,21 @@ TEST(SystemFileOps, WhatCreatesAnEntryNeverOpensWhatIsThere) {
     write_text(dir / "a", "a");
     write_text(dir / "victim", "keep");
     const auto folder = opened(dir.path());
-    ASSERT_TRUE(system_file_ops().make_fifo(*folder, "fifo", 0600));
-    ASSERT_TRUE(system_file_ops().make_link("victim", *folder, "link"));
+    ASSERT_TRUE(real_files().make_fifo(*folder, "fifo", 0600));
+    ASSERT_TRUE(real_files().make_link("victim", *folder, "link"));
     for (const char* taken : {"fifo", "link", "victim"}) {
-        const auto copied = system_file_ops().copy_file(*opened_file(*folder, "a"), *folder, taken, nullptr);
+        const auto copied = real_files().copy_file(*opened_file(*folder, "a"), *folder, taken, nullptr);
         ASSERT_FALSE(copied.ok()) << taken;
         EXPECT_EQ(copied.error().code, EEXIST) << taken;
-        const auto marked = system_file_ops().make_empty_file(*folder, taken);
+        const auto marked = real_files().make_empty_file(*folder, taken);
         ASSERT_FALSE(marked.ok()) << taken;
         EXPECT_EQ(marked.error().code, EEXIST) << taken;
-        const auto written = system_file_ops().write_new_file(dir / taken, "x");
+        const auto written = real_files().write_new_file(dir / taken, "x");
         ASSERT_FALSE(written.ok()) << taken;
         EXPECT_EQ(written.error().code, EEXIST) << taken;
     }
     EXPECT_EQ(read_text(dir / "victim"), "keep");
-    ASSERT_TRUE(system_file_ops().make_empty_file(*folder, "marker"));
+    ASSERT_TRUE(real_files().make_empty_file(*folder, "marker"));
     EXPECT_EQ(info(dir / "marker").type, EntryType::File);
 }
 
@@ -89,11 +90,11 @@ TEST(SystemFileOps, ARenameNeverReplacesWhatIsThere) {
     fs::create_symlink("nowhere", dir / "dangling");
     const auto folder = opened(dir.path());
     for (const char* taken : {"b", "dangling"}) {
-        const auto renamed = system_file_ops().rename(*folder, "a", *folder, taken);
+        const auto renamed = real_files().rename(*folder, "a", *folder, taken);
         ASSERT_FALSE(renamed.ok()) << taken;
         EXPECT_EQ(renamed.error().code, EEXIST) << taken;
     }
-    ASSERT_TRUE(system_file_ops().rename(*folder, "a", *folder, "c"));
+    ASSERT_TRUE(real_files().rename(*folder, "a", *folder, "c"));
     EXPECT_EQ(read_text(dir / "c"), "a");
     EXPECT_EQ(read_text(dir / "b"), "b");
 }
@@ -107,12 +108,12 @@ TEST(SystemFileOps, OperationsInAnOpenFolderNeverFollowTheNameTheyAreGiven) {
     fs::create_symlink(dir / "outside" / "file", dir / "in" / "file-link");
     const auto folder = opened(dir / "in");
     const OpenFolder& in = *folder;
-    EXPECT_FALSE(system_file_ops().open_folder(in, "folder-link").ok());
-    EXPECT_EQ(system_file_ops().entry_info(in, "file-link").value().type, EntryType::Link);
-    EXPECT_FALSE(system_file_ops().open_file(in, "file-link").ok());
-    EXPECT_FALSE(system_file_ops().set_mode(in, "file-link", 0600).ok());
-    EXPECT_FALSE(system_file_ops().remove_empty_folder(in, "folder-link").ok());
-    EXPECT_EQ(system_file_ops().read_link(in, "file-link").value(), (dir / "outside" / "file").native());
+    EXPECT_FALSE(real_files().open_folder(in, "folder-link").ok());
+    EXPECT_EQ(real_files().entry_info(in, "file-link").value().type, EntryType::Link);
+    EXPECT_FALSE(real_files().open_file(in, "file-link").ok());
+    EXPECT_FALSE(real_files().set_mode(in, "file-link", 0600).ok());
+    EXPECT_FALSE(real_files().remove_empty_folder(in, "folder-link").ok());
+    EXPECT_EQ(real_files().read_link(in, "file-link").value(), (dir / "outside" / "file").native());
     EXPECT_EQ(info(dir / "outside" / "file").mode, 0644u);
     EXPECT_EQ(read_text(dir / "outside" / "file"), "keep");
 }
@@ -125,8 +126,8 @@ TEST(SystemFileOps, AHeldFolderIsNotDivertedByALinkPutInItsPlace) {
     const auto folder = opened(dir / "mine");
     fs::rename(dir / "mine", dir / "moved");
     fs::create_symlink(dir / "elsewhere", dir / "mine");
-    ASSERT_TRUE(system_file_ops().remove_file(*folder, "file"));
-    ASSERT_TRUE(system_file_ops().make_empty_file(*folder, "new"));
+    ASSERT_TRUE(real_files().remove_file(*folder, "file"));
+    ASSERT_TRUE(real_files().make_empty_file(*folder, "new"));
     EXPECT_EQ(read_text(dir / "elsewhere" / "file"), "elsewhere");
     EXPECT_FALSE(fs::exists(dir / "elsewhere" / "new"));
     EXPECT_TRUE(fs::exists(dir / "moved" / "new"));
@@ -139,13 +140,13 @@ TEST(SystemFileOps, ACopyToANewFileNeverReplacesAnything) {
     write_text(dir / "taken", "keep");
     fs::create_symlink("nowhere", dir / "dangling");
     for (const char* name : {"taken", "dangling"}) {
-        const auto copied = system_file_ops().copy_to_new_file(dir / "a", dir / name);
+        const auto copied = real_files().copy_to_new_file(dir / "a", dir / name);
         ASSERT_FALSE(copied) << name;
         EXPECT_EQ(copied.error().code, EEXIST) << name;
     }
     EXPECT_EQ(read_text(dir / "taken"), "keep");
     EXPECT_FALSE(fs::exists(dir / "nowhere"));
-    ASSERT_TRUE(system_file_ops().copy_to_new_file(dir / "a", dir / "fresh"));
+    ASSERT_TRUE(real_files().copy_to_new_file(dir / "a", dir / "fresh"));
     EXPECT_EQ(read_text(dir / "fresh"), "new");
     EXPECT_EQ(info(dir / "fresh").mode, 0640u);
 }
@@ -154,18 +155,18 @@ TEST(SystemFileOps, SpecialFilesAreNeverOpened) {
     TempFolder dir;
     ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
     // Opening a FIFO for reading would block forever without a writer.
-    auto read = system_file_ops().read_file(dir / "fifo");
+    auto read = real_files().read_file(dir / "fifo");
     ASSERT_FALSE(read.ok());
     EXPECT_EQ(info(dir / "fifo").type, EntryType::Fifo);
-    EXPECT_FALSE(system_file_ops().copy_to_new_file(dir / "fifo", dir / "copy").ok());
-    EXPECT_FALSE(system_file_ops().open_file(*opened(dir.path()), "fifo").ok());
+    EXPECT_FALSE(real_files().copy_to_new_file(dir / "fifo", dir / "copy").ok());
+    EXPECT_FALSE(real_files().open_file(*opened(dir.path()), "fifo").ok());
 }
 
 TEST(SystemFileOps, EntryInfoDescribesTheLinkItselfAndMissingIsNoError) {
     TempFolder dir;
     fs::create_symlink("nowhere", dir / "dangling");
     EXPECT_EQ(info(dir / "dangling").type, EntryType::Link);
-    EXPECT_EQ(system_file_ops().read_link(*opened(dir.path()), "dangling").value(), "nowhere");
+    EXPECT_EQ(real_files().read_link(*opened(dir.path()), "dangling").value(), "nowhere");
     EXPECT_EQ(info(dir / "absent").type, EntryType::Missing);
 }
 
@@ -174,26 +175,26 @@ TEST(SystemFileOps, ResolvedInfoAndResolveLinksFollowLinks) {
     write_text(dir / "folder" / "file", "x");
     fs::create_symlink("folder", dir / "to-folder");
     fs::create_symlink("nowhere", dir / "dangling");
-    EXPECT_EQ(system_file_ops().resolved_info(dir / "to-folder").value().type, EntryType::Folder);
-    EXPECT_EQ(system_file_ops().resolved_info(dir / "dangling").value().type, EntryType::Missing);
-    EXPECT_EQ(system_file_ops().resolve_links(dir / "to-folder" / "file").value(), fs::canonical(dir / "folder" / "file"));
-    EXPECT_EQ(system_file_ops().resolve_links(dir / "dangling").error().code, ENOENT);
+    EXPECT_EQ(real_files().resolved_info(dir / "to-folder").value().type, EntryType::Folder);
+    EXPECT_EQ(real_files().resolved_info(dir / "dangling").value().type, EntryType::Missing);
+    EXPECT_EQ(real_files().resolve_links(dir / "to-folder" / "file").value(), fs::canonical(dir / "folder" / "file"));
+    EXPECT_EQ(real_files().resolve_links(dir / "dangling").error().code, ENOENT);
 }
 
 TEST(SystemFileOps, SyncsAFolderAndItsFileSystem) {
     TempFolder dir;
-    EXPECT_TRUE(system_file_ops().sync_folder(dir.path()));
-    EXPECT_TRUE(system_file_ops().sync_folder(*opened(dir.path())));
-    EXPECT_TRUE(system_file_ops().sync_file_system(*opened(dir.path())));
-    EXPECT_EQ(system_file_ops().sync_folder(dir / "absent").error().code, ENOENT);
+    EXPECT_TRUE(real_files().sync_folder(dir.path()));
+    EXPECT_TRUE(real_files().sync_folder(*opened(dir.path())));
+    EXPECT_TRUE(real_files().sync_file_system(*opened(dir.path())));
+    EXPECT_EQ(real_files().sync_folder(dir / "absent").error().code, ENOENT);
 }
 
 TEST(SystemFileOps, ErrorsCarryTheSystemErrorNumber) {
     TempFolder dir;
-    EXPECT_EQ(system_file_ops().rename(dir / "absent", dir / "b").error().code, ENOENT);
-    ASSERT_TRUE(system_file_ops().make_folder(dir / "sub"));
-    EXPECT_EQ(system_file_ops().make_folder(dir / "sub").error().code, EEXIST);
-    EXPECT_EQ(system_file_ops().open_folder(dir / "none").error().code, ENOENT);
+    EXPECT_EQ(real_files().rename(dir / "absent", dir / "b").error().code, ENOENT);
+    ASSERT_TRUE(real_files().make_folder(dir / "sub"));
+    EXPECT_EQ(real_files().make_folder(dir / "sub").error().code, EEXIST);
+    EXPECT_EQ(real_files().open_folder(dir / "none").error().code, ENOENT);
 }
 
 TEST(SystemFileOps, ReadBlocksDeliversEveryByteOfALargeFileHoweverOftenItIsRead) {
@@ -204,7 +205,7 @@ TEST(SystemFileOps, ReadBlocksDeliversEveryByteOfALargeFileHoweverOftenItIsRead)
     const auto file = opened_file(*opened(dir.path()), "big");
     for (int round = 0; round < 2; ++round) {
         Collect seen;
-        ASSERT_TRUE(system_file_ops().read_blocks(*file, seen));
+        ASSERT_TRUE(real_files().read_blocks(*file, seen));
         EXPECT_EQ(seen.text, big) << "round " << round;
     }
 }
@@ -214,22 +215,21 @@ TEST(SystemFileOps, AnElevatedRunGivesWhatItCreatesToTheFolderOwner) {
     if (::geteuid() != 0) GTEST_SKIP() << "needs root to hand files to another user";
     TempFolder dir;
     const auto user_folder = dir / "user";
-    ASSERT_TRUE(system_file_ops().make_folder(user_folder));
+    ASSERT_TRUE(real_files().make_folder(user_folder));
     constexpr uid_t user = 65534;
     ASSERT_EQ(::chown(user_folder.c_str(), user, user), 0);
     write_text(dir / "source", "bytes");
     const auto folder = opened(user_folder);
 
-    set_give_created_entries_to_folder_owner(true);
-    ASSERT_TRUE(system_file_ops().write_new_file(user_folder / "written", "x"));
-    ASSERT_TRUE(system_file_ops().copy_to_new_file(dir / "source", user_folder / "copied"));
-    ASSERT_TRUE(system_file_ops().make_folder(user_folder / "folder"));
-    ASSERT_TRUE(system_file_ops().copy_file(*opened_file(*opened(dir.path()), "source"), *folder, "copied-here", nullptr));
-    ASSERT_TRUE(system_file_ops().make_folder(*folder, "folder-here"));
-    ASSERT_TRUE(system_file_ops().make_link("written", *folder, "link"));
-    ASSERT_TRUE(system_file_ops().make_fifo(*folder, "fifo", 0600));
-    ASSERT_TRUE(system_file_ops().make_empty_file(*folder, "marker"));
-    set_give_created_entries_to_folder_owner(false);
+    const auto elevated = make_system_file_ops(CreatedEntryOwner::FolderOwner);
+    ASSERT_TRUE(elevated->write_new_file(user_folder / "written", "x"));
+    ASSERT_TRUE(elevated->copy_to_new_file(dir / "source", user_folder / "copied"));
+    ASSERT_TRUE(elevated->make_folder(user_folder / "folder"));
+    ASSERT_TRUE(elevated->copy_file(*opened_file(*opened(dir.path()), "source"), *folder, "copied-here", nullptr));
+    ASSERT_TRUE(elevated->make_folder(*folder, "folder-here"));
+    ASSERT_TRUE(elevated->make_link("written", *folder, "link"));
+    ASSERT_TRUE(elevated->make_fifo(*folder, "fifo", 0600));
+    ASSERT_TRUE(elevated->make_empty_file(*folder, "marker"));
 
     for (const char* name : {"written", "copied", "folder", "copied-here", "folder-here", "link", "fifo", "marker"}) {
         struct stat entry {};
@@ -237,7 +237,7 @@ TEST(SystemFileOps, AnElevatedRunGivesWhatItCreatesToTheFolderOwner) {
         EXPECT_EQ(entry.st_uid, user) << name;
     }
     // Outside an elevated run nothing changes hands.
-    ASSERT_TRUE(system_file_ops().write_new_file(user_folder / "plain", "x"));
+    ASSERT_TRUE(real_files().write_new_file(user_folder / "plain", "x"));
     struct stat plain {};
     ASSERT_EQ(::lstat((user_folder / "plain").c_str(), &plain), 0);
     EXPECT_EQ(plain.st_uid, ::geteuid());
@@ -256,10 +256,9 @@ TEST(SystemFileOps, AnElevatedRunGivesOwnershipThroughTheFolderItHolds) {
     write_text(dir / "user" / "made", "root's");
     write_text(dir / "user" / "marker", "root's");
 
-    set_give_created_entries_to_folder_owner(true);
-    ASSERT_TRUE(system_file_ops().make_empty_file(*held, "marker"));
-    ASSERT_TRUE(system_file_ops().make_folder(*held, "made"));
-    set_give_created_entries_to_folder_owner(false);
+    const auto elevated = make_system_file_ops(CreatedEntryOwner::FolderOwner);
+    ASSERT_TRUE(elevated->make_empty_file(*held, "marker"));
+    ASSERT_TRUE(elevated->make_folder(*held, "made"));
 
     for (const char* name : {"made", "marker"}) {
         EXPECT_EQ(info(dir / "moved" / name).owner, user) << name;

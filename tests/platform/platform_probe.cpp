@@ -84,7 +84,10 @@ int adopt(const std::filesystem::path& file, const std::vector<std::string>& fol
         std::cout << "refused " << adopted.error() << std::endl;
         return 1;
     }
-    if (IoStatus written = file_ops().write_new_file(file, "x"); !written) {
+    // As the elevated run makes its file operations once the session is adopted.
+    const auto files = make_system_file_ops(works_for_another_user() ? CreatedEntryOwner::FolderOwner
+                                                                     : CreatedEntryOwner::Process);
+    if (IoStatus written = files->write_new_file(file, "x"); !written) {
         std::cout << "could not write " << file << std::endl;
         return 1;
     }

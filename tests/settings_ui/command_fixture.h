@@ -51,7 +51,7 @@ protected:
     // the programs it switched.
     void keep_config_on_disk() {
         AppStateBorrow app(context.state);
-        EXPECT_TRUE(save_config(core.data_folder, app->config()));
+        EXPECT_TRUE(save_config(core.files, core.data_folder, app->config()));
     }
 
     // Activates the set from the window, as the user does, and checks that it is live.
@@ -120,7 +120,7 @@ protected:
         keep_config_on_disk();
         std::size_t steps = 0;
         {
-            ScopedFaultyFileOps ops;
+            FaultScope ops(faulty_files);
             command();
             steps = ops->call_count();
         }
@@ -130,7 +130,7 @@ protected:
         for (std::size_t step = 1; step <= steps; ++step) {
             const auto before = snapshot_all();
             {
-                ScopedFaultyFileOps ops;
+                FaultScope ops(faulty_files);
                 ops->fail_call(step, EIO);
                 command();
             }

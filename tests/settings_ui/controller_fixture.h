@@ -11,6 +11,8 @@
 #include "app/app_state.h"
 #include "app/ui_post.h"
 #include "base/language_flag.h"
+#include "platform/fake/faulty_file_ops.h"
+#include "platform/file_ops.h"
 #include "platform/scripted_file_pickers.h"
 #include "platform/scripted_message_boxes.h"
 #include "settings_ui/callback_wiring.h"
@@ -94,7 +96,11 @@ public:
     }
 
     TempFolder folder;
-    const CoreContext core{system_clock(), folder / "config" / "Quendrel"};
+    // What the commands do on disk goes through a fault-injecting door, which a test arms for a scope
+    // (FaultScope) and which otherwise passes every step on.
+    std::unique_ptr<FileOps> real_files = make_system_file_ops();
+    FaultyFileOps faulty_files{*real_files};
+    const CoreContext core{system_clock(), faulty_files, folder / "config" / "Quendrel"};
     UiPost posts;
     ScriptedFilePickers pickers;
     AppStateSlot state_slot;

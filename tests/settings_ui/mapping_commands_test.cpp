@@ -10,9 +10,9 @@ namespace quendrel {
 namespace {
 
 using testing::CommandTest;
+using testing::FaultScope;
 using testing::field;
 using testing::read_text;
-using testing::ScopedFaultyFileOps;
 using testing::write_text;
 namespace fs = std::filesystem;
 

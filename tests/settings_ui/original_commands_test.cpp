@@ -10,8 +10,8 @@ namespace quendrel {
 namespace {
 
 using testing::CommandTest;
+using testing::FaultScope;
 using testing::read_text;
-using testing::ScopedFaultyFileOps;
 using testing::write_text;
 namespace fs = std::filesystem;
 

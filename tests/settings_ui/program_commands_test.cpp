@@ -12,10 +12,10 @@ namespace quendrel {
 namespace {
 
 using testing::CommandTest;
+using testing::FaultScope;
 using testing::FaultyFileOps;
 using testing::FileOp;
 using testing::read_text;
-using testing::ScopedFaultyFileOps;
 using testing::write_text;
 
 class ProgramCommands : public CommandTest {
@@ -282,7 +282,7 @@ TEST_F(ProgramCommands, DeniedAccessOffersToPutTheOriginalsBackWithAdministrator
         return Status<std::string>{};
     };
     const auto before = snapshot_all();
-    ScopedFaultyFileOps ops;
+    FaultScope ops(faulty_files);
     ops->fail_matching(FileOp::Rename, folder / "live/a.conf", EACCES);
     boxes.boxes.answer_next(BoxAnswer::Yes);
     boxes.boxes.answer_next(BoxAnswer::Yes);

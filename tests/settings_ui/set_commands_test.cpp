@@ -11,10 +11,10 @@ namespace quendrel {
 namespace {
 
 using testing::CommandTest;
+using testing::FaultScope;
 using testing::field;
 using testing::hotkey_id;
 using testing::read_text;
-using testing::ScopedFaultyFileOps;
 using testing::write_text;
 
 class SetCommands : public CommandTest {
@@ -235,7 +235,7 @@ TEST_F(SetCommands, AFailureAtAnyStepDeletesNothingOrCompletesTheDeletion) {
 TEST_F(SetCommands, DeniedAccessWhileDeletingTheLiveSetOffersAnElevatedReset) {
     activate(3);
     const auto before = snapshot_all();
-    ScopedFaultyFileOps ops;
+    FaultScope ops(faulty_files);
     ops->fail_matching(testing::FileOp::Rename, folder / "live/a.conf", EACCES);
     boxes.boxes.answer_next(BoxAnswer::Yes);
     menu(1);  // the offer is closed: No

@@ -10,10 +10,10 @@ namespace quendrel {
 namespace {
 
 using testing::CommandTest;
+using testing::FaultScope;
 using testing::field;
 using testing::FileOp;
 using testing::read_text;
-using testing::ScopedFaultyFileOps;
 using testing::write_text;
 namespace fs = std::filesystem;
 
@@ -169,7 +169,7 @@ TEST_F(SetDialog, AFailedRestoreKeepsTheDialogAsTheUserLeftIt) {
     choose(0, folder / "day/a.conf");
     choose(1, folder / "night/b.conf");
     const auto before = snapshot_all();
-    ScopedFaultyFileOps ops;
+    FaultScope ops(faulty_files);
     ops->fail_matching(FileOp::Rename, folder / "live/a.conf", EIO);
     save("Renamed");
     EXPECT_EQ(snapshot_all(), before);
@@ -253,7 +253,7 @@ TEST_F(SetDialog, AFailedReapplyCopiesLiveEditsBackBeforeTheOriginalsReturn) {
     write_text(folder / "live/a.conf", "edited a");  // not asked about: the row is unchanged
     edit(3);
     choose(1, folder / "night/b.conf");
-    ScopedFaultyFileOps ops;
+    FaultScope ops(faulty_files);
     ops->fail_matching(FileOp::CopyFile, folder / "night/b.conf", EIO);
     save("Night");
     EXPECT_EQ(read_text(folder / "night/a.conf"), "edited a");
@@ -271,7 +271,7 @@ TEST_F(SetDialog, WhenEvenTheResetFailsTheSetWhoseFilesAreLiveStaysRecorded) {
     activate(3);
     edit(3);
     choose(1, folder / "night/b.conf");
-    ScopedFaultyFileOps ops;
+    FaultScope ops(faulty_files);
     ops->fail_matching(FileOp::CopyFile, folder / "night/b.conf", EIO);
     ops->fail_matching(FileOp::CopyFile, folder / "live/.quendrel/a.conf.bakbv", EIO);
     save("Night");
@@ -389,7 +389,7 @@ TEST_F(FolderCopy, AFailedCopyRemovesOnlyWhatItCreated) {
     fs::create_directories(folder / "prof (Copy).d/mine");
     const auto before = snapshot_all().files;
     edit(4);
-    ScopedFaultyFileOps ops;
+    FaultScope ops(faulty_files);
     ops->fail_matching(FileOp::CopyFile, folder / "prof.d/x/one.txt", EIO);
     emit window().copy_original_for_row(2);
     run_posted_work();

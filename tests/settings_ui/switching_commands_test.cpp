@@ -11,8 +11,8 @@ namespace quendrel {
 namespace {
 
 using testing::CommandTest;
+using testing::FaultScope;
 using testing::read_text;
-using testing::ScopedFaultyFileOps;
 using testing::write_text;
 namespace fs = std::filesystem;
 
@@ -152,7 +152,7 @@ TEST_F(SwitchingCommands, AnInterruptedSwitchIsSettledAndReportedBeforeTheComman
     for (std::size_t step = 1; step < 500 && !fs::exists(folder / "config/Quendrel/switch-journal.json"); ++step) {
         activate(2);
         select_set(3);
-        ScopedFaultyFileOps ops;
+        FaultScope ops(faulty_files);
         ops->cut_power_at(step);
         emit window().activate_set();
         run_posted_work();

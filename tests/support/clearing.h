@@ -13,7 +13,7 @@ namespace quendrel::testing {
 // that is none had no switch.
 inline bool wait_until_cleared(const std::filesystem::path& data_folder) {
     if (!std::filesystem::is_directory(data_folder)) return true;
-    const auto lock = lock_file(data_folder / "switch.lock", std::chrono::minutes(1));
+    const auto lock = lock_file(data_folder / "switch.lock", std::chrono::minutes(1), CreatedEntryOwner::Process);
     return lock && lock.value();
 }
 

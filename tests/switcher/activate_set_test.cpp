@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "program_fixture.h"
+#include "support/real_files.h"
 #include "support/temp_folder.h"
 #include "switching.h"
 #include "switcher/fingerprint.h"
@@ -41,7 +42,7 @@ TEST_F(ActivateSet, RecordsTheSetAndTheFingerprintOfWhatItPutInPlace) {
     ASSERT_TRUE(outcome) << outcome.error().message;
     EXPECT_EQ(read_text(live), "work");
     EXPECT_EQ(state.active.at(program_id), work_set);
-    EXPECT_EQ(state.applied.at(target_id), content_hash(live));
+    EXPECT_EQ(state.applied.at(target_id), content_hash(real_files(), live));
 
     ASSERT_TRUE(activate_in_session(programs, state, program_id, default_set, false));
     EXPECT_EQ(read_text(live), "the user's original");

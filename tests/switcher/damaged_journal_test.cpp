@@ -54,7 +54,7 @@ public:
                      {{9, "Default", std::nullopt, {}}, {10, "Dark", std::nullopt, {{8, (dir / "dark.ini").string()}}}}}};
         keep_config_on_disk(programs);
         state.active = {{game, 5}, {editor, 10}};
-        ASSERT_TRUE(save_state(switch_data_folder(), state));
+        ASSERT_TRUE(save_state(switch_context().files, switch_data_folder(), state));
         journal = planned_switch_to_b();
     }
 
@@ -62,7 +62,7 @@ public:
         const std::vector<SwitchItem> items{
             {a_ini, dir / "sets" / "A" / "a.ini", dir / "sets" / "B" / "a.ini", 2, TargetKind::File, false},
             {prof, std::nullopt, dir / "sets" / "B" / "prof", 3, TargetKind::Folder, false}};
-        TargetFolders folders(acting_user_id());
+        TargetFolders folders(switch_context().files, acting_user_id());
         EXPECT_TRUE(folders.reach(dir / "app"));
         EXPECT_TRUE(folders.lock(switch_lock_wait));
         auto plans = plan_items({&items[0], &items[1]}, {true, true}, folders);

@@ -9,8 +9,9 @@
 #include <thread>
 
 #include "base/language_flag.h"
-#include "platform/fake/faulty_file_ops.h"
+#include "platform/fake/faulty_context.h"
 #include "program_fixture.h"
+#include "support/real_files.h"
 #include "support/temp_folder.h"
 #include "switching.h"
 #include "switcher/activate_set.h"
@@ -45,13 +46,14 @@ protected:
                             {config_set(default_set, "Default", {}),
                              config_set(work_set, "Work", {{file_id, set_file}, {folder_id, set_folder}})}}};
     }
-    void activate(Id set_id) {
-        const auto done = activate_in_session(programs, state, program_id, set_id, false);
+    void activate(Id set_id, const CoreContext& core = switch_context()) {
+        const auto done = activate_in_session(programs, state, program_id, set_id, false, core);
         ASSERT_TRUE(done) << done.error().message;
     }
-    std::vector<Id> changed_ids(const std::optional<std::vector<Id>>& ids = std::nullopt) const {
+    std::vector<Id> changed_ids(const std::optional<std::vector<Id>>& ids = std::nullopt,
+                                const CoreContext& core = switch_context()) const {
         std::vector<Id> found;
-        for (const auto& changed : list_changed_files(switch_data_folder(), programs, state, program_id, ids)) found.push_back(changed.target_id);
+        for (const auto& changed : list_changed_files(core, programs, state, program_id, ids)) found.push_back(changed.target_id);
         return found;
     }
 
@@ -75,14 +77,14 @@ TEST_F(Edits, OnlyEditedReadableTargetsOfTheActiveSetAreReported) {
     EXPECT_EQ(changed_ids(), (std::vector<Id>{file_id, folder_id}));
     EXPECT_EQ(changed_ids(std::vector<Id>{folder_id}), std::vector<Id>{folder_id});
 
-    const auto changed = list_changed_files(switch_data_folder(), programs, state, program_id, std::nullopt);
+    const auto changed = list_changed_files(switch_context(), programs, state, program_id, std::nullopt);
     EXPECT_EQ(changed.front(), (ChangedFile{live_file.string(), file_id, TargetKind::File, set_file}));
 
     // An unreadable file counts as unedited when it must be read; a record could vouch for it unread.
     fs::remove(switch_data_folder() / fingerprint_records_file_name);
-    ScopedFaultyFileOps ops;
+    FaultyContext ops(switch_context());
     ops->fail_matching(FileOp::ReadBlocks, live_file, EACCES);
-    EXPECT_EQ(changed_ids(), std::vector<Id>{folder_id});
+    EXPECT_EQ(changed_ids(std::nullopt, ops.core()), std::vector<Id>{folder_id});
 }
 
 std::int64_t now_since_epoch() {
@@ -160,11 +162,11 @@ TEST_F(Edits, EveryKindOfEditIsReportedThoughTheCheckKeepsRecords) {
 
         edit.apply(live_file, live_folder);
         ASSERT_EQ(changed_ids(), std::vector<Id>{edit.edited}) << edit.name;
-        ASSERT_TRUE(adopt_edits_for_program(switch_data_folder(), programs, state, program_id, std::nullopt)) << edit.name;
+        ASSERT_TRUE(adopt_edits_for_program(switch_context(), programs, state, program_id, std::nullopt)) << edit.name;
         EXPECT_EQ(snapshot(set_folder), snapshot(live_folder)) << edit.name;
         EXPECT_EQ(read_text(set_file), read_text(live_file)) << edit.name;
     }
-    const FingerprintRecords records = load_fingerprint_records(switch_data_folder());
+    const FingerprintRecords records = load_fingerprint_records(switch_context());
     EXPECT_TRUE(records.contains(live_file.native()));
     EXPECT_TRUE(records.contains(live_folder.native()));
 }
@@ -191,13 +193,13 @@ TEST_F(Edits, TheCopiesASwitchMakesAreRecordedAndEveryLaterEditIsStillReported) 
             ASSERT_TRUE(session);
             ASSERT_TRUE(activate_set(session.value(), programs, state, program_id, work_set, false, copies_settle));
         }
-        ScopedFaultyFileOps ops;
-        ASSERT_TRUE(changed_ids().empty()) << edit.name;
+        FaultyContext ops(switch_context());
+        ASSERT_TRUE(changed_ids(std::nullopt, ops.core()).empty()) << edit.name;
         EXPECT_EQ(reads_under(ops->calls(), live_folder), 0U) << edit.name;
 
         edit.apply(live_file, live_folder);
-        ASSERT_EQ(changed_ids(), std::vector<Id>{edit.edited}) << edit.name;
-        ASSERT_TRUE(adopt_edits_for_program(switch_data_folder(), programs, state, program_id, std::nullopt)) << edit.name;
+        ASSERT_EQ(changed_ids(std::nullopt, ops.core()), std::vector<Id>{edit.edited}) << edit.name;
+        ASSERT_TRUE(adopt_edits_for_program(ops.core(), programs, state, program_id, std::nullopt)) << edit.name;
     }
 }
 
@@ -205,27 +207,27 @@ TEST_F(Edits, TheCopiesASwitchMakesAreRecordedAndEveryLaterEditIsStillReported) 
 // what a full reading gives: whatever changed in the version between two switches, or while it was
 // being copied.
 TEST_F(Edits, AVersionIsCopiedUnreadWhereItsRecordVouchesAndReadWhereItChanged) {
-    const auto switch_to_work = [&](const char* after) {
-        activate(default_set);
-        activate(work_set);
+    const auto switch_to_work = [&](const char* after, const CoreContext& core = switch_context()) {
+        activate(default_set, core);
+        activate(work_set, core);
         EXPECT_EQ(snapshot(live_folder), snapshot(set_folder)) << after;
         EXPECT_EQ(read_text(live_file), read_text(set_file)) << after;
-        EXPECT_EQ(state.applied.at(folder_id), content_hash(live_folder)) << after;
-        EXPECT_EQ(state.applied.at(file_id), content_hash(live_file)) << after;
+        EXPECT_EQ(state.applied.at(folder_id), content_hash(real_files(), live_folder)) << after;
+        EXPECT_EQ(state.applied.at(file_id), content_hash(real_files(), live_file)) << after;
     };
     write_text(set_folder / "b.txt", "work b");
     wait_until_records_vouch({set_file, set_folder});
     switch_to_work("the first switch");
 
     // The record is believed: a forged one gives its own fingerprint, which no reading would.
-    const FingerprintRecords honest = load_fingerprint_records(switch_data_folder());
+    const FingerprintRecords honest = load_fingerprint_records(switch_context());
     FingerprintRecords forged = honest;
     forged.at(set_folder.native()).entries.at(0).after ^= 1;
-    ASSERT_TRUE(save_fingerprint_records(switch_data_folder(), forged));
+    ASSERT_TRUE(save_fingerprint_records(switch_context(), forged));
     activate(default_set);
     activate(work_set);
-    EXPECT_NE(state.applied.at(folder_id), content_hash(live_folder));
-    ASSERT_TRUE(save_fingerprint_records(switch_data_folder(), honest));
+    EXPECT_NE(state.applied.at(folder_id), content_hash(real_files(), live_folder));
+    ASSERT_TRUE(save_fingerprint_records(switch_context(), honest));
 
     const std::vector<std::pair<const char*, std::function<void()>>> changes = {
         {"same-size content touched back to its old time",
@@ -252,9 +254,9 @@ TEST_F(Edits, AVersionIsCopiedUnreadWhereItsRecordVouchesAndReadWhereItChanged) 
     // Changed while the kernel copies it: the copy is made again, reading.
     wait_until_records_vouch({set_file, set_folder});
     switch_to_work("a last switch");
-    ScopedFaultyFileOps ops;
+    FaultyContext ops(switch_context());
     ops->before_matching(FileOp::FileInfo, set_folder / "a.txt", [&] { write_text(set_folder / "a.txt", "w0rk a"); });
-    switch_to_work("a change while copying");
+    switch_to_work("a change while copying", ops.core());
     EXPECT_EQ(read_text(live_folder / "a.txt"), "w0rk a");
 }
 
@@ -262,13 +264,13 @@ TEST_F(Edits, AVersionIsCopiedUnreadWhereItsRecordVouchesAndReadWhereItChanged) 
 // record, a target whose original is back loses its copy's, and a set's version keeps its own.
 TEST_F(Edits, ASwitchKeepsRecordsOnlyOfWhatIsSwitched) {
     activate(work_set);
-    FingerprintRecords records = load_fingerprint_records(switch_data_folder());
+    FingerprintRecords records = load_fingerprint_records(switch_context());
     const fs::path gone = dir / "game" / "no longer a target.ini";
     records.insert_or_assign(gone.native(), records.at(live_file.native()));
-    ASSERT_TRUE(save_fingerprint_records(switch_data_folder(), records));
+    ASSERT_TRUE(save_fingerprint_records(switch_context(), records));
 
     activate(default_set);
-    const FingerprintRecords kept = load_fingerprint_records(switch_data_folder());
+    const FingerprintRecords kept = load_fingerprint_records(switch_context());
     EXPECT_FALSE(kept.contains(gone.native()));
     EXPECT_FALSE(kept.contains(live_file.native()));
     EXPECT_FALSE(kept.contains(live_folder.native()));
@@ -294,7 +296,7 @@ TEST_F(Edits, TheCheckReadsEverythingWhenItsRecordsAreUnusable) {
 
     FingerprintRecords forged = *parse_fingerprint_records(whole);
     forged.at(live_file.native()).entries.at(0).after ^= 1;
-    ASSERT_TRUE(save_fingerprint_records(switch_data_folder(), forged));
+    ASSERT_TRUE(save_fingerprint_records(switch_context(), forged));
     EXPECT_EQ(changed_ids(), (std::vector<Id>{file_id, folder_id}));
 }
 
@@ -303,7 +305,7 @@ TEST_F(Edits, NothingIsReportedWhileTheDefaultSetIsActive) {
     activate(default_set);
     write_text(live_file, "edited original");
     EXPECT_TRUE(changed_ids().empty());
-    EXPECT_TRUE(list_changed_files(switch_data_folder(), programs, state, 99, std::nullopt).empty());
+    EXPECT_TRUE(list_changed_files(switch_context(), programs, state, 99, std::nullopt).empty());
 }
 
 TEST_F(Edits, CopyingBackPutsTheEditsIntoTheSetAndStopsReportingThem) {
@@ -312,7 +314,8 @@ TEST_F(Edits, CopyingBackPutsTheEditsIntoTheSetAndStopsReportingThem) {
     write_text(live_folder / "sub" / "new.txt", "new");
     fs::remove(set_file);  // deleted meanwhile: created again at its old path
 
-    ASSERT_TRUE(adopt_edits(state, list_changed_files(switch_data_folder(), programs, state, program_id, std::nullopt)));
+    ASSERT_TRUE(
+        adopt_edits(real_files(), state, list_changed_files(switch_context(), programs, state, program_id, std::nullopt)));
     EXPECT_EQ(read_text(set_file), "edited");
     EXPECT_EQ(snapshot(set_folder), snapshot(live_folder));
     EXPECT_TRUE(changed_ids().empty());
@@ -323,7 +326,8 @@ TEST_F(Edits, CopyingBackIntoAFolderWrittenWithATrailingSlashReplacesTheFolder) 
     programs.front().sets.back().files.back().path = set_folder.string() + "/";
     activate(work_set);
     write_text(live_folder / "a.txt", "edited a");
-    const auto adopted = adopt_edits(state, list_changed_files(switch_data_folder(), programs, state, program_id, std::nullopt));
+    const auto adopted =
+        adopt_edits(real_files(), state, list_changed_files(switch_context(), programs, state, program_id, std::nullopt));
     ASSERT_TRUE(adopted) << adopted.error();
     EXPECT_EQ(snapshot(set_folder), snapshot(live_folder));
 }
@@ -339,9 +343,10 @@ TEST_F(Edits, AFailedCopyBackLeavesTheSetFileAndStopsThere) {
     const fs::path previous = set_file.string() + ".bv-takeover-old-" + pid;
     for (const auto& [op, path] : {std::pair{FileOp::CopyFile, live_file}, std::pair{FileOp::Rename, set_file},
                                    std::pair{FileOp::Rename, fresh}, std::pair{FileOp::SyncFolder, dir / "sets"}}) {
-        ScopedFaultyFileOps ops;
+        FaultyContext ops(switch_context());
         ops->fail_matching(op, path, EACCES);
-        const auto adopted = adopt_edits(state, list_changed_files(switch_data_folder(), programs, state, program_id, std::nullopt));
+        const auto adopted =
+            adopt_edits(ops.get(), state, list_changed_files(ops.core(), programs, state, program_id, std::nullopt));
         ASSERT_FALSE(adopted);
         EXPECT_EQ(adopted.error(),
                   "Failed to copy back to " + set_file.string() + ": Access denied (administrator privileges required?).");
@@ -358,11 +363,12 @@ TEST_F(Edits, ASetFileThatCannotBePutBackIsKeptAndTheErrorSaysWhere) {
     const std::string pid = std::to_string(::getpid());
     const fs::path fresh = set_file.string() + ".bv-takeover-new-" + pid;
     const fs::path previous = set_file.string() + ".bv-takeover-old-" + pid;
-    ScopedFaultyFileOps ops;
+    FaultyContext ops(switch_context());
     ops->fail_matching(FileOp::Rename, fresh, EACCES);
     ops->fail_matching(FileOp::Rename, previous, EIO);
 
-    const auto adopted = adopt_edits(state, list_changed_files(switch_data_folder(), programs, state, program_id, std::nullopt));
+    const auto adopted =
+        adopt_edits(ops.get(), state, list_changed_files(ops.core(), programs, state, program_id, std::nullopt));
     ASSERT_FALSE(adopted);
     EXPECT_EQ(adopted.error(), "Failed to copy back to " + set_file.string() +
                                    ": Access denied (administrator privileges required?). The set's previous file was left at " +
@@ -387,7 +393,7 @@ TEST_F(Edits, AppliedFingerprintsFollowWhatASwitchPutInPlace) {
                      ItemPlan{9, dir / "unreadable", TargetKind::File, true, {}, {}, {}}};
     record_switch(state, journal);
     EXPECT_EQ(state.applied, (std::map<Id, Fingerprint>{{file_id, 77}, {kept_id, 1}}));
-    EXPECT_NE(content_hash(live_file), std::optional<Fingerprint>(77));
+    EXPECT_NE(content_hash(real_files(), live_file), std::optional<Fingerprint>(77));
     EXPECT_EQ(state.active, (std::map<Id, Id>{{program_id, work_set}}));
 }
 

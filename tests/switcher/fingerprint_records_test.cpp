@@ -15,6 +15,7 @@
 
 #include "switcher/fingerprint.h"
 #include "switcher/recorded_stream.h"
+#include "support/real_files.h"
 #include "support/temp_folder.h"
 
 namespace quendrel {
@@ -172,12 +173,12 @@ TEST(FingerprintRecords, EveryKindOfEditGivesTheFingerprintOfAFullReading) {
         make_edited_tree(tree);
         wait_until_settled(tree);
         const Walk first = walk(tree, nullptr);
-        ASSERT_EQ(first.value, content_hash(tree)) << edit.name;
+        ASSERT_EQ(first.value, content_hash(real_files(), tree)) << edit.name;
 
         edit.apply(tree);
         wait_until_settled(tree);  // so that the record this walk makes can serve the next one
         const Walk again = walk(tree, &first.record);
-        EXPECT_EQ(again.value, content_hash(tree)) << edit.name;
+        EXPECT_EQ(again.value, content_hash(real_files(), tree)) << edit.name;
         EXPECT_EQ(again.read, edit.read) << edit.name;
         const Walk third = walk(tree, &again.record);
         EXPECT_EQ(third.value, again.value) << edit.name;
@@ -190,12 +191,12 @@ TEST(FingerprintRecords, AFileTargetIsOneEntryOfItsOwn) {
     write_text(dir / "live.conf", "one");
     wait_until_settled(dir / "live.conf");
     const Walk first = walk(dir / "live.conf", nullptr);
-    EXPECT_EQ(first.value, content_hash(dir / "live.conf"));
+    EXPECT_EQ(first.value, content_hash(real_files(), dir / "live.conf"));
     EXPECT_TRUE(walk(dir / "live.conf", &first.record).read.empty());
 
     write_text(dir / "live.conf", "two");
     const Walk edited = walk(dir / "live.conf", &first.record);
-    EXPECT_EQ(edited.value, content_hash(dir / "live.conf"));
+    EXPECT_EQ(edited.value, content_hash(real_files(), dir / "live.conf"));
     EXPECT_EQ(edited.read, std::vector<std::string>{"live.conf"});
 }
 
@@ -214,12 +215,12 @@ TEST(FingerprintRecords, AnEntryChangedWithinATickOfItsRecordIsReadAnyway) {
 
     earlier.taken_ns = changed + 5'000'000;
     const Walk racy = walk(dir / "tree", &earlier);
-    EXPECT_EQ(racy.value, content_hash(dir / "tree"));
+    EXPECT_EQ(racy.value, content_hash(real_files(), dir / "tree"));
     EXPECT_EQ(racy.read, (std::vector<std::string>{"tree/a.conf", "tree/b.conf"}));
 
     earlier.taken_ns = changed + 50'000'000;  // settled: the record is believed, whatever it says
     const Walk settled = walk(dir / "tree", &earlier);
-    EXPECT_NE(settled.value, content_hash(dir / "tree"));
+    EXPECT_NE(settled.value, content_hash(real_files(), dir / "tree"));
     EXPECT_EQ(settled.read, std::vector<std::string>{"tree/b.conf"});
 }
 
@@ -236,9 +237,10 @@ FingerprintRecords sample_records() {
 
 TEST(FingerprintRecordsFile, KeepsEveryRecordAsItWas) {
     TempFolder data;
+    const CoreContext core{system_clock(), real_files(), data.path()};
     const FingerprintRecords records = sample_records();
-    ASSERT_TRUE(save_fingerprint_records(data.path(), records));
-    EXPECT_EQ(load_fingerprint_records(data.path()), records);
+    ASSERT_TRUE(save_fingerprint_records(core, records));
+    EXPECT_EQ(load_fingerprint_records(core), records);
 }
 
 // The file is a cache: whatever is wrong with it, it counts as empty, so that everything is read.
@@ -261,10 +263,10 @@ TEST(FingerprintRecordsFile, AFileThatIsNotWholeAndUnchangedCountsAsEmpty) {
         EXPECT_FALSE(parse_fingerprint_records(text)) << name;
         TempFolder data;
         write_text(data / std::string(fingerprint_records_file_name), text);
-        EXPECT_TRUE(load_fingerprint_records(data.path()).empty()) << name;
+        EXPECT_TRUE(load_fingerprint_records(CoreContext{system_clock(), real_files(), data.path()}).empty()) << name;
     }
     TempFolder none;
-    EXPECT_TRUE(load_fingerprint_records(none.path()).empty());
+    EXPECT_TRUE(load_fingerprint_records(CoreContext{system_clock(), real_files(), none.path()}).empty());
 }
 
 }  // namespace

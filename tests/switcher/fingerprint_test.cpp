@@ -15,6 +15,7 @@
 
 #include "platform/fake/faulty_file_ops.h"
 #include "support/running_threads.h"
+#include "support/real_files.h"
 #include "support/temp_folder.h"
 #include "tree_snapshot.h"
 
@@ -35,14 +36,20 @@ std::uint64_t fnv1a_of(std::string_view stream) {
     return hash;
 }
 
+std::optional<Fingerprint> content_hash(const fs::path& path, FileOps& files = real_files()) {
+    return quendrel::content_hash(files, path);
+}
+
 // Copies as a switch stages a version: the source where its path leads, the copy into its folder.
-IoResult<Fingerprint> copy_with_fingerprint(const fs::path& source, const fs::path& copy, bool folder) {
-    DirectSourceReader reader;
+IoResult<Fingerprint> copy_with_fingerprint(const fs::path& source, const fs::path& copy, bool folder,
+                                            FileOps& files = real_files()) {
+    DirectSourceReader reader(files);
     auto walk = reader.walk(source);
     if (!walk) return IoResult<Fingerprint>::failure(walk.error());
-    auto in = file_ops().open_folder(copy.parent_path());
+    auto in = files.open_folder(copy.parent_path());
     if (!in) return IoResult<Fingerprint>::failure(in.error());
-    return quendrel::copy_with_fingerprint(*walk.value(), InFolder{in.value().get(), copy.filename().native()}, folder);
+    return quendrel::copy_with_fingerprint(files, *walk.value(), InFolder{in.value().get(), copy.filename().native()},
+                                           folder);
 }
 
 TEST(ContentHash, AFileHoldingAbcHasItsKnownFingerprint) {
@@ -266,12 +273,12 @@ TEST(ContentHash, AFailureWhileTheHelperHashesFailsTheWholeAndStopsIt) {
     write_text(dir / "tree" / "b.txt", "b");
     const std::size_t threads = running_threads();
     for (const FileOp op : {FileOp::ReadBlocks, FileOp::CopyFile}) {
-        ScopedFaultyFileOps ops;
-        ops->fail_matching(op, dir / "tree" / "b.txt", EIO);
+        FaultyFileOps ops(real_files());
+        ops.fail_matching(op, dir / "tree" / "b.txt", EIO);
         if (op == FileOp::ReadBlocks) {
-            EXPECT_FALSE(content_hash(dir / "tree"));
+            EXPECT_FALSE(content_hash(dir / "tree", ops));
         } else {
-            EXPECT_FALSE(copy_with_fingerprint(dir / "tree", dir / "copy", true).ok());
+            EXPECT_FALSE(copy_with_fingerprint(dir / "tree", dir / "copy", true, ops).ok());
         }
         EXPECT_TRUE(threads_drop_to(threads));
     }
@@ -286,9 +293,9 @@ TEST(ContentHash, FailsWhenAnythingCannotBeRead) {
     for (const auto& [op, path] : {std::pair{FileOp::ReadBlocks, dir / "tree" / "sub" / "a.txt"},
                                    std::pair{FileOp::ListFolder, dir / "tree" / "sub"},
                                    std::pair{FileOp::EntryInfo, dir / "tree" / "sub"}}) {
-        ScopedFaultyFileOps ops;
-        ops->fail_matching(op, path, EACCES);
-        EXPECT_FALSE(content_hash(dir / "tree")) << path;
+        FaultyFileOps ops(real_files());
+        ops.fail_matching(op, path, EACCES);
+        EXPECT_FALSE(content_hash(dir / "tree", ops)) << path;
     }
 }
 

@@ -8,7 +8,7 @@
 
 #include <functional>
 
-#include "platform/fake/faulty_file_ops.h"
+#include "platform/fake/faulty_context.h"
 #include "switcher/switch_error.h"
 #include "switcher/switch_journal_file.h"
 #include "support/local_users.h"
@@ -249,10 +249,11 @@ TEST_F(HostileTrees, TargetsWhoseHelperFilesShareNamesAreRefused) {
     // "a" has its backup from an earlier switch and its original live again.
     write_text(app / ".quendrel" / "a.bakbv", "original a");
     const auto before = snapshot(dir.path());
-    ScopedFaultyFileOps ops;
+    FaultyContext ops(switch_context());
     ops->fail_matching(FileOp::Rename, app / ".quendrel" / "a.bakbv.new", EIO);
     const auto result = switch_items({item(a, std::nullopt, version, 1),
-                                      item(a_backup_named, dir / "sets" / "b1", dir / "sets" / "b2", 2)});
+                                      item(a_backup_named, dir / "sets" / "b1", dir / "sets" / "b2", 2)},
+                                     ops.core());
     ASSERT_FALSE(result);
     EXPECT_EQ(result.error().message,
               a_backup_named.native() + ": This target's helper files in .quendrel would have the same names as those "
@@ -400,8 +401,8 @@ TEST_F(HostileTrees, AFifoPutWhereTheMarkerGoesNeitherBlocksNorIsTaken) {
     fs::create_directories(app);
     std::size_t marker_call = 0;
     {
-        ScopedFaultyFileOps ops;
-        ASSERT_TRUE(switch_items({to_version(live)}));
+        FaultyContext ops(switch_context());
+        ASSERT_TRUE(switch_items({to_version(live)}, ops.core()));
         const auto calls = ops->calls();
         for (std::size_t i = 0; i < calls.size() && marker_call == 0; ++i) {
             if (calls[i].op == FileOp::MakeEmptyFile && calls[i].path == marker) marker_call = i + 1;
@@ -410,9 +411,9 @@ TEST_F(HostileTrees, AFifoPutWhereTheMarkerGoesNeitherBlocksNorIsTaken) {
     ASSERT_GT(marker_call, 0u);
     fs::remove_all(app);
     fs::create_directories(app);
-    ScopedFaultyFileOps ops;
+    FaultyContext ops(switch_context());
     ops->before_call(marker_call, [&] { ASSERT_EQ(::mkfifo(marker.c_str(), 0600), 0); });
-    const auto result = switch_items({to_version(live)});
+    const auto result = switch_items({to_version(live)}, ops.core());
     ASSERT_FALSE(result);
     EXPECT_EQ(result.error().message, switch_error_for(marker, IoError{EEXIST}).message);
     EXPECT_FALSE(fs::exists(fs::symlink_status(live)));
@@ -433,7 +434,7 @@ TEST_F(HostileTrees, GivingWriteBackOnlyEverTakesTheOwnersWriteBitAway) {
     journal.items.push_back(ItemPlan{2, app / "settings.ini", TargetKind::File, false, {}, {}, {}});
     journal.lent.folders = {
         LentWrite{app, 0505, static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)}};
-    ASSERT_TRUE(write_journal(switch_data_folder(), journal));
+    ASSERT_TRUE(write_journal(switch_context(), journal));
     const auto opened = SwitchSession::open(switch_context());
     ASSERT_TRUE(opened) << opened.error();
     EXPECT_EQ(fs::status(app).permissions(), static_cast<fs::perms>(0555));

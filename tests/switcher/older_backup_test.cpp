@@ -7,7 +7,7 @@
 #include <string>
 
 #include "model/state_file.h"
-#include "platform/fake/faulty_file_ops.h"
+#include "platform/fake/faulty_context.h"
 #include "support/running_threads.h"
 #include "support/temp_folder.h"
 #include "switching.h"
@@ -32,9 +32,9 @@ struct OlderBackup {
         write_text(version / "v.txt", "version");
         keep_config_on_disk(programs);
     }
-    Result<SwitchOutcome, SwitchError> switch_to_version() {
+    Result<SwitchOutcome, SwitchError> switch_to_version(const CoreContext& core = switch_context()) {
         return switch_items({{live, std::nullopt, version, 5, TargetKind::Folder, false}}, state,
-                            StateChange{1, 3, "Game", "Version"}, programs);
+                            StateChange{1, 3, "Game", "Version"}, programs, core);
     }
 
     fs::path root;
@@ -78,8 +78,8 @@ TEST(OlderBackup, ThatDiffersSurvivesAPowerCutAtEveryStep) {
     OlderBackup reference(reference_dir.path(), "older original");
     std::size_t steps = 0;
     {
-        ScopedFaultyFileOps ops;
-        const auto done = reference.switch_to_version();
+        FaultyContext ops(switch_context());
+        const auto done = reference.switch_to_version(ops.core());
         ASSERT_TRUE(done) << done.error().message;
         steps = ops->call_count();
     }
@@ -91,9 +91,9 @@ TEST(OlderBackup, ThatDiffersSurvivesAPowerCutAtEveryStep) {
         OlderBackup target(dir.path(), "older original");
         const auto before = snapshot(dir.path());
         {
-            ScopedFaultyFileOps ops;
+            FaultyContext ops(switch_context());
             ops->cut_power_at(step);
-            (void)target.switch_to_version();
+            (void)target.switch_to_version(ops.core());
         }
         const auto started = SwitchSession::open(switch_context());
         ASSERT_TRUE(started) << "step " << step << ": " << started.error();
@@ -116,9 +116,9 @@ TEST(OlderBackup, AFailedSwitchPutsEverythingBackWhileTheComparisonRuns) {
     OlderBackup target(dir.path(), "older original");
     const auto before = snapshot(dir.path());
     const std::size_t threads = running_threads();
-    ScopedFaultyFileOps ops;
+    FaultyContext ops(switch_context());
     ops->fail_matching(FileOp::Rename, target.live, EIO);
-    ASSERT_FALSE(target.switch_to_version());
+    ASSERT_FALSE(target.switch_to_version(ops.core()));
     EXPECT_EQ(snapshot(dir.path()), before);
     EXPECT_TRUE(threads_drop_to(threads));
 }

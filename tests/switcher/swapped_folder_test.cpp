@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/fake/faulty_file_ops.h"
+#include "platform/fake/faulty_context.h"
 #include "support/local_users.h"
 #include "support/temp_folder.h"
 #include "switcher/switch_journal_file.h"
@@ -80,11 +80,12 @@ public:
         write_text(root_ / "sets" / "A.ini", "A");
         write_text(root_ / "sets" / "Aprof" / "p.txt", "A prof");
         ::chmod((root_ / "shared").c_str(), 0777);
-        ScopedFaultyFileOps without_flushes;
+        const FaultyContext without_flushes(switch_context());
         State state;
         const auto to_z = switch_items({SwitchItem{proj() / "app.ini", std::nullopt, z(), 1, TargetKind::File, false},
                                         SwitchItem{proj() / "prof", std::nullopt, std::nullopt, 2, TargetKind::Folder, false}},
-                                       state, StateChange{program_id, z_set, "Game", "Z"}, programs());
+                                       state, StateChange{program_id, z_set, "Game", "Z"}, programs(),
+                                       without_flushes.core());
         if (!to_z) throw std::runtime_error(to_z.error().message);
     }
 
@@ -167,15 +168,16 @@ private:
     bool recovering() const { return phase_ == Phase::RecoveryMidway || phase_ == Phase::RecoveryPlaced; }
 
     // A switch to set A; undone when the last placing rename fails.
-    Result<SwitchOutcome, SwitchError> switch_to_a(ScopedFaultyFileOps& ops) {
+    Result<SwitchOutcome, SwitchError> switch_to_a(FaultyContext& ops) {
         if (phase_ == Phase::Undo) ops->fail_matching(FileOp::Rename, trees_.proj() / ".quendrel" / "prof.new", EIO);
         State state;
-        return switch_items(trees_.to_a(), state, StateChange{program_id, a_set, "Game", "A"}, trees_.programs());
+        return switch_items(trees_.to_a(), state, StateChange{program_id, a_set, "Game", "A"}, trees_.programs(),
+                            ops.core());
     }
 
     // The switch stops for good at the crash point of the phase.
     void crash(std::size_t at) {
-        ScopedFaultyFileOps ops;
+        FaultyContext ops(switch_context());
         ops->cut_power_at(at);
         (void)switch_to_a(ops);
     }
@@ -184,12 +186,12 @@ private:
     std::size_t reference_steps() {
         trees_.make();
         if (!recovering()) {
-            ScopedFaultyFileOps ops;
+            FaultyContext ops(switch_context());
             (void)switch_to_a(ops);
             return ops->call_count();
         }
         {
-            ScopedFaultyFileOps ops;
+            FaultyContext ops(switch_context());
             (void)switch_to_a(ops);
             const auto calls = ops->calls();
             crash_at_ = phase_ == Phase::RecoveryMidway
@@ -198,8 +200,8 @@ private:
         }
         trees_.make();
         crash(crash_at_);
-        ScopedFaultyFileOps ops;
-        (void)SwitchSession::open(switch_context());
+        FaultyContext ops(switch_context());
+        (void)SwitchSession::open(ops.core());
         return ops->call_count();
     }
 
@@ -207,17 +209,17 @@ private:
         trees_.make();
         const auto outside_before = snapshot(trees_.outside());
         if (recovering()) crash(crash_at_);
-        ScopedFaultyFileOps ops;
+        FaultyContext ops(switch_context());
         ops->before_call(step, [this] { trees_.swap(); });
         bool switched = false;
         if (recovering()) {
-            (void)SwitchSession::open(switch_context());
+            (void)SwitchSession::open(ops.core());
         } else {
             switched = switch_to_a(ops).ok();
         }
         ops->clear_faults();
         // Whatever a failed recovery left, the next start may settle; it must not reach outside either.
-        (void)SwitchSession::open(switch_context());
+        (void)SwitchSession::open(ops.core());
         return trees_.problems(outside_before, switched);
     }
 

@@ -24,7 +24,7 @@ State state_on_disk() {
 }
 
 bool journal_left() {
-    auto found = find_journal(switch_data_folder());
+    auto found = find_journal(switch_context());
     return !found || found.value().has_value();
 }
 
@@ -77,8 +77,8 @@ TEST_P(SwitchCrash, TheNextStartLeavesTheFilesAsBeforeOrAsAfterAndStateJsonSaysW
     Scenario reference(reference_dir.path(), GetParam().set, GetParam().read_only);
     std::size_t steps = 0;
     {
-        ScopedFaultyFileOps ops;
-        const auto done = reference.switch_to_x();
+        FaultyContext ops(switch_context());
+        const auto done = reference.switch_to_x(ops.core());
         ASSERT_TRUE(done) << done.error().message;
         steps = ops->call_count();
     }
@@ -93,9 +93,9 @@ TEST_P(SwitchCrash, TheNextStartLeavesTheFilesAsBeforeOrAsAfterAndStateJsonSaysW
         const State state_before = state_on_disk();
         ASSERT_EQ(state_before, scenario.state);
         {
-            ScopedFaultyFileOps ops;
+            FaultyContext ops(switch_context());
             ops->cut_power_at(step);
-            (void)scenario.switch_to_x();
+            (void)scenario.switch_to_x(ops.core());
         }
         const auto started = SwitchSession::open(switch_context());
         ASSERT_TRUE(started) << "step " << step << ": " << started.error();
@@ -162,13 +162,15 @@ struct SetToSet {
                             {config_set(default_set, "Default", {}), config_set(y_set, "Y", versions("Y", {11, 12})),
                              config_set(x_set, "X", versions("X", {11, 12, 13}))}}};
         keep_config_on_disk(programs);
-        ScopedFaultyFileOps without_flushes;
+        const FaultyContext without_flushes(switch_context());
         for (Id set_id : {x_set, default_set, y_set}) {
-            const auto done = activate_in_session(programs, state, program_id, set_id, false);
+            const auto done = activate_in_session(programs, state, program_id, set_id, false, without_flushes.core());
             EXPECT_TRUE(done) << done.error().message;
         }
     }
-    Result<SwitchOutcome, SwitchError> switch_to_x() { return activate_in_session(programs, state, program_id, x_set, false); }
+    Result<SwitchOutcome, SwitchError> switch_to_x(const CoreContext& core = switch_context()) {
+        return activate_in_session(programs, state, program_id, x_set, false, core);
+    }
 
     std::vector<Program> programs;
     State state;
@@ -184,8 +186,8 @@ TEST(SwitchDoubleCrash, ACrashDuringRecoveryEndsInTheSameDecision) {
     SetToSet reference(reference_dir.path());
     std::vector<std::size_t> first_cuts;
     {
-        ScopedFaultyFileOps ops;
-        const auto done = reference.switch_to_x();
+        FaultyContext ops(switch_context());
+        const auto done = reference.switch_to_x(ops.core());
         ASSERT_TRUE(done) << done.error().message;
         first_cuts = telling_cuts(ops->calls());
     }
@@ -206,16 +208,16 @@ TEST(SwitchDoubleCrash, ACrashDuringRecoveryEndsInTheSameDecision) {
         start_data.put_back();
         scenario.state = state_before;
         {
-            ScopedFaultyFileOps ops;
+            FaultyContext ops(switch_context());
             ops->cut_power_at(first_cut);
-            (void)scenario.switch_to_x();
+            (void)scenario.switch_to_x(ops.core());
         }
         if (!crashed.insert(world()).second) continue;
         const SavedFolder files(dir.path()), data(switch_data_folder());
         std::vector<std::size_t> second_cuts;
         {
-            ScopedFaultyFileOps ops;
-            ASSERT_TRUE(SwitchSession::open(switch_context())) << "cut " << first_cut;
+            FaultyContext ops(switch_context());
+            ASSERT_TRUE(SwitchSession::open(ops.core())) << "cut " << first_cut;
             second_cuts = telling_cuts(ops->calls());
         }
         ++recoveries;
@@ -225,9 +227,9 @@ TEST(SwitchDoubleCrash, ACrashDuringRecoveryEndsInTheSameDecision) {
             files.put_back();
             data.put_back();
             {
-                ScopedFaultyFileOps ops;
+                FaultyContext ops(switch_context());
                 ops->cut_power_at(second_cut);
-                (void)SwitchSession::open(switch_context());
+                (void)SwitchSession::open(ops.core());
             }
             if (!crashed_again.insert(world()).second) continue;
             const auto third_start = SwitchSession::open(switch_context());
@@ -288,7 +290,7 @@ TEST(ClearingAfterTheAnswer, LeftUndoneItIsFinishedBeforeTheNextSwitch) {
     EXPECT_EQ(state_on_disk(), scenario.state);
     EXPECT_TRUE(fs::exists(switch_data_folder() / placed_journal_file_name));
     for (const char* parked : {"b.ini.old", "d.ini.old", "gone.old"}) EXPECT_TRUE(fs::exists(managed / parked)) << parked;
-    EXPECT_TRUE(list_changed_files(switch_data_folder(), scenario.programs, scenario.state, program_id, std::nullopt).empty());
+    EXPECT_TRUE(list_changed_files(switch_context(), scenario.programs, scenario.state, program_id, std::nullopt).empty());
 
     const auto session = SwitchSession::open(switch_context());
     ASSERT_TRUE(session) << session.error();

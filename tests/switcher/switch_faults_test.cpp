@@ -4,7 +4,7 @@
 #include <cerrno>
 
 #include "paths/io_error.h"
-#include "platform/fake/faulty_file_ops.h"
+#include "platform/fake/faulty_context.h"
 #include "support/temp_folder.h"
 #include "switching.h"
 #include "switcher/activate_set.h"
@@ -52,8 +52,8 @@ TEST_P(SwitchFaultSweep, AFailureAtAnyStepLeavesEveryFileAndTheStateAsTheyWere) 
     Scenario reference(reference_dir.path(), y_set, read_only);
     std::size_t steps = 0;
     {
-        ScopedFaultyFileOps ops;
-        const auto done = reference.switch_to_x();
+        FaultyContext ops(switch_context());
+        const auto done = reference.switch_to_x(ops.core());
         ASSERT_TRUE(done) << done.error().message;
         steps = ops->call_count();
     }
@@ -67,9 +67,9 @@ TEST_P(SwitchFaultSweep, AFailureAtAnyStepLeavesEveryFileAndTheStateAsTheyWere) 
         Scenario scenario(dir.path(), y_set, read_only);
         const auto before = snapshot(dir.path());
         const State state_before = scenario.state;
-        ScopedFaultyFileOps ops;
+        FaultyContext ops(switch_context());
         ops->fail_call(step, EIO);
-        const auto result = scenario.switch_to_x();
+        const auto result = scenario.switch_to_x(ops.core());
         const auto check = [&] {
             if (!result) {
                 EXPECT_EQ(snapshot(dir.path()), before) << "step " << step << ": " << result.error().message;
@@ -87,7 +87,7 @@ TEST_P(SwitchFaultSweep, AFailureAtAnyStepLeavesEveryFileAndTheStateAsTheyWere) 
         if (!result) ++failed_switches;
         // A switch that state.json could not record, or whose clearing afterwards could not give back
         // a write permission, is finished by the next start, which also gives back the write permission.
-        const auto journal = find_journal(switch_data_folder());
+        const auto journal = find_journal(switch_context());
         const bool journal_kept = !journal || journal.value().has_value();
         const bool settled_later = mode_left(result) || (result && result.value().state_save_error) || journal_kept;
         if (!settled_later) check();
@@ -107,11 +107,11 @@ TEST(SwitchFaults, AFailedUndoStepIsReportedInTheMessage) {
     Scenario scenario(dir.path());
     const fs::path moved_aside = dir / "app" / ".quendrel" / "b.ini.old";
     const fs::path last_marker = dir / "app" / ".quendrel" / "gone.absent";
-    ScopedFaultyFileOps ops;
+    FaultyContext ops(switch_context());
     ops->fail_matching(FileOp::Rename, last_marker, EIO);
     ops->fail_matching(FileOp::Rename, moved_aside, EBUSY);
 
-    const auto result = scenario.switch_to_x();
+    const auto result = scenario.switch_to_x(ops.core());
     ASSERT_FALSE(result);
     EXPECT_EQ(result.error().message, switch_error_for(last_marker, IoError{EIO}).message +
                                           "\n\nRollback incomplete:\n" + (dir / "app" / "b.ini").string() +

@@ -8,8 +8,9 @@
 #include <functional>
 
 #include "base/language_flag.h"
-#include "platform/fake/faulty_file_ops.h"
+#include "platform/fake/faulty_context.h"
 #include "support/running_threads.h"
+#include "support/real_files.h"
 #include "support/temp_folder.h"
 #include "switcher/fingerprint.h"
 #include "switching.h"
@@ -171,9 +172,9 @@ TEST_F(SwitchFiles, ALargeFolderVersionRecordsTheFingerprintOfWhatBecameLive) {
     const std::size_t threads = running_threads();
     {
         const auto before = snapshot(dir.path());
-        ScopedFaultyFileOps ops;
+        FaultyContext ops(switch_context());
         ops->fail_matching(FileOp::CopyFile, version / "z.txt", EIO);
-        ASSERT_FALSE(switch_items({to_version}));
+        ASSERT_FALSE(switch_items({to_version}, ops.core()));
         EXPECT_EQ(snapshot(dir.path()), before);
         EXPECT_TRUE(threads_drop_to(threads));
     }
@@ -181,8 +182,8 @@ TEST_F(SwitchFiles, ALargeFolderVersionRecordsTheFingerprintOfWhatBecameLive) {
     const auto done = switch_items({to_version}, state);
     ASSERT_TRUE(done) << done.error().message;
     EXPECT_EQ(snapshot(profile), snapshot(version));
-    EXPECT_EQ(state.applied.at(3), content_hash(profile));
-    EXPECT_EQ(state.applied.at(3), content_hash(version));
+    EXPECT_EQ(state.applied.at(3), content_hash(real_files(), profile));
+    EXPECT_EQ(state.applied.at(3), content_hash(real_files(), version));
 }
 
 TEST_F(SwitchFiles, RefusesInTheCheckPhaseWithNothingChanged) {
@@ -244,10 +245,10 @@ TEST_F(SwitchFiles, AFailedStepNamesThePathAndReasonAndPutsEarlierTargetsBack) {
                           Case{EACCES, "Access denied (administrator privileges required?).", true},
                           Case{EPERM, "Access denied (administrator privileges required?).", true}}) {
         const auto before = snapshot(dir.path());
-        ScopedFaultyFileOps ops;
+        FaultyContext ops(switch_context());
         ops->fail_matching(FileOp::Rename, second, c.code);
         const auto result = switch_items(
-            {item(std::nullopt, work), SwitchItem{second, std::nullopt, home, 8, TargetKind::File, false}});
+            {item(std::nullopt, work), SwitchItem{second, std::nullopt, home, 8, TargetKind::File, false}}, ops.core());
         ASSERT_FALSE(result);
         EXPECT_EQ(result.error().message, second.string() + ": " + c.reason);
         EXPECT_EQ(result.error().access_denied, c.access_denied);
@@ -261,9 +262,9 @@ TEST_F(SwitchFiles, ARollbackKeepsAnAbsentMarkerItDidNotWrite) {
     run(std::nullopt, work);
     fs::remove(live);
     const auto before = snapshot(dir.path());
-    ScopedFaultyFileOps ops;
+    FaultyContext ops(switch_context());
     ops->fail_matching(FileOp::Rename, helper("new"), EIO);
-    const auto result = switch_items({item(std::nullopt, home)});
+    const auto result = switch_items({item(std::nullopt, home)}, ops.core());
     ASSERT_FALSE(result);
     EXPECT_EQ(snapshot(dir.path()), before);
 }

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "platform/fake/faulty_file_ops.h"
+#include "platform/fake/faulty_context.h"
 #include "program_fixture.h"
 #include "support/temp_folder.h"
 #include "switching.h"
@@ -57,16 +57,18 @@ struct Scenario {
              set(y_set, "Y", {{12, "b.ini"}, {15, "d.ini"}, {16, "gone"}}),
              set(x_set, "X", {{11, "a.ini"}, {12, "b.ini"}, {13, "prof"}, {14, "c.ini"}})}}};
         keep_config_on_disk(programs);
-        ScopedFaultyFileOps without_flushes;
+        const FaultyContext without_flushes(switch_context());
         std::vector<Id> sets{z_set, default_set, y_set};
         if (start != y_set) sets.push_back(start);
         for (Id set_id : sets) {
-            const auto done = activate_in_session(programs, state, program_id, set_id, false);
+            const auto done = activate_in_session(programs, state, program_id, set_id, false, without_flushes.core());
             EXPECT_TRUE(done) << done.error().message;
         }
     }
 
-    Result<SwitchOutcome, SwitchError> switch_to_x() { return activate_in_session(programs, state, program_id, x_set, false); }
+    Result<SwitchOutcome, SwitchError> switch_to_x(const CoreContext& core = switch_context()) {
+        return activate_in_session(programs, state, program_id, x_set, false, core);
+    }
 
     fs::path root;
     std::vector<Program> programs;

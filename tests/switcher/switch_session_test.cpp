@@ -7,7 +7,7 @@
 
 #include "base/language_flag.h"
 #include "model/state_file.h"
-#include "platform/fake/faulty_file_ops.h"
+#include "platform/fake/faulty_context.h"
 #include "platform/file_lock.h"
 #include "platform/termination.h"
 #include "switcher/switch_journal_file.h"
@@ -50,7 +50,7 @@ public:
         pid_ = ::fork();
         if (pid_ == 0) {
             ::close(release_[1]);  // so that the test's close is seen as the end
-            auto lock = lock_file(file, 0ms);
+            auto lock = lock_file(file, 0ms, CreatedEntryOwner::Process);
             char byte = lock && lock.value() ? 1 : 0;
             (void)::write(ready[1], &byte, 1);
             (void)::read(release_[0], &byte, 1);
@@ -165,7 +165,7 @@ TEST_F(SwitchSessionTest, StateJsonRecordsTheSwitchAndNoJournalIsLeft) {
     const auto on_disk = load_state(switch_context());
     ASSERT_TRUE(on_disk);
     EXPECT_EQ(on_disk.value().state, state);
-    const auto found = find_journal(switch_data_folder());
+    const auto found = find_journal(switch_context());
     ASSERT_TRUE(found);
     EXPECT_FALSE(found.value());
 }
@@ -175,9 +175,9 @@ TEST_F(SwitchSessionTest, StateJsonRecordsTheSwitchAndNoJournalIsLeft) {
 // two after them.
 TEST_F(SwitchSessionTest, TheJournalAddsFourFlushes) {
     const SwitchItem item = one_file_item();
-    ScopedFaultyFileOps ops;
+    FaultyContext ops(switch_context());
     State state;
-    ASSERT_TRUE(switch_items({item}, state));
+    ASSERT_TRUE(switch_items({item}, state, {}, {}, ops.core()));
     std::size_t in_data_folder = 0;
     for (const FileOpCall& call : ops->calls()) {
         const bool flush = call.op == FileOp::WriteFile || call.op == FileOp::SyncFolder ||
@@ -212,7 +212,7 @@ TEST(SwitchJournalFile, ComesBackAsItWasWritten) {
         EXPECT_EQ(parsed.value(), journal);
     }
     journal.items.front().live = "/home/u/bad\xff.ini";
-    const auto written = write_journal(switch_data_folder(), journal);
+    const auto written = write_journal(switch_context(), journal);
     ASSERT_FALSE(written);
     EXPECT_NE(written.error().message.find(journal_file_name), std::string::npos) << written.error().message;
     EXPECT_FALSE(fs::exists(switch_data_folder() / journal_file_name));

@@ -15,10 +15,12 @@
 
 namespace quendrel::testing {
 
-// One data folder for all tests of the program, with the real clock.
+// One data folder for all tests of the program, with the real clock and file system. A test that
+// fails steps gives a context of its own (platform/fake/faulty_context.h) to what it runs.
 inline const CoreContext& switch_context() {
     static const TempFolder folder;
-    static const CoreContext context{system_clock(), folder.path()};
+    static const auto files = make_system_file_ops();
+    static const CoreContext context{system_clock(), *files, folder.path()};
     return context;
 }
 
@@ -29,7 +31,7 @@ inline const std::filesystem::path& switch_data_folder() { return switch_context
 inline void keep_config_on_disk(const std::vector<Program>& programs) {
     Config config;
     config.programs = programs;
-    EXPECT_TRUE(save_config(switch_data_folder(), config));
+    EXPECT_TRUE(save_config(switch_context().files, switch_data_folder(), config));
 }
 
 // What the program does once it has answered: the clean-up the switch left, still in its session.
@@ -43,20 +45,23 @@ inline Result<SwitchOutcome, SwitchError> cleaned_up(Result<SwitchOutcome, Switc
 
 inline Result<SwitchOutcome, SwitchError> switch_items(const std::vector<SwitchItem>& items, State& state,
                                                        const StateChange& change = {},
-                                                       const std::vector<Program>& programs = {}) {
-    auto session = SwitchSession::open(switch_context());
+                                                       const std::vector<Program>& programs = {},
+                                                       const CoreContext& core = switch_context()) {
+    auto session = SwitchSession::open(core);
     if (!session) return Result<SwitchOutcome, SwitchError>::failure({session.error(), false});
     return cleaned_up(switch_and_record(session.value(), items, programs, change, state));
 }
 
-inline Result<SwitchOutcome, SwitchError> switch_items(const std::vector<SwitchItem>& items) {
+inline Result<SwitchOutcome, SwitchError> switch_items(const std::vector<SwitchItem>& items,
+                                                       const CoreContext& core = switch_context()) {
     State state;
-    return switch_items(items, state);
+    return switch_items(items, state, {}, {}, core);
 }
 
 inline Result<SwitchOutcome, SwitchError> activate_in_session(const std::vector<Program>& programs, State& state,
-                                                              Id program, Id set, bool reapply) {
-    auto session = SwitchSession::open(switch_context());
+                                                              Id program, Id set, bool reapply,
+                                                              const CoreContext& core = switch_context()) {
+    auto session = SwitchSession::open(core);
     if (!session) return Result<SwitchOutcome, SwitchError>::failure({session.error(), false});
     return cleaned_up(activate_set(session.value(), programs, state, program, set, reapply));
 }

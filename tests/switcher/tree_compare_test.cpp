@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/fake/faulty_file_ops.h"
+#include "support/real_files.h"
 #include "support/temp_folder.h"
 #include "switcher/fingerprint.h"
 
@@ -17,13 +18,13 @@ using namespace quendrel::testing;
 namespace fs = std::filesystem;
 
 // The two entries themselves, each walked in its folder held open.
-bool same_content(const fs::path& a, const fs::path& b) {
-    auto folder_a = file_ops().open_folder(a.parent_path());
-    auto folder_b = file_ops().open_folder(b.parent_path());
+bool same_content(const fs::path& a, const fs::path& b, FileOps& files = real_files()) {
+    auto folder_a = files.open_folder(a.parent_path());
+    auto folder_b = files.open_folder(b.parent_path());
     if (!folder_a || !folder_b) return false;
-    auto walk_a = walk_entry(*folder_a.value(), a.filename().native());
-    auto walk_b = walk_entry(*folder_b.value(), b.filename().native());
-    return quendrel::same_content(*walk_a, *walk_b);
+    auto walk_a = walk_entry(files, *folder_a.value(), a.filename().native());
+    auto walk_b = walk_entry(files, *folder_b.value(), b.filename().native());
+    return quendrel::same_content(files, *walk_a, *walk_b);
 }
 
 void make_tree(const fs::path& root) {
@@ -75,9 +76,10 @@ TEST(SameContent, AgreesWithTheFingerprints) {
         make_tree(dir / "two");
         c.change(dir / "two");
         EXPECT_EQ(same_content(dir / "one", dir / "two"), c.same) << c.name;
-        EXPECT_EQ(content_hash(dir / "one") == content_hash(dir / "two"), c.same) << c.name;
+        const auto fingerprint = [](const fs::path& p) { return content_hash(real_files(), p); };
+        EXPECT_EQ(fingerprint(dir / "one") == fingerprint(dir / "two"), c.same) << c.name;
         EXPECT_EQ(same_content(dir / "one" / "B.txt", dir / "two" / "B.txt"),
-                  content_hash(dir / "one" / "B.txt") == content_hash(dir / "two" / "B.txt"))
+                  fingerprint(dir / "one" / "B.txt") == fingerprint(dir / "two" / "B.txt"))
             << c.name;
     }
 }
@@ -96,9 +98,9 @@ TEST(SameContent, LinksAreComparedAsLinksAndAnythingUnreadableDiffers) {
     for (const auto& [op, path] : {std::pair{FileOp::SameBytes, dir / "one" / "a.txt"},
                                    std::pair{FileOp::ListFolder, dir / "two" / "sub"},
                                    std::pair{FileOp::ReadLink, dir / "two" / "sub" / "link"}}) {
-        ScopedFaultyFileOps ops;
-        ops->fail_matching(op, path, EACCES);
-        EXPECT_FALSE(same_content(dir / "one", dir / "two")) << path;
+        FaultyFileOps ops(real_files());
+        ops.fail_matching(op, path, EACCES);
+        EXPECT_FALSE(same_content(dir / "one", dir / "two", ops)) << path;
     }
 }
 
@@ -108,9 +110,9 @@ TEST(SameContent, StopsAtTheFirstDifference) {
     make_tree(dir / "one");
     make_tree(dir / "two");
     write_text(dir / "two" / "B.txt", "short");
-    ScopedFaultyFileOps ops;
-    EXPECT_FALSE(same_content(dir / "one", dir / "two"));
-    for (const FileOpCall& call : ops->calls()) {
+    FaultyFileOps ops(real_files());
+    EXPECT_FALSE(same_content(dir / "one", dir / "two", ops));
+    for (const FileOpCall& call : ops.calls()) {
         EXPECT_NE(call.op, FileOp::SameBytes) << call.path;
         EXPECT_NE(call.path, dir / "one" / "sub") << "walked on after the difference";
     }

@@ -12,6 +12,7 @@
 
 #include "platform/ownership.h"
 #include "support/local_users.h"
+#include "support/real_files.h"
 #include "support/temp_folder.h"
 #include "switching.h"
 #include "tree_snapshot.h"
@@ -46,10 +47,10 @@ protected:
     // Where the walk ends, by device and inode; nothing when the folder is missing.
     Result<std::optional<Identity>, SwitchError> walk(const fs::path& folder) {
         FolderTrust trust(acting_user_id());
-        auto walked = walk_to_folder(folder, &trust);
+        auto walked = walk_to_folder(real_files(), folder, &trust);
         if (!walked) return Result<std::optional<Identity>, SwitchError>::failure(walked.error());
         if (!walked.value()) return std::optional<Identity>{};
-        return std::optional(identity(file_ops().folder_info(**walked.value()).value()));
+        return std::optional(identity(real_files().folder_info(**walked.value()).value()));
     }
 
     TempFolder dir;

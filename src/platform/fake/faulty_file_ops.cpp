@@ -6,16 +6,14 @@
 namespace quendrel::testing {
 namespace {
 
-FileOps& real() { return system_file_ops(); }
-
 template <class T>
 IoResult<T> fail_with(int code) {
     return IoResult<T>::failure(IoError{code});
 }
 
 // What a flush would check before it reaches the disk.
-IoStatus existing_folder(const std::filesystem::path& path) {
-    auto info = real().entry_info(path);
+IoStatus existing_folder(FileOps& real, const std::filesystem::path& path) {
+    auto info = real.entry_info(path);
     if (!info) return IoStatus::failure(info.error());
     if (info.value().type != EntryType::Folder) return IoStatus::failure(IoError{ENOTDIR});
     return {};
@@ -58,6 +56,15 @@ void FaultyFileOps::clear_faults() {
     path_faults_.clear();
     action_at_.reset();
     action_ = nullptr;
+}
+
+void FaultyFileOps::reset() {
+    clear_faults();
+    std::lock_guard lock(mutex_);
+    action_match_.reset();
+    log_.clear();
+    counted_ = 0;
+    unflushed_.clear();
 }
 
 std::size_t FaultyFileOps::call_count() const {
@@ -130,7 +137,7 @@ void FaultyFileOps::renamed(const std::filesystem::path& from, const std::filesy
 void FaultyFileOps::flushed(std::uint64_t device) {
     std::lock_guard lock(mutex_);
     std::erase_if(unflushed_, [&](const std::filesystem::path& file) {
-        auto file_info = real().entry_info(file);
+        auto file_info = real_.entry_info(file);
         return !file_info || file_info.value().type != EntryType::File || file_info.value().device == device;
     });
 }
@@ -138,7 +145,7 @@ void FaultyFileOps::flushed(std::uint64_t device) {
 // Called with the mutex held.
 void FaultyFileOps::lose_unflushed() {
     for (const auto& file : unflushed_) {
-        auto info = real().entry_info(file);
+        auto info = real_.entry_info(file);
         if (info && info.value().type == EntryType::File) {
             std::error_code ignored;
             std::filesystem::resize_file(file, 0, ignored);
@@ -149,134 +156,134 @@ void FaultyFileOps::lose_unflushed() {
 
 IoResult<FolderHandle> FaultyFileOps::open_root() {
     if (auto code = record(FileOp::OpenFolder, "/")) return fail_with<FolderHandle>(*code);
-    return real().open_root();
+    return real_.open_root();
 }
 
 IoResult<FolderHandle> FaultyFileOps::open_folder(const OpenFolder& in, const std::string& name) {
     if (auto code = record(FileOp::OpenFolder, in.path() / name)) return fail_with<FolderHandle>(*code);
-    return real().open_folder(in, name);
+    return real_.open_folder(in, name);
 }
 
-std::filesystem::path FaultyFileOps::lasting_path(const OpenFolder& folder) { return real().lasting_path(folder); }
+std::filesystem::path FaultyFileOps::lasting_path(const OpenFolder& folder) { return real_.lasting_path(folder); }
 
 IoResult<EntryInfo> FaultyFileOps::folder_info(const OpenFolder& folder) {
     if (auto code = record(FileOp::FolderInfo, folder.path())) return fail_with<EntryInfo>(*code);
-    return real().folder_info(folder);
+    return real_.folder_info(folder);
 }
 
 IoResult<EntryInfo> FaultyFileOps::entry_info(const OpenFolder& in, const std::string& name) {
     if (auto code = record(FileOp::EntryInfo, in.path() / name)) return fail_with<EntryInfo>(*code);
-    return real().entry_info(in, name);
+    return real_.entry_info(in, name);
 }
 
 IoResult<std::vector<std::string>> FaultyFileOps::list_folder(const OpenFolder& folder) {
     if (auto code = record(FileOp::ListFolder, folder.path())) return fail_with<std::vector<std::string>>(*code);
-    return real().list_folder(folder);
+    return real_.list_folder(folder);
 }
 
 IoResult<std::string> FaultyFileOps::read_link(const OpenFolder& in, const std::string& name) {
     if (auto code = record(FileOp::ReadLink, in.path() / name)) return fail_with<std::string>(*code);
-    return real().read_link(in, name);
+    return real_.read_link(in, name);
 }
 
 IoResult<FileHandle> FaultyFileOps::open_file(const OpenFolder& in, const std::string& name) {
     if (auto code = record(FileOp::OpenFile, in.path() / name)) return fail_with<FileHandle>(*code);
-    return real().open_file(in, name);
+    return real_.open_file(in, name);
 }
 
 IoResult<EntryInfo> FaultyFileOps::file_info(const OpenFile& file) {
     if (auto code = record(FileOp::FileInfo, file.path())) return fail_with<EntryInfo>(*code);
-    return real().file_info(file);
+    return real_.file_info(file);
 }
 
 IoStatus FaultyFileOps::read_blocks(const OpenFile& file, ByteSink& sink) {
     if (auto code = record(FileOp::ReadBlocks, file.path())) return IoStatus::failure(IoError{*code});
-    return real().read_blocks(file, sink);
+    return real_.read_blocks(file, sink);
 }
 
 IoResult<bool> FaultyFileOps::same_bytes(const OpenFile& a, const OpenFile& b, std::span<unsigned char> buffer) {
     if (auto code = record(FileOp::SameBytes, a.path())) return fail_with<bool>(*code);
-    return real().same_bytes(a, b, buffer);
+    return real_.same_bytes(a, b, buffer);
 }
 
 IoStatus FaultyFileOps::copy_file(const OpenFile& from, const OpenFolder& to, const std::string& to_name,
                                   ByteSink* through) {
     if (auto code = record(FileOp::CopyFile, from.path())) return IoStatus::failure(IoError{*code});
-    auto copied = real().copy_file(from, to, to_name, through);
+    auto copied = real_.copy_file(from, to, to_name, through);
     if (copied) written_unflushed(to.path() / to_name);
     return copied;
 }
 
 IoStatus FaultyFileOps::make_folder(const OpenFolder& in, const std::string& name) {
     if (auto code = record(FileOp::MakeFolder, in.path() / name)) return IoStatus::failure(IoError{*code});
-    return real().make_folder(in, name);
+    return real_.make_folder(in, name);
 }
 
 IoStatus FaultyFileOps::make_link(const std::string& target, const OpenFolder& in, const std::string& name) {
     if (auto code = record(FileOp::MakeLink, in.path() / name)) return IoStatus::failure(IoError{*code});
-    return real().make_link(target, in, name);
+    return real_.make_link(target, in, name);
 }
 
 IoStatus FaultyFileOps::make_fifo(const OpenFolder& in, const std::string& name, std::uint32_t mode) {
     if (auto code = record(FileOp::MakeFifo, in.path() / name)) return IoStatus::failure(IoError{*code});
-    return real().make_fifo(in, name, mode);
+    return real_.make_fifo(in, name, mode);
 }
 
 IoStatus FaultyFileOps::make_socket_node(const OpenFolder& in, const std::string& name, std::uint32_t mode) {
     if (auto code = record(FileOp::MakeSocketNode, in.path() / name)) return IoStatus::failure(IoError{*code});
-    return real().make_socket_node(in, name, mode);
+    return real_.make_socket_node(in, name, mode);
 }
 
 IoStatus FaultyFileOps::make_empty_file(const OpenFolder& in, const std::string& name) {
     if (auto code = record(FileOp::MakeEmptyFile, in.path() / name)) return IoStatus::failure(IoError{*code});
-    return real().make_empty_file(in, name);
+    return real_.make_empty_file(in, name);
 }
 
 IoStatus FaultyFileOps::rename(const OpenFolder& from, const std::string& from_name, const OpenFolder& to,
                                const std::string& to_name) {
     if (auto code = record(FileOp::Rename, from.path() / from_name)) return IoStatus::failure(IoError{*code});
-    auto done = real().rename(from, from_name, to, to_name);
+    auto done = real_.rename(from, from_name, to, to_name);
     if (done) renamed(from.path() / from_name, to.path() / to_name);
     return done;
 }
 
 IoStatus FaultyFileOps::remove_file(const OpenFolder& in, const std::string& name) {
     if (auto code = record(FileOp::RemoveFile, in.path() / name)) return IoStatus::failure(IoError{*code});
-    auto removed = real().remove_file(in, name);
+    auto removed = real_.remove_file(in, name);
     if (removed) forget_unflushed(in.path() / name);
     return removed;
 }
 
 IoStatus FaultyFileOps::remove_empty_folder(const OpenFolder& in, const std::string& name) {
     if (auto code = record(FileOp::RemoveEmptyFolder, in.path() / name)) return IoStatus::failure(IoError{*code});
-    return real().remove_empty_folder(in, name);
+    return real_.remove_empty_folder(in, name);
 }
 
 IoStatus FaultyFileOps::set_mode(const OpenFolder& in, const std::string& name, std::uint32_t mode) {
     if (auto code = record(FileOp::SetMode, in.path() / name)) return IoStatus::failure(IoError{*code});
-    return real().set_mode(in, name, mode);
+    return real_.set_mode(in, name, mode);
 }
 
 IoStatus FaultyFileOps::set_folder_mode(const OpenFolder& folder, std::uint32_t mode) {
     if (auto code = record(FileOp::SetMode, folder.path())) return IoStatus::failure(IoError{*code});
-    return real().set_folder_mode(folder, mode);
+    return real_.set_folder_mode(folder, mode);
 }
 
 IoStatus FaultyFileOps::set_owner(const OpenFolder& in, const std::string& name, std::uint32_t owner,
                                   std::uint32_t group) {
     if (auto code = record(FileOp::SetOwner, in.path() / name)) return IoStatus::failure(IoError{*code});
-    return real().set_owner(in, name, owner, group);
+    return real_.set_owner(in, name, owner, group);
 }
 
 IoStatus FaultyFileOps::sync_folder(const OpenFolder& folder) {
     if (auto code = record(FileOp::SyncFolder, folder.path())) return IoStatus::failure(IoError{*code});
-    auto info = real().folder_info(folder);
+    auto info = real_.folder_info(folder);
     return info ? IoStatus{} : IoStatus::failure(info.error());
 }
 
 IoStatus FaultyFileOps::sync_file_system(const OpenFolder& folder) {
     if (auto code = record(FileOp::SyncFileSystem, folder.path())) return IoStatus::failure(IoError{*code});
-    auto info = real().folder_info(folder);
+    auto info = real_.folder_info(folder);
     if (!info) return IoStatus::failure(info.error());
     flushed(info.value().device);
     return {};
@@ -284,65 +291,65 @@ IoStatus FaultyFileOps::sync_file_system(const OpenFolder& folder) {
 
 IoResult<EntryInfo> FaultyFileOps::entry_info(const std::filesystem::path& path) {
     if (auto code = record(FileOp::EntryInfo, path)) return fail_with<EntryInfo>(*code);
-    return real().entry_info(path);
+    return real_.entry_info(path);
 }
 
 IoResult<EntryInfo> FaultyFileOps::resolved_info(const std::filesystem::path& path) {
     if (auto code = record(FileOp::ResolvedInfo, path)) return fail_with<EntryInfo>(*code);
-    return real().resolved_info(path);
+    return real_.resolved_info(path);
 }
 
 IoResult<std::filesystem::path> FaultyFileOps::resolve_links(const std::filesystem::path& path) {
     if (auto code = record(FileOp::ResolveLinks, path)) return fail_with<std::filesystem::path>(*code);
-    return real().resolve_links(path);
+    return real_.resolve_links(path);
 }
 
 IoResult<FolderHandle> FaultyFileOps::open_folder(const std::filesystem::path& path) {
     if (auto code = record(FileOp::OpenFolder, path)) return fail_with<FolderHandle>(*code);
-    return real().open_folder(path);
+    return real_.open_folder(path);
 }
 
 IoResult<std::string> FaultyFileOps::read_file(const std::filesystem::path& path) {
     if (auto code = record(FileOp::ReadFile, path)) return fail_with<std::string>(*code);
-    return real().read_file(path);
+    return real_.read_file(path);
 }
 
 IoStatus FaultyFileOps::write_new_file(const std::filesystem::path& path, std::string_view bytes) {
     if (auto code = record(FileOp::WriteFile, path)) return IoStatus::failure(IoError{*code});
-    auto written = real().write_new_file(path, bytes);
+    auto written = real_.write_new_file(path, bytes);
     if (written) forget_unflushed(path);  // flushed by the write itself
     return written;
 }
 
 IoStatus FaultyFileOps::copy_to_new_file(const std::filesystem::path& from, const std::filesystem::path& to) {
     if (auto code = record(FileOp::CopyToNewFile, to)) return IoStatus::failure(IoError{*code});
-    auto copied = real().copy_to_new_file(from, to);
+    auto copied = real_.copy_to_new_file(from, to);
     if (copied) written_unflushed(to);
     return copied;
 }
 
 IoStatus FaultyFileOps::rename(const std::filesystem::path& from, const std::filesystem::path& to) {
     if (auto code = record(FileOp::Rename, from)) return IoStatus::failure(IoError{*code});
-    auto done = real().rename(from, to);
+    auto done = real_.rename(from, to);
     if (done) renamed(from, to);
     return done;
 }
 
 IoStatus FaultyFileOps::remove_file(const std::filesystem::path& path) {
     if (auto code = record(FileOp::RemoveFile, path)) return IoStatus::failure(IoError{*code});
-    auto removed = real().remove_file(path);
+    auto removed = real_.remove_file(path);
     if (removed) forget_unflushed(path);
     return removed;
 }
 
 IoStatus FaultyFileOps::make_folder(const std::filesystem::path& path) {
     if (auto code = record(FileOp::MakeFolder, path)) return IoStatus::failure(IoError{*code});
-    return real().make_folder(path);
+    return real_.make_folder(path);
 }
 
 IoStatus FaultyFileOps::sync_folder(const std::filesystem::path& path) {
     if (auto code = record(FileOp::SyncFolder, path)) return IoStatus::failure(IoError{*code});
-    return existing_folder(path);
+    return existing_folder(real_, path);
 }
 
 }  // namespace quendrel::testing

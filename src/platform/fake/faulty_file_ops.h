@@ -30,6 +30,9 @@ struct FileOpCall {
 
 class FaultyFileOps final : public FileOps {
 public:
+    // Forwards to `real`, which must outlive it.
+    explicit FaultyFileOps(FileOps& real) : real_(real) {}
+
     // Fails the n-th call from now on (1 is the next call), once.
     void fail_call(std::size_t n, int code);
     // A power cut: the n-th call from now on and every later one fail with EIO and do nothing, as if
@@ -45,11 +48,14 @@ public:
     // Fails every call of `op` on `path`.
     void fail_matching(FileOp op, const std::filesystem::path& path, int code);
     void clear_faults();
+    // Forgets every fault, call and unflushed file: as new.
+    void reset();
 
     std::size_t call_count() const;
     std::vector<FileOpCall> calls() const;
     void clear_log();
 
+    CreatedEntryOwner created_entry_owner() const override { return real_.created_entry_owner(); }
     IoResult<FolderHandle> open_root() override;
     IoResult<FolderHandle> open_folder(const OpenFolder& in, const std::string& name) override;
     IoResult<EntryInfo> folder_info(const OpenFolder& folder) override;
@@ -107,6 +113,7 @@ private:
     void flushed(std::uint64_t device);
     void lose_unflushed();
 
+    FileOps& real_;
     mutable std::mutex mutex_;
     std::vector<FileOpCall> log_;
     std::size_t counted_ = 0;
@@ -120,19 +127,19 @@ private:
     std::vector<std::filesystem::path> unflushed_;  // files whose bytes no flush has reached yet
 };
 
-// Installs a FaultyFileOps as the core's file operations for one scope.
-class ScopedFaultyFileOps {
+// Arms a FaultyFileOps for one scope of a test: it starts as new there, and its faults end with it.
+class FaultScope {
 public:
-    ScopedFaultyFileOps() { set_file_ops(&ops_); }
-    ~ScopedFaultyFileOps() { set_file_ops(nullptr); }
-    ScopedFaultyFileOps(const ScopedFaultyFileOps&) = delete;
-    ScopedFaultyFileOps& operator=(const ScopedFaultyFileOps&) = delete;
+    explicit FaultScope(FaultyFileOps& ops) : ops_(ops) { ops_.reset(); }
+    ~FaultScope() { ops_.reset(); }
+    FaultScope(const FaultScope&) = delete;
+    FaultScope& operator=(const FaultScope&) = delete;
 
     FaultyFileOps* operator->() { return &ops_; }
     FaultyFileOps& get() { return ops_; }
 
 private:
-    FaultyFileOps ops_;
+    FaultyFileOps& ops_;
 };
 
 }  // namespace quendrel::testing

@@ -148,7 +148,6 @@ Status<std::string> adopt_session(const SessionFolders& folders) {
         if (chosen.contains(name)) ::setenv(name, chosen[name].c_str(), 1);
         else ::unsetenv(name);
     }
-    if (::getuid() == 0 && acting_user_id() != 0) set_give_created_entries_to_folder_owner(true);
     return {};
 }
 

@@ -154,7 +154,8 @@ std::string entry_message(const SourceEntry& entry) {
 
 // The helper's side: answers requests until the run closes its end.
 [[noreturn]] void serve(int socket) {
-    DirectSourceReader reader;
+    const auto files = make_system_file_ops();
+    DirectSourceReader reader(*files);
     SourceWalkHandle walk;
     for (;;) {
         auto request = receive_message(socket);

@@ -17,7 +17,7 @@ using Locked = IoResult<std::optional<FileLock>>;
 
 // Read access is enough to lock, so a lock file made by an elevated run still serves its user, who
 // gets it through the descriptor of its folder.
-int open_lock_file(const std::filesystem::path& file) {
+int open_lock_file(const std::filesystem::path& file, CreatedEntryOwner owner) {
     const Fd folder(::open(file.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (folder.get() < 0) return -1;
     const std::string name_text = file.filename().native();
@@ -25,7 +25,7 @@ int open_lock_file(const std::filesystem::path& file) {
     const int flags = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_CREAT;
     int descriptor = ::openat(folder.get(), name, flags | O_RDWR, 0644);
     if (descriptor < 0 && errno == EACCES) descriptor = ::openat(folder.get(), name, flags | O_RDONLY, 0644);
-    if (descriptor >= 0) give_open_entry_to_folder_owner(folder.get(), descriptor);
+    if (descriptor >= 0) give_open_entry_to_folder_owner(owner, folder.get(), descriptor);
     return descriptor;
 }
 
@@ -61,8 +61,8 @@ void FileLock::release() {
     descriptor_ = -1;
 }
 
-Locked lock_file(const std::filesystem::path& file, std::chrono::milliseconds wait) {
-    const int descriptor = open_lock_file(file);
+Locked lock_file(const std::filesystem::path& file, std::chrono::milliseconds wait, CreatedEntryOwner owner) {
+    const int descriptor = open_lock_file(file, owner);
     if (descriptor < 0) return Locked::failure(IoError{errno});
     return wait_for_lock(FileLock(descriptor), descriptor, wait);
 }

@@ -31,9 +31,9 @@ IoStatus last_error() { return IoStatus::failure(IoError{errno}); }
 IoStatus status_of(int rc) { return rc == 0 ? IoStatus{} : last_error(); }
 
 // An entry just made in `folder` by `rc`'s call: an elevated run hands it to the owner of the folder.
-IoStatus created(int rc, int folder, const char* name) {
+IoStatus created(int rc, CreatedEntryOwner owner, int folder, const char* name) {
     if (rc != 0) return last_error();
-    give_to_folder_owner(folder, name);
+    give_to_folder_owner(owner, folder, name);
     return {};
 }
 
@@ -275,7 +275,8 @@ IoResult<bool> same_open_files(int a, int b, std::span<unsigned char> buffer) {
 
 // Copies an open regular file into a file created anew, with the permission bits only: a copy
 // never carries setuid, setgid or sticky over to another owner.
-IoStatus copy_open_file(const LinuxFile& from, int folder, const char* name, ByteSink* through) {
+IoStatus copy_open_file(const LinuxFile& from, CreatedEntryOwner owner, int folder, const char* name,
+                        ByteSink* through) {
     if (auto rewound = rewind(from.fd()); !rewound) return rewound;
     Fd target = create_exclusive(folder, name);
     if (target.get() < 0) return last_error();
@@ -285,7 +286,7 @@ IoStatus copy_open_file(const LinuxFile& from, int folder, const char* name, Byt
     // left to wait for; small ones are cheaper written together by that flush.
     if (done && from.info().size >= static_cast<std::uint64_t>(early_write_size))
         ::sync_file_range(target.get(), 0, 0, SYNC_FILE_RANGE_WRITE);
-    if (done) give_open_entry_to_folder_owner(folder, target.get());
+    if (done) give_open_entry_to_folder_owner(owner, folder, target.get());
     if (done) done = target.close();
     // A new file that could not be filled is ours alone to remove.
     if (!done) ::unlinkat(folder, name, 0);
@@ -311,6 +312,10 @@ std::filesystem::path in(const OpenFolder& folder, const std::string& name) {
 
 class SystemFileOps final : public FileOps {
 public:
+    explicit SystemFileOps(CreatedEntryOwner owner) : owner_(owner) {}
+
+    CreatedEntryOwner created_entry_owner() const override { return owner_; }
+
     // Folder steps.
 
     IoResult<FolderHandle> open_root() override {
@@ -361,26 +366,27 @@ public:
     }
     IoStatus copy_file(const OpenFile& from, const OpenFolder& to, const std::string& to_name,
                        ByteSink* through) override {
-        return copy_open_file(linux_file(from), descriptor_of(to), to_name.c_str(), through);
+        return copy_open_file(linux_file(from), owner_, descriptor_of(to), to_name.c_str(), through);
     }
     IoStatus make_folder(const OpenFolder& in, const std::string& name) override {
-        return created(::mkdirat(descriptor_of(in), name.c_str(), 0700), descriptor_of(in), name.c_str());
+        return created_by_us(::mkdirat(descriptor_of(in), name.c_str(), 0700), descriptor_of(in), name.c_str());
     }
     IoStatus make_link(const std::string& target, const OpenFolder& in, const std::string& name) override {
-        return created(::symlinkat(target.c_str(), descriptor_of(in), name.c_str()), descriptor_of(in), name.c_str());
+        return created_by_us(::symlinkat(target.c_str(), descriptor_of(in), name.c_str()), descriptor_of(in),
+                             name.c_str());
     }
     IoStatus make_fifo(const OpenFolder& in, const std::string& name, std::uint32_t mode) override {
-        return created(::mkfifoat(descriptor_of(in), name.c_str(), mode & permission_bits), descriptor_of(in),
-                       name.c_str());
+        return created_by_us(::mkfifoat(descriptor_of(in), name.c_str(), mode & permission_bits), descriptor_of(in),
+                             name.c_str());
     }
     IoStatus make_socket_node(const OpenFolder& in, const std::string& name, std::uint32_t mode) override {
-        return created(::mknodat(descriptor_of(in), name.c_str(), S_IFSOCK | (mode & permission_bits), 0),
-                       descriptor_of(in), name.c_str());
+        return created_by_us(::mknodat(descriptor_of(in), name.c_str(), S_IFSOCK | (mode & permission_bits), 0),
+                             descriptor_of(in), name.c_str());
     }
     IoStatus make_empty_file(const OpenFolder& in, const std::string& name) override {
         Fd file = create_exclusive(descriptor_of(in), name.c_str());
         if (file.get() < 0) return last_error();
-        give_open_entry_to_folder_owner(descriptor_of(in), file.get());
+        give_open_entry_to_folder_owner(owner_, descriptor_of(in), file.get());
         return file.close();
     }
     IoStatus rename(const OpenFolder& from, const std::string& from_name, const OpenFolder& to,
@@ -468,7 +474,7 @@ public:
         if (file.get() < 0) return last_error();
         IoStatus written = write_all(file.get(), bytes.data(), bytes.size());
         if (written && ::fsync(file.get()) != 0) written = last_error();
-        if (written) give_open_entry_to_folder_owner(folder, file.get());
+        if (written) give_open_entry_to_folder_owner(owner_, folder, file.get());
         if (written) written = file.close();
         if (!written) ::unlinkat(folder, where.value().name.c_str(), 0);
         return written;
@@ -478,8 +484,8 @@ public:
         if (!source) return IoStatus::failure(source.error());
         auto where = parent_and_name(to);
         if (!where) return IoStatus::failure(where.error());
-        return copy_open_file(linux_file(*source.value()), where.value().folder.get(), where.value().name.c_str(),
-                              nullptr);
+        return copy_open_file(linux_file(*source.value()), owner_, where.value().folder.get(),
+                              where.value().name.c_str(), nullptr);
     }
     IoStatus rename(const std::filesystem::path& from, const std::filesystem::path& to) override {
         return status_of(::rename(from.c_str(), to.c_str()));
@@ -489,7 +495,7 @@ public:
         auto where = parent_and_name(path);
         if (!where) return IoStatus::failure(where.error());
         const int folder = where.value().folder.get();
-        return created(::mkdirat(folder, where.value().name.c_str(), 0777), folder, where.value().name.c_str());
+        return created_by_us(::mkdirat(folder, where.value().name.c_str(), 0777), folder, where.value().name.c_str());
     }
     IoStatus sync_folder(const std::filesystem::path& path) override {
         Fd fd(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
@@ -497,9 +503,13 @@ public:
         if (::fsync(fd.get()) != 0) return last_error();
         return fd.close();
     }
-};
 
-FileOps* current_ops = nullptr;
+private:
+    // An entry just made by this door, handed on as its owner rule says.
+    IoStatus created_by_us(int rc, int folder, const char* name) const { return created(rc, owner_, folder, name); }
+
+    CreatedEntryOwner owner_;
+};
 
 }  // namespace
 
@@ -527,13 +537,8 @@ std::vector<IoStatus> FolderOps::remove_files(const OpenFolder& in, const std::v
     return removed;
 }
 
-FileOps& system_file_ops() {
-    static SystemFileOps ops;
-    return ops;
+std::unique_ptr<FileOps> make_system_file_ops(CreatedEntryOwner created) {
+    return std::make_unique<SystemFileOps>(created);
 }
-
-FileOps& file_ops() { return current_ops != nullptr ? *current_ops : system_file_ops(); }
-
-void set_file_ops(FileOps* ops) { current_ops = ops; }
 
 }  // namespace quendrel

@@ -6,7 +6,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
@@ -15,8 +14,6 @@
 
 namespace quendrel {
 namespace {
-std::atomic<bool> give_to_owner{false};
-
 bool parse_uid(const char* text, unsigned& uid) {
     if (text == nullptr || *text == '\0') return false;
     const char* end = text + std::strlen(text);
@@ -30,6 +27,8 @@ unsigned acting_user_id() {
     if (::getuid() == 0 && parse_uid(std::getenv("PKEXEC_UID"), invoking)) return invoking;
     return ::getuid();
 }
+
+bool works_for_another_user() { return ::getuid() == 0 && acting_user_id() != 0; }
 
 unsigned effective_user_id() { return ::geteuid(); }
 
@@ -60,23 +59,21 @@ std::string group_name(std::uint32_t group) {
     return found != nullptr ? std::string(found->gr_name) : std::to_string(group);
 }
 
-void set_give_created_entries_to_folder_owner(bool on) { give_to_owner.store(on); }
-
-void give_to_folder_owner(int folder, const char* name) {
-    if (!give_to_owner.load()) return;
+void give_to_folder_owner(CreatedEntryOwner owner, int folder, const char* name) {
+    if (owner != CreatedEntryOwner::FolderOwner) return;
     // O_PATH opens any kind of entry, a link itself included, without acting on it.
     const Fd entry(::openat(folder, name, O_PATH | O_NOFOLLOW | O_CLOEXEC));
-    if (entry.get() >= 0) give_open_entry_to_folder_owner(folder, entry.get());
+    if (entry.get() >= 0) give_open_entry_to_folder_owner(owner, folder, entry.get());
 }
 
-void give_open_entry_to_folder_owner(int folder, int entry) {
-    if (!give_to_owner.load()) return;
-    struct stat owner {};
+void give_open_entry_to_folder_owner(CreatedEntryOwner owner, int folder, int entry) {
+    if (owner != CreatedEntryOwner::FolderOwner) return;
+    struct stat holder {};
     struct stat created {};
-    if (::fstat(folder, &owner) != 0 || ::fstat(entry, &created) != 0) return;
+    if (::fstat(folder, &holder) != 0 || ::fstat(entry, &created) != 0) return;
     // Only what this process made: an entry someone else put at the name meanwhile keeps its owner.
     if (created.st_uid != ::geteuid()) return;
-    [[maybe_unused]] int ignored = ::fchownat(entry, "", owner.st_uid, owner.st_gid, AT_EMPTY_PATH);
+    [[maybe_unused]] int ignored = ::fchownat(entry, "", holder.st_uid, holder.st_gid, AT_EMPTY_PATH);
 }
 
 }  // namespace quendrel

@@ -14,9 +14,9 @@ using Next = IoResult<std::optional<SourceEntry>>;
 // Walks an entry of an open folder and, when it is a folder, everything in it, one open folder per level.
 class EntryWalk final : public SourceWalk {
 public:
-    EntryWalk(std::shared_ptr<const OpenFolder> keep, const OpenFolder& in, std::string name,
+    EntryWalk(FolderOps& ops, std::shared_ptr<const OpenFolder> keep, const OpenFolder& in, std::string name,
               std::optional<EntryInfo> info)
-        : keep_(std::move(keep)), in_(in), first_name_(std::move(name)), first_info_(info) {}
+        : ops_(ops), keep_(std::move(keep)), in_(in), first_name_(std::move(name)), first_info_(info) {}
 
     Next next() override {
         if (!started_) {
@@ -36,7 +36,7 @@ public:
             return std::optional(std::move(end));
         }
         const std::string& name = level.entries[level.next++].raw;
-        auto info = file_ops().entry_info(*level.folder, name);
+        auto info = ops_.entry_info(*level.folder, name);
         if (!info) return Next::failure(info.error());
         // An entry removed while the walk runs: the walk cannot be what was there.
         if (info.value().type == EntryType::Missing) return Next::failure(IoError{ENOENT});
@@ -45,7 +45,7 @@ public:
 
     IoResult<FileHandle> open_file() override {
         if (current_folder_ == nullptr) return IoResult<FileHandle>::failure(IoError{EINVAL});
-        return file_ops().open_file(*current_folder_, current_name_);
+        return ops_.open_file(*current_folder_, current_name_);
     }
 
 private:
@@ -60,7 +60,7 @@ private:
         if (first_info_) {
             info = *first_info_;
         } else {
-            auto looked = file_ops().entry_info(in_, first_name_);
+            auto looked = ops_.entry_info(in_, first_name_);
             if (!looked) return Next::failure(looked.error());
             info = looked.value();
         }
@@ -73,7 +73,7 @@ private:
         current_name_ = name;
         SourceEntry found{info, name, {}, false};
         if (info.type == EntryType::Link) {
-            auto text = file_ops().read_link(folder, name);
+            auto text = ops_.read_link(folder, name);
             if (!text) return Next::failure(text.error());
             found.link_text = std::move(text.value());
         }
@@ -82,15 +82,16 @@ private:
     }
 
     IoStatus enter() {
-        auto opened = file_ops().open_folder(*current_folder_, current_name_);
+        auto opened = ops_.open_folder(*current_folder_, current_name_);
         if (!opened) return IoStatus::failure(opened.error());
-        auto names = file_ops().list_folder(*opened.value());
+        auto names = ops_.list_folder(*opened.value());
         if (!names) return IoStatus::failure(names.error());
         levels_.push_back({std::move(opened.value()), sorted_entries(std::move(names.value())), 0});
         current_folder_ = nullptr;
         return {};
     }
 
+    FolderOps& ops_;
     std::shared_ptr<const OpenFolder> keep_;
     const OpenFolder& in_;
     std::string first_name_;
@@ -109,7 +110,7 @@ struct DirectSourceReader::HeldParent {
     std::shared_ptr<const OpenFolder> folder;
 };
 
-DirectSourceReader::DirectSourceReader() : parent_(std::make_unique<HeldParent>()) {}
+DirectSourceReader::DirectSourceReader(FileOps& files) : files_(files), parent_(std::make_unique<HeldParent>()) {}
 
 DirectSourceReader::~DirectSourceReader() = default;
 
@@ -122,17 +123,17 @@ IoResult<SourceWalkHandle> DirectSourceReader::walk(const path& source) {
         const path folder = p.parent_path();
         if (!parent_->folder || parent_->path != folder.native()) {
             parent_->folder.reset();
-            auto opened = file_ops().open_folder(folder);
+            auto opened = files_.open_folder(folder);
             if (!opened) return IoResult<EntryInfo>::failure(opened.error());
             parent_->folder = std::move(opened.value());
             parent_->path = folder.native();
         }
-        return file_ops().entry_info(*parent_->folder, p.filename().native());
+        return files_.entry_info(*parent_->folder, p.filename().native());
     };
     const auto walk_of = [this](const path& p, const EntryInfo& info) -> Walked {
         if (info.type == EntryType::Missing) return Walked::failure(IoError{ENOENT});
         return SourceWalkHandle(
-            std::make_unique<EntryWalk>(parent_->folder, *parent_->folder, p.filename().native(), info));
+            std::make_unique<EntryWalk>(files_, parent_->folder, *parent_->folder, p.filename().native(), info));
     };
     const path name = source.filename();
     if (source.is_absolute() && !name.empty() && name != "." && name != "..") {
@@ -140,15 +141,15 @@ IoResult<SourceWalkHandle> DirectSourceReader::walk(const path& source) {
         if (!info) return Walked::failure(info.error());
         if (info.value().type != EntryType::Link) return walk_of(source, info.value());
     }
-    auto resolved = file_ops().resolve_links(source);
+    auto resolved = files_.resolve_links(source);
     if (!resolved) return Walked::failure(resolved.error());
     auto info = look(resolved.value());
     if (!info) return Walked::failure(info.error());
     return walk_of(resolved.value(), info.value());
 }
 
-SourceWalkHandle walk_entry(const OpenFolder& in, const std::string& name) {
-    return std::make_unique<EntryWalk>(nullptr, in, name, std::nullopt);
+SourceWalkHandle walk_entry(FolderOps& ops, const OpenFolder& in, const std::string& name) {
+    return std::make_unique<EntryWalk>(ops, nullptr, in, name, std::nullopt);
 }
 
 }  // namespace quendrel
