@@ -119,7 +119,7 @@ RunResult activate(const CoreContext& core, const CommandLineRequest& request, C
     // config.json is never written here: the tray instance owns it.
     if (const auto unsaved = switched.value().state_save_error) {
         return RunResult::failure({bilingual("Status konnte nicht gespeichert werden: ", "Could not save state: ") +
-                                   system_error_text(*unsaved)});
+                                   system_error_text(core.language(), *unsaved)});
     }
     after.clean_up = std::move(switched.value().clean_up);
     after.session.emplace(std::move(session.value()));

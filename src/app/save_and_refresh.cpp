@@ -47,14 +47,16 @@ std::vector<std::string> save_state_under_lock(const CoreContext& core, AppState
 }  // namespace
 
 std::string state_save_failure_text(IoError error) {
-    return bilingual("Status konnte nicht gespeichert werden: ", "Could not save state: ") + system_error_text(error);
+    return bilingual("Status konnte nicht gespeichert werden: ", "Could not save state: ") +
+           system_error_text(ui_language(), error);
 }
 
 std::vector<std::string> save_and_refresh_everywhere(AppContext& context, AppState& app) {
     std::vector<std::string> failures;
     if (const auto saved = save_config(context.core.data_folder, app.config()); !saved) {
-        failures.push_back(bilingual("Konfiguration konnte nicht gespeichert werden: ", "Could not save configuration: ") +
-                           system_error_text(saved.error()));
+        failures.push_back(
+            bilingual("Konfiguration konnte nicht gespeichert werden: ", "Could not save configuration: ") +
+            system_error_text(context.core.language(), saved.error()));
     }
     const auto state_texts = save_state_under_lock(context.core, app);
     failures.insert(failures.end(), state_texts.begin(), state_texts.end());

@@ -37,7 +37,7 @@ IoStatus copy_new(const path& source, const path& destination, TargetKind kind) 
 
 Result<path> copy_failure(const path& destination, IoError error) {
     return Result<path>::failure(fill(bilingual("Kopie nach {} fehlgeschlagen: {}", "Copy to {} failed: {}"),
-                                      {destination.native(), io_error_text(error)}));
+                                      {destination.native(), io_error_text(ui_language(), error)}));
 }
 
 }  // namespace

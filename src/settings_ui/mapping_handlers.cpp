@@ -52,7 +52,8 @@ struct Reassignment {
 // With the state borrowed again after the chooser and the question.
 Outcome reassign_now(AppContext& context, AppState& app, const SwitchSession& session, const Reassignment& change,
                      const std::filesystem::path& chosen) {
-    if (auto valid = validate_set_file(app.programs, change.program, change.target, chosen); !valid)
+    if (auto valid = validate_set_file(context.core.language(), app.programs, change.program, change.target, chosen);
+        !valid)
         return ErrorText{valid.error()};
     const Program* program = find_by_id(app.programs, change.program);
     const bool active = program != nullptr && active_set_of(app.state, *program) == change.set;

@@ -70,7 +70,7 @@ Outcome add_original(AppContext& context, AppState& app, const SwitchSession& se
     if (!selected) return ErrorText{bilingual("Kein Programm ausgewählt.", "No program selected.")};
     if (auto checked = check_new_original(app.programs, path); !checked) return ErrorText{checked.error()};
     Id next_id = app.next_id;
-    const auto id = take_next_id(next_id);
+    const auto id = take_next_id(context.core.language(), next_id);
     if (!id) return ErrorText{id.error()};
     const Target target{id.value(), contract_path(path), kind};
     auto changed =

@@ -47,9 +47,9 @@ void open_rename_dialog(AppContext& context) {
 Status<std::string> create_program(AppState& app, const std::string& name) {
     // Both ids or neither: the counter moves only when the second one is there too.
     Id next_id = app.next_id;
-    const auto program = take_next_id(next_id);
+    const auto program = take_next_id(ui_language(), next_id);
     if (!program) return Status<std::string>::failure(program.error());
-    const auto default_set = take_next_id(next_id);
+    const auto default_set = take_next_id(ui_language(), next_id);
     if (!default_set) return Status<std::string>::failure(default_set.error());
     app.next_id = next_id;
     app.programs.push_back(new_program(program.value(), default_set.value(), name));

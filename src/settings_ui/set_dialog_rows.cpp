@@ -36,7 +36,8 @@ std::optional<RowTarget> row_target(const AppState& app, int row) {
 Status<std::string> assign_row_file(AppState& app, int row, const std::filesystem::path& path) {
     const auto found = row_target(app, row);
     if (!found) return Status<std::string>::failure(entry_not_found_text());
-    if (auto valid = validate_set_file(app.programs, found->program.id, found->target.id, path); !valid) return valid;
+    if (auto valid = validate_set_file(ui_language(), app.programs, found->program.id, found->target.id, path); !valid)
+        return valid;
     app.set_dialog_draft[found->target.id] = path;
     refresh_dialogs(app);
     return {};

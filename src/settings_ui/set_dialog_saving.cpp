@@ -28,7 +28,8 @@ Status<std::string> check_choices(const AppState& app, const Program& program) {
     for (const Target& target : program.targets) {
         const auto chosen = app.set_dialog_draft.find(target.id);
         if (chosen == app.set_dialog_draft.end() || missing_on_disk(chosen->second)) continue;
-        if (auto valid = validate_set_file(app.programs, program.id, target.id, chosen->second); !valid) return valid;
+        if (auto valid = validate_set_file(ui_language(), app.programs, program.id, target.id, chosen->second); !valid)
+            return valid;
     }
     return {};
 }
@@ -51,7 +52,7 @@ Outcome apply_set_dialog(AppContext& context, AppState& app, const SwitchSession
     Id next_id = app.next_id;
     Id set_id = app.set_dialog.set;
     if (!editing) {
-        const auto id = take_next_id(next_id);
+        const auto id = take_next_id(context.core.language(), next_id);
         if (!id) return ErrorText{id.error()};
         set_id = id.value();
     }

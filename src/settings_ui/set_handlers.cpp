@@ -42,7 +42,7 @@ Outcome duplicate_selected_set(AppContext& context, AppState& app) {
     if (!selected) return ErrorText{no_set_text()};
     const Program& program = selected->program;
     const ConfigSet& set = selected->set;
-    const auto id = take_next_id(app.next_id);
+    const auto id = take_next_id(context.core.language(), app.next_id);
     if (!id) return ErrorText{id.error()};
     const std::string name = unique_set_name(program, set.name + " (" + bilingual("Kopie", "Copy") + ")");
     const bool is_default = set.id == program.sets.front().id;

@@ -106,7 +106,7 @@ Status<std::string> adopt_edits_for_program(const std::filesystem::path& data_fo
 
 std::string copy_back_error(const ChangedFile& file, IoError error) {
     return fill(bilingual("Übernehmen nach {} fehlgeschlagen: {}", "Failed to copy back to {}: {}"),
-                   {file.alternative.native(), io_error_text(error)});
+                {file.alternative.native(), io_error_text(ui_language(), error)});
 }
 
 }  // namespace quendrel

@@ -11,7 +11,7 @@ namespace quendrel {
 namespace {
 
 std::string failure_line(const std::filesystem::path& path, IoError error) {
-    return path.string() + ": " + io_error_text(error);
+    return path.string() + ": " + io_error_text(ui_language(), error);
 }
 
 // A missing folder holds nothing to remove.

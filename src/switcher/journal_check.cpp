@@ -191,7 +191,7 @@ Status<std::string> check_journal(const SwitchJournal& journal, const std::vecto
         return refuse(bilingual("es gehört zu einem Programm, das config.json nicht hat",
                                 "it belongs to a program that config.json does not have"));
     }
-    if (switch_refusal(config_file_name, programs, program->id)) {  // its own wording follows
+    if (switch_refusal(ui_language(), config_file_name, programs, program->id)) {  // its own wording follows
         return refuse(fill(bilingual("config.json enthält für „{}“ Einträge, auf die sich ein Wechsel nicht verlassen kann",
                                      "config.json has entries for “{}” that a switch cannot rely on"),
                            {program->name}));

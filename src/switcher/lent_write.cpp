@@ -23,8 +23,9 @@ using Checked = Status<SwitchError>;
 constexpr std::uint32_t owner_write = 0200;
 
 std::string not_given_back(const path& p, IoError error) {
-    return fill(bilingual("{} konnte nicht wieder schreibgeschützt werden: {}", "{} could not be made read-only again: {}"),
-                {p.native(), io_error_text(error)});
+    return fill(
+        bilingual("{} konnte nicht wieder schreibgeschützt werden: {}", "{} could not be made read-only again: {}"),
+        {p.native(), io_error_text(ui_language(), error)});
 }
 
 // A folder found at a place: the held one itself, or one opened from the held folder it lies in.

@@ -30,7 +30,7 @@ Recovered kept_aside(const CoreContext& core, const path& file, const std::strin
     if (auto moved = file_ops().rename(file, kept); !moved) {
         return Recovered::failure(fill(bilingual("{} Sein Protokoll {} konnte nicht beiseitegelegt werden: {}",
                                                  "{} Its journal {} could not be moved aside: {}"),
-                                       {what_happened, file.native(), io_error_text(moved.error())}));
+                                       {what_happened, file.native(), io_error_text(core.language(), moved.error())}));
     }
     return Recovered::failure(said(kept));
 }
@@ -90,7 +90,8 @@ Result<std::optional<std::string>> record_in_state_file(const CoreContext& core,
     if (!loaded) return Recorded::failure(loaded.error());
     State state = std::move(loaded.value().state);
     record_switch(state, journal);
-    if (auto saved = save_state(core.data_folder, state); !saved) return Recorded::failure(system_error_text(saved.error()));
+    if (auto saved = save_state(core.data_folder, state); !saved)
+        return Recorded::failure(system_error_text(core.language(), saved.error()));
     return std::move(loaded.value().warning);
 }
 
@@ -161,14 +162,14 @@ Status<std::string> reach_folders(const SwitchJournal& journal, TargetFolders& f
 
 Recovered recover_interrupted_switch(const CoreContext& core, std::optional<Id> only_program) {
     auto found = find_journal(core.data_folder);
-    if (!found) return Recovered::failure(system_error_text(found.error()));
+    if (!found) return Recovered::failure(system_error_text(core.language(), found.error()));
     if (!found.value()) return std::vector<std::string>{};
     const path file = found.value()->file;
     auto text = file_ops().read_file(file);
-    if (!text) return left_as_it_is(core, file, io_error_text(text.error()));
+    if (!text) return left_as_it_is(core, file, io_error_text(core.language(), text.error()));
     auto journal = parse_journal(text.value());
     if (!journal) return left_as_it_is(core, file, journal.error());
-    const auto programs = programs_on_disk(core.data_folder);
+    const auto programs = programs_on_disk(core.language(), core.data_folder);
     if (!programs) return left_as_it_is(core, file, programs.error());
     if (auto checked = check_journal(journal.value(), programs.value(), only_program); !checked)
         return left_as_it_is(core, file, checked.error());

@@ -6,7 +6,7 @@
 namespace quendrel {
 
 SwitchError switch_error_for(const std::filesystem::path& path, IoError error) {
-    return SwitchError{path.string() + ": " + io_error_text(error), is_access_denied(error)};
+    return SwitchError{path.string() + ": " + io_error_text(ui_language(), error), is_access_denied(error)};
 }
 
 std::string switch_busy_text() {

@@ -28,9 +28,9 @@ using Opened = Result<SwitchSession>;
 Result<FileLock> take_lock(const std::filesystem::path& data_folder, std::chrono::milliseconds wait) {
     const std::filesystem::path file = data_folder / switch_lock_file_name;
     const auto failed = [&file](IoError error) {
-        return Result<FileLock>::failure(fill(bilingual("Die Wechselsperre {} konnte nicht gesetzt werden: {}",
-                                                           "Could not take the switch lock {}: {}"),
-                                                 {file.native(), io_error_text(error)}));
+        return Result<FileLock>::failure(fill(
+            bilingual("Die Wechselsperre {} konnte nicht gesetzt werden: {}", "Could not take the switch lock {}: {}"),
+            {file.native(), io_error_text(ui_language(), error)}));
     };
     if (auto made = make_folders(data_folder); !made) return failed(made.error());
     auto locked = lock_file(file, wait);
@@ -90,7 +90,8 @@ Result<SwitchOutcome, SwitchError> switch_and_record(const SwitchSession& sessio
                                                      const std::vector<Program>& programs, const StateChange& change,
                                                      State& state, const BeforePlacing& before_placing) {
     const std::filesystem::path& data_folder = session.core().data_folder;
-    if (auto refused = switch_refusal(config_file_path(data_folder), programs, change.program))
+    if (auto refused =
+            switch_refusal(session.core().language(), config_file_path(data_folder), programs, change.program))
         return Result<SwitchOutcome, SwitchError>::failure({std::move(*refused), false});
     TerminationDeferral until_recorded;
     const auto candidates = with_live_candidates(items, programs, change.program, state);
