@@ -103,7 +103,8 @@ struct Switched {
 Switched switch_with_edit_check(const SwitchSession& session, SwitchInput& input, Id program, Id set, bool reapply,
                                 const BoxParent& parent) {
     const std::string cancelled = bilingual("Abgebrochen.", "Cancelled.");
-    EditCheckBesideSwitch edits(session.core().data_folder, input.programs, input.state, program);
+    EditCheckBesideSwitch edits(session.core().data_folder, session.core().language(), input.programs, input.state,
+                                program);
     const auto ask = [&parent](const std::string& question) { return ask_yes_no_cancel(parent, question); };
     auto hook = edits.before_placing({ask, [&cancelled] { return cancelled; }});
     auto outcome = activate_set(session, input.programs, input.state, program, set, reapply, hook);
@@ -194,7 +195,7 @@ EditAnswer confirm_edited_files(AppContext& context, const BoxParent& parent, Id
     if (!app) return EditAnswer::Cancel;
     const auto changed = list_changed_files(context.core.data_folder, app->programs, app->state, program, targets);
     if (changed.empty()) return EditAnswer::GoOn;
-    const std::string question = changed_files_message(changed);
+    const std::string question = changed_files_message(context.core.language(), changed);
     app.release();
     switch (ask_yes_no_cancel(parent, question)) {
         case BoxAnswer::Yes: return EditAnswer::CopyBack;

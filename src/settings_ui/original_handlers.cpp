@@ -68,7 +68,8 @@ Outcome add_original(AppContext& context, AppState& app, const SwitchSession& se
                      const std::filesystem::path& path, TargetKind kind) {
     const auto selected = selected_program_and_set(app);
     if (!selected) return ErrorText{bilingual("Kein Programm ausgewählt.", "No program selected.")};
-    if (auto checked = check_new_original(app.programs, path); !checked) return ErrorText{checked.error()};
+    if (auto checked = check_new_original(context.core.language(), app.programs, path); !checked)
+        return ErrorText{checked.error()};
     Id next_id = app.next_id;
     const auto id = take_next_id(context.core.language(), next_id);
     if (!id) return ErrorText{id.error()};

@@ -46,7 +46,8 @@ Status<std::string> assign_row_file(AppState& app, int row, const std::filesyste
 Status<std::string> copy_and_assign(AppState& app, int row) {
     const auto found = row_target(app, row);
     if (!found) return Status<std::string>::failure(entry_not_found_text());
-    const auto copy = copy_original_beside(found->program, app.state, found->target, bilingual("Kopie", "Copy"));
+    const auto copy =
+        copy_original_beside(ui_language(), found->program, app.state, found->target, bilingual("Kopie", "Copy"));
     if (!copy) return Status<std::string>::failure(copy.error());
     auto assigned = assign_row_file(app, row, copy.value());
     // The copy is this command's own file: a copy that cannot serve goes again.
