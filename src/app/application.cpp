@@ -66,7 +66,7 @@ int run_elevated(MessageBoxes& boxes, const std::string& argv0, const std::vecto
                  const CommandLineRequest& request) {
     if (auto adopted = adopt_session(request.session); !adopted) return refuse_elevated_run(adopted.error());
     // The session's own config folder, known only once the session is adopted.
-    const auto held = hold_elevated_data_folder(request.data_dir.value_or(default_data_dir()));
+    const auto held = hold_elevated_data_folder(ui_language(), request.data_dir.value_or(default_data_dir()));
     if (!held) return refuse_elevated_run(held.error());
     const CoreContext core{system_clock(), folder_ops().lasting_path(*held.value())};
     auto started = start_reading_as_acting_user();

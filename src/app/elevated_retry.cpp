@@ -15,8 +15,8 @@ std::vector<std::string> elevated_retry_arguments(Id program, Id set, const std:
     return arguments;
 }
 
-std::string elevated_retry_question(const std::string& error) {
-    return error + bilingual("\n\nMit Administratorrechten erneut versuchen?",
+std::string elevated_retry_question(UiLanguage language, const std::string& error) {
+    return error + bilingual(language, "\n\nMit Administratorrechten erneut versuchen?",
                              "\n\nRetry with administrator privileges?");
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "base/ui_language.h"
 #include "base/result.h"
 #include "model/records.h"
 #include "platform/elevated.h"
@@ -21,7 +22,7 @@ std::vector<std::string> elevated_retry_arguments(Id program, Id set, const std:
                                                   const SessionFolders& session);
 
 // "{error}\n\nRetry with administrator privileges?"
-std::string elevated_retry_question(const std::string& error);
+std::string elevated_retry_question(UiLanguage language, const std::string& error);
 
 // What the elevated run did. `ran` is false when it never ran (the start failed or was refused).
 struct ElevatedOutcome {

@@ -52,7 +52,7 @@ public:
     std::function<void()> meanwhile;
 };
 
-inline std::uint32_t hotkey_id(const char* text) { return parse_hotkey(text).value().id; }
+inline std::uint32_t hotkey_id(const char* text) { return parse_hotkey(UiLanguage::English, text).value().id; }
 
 // Reads one field of one row of a window list model.
 inline QVariant field(const RowListModel& model, int row, const QByteArray& name) {
