@@ -45,7 +45,8 @@ void ask_running_instance_to_show(const std::filesystem::path& runtime_folder) {
 // A second start asks the running instance to show its window: it needs no display of its own.
 int start_tray_instance(const CoreContext& core, const std::string& argv0, SettingsWindowControl& window) {
     const auto folder = runtime_folder();
-    const auto lock = folder ? acquire_instance_lock(folder.value()) : Result<InstanceLock>::failure(folder.error());
+    const auto lock =
+        folder ? acquire_instance_lock(core.language(), folder.value()) : Result<InstanceLock>::failure(folder.error());
     if (lock && lock.value() == InstanceLock::HeldByAnother) {
         ask_running_instance_to_show(folder.value());
         return 0;

@@ -15,8 +15,8 @@ namespace quendrel {
 namespace {
 
 void open_help(AppContext& context) {
-    const std::string name = help_document_name();
-    open_bundled_document(name, bundled_document(name), false, context.core.data_folder,
+    const std::string name = help_document_name(context.core.language());
+    open_bundled_document(context.core.language(), name, bundled_document(name), false, context.core.data_folder,
                           [&context](const std::string& text) { show_late_error(context, text); });
 }
 

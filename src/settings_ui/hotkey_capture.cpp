@@ -57,14 +57,16 @@ Result<std::vector<std::string>> apply_captured_key(AppContext& context, AppStat
                                                     const CapturedKey& key) {
     using Outcome = Result<std::vector<std::string>>;
     switch (key.kind) {
-        case CapturedKey::Kind::Cancel: register_hotkeys_again(app); return std::vector<std::string>{};
+        case CapturedKey::Kind::Cancel:
+            register_hotkeys_again(context.core.language(), app);
+            return std::vector<std::string>{};
         case CapturedKey::Kind::Clear:
             return save_set_hotkey(context, app, target.program, target.set, std::nullopt);
         case CapturedKey::Kind::Combination: break;
     }
     const auto text = hotkey_text_of(context.core.language(), key);
     if (!text) {
-        register_hotkeys_again(app);
+        register_hotkeys_again(context.core.language(), app);
         return Outcome::failure(text.error());
     }
     return save_set_hotkey(context, app, target.program, target.set, text.value());
@@ -83,10 +85,10 @@ std::optional<std::pair<const Program*, const ConfigSet*>> holder_of(const std::
 
 }  // namespace
 
-void register_hotkeys_again(AppState& app) {
+void register_hotkeys_again(UiLanguage language, AppState& app) {
     app.hotkey_conflicts = register_hotkeys(app.hotkey_registration, app.programs);
     if (!app.tray_icon) return;
-    update_tray(ui_language(), *app.tray_icon, app.programs, app.state, app.hotkey_conflicts);
+    update_tray(language, *app.tray_icon, app.programs, app.state, app.hotkey_conflicts);
 }
 
 void start_hotkey_capture(AppContext& context) {
@@ -100,20 +102,20 @@ void start_hotkey_capture(AppContext& context) {
     hooks->end_capture();
     hooks->start_capture(
         [&context](CapturedKey key) { context.posts.post([&context, key] { on_captured_key(context, key); }); });
-    refresh_window(*app);
+    refresh_window(context.core.language(), *app);
 }
 
-void end_hotkey_capture(AppState& app) {
+void end_hotkey_capture(UiLanguage language, AppState& app) {
     if (!app.hotkey_capture) return;
     app.hotkey_capture.reset();
     stop_reading_keys(app);
-    register_hotkeys_again(app);
+    register_hotkeys_again(language, app);
 }
 
-void end_hotkey_capture_for_view(AppState& app) {
+void end_hotkey_capture_for_view(UiLanguage language, AppState& app) {
     if (!app.hotkey_capture) return;
-    end_hotkey_capture(app);
-    refresh_window(app);
+    end_hotkey_capture(language, app);
+    refresh_window(language, app);
 }
 
 void on_captured_key(AppContext& context, CapturedKey key) {
@@ -122,7 +124,7 @@ void on_captured_key(AppContext& context, CapturedKey key) {
     const SetRef target = *app->hotkey_capture;
     app->hotkey_capture.reset();
     const auto outcome = apply_captured_key(context, *app, target, key);
-    refresh_window(*app);
+    refresh_window(context.core.language(), *app);
     const auto window = app->settings_window;  // kept for the box, even if the window closes meanwhile
     const BoxParent parent = settings_window_parent(*app);
     const bool report = !outcome || !outcome.value().empty();
@@ -140,7 +142,7 @@ Result<std::vector<std::string>> save_set_hotkey(AppContext& context, AppState& 
     using Outcome = Result<std::vector<std::string>>;
     if (hotkey) {
         if (const auto holder = holder_of(app.programs, *hotkey, set_id)) {
-            register_hotkeys_again(app);
+            register_hotkeys_again(context.core.language(), app);
             const std::string shown = format_hotkey(context.core.language(), *hotkey);
             const std::string& program = holder->first->name;
             const std::string& set = holder->second->name;
@@ -152,7 +154,7 @@ Result<std::vector<std::string>> save_set_hotkey(AppContext& context, AppState& 
     Program* program = find_by_id(app.programs, program_id);
     ConfigSet* set = program != nullptr ? find_by_id(program->sets, set_id) : nullptr;
     if (set == nullptr) {
-        register_hotkeys_again(app);
+        register_hotkeys_again(context.core.language(), app);
         return Outcome::failure(
             bilingual(context.core.language(), "Configset nicht gefunden.", "Config set not found."));
     }

@@ -23,8 +23,9 @@ namespace {
 
 constexpr int original_files_tab = 1;
 
-void open_program_dialog(AppState& app, ProgramDialogState dialog, const std::string& title, const std::string& name) {
-    end_hotkey_capture_for_view(app);
+void open_program_dialog(UiLanguage language, AppState& app, ProgramDialogState dialog, const std::string& title,
+                         const std::string& name) {
+    end_hotkey_capture_for_view(language, app);
     app.program_dialog = dialog;
     if (app.settings_window) {
         SettingsWindow& window = app.settings_window->window();
@@ -39,7 +40,7 @@ void open_rename_dialog(AppContext& context) {
     if (!app || !app->selected_program) return;
     const Program* program = find_by_id(app->programs, *app->selected_program);
     if (program == nullptr) return;
-    open_program_dialog(*app, {ProgramDialogState::Mode::Rename, program->id},
+    open_program_dialog(context.core.language(), *app, {ProgramDialogState::Mode::Rename, program->id},
                         bilingual(context.core.language(), "Programm umbenennen", "Rename program"), program->name);
 }
 
@@ -86,8 +87,8 @@ Outcome apply_program_dialog(AppContext& context, AppState& app, const std::stri
     return Warnings{save_and_report(context, app)};
 }
 
-void select_first_program(AppState& app) {
-    end_hotkey_capture(app);
+void select_first_program(UiLanguage language, AppState& app) {
+    end_hotkey_capture(language, app);
     if (app.programs.empty()) {
         app.selected_program.reset();
         app.selected_set.reset();
@@ -112,7 +113,7 @@ ChangeOutcome remove_program(AppContext& context, AppState& app, const SwitchSes
     if (!changed) return changed;
     std::erase_if(app.programs, [id](const Program& p) { return p.id == id; });
     app.state.active.erase(id);
-    select_first_program(app);
+    select_first_program(context.core.language(), app);
     app.status = AppStatus::success(
         fill(bilingual(context.core.language(), "Programm „{}“ gelöscht", "Program “{}” deleted"), {name}));
     return save_with_notes(context, app, std::move(changed.value()));
@@ -149,7 +150,7 @@ void delete_program(AppContext& context, const BoxParent& parent) {
 void new_program(AppContext& context) {
     AppStateBorrow app(context.state);
     if (!app) return;
-    open_program_dialog(*app, {ProgramDialogState::Mode::New, 0},
+    open_program_dialog(context.core.language(), *app, {ProgramDialogState::Mode::New, 0},
                         bilingual(context.core.language(), "Neues Programm", "New program"), "");
 }
 

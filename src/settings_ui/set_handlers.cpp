@@ -25,17 +25,17 @@ std::string no_set_text(UiLanguage language) {
     return bilingual(language, "Kein Configset ausgewählt.", "No config set selected.");
 }
 
-void open_set_dialog(AppState& app, SetDialogState dialog, std::map<Id, std::filesystem::path> draft,
-                     const std::string& title, const std::string& name) {
+void open_set_dialog(UiLanguage language, AppState& app, SetDialogState dialog,
+                     std::map<Id, std::filesystem::path> draft, const std::string& title, const std::string& name) {
     app.set_dialog = dialog;
     app.set_dialog_draft = std::move(draft);
-    end_hotkey_capture(app);
+    end_hotkey_capture(language, app);
     if (app.settings_window) {
         SettingsWindow& window = app.settings_window->window();
         window.set_set_dialog_title(QString::fromStdString(title));
         window.set_set_dialog_name(QString::fromStdString(name));
     }
-    refresh_window(app);
+    refresh_window(language, app);
     refresh_dialogs(app);
 }
 
@@ -52,7 +52,7 @@ Outcome duplicate_selected_set(AppContext& context, AppState& app) {
     ConfigSet copy{id.value(), name, std::nullopt, is_default ? std::vector<Alternative>{} : set.files};
     const Id program_id = program.id;
     std::ranges::find(app.programs, program_id, &Program::id)->sets.push_back(std::move(copy));
-    end_hotkey_capture(app);
+    end_hotkey_capture(context.core.language(), app);
     app.selected_set = id.value();
     app.status = AppStatus::success(
         fill(bilingual(context.core.language(), "Configset „{}“ angelegt", "Config set “{}” created"), {name}));
@@ -87,7 +87,7 @@ ChangeOutcome delete_set_now(AppContext& context, AppState& app, const SwitchSes
                                        std::erase_if(p.sets, [set_id](const ConfigSet& s) { return s.id == set_id; });
                                    }});
     if (!changed) return changed;
-    end_hotkey_capture(app);
+    end_hotkey_capture(context.core.language(), app);
     if (const Program* after = find_by_id(app.programs, deletion.program)) {
         app.selected_set = active_set_of(app.state, *after);
     } else {
@@ -142,7 +142,7 @@ void new_set(AppContext& context) {
     const Program* program = find_by_id(app->programs, *app->selected_program);
     if (program == nullptr) return;
     const std::string name = unique_set_name(*program, bilingual(context.core.language(), "Neues Set", "New Set"));
-    open_set_dialog(*app, {SetDialogState::Mode::New, 0, program->id, false}, {},
+    open_set_dialog(context.core.language(), *app, {SetDialogState::Mode::New, 0, program->id, false}, {},
                     bilingual(context.core.language(), "Neues Configset", "New config set"), name);
 }
 
@@ -155,9 +155,9 @@ void edit_set(AppContext& context) {
     for (const Alternative& version : selected->set.files) draft[version.target] = expand_path(version.path);
     const bool is_default = selected->set.id == selected->program.sets.front().id;
     const std::string name = selected->set.name;
-    open_set_dialog(*app, {SetDialogState::Mode::Edit, selected->set.id, selected->program.id, is_default},
-                    std::move(draft), bilingual(context.core.language(), "Configset bearbeiten", "Edit config set"),
-                    name);
+    open_set_dialog(context.core.language(), *app,
+                    {SetDialogState::Mode::Edit, selected->set.id, selected->program.id, is_default}, std::move(draft),
+                    bilingual(context.core.language(), "Configset bearbeiten", "Edit config set"), name);
 }
 
 void set_menu_action(AppContext& context, int action, const BoxParent& parent) {
