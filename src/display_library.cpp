@@ -32,15 +32,22 @@ public:
         return std::make_unique<HeldToolkit>(program, termination_notice);
     }
 
-    MessageBoxes& message_boxes() const override { return qt_message_boxes(); }
+    BoxAnswer show_box(const BoxParent& parent, BoxLevel level, BoxButtons buttons,
+                       const std::string& text) const override {
+        return QtMessageBoxes().show(parent, level, buttons, text);
+    }
 
     int run_tray(const CoreContext& core, const std::string& argv0, const std::filesystem::path& runtime_folder,
                  const std::optional<std::string>& instance_error) const override {
+        QtMessageBoxes qt_boxes;
 #ifdef QUENDREL_TEST_HOOKS
-        const TestHooks hooks;
+        TestHooks hooks(qt_boxes);
+        MessageBoxes& boxes = hooks.boxes();
+#else
+        MessageBoxes& boxes = qt_boxes;
 #endif
         WindowController window;
-        return run_tray_with_window(core, argv0, {runtime_folder, instance_error}, window);
+        return run_tray_with_window(core, argv0, {runtime_folder, instance_error}, window, boxes);
     }
 };
 

@@ -58,15 +58,16 @@ private:
 
 class LoggedBoxes : public MessageBoxes {
 public:
-    explicit LoggedBoxes(std::filesystem::path log) : log_(std::move(log)) {}
+    LoggedBoxes(std::filesystem::path log, MessageBoxes& shown) : log_(std::move(log)), shown_(shown) {}
 
     BoxAnswer show(const BoxParent& parent, BoxLevel level, BoxButtons buttons, const std::string& text) override {
         std::ofstream(log_, std::ios::app) << box_level_name(level) << ": " << text << "\n";
-        return system_message_boxes().show(parent, level, buttons, text);
+        return shown_.show(parent, level, buttons, text);
     }
 
 private:
     std::filesystem::path log_;
+    MessageBoxes& shown_;
 };
 
 std::optional<BoxAnswer> answer_asked_for() {
@@ -86,7 +87,7 @@ const char* named(const char* variable) {
 
 }  // namespace
 
-TestHooks::TestHooks() {
+TestHooks::TestHooks(MessageBoxes& real_boxes) : real_boxes_(real_boxes) {
     if (const char* dump = named("QUENDREL_TRAY_DUMP")) {
         set_tray_observer([path = std::filesystem::path(dump)](std::string_view tooltip, const MenuModel& menu) {
             dump_tray(path, tooltip, menu);
@@ -95,13 +96,11 @@ TestHooks::TestHooks() {
     if (const auto answer = answer_asked_for()) {
         boxes_ = std::make_unique<AnsweredBoxes>(*answer);
     } else if (const char* log = named("QUENDREL_BOX_LOG")) {
-        boxes_ = std::make_unique<LoggedBoxes>(log);
+        boxes_ = std::make_unique<LoggedBoxes>(log, real_boxes);
     }
-    if (boxes_) set_message_boxes(boxes_.get());
 }
 
 TestHooks::~TestHooks() {
-    if (boxes_) set_message_boxes(nullptr);
     set_tray_observer({});
 }
 

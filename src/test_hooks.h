@@ -16,12 +16,17 @@ class MessageBoxes;
 // In place while it lives, for the tray application's run.
 class TestHooks {
 public:
-    TestHooks();
+    // `real_boxes` show the boxes that are not answered here; they outlive the hooks.
+    explicit TestHooks(MessageBoxes& real_boxes);
     ~TestHooks();
     TestHooks(const TestHooks&) = delete;
     TestHooks& operator=(const TestHooks&) = delete;
 
+    // The boxes the tray application is to show: answered or logged ones, or the real ones.
+    MessageBoxes& boxes() { return boxes_ ? *boxes_ : real_boxes_; }
+
 private:
+    MessageBoxes& real_boxes_;
     std::unique_ptr<MessageBoxes> boxes_;
 };
 

@@ -17,8 +17,9 @@ namespace quendrel {
 class App {
 public:
     // Needs a reachable display (platform/display.h). The tray reaches the core's services through
-    // `core` and its settings window through `window`; both must outlive the App.
-    App(const CoreContext& core, const std::string& program, SettingsWindowControl& window);
+    // `core`, its settings window through `window` and shows its boxes with `boxes`; all must outlive
+    // the App.
+    App(const CoreContext& core, const std::string& program, SettingsWindowControl& window, MessageBoxes& boxes);
     App(const App&) = delete;
     App& operator=(const App&) = delete;
 

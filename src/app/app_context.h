@@ -8,6 +8,7 @@ namespace quendrel {
 
 class AppStateSlot;
 class FilePickers;
+class MessageBoxes;
 class SettingsWindowControl;
 class UiPost;
 
@@ -17,6 +18,7 @@ struct AppContext {
     SettingsWindowControl& window;
     UiPost& posts;
     FilePickers& pickers;
+    MessageBoxes& boxes;
 };
 
 }  // namespace quendrel

@@ -20,6 +20,7 @@
 #include "platform/elevated.h"
 #include "platform/instance_events.h"
 #include "platform/instance_lock.h"
+#include "platform/loaded_message_boxes.h"
 #include "platform/runtime_folder.h"
 
 namespace quendrel {
@@ -61,7 +62,8 @@ std::string program_file_name(const std::string& argv0) { return std::filesystem
 // read the sources, from the start; its data folder must be the user's, held open and worked in
 // through a path that leads to it whatever is renamed meanwhile. It leaves the legacy folder alone:
 // the user's own run that started it moved it.
-int run_elevated(const std::string& argv0, const std::vector<std::string>& args, const CommandLineRequest& request) {
+int run_elevated(MessageBoxes& boxes, const std::string& argv0, const std::vector<std::string>& args,
+                 const CommandLineRequest& request) {
     if (auto adopted = adopt_session(request.session); !adopted) return refuse_elevated_run(adopted.error());
     // The session's own config folder, known only once the session is adopted.
     const auto held = hold_elevated_data_folder(request.data_dir.value_or(default_data_dir()));
@@ -69,19 +71,20 @@ int run_elevated(const std::string& argv0, const std::vector<std::string>& args,
     const CoreContext core{system_clock(), folder_ops().lasting_path(*held.value())};
     auto started = start_reading_as_acting_user();
     if (!started) return refuse_elevated_run(started.error());
-    return run_command_line(core, args, program_file_name(argv0), started.value().get());
+    return run_command_line(core, boxes, args, program_file_name(argv0), started.value().get());
 }
 
 }  // namespace
 
 int run_application(const std::string& argv0, const std::vector<std::string>& args, SettingsWindowControl& window) {
     apply_language_setting(Language::Auto);
+    LoadedMessageBoxes boxes;
     const auto request = parse_command_line(args);
-    if (request && request->elevated) return run_elevated(argv0, args, *request);
+    if (request && request->elevated) return run_elevated(boxes, argv0, args, *request);
     // The data folder is settled before anything looks at one, the legacy folder beside it included.
     const CoreContext core{system_clock(), request && request->data_dir ? std::filesystem::path(*request->data_dir) : default_data_dir()};
     migrate_legacy_data_folder(core.data_folder);
-    if (!args.empty()) return run_command_line(core, args, program_file_name(argv0));
+    if (!args.empty()) return run_command_line(core, boxes, args, program_file_name(argv0));
     return start_tray_instance(core, argv0, window);
 }
 

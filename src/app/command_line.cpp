@@ -172,18 +172,18 @@ int hand_back(const ElevatedOutcome& outcome, CommandLineBoxes& boxes) {
 
 }  // namespace
 
-int run_command_line(const CoreContext& core, const std::vector<std::string>& args, std::string_view program_file_name,
-                     SourceReader* elevated_sources) {
+int run_command_line(const CoreContext& core, MessageBoxes& shown, const std::vector<std::string>& args,
+                     std::string_view program_file_name, SourceReader* elevated_sources) {
     const auto request = parse_command_line(args);
     if (!request) {
         const bool elevated = std::ranges::find(args, "--elevated") != args.end();
-        CommandLineBoxes boxes(elevated);
+        CommandLineBoxes boxes(shown, elevated);
         const std::string usage = usage_text(program_file_name);
         if (elevated) return hand_back({true, 2, usage, {}}, boxes);
         boxes.information(usage);
         return 2;
     }
-    CommandLineBoxes boxes(request->elevated);
+    CommandLineBoxes boxes(shown, request->elevated);
     AfterAnswer after;
     const RunResult result = activate(core, *request, boxes, elevated_sources, after);
     if (request->elevated) {

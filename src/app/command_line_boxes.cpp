@@ -7,13 +7,10 @@
 
 namespace quendrel {
 
-bool CommandLineBoxes::can_ask() {
-    const bool boxes_replaced = &message_boxes() != &system_message_boxes();
-    return boxes_replaced || shows_real_boxes();
-}
+bool CommandLineBoxes::can_ask() { return !boxes_.need_display() || shows_real_boxes(); }
 
 bool CommandLineBoxes::shows_real_boxes() {
-    if (headless_ || &message_boxes() != &system_message_boxes()) return false;
+    if (headless_ || !boxes_.need_display()) return false;
     if (!display_reachable_) display_reachable_ = !display_unreachable_reason().has_value();
     return *display_reachable_;
 }
@@ -27,12 +24,12 @@ void CommandLineBoxes::prepare(const std::string& text) {
 
 void CommandLineBoxes::information(const std::string& text) {
     prepare(text);
-    message_box(BoxParent(), BoxLevel::Information, BoxButtons::Ok, text);
+    message_box(boxes_, BoxParent(), BoxLevel::Information, BoxButtons::Ok, text);
 }
 
 void CommandLineBoxes::error(const std::string& text) {
     prepare(text);
-    show_error(BoxParent(), text);
+    show_error(boxes_, BoxParent(), text);
 }
 
 void CommandLineBoxes::warnings(const std::vector<std::string>& texts) {
@@ -40,17 +37,17 @@ void CommandLineBoxes::warnings(const std::vector<std::string>& texts) {
     std::string joined;
     for (const std::string& text : texts) joined += (joined.empty() ? "" : "\n\n") + text;
     prepare(joined);
-    show_warnings(BoxParent(), texts);
+    show_warnings(boxes_, BoxParent(), texts);
 }
 
 bool CommandLineBoxes::ask_yes_no(const std::string& text) {
     prepare(text);
-    return quendrel::ask_yes_no(BoxParent(), text);
+    return quendrel::ask_yes_no(boxes_, BoxParent(), text);
 }
 
 BoxAnswer CommandLineBoxes::ask_yes_no_cancel(const std::string& text) {
     prepare(text);
-    return quendrel::ask_yes_no_cancel(BoxParent(), text);
+    return quendrel::ask_yes_no_cancel(boxes_, BoxParent(), text);
 }
 
 }  // namespace quendrel

@@ -1,6 +1,7 @@
 #pragma once
-// The boxes of a command-line run. Every message also goes to stderr. A box needs a display that can
-// be reached: the toolkit is started only for the first box, and an elevated run never shows one.
+// The boxes of a command-line run. Every message also goes to stderr. A box that shows on the display
+// needs one that can be reached: the toolkit is started only for the first such box, and an elevated
+// run never shows one.
 
 #include <memory>
 #include <optional>
@@ -14,7 +15,8 @@ namespace quendrel {
 
 class CommandLineBoxes {
 public:
-    explicit CommandLineBoxes(bool headless) : headless_(headless) {}
+    // `boxes` outlive this object.
+    CommandLineBoxes(MessageBoxes& boxes, bool headless) : boxes_(boxes), headless_(headless) {}
 
     void information(const std::string& text);
     void error(const std::string& text);
@@ -29,6 +31,7 @@ private:
     bool shows_real_boxes();
     void prepare(const std::string& text);
 
+    MessageBoxes& boxes_;
     bool headless_;
     std::optional<bool> display_reachable_;  // asked once, when the first box comes
     std::unique_ptr<Toolkit> toolkit_;       // started for the first real box, gone with this object

@@ -49,7 +49,7 @@ void show_elevated_outcome(AppContext& context, Id program_id, Id set_id, const 
     }
     if (!outcome.ran) {
         app.release();
-        show_error(BoxParent(), *outcome.error);
+        show_error(context.boxes, BoxParent(), *outcome.error);
         return;
     }
     const Program* program = find_by_id(app->programs, program_id);
@@ -63,9 +63,9 @@ void show_elevated_outcome(AppContext& context, Id program_id, Id set_id, const 
     refresh_all(context, *app);
     app.release();
     if (outcome.error) {
-        show_error(BoxParent(), *outcome.error);
+        show_error(context.boxes, BoxParent(), *outcome.error);
     } else {
-        show_warnings(BoxParent(), outcome.notes);
+        show_warnings(context.boxes, BoxParent(), outcome.notes);
     }
 }
 
@@ -77,7 +77,7 @@ void report_failure(AppContext& context, Id program, Id set, const Failure& fail
     if (AppStateBorrow app(context.state); app) {
         set_error_status(context, *app, bilingual("Wechsel fehlgeschlagen", "Switch failed"));
     }
-    show_error(parent, failure.text);
+    show_error(context.boxes, parent, failure.text);
 }
 
 // What a switch works on: copies of the programs and the state. The record is given back while the
@@ -100,11 +100,13 @@ struct Switched {
 };
 
 // The switch, with the edit question asked beside its staging.
-Switched switch_with_edit_check(const SwitchSession& session, SwitchInput& input, Id program, Id set, bool reapply,
-                                const BoxParent& parent) {
+Switched switch_with_edit_check(MessageBoxes& boxes, const SwitchSession& session, SwitchInput& input, Id program,
+                                Id set, bool reapply, const BoxParent& parent) {
     const std::string cancelled = bilingual("Abgebrochen.", "Cancelled.");
     EditCheckBesideSwitch edits(session.core().data_folder, input.programs, input.state, program);
-    const auto ask = [&parent](const std::string& question) { return ask_yes_no_cancel(parent, question); };
+    const auto ask = [&boxes, &parent](const std::string& question) {
+        return ask_yes_no_cancel(boxes, parent, question);
+    };
     auto hook = edits.before_placing({ask, [&cancelled] { return cancelled; }});
     auto outcome = activate_set(session, input.programs, input.state, program, set, reapply, hook);
     // Anything that undoing the staging left behind is reported, Cancel or not.
@@ -153,7 +155,8 @@ Attempt attempt_switch(AppContext& context, Id program_id, Id set_id, const BoxP
     }
     const bool reapply = active_set_of(input->state, *program) == set_id;
     const std::string status = switched_status_text(set_name(*program, set_id), program->name, reapply);
-    Switched switched = switch_with_edit_check(fresh.value().session, *input, program_id, set_id, reapply, parent);
+    Switched switched =
+        switch_with_edit_check(context.boxes, fresh.value().session, *input, program_id, set_id, reapply, parent);
     if (switched.cancelled) return attempt;
     // Every handler that ran while a box was open has returned or holds no borrow, so the record is
     // free here unless the caller holds it.
@@ -179,13 +182,13 @@ void offer_elevated_retry(AppContext& context, Id program, Id set, const std::st
         set_error_status(context, *app,
                          bilingual("Wechsel fehlgeschlagen: Zugriff verweigert", "Switch failed: access denied"));
     }
-    if (!ask_yes_no(parent, elevated_retry_question(error))) return;
+    if (!ask_yes_no(context.boxes, parent, elevated_retry_question(error))) return;
     // The run reports back when it ends; its box may come long after the parent window is gone.
     const auto started = elevated_starter()(elevated_retry_arguments(program, set, context.core.data_folder, session_folders()),
                                             [&context, program, set](const ElevatedOutcome& outcome) {
                                                 show_elevated_outcome(context, program, set, outcome);
                                             });
-    if (!started) show_error(parent, started.error());
+    if (!started) show_error(context.boxes, parent, started.error());
 }
 
 EditAnswer confirm_edited_files(AppContext& context, const BoxParent& parent, Id program,
@@ -196,7 +199,7 @@ EditAnswer confirm_edited_files(AppContext& context, const BoxParent& parent, Id
     if (changed.empty()) return EditAnswer::GoOn;
     const std::string question = changed_files_message(changed);
     app.release();
-    switch (ask_yes_no_cancel(parent, question)) {
+    switch (ask_yes_no_cancel(context.boxes, parent, question)) {
         case BoxAnswer::Yes: return EditAnswer::CopyBack;
         case BoxAnswer::No: return EditAnswer::GoOn;
         default: return EditAnswer::Cancel;
@@ -205,7 +208,7 @@ EditAnswer confirm_edited_files(AppContext& context, const BoxParent& parent, Id
 
 void activate_set_interactive(AppContext& context, Id program, Id set, const BoxParent& parent) {
     const Attempt attempt = attempt_switch(context, program, set, parent);
-    show_warnings(parent, attempt.report);
+    show_warnings(context.boxes, parent, attempt.report);
     if (attempt.failure) report_failure(context, program, set, *attempt.failure, parent);
 }
 

@@ -12,7 +12,7 @@ void show_late_error(AppContext& context, const std::string& text) {
         parent = context.window.parent(*app);
         window = app->settings_window;
     }
-    show_error(parent, text);
+    show_error(context.boxes, parent, text);
 }
 
 }  // namespace quendrel

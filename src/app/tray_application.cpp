@@ -31,9 +31,9 @@ namespace quendrel {
 namespace {
 
 // Errors before the tray exists end the program with a box of their own.
-int fail_with_box(const std::string& text) {
+int fail_with_box(MessageBoxes& boxes, const std::string& text) {
     std::cerr << text << std::endl;
-    show_error(BoxParent(), text);
+    show_error(boxes, BoxParent(), text);
     return tray_start_failed;
 }
 
@@ -114,25 +114,25 @@ std::string event_loop_error_text(const std::string& reason) {
 // The App's toolkit, then everything built on it; the App tears them down in the reverse order, so
 // every Qt object of the run is gone before the QApplication.
 int run_tray_with_window(const CoreContext& core, const std::string& argv0, const TrayInstance& instance,
-                         SettingsWindowControl& window) {
+                         SettingsWindowControl& window, MessageBoxes& boxes) {
     // Without a display there is no tray to live in and no box to say so: the text goes to stderr.
     if (const auto no_display = display_unreachable_reason()) {
         std::cerr << bilingual("Quendrel kann nicht im Infobereich starten: ", "Quendrel cannot start in the tray: ")
                   << *no_display << std::endl;
         return tray_start_failed;
     }
-    App tray(core, argv0, window);
-    if (instance.error) return fail_with_box(*instance.error);
+    App tray(core, argv0, window, boxes);
+    if (instance.error) return fail_with_box(boxes, *instance.error);
 
     const StartRecovery recovery = recover_at_start(core);
     auto config = load_config(core);
-    if (!config) return fail_with_box(config.error());
+    if (!config) return fail_with_box(boxes, config.error());
     apply_language_setting(config.value().config.language);
     migrate_legacy_names(config.value().config.programs);
     auto state = load_state(core);
-    if (!state) return fail_with_box(state.error());
+    if (!state) return fail_with_box(boxes, state.error());
     auto app = build_app_state(tray.context(), config.value(), state.value().state, recovery.status);
-    if (!app) return fail_with_box(app.error());
+    if (!app) return fail_with_box(boxes, app.error());
     const bool no_programs = app.value().programs.empty();
     tray.state().install(std::move(app.value()));
     const auto listener = listen_for_instance_events(tray.context(), instance.runtime_folder);
@@ -140,13 +140,13 @@ int run_tray_with_window(const CoreContext& core, const std::string& argv0, cons
     std::vector<std::string> warnings = recovery.texts;
     warnings.insert(warnings.end(), config.value().warnings.begin(), config.value().warnings.end());
     if (state.value().warning) warnings.push_back(*state.value().warning);
-    show_warnings(BoxParent(), warnings);
+    show_warnings(boxes, BoxParent(), warnings);
     if (no_programs) window.show(tray.context());
 
     const int code = QApplication::exec();
     // Every change was saved when it was made: a loop that ends with an error loses nothing, so the
     // run still counts as a success once the user has been told.
-    if (code != 0) show_error(BoxParent(), event_loop_error_text(std::to_string(code)));
+    if (code != 0) show_error(boxes, BoxParent(), event_loop_error_text(std::to_string(code)));
     return 0;
 }
 

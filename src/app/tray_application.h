@@ -9,6 +9,7 @@
 
 namespace quendrel {
 
+class MessageBoxes;
 class SettingsWindowControl;
 
 // The process became the session's tray instance: it holds the instance lock in the runtime folder,
@@ -25,8 +26,8 @@ int run_tray_application(const CoreContext& core, const std::string& argv0, cons
                          SettingsWindowControl& window);
 
 // The tray application itself, in the display library: the tray reaches its settings window through
-// `window`.
+// `window` and shows its boxes with `boxes`.
 int run_tray_with_window(const CoreContext& core, const std::string& argv0, const TrayInstance& instance,
-                         SettingsWindowControl& window);
+                         SettingsWindowControl& window, MessageBoxes& boxes);
 
 }  // namespace quendrel

@@ -26,7 +26,9 @@ public:
     virtual bool x11_display_reachable() const = 0;
     // Its boxes close when `termination_notice` (platform/termination.h) says so.
     virtual std::unique_ptr<Toolkit> start_toolkit(const std::string& program, int termination_notice) const = 0;
-    virtual MessageBoxes& message_boxes() const = 0;
+    // A box of the library's toolkit (platform/message_boxes.h), or its text on stderr while none runs.
+    virtual BoxAnswer show_box(const BoxParent& parent, BoxLevel level, BoxButtons buttons,
+                               const std::string& text) const = 0;
     // The tray application of the process that holds the instance lock in `runtime_folder` (or could
     // not take it, for the reason in `instance_error`), run to its end. It works with the program's own
     // `core`.

@@ -42,24 +42,25 @@ std::string box_level_text(BoxLevel level);
 // The answer of a box that was closed instead of answered.
 BoxAnswer closed_answer(BoxButtons buttons);
 
-// What shows boxes; tests put a scripted one in place (scripted_message_boxes.h).
+// What shows boxes: the entry point makes the real ones and hands them down; tests hand down
+// scripted ones (scripted_message_boxes.h).
 class MessageBoxes {
 public:
     virtual ~MessageBoxes() = default;
     virtual BoxAnswer show(const BoxParent& parent, BoxLevel level, BoxButtons buttons, const std::string& text) = 0;
+    // Whether a box shows on the display, so that the toolkit must run there first; stand-ins answer
+    // without one.
+    virtual bool need_display() const { return false; }
 };
 
-// The real boxes (or stderr without a QApplication).
-MessageBoxes& system_message_boxes();
-MessageBoxes& message_boxes();
-void set_message_boxes(MessageBoxes* boxes);  // nullptr puts the real boxes back
-
-BoxAnswer message_box(const BoxParent& parent, BoxLevel level, BoxButtons buttons, const std::string& text);
-void show_error(const BoxParent& parent, const std::string& text);
+BoxAnswer message_box(MessageBoxes& boxes, const BoxParent& parent, BoxLevel level, BoxButtons buttons,
+                      const std::string& text);
+void show_error(MessageBoxes& boxes, const BoxParent& parent, const std::string& text);
 // No box for an empty list; otherwise one box with the texts separated by a blank line.
-void show_warnings(const BoxParent& parent, const std::vector<std::string>& texts);
-bool ask_yes_no(const BoxParent& parent, const std::string& text);  // true only for Yes
-BoxAnswer ask_yes_no_cancel(const BoxParent& parent, const std::string& text);  // Yes, No or Cancel
+void show_warnings(MessageBoxes& boxes, const BoxParent& parent, const std::vector<std::string>& texts);
+bool ask_yes_no(MessageBoxes& boxes, const BoxParent& parent, const std::string& text);  // true only for Yes
+// Yes, No or Cancel.
+BoxAnswer ask_yes_no_cancel(MessageBoxes& boxes, const BoxParent& parent, const std::string& text);
 
 // What an operation leaves to report: nothing, warnings, or one error.
 struct Warnings {
@@ -70,6 +71,6 @@ struct ErrorText {
 };
 using Outcome = std::variant<std::monostate, Warnings, ErrorText>;
 
-void show_result(const BoxParent& parent, const Outcome& outcome);
+void show_result(MessageBoxes& boxes, const BoxParent& parent, const Outcome& outcome);
 
 }  // namespace quendrel

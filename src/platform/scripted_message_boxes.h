@@ -35,15 +35,4 @@ private:
     std::deque<BoxAnswer> script_;
 };
 
-// Puts the scripted boxes in place for one scope.
-class ScopedScriptedBoxes {
-public:
-    ScopedScriptedBoxes() { set_message_boxes(&boxes); }
-    ~ScopedScriptedBoxes() { set_message_boxes(nullptr); }
-    ScopedScriptedBoxes(const ScopedScriptedBoxes&) = delete;
-    ScopedScriptedBoxes& operator=(const ScopedScriptedBoxes&) = delete;
-
-    ScriptedMessageBoxes boxes;
-};
-
 }  // namespace quendrel

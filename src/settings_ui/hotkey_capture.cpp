@@ -129,9 +129,9 @@ void on_captured_key(AppContext& context, CapturedKey key) {
     if (report) stop_reading_keys(*app);
     app.release();
     if (!outcome) {
-        show_error(parent, outcome.error());
+        show_error(context.boxes, parent, outcome.error());
     } else {
-        show_warnings(parent, outcome.value());
+        show_warnings(context.boxes, parent, outcome.value());
     }
 }
 

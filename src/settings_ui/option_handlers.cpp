@@ -57,7 +57,7 @@ void clear_hotkey(AppContext& context, const BoxParent& parent) {
                                 ? outcome_of(save_set_hotkey(context, *app, target->program, target->set, std::nullopt))
                                 : ErrorText{bilingual("Kein Configset ausgewählt.", "No config set selected.")};
     app.release();
-    show_result(parent, outcome);
+    show_result(context.boxes, parent, outcome);
 }
 
 void cancel_hotkey_capture(AppContext& context) {
@@ -78,7 +78,7 @@ void autostart_toggled(AppContext& context, bool enable, const BoxParent& parent
     refresh_window(*app);
     refresh_dialogs(*app);
     app.release();
-    if (!changed) show_result(parent, ErrorText{changed.error()});
+    if (!changed) show_result(context.boxes, parent, ErrorText{changed.error()});
 }
 
 void language_selected(AppContext& context, int index, const BoxParent& parent) {
@@ -91,7 +91,7 @@ void language_selected(AppContext& context, int index, const BoxParent& parent) 
     app->status = AppStatus::success(bilingual("Sprache geändert", "Language changed"));
     const std::vector<std::string> messages = save_and_report(context, *app);
     app.release();
-    show_result(parent, Warnings{messages});
+    show_result(context.boxes, parent, Warnings{messages});
 }
 
 void open_help(AppContext& context) { open_document(context, help_document_name(), false); }

@@ -106,7 +106,7 @@ void remove_original_file(AppContext& context, int row, const BoxParent& parent)
                   "Remove “{}” from this program?\n\nIf a config set is active, the original will be restored "
                   "first. The file itself and its versions will not be deleted."),
         {removal.stored_path});
-    if (!ask_yes_no(parent, question)) return;
+    if (!ask_yes_no(context.boxes, parent, question)) return;
     run_switching_command(context, parent, [&](const SwitchSession& session) -> CommandReport {
         const EditAnswer answer =
             confirm_edited_files(context, parent, removal.program, std::vector<Id>{removal.target});

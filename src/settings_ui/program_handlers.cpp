@@ -128,7 +128,7 @@ void delete_program(AppContext& context, const BoxParent& parent) {
                        "first. All files on disk remain untouched; only the entry in Quendrel is removed."),
              {program->name});
     app.release();
-    if (!ask_yes_no(parent, question)) return;
+    if (!ask_yes_no(context.boxes, parent, question)) return;
     run_switching_command(context, parent, [&](const SwitchSession& session) -> CommandReport {
         const EditAnswer answer = confirm_edited_files(context, parent, id, std::nullopt);
         if (answer == EditAnswer::Cancel) return {};
@@ -157,7 +157,7 @@ void save_program_dialog(AppContext& context, const std::string& name, const Box
     if (!app) return;
     const Outcome outcome = apply_program_dialog(context, *app, name);
     app.release();
-    show_result(parent, outcome);
+    show_result(context.boxes, parent, outcome);
 }
 
 void close_program_dialog(AppContext& context) {

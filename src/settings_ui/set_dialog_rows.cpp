@@ -53,8 +53,8 @@ Status<std::string> copy_and_assign(AppState& app, int row) {
     return assigned;
 }
 
-void report(const BoxParent& parent, const Status<std::string>& outcome) {
-    if (!outcome) show_error(parent, outcome.error());
+void report(MessageBoxes& boxes, const BoxParent& parent, const Status<std::string>& outcome) {
+    if (!outcome) show_error(boxes, parent, outcome.error());
 }
 
 }  // namespace
@@ -76,7 +76,7 @@ void choose_row_file(AppContext& context, int row, const BoxParent& parent) {
     if (!again) return;
     const auto assigned = assign_row_file(*again, row, *chosen);
     again.release();
-    report(parent, assigned);
+    report(context.boxes, parent, assigned);
 }
 
 void copy_original_for_row(AppContext& context, int row, const BoxParent& parent) {
@@ -84,7 +84,7 @@ void copy_original_for_row(AppContext& context, int row, const BoxParent& parent
     if (!app || app->set_dialog.is_default) return;
     const auto copied = copy_and_assign(*app, row);
     app.release();
-    report(parent, copied);
+    report(context.boxes, parent, copied);
 }
 
 void reset_row_to_original(AppContext& context, int row) {

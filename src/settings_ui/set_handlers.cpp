@@ -103,7 +103,7 @@ void delete_selected_set(AppContext& context, const BoxParent& parent) {
                          selected->set.name};
     app.release();
     if (deletion.set == deletion.default_set) {
-        show_error(parent,
+        show_error(context.boxes, parent,
                    bilingual("Das Default-Set kann nicht gelöscht werden.", "The Default set cannot be deleted."));
         return;
     }
@@ -113,7 +113,7 @@ void delete_selected_set(AppContext& context, const BoxParent& parent) {
                        "Delete config set “{}”?\n\nIf it is active, the original files will be restored first. The "
                        "set's files on disk will not be deleted."),
              {deletion.name});
-    if (!ask_yes_no(parent, question)) return;
+    if (!ask_yes_no(context.boxes, parent, question)) return;
     run_switching_command(context, parent, [&](const SwitchSession& session) -> CommandReport {
         if (is_live_set(context, deletion.program, deletion.set)) {
             const EditAnswer answer = confirm_edited_files(context, parent, deletion.program, std::nullopt);
@@ -159,7 +159,7 @@ void set_menu_action(AppContext& context, int action, const BoxParent& parent) {
         if (!app) return;
         const Outcome outcome = duplicate_selected_set(context, *app);
         app.release();
-        show_result(parent, outcome);
+        show_result(context.boxes, parent, outcome);
     }
     if (action == 1) delete_selected_set(context, parent);
 }

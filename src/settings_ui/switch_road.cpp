@@ -50,17 +50,17 @@ void run_switching_command(AppContext& context, const BoxParent& parent, const S
     {
         auto fresh = open_fresh_session(context);
         if (!fresh) {
-            show_error(parent, fresh.error());
+            show_error(context.boxes, parent, fresh.error());
             return;
         }
         settled = std::move(fresh.value().report);
         report = command(fresh.value().session);
     }
-    show_warnings(parent, settled);
+    show_warnings(context.boxes, parent, settled);
     if (report.elevated) {
         offer_elevated_retry(context, report.elevated->program, report.elevated->set, report.elevated->error, parent);
     } else {
-        show_result(parent, report.shown);
+        show_result(context.boxes, parent, report.shown);
     }
 }
 

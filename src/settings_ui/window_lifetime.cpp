@@ -62,9 +62,9 @@ void select_defaults(AppState& app) {
 std::shared_ptr<SettingsWindowHost> build_window(AppContext& context) {
     auto built = settings_window_new();
     if (!built) {
-        show_error(BoxParent(), bilingual("Einstellungsfenster konnte nicht geöffnet werden: ",
-                                          "Could not open settings window: ") +
-                                    built.error());
+        show_error(context.boxes, BoxParent(),
+                   bilingual("Einstellungsfenster konnte nicht geöffnet werden: ", "Could not open settings window: ") +
+                       built.error());
         return nullptr;
     }
     std::shared_ptr<SettingsWindowHost> host = std::move(built).value();

@@ -92,7 +92,7 @@ protected:
     int run(std::vector<std::string> args) {
         args.insert(args.end(), {"--data-dir", data().string()});
         const CoreContext core{system_clock(), data()};
-        return run_command_line(core, args, "quendrel");
+        return run_command_line(core, boxes, args, "quendrel");
     }
 
     static bool reload_signalled() {
@@ -100,7 +100,7 @@ protected:
         return world().reloads > 0;
     }
 
-    ScopedScriptedBoxes boxes;
+    ScriptedMessageBoxes boxes;
 };
 
 TEST_F(CommandLine, SwitchesByNamesInAnyCaseAndNeverWritesTheConfiguration) {
@@ -109,7 +109,7 @@ TEST_F(CommandLine, SwitchesByNamesInAnyCaseAndNeverWritesTheConfiguration) {
     EXPECT_EQ(read_text(live()), "fast\n");
     EXPECT_NE(read_text(data() / "state.json").find("\"1\": 4"), std::string::npos);
     EXPECT_EQ(read_text(data() / "config.json"), config_before);
-    EXPECT_TRUE(boxes.boxes.shown.empty());
+    EXPECT_TRUE(boxes.shown.empty());
     EXPECT_TRUE(reload_signalled());
 }
 
@@ -123,9 +123,9 @@ class CommandLineFailure : public CommandLine, public ::testing::WithParamInterf
 
 TEST_P(CommandLineFailure, ShowsTheErrorSignalsReloadAndExitsWithOne) {
     EXPECT_EQ(run(GetParam().args), 1);
-    ASSERT_EQ(boxes.boxes.shown.size(), 1u);
-    EXPECT_EQ(boxes.boxes.shown[0].level, BoxLevel::Error);
-    EXPECT_EQ(boxes.boxes.shown[0].text, GetParam().message);
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].level, BoxLevel::Error);
+    EXPECT_EQ(boxes.shown[0].text, GetParam().message);
     EXPECT_EQ(read_text(live()), "original\n");
     EXPECT_TRUE(reload_signalled());
 }
@@ -148,19 +148,19 @@ TEST_F(CommandLine, IdsAcceptAPlusAndLeadingZeros) {
 }
 
 TEST_F(CommandLine, UsageShowsTheTextAndExitsWithTwo) {
-    EXPECT_EQ(run_command_line(CoreContext{system_clock(), data()}, {"--activate", "\u00c4rger"}, "quendrel"), 2);
-    ASSERT_EQ(boxes.boxes.shown.size(), 1u);
-    EXPECT_EQ(boxes.boxes.shown[0].level, BoxLevel::Information);
-    EXPECT_TRUE(boxes.boxes.shown[0].text.starts_with("Usage:\nquendrel "));
+    EXPECT_EQ(run_command_line(CoreContext{system_clock(), data()}, boxes, {"--activate", "\u00c4rger"}, "quendrel"), 2);
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].level, BoxLevel::Information);
+    EXPECT_TRUE(boxes.shown[0].text.starts_with("Usage:\nquendrel "));
 }
 
 TEST_F(CommandLine, CorruptedConfigurationIsReportedNotHidden) {
     write_text(data() / "config.json", "{ broken");
     EXPECT_EQ(run({"--activate", "\u00c4rger", "Schnell"}), 1);
-    ASSERT_EQ(boxes.boxes.shown.size(), 2u);
-    EXPECT_EQ(boxes.boxes.shown[0].level, BoxLevel::Warning);
-    EXPECT_NE(boxes.boxes.shown[0].text.find("was corrupted"), std::string::npos) << boxes.boxes.shown[0].text;
-    EXPECT_EQ(boxes.boxes.shown[1].text, "Program \u201c\u00c4rger\u201d not found.");
+    ASSERT_EQ(boxes.shown.size(), 2u);
+    EXPECT_EQ(boxes.shown[0].level, BoxLevel::Warning);
+    EXPECT_NE(boxes.shown[0].text.find("was corrupted"), std::string::npos) << boxes.shown[0].text;
+    EXPECT_EQ(boxes.shown[1].text, "Program \u201c\u00c4rger\u201d not found.");
 }
 
 struct CommandLineEditCase {
@@ -179,19 +179,19 @@ TEST_P(CommandLineEdits, AsksUnlessSkipped) {
     const CommandLineEditCase& c = GetParam();
     ASSERT_EQ(run({"--activate-id", "1", "4"}), 0);
     write_text(live(), "edited\n");
-    if (c.answer) boxes.boxes.answer_next(*c.answer);
+    if (c.answer) boxes.answer_next(*c.answer);
     const auto tree_before = testing::snapshot(world().files.path());
     const std::string state_before = read_text(data() / "state.json");
     std::vector<std::string> args = {"--activate", "\u00e4rger", "default"};
     args.insert(args.end(), c.extra.begin(), c.extra.end());
     EXPECT_EQ(run(args), c.exit_code);
-    const std::size_t questions = std::ranges::count(boxes.boxes.shown, BoxButtons::YesNoCancel,
+    const std::size_t questions = std::ranges::count(boxes.shown, BoxButtons::YesNoCancel,
                                                      &ScriptedMessageBoxes::Shown::buttons);
     EXPECT_EQ(questions, c.answer ? 1u : 0u);
     EXPECT_EQ(read_text(live()), c.live_after);
     EXPECT_EQ(read_text(version()), c.version_after);
     if (c.exit_code == 1) {
-        EXPECT_EQ(boxes.boxes.shown.back().text, "Cancelled.");
+        EXPECT_EQ(boxes.shown.back().text, "Cancelled.");
         // The question comes while the switch has staged its copies: Cancel removes all of them.
         EXPECT_EQ(testing::snapshot(world().files.path()), tree_before);
         EXPECT_EQ(read_text(data() / "state.json"), state_before);
@@ -204,13 +204,13 @@ TEST_P(CommandLineEdits, AsksUnlessSkipped) {
 TEST_F(CommandLine, YesBeforeReapplyingPutsTheCopiedBackEditsInPlace) {
     ASSERT_EQ(run({"--activate-id", "1", "4"}), 0);
     write_text(live(), "edited\n");
-    boxes.boxes.answer_next(BoxAnswer::Yes);
+    boxes.answer_next(BoxAnswer::Yes);
     EXPECT_EQ(run({"--activate-id", "1", "4"}), 0);
     EXPECT_EQ(read_text(version()), "edited\n");
     EXPECT_EQ(read_text(live()), "edited\n");
-    boxes.boxes.shown.clear();
+    boxes.shown.clear();
     EXPECT_EQ(run({"--activate-id", "1", "3"}), 0);
-    EXPECT_TRUE(boxes.boxes.shown.empty()) << "the edits counted as unsaved";
+    EXPECT_TRUE(boxes.shown.empty()) << "the edits counted as unsaved";
     EXPECT_EQ(read_text(live()), "original\n");
 }
 
@@ -245,7 +245,7 @@ TEST_P(CommandLineAccessDenied, OffersTheElevatedRunAndShowsItsOutcomeAsItsOwn) 
     };
     testing::ScopedFaultyFileOps ops;
     ops->fail_matching(testing::FileOp::Rename, live(), EACCES);
-    boxes.boxes.answer_next(c.answer);
+    boxes.answer_next(c.answer);
     std::vector<std::string> args = {"--activate", "\u00e4rger", "schnell"};
     args.insert(args.end(), c.extra.begin(), c.extra.end());
     EXPECT_EQ(run(args), c.exit_code);
@@ -265,8 +265,8 @@ TEST_P(CommandLineAccessDenied, OffersTheElevatedRunAndShowsItsOutcomeAsItsOwn) 
         EXPECT_TRUE(runs.empty());
     }
     if (c.last_box) {
-        EXPECT_EQ(boxes.boxes.shown.back().level, *c.last_box);
-        EXPECT_EQ(boxes.boxes.shown.back().text, c.last_text);
+        EXPECT_EQ(boxes.shown.back().level, *c.last_box);
+        EXPECT_EQ(boxes.shown.back().text, c.last_text);
     }
     EXPECT_TRUE(reload_signalled());
 }
@@ -302,7 +302,7 @@ TEST_F(CommandLine, AnElevatedRunHandsItsOutcomeBack) {
         EXPECT_EQ(outcome.exit_code, c.exit_code);
         EXPECT_EQ(outcome.error.has_value(), c.denied) << output;
         EXPECT_EQ(read_text(live()), c.denied ? "original\n" : "fast\n");
-        EXPECT_EQ(std::ranges::count(boxes.boxes.shown, BoxButtons::YesNo, &ScriptedMessageBoxes::Shown::buttons), 0);
+        EXPECT_EQ(std::ranges::count(boxes.shown, BoxButtons::YesNo, &ScriptedMessageBoxes::Shown::buttons), 0);
     }
 }
 
@@ -366,8 +366,8 @@ TEST_F(CommandLine, FailedStateSaveAfterTheSwitchExitsWithOne) {
     ops->fail_matching(testing::FileOp::Rename, data() / ("state.json." + std::to_string(current_process_id()) + ".tmp"),
                        EIO);
     EXPECT_EQ(run({"--activate-id", "1", "4"}), 1);
-    ASSERT_EQ(boxes.boxes.shown.size(), 1u);
-    EXPECT_TRUE(boxes.boxes.shown[0].text.starts_with("Could not save state: ")) << boxes.boxes.shown[0].text;
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_TRUE(boxes.shown[0].text.starts_with("Could not save state: ")) << boxes.shown[0].text;
 }
 
 }  // namespace

@@ -48,6 +48,20 @@ using testing::default_set;
 using testing::fast_set;
 using testing::game;
 
+// While a box is open the event loop goes on: the hotkey pressed again, the tray clicked and every
+// other handler run meanwhile. These scripted boxes run such events at the edit question, when a test
+// gives them some.
+class QuestionWithEventsMeanwhile : public ScriptedMessageBoxes {
+public:
+    BoxAnswer show(const BoxParent& parent, BoxLevel level, BoxButtons buttons, const std::string& text) override {
+        const BoxAnswer answer = ScriptedMessageBoxes::show(parent, level, buttons, text);
+        if (buttons == BoxButtons::YesNoCancel && meanwhile) std::exchange(meanwhile, nullptr)();
+        return answer;
+    }
+
+    std::function<void()> meanwhile;
+};
+
 class InteractiveActivation : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -90,18 +104,18 @@ protected:
     NoSettingsWindow window;
     UiPost posts;
     ScriptedFilePickers pickers;
-    AppContext context{core(), slot, window, posts, pickers};
+    QuestionWithEventsMeanwhile boxes;
+    AppContext context{core(), slot, window, posts, pickers, boxes};
 };
 
 TEST_F(InteractiveActivation, SwitchesSavesAndNamesTheSet) {
     run_application([&] {
-        ScopedScriptedBoxes boxes;
         activate_set_interactive(context, game, fast_set, BoxParent());
         EXPECT_EQ(read_text(live()), "fast\n");
         EXPECT_EQ(state().active, (std::map<Id, Id>{{game, fast_set}}));
         EXPECT_EQ(status(), AppStatus::success("\u201c" "Fast\u201d activated for Game"));
         EXPECT_NE(read_text(data_folder() / "state.json").find("\"1\": 4"), std::string::npos);
-        EXPECT_TRUE(boxes.boxes.shown.empty());
+        EXPECT_TRUE(boxes.shown.empty());
 
         activate_set_interactive(context, game, fast_set, BoxParent());
         EXPECT_EQ(status(), AppStatus::success("\u201c" "Fast\u201d reapplied for Game"));
@@ -116,7 +130,6 @@ TEST_F(InteractiveActivation, SwitchesSavesAndNamesTheSet) {
 // version it replaced is held; the removal goes on afterwards, on a thread of its own.
 TEST_F(InteractiveActivation, AnswersBeforeTheRemovalOfTheReplacedVersion) {
     run_application([&] {
-        ScopedScriptedBoxes boxes;
         activate_set_interactive(context, game, fast_set, BoxParent());
         AppStateBorrow(slot)->clearing.wait();
         const auto parked = live().parent_path() / ".quendrel" / "game.ini.old";
@@ -147,14 +160,13 @@ TEST_F(InteractiveActivation, AnswersBeforeTheRemovalOfTheReplacedVersion) {
         AppStateBorrow(slot)->clearing.wait();
         EXPECT_FALSE(std::filesystem::exists(parked));
         EXPECT_FALSE(std::filesystem::exists(placed_journal));
-        EXPECT_TRUE(boxes.boxes.shown.empty());
+        EXPECT_TRUE(boxes.shown.empty());
     });
 }
 
 // A switch changes state.json only: it is written once, and config.json not at all.
 TEST_F(InteractiveActivation, AnActivationWritesStateJsonOnceAndConfigJsonNever) {
     run_application([&] {
-        ScopedScriptedBoxes boxes;
         for (const Id set : {fast_set, default_set, fast_set}) {
             testing::ScopedFaultyFileOps ops;
             activate_set_interactive(context, game, set, BoxParent());
@@ -200,7 +212,6 @@ class EditQuestion : public InteractiveActivation, public ::testing::WithParamIn
 TEST_P(EditQuestion, DecidesWhatHappensToTheEdits) {
     const EditCase& c = GetParam();
     run_application([&] {
-        ScopedScriptedBoxes boxes;
         activate_set_interactive(context, game, fast_set, BoxParent());
         write_text(live(), "edited\n");
         const State state_before = state();
@@ -208,12 +219,12 @@ TEST_P(EditQuestion, DecidesWhatHappensToTheEdits) {
         const std::string state_file_before = read_text(data_folder() / "state.json");
         const auto tree_before = testing::snapshot(files.path());
 
-        boxes.boxes.answer_next(c.answer);
+        boxes.answer_next(c.answer);
         activate_set_interactive(context, game, default_set, BoxParent());
 
-        ASSERT_EQ(boxes.boxes.shown.size(), 1u);
-        EXPECT_EQ(boxes.boxes.shown[0].buttons, BoxButtons::YesNoCancel);
-        EXPECT_NE(boxes.boxes.shown[0].text.find("game.ini"), std::string::npos);
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        EXPECT_EQ(boxes.shown[0].buttons, BoxButtons::YesNoCancel);
+        EXPECT_NE(boxes.shown[0].text.find("game.ini"), std::string::npos);
         EXPECT_EQ(read_text(live()), c.live_after);
         EXPECT_EQ(read_text(fast()), c.version_after);
         if (c.switched) {
@@ -234,18 +245,17 @@ TEST_P(EditQuestion, DecidesWhatHappensToTheEdits) {
 // staged before the answer is stale and must not become live.
 TEST_F(InteractiveActivation, YesBeforeReapplyingPutsTheCopiedBackEditsInPlace) {
     run_application([&] {
-        ScopedScriptedBoxes boxes;
         activate_set_interactive(context, game, fast_set, BoxParent());
         write_text(live(), "edited\n");
-        boxes.boxes.answer_next(BoxAnswer::Yes);
+        boxes.answer_next(BoxAnswer::Yes);
         activate_set_interactive(context, game, fast_set, BoxParent());
-        ASSERT_EQ(boxes.boxes.shown.size(), 1u);
+        ASSERT_EQ(boxes.shown.size(), 1u);
         EXPECT_EQ(read_text(fast()), "edited\n");
         EXPECT_EQ(read_text(live()), "edited\n");
         EXPECT_EQ(status(), AppStatus::success("\u201c" "Fast\u201d reapplied for Game"));
 
         activate_set_interactive(context, game, default_set, BoxParent());
-        EXPECT_EQ(boxes.boxes.shown.size(), 1u) << "the edits counted as unsaved";
+        EXPECT_EQ(boxes.shown.size(), 1u) << "the edits counted as unsaved";
         EXPECT_EQ(read_text(live()), "original\n");
     });
 }
@@ -262,7 +272,6 @@ INSTANTIATE_TEST_SUITE_P(Table, EditQuestion,
 // The tray's next switch first settles what a switch that died halfway left, and says so.
 TEST_F(InteractiveActivation, AnInterruptedSwitchIsSettledFirstAndReported) {
     run_application([&] {
-        ScopedScriptedBoxes boxes;
         // The power goes when the live file is moved aside: the journal is written, the switch half done.
         std::size_t moving_live = 0;
         // Counted on a run like the one cut short: one that finds the backup of an earlier switch.
@@ -285,12 +294,12 @@ TEST_F(InteractiveActivation, AnInterruptedSwitchIsSettledFirstAndReported) {
             ops->cut_power_at(moving_live);
             activate_set_interactive(context, game, fast_set, BoxParent());
         }
-        boxes.boxes.shown.clear();
+        boxes.shown.clear();
 
         activate_set_interactive(context, game, default_set, BoxParent());
-        ASSERT_FALSE(boxes.boxes.shown.empty());
-        EXPECT_EQ(boxes.boxes.shown[0].level, BoxLevel::Warning);
-        EXPECT_EQ(boxes.boxes.shown[0].text.rfind("An interrupted switch", 0), 0u) << boxes.boxes.shown[0].text;
+        ASSERT_FALSE(boxes.shown.empty());
+        EXPECT_EQ(boxes.shown[0].level, BoxLevel::Warning);
+        EXPECT_EQ(boxes.shown[0].text.rfind("An interrupted switch", 0), 0u) << boxes.shown[0].text;
         EXPECT_EQ(read_text(live()), "original\n");
         EXPECT_TRUE(state().active.empty());
         EXPECT_EQ(read_text(data_folder() / "state.json").find("\"1\":"), std::string::npos);
@@ -299,29 +308,10 @@ TEST_F(InteractiveActivation, AnInterruptedSwitchIsSettledFirstAndReported) {
     });
 }
 
-// While a box is open the event loop goes on: the hotkey pressed again, the tray clicked and every
-// other handler run meanwhile. These boxes run such events at the edit question.
-class QuestionWithEventsMeanwhile : public ScriptedMessageBoxes {
-public:
-    QuestionWithEventsMeanwhile() { set_message_boxes(this); }
-    ~QuestionWithEventsMeanwhile() override { set_message_boxes(nullptr); }
-    QuestionWithEventsMeanwhile(const QuestionWithEventsMeanwhile&) = delete;
-    QuestionWithEventsMeanwhile& operator=(const QuestionWithEventsMeanwhile&) = delete;
-
-    BoxAnswer show(const BoxParent& parent, BoxLevel level, BoxButtons buttons, const std::string& text) override {
-        const BoxAnswer answer = ScriptedMessageBoxes::show(parent, level, buttons, text);
-        if (buttons == BoxButtons::YesNoCancel && meanwhile) std::exchange(meanwhile, nullptr)();
-        return answer;
-    }
-
-    std::function<void()> meanwhile;
-};
-
 // The hotkey pressed again and the tray menu's item chosen while the question is open: each finds the
 // record free and is refused at once, and neither asks or switches.
 TEST_F(InteractiveActivation, WhileTheQuestionIsOpenTheRecordIsFreeAndNoSecondSwitchStarts) {
     run_application([&] {
-        QuestionWithEventsMeanwhile boxes;
         constexpr std::uint32_t hotkey = 0x0009001B;
         AppStateBorrow(slot)->hotkey_registration.owners[hotkey] = SetRef{game, fast_set};
         activate_set_interactive(context, game, fast_set, BoxParent());
@@ -352,23 +342,21 @@ TEST_F(InteractiveActivation, WhileTheQuestionIsOpenTheRecordIsFreeAndNoSecondSw
 
 TEST_F(InteractiveActivation, BusyStateCountsAsCancel) {
     run_application([&] {
-        ScopedScriptedBoxes boxes;
         activate_set_interactive(context, game, fast_set, BoxParent());
         write_text(live(), "edited\n");
         AppStateBorrow held(slot);
         EXPECT_EQ(confirm_edited_files(context, BoxParent(), game, std::nullopt), EditAnswer::Cancel);
-        EXPECT_EQ(boxes.boxes.shown.size(), 0u);
+        EXPECT_EQ(boxes.shown.size(), 0u);
     });
 }
 
 TEST_F(InteractiveActivation, ProgramGoneIsAFailure) {
     run_application([&] {
-        ScopedScriptedBoxes boxes;
         activate_set_interactive(context, 99, fast_set, BoxParent());
         EXPECT_EQ(status(), AppStatus::failure("Switch failed"));
-        ASSERT_EQ(boxes.boxes.shown.size(), 1u);
-        EXPECT_EQ(boxes.boxes.shown[0].level, BoxLevel::Error);
-        EXPECT_EQ(boxes.boxes.shown[0].text, "Program not found.");
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        EXPECT_EQ(boxes.shown[0].level, BoxLevel::Error);
+        EXPECT_EQ(boxes.shown[0].text, "Program not found.");
         EXPECT_EQ(read_text(live()), "original\n");
     });
 }
@@ -377,14 +365,13 @@ TEST_F(InteractiveActivation, ProgramGoneIsAFailure) {
 // have overwritten.
 TEST_F(InteractiveActivation, AFailedCheckIsReportedWithoutTheEditQuestion) {
     run_application([&] {
-        ScopedScriptedBoxes boxes;
         activate_set_interactive(context, game, fast_set, BoxParent());
         write_text(live(), "edited\n");
         std::filesystem::remove(fast());
         activate_set_interactive(context, game, fast_set, BoxParent());
         EXPECT_EQ(status(), AppStatus::failure("Switch failed"));
-        ASSERT_EQ(boxes.boxes.shown.size(), 1u);
-        EXPECT_EQ(boxes.boxes.shown[0].level, BoxLevel::Error);
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        EXPECT_EQ(boxes.shown[0].level, BoxLevel::Error);
         EXPECT_EQ(read_text(live()), "edited\n");
     });
 }
@@ -392,18 +379,17 @@ TEST_F(InteractiveActivation, AFailedCheckIsReportedWithoutTheEditQuestion) {
 // Cancel undoes the staging; what undoing it could not remove is no silent Cancel but a failure.
 TEST_F(InteractiveActivation, ACancelThatLeavesAStagedCopyBehindIsReported) {
     run_application([&] {
-        ScopedScriptedBoxes boxes;
         activate_set_interactive(context, game, fast_set, BoxParent());
         write_text(live(), "edited\n");
         testing::ScopedFaultyFileOps ops;
         ops->fail_matching(testing::FileOp::RemoveFile, live().parent_path() / ".quendrel" / "game.ini.new", EIO);
-        boxes.boxes.answer_next(BoxAnswer::Cancel);
+        boxes.answer_next(BoxAnswer::Cancel);
         activate_set_interactive(context, game, default_set, BoxParent());
 
-        ASSERT_EQ(boxes.boxes.shown.size(), 2u);
-        EXPECT_EQ(boxes.boxes.shown[1].level, BoxLevel::Error);
-        EXPECT_TRUE(boxes.boxes.shown[1].text.starts_with("Cancelled.\n\nRollback incomplete:\n"))
-            << boxes.boxes.shown[1].text;
+        ASSERT_EQ(boxes.shown.size(), 2u);
+        EXPECT_EQ(boxes.shown[1].level, BoxLevel::Error);
+        EXPECT_TRUE(boxes.shown[1].text.starts_with("Cancelled.\n\nRollback incomplete:\n"))
+            << boxes.shown[1].text;
         EXPECT_EQ(status(), AppStatus::failure("Switch failed"));
         EXPECT_EQ(read_text(live()), "edited\n");
     });
@@ -427,17 +413,16 @@ TEST_P(AccessDenied, OffersTheElevatedRetry) {
         return c.start_fails ? Status<std::string>::failure("launch refused") : Status<std::string>();
     };
     run_application([&] {
-        ScopedScriptedBoxes boxes;
         testing::ScopedFaultyFileOps ops;
         ops->fail_matching(testing::FileOp::Rename, live(), EACCES);
-        boxes.boxes.answer_next(c.answer);
+        boxes.answer_next(c.answer);
         activate_set_interactive(context, game, fast_set, BoxParent());
 
         EXPECT_EQ(read_text(live()), "original\n");
         EXPECT_EQ(status(), AppStatus::failure("Switch failed: access denied"));
-        ASSERT_EQ(boxes.boxes.shown.size(), c.boxes_shown);
-        EXPECT_EQ(boxes.boxes.shown[0].buttons, BoxButtons::YesNo);
-        EXPECT_TRUE(boxes.boxes.shown[0].text.ends_with("\n\nRetry with administrator privileges?"));
+        ASSERT_EQ(boxes.shown.size(), c.boxes_shown);
+        EXPECT_EQ(boxes.shown[0].buttons, BoxButtons::YesNo);
+        EXPECT_TRUE(boxes.shown[0].text.ends_with("\n\nRetry with administrator privileges?"));
         if (c.answer == BoxAnswer::Yes) {
             ASSERT_EQ(started.size(), 1u);
             ASSERT_GE(started[0].size(), 7u);
@@ -449,7 +434,7 @@ TEST_P(AccessDenied, OffersTheElevatedRetry) {
             EXPECT_TRUE(started.empty());
         }
         if (c.start_fails) {
-            EXPECT_EQ(boxes.boxes.shown.back().text, "launch refused");
+            EXPECT_EQ(boxes.shown.back().text, "launch refused");
         }
     });
     elevated_starter() = real;
@@ -480,19 +465,18 @@ TEST_P(ElevatedOutcomeShown, AsTheStatusAndABox) {
         return Status<std::string>();
     };
     run_application([&] {
-        ScopedScriptedBoxes boxes;
         {
             testing::ScopedFaultyFileOps ops;
             ops->fail_matching(testing::FileOp::Rename, live(), EACCES);
-            boxes.boxes.answer_next(BoxAnswer::Yes);
+            boxes.answer_next(BoxAnswer::Yes);
             activate_set_interactive(context, game, fast_set, BoxParent());
         }
         ASSERT_TRUE(finish);
         finish(GetParam().outcome);
         EXPECT_EQ(status(), GetParam().status);
-        ASSERT_EQ(boxes.boxes.shown.size(), 2u);
-        EXPECT_EQ(boxes.boxes.shown[1].level, GetParam().box);
-        EXPECT_EQ(boxes.boxes.shown[1].text, GetParam().text);
+        ASSERT_EQ(boxes.shown.size(), 2u);
+        EXPECT_EQ(boxes.shown[1].level, GetParam().box);
+        EXPECT_EQ(boxes.shown[1].text, GetParam().text);
     });
     elevated_starter() = real;
 }
@@ -511,15 +495,14 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(InteractiveActivation, FailedSaveAfterTheSwitchIsAFailureStatus) {
     run_application([&] {
-        ScopedScriptedBoxes boxes;
         activate_while_state_json_cannot_be_saved(fast_set);
 
         EXPECT_EQ(read_text(live()), "fast\n");
         EXPECT_FALSE(status().ok);
         EXPECT_TRUE(status().text.starts_with("Could not save state: ")) << status().text;
-        ASSERT_EQ(boxes.boxes.shown.size(), 1u);
-        EXPECT_EQ(boxes.boxes.shown[0].level, BoxLevel::Warning);
-        EXPECT_EQ(boxes.boxes.shown[0].text, status().text);
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        EXPECT_EQ(boxes.shown[0].level, BoxLevel::Warning);
+        EXPECT_EQ(boxes.shown[0].text, status().text);
     });
 }
 
@@ -528,16 +511,15 @@ TEST_F(InteractiveActivation, FailedSaveAfterTheSwitchIsAFailureStatus) {
 // Yes keeps it in the set's file.
 TEST_F(InteractiveActivation, AnEditAfterAFailedStateSaveIsAskedAbout) {
     run_application([&] {
-        ScopedScriptedBoxes boxes;
         activate_while_state_json_cannot_be_saved(fast_set);
         ASSERT_FALSE(status().ok);
         write_text(live(), "edited\n");
-        boxes.boxes.shown.clear();
+        boxes.shown.clear();
 
-        boxes.boxes.answer_next(BoxAnswer::Yes);
+        boxes.answer_next(BoxAnswer::Yes);
         activate_set_interactive(context, game, default_set, BoxParent());
-        const auto question = std::ranges::find(boxes.boxes.shown, BoxButtons::YesNoCancel, &ScriptedMessageBoxes::Shown::buttons);
-        ASSERT_NE(question, boxes.boxes.shown.end());
+        const auto question = std::ranges::find(boxes.shown, BoxButtons::YesNoCancel, &ScriptedMessageBoxes::Shown::buttons);
+        ASSERT_NE(question, boxes.shown.end());
         EXPECT_NE(question->text.find("game.ini  \u2192  fast.ini"), std::string::npos) << question->text;
         EXPECT_EQ(read_text(fast()), "edited\n");
         EXPECT_EQ(read_text(live()), "original\n");
@@ -553,7 +535,6 @@ namespace {
 
 TEST_F(InteractiveActivation, HotkeyPressActivatesItsSetButNotDuringACapture) {
     run_application([&] {
-        ScopedScriptedBoxes boxes;
         constexpr std::uint32_t hotkey = 0x0009001B;
         AppStateBorrow(slot)->hotkey_registration.owners[hotkey] = SetRef{game, fast_set};
         AppStateBorrow(slot)->hotkey_capture = SetRef{game, default_set};
@@ -565,7 +546,7 @@ TEST_F(InteractiveActivation, HotkeyPressActivatesItsSetButNotDuringACapture) {
         EXPECT_EQ(read_text(live()), "original\n");
         on_hotkey_pressed(context, hotkey);
         EXPECT_EQ(read_text(live()), "fast\n");
-        EXPECT_TRUE(boxes.boxes.shown.empty()) << (boxes.boxes.shown.empty() ? "" : boxes.boxes.shown[0].text);
+        EXPECT_TRUE(boxes.shown.empty()) << (boxes.shown.empty() ? "" : boxes.shown[0].text);
     });
 }
 

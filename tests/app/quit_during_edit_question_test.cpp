@@ -16,6 +16,7 @@
 #include "app/shell_events.h"
 #include "app/ui_post.h"
 #include "base/language_flag.h"
+#include "platform/loaded_message_boxes.h"
 #include "support/temp_folder.h"
 #include "switcher/tree_snapshot.h"
 #include "tray/menu_ids.h"
@@ -50,7 +51,8 @@ TEST(QuitDuringTheEditQuestion, ClosesTheBoxAsCancelUndoesTheStagingAndEndsTheLo
     TempFolder data, files;
     const CoreContext core{system_clock(), data.path()};
     NoSettingsWindow window;
-    App app(core, "quit_during_edit_question_test", window);
+    LoadedMessageBoxes boxes;
+    App app(core, "quit_during_edit_question_test", window, boxes);
     AppContext& context = app.context();
     set_ui_language_english(true);
     const auto live = files / "live" / "game.ini";

@@ -11,6 +11,7 @@
 #include "app/settings_window.h"
 #include "app/shell_events.h"
 #include "app/ui_post.h"
+#include "platform/loaded_message_boxes.h"
 #include "platform/scripted_file_pickers.h"
 #include "base/language_flag.h"
 #include "support/temp_folder.h"
@@ -45,7 +46,8 @@ TEST(ReloadRequest, WaitsWhileTheStateIsBusyAndThenTakesTheNewState) {
     AppStateSlot slot;
     NoSettingsWindow window;
     ScriptedFilePickers pickers;
-    AppContext context{core, slot, window, posts, pickers};
+    LoadedMessageBoxes boxes;
+    AppContext context{core, slot, window, posts, pickers, boxes};
     slot.install(std::move(app));
     // What a command-line run leaves behind.
     testing::write_text(data / "state.json", "{\n  \"active\": {\n    \"1\": 3\n  },\n  \"applied\": {}\n}");

@@ -11,6 +11,7 @@
 #include <functional>
 
 #include "base/language_flag.h"
+#include "platform/loaded_message_boxes.h"
 #include "platform/scripted_message_boxes.h"
 
 namespace quendrel {
@@ -47,6 +48,7 @@ protected:
         act(*box);
     }
 
+    LoadedMessageBoxes boxes;  // the program's own, from its display library
     QString title;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QString text;
@@ -82,7 +84,7 @@ TEST_F(RealBoxesTest, AnswersFollowTheButtonsAndClosingCountsAsTheSafeAnswer) {
     };
     for (const Case& c : cases) {
         when_shown(c.act);
-        EXPECT_EQ(message_box({}, BoxLevel::Warning, c.buttons, c.what), c.expected) << c.what;
+        EXPECT_EQ(message_box(boxes, {}, BoxLevel::Warning, c.buttons, c.what), c.expected) << c.what;
         EXPECT_EQ(text.toStdString(), c.what);
         EXPECT_EQ(title, "Quendrel");
     }
@@ -94,14 +96,14 @@ TEST_F(RealBoxesTest, EachLevelShowsItsIcon) {
                                                             {BoxLevel::Error, QMessageBox::Critical}};
     for (auto [level, expected] : cases) {
         when_shown(close_window);
-        message_box({}, level, BoxButtons::Ok, "x");
+        message_box(boxes, {}, level, BoxButtons::Ok, "x");
         EXPECT_EQ(icon, expected);
     }
     when_shown(close_window);
-    show_error({}, "failed");
+    show_error(boxes, {}, "failed");
     EXPECT_EQ(icon, QMessageBox::Critical);
     when_shown([](QMessageBox& b) { click(b, QMessageBox::Yes); });
-    EXPECT_TRUE(ask_yes_no({}, "sure?"));
+    EXPECT_TRUE(ask_yes_no(boxes, {}, "sure?"));
     EXPECT_EQ(icon, QMessageBox::Warning);
 }
 
@@ -117,7 +119,7 @@ TEST_F(RealBoxesTest, TheButtonsSpeakTheProgramsLanguageAndTheTextIsPlain) {
             format = box.textFormat();
             box.close();
         });
-        ask_yes_no_cancel({}, "Delete program “A <b>x</b>”?");
+        ask_yes_no_cancel(boxes, {}, "Delete program “A <b>x</b>”?");
         buttons.sort();
         EXPECT_EQ(buttons, english ? QStringList({"Cancel", "No", "Yes"}) : QStringList({"Abbrechen", "Ja", "Nein"}));
         EXPECT_EQ(format, Qt::PlainText);
@@ -130,37 +132,37 @@ TEST_F(RealBoxesTest, ABoxWithAWindowParentBelongsToThatWindow) {
     QWindow settings;
     settings.create();
     when_shown(close_window);
-    show_error(&settings, "x");
+    show_error(boxes, &settings, "x");
     EXPECT_EQ(transient_parent, &settings);
 }
 
 TEST(MessageBoxHelpers, WarningsJoinIntoOneBoxAndResultsPickTheirBox) {
-    ScopedScriptedBoxes scripted;
-    show_warnings({}, {});
-    EXPECT_TRUE(scripted.boxes.shown.empty());
-    show_warnings({}, {"config moved aside", "state moved aside"});
-    show_result({}, Outcome{});
-    show_result({}, Outcome{Warnings{{"note"}}});
-    show_result({}, Outcome{ErrorText{"failed"}});
-    show_result({}, Outcome{Warnings{}});
-    ASSERT_EQ(scripted.boxes.shown.size(), 3u);
-    EXPECT_EQ(scripted.boxes.shown[0].text, "config moved aside\n\nstate moved aside");
-    EXPECT_EQ(scripted.boxes.shown[0].level, BoxLevel::Warning);
-    EXPECT_EQ(scripted.boxes.shown[1].text, "note");
-    EXPECT_EQ(scripted.boxes.shown[2].text, "failed");
-    EXPECT_EQ(scripted.boxes.shown[2].level, BoxLevel::Error);
+    ScriptedMessageBoxes scripted;
+    show_warnings(scripted, {}, {});
+    EXPECT_TRUE(scripted.shown.empty());
+    show_warnings(scripted, {}, {"config moved aside", "state moved aside"});
+    show_result(scripted, {}, Outcome{});
+    show_result(scripted, {}, Outcome{Warnings{{"note"}}});
+    show_result(scripted, {}, Outcome{ErrorText{"failed"}});
+    show_result(scripted, {}, Outcome{Warnings{}});
+    ASSERT_EQ(scripted.shown.size(), 3u);
+    EXPECT_EQ(scripted.shown[0].text, "config moved aside\n\nstate moved aside");
+    EXPECT_EQ(scripted.shown[0].level, BoxLevel::Warning);
+    EXPECT_EQ(scripted.shown[1].text, "note");
+    EXPECT_EQ(scripted.shown[2].text, "failed");
+    EXPECT_EQ(scripted.shown[2].level, BoxLevel::Error);
 }
 
 TEST(MessageBoxHelpers, QuestionsMapTheirAnswers) {
-    ScopedScriptedBoxes scripted;
-    scripted.boxes.answer_next(BoxAnswer::Yes);
-    scripted.boxes.answer_next(BoxAnswer::No);
-    EXPECT_TRUE(ask_yes_no({}, "a"));
-    EXPECT_FALSE(ask_yes_no({}, "b"));
-    EXPECT_FALSE(ask_yes_no({}, "closed"));
-    EXPECT_EQ(ask_yes_no_cancel({}, "closed"), BoxAnswer::Cancel);
-    EXPECT_EQ(scripted.boxes.shown[3].buttons, BoxButtons::YesNoCancel);
-    EXPECT_EQ(scripted.boxes.shown[3].level, BoxLevel::Warning);
+    ScriptedMessageBoxes scripted;
+    scripted.answer_next(BoxAnswer::Yes);
+    scripted.answer_next(BoxAnswer::No);
+    EXPECT_TRUE(ask_yes_no(scripted, {}, "a"));
+    EXPECT_FALSE(ask_yes_no(scripted, {}, "b"));
+    EXPECT_FALSE(ask_yes_no(scripted, {}, "closed"));
+    EXPECT_EQ(ask_yes_no_cancel(scripted, {}, "closed"), BoxAnswer::Cancel);
+    EXPECT_EQ(scripted.shown[3].buttons, BoxButtons::YesNoCancel);
+    EXPECT_EQ(scripted.shown[3].level, BoxLevel::Warning);
 }
 
 }  // namespace

@@ -18,23 +18,6 @@
 
 namespace quendrel::testing {
 
-// Boxes during which other posted work runs, as a hotkey press does while a real box is open.
-class BoxesWithWorkMeanwhile : public MessageBoxes {
-public:
-    explicit BoxesWithWorkMeanwhile(MessageBoxes& boxes) : boxes_(boxes) { set_message_boxes(this); }
-    ~BoxesWithWorkMeanwhile() override { set_message_boxes(&boxes_); }
-
-    BoxAnswer show(const BoxParent& parent, BoxLevel level, BoxButtons buttons, const std::string& text) override {
-        if (meanwhile) std::exchange(meanwhile, nullptr)();
-        return boxes_.show(parent, level, buttons, text);
-    }
-
-    std::function<void()> meanwhile;
-
-private:
-    MessageBoxes& boxes_;
-};
-
 class CommandTest : public ::testing::Test, public ControllerFixture {
 protected:
     void SetUp() override {
@@ -82,7 +65,7 @@ protected:
         return taken;
     }
 
-    const std::vector<ScriptedMessageBoxes::Shown>& shown() const { return boxes.boxes.shown; }
+    const std::vector<ScriptedMessageBoxes::Shown>& shown() const { return boxes.shown; }
 
     std::vector<Program> programs_now() {
         AppStateBorrow app(context.state);

@@ -5,8 +5,11 @@
 #include <QCoreApplication>
 #include <QObject>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <set>
+#include <string>
+#include <utility>
 
 #include "app/app_state.h"
 #include "app/ui_post.h"
@@ -35,6 +38,18 @@ public:
 
     std::set<std::uint32_t> grabbed;
     std::set<std::uint32_t> taken;
+};
+
+// Scripted boxes during which other posted work can run, as a hotkey press does while a real box is
+// open: `meanwhile` runs once, at the next box.
+class BoxesWithWorkMeanwhile : public ScriptedMessageBoxes {
+public:
+    BoxAnswer show(const BoxParent& parent, BoxLevel level, BoxButtons buttons, const std::string& text) override {
+        if (meanwhile) std::exchange(meanwhile, nullptr)();
+        return ScriptedMessageBoxes::show(parent, level, buttons, text);
+    }
+
+    std::function<void()> meanwhile;
 };
 
 inline std::uint32_t hotkey_id(const char* text) { return parse_hotkey(text).value().id; }
@@ -97,11 +112,11 @@ public:
     const CoreContext core{system_clock(), folder / "config" / "Quendrel"};
     UiPost posts;
     ScriptedFilePickers pickers;
+    BoxesWithWorkMeanwhile boxes;
     AppStateSlot state_slot;
     WindowController window_controller;
-    AppContext context{core, state_slot, window_controller, posts, pickers};
+    AppContext context{core, state_slot, window_controller, posts, pickers, boxes};
     FakeHotkeys* fake_hotkeys = nullptr;
-    ScopedScriptedBoxes boxes;
 };
 
 }  // namespace quendrel::testing

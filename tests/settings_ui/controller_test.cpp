@@ -194,7 +194,7 @@ TEST_F(ControllerTest, ABusyStateLetsCallbacksDoNothing) {
         run_posted_work();
     }
     EXPECT_FALSE(window().about_open());
-    EXPECT_TRUE(boxes.boxes.shown.empty());
+    EXPECT_TRUE(boxes.shown.empty());
 }
 
 TEST_F(ControllerTest, SelectingAProgramOrSetEndsARecordingAndSelectingTheSameDoesNot) {
@@ -240,7 +240,7 @@ TEST_F(ControllerTest, CancelEndsTheRecordingWithoutAMessage) {
     run_posted_work();
     EXPECT_FALSE(window().hotkey_recording());
     EXPECT_TRUE(fake_hotkeys->grabbed.contains(hotkey_id("Strg+K")));
-    EXPECT_TRUE(boxes.boxes.shown.empty());
+    EXPECT_TRUE(boxes.shown.empty());
     AppStateBorrow app(context.state);
     EXPECT_EQ(app->status.text, "Ready");
 }
@@ -252,7 +252,7 @@ TEST_F(ControllerTest, ClearHotkeyRemovesTheShownSetsHotkey) {
     EXPECT_EQ(window().status_text(), "Removed hotkey from “Night”");
     EXPECT_TRUE(window().status_ok());
     EXPECT_TRUE(fake_hotkeys->grabbed.empty());
-    EXPECT_TRUE(boxes.boxes.shown.empty());
+    EXPECT_TRUE(boxes.shown.empty());
     AppStateBorrow app(context.state);
     EXPECT_FALSE(app->programs[0].sets[1].hotkey);
 }
@@ -261,9 +261,9 @@ TEST_F(ControllerTest, ClearHotkeyWithoutSelectionSaysSo) {
     refresh_after([](AppState& app) { app.selected_program = 99; });
     emit window().clear_hotkey();
     run_posted_work();
-    ASSERT_EQ(boxes.boxes.shown.size(), 1u);
-    EXPECT_EQ(boxes.boxes.shown[0].level, BoxLevel::Error);
-    EXPECT_EQ(boxes.boxes.shown[0].text, "No config set selected.");
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].level, BoxLevel::Error);
+    EXPECT_EQ(boxes.shown[0].text, "No config set selected.");
 }
 
 TEST_F(ControllerTest, AutostartIsWrittenAndReadBack) {
@@ -278,7 +278,7 @@ TEST_F(ControllerTest, AutostartIsWrittenAndReadBack) {
     EXPECT_FALSE(std::filesystem::exists(entry));
     EXPECT_FALSE(window().autostart_enabled());
     EXPECT_EQ(window().status_text(), "Autostart disabled");
-    EXPECT_TRUE(boxes.boxes.shown.empty());
+    EXPECT_TRUE(boxes.shown.empty());
 }
 
 TEST_F(ControllerTest, AFailedAutostartChangeShowsTheErrorAndTheRealState) {
@@ -286,9 +286,9 @@ TEST_F(ControllerTest, AFailedAutostartChangeShowsTheErrorAndTheRealState) {
     window().set_autostart_enabled(true);  // as the check box does when clicked
     emit window().autostart_toggled(true);
     run_posted_work();
-    ASSERT_EQ(boxes.boxes.shown.size(), 1u);
-    EXPECT_EQ(boxes.boxes.shown[0].level, BoxLevel::Error);
-    EXPECT_NE(boxes.boxes.shown[0].text.find("Could not change autostart setting"), std::string::npos);
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].level, BoxLevel::Error);
+    EXPECT_NE(boxes.shown[0].text.find("Could not change autostart setting"), std::string::npos);
     EXPECT_FALSE(window().autostart_enabled());
     EXPECT_EQ(window().status_text(), "Ready");
 }

@@ -56,13 +56,13 @@ TEST_F(DocumentsTest, LicencesAreOpened) {
 TEST_F(DocumentsTest, WhatNothingOpensIsReportedInABoxOverTheWindow) {
     write_text(folder / "bin/xdg-open", "#!/bin/sh\nexit 3\n");
     emit host->window().open_help();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return boxes.boxes.shown.size() == 1; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return boxes.shown.size() == 1; }, 20000));
     emit host->window().open_url("https://example.org/quendrel");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return boxes.boxes.shown.size() == 2; }, 20000));
-    EXPECT_EQ(boxes.boxes.shown[0].text, "Could not open " + (folder / "config/Quendrel/Help.html").string() +
+    ASSERT_TRUE(QTest::qWaitFor([&] { return boxes.shown.size() == 2; }, 20000));
+    EXPECT_EQ(boxes.shown[0].text, "Could not open " + (folder / "config/Quendrel/Help.html").string() +
                                              ": no application of the desktop opened it.");
-    EXPECT_EQ(boxes.boxes.shown[1].text, "Could not open https://example.org/quendrel: no application of the desktop opened it.");
-    EXPECT_EQ(boxes.boxes.shown[0].level, BoxLevel::Error);
+    EXPECT_EQ(boxes.shown[1].text, "Could not open https://example.org/quendrel: no application of the desktop opened it.");
+    EXPECT_EQ(boxes.shown[0].level, BoxLevel::Error);
 }
 
 TEST_F(DocumentsTest, OnlyHttpsLinksReachTheOpener) {

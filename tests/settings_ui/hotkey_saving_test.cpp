@@ -57,7 +57,7 @@ TEST_P(RecordedCombinationTest, IsStoredInCanonicalForm) {
     EXPECT_FALSE(recording());
     EXPECT_TRUE(fake_hotkeys->grabbed.contains(hotkey_id(GetParam().stored.c_str())));
     EXPECT_TRUE(fake_hotkeys->grabbed.contains(hotkey_id("Strg+K")));
-    EXPECT_TRUE(boxes.boxes.shown.empty());
+    EXPECT_TRUE(boxes.shown.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -80,9 +80,9 @@ TEST_F(HotkeySavingTest, AnUnsupportedKeyIsAnErrorAndChangesNothing) {
     EXPECT_EQ(hotkey_of(4), std::nullopt);
     EXPECT_FALSE(recording());
     EXPECT_TRUE(fake_hotkeys->grabbed.contains(hotkey_id("Strg+K")));
-    ASSERT_EQ(boxes.boxes.shown.size(), 1u);
-    EXPECT_EQ(boxes.boxes.shown[0].level, BoxLevel::Error);
-    EXPECT_EQ(boxes.boxes.shown[0].text,
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].level, BoxLevel::Error);
+    EXPECT_EQ(boxes.shown[0].text,
               "This key is not supported. Allowed keys are A–Z, 0–9, F1–F24 and Num0–Num9.");
 }
 
@@ -90,8 +90,8 @@ TEST_F(HotkeySavingTest, AHotkeyOfAnotherSetIsRefused) {
     on_captured_key(context, combination(0x4B, true, false, false, false));
     EXPECT_EQ(hotkey_of(4), std::nullopt);
     EXPECT_EQ(hotkey_of(3), "Strg+K");
-    ASSERT_EQ(boxes.boxes.shown.size(), 1u);
-    EXPECT_EQ(boxes.boxes.shown[0].text, "Ctrl+K is already assigned to “Editor” / “Night”.");
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].text, "Ctrl+K is already assigned to “Editor” / “Night”.");
     EXPECT_TRUE(fake_hotkeys->grabbed.contains(hotkey_id("Strg+K")));
 }
 
@@ -104,8 +104,8 @@ TEST_F(HotkeySavingTest, AHotkeyHeldByAnotherProgramKeepsTheOldOne) {
     on_captured_key(context, combination(0x32, false, true, false, false));
     EXPECT_EQ(hotkey_of(4), "Alt+1");
     EXPECT_EQ(status(), "Ready");
-    ASSERT_EQ(boxes.boxes.shown.size(), 1u);
-    EXPECT_EQ(boxes.boxes.shown[0].text, "Alt+2 is already in use by another program.");
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].text, "Alt+2 is already in use by another program.");
     EXPECT_TRUE(fake_hotkeys->grabbed.contains(hotkey_id("Alt+1")));
 }
 
@@ -117,7 +117,7 @@ TEST_F(HotkeySavingTest, RecordingTheSameHotkeyAgainSavesIt) {
     on_captured_key(context, combination(0x4B, true, false, false, false));
     EXPECT_EQ(hotkey_of(3), "Strg+K");
     EXPECT_EQ(status(), "Saved hotkey Ctrl+K for “Night”");
-    EXPECT_TRUE(boxes.boxes.shown.empty());
+    EXPECT_TRUE(boxes.shown.empty());
 }
 
 TEST_F(HotkeySavingTest, EscapeEndsTheRecordingQuietly) {
@@ -125,7 +125,7 @@ TEST_F(HotkeySavingTest, EscapeEndsTheRecordingQuietly) {
     EXPECT_FALSE(recording());
     EXPECT_EQ(status(), "Ready");
     EXPECT_TRUE(fake_hotkeys->grabbed.contains(hotkey_id("Strg+K")));
-    EXPECT_TRUE(boxes.boxes.shown.empty());
+    EXPECT_TRUE(boxes.shown.empty());
 }
 
 TEST_F(HotkeySavingTest, BackspaceRemovesTheHotkey) {
@@ -145,8 +145,8 @@ TEST_F(HotkeySavingTest, ASetDeletedDuringTheRecordingIsNotFound) {
         app->programs[0].sets.pop_back();
     }
     on_captured_key(context, combination(0x4A, true, false, false, false));
-    ASSERT_EQ(boxes.boxes.shown.size(), 1u);
-    EXPECT_EQ(boxes.boxes.shown[0].text, "Config set not found.");
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].text, "Config set not found.");
     EXPECT_TRUE(fake_hotkeys->grabbed.contains(hotkey_id("Strg+K")));
 }
 
@@ -157,7 +157,7 @@ TEST_F(HotkeySavingTest, AKeyAfterTheRecordingEndedIsDropped) {
     }
     on_captured_key(context, combination(0x4A, true, false, false, false));
     EXPECT_EQ(hotkey_of(4), std::nullopt);
-    EXPECT_TRUE(boxes.boxes.shown.empty());
+    EXPECT_TRUE(boxes.shown.empty());
 }
 
 TEST_F(HotkeySavingTest, GermanTextsWhenTheLanguageIsGerman) {

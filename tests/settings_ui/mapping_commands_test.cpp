@@ -64,7 +64,7 @@ TEST_F(MappingCommands, ReassigningATargetTheLiveSetKeptOriginalPutsTheNewVersio
 TEST_F(MappingCommands, EditsOfTheLiveTargetGoIntoTheOldVersionBeforeTheNewOneComes) {
     activate(3);
     write_text(folder / "live/a.conf", "edited a");
-    boxes.boxes.answer_next(BoxAnswer::Yes);
+    boxes.answer_next(BoxAnswer::Yes);
     reassign(0, {folder / "other/a.conf"});
     ASSERT_EQ(shown().size(), 1u);
     EXPECT_EQ(shown()[0].buttons, BoxButtons::YesNoCancel);
@@ -79,7 +79,7 @@ TEST_F(MappingCommands, CancelTheDefaultSetAndRowsOutOfRangeChangeNothing) {
     reassign(-1, {folder / "other/a.conf"});
     reassign(2, {folder / "other/a.conf"});
     reassign(0, {});  // the chooser is cancelled
-    boxes.boxes.answer_next(BoxAnswer::Cancel);
+    boxes.answer_next(BoxAnswer::Cancel);
     reassign(0, {folder / "other/a.conf"});
     {
         AppStateBorrow app(context.state);

@@ -132,7 +132,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(OriginalCommands, RemovingAReplacedOriginalPutsItBackAndDropsItsVersions) {
     activate(3);
-    boxes.boxes.answer_next(BoxAnswer::Yes);
+    boxes.answer_next(BoxAnswer::Yes);
     remove_row(0);
     ASSERT_EQ(shown().size(), 1u);
     EXPECT_EQ(shown()[0].text, "Remove “" + (folder / "live/a.conf").string() +
@@ -163,8 +163,8 @@ TEST_F(OriginalCommands, TheRemoveQuestionShowsTheStoredForm) {
 TEST_F(OriginalCommands, EditsOfTheRemovedOriginalGoIntoTheSetsFileFirst) {
     activate(3);
     write_text(folder / "live/a.conf", "edited a");
-    boxes.boxes.answer_next(BoxAnswer::Yes);
-    boxes.boxes.answer_next(BoxAnswer::Yes);
+    boxes.answer_next(BoxAnswer::Yes);
+    boxes.answer_next(BoxAnswer::Yes);
     remove_row(0);
     ASSERT_EQ(shown().size(), 2u);
     EXPECT_EQ(shown()[1].buttons, BoxButtons::YesNoCancel);
@@ -187,7 +187,7 @@ TEST_F(OriginalCommands, AFailureAtAnyStepRemovesNothingOrCompletesTheRemoval) {
     const std::vector<Program> programs = programs_now();
     sweep_faults(
         [&] {
-            boxes.boxes.answer_next(BoxAnswer::Yes);
+            boxes.answer_next(BoxAnswer::Yes);
             remove_row(0);
         },
         [&] { restore_live(programs, 3); }, [&] { return targets().size() == 1u; },

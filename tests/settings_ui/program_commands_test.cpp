@@ -183,7 +183,7 @@ TEST_F(ProgramCommands, OpeningTheDialogEndsAHotkeyRecording) {
 
 TEST_F(ProgramCommands, DeletingPutsTheOriginalsBackAndKeepsTheVersions) {
     activate(3);
-    boxes.boxes.answer_next(BoxAnswer::Yes);
+    boxes.answer_next(BoxAnswer::Yes);
     delete_program();
     ASSERT_EQ(shown().size(), 1u);
     EXPECT_EQ(shown()[0].buttons, BoxButtons::YesNo);
@@ -206,7 +206,7 @@ TEST_F(ProgramCommands, DeletingTheFirstOfTwoSelectsTheNextWithItsActiveSet) {
         AppStateBorrow app(context.state);
         app->programs.push_back(Program{20, "Writer", {}, {ConfigSet{21, "Default", std::nullopt, {}}}});
     }
-    boxes.boxes.answer_next(BoxAnswer::Yes);
+    boxes.answer_next(BoxAnswer::Yes);
     delete_program();
     AppStateBorrow app(context.state);
     EXPECT_EQ(app->selected_program, 20u);
@@ -218,12 +218,11 @@ TEST_F(ProgramCommands, TheProgramAskedAboutIsDeletedEvenWhenTheSelectionMovesMe
         AppStateBorrow app(context.state);
         app->programs.push_back(Program{20, "Writer", {}, {ConfigSet{21, "Default", std::nullopt, {}}}});
     }
-    testing::BoxesWithWorkMeanwhile boxes_meanwhile(boxes.boxes);
-    boxes_meanwhile.meanwhile = [this] {
+    boxes.meanwhile = [this] {
         AppStateBorrow app(context.state);
         app->selected_program = 20;
     };
-    boxes.boxes.answer_next(BoxAnswer::Yes);
+    boxes.answer_next(BoxAnswer::Yes);
     delete_program();
     EXPECT_EQ(window().status_text(), "Program “Editor” deleted");
     AppStateBorrow app(context.state);
@@ -236,8 +235,8 @@ TEST_F(ProgramCommands, AnsweringNoOrCancelDeletesNothing) {
     write_text(folder / "live/a.conf", "edited a");
     const auto before = snapshot_all();
     delete_program();  // the question closed: No
-    boxes.boxes.answer_next(BoxAnswer::Yes);
-    boxes.boxes.answer_next(BoxAnswer::Cancel);
+    boxes.answer_next(BoxAnswer::Yes);
+    boxes.answer_next(BoxAnswer::Cancel);
     delete_program();
     EXPECT_EQ(snapshot_all(), before);
     ASSERT_EQ(shown().size(), 3u);
@@ -247,8 +246,8 @@ TEST_F(ProgramCommands, AnsweringNoOrCancelDeletesNothing) {
 TEST_F(ProgramCommands, EditsOfTheLiveFilesAreCopiedBackBeforeTheOriginalsReturn) {
     activate(3);
     write_text(folder / "live/a.conf", "edited a");
-    boxes.boxes.answer_next(BoxAnswer::Yes);
-    boxes.boxes.answer_next(BoxAnswer::Yes);
+    boxes.answer_next(BoxAnswer::Yes);
+    boxes.answer_next(BoxAnswer::Yes);
     delete_program();
     EXPECT_EQ(read_text(folder / "night/a.conf"), "edited a");
     EXPECT_EQ(read_text(folder / "live/a.conf"), "original a");
@@ -261,7 +260,7 @@ TEST_F(ProgramCommands, AFailureAtAnyStepDeletesNothingOrCompletesTheDeletion) {
     const std::vector<Program> programs = programs_now();
     sweep_faults(
         [&] {
-            boxes.boxes.answer_next(BoxAnswer::Yes);
+            boxes.answer_next(BoxAnswer::Yes);
             delete_program();
         },
         [&] { restore_live(programs, 3); },
@@ -284,8 +283,8 @@ TEST_F(ProgramCommands, DeniedAccessOffersToPutTheOriginalsBackWithAdministrator
     const auto before = snapshot_all();
     ScopedFaultyFileOps ops;
     ops->fail_matching(FileOp::Rename, folder / "live/a.conf", EACCES);
-    boxes.boxes.answer_next(BoxAnswer::Yes);
-    boxes.boxes.answer_next(BoxAnswer::Yes);
+    boxes.answer_next(BoxAnswer::Yes);
+    boxes.answer_next(BoxAnswer::Yes);
     delete_program();
     elevated_starter() = real_starter;
     EXPECT_EQ(snapshot_all(), before);

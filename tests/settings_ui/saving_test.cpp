@@ -50,9 +50,9 @@ TEST_F(SavingTest, AFailedSaveTurnsTheStatusIntoTheFailure) {
     run_posted_work();
     EXPECT_FALSE(window().status_ok());
     EXPECT_NE(window().status_text(), "Language changed");
-    ASSERT_EQ(boxes.boxes.shown.size(), 1u);
-    EXPECT_EQ(boxes.boxes.shown[0].level, BoxLevel::Warning);
-    EXPECT_NE(window().status_text().toStdString().find(boxes.boxes.shown[0].text.substr(0, 20)), std::string::npos);
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].level, BoxLevel::Warning);
+    EXPECT_NE(window().status_text().toStdString().find(boxes.shown[0].text.substr(0, 20)), std::string::npos);
 }
 
 TEST_F(SavingTest, ActivateSwitchesToTheShownSet) {
@@ -62,7 +62,7 @@ TEST_F(SavingTest, ActivateSwitchesToTheShownSet) {
     EXPECT_EQ(read_text(folder / "live/b.conf"), "original b");
     AppStateBorrow app(context.state);
     EXPECT_EQ(app->state.active.at(1), 3u);
-    EXPECT_TRUE(boxes.boxes.shown.empty());
+    EXPECT_TRUE(boxes.shown.empty());
 }
 
 TEST_F(SavingTest, ActivateWithoutAProgramDoesNothing) {
@@ -73,7 +73,7 @@ TEST_F(SavingTest, ActivateWithoutAProgramDoesNothing) {
     emit window().activate_set();
     run_posted_work();
     EXPECT_EQ(read_text(folder / "live/a.conf"), "original a");
-    EXPECT_TRUE(boxes.boxes.shown.empty());
+    EXPECT_TRUE(boxes.shown.empty());
     AppStateBorrow app(context.state);
     EXPECT_TRUE(app->state.active.empty());
 }

@@ -151,7 +151,7 @@ TEST_F(SetCommands, DeletingASetThatIsNotLiveTouchesNoFile) {
     activate(3);
     select(4);
     const auto files = snapshot_all().files;
-    boxes.boxes.answer_next(BoxAnswer::Yes);
+    boxes.answer_next(BoxAnswer::Yes);
     menu(1);
     ASSERT_EQ(shown().size(), 1u);
     EXPECT_EQ(shown()[0].text, "Delete config set “Day”?\n\nIf it is active, the original files will be restored "
@@ -166,8 +166,8 @@ TEST_F(SetCommands, DeletingASetThatIsNotLiveTouchesNoFile) {
 TEST_F(SetCommands, DeletingTheLiveSetKeepsItsEditsAndPutsTheOriginalsBack) {
     activate(3);
     write_text(folder / "live/a.conf", "edited a");
-    boxes.boxes.answer_next(BoxAnswer::Yes);
-    boxes.boxes.answer_next(BoxAnswer::Yes);
+    boxes.answer_next(BoxAnswer::Yes);
+    boxes.answer_next(BoxAnswer::Yes);
     menu(1);
     ASSERT_EQ(shown().size(), 2u);
     EXPECT_EQ(shown()[1].buttons, BoxButtons::YesNoCancel);
@@ -188,16 +188,15 @@ TEST_F(SetCommands, ASetThatBecameLiveDuringTheQuestionIsAskedAboutAndKeepsItsEd
         app->programs[0].sets[2].files = {{11, (folder / "day/b.conf").string()}};
     }
     select(4);
-    testing::BoxesWithWorkMeanwhile boxes_meanwhile(boxes.boxes);
-    boxes_meanwhile.meanwhile = [&] {
+    boxes.meanwhile = [&] {
         AppStateBorrow app(context.state);
         const auto session = SwitchSession::open(core);
         ASSERT_TRUE(session);
         ASSERT_TRUE(activate_set(session.value(), app->programs, app->state, 1, 4, false));
         write_text(folder / "live/b.conf", "edited b");
     };
-    boxes.boxes.answer_next(BoxAnswer::Yes);
-    boxes.boxes.answer_next(BoxAnswer::Yes);
+    boxes.answer_next(BoxAnswer::Yes);
+    boxes.answer_next(BoxAnswer::Yes);
     menu(1);
     // Not live when the delete was asked for, live once the switch lock was held: the edit question.
     ASSERT_EQ(shown().size(), 2u);
@@ -213,8 +212,8 @@ TEST_F(SetCommands, CancelInTheEditQuestionDeletesNothing) {
     activate(3);
     write_text(folder / "live/a.conf", "edited a");
     const auto before = snapshot_all();
-    boxes.boxes.answer_next(BoxAnswer::Yes);
-    boxes.boxes.answer_next(BoxAnswer::Cancel);
+    boxes.answer_next(BoxAnswer::Yes);
+    boxes.answer_next(BoxAnswer::Cancel);
     menu(1);
     EXPECT_EQ(snapshot_all(), before);
 }
@@ -225,7 +224,7 @@ TEST_F(SetCommands, AFailureAtAnyStepDeletesNothingOrCompletesTheDeletion) {
     sweep_faults(
         [&] {
             select(3);
-            boxes.boxes.answer_next(BoxAnswer::Yes);
+            boxes.answer_next(BoxAnswer::Yes);
             menu(1);
         },
         [&] { restore_live(programs, 3); }, [&] { return sets().size() == 2u; },
@@ -237,7 +236,7 @@ TEST_F(SetCommands, DeniedAccessWhileDeletingTheLiveSetOffersAnElevatedReset) {
     const auto before = snapshot_all();
     ScopedFaultyFileOps ops;
     ops->fail_matching(testing::FileOp::Rename, folder / "live/a.conf", EACCES);
-    boxes.boxes.answer_next(BoxAnswer::Yes);
+    boxes.answer_next(BoxAnswer::Yes);
     menu(1);  // the offer is closed: No
     EXPECT_EQ(snapshot_all(), before);
     ASSERT_EQ(shown().size(), 2u);

@@ -140,7 +140,7 @@ TEST_F(SetDialog, EditsOfAChangedLiveTargetGoIntoItsOldVersionFirst) {
     write_text(folder / "live/b.conf", "edited b");  // an original: not the set's to keep
     edit(3);
     choose(0, folder / "day/a.conf");
-    boxes.boxes.answer_next(BoxAnswer::Yes);
+    boxes.answer_next(BoxAnswer::Yes);
     save("Night");
     ASSERT_EQ(shown().size(), 1u);
     EXPECT_NE(shown()[0].text.find("a.conf"), std::string::npos);
@@ -156,7 +156,7 @@ TEST_F(SetDialog, CancelInTheEditQuestionKeepsTheDialogAndEveryFile) {
     edit(3);
     choose(0, folder / "day/a.conf");
     const auto before = snapshot_all();
-    boxes.boxes.answer_next(BoxAnswer::Cancel);
+    boxes.answer_next(BoxAnswer::Cancel);
     save("Night");
     EXPECT_EQ(snapshot_all(), before);
     EXPECT_TRUE(window().set_dialog_open());

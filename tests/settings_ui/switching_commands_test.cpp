@@ -45,7 +45,7 @@ protected:
 
     // The command as the user gives it, every box it asks answered Yes.
     void give(Command command) {
-        for (int i = 0; i < 3; ++i) boxes.boxes.answer_next(BoxAnswer::Yes);
+        for (int i = 0; i < 3; ++i) boxes.answer_next(BoxAnswer::Yes);
         switch (command) {
             case Command::DeleteProgram: emit window().program_menu_action(1); break;
             case Command::DeleteLiveSet: emit window().set_menu_action(1); break;
@@ -106,7 +106,7 @@ TEST_P(EveryCommand, AsksNothingAndChangesNothingWhileAnotherSwitchRuns) {
     prepare(GetParam().command);
     const auto before = snapshot_all();
     const std::string config_before = saved_config();
-    boxes.boxes.shown.clear();
+    boxes.shown.clear();
     {
         const auto other_switch = SwitchSession::open(core);
         ASSERT_TRUE(other_switch) << other_switch.error();
@@ -124,7 +124,7 @@ TEST_P(EveryCommand, ActsOnTheSetAnotherInstanceMadeLiveMeanwhile) {
     prepare(GetParam().command);
     activate_elsewhere(3);  // this instance still takes the Default set for live
     write_text(folder / "live/a.conf", "edited a");
-    boxes.boxes.shown.clear();
+    boxes.shown.clear();
     give(GetParam().command);
     EXPECT_EQ(edit_question_asked(), GetParam().asks_about_edits);
     EXPECT_EQ(read_text(folder / "live/a.conf"), GetParam().live_a);
@@ -158,9 +158,9 @@ TEST_F(SwitchingCommands, AnInterruptedSwitchIsSettledAndReportedBeforeTheComman
         run_posted_work();
     }
     ASSERT_TRUE(fs::exists(folder / "config/Quendrel/switch-journal.json"));
-    boxes.boxes.shown.clear();
+    boxes.shown.clear();
     select_set(4);
-    boxes.boxes.answer_next(BoxAnswer::Yes);
+    boxes.answer_next(BoxAnswer::Yes);
     emit window().set_menu_action(1);
     run_posted_work();
     ASSERT_GE(shown().size(), 2u);

@@ -72,7 +72,7 @@ TEST_F(WindowLifecycleTest, AKeyPressedDuringARecordingBecomesTheSetsHotkey) {
     EXPECT_EQ(host->window().hotkey_keys()->count(), 3);
     EXPECT_TRUE(fake_hotkeys->grabbed.contains(hotkey_id("Strg+Umschalt+J")));
     EXPECT_TRUE(fake_hotkeys->grabbed.contains(hotkey_id("Strg+K")));
-    EXPECT_TRUE(boxes.boxes.shown.empty());
+    EXPECT_TRUE(boxes.shown.empty());
 }
 
 TEST_F(WindowLifecycleTest, AnUnsupportedKeyIsReportedOverTheWindow) {
@@ -80,8 +80,8 @@ TEST_F(WindowLifecycleTest, AnUnsupportedKeyIsReportedOverTheWindow) {
     record_day_hotkey(host->window());
     QTest::keyClick(host->handle(), Qt::Key_Space, Qt::ControlModifier);
     run_posted_work();
-    ASSERT_EQ(boxes.boxes.shown.size(), 1u);
-    EXPECT_TRUE(boxes.boxes.shown[0].had_parent);
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_TRUE(boxes.shown[0].had_parent);
     EXPECT_EQ(hotkey_of(4), std::nullopt);
     EXPECT_TRUE(fake_hotkeys->grabbed.contains(hotkey_id("Strg+K")));
 }

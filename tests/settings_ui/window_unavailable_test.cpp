@@ -13,10 +13,10 @@ namespace {
 TEST(WindowUnavailableTest, AWindowThatCannotBeBuiltGivesAnErrorBox) {
     testing::ControllerFixture fixture;
     show_settings_window(fixture.context);
-    ASSERT_EQ(fixture.boxes.boxes.shown.size(), 1u);
-    EXPECT_EQ(fixture.boxes.boxes.shown[0].level, BoxLevel::Error);
-    EXPECT_FALSE(fixture.boxes.boxes.shown[0].had_parent);
-    EXPECT_EQ(fixture.boxes.boxes.shown[0].text.rfind("Could not open settings window: ", 0), 0u);
+    ASSERT_EQ(fixture.boxes.shown.size(), 1u);
+    EXPECT_EQ(fixture.boxes.shown[0].level, BoxLevel::Error);
+    EXPECT_FALSE(fixture.boxes.shown[0].had_parent);
+    EXPECT_EQ(fixture.boxes.shown[0].text.rfind("Could not open settings window: ", 0), 0u);
     AppStateBorrow app(fixture.context.state);
     EXPECT_FALSE(app->settings_window);
 }

@@ -3,11 +3,6 @@
 #include "base/language_flag.h"
 
 namespace quendrel {
-namespace {
-
-MessageBoxes* current_boxes = nullptr;
-
-}  // namespace
 
 const char* box_level_name(BoxLevel level) {
     switch (level) {
@@ -36,36 +31,33 @@ BoxAnswer closed_answer(BoxButtons buttons) {
     return BoxAnswer::Cancel;
 }
 
-MessageBoxes& message_boxes() { return current_boxes != nullptr ? *current_boxes : system_message_boxes(); }
-
-void set_message_boxes(MessageBoxes* boxes) { current_boxes = boxes; }
-
-BoxAnswer message_box(const BoxParent& parent, BoxLevel level, BoxButtons buttons, const std::string& text) {
-    return message_boxes().show(parent, level, buttons, text);
+BoxAnswer message_box(MessageBoxes& boxes, const BoxParent& parent, BoxLevel level, BoxButtons buttons,
+                      const std::string& text) {
+    return boxes.show(parent, level, buttons, text);
 }
 
-void show_error(const BoxParent& parent, const std::string& text) {
-    message_box(parent, BoxLevel::Error, BoxButtons::Ok, text);
+void show_error(MessageBoxes& boxes, const BoxParent& parent, const std::string& text) {
+    message_box(boxes, parent, BoxLevel::Error, BoxButtons::Ok, text);
 }
 
-void show_warnings(const BoxParent& parent, const std::vector<std::string>& texts) {
+void show_warnings(MessageBoxes& boxes, const BoxParent& parent, const std::vector<std::string>& texts) {
     if (texts.empty()) return;
     std::string joined = texts.front();
     for (std::size_t i = 1; i < texts.size(); ++i) joined += "\n\n" + texts[i];
-    message_box(parent, BoxLevel::Warning, BoxButtons::Ok, joined);
+    message_box(boxes, parent, BoxLevel::Warning, BoxButtons::Ok, joined);
 }
 
-bool ask_yes_no(const BoxParent& parent, const std::string& text) {
-    return message_box(parent, BoxLevel::Warning, BoxButtons::YesNo, text) == BoxAnswer::Yes;
+bool ask_yes_no(MessageBoxes& boxes, const BoxParent& parent, const std::string& text) {
+    return message_box(boxes, parent, BoxLevel::Warning, BoxButtons::YesNo, text) == BoxAnswer::Yes;
 }
 
-BoxAnswer ask_yes_no_cancel(const BoxParent& parent, const std::string& text) {
-    return message_box(parent, BoxLevel::Warning, BoxButtons::YesNoCancel, text);
+BoxAnswer ask_yes_no_cancel(MessageBoxes& boxes, const BoxParent& parent, const std::string& text) {
+    return message_box(boxes, parent, BoxLevel::Warning, BoxButtons::YesNoCancel, text);
 }
 
-void show_result(const BoxParent& parent, const Outcome& outcome) {
-    if (const auto* warnings = std::get_if<Warnings>(&outcome)) show_warnings(parent, warnings->texts);
-    if (const auto* error = std::get_if<ErrorText>(&outcome)) show_error(parent, error->text);
+void show_result(MessageBoxes& boxes, const BoxParent& parent, const Outcome& outcome) {
+    if (const auto* warnings = std::get_if<Warnings>(&outcome)) show_warnings(boxes, parent, warnings->texts);
+    if (const auto* error = std::get_if<ErrorText>(&outcome)) show_error(boxes, parent, error->text);
 }
 
 }  // namespace quendrel

@@ -66,22 +66,14 @@ BoxAnswer show_qt_box(const BoxParent& parent, BoxLevel level, BoxButtons button
     return answer_of(box.standardButton(box.clickedButton()), buttons);
 }
 
-class SystemMessageBoxes : public MessageBoxes {
-public:
-    BoxAnswer show(const BoxParent& parent, BoxLevel level, BoxButtons buttons, const std::string& text) override {
-        if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) {
-            std::cerr << "Quendrel (" << box_level_text(level) << "): " << text << std::endl;
-            return closed_answer(buttons);
-        }
-        return show_qt_box(parent, level, buttons, text);
-    }
-};
-
 }  // namespace
 
-MessageBoxes& qt_message_boxes() {
-    static SystemMessageBoxes boxes;
-    return boxes;
+BoxAnswer QtMessageBoxes::show(const BoxParent& parent, BoxLevel level, BoxButtons buttons, const std::string& text) {
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) {
+        std::cerr << "Quendrel (" << box_level_text(level) << "): " << text << std::endl;
+        return closed_answer(buttons);
+    }
+    return show_qt_box(parent, level, buttons, text);
 }
 
 }  // namespace quendrel
