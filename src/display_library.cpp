@@ -43,11 +43,13 @@ public:
 #ifdef QUENDREL_TEST_HOOKS
         TestHooks hooks(qt_boxes);
         MessageBoxes& boxes = hooks.boxes();
+        const TrayObserver tray_observer = hooks.tray_observer();
 #else
         MessageBoxes& boxes = qt_boxes;
+        const TrayObserver tray_observer;  // nothing watches the tray of the program users run
 #endif
         WindowController window;
-        return run_tray_with_window(core, argv0, {runtime_folder, instance_error}, window, boxes);
+        return run_tray_with_window(core, argv0, {runtime_folder, instance_error}, window, boxes, tray_observer);
     }
 };
 

@@ -89,9 +89,9 @@ const char* named(const char* variable) {
 
 TestHooks::TestHooks(MessageBoxes& real_boxes) : real_boxes_(real_boxes) {
     if (const char* dump = named("QUENDREL_TRAY_DUMP")) {
-        set_tray_observer([path = std::filesystem::path(dump)](std::string_view tooltip, const MenuModel& menu) {
+        tray_observer_ = [path = std::filesystem::path(dump)](std::string_view tooltip, const MenuModel& menu) {
             dump_tray(path, tooltip, menu);
-        });
+        };
     }
     if (const auto answer = answer_asked_for()) {
         boxes_ = std::make_unique<AnsweredBoxes>(*answer);
@@ -100,8 +100,6 @@ TestHooks::TestHooks(MessageBoxes& real_boxes) : real_boxes_(real_boxes) {
     }
 }
 
-TestHooks::~TestHooks() {
-    set_tray_observer({});
-}
+TestHooks::~TestHooks() = default;
 
 }  // namespace quendrel

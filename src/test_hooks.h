@@ -9,11 +9,13 @@
 
 #include <memory>
 
+#include "platform/tray_icon.h"
+
 namespace quendrel {
 
 class MessageBoxes;
 
-// In place while it lives, for the tray application's run.
+// Made for the tray application's run, which takes its boxes and tray observer from here.
 class TestHooks {
 public:
     // `real_boxes` show the boxes that are not answered here; they outlive the hooks.
@@ -24,10 +26,13 @@ public:
 
     // The boxes the tray application is to show: answered or logged ones, or the real ones.
     MessageBoxes& boxes() { return boxes_ ? *boxes_ : real_boxes_; }
+    // What the tray icon is to tell its changes to: the tray dump's writer, or nobody.
+    const TrayObserver& tray_observer() const { return tray_observer_; }
 
 private:
     MessageBoxes& real_boxes_;
     std::unique_ptr<MessageBoxes> boxes_;
+    TrayObserver tray_observer_;
 };
 
 }  // namespace quendrel

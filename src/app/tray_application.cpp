@@ -81,7 +81,7 @@ StartRecovery recover_at_start(const CoreContext& core) {
 }
 
 Result<AppState> build_app_state(AppContext& context, const LoadedConfig& config, State state,
-                                 std::optional<AppStatus> status) {
+                                 std::optional<AppStatus> status, const TrayObserver& tray_observer) {
     AppState app;
     app.hotkey_registration = start_hotkeys(context);
     app.version = config.config.version;
@@ -95,7 +95,7 @@ Result<AppState> build_app_state(AppContext& context, const LoadedConfig& config
         program_icon(), tray_tooltip_text(app.programs, app.state),
         build_tray_menu(app.programs, app.state, app.hotkey_conflicts),
         [&context](const std::string& id) { on_menu_event(context, id); },
-        [&context](TrayIconEvent event) { on_tray_icon_event(context, event); });
+        [&context](TrayIconEvent event) { on_tray_icon_event(context, event); }, tray_observer);
     if (!tray) {
         return Result<AppState>::failure(
             bilingual("Tray-Icon konnte nicht erstellt werden: ", "Could not create tray icon: ") + tray.error());
@@ -114,7 +114,7 @@ std::string event_loop_error_text(const std::string& reason) {
 // The App's toolkit, then everything built on it; the App tears them down in the reverse order, so
 // every Qt object of the run is gone before the QApplication.
 int run_tray_with_window(const CoreContext& core, const std::string& argv0, const TrayInstance& instance,
-                         SettingsWindowControl& window, MessageBoxes& boxes) {
+                         SettingsWindowControl& window, MessageBoxes& boxes, const TrayObserver& tray_observer) {
     // Without a display there is no tray to live in and no box to say so: the text goes to stderr.
     if (const auto no_display = display_unreachable_reason()) {
         std::cerr << bilingual("Quendrel kann nicht im Infobereich starten: ", "Quendrel cannot start in the tray: ")
@@ -131,7 +131,7 @@ int run_tray_with_window(const CoreContext& core, const std::string& argv0, cons
     migrate_legacy_names(config.value().config.programs);
     auto state = load_state(core);
     if (!state) return fail_with_box(boxes, state.error());
-    auto app = build_app_state(tray.context(), config.value(), state.value().state, recovery.status);
+    auto app = build_app_state(tray.context(), config.value(), state.value().state, recovery.status, tray_observer);
     if (!app) return fail_with_box(boxes, app.error());
     const bool no_programs = app.value().programs.empty();
     tray.state().install(std::move(app.value()));

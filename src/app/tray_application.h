@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/core_context.h"
+#include "platform/tray_icon.h"
 
 namespace quendrel {
 
@@ -26,8 +27,9 @@ int run_tray_application(const CoreContext& core, const std::string& argv0, cons
                          SettingsWindowControl& window);
 
 // The tray application itself, in the display library: the tray reaches its settings window through
-// `window` and shows its boxes with `boxes`.
+// `window` and shows its boxes with `boxes`; its icon tells every change to `tray_observer`, when
+// given.
 int run_tray_with_window(const CoreContext& core, const std::string& argv0, const TrayInstance& instance,
-                         SettingsWindowControl& window, MessageBoxes& boxes);
+                         SettingsWindowControl& window, MessageBoxes& boxes, const TrayObserver& tray_observer);
 
 }  // namespace quendrel

@@ -47,7 +47,6 @@ std::string fit_tray_tooltip(std::string_view text);
 // Sees the tooltip and menu of the tray icon after every change. Nothing observes in the program
 // users run; a test build of it writes them down for end-to-end tests.
 using TrayObserver = std::function<void(std::string_view tooltip, const MenuModel& menu)>;
-void set_tray_observer(TrayObserver observer);
 
 class TrayIcon {
 public:
@@ -55,9 +54,10 @@ public:
     using IconCallback = std::function<void(TrayIconEvent event)>;
 
     // Needs a QApplication. Fails with a text in the current language when no notification area is
-    // available. The callbacks run on the UI thread.
+    // available. The callbacks run on the UI thread; `observer`, when given, from the first menu on.
     static Result<std::unique_ptr<TrayIcon>> create(const QIcon& icon, std::string_view tooltip, const MenuModel& menu,
-                                                     MenuCallback on_menu, IconCallback on_icon);
+                                                     MenuCallback on_menu, IconCallback on_icon,
+                                                     TrayObserver observer = {});
     virtual ~TrayIcon() = default;
 
     // Replaces the whole menu; a menu that is open stays until it closes.

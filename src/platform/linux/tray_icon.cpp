@@ -34,15 +34,12 @@ void fill_menu(QMenu& menu, const MenuModel& model) {
     }
 }
 
-TrayObserver& tray_observer() {
-    static TrayObserver observer;
-    return observer;
-}
-
 class QtTrayIcon : public TrayIcon {
 public:
-    QtTrayIcon(const QIcon& icon, MenuCallback on_menu, IconCallback on_icon)
-        : on_menu_(std::move(on_menu)), status_notifier_(status_notifier_host_registered()) {
+    QtTrayIcon(const QIcon& icon, MenuCallback on_menu, IconCallback on_icon, TrayObserver observer)
+        : on_menu_(std::move(on_menu)),
+          observer_(std::move(observer)),
+          status_notifier_(status_notifier_host_registered()) {
         icon_.setIcon(icon);
         QObject::connect(&icon_, &QSystemTrayIcon::activated, &icon_,
                          [this, on_icon = std::move(on_icon)](QSystemTrayIcon::ActivationReason reason) {
@@ -85,7 +82,7 @@ public:
 
 private:
     void tell_observer() const {
-        if (tray_observer()) tray_observer()(tooltip_, model_);
+        if (observer_) observer_(tooltip_, model_);
     }
 
     // A menu that is open now goes when it closes; otherwise at once (after the current event).
@@ -100,12 +97,11 @@ private:
     MenuModel model_;
     std::string tooltip_;
     MenuCallback on_menu_;
+    TrayObserver observer_;
     bool status_notifier_;  // Qt uses a StatusNotifierItem host whenever one is registered
 };
 
 }  // namespace
-
-void set_tray_observer(TrayObserver observer) { tray_observer() = std::move(observer); }
 
 MenuItem MenuItem::action(std::string id, std::string label, bool enabled) {
     return {Kind::Action, std::move(id), std::move(label), enabled, false, {}};
@@ -132,11 +128,12 @@ std::string fit_tray_tooltip(std::string_view text) {
 }
 
 Result<std::unique_ptr<TrayIcon>> TrayIcon::create(const QIcon& icon, std::string_view tooltip, const MenuModel& menu,
-                                                   MenuCallback on_menu, IconCallback on_icon) {
+                                                   MenuCallback on_menu, IconCallback on_icon,
+                                                   TrayObserver observer) {
     using Created = Result<std::unique_ptr<TrayIcon>>;
     if (!QSystemTrayIcon::isSystemTrayAvailable())
         return Created::failure(bilingual("Kein Infobereich verfügbar", "No notification area is available"));
-    auto tray = std::make_unique<QtTrayIcon>(icon, std::move(on_menu), std::move(on_icon));
+    auto tray = std::make_unique<QtTrayIcon>(icon, std::move(on_menu), std::move(on_icon), std::move(observer));
     tray->set_menu(menu);
     tray->set_tooltip(tooltip);
     tray->show();
