@@ -48,6 +48,34 @@ std::optional<std::uint32_t> writer_of(std::string_view entry, std::initializer_
     return std::nullopt;
 }
 
+enum class Flush { Yes, No };
+
+IoStatus write_new(const std::filesystem::path& path, std::string_view bytes, Flush flush) {
+    return flush == Flush::Yes ? file_ops().write_new_file(path, bytes) : file_ops().write_new_unflushed_file(path, bytes);
+}
+
+IoStatus write_file_in(const std::filesystem::path& given_folder, std::string_view given_name, std::string_view bytes,
+                       Flush flush) {
+    if (auto made = make_folders(given_folder); !made) return made;
+    auto resolved = data_file_behind(given_folder / given_name);
+    if (!resolved) return IoStatus::failure(resolved.error());
+    const std::filesystem::path target = resolved.value();
+    const std::filesystem::path folder = target.parent_path();
+    const std::string name = target.filename().native();
+    const std::filesystem::path temporary = folder / temporary_name(name, current_process_id());
+    auto written = write_new(temporary, bytes, flush);
+    // The name carries this process's number: what is there is left by an ended process that had it.
+    if (!written && written.error().code == EEXIST && file_ops().remove_file(temporary))
+        written = write_new(temporary, bytes, flush);
+    if (written) written = file_ops().rename(temporary, target);
+    if (!written) {
+        best_effort(file_ops().remove_file(temporary));
+        return written;
+    }
+    if (flush == Flush::No) return {};
+    return file_ops().sync_folder(folder.empty() ? std::filesystem::path(".") : folder);
+}
+
 }  // namespace
 
 IoResult<std::filesystem::path> data_file_behind(const std::filesystem::path& path) {
@@ -59,25 +87,12 @@ IoResult<std::filesystem::path> data_file_behind(const std::filesystem::path& pa
     return file_ops().resolve_links(path);
 }
 
-IoStatus write_data_file(const std::filesystem::path& given_folder, std::string_view given_name,
-                         std::string_view bytes) {
-    if (auto made = make_folders(given_folder); !made) return made;
-    auto resolved = data_file_behind(given_folder / given_name);
-    if (!resolved) return IoStatus::failure(resolved.error());
-    const std::filesystem::path target = resolved.value();
-    const std::filesystem::path folder = target.parent_path();
-    const std::string name = target.filename().native();
-    const std::filesystem::path temporary = folder / temporary_name(name, current_process_id());
-    auto written = file_ops().write_new_file(temporary, bytes);
-    // The name carries this process's number: what is there is left by an ended process that had it.
-    if (!written && written.error().code == EEXIST && file_ops().remove_file(temporary))
-        written = file_ops().write_new_file(temporary, bytes);
-    if (written) written = file_ops().rename(temporary, target);
-    if (!written) {
-        best_effort(file_ops().remove_file(temporary));
-        return written;
-    }
-    return file_ops().sync_folder(folder.empty() ? std::filesystem::path(".") : folder);
+IoStatus write_data_file(const std::filesystem::path& folder, std::string_view name, std::string_view bytes) {
+    return write_file_in(folder, name, bytes, Flush::Yes);
+}
+
+IoStatus write_cache_file(const std::filesystem::path& folder, std::string_view name, std::string_view bytes) {
+    return write_file_in(folder, name, bytes, Flush::No);
 }
 
 void remove_stale_temporary_files(const std::filesystem::path& folder, std::initializer_list<std::string_view> names) {

@@ -18,6 +18,9 @@ IoResult<std::filesystem::path> data_file_behind(const std::filesystem::path& pa
 // there) and flushes it, renames it over `name` and flushes the folder. The first failure ends it; the
 // temporary file is then removed.
 IoStatus write_data_file(const std::filesystem::path& folder, std::string_view name, std::string_view bytes);
+// The same for a cache, whose loss in a crash costs only work done again: nothing is flushed. A reader
+// still sees the old content or the new one whole, since the rename replaces it at once.
+IoStatus write_cache_file(const std::filesystem::path& folder, std::string_view name, std::string_view bytes);
 
 // Removes the temporary files "{name}.{pid}.tmp" of the given data files that processes which no longer
 // run left in the folder when they were killed while writing. Failures are ignored.

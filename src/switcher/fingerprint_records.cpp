@@ -168,7 +168,7 @@ FingerprintRecords load_fingerprint_records(const std::filesystem::path& data_fo
 }
 
 IoStatus save_fingerprint_records(const std::filesystem::path& data_folder, const FingerprintRecords& records) {
-    return write_data_file(data_folder, fingerprint_records_file_name, fingerprint_records_text(records));
+    return write_cache_file(data_folder, fingerprint_records_file_name, fingerprint_records_text(records));
 }
 
 }  // namespace quendrel

@@ -174,15 +174,21 @@ TEST_F(InteractiveActivation, AnActivationWritesStateJsonOnceAndConfigJsonNever)
             AppStateBorrow(slot)->clearing.wait();
             std::map<std::string, int> written;
             for (const testing::FileOpCall& call : ops->calls()) {
-                if (call.op == testing::FileOp::WriteFile && call.path.parent_path() == data_folder()) {
+                const bool write = call.op == testing::FileOp::WriteFile || call.op == testing::FileOp::WriteUnflushedFile;
+                if (write && call.path.parent_path() == data_folder()) {
                     const std::string name = call.path.filename().string();
                     const std::size_t json = name.find(".json");
                     ++written[json == std::string::npos ? name.substr(0, name.find('.')) : name.substr(0, json + 5)];
                 }
             }
             // The cache of fingerprint records: the edit check's, when it read something new, and the
-            // switch's of the copies it put in place.
+            // switch's of the copies it put in place; never flushed.
             EXPECT_LE(written["fingerprints"], 2) << set;
+            for (const testing::FileOpCall& call : ops->calls()) {
+                if (call.op == testing::FileOp::WriteFile) {
+                    EXPECT_FALSE(call.path.filename().string().starts_with("fingerprints")) << call.path;
+                }
+            }
             written.erase("fingerprints");
             EXPECT_EQ(written, (std::map<std::string, int>{{"state.json", 1},
                                                            {"switch-journal.json", 1},

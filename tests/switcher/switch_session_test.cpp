@@ -10,6 +10,7 @@
 #include "platform/fake/faulty_file_ops.h"
 #include "platform/file_lock.h"
 #include "platform/termination.h"
+#include "switcher/fingerprint_records.h"
 #include "switcher/switch_journal_file.h"
 #include "switching.h"
 #include "tree_snapshot.h"
@@ -171,21 +172,26 @@ TEST_F(SwitchSessionTest, StateJsonRecordsTheSwitchAndNoJournalIsLeft) {
 }
 
 // The journal costs four flushes (its file and its folder, before the first change and once every item
-// is placed); state.json's own two were there before, and the records of the copy put in place take
-// two after them.
+// is placed); state.json's own two were there before. The records of the copy put in place are written
+// once after them, unflushed: they are a cache.
 TEST_F(SwitchSessionTest, TheJournalAddsFourFlushes) {
     const SwitchItem item = one_file_item();
     ScopedFaultyFileOps ops;
     State state;
     ASSERT_TRUE(switch_items({item}, state));
-    std::size_t in_data_folder = 0;
+    std::size_t flushes = 0, unflushed_writes = 0;
     for (const FileOpCall& call : ops->calls()) {
-        const bool flush = call.op == FileOp::WriteFile || call.op == FileOp::SyncFolder ||
-                           call.op == FileOp::SyncFileSystem;
-        if (flush && (call.path == switch_data_folder() || call.path.parent_path() == switch_data_folder()))
-            ++in_data_folder;
+        const bool in_data_folder = call.path == switch_data_folder() || call.path.parent_path() == switch_data_folder();
+        if (!in_data_folder) continue;
+        if (call.op == FileOp::WriteFile || call.op == FileOp::SyncFolder || call.op == FileOp::SyncFileSystem)
+            ++flushes;
+        if (call.op == FileOp::WriteUnflushedFile) {
+            ++unflushed_writes;
+            EXPECT_TRUE(call.path.filename().string().starts_with(fingerprint_records_file_name)) << call.path;
+        }
     }
-    EXPECT_EQ(in_data_folder, 8u);
+    EXPECT_EQ(flushes, 6u);
+    EXPECT_EQ(unflushed_writes, 1u);
 }
 
 // A request to end the process during a switch waits for its end, then ends the process as asked.
