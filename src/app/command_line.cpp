@@ -154,14 +154,15 @@ void show_outcome(const ElevatedOutcome& outcome, CommandLineBoxes& boxes) {
     }
 }
 
-int report_failure(const CoreContext& core, const Failure& failure, CommandLineBoxes& boxes) {
+int report_failure(const CoreContext& core, const ElevatedRunner& elevated_runner, const Failure& failure,
+                   CommandLineBoxes& boxes) {
     if (!failure.access_denied) {
         boxes.error(failure.text);
         return 1;
     }
     if (!boxes.ask_yes_no(elevated_retry_question(core.language(), failure.text))) return 1;
     const ElevatedOutcome outcome =
-        elevated_runner()(elevated_retry_arguments(failure.program, failure.set, core.data_folder, session_folders()));
+        elevated_runner(elevated_retry_arguments(failure.program, failure.set, core.data_folder, session_folders()));
     if (outcome.ran) signal_reload();
     show_outcome(outcome, boxes);
     return outcome.exit_code;
@@ -177,8 +178,9 @@ int hand_back(const ElevatedOutcome& outcome, CommandLineBoxes& boxes) {
 
 }  // namespace
 
-int run_command_line(const CoreContext& core, MessageBoxes& shown, const std::vector<std::string>& args,
-                     std::string_view program_file_name, SourceReader* elevated_sources) {
+int run_command_line(const CoreContext& core, MessageBoxes& shown, const ElevatedRunner& elevated_runner,
+                     const std::vector<std::string>& args, std::string_view program_file_name,
+                     SourceReader* elevated_sources) {
     const auto request = parse_command_line(args);
     if (!request) {
         const bool elevated = std::ranges::find(args, "--elevated") != args.end();
@@ -199,7 +201,7 @@ int run_command_line(const CoreContext& core, MessageBoxes& shown, const std::ve
         return code;
     }
     signal_reload();
-    if (!result) return report_failure(core, result.error(), boxes);
+    if (!result) return report_failure(core, elevated_runner, result.error(), boxes);
     boxes.warnings(result.value());
     finish_after_answer(after);
     return 0;

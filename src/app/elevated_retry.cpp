@@ -51,11 +51,8 @@ ElevatedOutcome read_elevated_outcome(const Result<ElevatedExit>& exit) {
     return outcome;
 }
 
-ElevatedRunner& elevated_runner() {
-    static ElevatedRunner runner = [](const std::vector<std::string>& arguments) {
-        return read_elevated_outcome(run_elevated_and_wait(arguments));
-    };
-    return runner;
+ElevatedOutcome run_elevated_and_read(const std::vector<std::string>& arguments) {
+    return read_elevated_outcome(run_elevated_and_wait(arguments));
 }
 
 }  // namespace quendrel

@@ -113,9 +113,10 @@ public:
     UiPost posts;
     ScriptedFilePickers pickers;
     BoxesWithWorkMeanwhile boxes;
+    ElevatedStarter elevated_starter = start_elevated_and_read;
     AppStateSlot state_slot;
     WindowController window_controller;
-    AppContext context{core, state_slot, window_controller, posts, pickers, boxes};
+    AppContext context{core, state_slot, window_controller, posts, pickers, boxes, elevated_starter};
     FakeHotkeys* fake_hotkeys = nullptr;
 };
 
