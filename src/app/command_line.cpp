@@ -52,7 +52,7 @@ struct Loaded {
 Result<Loaded> load_data(const CoreContext& core, CommandLineBoxes& boxes, bool elevated) {
     auto config = load_config(core);
     if (!config) return Result<Loaded>::failure(config.error());
-    apply_language_setting(config.value().config.language);
+    apply_language_setting(core, config.value().config.language);
     if (!elevated) migrate_legacy_names(config.value().config.programs);
     auto state = load_state(core);
     if (!state) return Result<Loaded>::failure(state.error());

@@ -129,7 +129,7 @@ int run_tray_with_window(const CoreContext& core, const std::string& argv0, cons
     const StartRecovery recovery = recover_at_start(core);
     auto config = load_config(core);
     if (!config) return fail_with_box(boxes, config.error());
-    apply_language_setting(config.value().config.language);
+    apply_language_setting(core, config.value().config.language);
     migrate_legacy_names(config.value().config.programs);
     auto state = load_state(core);
     if (!state) return fail_with_box(boxes, state.error());

@@ -5,7 +5,7 @@
 #include <atomic>
 #include <filesystem>
 
-#include "base/language_flag.h"
+#include "base/ui_language.h"
 #include "platform/clock.h"
 
 namespace quendrel {
@@ -19,8 +19,11 @@ struct CoreContext {
     // lock would wait for itself.
     mutable std::atomic<bool> switch_session_open{false};
 
-    // The language the core's texts are made in now.
-    UiLanguage language() const { return ui_language(); }
+    // The language texts are made in: settled by the entry point before anything is worded, changed
+    // by the window's choice while the tray runs, read from any thread.
+    mutable std::atomic<UiLanguage> text_language{UiLanguage::English};
+
+    UiLanguage language() const { return text_language.load(std::memory_order_relaxed); }
 };
 
 }  // namespace quendrel

@@ -89,7 +89,7 @@ void language_selected(AppContext& context, int index, const BoxParent& parent) 
     const Language language = language_of(index);
     if (language == app->language) return;
     app->language = language;
-    apply_language_setting(language);
+    apply_language_setting(context.core, language);
     app->status = AppStatus::success(bilingual(context.core.language(), "Sprache geändert", "Language changed"));
     const std::vector<std::string> messages = save_and_report(context, *app);
     app.release();

@@ -65,7 +65,7 @@ public:
 class InteractiveActivation : public ::testing::Test {
 protected:
     void SetUp() override {
-        set_ui_language_english(true);
+        core().text_language.store(UiLanguage::English);
         for (const char* name : {"config.json", "state.json", "switch-journal.json", "switch-journal.placed.json"})
             std::filesystem::remove(data_folder() / name);
         write_text(live(), "original\n");
@@ -120,7 +120,7 @@ TEST_F(InteractiveActivation, SwitchesSavesAndNamesTheSet) {
 
         activate_set_interactive(context, game, fast_set, BoxParent());
         EXPECT_EQ(status(), AppStatus::success("\u201c" "Fast\u201d reapplied for Game"));
-        set_ui_language_english(false);
+        core().text_language.store(UiLanguage::German);
         activate_set_interactive(context, game, default_set, BoxParent());
         EXPECT_EQ(status(), AppStatus::success("\u201e" "Default\u201c f\u00fcr Game aktiviert"));
         EXPECT_EQ(read_text(live()), "original\n");

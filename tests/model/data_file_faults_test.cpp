@@ -7,7 +7,7 @@
 #include "model/config_file.h"
 #include "model/config_json.h"
 #include "model/data_folder.h"
-#include "base/language_flag.h"
+#include "base/ui_language.h"
 #include "model/state_file.h"
 #include "paths/io_error.h"
 #include "platform/fake/faulty_file_ops.h"
@@ -35,15 +35,13 @@ TEST(DataFileFaults, ACorruptedFileThatCannotBeMovedIsAnErrorAndStays) {
     ops->fail_matching(FileOp::Rename, path, EACCES);
     const std::string parse_error = parse_config("{").error();
     for (bool english : {true, false}) {
-        set_ui_language_english(english);
-        auto loaded = load_config(data.context());
+        auto loaded = load_config(data.context(english ? UiLanguage::English : UiLanguage::German));
         ASSERT_FALSE(loaded.ok());
         EXPECT_EQ(loaded.error(), english ? path.string() + " is corrupted (" + parse_error +
                                                 ") and could not be backed up: Access denied."
                                           : path.string() + " ist beschädigt (" + parse_error +
                                                 ") und konnte nicht gesichert werden: Zugriff verweigert.");
     }
-    set_ui_language_english(true);
     EXPECT_EQ(read_text(path), "{");
 }
 

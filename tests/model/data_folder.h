@@ -14,7 +14,10 @@ class DataFolder {
 public:
     const std::filesystem::path& root() const { return temp_.path(); }
     std::filesystem::path path() const { return temp_ / "config" / "Quendrel"; }
-    CoreContext context(const Clock& clock = system_clock()) const { return {clock, path()}; }
+    CoreContext context(const Clock& clock = system_clock(), UiLanguage language = UiLanguage::English) const {
+        return {clock, path(), {false}, {language}};
+    }
+    CoreContext context(UiLanguage language) const { return context(system_clock(), language); }
     std::filesystem::path operator/(const std::filesystem::path& rest) const { return path() / rest; }
 
 private:

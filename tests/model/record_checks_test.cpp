@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <functional>
 
-#include "base/language_flag.h"
+#include "base/ui_language.h"
 #include "model/config_file.h"
 #include "model/config_json.h"
 #include "model/data_folder.h"
@@ -47,7 +47,6 @@ struct BadRecord {
 
 class BadRecordOnLoad : public ::testing::TestWithParam<BadRecord> {
 protected:
-    void SetUp() override { set_ui_language_english(true); }
     DataFolder data;
 };
 

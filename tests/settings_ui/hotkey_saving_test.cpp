@@ -161,7 +161,7 @@ TEST_F(HotkeySavingTest, AKeyAfterTheRecordingEndedIsDropped) {
 }
 
 TEST_F(HotkeySavingTest, GermanTextsWhenTheLanguageIsGerman) {
-    set_ui_language_english(false);
+    core.text_language.store(UiLanguage::German);
     on_captured_key(context, combination(0x4B, true, false, true, false));
     EXPECT_EQ(status(), "Hotkey Strg+Umschalt+K für „Day“ gespeichert");
 }

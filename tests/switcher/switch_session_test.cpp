@@ -5,7 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "base/language_flag.h"
+#include "base/ui_language.h"
 #include "model/state_file.h"
 #include "platform/fake/faulty_file_ops.h"
 #include "platform/file_lock.h"
@@ -25,7 +25,7 @@ using namespace std::chrono_literals;
 class SwitchSessionTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        set_ui_language_english(true);
+        switch_context().text_language.store(UiLanguage::English);
         for (const auto& entry : fs::directory_iterator(switch_data_folder())) fs::remove_all(entry.path());
     }
     static fs::path lock_file_path() { return switch_data_folder() / switch_lock_file_name; }
@@ -83,7 +83,7 @@ TEST_F(SwitchSessionTest, ASecondSwitchWaitsForTheFirstAndGivesUpWithAClearMessa
         const char* text;
     };
     for (const Case& c : {Case{true, "Another switch is still running."}, Case{false, "Ein anderer Wechsel l\u00e4uft noch."}}) {
-        set_ui_language_english(c.english);
+        switch_context().text_language.store(c.english ? UiLanguage::English : UiLanguage::German);
         LockHolder other_process(lock_file_path());
         const auto waited = SwitchSession::open(switch_context(), 100ms);
         ASSERT_FALSE(waited);
