@@ -66,12 +66,13 @@ int run_elevated(MessageBoxes& boxes, const std::string& argv0, const std::vecto
                  const CommandLineRequest& request) {
     if (auto adopted = adopt_session(request.session); !adopted) return refuse_elevated_run(adopted.error());
     // The session's own config folder, known only once the session is adopted.
-    const auto held = hold_elevated_data_folder(request.data_dir.value_or(default_data_dir()));
+    const auto held = hold_elevated_data_folder(ui_language(), request.data_dir.value_or(default_data_dir()));
     if (!held) return refuse_elevated_run(held.error());
     const CoreContext core{system_clock(), folder_ops().lasting_path(*held.value())};
     auto started = start_reading_as_acting_user();
     if (!started) return refuse_elevated_run(started.error());
-    return run_command_line(core, boxes, args, program_file_name(argv0), started.value().get());
+    // It hands its outcome back and retries nothing itself.
+    return run_command_line(core, boxes, run_elevated_and_read, args, program_file_name(argv0), started.value().get());
 }
 
 }  // namespace
@@ -84,7 +85,7 @@ int run_application(const std::string& argv0, const std::vector<std::string>& ar
     // The data folder is settled before anything looks at one, the legacy folder beside it included.
     const CoreContext core{system_clock(), request && request->data_dir ? std::filesystem::path(*request->data_dir) : default_data_dir()};
     migrate_legacy_data_folder(core.data_folder);
-    if (!args.empty()) return run_command_line(core, boxes, args, program_file_name(argv0));
+    if (!args.empty()) return run_command_line(core, boxes, run_elevated_and_read, args, program_file_name(argv0));
     return start_tray_instance(core, argv0, window);
 }
 

@@ -17,9 +17,9 @@ BoxAnswer answer_unless_ending(const EditQuestion& question, const std::string& 
 
 }  // namespace
 
-EditCheckBesideSwitch::EditCheckBesideSwitch(std::filesystem::path data_folder, const std::vector<Program>& programs,
-                                             State& state, Id program)
-    : data_folder_(std::move(data_folder)), state_(state) {
+EditCheckBesideSwitch::EditCheckBesideSwitch(std::filesystem::path data_folder, UiLanguage language,
+                                             const std::vector<Program>& programs, State& state, Id program)
+    : data_folder_(std::move(data_folder)), language_(language), state_(state) {
     // Where no thread can be started, the listing runs when the question is due.
     const auto policy = std::launch::async | std::launch::deferred;
     changed_ = std::async(policy, [this, &programs, &state, program] {
@@ -35,13 +35,14 @@ BeforePlacing EditCheckBesideSwitch::before_placing(EditQuestion question) {
     return [this, question = std::move(question)]() -> Settled {
         const std::vector<ChangedFile> changed = changed_.get();
         if (changed.empty()) return std::vector<std::filesystem::path>{};
-        const BoxAnswer answer = answer_unless_ending(question, changed_files_message(changed));
+        const BoxAnswer answer = answer_unless_ending(question, changed_files_message(language_, changed));
         if (answer == BoxAnswer::No) return std::vector<std::filesystem::path>{};
         if (answer != BoxAnswer::Yes) {
             cancelled_ = true;
             return Settled::failure({question.cancelled_text(), false});
         }
-        if (auto adopted = adopt_edits(state_, changed); !adopted) return Settled::failure({adopted.error(), false});
+        if (auto adopted = adopt_edits(language_, state_, changed); !adopted)
+            return Settled::failure({adopted.error(), false});
         (void)save_state(data_folder_, state_);  // the switch matters more than the copied-back fingerprints
         std::vector<std::filesystem::path> copied_into;
         for (const ChangedFile& file : changed) copied_into.push_back(file.alternative);

@@ -26,8 +26,8 @@ class EditCheckBesideSwitch {
 public:
     // Starts listing the edited live files of `program`. The switch must not change `programs` or
     // `state` before its hook runs; the hook may change `state`.
-    EditCheckBesideSwitch(std::filesystem::path data_folder, const std::vector<Program>& programs, State& state,
-                          Id program);
+    EditCheckBesideSwitch(std::filesystem::path data_folder, UiLanguage language, const std::vector<Program>& programs,
+                          State& state, Id program);
     // Waits for the listing, so that no thread outlives its switch, however the switch ended.
     ~EditCheckBesideSwitch();
     EditCheckBesideSwitch(const EditCheckBesideSwitch&) = delete;
@@ -45,6 +45,7 @@ public:
 
 private:
     std::filesystem::path data_folder_;
+    UiLanguage language_;
     State& state_;
     std::future<std::vector<ChangedFile>> changed_;
     bool cancelled_ = false;

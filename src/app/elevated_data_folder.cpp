@@ -7,11 +7,11 @@
 
 namespace quendrel {
 
-Result<FolderHandle, std::string> hold_elevated_data_folder(const std::filesystem::path& folder) {
+Result<FolderHandle, std::string> hold_elevated_data_folder(UiLanguage language, const std::filesystem::path& folder) {
     using Held = Result<FolderHandle, std::string>;
     if (auto checked = check_elevated_data_folder(folder); !checked) return Held::failure(checked.error());
-    FolderTrust trust(acting_user_id());
-    auto walked = walk_to_folder(folder, &trust);
+    FolderTrust trust(acting_user_id(), language);
+    auto walked = walk_to_folder(language, folder, &trust);
     if (!walked) return Held::failure(walked.error().message);
     // What the walk ended in is what counts: the path may lead elsewhere by now.
     if (!walked.value()) return Held::failure(unusable_data_folder_text(folder));

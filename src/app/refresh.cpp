@@ -6,7 +6,8 @@
 namespace quendrel {
 
 void refresh_all(AppContext& context, AppState& app) {
-    if (app.tray_icon) update_tray(*app.tray_icon, app.programs, app.state, app.hotkey_conflicts);
+    if (app.tray_icon)
+        update_tray(context.core.language(), *app.tray_icon, app.programs, app.state, app.hotkey_conflicts);
     context.window.refresh_window(app);
     context.window.refresh_dialogs(app);
 }

@@ -28,7 +28,8 @@ void reload_state(AppContext& context) {
     }
     // An unreadable state.json leaves the state as it was; the refresh still runs.
     if (auto loaded = load_state(context.core)) {
-        take_reloaded_state(app->programs, app->state, app->status, std::move(loaded.value().state));
+        take_reloaded_state(context.core.language(), app->programs, app->state, app->status,
+                            std::move(loaded.value().state));
     }
     refresh_all(context, *app);
 }

@@ -7,6 +7,7 @@
 
 #include "model/records.h"
 #include "base/result.h"
+#include "base/ui_language.h"
 #include "platform/core_context.h"
 #include "platform/file_ops.h"
 
@@ -30,7 +31,7 @@ Result<LoadedConfig> load_config(const CoreContext& core);
 // The programs config.json holds now, read without moving anything aside or warning: what an
 // interrupted switch is checked against. A missing file holds none; the error text when it cannot be
 // read or parsed.
-Result<std::vector<Program>> programs_on_disk(const std::filesystem::path& data_folder);
+Result<std::vector<Program>> programs_on_disk(UiLanguage language, const std::filesystem::path& data_folder);
 
 // Writes config.json safely; the system's failure is returned for the caller to word.
 IoStatus save_config(const std::filesystem::path& data_folder, const Config& config);

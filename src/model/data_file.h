@@ -6,18 +6,19 @@
 #include <string>
 
 #include "base/result.h"
+#include "base/ui_language.h"
 #include "platform/clock.h"
 
 namespace quendrel {
 
 // The file's text; nothing when it does not exist. Any other failure, and text that is not UTF-8, gives
 // the worded error "Could not read {path}: {reason}".
-Result<std::optional<std::string>> read_data_file(const std::filesystem::path& path);
+Result<std::optional<std::string>> read_data_file(UiLanguage language, const std::filesystem::path& path);
 
 // Renames a file that could not be parsed to its broken_file_name. Gives the warning that says where it
 // went, or the error when it could not be moved.
-Result<std::string> move_aside_corrupted(const std::filesystem::path& path, const std::string& parse_error,
-                                         const Clock& clock);
+Result<std::string> move_aside_corrupted(UiLanguage language, const std::filesystem::path& path,
+                                         const std::string& parse_error, const Clock& clock);
 
 // "{path}.broken-YYYYMMDD-HHMMSS" in local time; when a file of that name exists, "-2", "-3", ... is added.
 std::filesystem::path broken_file_name(const std::filesystem::path& path, const Clock& clock);

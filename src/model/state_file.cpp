@@ -7,14 +7,14 @@
 namespace quendrel {
 Result<LoadedState> load_state(const CoreContext& core) {
     const std::filesystem::path path = core.data_folder / state_file_name;
-    auto text = read_data_file(path);
+    auto text = read_data_file(core.language(), path);
     if (!text) return Result<LoadedState>::failure(text.error());
     State unusable;
     unusable.from_unusable_file = true;
     if (!text.value()) return LoadedState{unusable, std::nullopt};
     auto parsed = parse_state(*text.value());
     if (!parsed) {
-        auto moved = move_aside_corrupted(path, parsed.error(), core.clock);
+        auto moved = move_aside_corrupted(core.language(), path, parsed.error(), core.clock);
         if (!moved) return Result<LoadedState>::failure(moved.error());
         return LoadedState{unusable, moved.value()};
     }

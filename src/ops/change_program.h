@@ -8,6 +8,7 @@
 
 #include "model/records.h"
 #include "base/result.h"
+#include "base/ui_language.h"
 #include "switcher/switch_records.h"
 
 namespace quendrel {
@@ -25,10 +26,8 @@ using ProgramSwitch = std::function<Result<SwitchOutcome, SwitchError>(
 // targets go back to their originals (their live edits copied into the set's files first) and the
 // first set becomes active; when even that fails, the set whose files are live stays recorded. Every
 // switch goes through `run_switch`; the records of `data_folder` tell which live files were edited.
-Result<std::vector<std::string>, SwitchError> change_program(const std::filesystem::path& data_folder,
-                                                             std::vector<Program>& programs, State& state,
-                                                             Id program_id, const std::vector<Id>& restore,
-                                                             const ProgramChange& change,
-                                                             const ProgramSwitch& run_switch);
+Result<std::vector<std::string>, SwitchError> change_program(
+    const std::filesystem::path& data_folder, UiLanguage language, std::vector<Program>& programs, State& state,
+    Id program_id, const std::vector<Id>& restore, const ProgramChange& change, const ProgramSwitch& run_switch);
 
 }  // namespace quendrel

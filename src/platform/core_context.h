@@ -5,6 +5,7 @@
 #include <atomic>
 #include <filesystem>
 
+#include "base/language_flag.h"
 #include "platform/clock.h"
 
 namespace quendrel {
@@ -17,6 +18,9 @@ struct CoreContext {
     // this keeps out a second switch of this one (a box of the first is open), whose wait for the
     // lock would wait for itself.
     mutable std::atomic<bool> switch_session_open{false};
+
+    // The language the core's texts are made in now.
+    UiLanguage language() const { return ui_language(); }
 };
 
 }  // namespace quendrel

@@ -33,21 +33,21 @@ std::optional<std::string> key_name(std::uint16_t code) {
     return std::nullopt;
 }
 
-std::string unsupported_key_text() {
-    return bilingual("Diese Taste wird nicht unterstützt. Möglich sind A–Z, 0–9, F1–F24 und Num0–Num9.",
+std::string unsupported_key_text(UiLanguage language) {
+    return bilingual(language, "Diese Taste wird nicht unterstützt. Möglich sind A–Z, 0–9, F1–F24 und Num0–Num9.",
                      "This key is not supported. Allowed keys are A–Z, 0–9, F1–F24 and Num0–Num9.");
 }
 
 // The canonical hotkey text of a recorded combination, or the error to show.
-Result<std::string> hotkey_text_of(const CapturedKey& key) {
+Result<std::string> hotkey_text_of(UiLanguage language, const CapturedKey& key) {
     const auto name = key_name(key.key);
-    if (!name) return Result<std::string>::failure(unsupported_key_text());
+    if (!name) return Result<std::string>::failure(unsupported_key_text(language));
     std::string text;
     if (key.ctrl) text += "Strg+";
     if (key.alt) text += "Alt+";
     if (key.shift) text += "Umschalt+";
     if (key.win) text += "Win+";
-    const auto parsed = parse_hotkey(text + *name);
+    const auto parsed = parse_hotkey(language, text + *name);
     if (!parsed) return Result<std::string>::failure(parsed.error());
     return parsed.value().text;
 }
@@ -62,7 +62,7 @@ Result<std::vector<std::string>> apply_captured_key(AppContext& context, AppStat
             return save_set_hotkey(context, app, target.program, target.set, std::nullopt);
         case CapturedKey::Kind::Combination: break;
     }
-    const auto text = hotkey_text_of(key);
+    const auto text = hotkey_text_of(context.core.language(), key);
     if (!text) {
         register_hotkeys_again(app);
         return Outcome::failure(text.error());
@@ -86,7 +86,7 @@ std::optional<std::pair<const Program*, const ConfigSet*>> holder_of(const std::
 void register_hotkeys_again(AppState& app) {
     app.hotkey_conflicts = register_hotkeys(app.hotkey_registration, app.programs);
     if (!app.tray_icon) return;
-    update_tray(*app.tray_icon, app.programs, app.state, app.hotkey_conflicts);
+    update_tray(ui_language(), *app.tray_icon, app.programs, app.state, app.hotkey_conflicts);
 }
 
 void start_hotkey_capture(AppContext& context) {
@@ -141,10 +141,11 @@ Result<std::vector<std::string>> save_set_hotkey(AppContext& context, AppState& 
     if (hotkey) {
         if (const auto holder = holder_of(app.programs, *hotkey, set_id)) {
             register_hotkeys_again(app);
-            const std::string shown = format_hotkey(*hotkey);
+            const std::string shown = format_hotkey(context.core.language(), *hotkey);
             const std::string& program = holder->first->name;
             const std::string& set = holder->second->name;
-            return Outcome::failure(bilingual(shown + " ist bereits „" + program + "“ / „" + set + "“ zugewiesen.",
+            return Outcome::failure(bilingual(context.core.language(),
+                                              shown + " ist bereits „" + program + "“ / „" + set + "“ zugewiesen.",
                                               shown + " is already assigned to “" + program + "” / “" + set + "”."));
         }
     }
@@ -152,24 +153,27 @@ Result<std::vector<std::string>> save_set_hotkey(AppContext& context, AppState& 
     ConfigSet* set = program != nullptr ? find_by_id(program->sets, set_id) : nullptr;
     if (set == nullptr) {
         register_hotkeys_again(app);
-        return Outcome::failure(bilingual("Configset nicht gefunden.", "Config set not found."));
+        return Outcome::failure(
+            bilingual(context.core.language(), "Configset nicht gefunden.", "Config set not found."));
     }
     const std::string name = set->name;
     std::optional<std::string> old = set->hotkey;
     set->hotkey = hotkey;
     app.hotkey_conflicts = register_hotkeys(app.hotkey_registration, app.programs);
     if (const auto refused = app.hotkey_conflicts.find(set_id); refused != app.hotkey_conflicts.end()) {
-        const std::string error = conflict_text(refused->second);
+        const std::string error = conflict_text(context.core.language(), refused->second);
         set->hotkey = std::move(old);
         (void)save_and_refresh_everywhere(context, app);
         return Outcome::failure(error);
     }
     if (hotkey) {
-        const std::string shown = format_hotkey(*hotkey);
-        app.status = AppStatus::success(bilingual("Hotkey " + shown + " für „" + name + "“ gespeichert",
-                                                  "Saved hotkey " + shown + " for “" + name + "”"));
+        const std::string shown = format_hotkey(context.core.language(), *hotkey);
+        app.status =
+            AppStatus::success(bilingual(context.core.language(), "Hotkey " + shown + " für „" + name + "“ gespeichert",
+                                         "Saved hotkey " + shown + " for “" + name + "”"));
     } else {
-        app.status = AppStatus::success(bilingual("Hotkey von „" + name + "“ entfernt", "Removed hotkey from “" + name + "”"));
+        app.status = AppStatus::success(bilingual(context.core.language(), "Hotkey von „" + name + "“ entfernt",
+                                                  "Removed hotkey from “" + name + "”"));
     }
     return save_and_report(context, app);
 }

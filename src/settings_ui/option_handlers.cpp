@@ -53,9 +53,9 @@ void clear_hotkey(AppContext& context, const BoxParent& parent) {
     AppStateBorrow app(context.state);
     if (!app) return;
     const auto target = selected_program_and_set(*app);
-    const Outcome outcome = target
-                                ? outcome_of(save_set_hotkey(context, *app, target->program, target->set, std::nullopt))
-                                : ErrorText{bilingual("Kein Configset ausgewählt.", "No config set selected.")};
+    const Outcome outcome =
+        target ? outcome_of(save_set_hotkey(context, *app, target->program, target->set, std::nullopt))
+               : ErrorText{bilingual(context.core.language(), "Kein Configset ausgewählt.", "No config set selected.")};
     app.release();
     show_result(context.boxes, parent, outcome);
 }
@@ -72,8 +72,9 @@ void autostart_toggled(AppContext& context, bool enable, const BoxParent& parent
     if (!app) return;
     const Status<std::string> changed = set_autostart(enable);
     if (changed) {
-        app->status = AppStatus::success(enable ? bilingual("Autostart aktiviert", "Autostart enabled")
-                                                : bilingual("Autostart deaktiviert", "Autostart disabled"));
+        app->status = AppStatus::success(
+            enable ? bilingual(context.core.language(), "Autostart aktiviert", "Autostart enabled")
+                   : bilingual(context.core.language(), "Autostart deaktiviert", "Autostart disabled"));
     }
     refresh_window(*app);
     refresh_dialogs(*app);
@@ -88,7 +89,7 @@ void language_selected(AppContext& context, int index, const BoxParent& parent) 
     if (language == app->language) return;
     app->language = language;
     apply_language_setting(language);
-    app->status = AppStatus::success(bilingual("Sprache geändert", "Language changed"));
+    app->status = AppStatus::success(bilingual(context.core.language(), "Sprache geändert", "Language changed"));
     const std::vector<std::string> messages = save_and_report(context, *app);
     app.release();
     show_result(context.boxes, parent, Warnings{messages});

@@ -58,7 +58,7 @@ std::vector<SetRow> set_rows(const Program& program, const State& state, const H
         const bool in_use = conflicts.contains(set.id);
         std::string hotkey_text;
         if (set.hotkey) {
-            hotkey_text = format_hotkey(*set.hotkey);
+            hotkey_text = format_hotkey(ui_language(), *set.hotkey);
             if (in_use) hotkey_text += " " + bilingual("(belegt)", "(in use)");
         }
         rows.push_back({hotkey_text, set.name, set.id == active, in_use});
@@ -110,7 +110,7 @@ std::vector<MappingRow> mapping_rows(const Program& program, const ConfigSet& se
 
 std::vector<std::string> hotkey_key_names(const std::optional<std::string>& hotkey) {
     if (!hotkey) return {};
-    return hotkey_display_tokens(*hotkey);
+    return hotkey_display_tokens(ui_language(), *hotkey);
 }
 
 HotkeySummary hotkey_summary(bool facility_present, const HotkeyConflicts& conflicts,

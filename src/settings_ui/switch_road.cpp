@@ -21,14 +21,16 @@ StateChange state_change_for(const Program& program, Id active_after) {
 
 ChangeOutcome change_program_files(AppState& app, const SwitchSession& session, const ProgramChangeRequest& request) {
     if (request.copy_edits_back) {
-        const auto adopted = adopt_edits_for_program(session.core().data_folder, app.programs, app.state, request.program, request.restore);
+        const auto adopted = adopt_edits_for_program(session.core().data_folder, session.core().language(),
+                                                     app.programs, app.state, request.program, request.restore);
         if (!adopted) return ChangeOutcome::failure({adopted.error(), false});
     }
     const auto run_switch = [&](State& state, const std::vector<SwitchItem>& items, const Program& program,
                                 Id active_after) {
         return switch_and_record(session, items, app.programs, state_change_for(program, active_after), state);
     };
-    return change_program(session.core().data_folder, app.programs, app.state, request.program, request.restore, request.change, run_switch);
+    return change_program(session.core().data_folder, session.core().language(), app.programs, app.state,
+                          request.program, request.restore, request.change, run_switch);
 }
 
 CommandReport change_report(Id program, Id default_set, const ChangeOutcome& outcome) {

@@ -63,7 +63,8 @@ std::shared_ptr<SettingsWindowHost> build_window(AppContext& context) {
     auto built = settings_window_new();
     if (!built) {
         show_error(context.boxes, BoxParent(),
-                   bilingual("Einstellungsfenster konnte nicht geöffnet werden: ", "Could not open settings window: ") +
+                   bilingual(context.core.language(), "Einstellungsfenster konnte nicht geöffnet werden: ",
+                             "Could not open settings window: ") +
                        built.error());
         return nullptr;
     }

@@ -62,8 +62,8 @@ void push_selection(const AppState& app, const Program& program, const ConfigSet
     window.set_hotkey_keys(hotkey_key_names(set.hotkey));
     window.set_hotkey_recording(app.hotkey_capture == SetRef{program.id, set.id});
     const auto conflict = app.hotkey_conflicts.find(set.id);
-    window.set_hotkey_message(
-        qt_text(conflict != app.hotkey_conflicts.end() ? conflict_text(conflict->second) : std::string()));
+    window.set_hotkey_message(qt_text(
+        conflict != app.hotkey_conflicts.end() ? conflict_text(ui_language(), conflict->second) : std::string()));
     window.set_mapping_rows(mapping_rows(program, set));
     window.set_original_files(original_rows(program, app.state));
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "model/records.h"
+#include "base/ui_language.h"
 
 namespace quendrel {
 
@@ -25,6 +26,6 @@ std::vector<ChangedFile> list_changed_files(const std::filesystem::path& data_fo
                                             const State& state, Id program_id, const std::optional<std::vector<Id>>& ids);
 
 // The question whether to copy the edits back.
-std::string changed_files_message(const std::vector<ChangedFile>& changed);
+std::string changed_files_message(UiLanguage language, const std::vector<ChangedFile>& changed);
 
 }  // namespace quendrel

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/result.h"
+#include "base/ui_language.h"
 #include "platform/source_reader.h"
 #include "switcher/switch_journal_file.h"
 #include "switcher/switch_records.h"
@@ -33,7 +34,7 @@ using RecordOutcome = std::function<bool(const SwitchJournal& placed, SwitchOutc
 // Every target's folder is reached once, by a walk that follows only links no other user can have put
 // there, and locked; every later step acts relative to the folders so held. Sources are read through
 // `sources`, or with this process's own rights when none is given.
-Result<SwitchOutcome, SwitchError> switch_files(const std::filesystem::path& data_folder,
+Result<SwitchOutcome, SwitchError> switch_files(const std::filesystem::path& data_folder, UiLanguage language,
                                                 const std::vector<SwitchItem>& items,
                                                 const std::vector<OtherTarget>& others, const StateChange& change,
                                                 const RecordOutcome& record, const BeforePlacing& before_placing = {},

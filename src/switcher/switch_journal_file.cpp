@@ -6,7 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "base/language_flag.h"
+#include "base/ui_language.h"
 #include "model/safe_write.h"
 #include "switcher/switch_error.h"
 
@@ -130,7 +130,9 @@ WriteLoans loans_from(const ordered_json& document) {
     return loans;
 }
 
-SwitchError journal_error(const path& file, IoError error) { return switch_error_for(file, error); }
+SwitchError journal_error(UiLanguage language, const path& file, IoError error) {
+    return switch_error_for(language, file, error);
+}
 
 }  // namespace
 
@@ -154,9 +156,10 @@ std::string serialize_journal(const SwitchJournal& journal) {
     return text;
 }
 
-Result<SwitchJournal> parse_journal(std::string_view text) {
-    const auto damaged = [] {
-        return Result<SwitchJournal>::failure(bilingual("sein Protokoll ist beschädigt", "its journal is damaged"));
+Result<SwitchJournal> parse_journal(UiLanguage language, std::string_view text) {
+    const auto damaged = [language] {
+        return Result<SwitchJournal>::failure(
+            bilingual(language, "sein Protokoll ist beschädigt", "its journal is damaged"));
     };
     const ordered_json document = ordered_json::parse(text, nullptr, false);
     if (document.is_discarded() || !document.is_object()) return damaged();
@@ -179,27 +182,29 @@ Result<SwitchJournal> parse_journal(std::string_view text) {
 
 namespace {
 
-Status<SwitchError> write_journal_as(const path& data_folder, std::string_view name, const SwitchJournal& journal) {
+Status<SwitchError> write_journal_as(const path& data_folder, UiLanguage language, std::string_view name,
+                                     const SwitchJournal& journal) {
     const path file = data_folder / name;
     std::string text;
     try {
         text = serialize_journal(journal);
     } catch (const nlohmann::json::exception&) {
-        return Status<SwitchError>::failure(journal_error(file, IoError{EILSEQ}));
+        return Status<SwitchError>::failure(journal_error(language, file, IoError{EILSEQ}));
     }
     if (auto written = write_data_file(data_folder, name, text); !written)
-        return Status<SwitchError>::failure(journal_error(file, written.error()));
+        return Status<SwitchError>::failure(journal_error(language, file, written.error()));
     return {};
 }
 
 }  // namespace
 
-Status<SwitchError> write_journal(const path& data_folder, const SwitchJournal& journal) {
-    return write_journal_as(data_folder, journal_file_name, journal);
+Status<SwitchError> write_journal(const path& data_folder, UiLanguage language, const SwitchJournal& journal) {
+    return write_journal_as(data_folder, language, journal_file_name, journal);
 }
 
-Status<SwitchError> mark_journal_placed(const path& data_folder, const SwitchJournal& journal) {
-    if (auto written = write_journal_as(data_folder, placed_journal_file_name, journal); !written) return written;
+Status<SwitchError> mark_journal_placed(const path& data_folder, UiLanguage language, const SwitchJournal& journal) {
+    if (auto written = write_journal_as(data_folder, language, placed_journal_file_name, journal); !written)
+        return written;
     // The placed journal is found first: the other one only waits to go.
     best_effort(file_ops().remove_file(data_folder / journal_file_name));
     return {};

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "base/result.h"
+#include "base/ui_language.h"
 #include "platform/file_ops.h"
 #include "switcher/lent_write.h"
 #include "switcher/switch_plan.h"
@@ -34,13 +35,15 @@ inline constexpr std::string_view journal_file_name = "switch-journal.json";
 inline constexpr std::string_view placed_journal_file_name = "switch-journal.placed.json";
 
 std::string serialize_journal(const SwitchJournal& journal);
-Result<SwitchJournal> parse_journal(std::string_view text);
+Result<SwitchJournal> parse_journal(UiLanguage language, std::string_view text);
 
 // Writes switch-journal.json in the data folder and flushes it and the folder.
-Status<SwitchError> write_journal(const std::filesystem::path& data_folder, const SwitchJournal& journal);
+Status<SwitchError> write_journal(const std::filesystem::path& data_folder, UiLanguage language,
+                                  const SwitchJournal& journal);
 // Every item is in place: writes and flushes the journal as switch-journal.placed.json. From then on
 // the switch is complete, never undone.
-Status<SwitchError> mark_journal_placed(const std::filesystem::path& data_folder, const SwitchJournal& journal);
+Status<SwitchError> mark_journal_placed(const std::filesystem::path& data_folder, UiLanguage language,
+                                        const SwitchJournal& journal);
 // The switch is settled: state.json says what is live.
 void remove_journal(const std::filesystem::path& data_folder);
 

@@ -1,6 +1,6 @@
 #include "switcher/switch_session.h"
 
-#include "base/language_flag.h"
+#include "base/ui_language.h"
 #include "base/text_format.h"
 #include "model/config_file.h"
 #include "model/record_checks.h"
@@ -25,17 +25,19 @@ namespace {
 
 using Opened = Result<SwitchSession>;
 
-Result<FileLock> take_lock(const std::filesystem::path& data_folder, std::chrono::milliseconds wait) {
+Result<FileLock> take_lock(UiLanguage language, const std::filesystem::path& data_folder,
+                           std::chrono::milliseconds wait) {
     const std::filesystem::path file = data_folder / switch_lock_file_name;
-    const auto failed = [&file](IoError error) {
-        return Result<FileLock>::failure(fill(bilingual("Die Wechselsperre {} konnte nicht gesetzt werden: {}",
-                                                           "Could not take the switch lock {}: {}"),
-                                                 {file.native(), io_error_text(error)}));
+    const auto failed = [&file, language](IoError error) {
+        return Result<FileLock>::failure(
+            fill(bilingual(language, "Die Wechselsperre {} konnte nicht gesetzt werden: {}",
+                           "Could not take the switch lock {}: {}"),
+                 {file.native(), io_error_text(language, error)}));
     };
     if (auto made = make_folders(data_folder); !made) return failed(made.error());
     auto locked = lock_file(file, wait);
     if (!locked) return failed(locked.error());
-    if (!locked.value()) return Result<FileLock>::failure(switch_busy_text());
+    if (!locked.value()) return Result<FileLock>::failure(switch_busy_text(language));
     return std::move(*locked.value());
 }
 
@@ -66,8 +68,8 @@ SwitchSession::~SwitchSession() {
 bool SwitchSession::held_in_this_process(const CoreContext& core) { return core.switch_session_open.load(); }
 
 Opened SwitchSession::open(const CoreContext& core, std::chrono::milliseconds wait, std::optional<ElevatedScope> elevated) {
-    if (core.switch_session_open.exchange(true)) return Opened::failure(switch_busy_text());
-    auto lock = take_lock(core.data_folder, wait);
+    if (core.switch_session_open.exchange(true)) return Opened::failure(switch_busy_text(core.language()));
+    auto lock = take_lock(core.language(), core.data_folder, wait);
     if (!lock) {
         core.switch_session_open.store(false);
         return Opened::failure(lock.error());
@@ -90,7 +92,8 @@ Result<SwitchOutcome, SwitchError> switch_and_record(const SwitchSession& sessio
                                                      const std::vector<Program>& programs, const StateChange& change,
                                                      State& state, const BeforePlacing& before_placing) {
     const std::filesystem::path& data_folder = session.core().data_folder;
-    if (auto refused = switch_refusal(config_file_path(data_folder), programs, change.program))
+    if (auto refused =
+            switch_refusal(session.core().language(), config_file_path(data_folder), programs, change.program))
         return Result<SwitchOutcome, SwitchError>::failure({std::move(*refused), false});
     TerminationDeferral until_recorded;
     const auto candidates = with_live_candidates(items, programs, change.program, state);
@@ -102,8 +105,9 @@ Result<SwitchOutcome, SwitchError> switch_and_record(const SwitchSession& sessio
         if (saved && session.sources() == nullptr) save_copy_records(data_folder, placed.items, programs);
         return saved.ok();
     };
-    auto outcome = switch_files(data_folder, candidates, other_targets(programs, change.program), change, record,
-                                before_placing, session.sources());
+    auto outcome =
+        switch_files(data_folder, session.core().language(), candidates, other_targets(programs, change.program),
+                     change, record, before_placing, session.sources());
     // The process ends as soon as this returns: nothing is left for a next start to finish.
     if (outcome && outcome.value().clean_up && termination_request_held()) {
         outcome.value().clean_up->run();

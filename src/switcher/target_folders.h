@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "base/result.h"
+#include "base/ui_language.h"
 #include "platform/file_lock.h"
 #include "platform/file_ops.h"
 #include "switcher/folder_trust.h"
@@ -22,7 +23,10 @@ namespace quendrel {
 class TargetFolders {
 public:
     // `user`: the user the switch works for, whose folders and root's are trusted.
-    explicit TargetFolders(unsigned user);
+    // `language`: of the errors it words.
+    TargetFolders(unsigned user, UiLanguage language);
+
+    UiLanguage language() const { return language_; }
 
     FolderTrust& trust() { return trust_; }
 
@@ -67,6 +71,7 @@ private:
     Status<SwitchError> lock_held(std::chrono::milliseconds wait);
     Status<SwitchError> lock_one(const OpenFolder& folder, std::chrono::milliseconds wait);
 
+    UiLanguage language_;
     FolderTrust trust_;
     std::unordered_map<std::string, FolderHandle> held_;
     std::unordered_set<std::string> missing_;

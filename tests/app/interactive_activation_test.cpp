@@ -105,7 +105,8 @@ protected:
     UiPost posts;
     ScriptedFilePickers pickers;
     QuestionWithEventsMeanwhile boxes;
-    AppContext context{core(), slot, window, posts, pickers, boxes};
+    ElevatedStarter elevated_starter = start_elevated_and_read;
+    AppContext context{core(), slot, window, posts, pickers, boxes, elevated_starter};
 };
 
 TEST_F(InteractiveActivation, SwitchesSavesAndNamesTheSet) {
@@ -407,8 +408,7 @@ class AccessDenied : public InteractiveActivation, public ::testing::WithParamIn
 TEST_P(AccessDenied, OffersTheElevatedRetry) {
     const DeniedCase& c = GetParam();
     std::vector<std::vector<std::string>> started;
-    const ElevatedStarter real = elevated_starter();
-    elevated_starter() = [&](const std::vector<std::string>& arguments, auto) {
+    elevated_starter = [&](const std::vector<std::string>& arguments, auto) {
         started.push_back(arguments);
         return c.start_fails ? Status<std::string>::failure("launch refused") : Status<std::string>();
     };
@@ -437,7 +437,6 @@ TEST_P(AccessDenied, OffersTheElevatedRetry) {
             EXPECT_EQ(boxes.shown.back().text, "launch refused");
         }
     });
-    elevated_starter() = real;
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, AccessDenied,
@@ -459,8 +458,7 @@ class ElevatedOutcomeShown : public InteractiveActivation, public ::testing::Wit
 // The elevated run ends after the activation has returned; its outcome is then this instance's own.
 TEST_P(ElevatedOutcomeShown, AsTheStatusAndABox) {
     std::function<void(const ElevatedOutcome&)> finish;
-    const ElevatedStarter real = elevated_starter();
-    elevated_starter() = [&](const std::vector<std::string>&, std::function<void(const ElevatedOutcome&)> on_finished) {
+    elevated_starter = [&](const std::vector<std::string>&, std::function<void(const ElevatedOutcome&)> on_finished) {
         finish = std::move(on_finished);
         return Status<std::string>();
     };
@@ -478,7 +476,6 @@ TEST_P(ElevatedOutcomeShown, AsTheStatusAndABox) {
         EXPECT_EQ(boxes.shown[1].level, GetParam().box);
         EXPECT_EQ(boxes.shown[1].text, GetParam().text);
     });
-    elevated_starter() = real;
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -83,7 +83,8 @@ TEST_F(ConfigFile, UnreadableFileIsAnErrorAndStaysInPlace) {
     set_ui_language_english(true);
     auto loaded = load_config(data.context());
     ASSERT_FALSE(loaded.ok());
-    EXPECT_EQ(loaded.error(), "Could not read " + path.string() + ": " + system_error_text(IoError{EISDIR}));
+    EXPECT_EQ(loaded.error(),
+              "Could not read " + path.string() + ": " + system_error_text(UiLanguage::English, IoError{EISDIR}));
 }
 
 TEST_F(ConfigFile, CorruptedFilesAreMovedAsideUnderNamesNoEarlierFileHas) {

@@ -275,8 +275,7 @@ TEST_F(ProgramCommands, AFailureAtAnyStepDeletesNothingOrCompletesTheDeletion) {
 TEST_F(ProgramCommands, DeniedAccessOffersToPutTheOriginalsBackWithAdministratorRights) {
     activate(3);
     std::vector<std::string> started;
-    const ElevatedStarter real_starter = elevated_starter();
-    elevated_starter() = [&](const std::vector<std::string>& arguments, auto) {
+    elevated_starter = [&](const std::vector<std::string>& arguments, auto) {
         started = arguments;
         return Status<std::string>{};
     };
@@ -286,7 +285,6 @@ TEST_F(ProgramCommands, DeniedAccessOffersToPutTheOriginalsBackWithAdministrator
     boxes.answer_next(BoxAnswer::Yes);
     boxes.answer_next(BoxAnswer::Yes);
     delete_program();
-    elevated_starter() = real_starter;
     EXPECT_EQ(snapshot_all(), before);
     ASSERT_EQ(shown().size(), 2u);
     EXPECT_NE(shown()[1].text.find("Retry with administrator privileges?"), std::string::npos);

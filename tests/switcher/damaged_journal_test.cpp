@@ -62,7 +62,7 @@ public:
         const std::vector<SwitchItem> items{
             {a_ini, dir / "sets" / "A" / "a.ini", dir / "sets" / "B" / "a.ini", 2, TargetKind::File, false},
             {prof, std::nullopt, dir / "sets" / "B" / "prof", 3, TargetKind::Folder, false}};
-        TargetFolders folders(acting_user_id());
+        TargetFolders folders(acting_user_id(), UiLanguage::English);
         EXPECT_TRUE(folders.reach(dir / "app"));
         EXPECT_TRUE(folders.lock(switch_lock_wait));
         auto plans = plan_items({&items[0], &items[1]}, {true, true}, folders);

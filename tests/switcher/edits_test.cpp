@@ -160,7 +160,9 @@ TEST_F(Edits, EveryKindOfEditIsReportedThoughTheCheckKeepsRecords) {
 
         edit.apply(live_file, live_folder);
         ASSERT_EQ(changed_ids(), std::vector<Id>{edit.edited}) << edit.name;
-        ASSERT_TRUE(adopt_edits_for_program(switch_data_folder(), programs, state, program_id, std::nullopt)) << edit.name;
+        ASSERT_TRUE(adopt_edits_for_program(switch_data_folder(), UiLanguage::English, programs, state, program_id,
+                                            std::nullopt))
+            << edit.name;
         EXPECT_EQ(snapshot(set_folder), snapshot(live_folder)) << edit.name;
         EXPECT_EQ(read_text(set_file), read_text(live_file)) << edit.name;
     }
@@ -197,7 +199,9 @@ TEST_F(Edits, TheCopiesASwitchMakesAreRecordedAndEveryLaterEditIsStillReported) 
 
         edit.apply(live_file, live_folder);
         ASSERT_EQ(changed_ids(), std::vector<Id>{edit.edited}) << edit.name;
-        ASSERT_TRUE(adopt_edits_for_program(switch_data_folder(), programs, state, program_id, std::nullopt)) << edit.name;
+        ASSERT_TRUE(adopt_edits_for_program(switch_data_folder(), UiLanguage::English, programs, state, program_id,
+                                            std::nullopt))
+            << edit.name;
     }
 }
 
@@ -312,7 +316,8 @@ TEST_F(Edits, CopyingBackPutsTheEditsIntoTheSetAndStopsReportingThem) {
     write_text(live_folder / "sub" / "new.txt", "new");
     fs::remove(set_file);  // deleted meanwhile: created again at its old path
 
-    ASSERT_TRUE(adopt_edits(state, list_changed_files(switch_data_folder(), programs, state, program_id, std::nullopt)));
+    ASSERT_TRUE(adopt_edits(UiLanguage::English, state,
+                            list_changed_files(switch_data_folder(), programs, state, program_id, std::nullopt)));
     EXPECT_EQ(read_text(set_file), "edited");
     EXPECT_EQ(snapshot(set_folder), snapshot(live_folder));
     EXPECT_TRUE(changed_ids().empty());
@@ -323,7 +328,9 @@ TEST_F(Edits, CopyingBackIntoAFolderWrittenWithATrailingSlashReplacesTheFolder) 
     programs.front().sets.back().files.back().path = set_folder.string() + "/";
     activate(work_set);
     write_text(live_folder / "a.txt", "edited a");
-    const auto adopted = adopt_edits(state, list_changed_files(switch_data_folder(), programs, state, program_id, std::nullopt));
+    const auto adopted =
+        adopt_edits(UiLanguage::English, state,
+                    list_changed_files(switch_data_folder(), programs, state, program_id, std::nullopt));
     ASSERT_TRUE(adopted) << adopted.error();
     EXPECT_EQ(snapshot(set_folder), snapshot(live_folder));
 }
@@ -341,7 +348,9 @@ TEST_F(Edits, AFailedCopyBackLeavesTheSetFileAndStopsThere) {
                                    std::pair{FileOp::Rename, fresh}, std::pair{FileOp::SyncFolder, dir / "sets"}}) {
         ScopedFaultyFileOps ops;
         ops->fail_matching(op, path, EACCES);
-        const auto adopted = adopt_edits(state, list_changed_files(switch_data_folder(), programs, state, program_id, std::nullopt));
+        const auto adopted =
+            adopt_edits(UiLanguage::English, state,
+                        list_changed_files(switch_data_folder(), programs, state, program_id, std::nullopt));
         ASSERT_FALSE(adopted);
         EXPECT_EQ(adopted.error(),
                   "Failed to copy back to " + set_file.string() + ": Access denied (administrator privileges required?).");
@@ -362,7 +371,9 @@ TEST_F(Edits, ASetFileThatCannotBePutBackIsKeptAndTheErrorSaysWhere) {
     ops->fail_matching(FileOp::Rename, fresh, EACCES);
     ops->fail_matching(FileOp::Rename, previous, EIO);
 
-    const auto adopted = adopt_edits(state, list_changed_files(switch_data_folder(), programs, state, program_id, std::nullopt));
+    const auto adopted =
+        adopt_edits(UiLanguage::English, state,
+                    list_changed_files(switch_data_folder(), programs, state, program_id, std::nullopt));
     ASSERT_FALSE(adopted);
     EXPECT_EQ(adopted.error(), "Failed to copy back to " + set_file.string() +
                                    ": Access denied (administrator privileges required?). The set's previous file was left at " +
@@ -394,14 +405,12 @@ TEST_F(Edits, AppliedFingerprintsFollowWhatASwitchPutInPlace) {
 TEST(ChangedFilesMessage, ListsLiveAndSetNamesInBothLanguages) {
     const std::vector<ChangedFile> changed = {{"/g/settings.ini", 1, TargetKind::File, "/sets/work.ini"},
                                               {"/g/profile/", 2, TargetKind::Folder, "/"}};
-    EXPECT_EQ(changed_files_message(changed),
+    EXPECT_EQ(changed_files_message(UiLanguage::English, changed),
               "The following files were modified since the active config set copied them:\n\n"
               "• settings.ini  →  work.ini\n• profile  →  /\n\n"
               "Copy these changes back into the set's files? Otherwise they will be lost.\n\n"
               "Yes = keep changes\nNo = discard\nCancel = do nothing");
-    set_ui_language_english(false);
-    const std::string german = changed_files_message({changed.front()});
-    set_ui_language_english(true);
+    const std::string german = changed_files_message(UiLanguage::German, {changed.front()});
     EXPECT_EQ(german,
               "Folgende Dateien wurden geändert, seit das aktive Configset sie aufkopiert hat:\n\n"
               "• settings.ini  →  work.ini\n\n"

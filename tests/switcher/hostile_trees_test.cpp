@@ -414,7 +414,7 @@ TEST_F(HostileTrees, AFifoPutWhereTheMarkerGoesNeitherBlocksNorIsTaken) {
     ops->before_call(marker_call, [&] { ASSERT_EQ(::mkfifo(marker.c_str(), 0600), 0); });
     const auto result = switch_items({to_version(live)});
     ASSERT_FALSE(result);
-    EXPECT_EQ(result.error().message, switch_error_for(marker, IoError{EEXIST}).message);
+    EXPECT_EQ(result.error().message, switch_error_for(UiLanguage::English, marker, IoError{EEXIST}).message);
     EXPECT_FALSE(fs::exists(fs::symlink_status(live)));
     EXPECT_TRUE(fs::is_fifo(fs::symlink_status(marker)));
 }
@@ -433,7 +433,7 @@ TEST_F(HostileTrees, GivingWriteBackOnlyEverTakesTheOwnersWriteBitAway) {
     journal.items.push_back(ItemPlan{2, app / "settings.ini", TargetKind::File, false, {}, {}, {}});
     journal.lent.folders = {
         LentWrite{app, 0505, static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)}};
-    ASSERT_TRUE(write_journal(switch_data_folder(), journal));
+    ASSERT_TRUE(write_journal(switch_data_folder(), UiLanguage::English, journal));
     const auto opened = SwitchSession::open(switch_context());
     ASSERT_TRUE(opened) << opened.error();
     EXPECT_EQ(fs::status(app).permissions(), static_cast<fs::perms>(0555));

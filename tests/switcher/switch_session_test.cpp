@@ -213,12 +213,12 @@ TEST(SwitchJournalFile, ComesBackAsItWasWritten) {
     journal.lent = {{{odd, 0555, 64769, 1234567890123ULL}}, {odd / "prof"}};
     for (const std::optional<Id> active : {std::optional<Id>{}, std::optional<Id>{12}}) {
         journal.change.active_set = active;
-        const auto parsed = parse_journal(serialize_journal(journal));
+        const auto parsed = parse_journal(UiLanguage::English, serialize_journal(journal));
         ASSERT_TRUE(parsed) << parsed.error();
         EXPECT_EQ(parsed.value(), journal);
     }
     journal.items.front().live = "/home/u/bad\xff.ini";
-    const auto written = write_journal(switch_data_folder(), journal);
+    const auto written = write_journal(switch_data_folder(), UiLanguage::English, journal);
     ASSERT_FALSE(written);
     EXPECT_NE(written.error().message.find(journal_file_name), std::string::npos) << written.error().message;
     EXPECT_FALSE(fs::exists(switch_data_folder() / journal_file_name));
