@@ -4,11 +4,13 @@
 // turns with those baselines so that a change of the machine's load falls on all of them alike.
 
 #include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -109,10 +111,23 @@ struct Run {
     int exit_code = -1;
     double seconds = 0;
     long max_rss_kib = 0;
+    double left_running_seconds = 0;  // how long what it left running (a clearing child) went on after it
 };
 
-// Starts the program as its own process with `extra_env` added, waits for it and measures it.
+// Waits until every process the measured one left running has ended (a switch's clearing child, which
+// answered already and removes what it replaced), so that no round's work falls into the next one.
+// This process adopts them: it is their subreaper.
+inline double wait_for_what_was_left() {
+    const auto start = std::chrono::steady_clock::now();
+    while (::waitpid(-1, nullptr, 0) > 0 || errno == EINTR) {
+    }
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Starts the program as its own process with `extra_env` added, waits for it and measures it, then
+// waits, untimed, for whatever it left running.
 inline Run run_process(const std::vector<std::string>& args, const std::vector<std::string>& extra_env = {}) {
+    ::prctl(PR_SET_CHILD_SUBREAPER, 1);
     std::vector<char*> argv;
     for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
@@ -131,6 +146,7 @@ inline Run run_process(const std::vector<std::string>& args, const std::vector<s
     run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     run.max_rss_kib = usage.ru_maxrss;
+    run.left_running_seconds = wait_for_what_was_left();
     if (run.exit_code != 0) std::fprintf(stderr, "%s failed (exit code %d)\n", args.front().c_str(), run.exit_code);
     return run;
 }
@@ -234,6 +250,14 @@ inline void report_times(const std::vector<Contender>& contenders, const std::ve
         if (i - 1 < goals.size() && goals[i - 1] > 0) std::printf("   goal <= %.1f", goals[i - 1]);
         std::printf("\n");
     }
+}
+
+// How long the first contender's processes went on clearing after their answer, median and range.
+inline void report_clearing(const Contender& contender) {
+    std::vector<double> seconds;
+    for (const Run& run : contender.runs) seconds.push_back(run.left_running_seconds);
+    const Spread s = spread_of(seconds);
+    std::printf("  clearing after the answer (untimed) %7.4f s  [%.4f .. %.4f]\n", s.median, s.low, s.high);
 }
 
 // The peak resident memory of the first contender's processes, median and range.

@@ -89,6 +89,7 @@ int main(int argc, char** argv) {
     std::printf("10 small files from the command line: %d rounds, load %.1f before, %.1f after\n", options.rounds,
                 load_before, load_average());
     report_times(contenders, {1.5, 0});
+    report_clearing(contenders.front());
     report_peak_memory(contenders.front());
     fs::remove_all(root);
     return all_succeeded(contenders) ? 0 : 1;

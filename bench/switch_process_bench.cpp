@@ -73,6 +73,7 @@ bool run_scenario(const Options& options, const std::string& title, std::vector<
     std::printf("%s: %d rounds, load %.1f before, %.1f after\n", title.c_str(), options.rounds, load_before,
                 load_average());
     report_times(contenders, {goal, 0});
+    report_clearing(contenders.front());
     report_peak_memory(contenders.front(), memory_goal_mib);
     std::fflush(stdout);
     return all_succeeded(contenders);

@@ -1,8 +1,9 @@
 #pragma once
 // The tray application of one run: it owns the toolkit, the receiver of posted work, the file
-// choosers and the application state (with the tray icon, the hotkeys and the settings window it
-// holds), and gives its handlers one context. Members end in reverse order: the state, and every Qt
-// object it holds, is gone before the rest, and all of them before the toolkit.
+// choosers, the elevated run's starter and the application state (with the tray icon, the hotkeys
+// and the settings window it holds), and gives its handlers one context. Members end in reverse
+// order: the state, and every Qt object it holds, is gone before the rest, and all of them before
+// the toolkit.
 
 #include <string>
 
@@ -31,6 +32,7 @@ private:
     UiPost posts_;
     SystemFilePickers pickers_;
     AppStateSlot state_;
+    const ElevatedStarter elevated_starter_ = start_elevated_and_read;
     AppContext context_;
 };
 

@@ -2,6 +2,7 @@
 // What the tray application's handlers work with. The App builds it once for its run and hands it
 // to every handler, so that a handler's signature shows what it reaches.
 
+#include "app/elevated_retry.h"
 #include "platform/core_context.h"
 
 namespace quendrel {
@@ -19,6 +20,7 @@ struct AppContext {
     UiPost& posts;
     FilePickers& pickers;
     MessageBoxes& boxes;
+    const ElevatedStarter& elevated_starter;  // a retry with administrator rights
 };
 
 }  // namespace quendrel

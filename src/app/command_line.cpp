@@ -52,7 +52,7 @@ struct Loaded {
 Result<Loaded> load_data(const CoreContext& core, CommandLineBoxes& boxes, bool elevated) {
     auto config = load_config(core);
     if (!config) return Result<Loaded>::failure(config.error());
-    apply_language_setting(config.value().config.language);
+    apply_language_setting(core, config.value().config.language);
     if (!elevated) migrate_legacy_names(core.files, config.value().config.programs);
     auto state = load_state(core);
     if (!state) return Result<Loaded>::failure(state.error());
@@ -63,9 +63,10 @@ Result<Loaded> load_data(const CoreContext& core, CommandLineBoxes& boxes, bool 
     return Loaded{std::move(config.value().config), std::move(state.value().state)};
 }
 
-std::string cancelled_text(bool could_ask) {
-    if (could_ask) return bilingual("Abgebrochen.", "Cancelled.");
-    return bilingual("Abgebrochen. Ohne Anzeige kann nicht nach den ge\u00e4nderten Dateien gefragt werden; "
+std::string cancelled_text(UiLanguage language, bool could_ask) {
+    if (could_ask) return bilingual(language, "Abgebrochen.", "Cancelled.");
+    return bilingual(language,
+                     "Abgebrochen. Ohne Anzeige kann nicht nach den ge\u00e4nderten Dateien gefragt werden; "
                      "--skip-edits wechselt ohne Nachfrage.",
                      "Cancelled. Without a display there is no asking about the edited files; "
                      "--skip-edits switches without asking.");
@@ -91,14 +92,16 @@ RunResult activate(const CoreContext& core, const CommandLineRequest& request, C
     auto& [config, state] = loaded.value();
     const Program* program = find_program(config.programs, request.by, request.program);
     if (!program) {
-        return RunResult::failure({bilingual("Programm \u201e" + request.program + "\u201c nicht gefunden.",
-                                             "Program \u201c" + request.program + "\u201d not found.")});
+        return RunResult::failure(
+            {bilingual(core.language(), "Programm \u201e" + request.program + "\u201c nicht gefunden.",
+                       "Program \u201c" + request.program + "\u201d not found.")});
     }
     if (request.elevated) migrate_legacy_managed_folders(core.files, {*program});
     const ConfigSet* set = find_set(*program, request.by, request.set);
     if (!set) {
         return RunResult::failure(
-            {bilingual("Configset \u201e" + request.set + "\u201c in \u201e" + program->name + "\u201c nicht gefunden.",
+            {bilingual(core.language(),
+                       "Configset \u201e" + request.set + "\u201c in \u201e" + program->name + "\u201c nicht gefunden.",
                        "Config set \u201c" + request.set + "\u201d not found in \u201c" + program->name + "\u201d.")});
     }
     const bool reapply = active_set_of(state, *program) == set->id;
@@ -109,7 +112,8 @@ RunResult activate(const CoreContext& core, const CommandLineRequest& request, C
     if (!request.skip_edits && !request.elevated) {
         const auto ask = [&boxes](const std::string& question) { return boxes.ask_yes_no_cancel(question); };
         settle = edits.emplace(core, config.programs, state, program->id)
-                     .before_placing({ask, [&boxes] { return cancelled_text(boxes.can_ask()); }});
+                     .before_placing(
+                         {ask, [&boxes, &core] { return cancelled_text(core.language(), boxes.can_ask()); }});
     }
     auto switched = activate_set(session.value(), config.programs, state, program->id, set->id, reapply, settle);
     if (!switched) {
@@ -118,8 +122,9 @@ RunResult activate(const CoreContext& core, const CommandLineRequest& request, C
     }
     // config.json is never written here: the tray instance owns it.
     if (const auto unsaved = switched.value().state_save_error) {
-        return RunResult::failure({bilingual("Status konnte nicht gespeichert werden: ", "Could not save state: ") +
-                                   system_error_text(*unsaved)});
+        return RunResult::failure(
+            {bilingual(core.language(), "Status konnte nicht gespeichert werden: ", "Could not save state: ") +
+             system_error_text(core.language(), *unsaved)});
     }
     after.clean_up = std::move(switched.value().clean_up);
     after.session.emplace(std::move(session.value()));
@@ -149,14 +154,15 @@ void show_outcome(const ElevatedOutcome& outcome, CommandLineBoxes& boxes) {
     }
 }
 
-int report_failure(const CoreContext& core, const Failure& failure, CommandLineBoxes& boxes) {
+int report_failure(const CoreContext& core, const ElevatedRunner& elevated_runner, const Failure& failure,
+                   CommandLineBoxes& boxes) {
     if (!failure.access_denied) {
         boxes.error(failure.text);
         return 1;
     }
-    if (!boxes.ask_yes_no(elevated_retry_question(failure.text))) return 1;
+    if (!boxes.ask_yes_no(elevated_retry_question(core.language(), failure.text))) return 1;
     const ElevatedOutcome outcome =
-        elevated_runner()(elevated_retry_arguments(failure.program, failure.set, core.data_folder, session_folders()));
+        elevated_runner(elevated_retry_arguments(failure.program, failure.set, core.data_folder, session_folders()));
     if (outcome.ran) signal_reload();
     show_outcome(outcome, boxes);
     return outcome.exit_code;
@@ -172,13 +178,14 @@ int hand_back(const ElevatedOutcome& outcome, CommandLineBoxes& boxes) {
 
 }  // namespace
 
-int run_command_line(const CoreContext& core, MessageBoxes& shown, const std::vector<std::string>& args,
-                     std::string_view program_file_name, SourceReader* elevated_sources) {
+int run_command_line(const CoreContext& core, MessageBoxes& shown, const ElevatedRunner& elevated_runner,
+                     const std::vector<std::string>& args, std::string_view program_file_name,
+                     SourceReader* elevated_sources) {
     const auto request = parse_command_line(args);
     if (!request) {
         const bool elevated = std::ranges::find(args, "--elevated") != args.end();
         CommandLineBoxes boxes(shown, elevated);
-        const std::string usage = usage_text(program_file_name);
+        const std::string usage = usage_text(core.language(), program_file_name);
         if (elevated) return hand_back({true, 2, usage, {}}, boxes);
         boxes.information(usage);
         return 2;
@@ -194,7 +201,7 @@ int run_command_line(const CoreContext& core, MessageBoxes& shown, const std::ve
         return code;
     }
     signal_reload();
-    if (!result) return report_failure(core, result.error(), boxes);
+    if (!result) return report_failure(core, elevated_runner, result.error(), boxes);
     boxes.warnings(result.value());
     finish_after_answer(after);
     return 0;

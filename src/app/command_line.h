@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/elevated_retry.h"
 #include "platform/core_context.h"
 #include "platform/message_boxes.h"
 #include "platform/source_reader.h"
@@ -14,8 +15,10 @@ namespace quendrel {
 
 // 0: switched; 1: failed or cancelled (an elevated retry gives its own code); 2: usage. An elevated run
 // reads its sources through `elevated_sources`, when given. The data folder is `core`'s, whatever
-// `args` say: the entry point settled it. Messages and questions go to `boxes` (and stderr).
-int run_command_line(const CoreContext& core, MessageBoxes& boxes, const std::vector<std::string>& args,
-                     std::string_view program_file_name, SourceReader* elevated_sources = nullptr);
+// `args` say: the entry point settled it. Messages and questions go to `boxes` (and stderr); a retry
+// with administrator rights runs through `elevated_runner`.
+int run_command_line(const CoreContext& core, MessageBoxes& boxes, const ElevatedRunner& elevated_runner,
+                     const std::vector<std::string>& args, std::string_view program_file_name,
+                     SourceReader* elevated_sources = nullptr);
 
 }  // namespace quendrel

@@ -38,12 +38,12 @@ std::optional<CommandLineRequest> parse_command_line(const std::vector<std::stri
     return request;
 }
 
-std::string usage_text(std::string_view program_file_name) {
+std::string usage_text(UiLanguage language, std::string_view program_file_name) {
     const std::string name(program_file_name);
     // Both descriptions start 35 columns after the program name.
-    return bilingual("Aufruf:", "Usage:") + "\n" + name + std::string(35, ' ') +
-           bilingual("Tray-Anwendung starten", "Start tray application") + "\n" + name +
-           bilingual(" --activate \"<Programm>\" \"<Set>\"   Configset aktivieren und beenden",
+    return bilingual(language, "Aufruf:", "Usage:") + "\n" + name + std::string(35, ' ') +
+           bilingual(language, "Tray-Anwendung starten", "Start tray application") + "\n" + name +
+           bilingual(language, " --activate \"<Programm>\" \"<Set>\"   Configset aktivieren und beenden",
                      " --activate \"<Program>\" \"<Set>\"    Activate config set and exit");
 }
 

@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "base/ui_language.h"
+
 namespace quendrel {
 
 enum class ActivateBy { Name, Id };
@@ -27,6 +29,6 @@ struct CommandLineRequest {
 std::optional<CommandLineRequest> parse_command_line(const std::vector<std::string>& args);
 
 // The usage text in the current language, naming the program by its own file name.
-std::string usage_text(std::string_view program_file_name);
+std::string usage_text(UiLanguage language, std::string_view program_file_name);
 
 }  // namespace quendrel

@@ -35,13 +35,14 @@ BeforePlacing EditCheckBesideSwitch::before_placing(EditQuestion question) {
     return [this, question = std::move(question)]() -> Settled {
         const std::vector<ChangedFile> changed = changed_.get();
         if (changed.empty()) return std::vector<std::filesystem::path>{};
-        const BoxAnswer answer = answer_unless_ending(question, changed_files_message(changed));
+        const BoxAnswer answer = answer_unless_ending(question, changed_files_message(core_.language(), changed));
         if (answer == BoxAnswer::No) return std::vector<std::filesystem::path>{};
         if (answer != BoxAnswer::Yes) {
             cancelled_ = true;
             return Settled::failure({question.cancelled_text(), false});
         }
-        if (auto adopted = adopt_edits(core_.files, state_, changed); !adopted) return Settled::failure({adopted.error(), false});
+        if (auto adopted = adopt_edits(core_.files, core_.language(), state_, changed); !adopted)
+            return Settled::failure({adopted.error(), false});
         (void)save_state(core_.files, core_.data_folder, state_);  // the switch matters more than the copied-back fingerprints
         std::vector<std::filesystem::path> copied_into;
         for (const ChangedFile& file : changed) copied_into.push_back(file.alternative);

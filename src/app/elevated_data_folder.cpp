@@ -7,11 +7,12 @@
 
 namespace quendrel {
 
-Result<FolderHandle, std::string> hold_elevated_data_folder(FolderOps& ops, const std::filesystem::path& folder) {
+Result<FolderHandle, std::string> hold_elevated_data_folder(FolderOps& ops, UiLanguage language,
+                                                            const std::filesystem::path& folder) {
     using Held = Result<FolderHandle, std::string>;
     if (auto checked = check_elevated_data_folder(folder); !checked) return Held::failure(checked.error());
-    FolderTrust trust(acting_user_id());
-    auto walked = walk_to_folder(ops, folder, &trust);
+    FolderTrust trust(acting_user_id(), language);
+    auto walked = walk_to_folder(ops, language, folder, &trust);
     if (!walked) return Held::failure(walked.error().message);
     // What the walk ended in is what counts: the path may lead elsewhere by now.
     if (!walked.value()) return Held::failure(unusable_data_folder_text(folder));

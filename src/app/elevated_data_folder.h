@@ -6,11 +6,13 @@
 #include <string>
 
 #include "base/result.h"
+#include "base/ui_language.h"
 #include "platform/file_ops.h"
 
 namespace quendrel {
 
 // The folder, held; or why it may not be used, worded for the user.
-Result<FolderHandle, std::string> hold_elevated_data_folder(FolderOps& ops, const std::filesystem::path& folder);
+Result<FolderHandle, std::string> hold_elevated_data_folder(FolderOps& ops, UiLanguage language,
+                                                            const std::filesystem::path& folder);
 
 }  // namespace quendrel

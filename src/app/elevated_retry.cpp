@@ -15,8 +15,8 @@ std::vector<std::string> elevated_retry_arguments(Id program, Id set, const std:
     return arguments;
 }
 
-std::string elevated_retry_question(const std::string& error) {
-    return error + bilingual("\n\nMit Administratorrechten erneut versuchen?",
+std::string elevated_retry_question(UiLanguage language, const std::string& error) {
+    return error + bilingual(language, "\n\nMit Administratorrechten erneut versuchen?",
                              "\n\nRetry with administrator privileges?");
 }
 
@@ -51,11 +51,8 @@ ElevatedOutcome read_elevated_outcome(const Result<ElevatedExit>& exit) {
     return outcome;
 }
 
-ElevatedRunner& elevated_runner() {
-    static ElevatedRunner runner = [](const std::vector<std::string>& arguments) {
-        return read_elevated_outcome(run_elevated_and_wait(arguments));
-    };
-    return runner;
+ElevatedOutcome run_elevated_and_read(const std::vector<std::string>& arguments) {
+    return read_elevated_outcome(run_elevated_and_wait(arguments));
 }
 
 }  // namespace quendrel

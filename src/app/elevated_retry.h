@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "base/ui_language.h"
 #include "base/result.h"
 #include "model/records.h"
 #include "platform/elevated.h"
@@ -21,7 +22,7 @@ std::vector<std::string> elevated_retry_arguments(Id program, Id set, const std:
                                                   const SessionFolders& session);
 
 // "{error}\n\nRetry with administrator privileges?"
-std::string elevated_retry_question(const std::string& error);
+std::string elevated_retry_question(UiLanguage language, const std::string& error);
 
 // What the elevated run did. `ran` is false when it never ran (the start failed or was refused).
 struct ElevatedOutcome {
@@ -40,14 +41,17 @@ std::string elevated_outcome_report(const ElevatedOutcome& outcome);
 // The outcome from how the elevated program ended. A run that left no report counts as a failed start.
 ElevatedOutcome read_elevated_outcome(const Result<ElevatedExit>& exit);
 
-// Runs the elevated run and waits for its outcome.
+// Runs the elevated run and waits for its outcome: the command line's way. Its entry point hands
+// down the real one; tests hand down their own.
 using ElevatedRunner = std::function<ElevatedOutcome(const std::vector<std::string>& arguments)>;
-ElevatedRunner& elevated_runner();  // the real one unless a test put another in place
+ElevatedOutcome run_elevated_and_read(const std::vector<std::string>& arguments);  // the real one
 
-// Starts the elevated run without waiting. A start that fails at once is returned; otherwise the
-// outcome is handed to `on_finished` on the UI thread when the run has ended.
+// Starts the elevated run without waiting: the tray's way. A start that fails at once is returned;
+// otherwise the outcome is handed to `on_finished` on the UI thread when the run has ended.
 using ElevatedStarter = std::function<Status<std::string>(const std::vector<std::string>& arguments,
                                                           std::function<void(const ElevatedOutcome&)> on_finished)>;
-ElevatedStarter& elevated_starter();  // the real one unless a test put another in place
+// The real one; it needs the tray's event loop, so it is built with the tray, not into the command line.
+Status<std::string> start_elevated_and_read(const std::vector<std::string>& arguments,
+                                            std::function<void(const ElevatedOutcome&)> on_finished);
 
 }  // namespace quendrel

@@ -25,8 +25,9 @@ struct Failure {
     bool access_denied = false;
 };
 
-std::string switched_status_text(const std::string& set, const std::string& program, bool reapply) {
-    if (ui_language_english()) {
+std::string switched_status_text(UiLanguage language, const std::string& set, const std::string& program,
+                                 bool reapply) {
+    if (language == UiLanguage::English) {
         return "\u201c" + set + "\u201d " + (reapply ? "reapplied" : "activated") + " for " + program;
     }
     return "\u201e" + set + "\u201c f\u00fcr " + program + " " + (reapply ? "erneut angewendet" : "aktiviert");
@@ -56,9 +57,10 @@ void show_elevated_outcome(AppContext& context, Id program_id, Id set_id, const 
     const bool reapply = program && active_set_of(app->state, *program) == set_id;
     if (auto loaded = load_state(context.core)) app->state = std::move(loaded.value().state);
     if (outcome.error) {
-        app->status = AppStatus::failure(bilingual("Wechsel fehlgeschlagen", "Switch failed"));
+        app->status = AppStatus::failure(bilingual(context.core.language(), "Wechsel fehlgeschlagen", "Switch failed"));
     } else if (program) {
-        app->status = AppStatus::success(switched_status_text(set_name(*program, set_id), program->name, reapply));
+        app->status = AppStatus::success(
+            switched_status_text(context.core.language(), set_name(*program, set_id), program->name, reapply));
     }
     refresh_all(context, *app);
     app.release();
@@ -75,7 +77,7 @@ void report_failure(AppContext& context, Id program, Id set, const Failure& fail
         return;
     }
     if (AppStateBorrow app(context.state); app) {
-        set_error_status(context, *app, bilingual("Wechsel fehlgeschlagen", "Switch failed"));
+        set_error_status(context, *app, bilingual(context.core.language(), "Wechsel fehlgeschlagen", "Switch failed"));
     }
     show_error(context.boxes, parent, failure.text);
 }
@@ -102,7 +104,7 @@ struct Switched {
 // The switch, with the edit question asked beside its staging.
 Switched switch_with_edit_check(MessageBoxes& boxes, const SwitchSession& session, SwitchInput& input, Id program,
                                 Id set, bool reapply, const BoxParent& parent) {
-    const std::string cancelled = bilingual("Abgebrochen.", "Cancelled.");
+    const std::string cancelled = bilingual(session.core().language(), "Abgebrochen.", "Cancelled.");
     EditCheckBesideSwitch edits(session.core(), input.programs, input.state, program);
     const auto ask = [&boxes, &parent](const std::string& question) {
         return ask_yes_no_cancel(boxes, parent, question);
@@ -128,7 +130,7 @@ Result<std::vector<std::string>, Failure> take_outcome(AppContext& context, AppS
     // The switch wrote state.json; nothing else changed, so tray and window only need to show it.
     if (const auto unsaved = switched.outcome.value().state_save_error) {
         // The files were switched but the record of it is not on disk: that is no success.
-        const std::string failure = state_save_failure_text(*unsaved);
+        const std::string failure = state_save_failure_text(context.core.language(), *unsaved);
         set_error_status(context, app, failure);
         report.push_back(failure);
     }
@@ -150,11 +152,12 @@ Attempt attempt_switch(AppContext& context, Id program_id, Id set_id, const BoxP
     if (!input) return attempt;
     const Program* program = find_by_id(input->programs, program_id);
     if (!program) {
-        attempt.failure = Failure{bilingual("Programm nicht gefunden.", "Program not found.")};
+        attempt.failure = Failure{bilingual(context.core.language(), "Programm nicht gefunden.", "Program not found.")};
         return attempt;
     }
     const bool reapply = active_set_of(input->state, *program) == set_id;
-    const std::string status = switched_status_text(set_name(*program, set_id), program->name, reapply);
+    const std::string status =
+        switched_status_text(context.core.language(), set_name(*program, set_id), program->name, reapply);
     Switched switched =
         switch_with_edit_check(context.boxes, fresh.value().session, *input, program_id, set_id, reapply, parent);
     if (switched.cancelled) return attempt;
@@ -180,14 +183,16 @@ Attempt attempt_switch(AppContext& context, Id program_id, Id set_id, const BoxP
 void offer_elevated_retry(AppContext& context, Id program, Id set, const std::string& error, const BoxParent& parent) {
     if (AppStateBorrow app(context.state); app) {
         set_error_status(context, *app,
-                         bilingual("Wechsel fehlgeschlagen: Zugriff verweigert", "Switch failed: access denied"));
+                         bilingual(context.core.language(), "Wechsel fehlgeschlagen: Zugriff verweigert",
+                                   "Switch failed: access denied"));
     }
-    if (!ask_yes_no(context.boxes, parent, elevated_retry_question(error))) return;
+    if (!ask_yes_no(context.boxes, parent, elevated_retry_question(context.core.language(), error))) return;
     // The run reports back when it ends; its box may come long after the parent window is gone.
-    const auto started = elevated_starter()(elevated_retry_arguments(program, set, context.core.data_folder, session_folders()),
-                                            [&context, program, set](const ElevatedOutcome& outcome) {
-                                                show_elevated_outcome(context, program, set, outcome);
-                                            });
+    const auto started =
+        context.elevated_starter(elevated_retry_arguments(program, set, context.core.data_folder, session_folders()),
+                                 [&context, program, set](const ElevatedOutcome& outcome) {
+                                     show_elevated_outcome(context, program, set, outcome);
+                                 });
     if (!started) show_error(context.boxes, parent, started.error());
 }
 
@@ -197,7 +202,7 @@ EditAnswer confirm_edited_files(AppContext& context, const BoxParent& parent, Id
     if (!app) return EditAnswer::Cancel;
     const auto changed = list_changed_files(context.core, app->programs, app->state, program, targets);
     if (changed.empty()) return EditAnswer::GoOn;
-    const std::string question = changed_files_message(changed);
+    const std::string question = changed_files_message(context.core.language(), changed);
     app.release();
     switch (ask_yes_no_cancel(context.boxes, parent, question)) {
         case BoxAnswer::Yes: return EditAnswer::CopyBack;

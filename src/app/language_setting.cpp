@@ -5,12 +5,19 @@
 
 namespace quendrel {
 
-void apply_language_setting(Language language) {
-    switch (language) {
-        case Language::De: set_ui_language_english(false); break;
-        case Language::En: set_ui_language_english(true); break;
-        case Language::Auto: set_ui_language_english(!system_language_is_german()); break;
+UiLanguage ui_language_of(Language setting) {
+    switch (setting) {
+        case Language::De: return UiLanguage::German;
+        case Language::En: return UiLanguage::English;
+        case Language::Auto: break;
     }
+    return system_language_is_german() ? UiLanguage::German : UiLanguage::English;
+}
+
+void apply_language_setting(const CoreContext& core, Language setting) {
+    const UiLanguage language = ui_language_of(setting);
+    core.text_language.store(language);
+    set_ui_language_english(language == UiLanguage::English);
 }
 
 }  // namespace quendrel

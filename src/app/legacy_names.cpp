@@ -37,14 +37,15 @@ void migrate_legacy_names(FileOps& files, const std::vector<Program>& programs) 
 
 void migrate_legacy_managed_folders(FolderOps& ops, const std::vector<Program>& programs) {
     std::unordered_set<std::string> looked_at;  // many targets share a folder
-    FolderTrust trust(acting_user_id());
+    // A folder that cannot be reached is left as it is, unreported: the language of its reason does not matter.
+    FolderTrust trust(acting_user_id(), UiLanguage::English);
     for (const Program& program : programs) {
         for (const Target& target : program.targets) {
             const std::filesystem::path parent = parent_of(expand_path(target.path));
             if (!parent.is_absolute()) continue;  // never a folder relative to wherever we were started
             if (!looked_at.insert(parent.native()).second) continue;
             // Reached as a switch reaches it.
-            const auto folder = walk_to_folder(ops, parent, &trust);
+            const auto folder = walk_to_folder(ops, UiLanguage::English, parent, &trust);
             if (folder && folder.value()) rename_legacy_folder(ops, **folder.value(), ".brisvane", std::string(managed_folder_name));
         }
     }

@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "base/ui_language.h"
 #include "app/app_status.h"
 #include "model/records.h"
 
@@ -10,6 +11,7 @@ namespace quendrel {
 
 // Replaces `state` by `reloaded`. The status names the last program, in configuration order, whose
 // active set changed; with no change a failure status becomes "Status updated" and a success stays.
-void take_reloaded_state(const std::vector<Program>& programs, State& state, AppStatus& status, State reloaded);
+void take_reloaded_state(UiLanguage language, const std::vector<Program>& programs, State& state, AppStatus& status,
+                         State reloaded);
 
 }  // namespace quendrel

@@ -35,26 +35,31 @@ std::vector<std::string> save_state_under_lock(const CoreContext& core, AppState
     app.clearing.wait();
     if (!SwitchSession::held_in_this_process(core)) {
         auto opened = SwitchSession::open(core);
-        if (!opened) return {bilingual("Status konnte nicht gespeichert werden: ", "Could not save state: ") + opened.error()};
+        if (!opened)
+            return {bilingual(core.language(), "Status konnte nicht gespeichert werden: ", "Could not save state: ") +
+                    opened.error()};
         own.emplace(std::move(opened.value()));
         texts = own->recovered();
     }
     if (auto loaded = load_state(core)) app.state = state_of_what_exists(app.programs, std::move(loaded.value().state));
-    if (const auto saved = save_state(core.files, core.data_folder, app.state); !saved) texts.push_back(state_save_failure_text(saved.error()));
+    if (const auto saved = save_state(core.files, core.data_folder, app.state); !saved)
+        texts.push_back(state_save_failure_text(core.language(), saved.error()));
     return texts;
 }
 
 }  // namespace
 
-std::string state_save_failure_text(IoError error) {
-    return bilingual("Status konnte nicht gespeichert werden: ", "Could not save state: ") + system_error_text(error);
+std::string state_save_failure_text(UiLanguage language, IoError error) {
+    return bilingual(language, "Status konnte nicht gespeichert werden: ", "Could not save state: ") +
+           system_error_text(language, error);
 }
 
 std::vector<std::string> save_and_refresh_everywhere(AppContext& context, AppState& app) {
     std::vector<std::string> failures;
     if (const auto saved = save_config(context.core.files, context.core.data_folder, app.config()); !saved) {
-        failures.push_back(bilingual("Konfiguration konnte nicht gespeichert werden: ", "Could not save configuration: ") +
-                           system_error_text(saved.error()));
+        failures.push_back(bilingual(context.core.language(), "Konfiguration konnte nicht gespeichert werden: ",
+                                     "Could not save configuration: ") +
+                           system_error_text(context.core.language(), saved.error()));
     }
     const auto state_texts = save_state_under_lock(context.core, app);
     failures.insert(failures.end(), state_texts.begin(), state_texts.end());

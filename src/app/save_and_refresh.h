@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "base/ui_language.h"
 #include "app/app_context.h"
 #include "app/app_state.h"
 #include "platform/file_ops.h"
@@ -15,6 +16,6 @@ namespace quendrel {
 std::vector<std::string> save_and_refresh_everywhere(AppContext& context, AppState& app);
 
 // The failure text of a state.json that could not be written.
-std::string state_save_failure_text(IoError error);
+std::string state_save_failure_text(UiLanguage language, IoError error);
 
 }  // namespace quendrel

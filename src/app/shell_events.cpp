@@ -15,8 +15,8 @@ namespace quendrel {
 namespace {
 
 void open_help(AppContext& context) {
-    const std::string name = help_document_name();
-    open_bundled_document(name, bundled_document(name), false, context.core.data_folder,
+    const std::string name = help_document_name(context.core.language());
+    open_bundled_document(context.core.language(), name, bundled_document(name), false, context.core.data_folder,
                           [&context](const std::string& text) { show_late_error(context, text); });
 }
 
@@ -28,7 +28,8 @@ void reload_state(AppContext& context) {
     }
     // An unreadable state.json leaves the state as it was; the refresh still runs.
     if (auto loaded = load_state(context.core)) {
-        take_reloaded_state(app->programs, app->state, app->status, std::move(loaded.value().state));
+        take_reloaded_state(context.core.language(), app->programs, app->state, app->status,
+                            std::move(loaded.value().state));
     }
     refresh_all(context, *app);
 }

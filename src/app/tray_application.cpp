@@ -93,20 +93,21 @@ Result<AppState> build_app_state(AppContext& context, const LoadedConfig& config
     (void)wait_for_notification_area(notification_area_wait);
     auto tray = TrayIcon::create(
         program_icon(), tray_tooltip_text(app.programs, app.state),
-        build_tray_menu(app.programs, app.state, app.hotkey_conflicts),
+        build_tray_menu(context.core.language(), app.programs, app.state, app.hotkey_conflicts),
         [&context](const std::string& id) { on_menu_event(context, id); },
         [&context](TrayIconEvent event) { on_tray_icon_event(context, event); }, tray_observer);
     if (!tray) {
-        return Result<AppState>::failure(
-            bilingual("Tray-Icon konnte nicht erstellt werden: ", "Could not create tray icon: ") + tray.error());
+        return Result<AppState>::failure(bilingual(context.core.language(), "Tray-Icon konnte nicht erstellt werden: ",
+                                                   "Could not create tray icon: ") +
+                                         tray.error());
     }
     app.tray_icon = std::move(tray.value());
-    app.status = status.value_or(AppStatus::success(bilingual("Bereit", "Ready")));
+    app.status = status.value_or(AppStatus::success(bilingual(context.core.language(), "Bereit", "Ready")));
     return app;
 }
 
-std::string event_loop_error_text(const std::string& reason) {
-    return bilingual("Fehler in der Ereignisschleife: ", "Event loop error: ") + reason;
+std::string event_loop_error_text(UiLanguage language, const std::string& reason) {
+    return bilingual(language, "Fehler in der Ereignisschleife: ", "Event loop error: ") + reason;
 }
 
 }  // namespace
@@ -117,7 +118,8 @@ int run_tray_with_window(const CoreContext& core, const std::string& argv0, cons
                          SettingsWindowControl& window, MessageBoxes& boxes, const TrayObserver& tray_observer) {
     // Without a display there is no tray to live in and no box to say so: the text goes to stderr.
     if (const auto no_display = display_unreachable_reason()) {
-        std::cerr << bilingual("Quendrel kann nicht im Infobereich starten: ", "Quendrel cannot start in the tray: ")
+        std::cerr << bilingual(core.language(),
+                               "Quendrel kann nicht im Infobereich starten: ", "Quendrel cannot start in the tray: ")
                   << *no_display << std::endl;
         return tray_start_failed;
     }
@@ -127,7 +129,7 @@ int run_tray_with_window(const CoreContext& core, const std::string& argv0, cons
     const StartRecovery recovery = recover_at_start(core);
     auto config = load_config(core);
     if (!config) return fail_with_box(boxes, config.error());
-    apply_language_setting(config.value().config.language);
+    apply_language_setting(core, config.value().config.language);
     migrate_legacy_names(core.files, config.value().config.programs);
     auto state = load_state(core);
     if (!state) return fail_with_box(boxes, state.error());
@@ -146,7 +148,7 @@ int run_tray_with_window(const CoreContext& core, const std::string& argv0, cons
     const int code = QApplication::exec();
     // Every change was saved when it was made: a loop that ends with an error loses nothing, so the
     // run still counts as a success once the user has been told.
-    if (code != 0) show_error(boxes, BoxParent(), event_loop_error_text(std::to_string(code)));
+    if (code != 0) show_error(boxes, BoxParent(), event_loop_error_text(core.language(), std::to_string(code)));
     return 0;
 }
 

@@ -12,8 +12,10 @@ bool ui_language_english() { return english_flag.load(std::memory_order_relaxed)
 
 void set_ui_language_english(bool english) { english_flag.exchange(english); }
 
+UiLanguage ui_language() { return ui_language_english() ? UiLanguage::English : UiLanguage::German; }
+
 std::string bilingual(std::string_view german, std::string_view english) {
-    return std::string(ui_language_english() ? english : german);
+    return bilingual(ui_language(), german, english);
 }
 
 }  // namespace quendrel

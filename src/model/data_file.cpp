@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "base/language_flag.h"
+#include "base/ui_language.h"
 #include "base/text_format.h"
 #include "base/utf8.h"
 #include "model/safe_write.h"
@@ -17,8 +17,9 @@ bool is_not_found(IoError error) {
            error.code == static_cast<int>(std::errc::not_a_directory);
 }
 
-std::string read_error(const std::filesystem::path& path, const std::string& reason) {
-    return fill(bilingual("{} konnte nicht gelesen werden: {}", "Could not read {}: {}"), {path.native(), reason});
+std::string read_error(UiLanguage language, const std::filesystem::path& path, const std::string& reason) {
+    return fill(bilingual(language, "{} konnte nicht gelesen werden: {}", "Could not read {}: {}"),
+                {path.native(), reason});
 }
 
 bool exists(FileOps& files, const std::filesystem::path& path) {
@@ -28,27 +29,30 @@ bool exists(FileOps& files, const std::filesystem::path& path) {
 
 }  // namespace
 
-Result<std::optional<std::string>> read_data_file(FileOps& files, const std::filesystem::path& path) {
+Result<std::optional<std::string>> read_data_file(FileOps& files, UiLanguage language,
+                                                  const std::filesystem::path& path) {
     using Read = Result<std::optional<std::string>>;
     auto behind = data_file_behind(files, path);
     auto bytes = behind ? files.read_file(behind.value()) : IoResult<std::string>::failure(behind.error());
     if (!bytes) {
         if (is_not_found(bytes.error())) return Read(std::nullopt);
-        return Read::failure(read_error(path, system_error_text(bytes.error())));
+        return Read::failure(read_error(language, path, system_error_text(language, bytes.error())));
     }
-    if (!is_valid_utf8(bytes.value())) return Read::failure(read_error(path, "stream did not contain valid UTF-8"));
+    if (!is_valid_utf8(bytes.value()))
+        return Read::failure(read_error(language, path, "stream did not contain valid UTF-8"));
     return Read(std::move(bytes).value());
 }
 
 Result<std::string> move_aside_corrupted(const CoreContext& core, const std::filesystem::path& path,
                                          const std::string& parse_error) {
+    const UiLanguage language = core.language();
     const std::filesystem::path moved = broken_file_name(core, path);
     if (auto renamed = core.files.rename(path, moved); !renamed)
         return Result<std::string>::failure(
-            fill(bilingual("{} ist beschädigt ({}) und konnte nicht gesichert werden: {}",
+            fill(bilingual(language, "{} ist beschädigt ({}) und konnte nicht gesichert werden: {}",
                            "{} is corrupted ({}) and could not be backed up: {}"),
-                 {path.native(), parse_error, system_error_text(renamed.error())}));
-    return fill(bilingual("{} war beschädigt ({}) und wurde nach {} verschoben.",
+                 {path.native(), parse_error, system_error_text(language, renamed.error())}));
+    return fill(bilingual(language, "{} war beschädigt ({}) und wurde nach {} verschoben.",
                           "{} was corrupted ({}) and moved to {}."),
                 {path.native(), parse_error, moved.native()});
 }

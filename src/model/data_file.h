@@ -7,13 +7,13 @@
 
 #include "base/result.h"
 #include "platform/core_context.h"
-#include "platform/file_ops.h"
 
 namespace quendrel {
 
 // The file's text; nothing when it does not exist. Any other failure, and text that is not UTF-8, gives
 // the worded error "Could not read {path}: {reason}".
-Result<std::optional<std::string>> read_data_file(FileOps& files, const std::filesystem::path& path);
+Result<std::optional<std::string>> read_data_file(FileOps& files, UiLanguage language,
+                                                  const std::filesystem::path& path);
 
 // Renames a file that could not be parsed to its broken_file_name. Gives the warning that says where it
 // went, or the error when it could not be moved.

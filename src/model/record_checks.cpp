@@ -5,7 +5,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "base/language_flag.h"
+#include "base/ui_language.h"
 #include "base/text_format.h"
 
 namespace quendrel {
@@ -54,14 +54,14 @@ struct RecordRef {
 };
 
 // The record's name as it stands inside a sentence; `sentence_start` capitalizes it.
-string record_name(const RecordRef& record) {
+string record_name(UiLanguage language, const RecordRef& record) {
     if (record.target != nullptr)
-        return fill(bilingual("das Original {} von „{}“", "the original {} of “{}”"),
+        return fill(bilingual(language, "das Original {} von „{}“", "the original {} of “{}”"),
                     {shown_path(record.target->path), record.program->name});
     if (record.set != nullptr)
-        return fill(bilingual("das Configset „{}“ von „{}“", "the config set “{}” of “{}”"),
+        return fill(bilingual(language, "das Configset „{}“ von „{}“", "the config set “{}” of “{}”"),
                     {record.set->name, record.program->name});
-    return fill(bilingual("das Programm „{}“", "the program “{}”"), {record.program->name});
+    return fill(bilingual(language, "das Programm „{}“", "the program “{}”"), {record.program->name});
 }
 
 string sentence_start(string text) {
@@ -73,68 +73,73 @@ string sentence_start(string text) {
 // records may share one.
 class IdCheck {
 public:
-    explicit IdCheck(std::vector<RecordProblem>& problems) : problems_(problems) {}
+    IdCheck(UiLanguage language, std::vector<RecordProblem>& problems) : language_(language), problems_(problems) {}
 
     void add(Id id, const RecordRef& record) {
         if (id == 0) {
-            problems_.push_back({{record.program->id}, fill(bilingual("{} hat die ID 0.", "{} has the id 0."),
-                                                            {sentence_start(record_name(record))})});
+            problems_.push_back({{record.program->id},
+                                 fill(bilingual(language_, "{} hat die ID 0.", "{} has the id 0."),
+                                      {sentence_start(record_name(language_, record))})});
             return;
         }
         const auto [first, inserted] = first_.try_emplace(id, record);
         if (inserted) return;
-        problems_.push_back({{record.program->id, first->second.program->id},
-                             fill(bilingual("{} hat die ID {}, wie auch {}.", "{} has the id {}, as {} does."),
-                                  {sentence_start(record_name(record)), std::to_string(id),
-                                   record_name(first->second)})});
+        problems_.push_back(
+            {{record.program->id, first->second.program->id},
+             fill(bilingual(language_, "{} hat die ID {}, wie auch {}.", "{} has the id {}, as {} does."),
+                  {sentence_start(record_name(language_, record)), std::to_string(id),
+                   record_name(language_, first->second)})});
     }
 
 private:
+    UiLanguage language_;
     std::vector<RecordProblem>& problems_;
     std::unordered_map<Id, RecordRef> first_;
 };
 
-void check_path(const Program& program, const string& path, std::vector<RecordProblem>& problems) {
+void check_path(UiLanguage language, const Program& program, const string& path, std::vector<RecordProblem>& problems) {
     if (!has_control_character(path)) return;
-    problems.push_back({{program.id}, fill(bilingual("Der Pfad {} von „{}“ enthält ein Steuerzeichen.",
-                                                     "The path {} of “{}” contains a control character."),
-                                           {shown_path(path), program.name})});
+    problems.push_back({{program.id},
+                        fill(bilingual(language, "Der Pfad {} von „{}“ enthält ein Steuerzeichen.",
+                                       "The path {} of “{}” contains a control character."),
+                             {shown_path(path), program.name})});
 }
 
 // The Default set stands for the originals whatever its files say: they are never used.
-void check_set_files(const Program& program, const ConfigSet& set, const std::unordered_set<Id>& targets,
-                     std::vector<RecordProblem>& problems) {
+void check_set_files(UiLanguage language, const Program& program, const ConfigSet& set,
+                     const std::unordered_set<Id>& targets, std::vector<RecordProblem>& problems) {
     if (&set == &program.sets.front()) return;
     for (const Alternative& file : set.files) {
         if (!targets.contains(file.target)) {
             problems.push_back(
                 {{program.id},
-                 fill(bilingual("{} hat eine Datei für das Original mit der ID {}, das „{}“ nicht hat.",
+                 fill(bilingual(language, "{} hat eine Datei für das Original mit der ID {}, das „{}“ nicht hat.",
                                 "{} has a file for the original with the id {}, which “{}” does not have."),
-                      {sentence_start(record_name({&program, nullptr, &set})), std::to_string(file.target),
+                      {sentence_start(record_name(language, {&program, nullptr, &set})), std::to_string(file.target),
                        program.name})});
         }
-        check_path(program, file.path, problems);
+        check_path(language, program, file.path, problems);
     }
 }
 
 // One check of ids per kind of record.
 struct IdChecks {
-    explicit IdChecks(std::vector<RecordProblem>& problems) : programs(problems), targets(problems), sets(problems) {}
+    IdChecks(UiLanguage language, std::vector<RecordProblem>& problems)
+        : programs(language, problems), targets(language, problems), sets(language, problems) {}
     IdCheck programs, targets, sets;
 };
 
-void check_program(const Program& program, IdChecks& ids, std::vector<RecordProblem>& problems) {
+void check_program(UiLanguage language, const Program& program, IdChecks& ids, std::vector<RecordProblem>& problems) {
     ids.programs.add(program.id, {&program});
     std::unordered_set<Id> targets;
     for (const Target& target : program.targets) {
         ids.targets.add(target.id, {&program, &target});
-        check_path(program, target.path, problems);
+        check_path(language, program, target.path, problems);
         targets.insert(target.id);
     }
     for (const ConfigSet& set : program.sets) {
         ids.sets.add(set.id, {&program, nullptr, &set});
-        check_set_files(program, set, targets, problems);
+        check_set_files(language, program, set, targets, problems);
     }
 }
 
@@ -150,38 +155,39 @@ string joined(const std::vector<const RecordProblem*>& problems, std::string_vie
 
 }  // namespace
 
-std::vector<RecordProblem> record_problems(const std::vector<Program>& programs) {
+std::vector<RecordProblem> record_problems(UiLanguage language, const std::vector<Program>& programs) {
     std::vector<RecordProblem> problems;
-    IdChecks ids(problems);
-    for (const Program& program : programs) check_program(program, ids, problems);
+    IdChecks ids(language, problems);
+    for (const Program& program : programs) check_program(language, program, ids, problems);
     return problems;
 }
 
-std::optional<string> record_problems_warning(const std::filesystem::path& config_file,
+std::optional<string> record_problems_warning(UiLanguage language, const std::filesystem::path& config_file,
                                               const std::vector<RecordProblem>& problems) {
     if (problems.empty()) return std::nullopt;
     std::vector<const RecordProblem*> all;
     for (const RecordProblem& problem : problems) all.push_back(&problem);
-    return fill(bilingual("{} enthält Einträge, auf die sich ein Wechsel nicht verlassen kann. Ihre Programme werden "
+    return fill(bilingual(language,
+                          "{} enthält Einträge, auf die sich ein Wechsel nicht verlassen kann. Ihre Programme werden "
                           "nicht umgeschaltet, bis die Datei korrigiert ist:\n{}",
                           "{} has entries that a switch cannot rely on. Their programs are not switched until the "
                           "file is corrected:\n{}"),
                 {config_file.native(), joined(all, "• ", "\n")});
 }
 
-std::optional<string> switch_refusal(const std::filesystem::path& config_file, const std::vector<Program>& programs,
-                                     Id program_id) {
-    const auto problems = record_problems(programs);
+std::optional<string> switch_refusal(UiLanguage language, const std::filesystem::path& config_file,
+                                     const std::vector<Program>& programs, Id program_id) {
+    const auto problems = record_problems(language, programs);
     std::vector<const RecordProblem*> concerning;
     for (const RecordProblem& problem : problems) {
         if (std::ranges::find(problem.programs, program_id) != problem.programs.end()) concerning.push_back(&problem);
     }
     if (concerning.empty()) return std::nullopt;
     const auto program = std::ranges::find(programs, program_id, &Program::id);
-    return fill(bilingual("Die Dateien von „{}“ werden nicht umgeschaltet, bis {} korrigiert ist: {}",
+    return fill(bilingual(language, "Die Dateien von „{}“ werden nicht umgeschaltet, bis {} korrigiert ist: {}",
                           "The files of “{}” are not switched until {} is corrected: {}"),
-                {program == programs.end() ? std::to_string(program_id) : program->name,
-                 config_file.native(), joined(concerning, "", " ")});
+                {program == programs.end() ? std::to_string(program_id) : program->name, config_file.native(),
+                 joined(concerning, "", " ")});
 }
 
 }  // namespace quendrel

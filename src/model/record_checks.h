@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "base/ui_language.h"
 #include "model/records.h"
 
 namespace quendrel {
@@ -20,15 +21,15 @@ struct RecordProblem {
 };
 
 // Every failing record, in the order of the file.
-std::vector<RecordProblem> record_problems(const std::vector<Program>& programs);
+std::vector<RecordProblem> record_problems(UiLanguage language, const std::vector<Program>& programs);
 
 // The warning for the problems found on loading `config_file`; nothing when there are none.
-std::optional<std::string> record_problems_warning(const std::filesystem::path& config_file,
+std::optional<std::string> record_problems_warning(UiLanguage language, const std::filesystem::path& config_file,
                                                    const std::vector<RecordProblem>& problems);
 
 // Why the files of the program with this id must not be switched; nothing when they may be. The text
 // names `config_file` as the file to correct.
-std::optional<std::string> switch_refusal(const std::filesystem::path& config_file, const std::vector<Program>& programs,
-                                          Id program_id);
+std::optional<std::string> switch_refusal(UiLanguage language, const std::filesystem::path& config_file,
+                                          const std::vector<Program>& programs, Id program_id);
 
 }  // namespace quendrel

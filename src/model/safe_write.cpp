@@ -48,6 +48,34 @@ std::optional<std::uint32_t> writer_of(std::string_view entry, std::initializer_
     return std::nullopt;
 }
 
+enum class Flush { Yes, No };
+
+IoStatus write_new(FileOps& files, const std::filesystem::path& path, std::string_view bytes, Flush flush) {
+    return flush == Flush::Yes ? files.write_new_file(path, bytes) : files.write_new_unflushed_file(path, bytes);
+}
+
+IoStatus write_file_in(FileOps& files, const std::filesystem::path& given_folder, std::string_view given_name,
+                       std::string_view bytes, Flush flush) {
+    if (auto made = make_folders(files, given_folder); !made) return made;
+    auto resolved = data_file_behind(files, given_folder / given_name);
+    if (!resolved) return IoStatus::failure(resolved.error());
+    const std::filesystem::path target = resolved.value();
+    const std::filesystem::path folder = target.parent_path();
+    const std::string name = target.filename().native();
+    const std::filesystem::path temporary = folder / temporary_name(name, current_process_id());
+    auto written = write_new(files, temporary, bytes, flush);
+    // The name carries this process's number: what is there is left by an ended process that had it.
+    if (!written && written.error().code == EEXIST && files.remove_file(temporary))
+        written = write_new(files, temporary, bytes, flush);
+    if (written) written = files.rename(temporary, target);
+    if (!written) {
+        best_effort(files.remove_file(temporary));
+        return written;
+    }
+    if (flush == Flush::No) return {};
+    return files.sync_folder(folder.empty() ? std::filesystem::path(".") : folder);
+}
+
 }  // namespace
 
 IoResult<std::filesystem::path> data_file_behind(FileOps& files, const std::filesystem::path& path) {
@@ -59,25 +87,14 @@ IoResult<std::filesystem::path> data_file_behind(FileOps& files, const std::file
     return files.resolve_links(path);
 }
 
-IoStatus write_data_file(FileOps& files, const std::filesystem::path& given_folder, std::string_view given_name,
+IoStatus write_data_file(FileOps& files, const std::filesystem::path& folder, std::string_view name,
                          std::string_view bytes) {
-    if (auto made = make_folders(files, given_folder); !made) return made;
-    auto resolved = data_file_behind(files, given_folder / given_name);
-    if (!resolved) return IoStatus::failure(resolved.error());
-    const std::filesystem::path target = resolved.value();
-    const std::filesystem::path folder = target.parent_path();
-    const std::string name = target.filename().native();
-    const std::filesystem::path temporary = folder / temporary_name(name, current_process_id());
-    auto written = files.write_new_file(temporary, bytes);
-    // The name carries this process's number: what is there is left by an ended process that had it.
-    if (!written && written.error().code == EEXIST && files.remove_file(temporary))
-        written = files.write_new_file(temporary, bytes);
-    if (written) written = files.rename(temporary, target);
-    if (!written) {
-        best_effort(files.remove_file(temporary));
-        return written;
-    }
-    return files.sync_folder(folder.empty() ? std::filesystem::path(".") : folder);
+    return write_file_in(files, folder, name, bytes, Flush::Yes);
+}
+
+IoStatus write_cache_file(FileOps& files, const std::filesystem::path& folder, std::string_view name,
+                          std::string_view bytes) {
+    return write_file_in(files, folder, name, bytes, Flush::No);
 }
 
 void remove_stale_temporary_files(FileOps& files, const std::filesystem::path& folder,

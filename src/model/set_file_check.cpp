@@ -1,6 +1,6 @@
 #include "model/set_file_check.h"
 
-#include "base/language_flag.h"
+#include "base/ui_language.h"
 #include "base/text_format.h"
 #include "model/find_by_id.h"
 #include "paths/managed_folder.h"
@@ -19,27 +19,30 @@ bool exists_as(FileOps& files, const std::filesystem::path& path, TargetKind kin
     return info.value().type == (kind == TargetKind::Folder ? EntryType::Folder : EntryType::File);
 }
 
-Check check_kind(FileOps& files, const std::filesystem::path& chosen, TargetKind kind) {
+Check check_kind(FileOps& files, UiLanguage language, const std::filesystem::path& chosen, TargetKind kind) {
     if (exists_as(files, chosen, kind)) return {};
     if (kind == TargetKind::Folder)
-        return Check::failure(fill(bilingual("{} ist kein vorhandener Ordner.", "{} is not an existing folder."),
-                                   {chosen.native()}));
+        return Check::failure(
+            fill(bilingual(language, "{} ist kein vorhandener Ordner.", "{} is not an existing folder."),
+                 {chosen.native()}));
     return Check::failure(
-        fill(bilingual("{} ist keine vorhandene Datei.", "{} is not an existing file."), {chosen.native()}));
+        fill(bilingual(language, "{} ist keine vorhandene Datei.", "{} is not an existing file."), {chosen.native()}));
 }
 
-Check check_apart_from_originals(const std::vector<Program>& programs, const std::filesystem::path& chosen) {
+Check check_apart_from_originals(UiLanguage language, const std::vector<Program>& programs,
+                                 const std::filesystem::path& chosen) {
     for (const Program& program : programs) {
         for (const Target& target : program.targets) {
             const std::filesystem::path original = expand_path(target.path);
             if (paths_equal(original, chosen))
-                return Check::failure(fill(bilingual("{} ist selbst eine Originaldatei (Programm „{}“).",
+                return Check::failure(fill(bilingual(language, "{} ist selbst eine Originaldatei (Programm „{}“).",
                                                      "{} is itself an original file (program “{}”)."),
                                            {chosen.native(), program.name}));
             if (paths_overlap(original, chosen))
-                return Check::failure(fill(bilingual("{} liegt innerhalb oder oberhalb des Originals {} (Programm „{}“).",
-                                                     "{} overlaps with the original {} (program “{}”)."),
-                                           {chosen.native(), original.native(), program.name}));
+                return Check::failure(
+                    fill(bilingual(language, "{} liegt innerhalb oder oberhalb des Originals {} (Programm „{}“).",
+                                   "{} overlaps with the original {} (program “{}”)."),
+                         {chosen.native(), original.native(), program.name}));
         }
     }
     return {};
@@ -47,17 +50,18 @@ Check check_apart_from_originals(const std::vector<Program>& programs, const std
 
 }  // namespace
 
-Status<std::string> validate_set_file(FileOps& files, const std::vector<Program>& programs, Id program_id,
-                                      Id target_id, const std::filesystem::path& chosen) {
+Status<std::string> validate_set_file(FileOps& files, UiLanguage language, const std::vector<Program>& programs,
+                                      Id program_id, Id target_id, const std::filesystem::path& chosen) {
     const Program* program = find_by_id(programs, program_id);
-    if (program == nullptr) return Check::failure(bilingual("Programm nicht gefunden.", "Program not found."));
+    if (program == nullptr)
+        return Check::failure(bilingual(language, "Programm nicht gefunden.", "Program not found."));
     const Target* target = find_by_id(program->targets, target_id);
-    if (target == nullptr) return Check::failure(bilingual("Eintrag nicht gefunden.", "Entry not found."));
-    if (auto kind = check_kind(files, chosen, target->kind); !kind) return kind;
+    if (target == nullptr) return Check::failure(bilingual(language, "Eintrag nicht gefunden.", "Entry not found."));
+    if (auto kind = check_kind(files, language, chosen, target->kind); !kind) return kind;
     if (is_in_managed_folder(chosen))
-        return Check::failure(bilingual("Dateien im Ordner .quendrel werden von Quendrel verwaltet.",
+        return Check::failure(bilingual(language, "Dateien im Ordner .quendrel werden von Quendrel verwaltet.",
                                         "Files inside the .quendrel folder are managed by Quendrel."));
-    return check_apart_from_originals(programs, chosen);
+    return check_apart_from_originals(language, programs, chosen);
 }
 
 }  // namespace quendrel

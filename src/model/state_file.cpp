@@ -7,7 +7,7 @@
 namespace quendrel {
 Result<LoadedState> load_state(const CoreContext& core) {
     const std::filesystem::path path = core.data_folder / state_file_name;
-    auto text = read_data_file(core.files, path);
+    auto text = read_data_file(core.files, core.language(), path);
     if (!text) return Result<LoadedState>::failure(text.error());
     State unusable;
     unusable.from_unusable_file = true;

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "model/active_set.h"
-#include "base/language_flag.h"
+#include "base/ui_language.h"
 #include "base/text_format.h"
 #include "model/find_by_id.h"
 #include "paths/stored_path.h"
@@ -41,10 +41,11 @@ std::string set_name_of(const Program& program, Id set_id) {
     return found == nullptr ? std::string() : found->name;
 }
 
-std::string not_reapplied_note(const std::string& active_name, const std::string& error) {
-    return fill(bilingual("Das aktive Configset konnte nicht erneut angewendet werden, „{}“ ist jetzt aktiv.\n{}",
-                          "The active config set could not be reapplied; “{}” is now active.\n{}"),
-                {active_name, error});
+std::string not_reapplied_note(UiLanguage language, const std::string& active_name, const std::string& error) {
+    return fill(
+        bilingual(language, "Das aktive Configset konnte nicht erneut angewendet werden, „{}“ ist jetzt aktiv.\n{}",
+                  "The active config set could not be reapplied; “{}” is now active.\n{}"),
+        {active_name, error});
 }
 
 // After the changed program's active set could not be put in place (that switch is undone, so the
@@ -54,6 +55,7 @@ std::string not_reapplied_note(const std::string& active_name, const std::string
 void fall_back_to_originals(const CoreContext& core, const std::vector<Program>& programs, State& state, const Program& before,
                             const Program& changed, const Sources& live, const std::string& reapply_error,
                             const ProgramSwitch& run_switch, Notes& notes) {
+    const UiLanguage language = core.language();
     std::vector<Id> replaced;
     for (const Target& target : changed.targets) {
         if (source_of(live, target.id)) replaced.push_back(target.id);
@@ -64,19 +66,19 @@ void fall_back_to_originals(const CoreContext& core, const std::vector<Program>&
     if (live_name.empty()) live_name = changed.sets.front().name;
     if (auto adopted = adopt_edits_for_program(core, programs, state, before.id, replaced); !adopted) {
         notes.push_back(adopted.error());
-        notes.push_back(not_reapplied_note(live_name, reapply_error));
+        notes.push_back(not_reapplied_note(language, live_name, reapply_error));
         return;
     }
     const Id first = changed.sets.front().id;
     auto reset = notes_of(run_switch(state, items_between(changed, live, {}), changed, first));
     if (!reset) {
-        notes.push_back(fill(bilingual("Zurücksetzen auf Default fehlgeschlagen, bitte Dateien prüfen:\n{}",
+        notes.push_back(fill(bilingual(language, "Zurücksetzen auf Default fehlgeschlagen, bitte Dateien prüfen:\n{}",
                                        "Resetting to Default failed, please check your files:\n{}"),
                              {reset.error().message}));
-        notes.push_back(not_reapplied_note(live_name, reapply_error));
+        notes.push_back(not_reapplied_note(language, live_name, reapply_error));
         return;
     }
-    notes.push_back(not_reapplied_note(changed.sets.front().name, reapply_error));
+    notes.push_back(not_reapplied_note(language, changed.sets.front().name, reapply_error));
 }
 
 }  // namespace
@@ -87,9 +89,10 @@ Result<std::vector<std::string>, SwitchError> change_program(const CoreContext& 
                                                              const ProgramChange& change,
                                                              const ProgramSwitch& run_switch) {
     using Outcome = Result<Notes, SwitchError>;
+    const UiLanguage language = core.language();
     const auto found = std::ranges::find(programs, program_id, &Program::id);
     if (found == programs.end())
-        return Outcome::failure({bilingual("Programm nicht gefunden.", "Program not found."), false});
+        return Outcome::failure({bilingual(language, "Programm nicht gefunden.", "Program not found."), false});
     const std::size_t position = static_cast<std::size_t>(found - programs.begin());
     const Program& before = *found;
 

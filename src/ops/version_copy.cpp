@@ -3,7 +3,7 @@
 #include <cerrno>
 
 #include "model/active_set.h"
-#include "base/language_flag.h"
+#include "base/ui_language.h"
 #include "base/text_format.h"
 #include "paths/io_error.h"
 #include "paths/managed_folder.h"
@@ -35,9 +35,9 @@ IoStatus copy_new(FileOps& files, const path& source, const path& destination, T
     return copied;
 }
 
-Result<path> copy_failure(const path& destination, IoError error) {
-    return Result<path>::failure(fill(bilingual("Kopie nach {} fehlgeschlagen: {}", "Copy to {} failed: {}"),
-                                      {destination.native(), io_error_text(error)}));
+Result<path> copy_failure(UiLanguage language, const path& destination, IoError error) {
+    return Result<path>::failure(fill(bilingual(language, "Kopie nach {} fehlgeschlagen: {}", "Copy to {} failed: {}"),
+                                      {destination.native(), io_error_text(language, error)}));
 }
 
 }  // namespace
@@ -51,25 +51,26 @@ std::string copy_name(const std::string& file_name, std::string_view label, int 
     return stem + " (" + numbered + ")" + extension;
 }
 
-Result<path> copy_original_beside(FileOps& files, const Program& program, const State& state, const Target& target,
-                                  std::string_view label) {
+Result<path> copy_original_beside(FileOps& files, UiLanguage language, const Program& program, const State& state,
+                                  const Target& target, std::string_view label) {
     const path live = expand_path(target.path);
     const path source = original_content(program, state, target, live);
     const auto info = files.resolved_info(source);
     if (!info || info.value().type == EntryType::Missing) {
-        return Result<path>::failure(fill(bilingual("Die Originalversion fehlt und kann nicht kopiert werden: {}",
-                                                    "The original version is missing and cannot be copied: {}"),
-                                          {source.native()}));
+        return Result<path>::failure(
+            fill(bilingual(language, "Die Originalversion fehlt und kann nicht kopiert werden: {}",
+                           "The original version is missing and cannot be copied: {}"),
+                 {source.native()}));
     }
     const path folder = parent_of(live);
     const std::string name = name_of(live).string();
     const auto resolved = files.resolve_links(source);
-    if (!resolved) return copy_failure(folder / copy_name(name, label, 1), resolved.error());
+    if (!resolved) return copy_failure(language, folder / copy_name(name, label, 1), resolved.error());
     for (int number = 1;; ++number) {
         const path candidate = folder / copy_name(name, label, number);
         const IoStatus copied = copy_new(files, resolved.value(), candidate, target.kind);
         if (copied) return candidate;
-        if (copied.error().code != EEXIST) return copy_failure(candidate, copied.error());
+        if (copied.error().code != EEXIST) return copy_failure(language, candidate, copied.error());
     }
 }
 

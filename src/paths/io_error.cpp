@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <system_error>
 
-#include "base/language_flag.h"
+#include "base/ui_language.h"
 #include "base/text_format.h"
 
 namespace quendrel {
@@ -71,23 +71,23 @@ std::string system_description(int code) {
 
 }  // namespace
 
-std::string system_error_text(IoError error) {
+std::string system_error_text(UiLanguage language, IoError error) {
     for (const Wording& wording : wordings) {
-        if (wording.code == error.code) return bilingual(wording.german, wording.english);
+        if (wording.code == error.code) return bilingual(language, wording.german, wording.english);
     }
-    return fill(bilingual("Unerwarteter Systemfehler {} ({}).", "Unexpected system error {} ({})."),
+    return fill(bilingual(language, "Unerwarteter Systemfehler {} ({}).", "Unexpected system error {} ({})."),
                 {std::to_string(error.code), system_description(error.code)});
 }
 
-std::string io_error_text(IoError error) {
+std::string io_error_text(UiLanguage language, IoError error) {
     if (is_in_use(error))
-        return bilingual("Die Datei wird von einem anderen Programm verwendet.",
+        return bilingual(language, "Die Datei wird von einem anderen Programm verwendet.",
                          "The file is currently in use by another program.");
-    if (is_not_found(error)) return bilingual("Nicht gefunden.", "Not found.");
+    if (is_not_found(error)) return bilingual(language, "Nicht gefunden.", "Not found.");
     if (is_access_denied(error))
-        return bilingual("Zugriff verweigert (Administratorrechte nötig?).",
+        return bilingual(language, "Zugriff verweigert (Administratorrechte nötig?).",
                          "Access denied (administrator privileges required?).");
-    return system_error_text(error);
+    return system_error_text(language, error);
 }
 
 bool is_access_denied(IoError error) {

@@ -3,17 +3,18 @@
 
 #include <string>
 
+#include "base/ui_language.h"
 #include "platform/file_ops.h"
 
 namespace quendrel {
 
 // What went wrong, in words: the common failures each have a sentence of their own; a rare one says
 // that the system failed unexpectedly, with its number and the system's own description.
-std::string system_error_text(IoError error);
+std::string system_error_text(UiLanguage language, IoError error);
 
 // The same, but "in use", "Not found." and "Access denied (administrator privileges required?)." for
 // the failures a switch reports with their own words.
-std::string io_error_text(IoError error);
+std::string io_error_text(UiLanguage language, IoError error);
 
 // Failures that administrator rights might overcome.
 bool is_access_denied(IoError error);

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "base/ui_language.h"
 #include "base/result.h"
 
 namespace quendrel {
@@ -16,7 +17,7 @@ std::optional<std::string> quoted_exe_path();
 // Enable writes the entry (replacing it safely), disable removes it; disabling a missing entry
 // succeeds. Errors: "Executable path unknown." or "Could not change autostart setting (error {})."
 // with the system's error number, in the current language.
-Status<std::string> set_autostart(bool enable);
+Status<std::string> set_autostart(UiLanguage language, bool enable);
 
 // True only when the entry exists and its Exec line names this very program exactly.
 bool autostart_enabled();

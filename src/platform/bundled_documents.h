@@ -8,13 +8,15 @@
 #include <string>
 #include <string_view>
 
+#include "base/ui_language.h"
+
 namespace quendrel {
 
 // The built-in bytes of the document of that name; empty for an unknown name.
 std::string bundled_document(std::string_view file_name);
 
 // "Help.html" or "Hilfe.html", by the current language.
-std::string help_document_name();
+std::string help_document_name(UiLanguage language);
 
 // Says what went wrong, in the current language: at once, or later on the UI thread.
 using ErrorReport = std::function<void(const std::string& text)>;
@@ -23,7 +25,7 @@ using ErrorReport = std::function<void(const std::string& text)>;
 // Otherwise the file in `data_folder` is opened, first written (temporary file, then renamed over it)
 // when it is missing or its bytes differ from `content`. A failed write is reported as "Could not
 // write {} to {}." and opens nothing; a document the desktop does not open is reported too.
-void open_bundled_document(const std::string& file_name, std::string_view content, bool prefer_beside_exe,
-                           const std::filesystem::path& data_folder, const ErrorReport& report);
+void open_bundled_document(UiLanguage language, const std::string& file_name, std::string_view content,
+                           bool prefer_beside_exe, const std::filesystem::path& data_folder, const ErrorReport& report);
 
 }  // namespace quendrel

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <filesystem>
 
+#include "base/ui_language.h"
 #include "platform/clock.h"
 #include "platform/file_ops.h"
 
@@ -20,6 +21,12 @@ struct CoreContext {
     // this keeps out a second switch of this one (a box of the first is open), whose wait for the
     // lock would wait for itself.
     mutable std::atomic<bool> switch_session_open{false};
+
+    // The language texts are made in: settled by the entry point before anything is worded, changed
+    // by the window's choice while the tray runs, read from any thread.
+    mutable std::atomic<UiLanguage> text_language{UiLanguage::English};
+
+    UiLanguage language() const { return text_language.load(std::memory_order_relaxed); }
 };
 
 }  // namespace quendrel

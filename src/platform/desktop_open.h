@@ -6,6 +6,8 @@
 #include <functional>
 #include <string>
 
+#include "base/ui_language.h"
+
 namespace quendrel {
 
 // Called on the UI thread once the desktop has not opened what it was given: the opener could not be
@@ -14,7 +16,7 @@ using NotOpened = std::function<void()>;
 
 // What to tell the user then, in the current language, about a file, folder or address that was to be
 // opened, or, with `reveal`, shown in the file manager; `missing` when it was not there at all.
-std::string not_opened_text(const std::string& what, bool reveal = false, bool missing = false);
+std::string not_opened_text(UiLanguage language, const std::string& what, bool reveal = false, bool missing = false);
 
 // Opens the file or folder in its default application (xdg-open).
 void open_path(const std::filesystem::path& path, NotOpened not_opened);

@@ -179,6 +179,8 @@ public:
     // Creates a file where nothing is (EEXIST otherwise, never through a link), writes every byte,
     // flushes it to disk and closes it.
     virtual IoStatus write_new_file(const std::filesystem::path& path, std::string_view bytes) = 0;
+    // The same without the flush: for a file whose loss after a crash costs only work done again.
+    virtual IoStatus write_new_unflushed_file(const std::filesystem::path& path, std::string_view bytes) = 0;
     // Copies one regular file's bytes and permission bits into a new file: fails with EEXIST when
     // anything, even a dangling link, is at `to`.
     virtual IoStatus copy_to_new_file(const std::filesystem::path& from, const std::filesystem::path& to) = 0;

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "base/ui_language.h"
 #include "base/result.h"
 
 namespace quendrel {
@@ -15,6 +16,6 @@ enum class InstanceLock {
 };
 
 // Any other failure (the file cannot be created or locked) is an error worded for the user.
-Result<InstanceLock> acquire_instance_lock(const std::filesystem::path& runtime_folder);
+Result<InstanceLock> acquire_instance_lock(UiLanguage language, const std::filesystem::path& runtime_folder);
 
 }  // namespace quendrel

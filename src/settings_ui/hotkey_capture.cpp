@@ -33,21 +33,21 @@ std::optional<std::string> key_name(std::uint16_t code) {
     return std::nullopt;
 }
 
-std::string unsupported_key_text() {
-    return bilingual("Diese Taste wird nicht unterstützt. Möglich sind A–Z, 0–9, F1–F24 und Num0–Num9.",
+std::string unsupported_key_text(UiLanguage language) {
+    return bilingual(language, "Diese Taste wird nicht unterstützt. Möglich sind A–Z, 0–9, F1–F24 und Num0–Num9.",
                      "This key is not supported. Allowed keys are A–Z, 0–9, F1–F24 and Num0–Num9.");
 }
 
 // The canonical hotkey text of a recorded combination, or the error to show.
-Result<std::string> hotkey_text_of(const CapturedKey& key) {
+Result<std::string> hotkey_text_of(UiLanguage language, const CapturedKey& key) {
     const auto name = key_name(key.key);
-    if (!name) return Result<std::string>::failure(unsupported_key_text());
+    if (!name) return Result<std::string>::failure(unsupported_key_text(language));
     std::string text;
     if (key.ctrl) text += "Strg+";
     if (key.alt) text += "Alt+";
     if (key.shift) text += "Umschalt+";
     if (key.win) text += "Win+";
-    const auto parsed = parse_hotkey(text + *name);
+    const auto parsed = parse_hotkey(language, text + *name);
     if (!parsed) return Result<std::string>::failure(parsed.error());
     return parsed.value().text;
 }
@@ -57,14 +57,16 @@ Result<std::vector<std::string>> apply_captured_key(AppContext& context, AppStat
                                                     const CapturedKey& key) {
     using Outcome = Result<std::vector<std::string>>;
     switch (key.kind) {
-        case CapturedKey::Kind::Cancel: register_hotkeys_again(app); return std::vector<std::string>{};
+        case CapturedKey::Kind::Cancel:
+            register_hotkeys_again(context.core.language(), app);
+            return std::vector<std::string>{};
         case CapturedKey::Kind::Clear:
             return save_set_hotkey(context, app, target.program, target.set, std::nullopt);
         case CapturedKey::Kind::Combination: break;
     }
-    const auto text = hotkey_text_of(key);
+    const auto text = hotkey_text_of(context.core.language(), key);
     if (!text) {
-        register_hotkeys_again(app);
+        register_hotkeys_again(context.core.language(), app);
         return Outcome::failure(text.error());
     }
     return save_set_hotkey(context, app, target.program, target.set, text.value());
@@ -83,10 +85,10 @@ std::optional<std::pair<const Program*, const ConfigSet*>> holder_of(const std::
 
 }  // namespace
 
-void register_hotkeys_again(AppState& app) {
+void register_hotkeys_again(UiLanguage language, AppState& app) {
     app.hotkey_conflicts = register_hotkeys(app.hotkey_registration, app.programs);
     if (!app.tray_icon) return;
-    update_tray(*app.tray_icon, app.programs, app.state, app.hotkey_conflicts);
+    update_tray(language, *app.tray_icon, app.programs, app.state, app.hotkey_conflicts);
 }
 
 void start_hotkey_capture(AppContext& context) {
@@ -100,20 +102,20 @@ void start_hotkey_capture(AppContext& context) {
     hooks->end_capture();
     hooks->start_capture(
         [&context](CapturedKey key) { context.posts.post([&context, key] { on_captured_key(context, key); }); });
-    refresh_window(*app);
+    refresh_window(context.core.language(), *app);
 }
 
-void end_hotkey_capture(AppState& app) {
+void end_hotkey_capture(UiLanguage language, AppState& app) {
     if (!app.hotkey_capture) return;
     app.hotkey_capture.reset();
     stop_reading_keys(app);
-    register_hotkeys_again(app);
+    register_hotkeys_again(language, app);
 }
 
-void end_hotkey_capture_for_view(AppState& app) {
+void end_hotkey_capture_for_view(UiLanguage language, AppState& app) {
     if (!app.hotkey_capture) return;
-    end_hotkey_capture(app);
-    refresh_window(app);
+    end_hotkey_capture(language, app);
+    refresh_window(language, app);
 }
 
 void on_captured_key(AppContext& context, CapturedKey key) {
@@ -122,7 +124,7 @@ void on_captured_key(AppContext& context, CapturedKey key) {
     const SetRef target = *app->hotkey_capture;
     app->hotkey_capture.reset();
     const auto outcome = apply_captured_key(context, *app, target, key);
-    refresh_window(*app);
+    refresh_window(context.core.language(), *app);
     const auto window = app->settings_window;  // kept for the box, even if the window closes meanwhile
     const BoxParent parent = settings_window_parent(*app);
     const bool report = !outcome || !outcome.value().empty();
@@ -140,36 +142,40 @@ Result<std::vector<std::string>> save_set_hotkey(AppContext& context, AppState& 
     using Outcome = Result<std::vector<std::string>>;
     if (hotkey) {
         if (const auto holder = holder_of(app.programs, *hotkey, set_id)) {
-            register_hotkeys_again(app);
-            const std::string shown = format_hotkey(*hotkey);
+            register_hotkeys_again(context.core.language(), app);
+            const std::string shown = format_hotkey(context.core.language(), *hotkey);
             const std::string& program = holder->first->name;
             const std::string& set = holder->second->name;
-            return Outcome::failure(bilingual(shown + " ist bereits „" + program + "“ / „" + set + "“ zugewiesen.",
+            return Outcome::failure(bilingual(context.core.language(),
+                                              shown + " ist bereits „" + program + "“ / „" + set + "“ zugewiesen.",
                                               shown + " is already assigned to “" + program + "” / “" + set + "”."));
         }
     }
     Program* program = find_by_id(app.programs, program_id);
     ConfigSet* set = program != nullptr ? find_by_id(program->sets, set_id) : nullptr;
     if (set == nullptr) {
-        register_hotkeys_again(app);
-        return Outcome::failure(bilingual("Configset nicht gefunden.", "Config set not found."));
+        register_hotkeys_again(context.core.language(), app);
+        return Outcome::failure(
+            bilingual(context.core.language(), "Configset nicht gefunden.", "Config set not found."));
     }
     const std::string name = set->name;
     std::optional<std::string> old = set->hotkey;
     set->hotkey = hotkey;
     app.hotkey_conflicts = register_hotkeys(app.hotkey_registration, app.programs);
     if (const auto refused = app.hotkey_conflicts.find(set_id); refused != app.hotkey_conflicts.end()) {
-        const std::string error = conflict_text(refused->second);
+        const std::string error = conflict_text(context.core.language(), refused->second);
         set->hotkey = std::move(old);
         (void)save_and_refresh_everywhere(context, app);
         return Outcome::failure(error);
     }
     if (hotkey) {
-        const std::string shown = format_hotkey(*hotkey);
-        app.status = AppStatus::success(bilingual("Hotkey " + shown + " für „" + name + "“ gespeichert",
-                                                  "Saved hotkey " + shown + " for “" + name + "”"));
+        const std::string shown = format_hotkey(context.core.language(), *hotkey);
+        app.status =
+            AppStatus::success(bilingual(context.core.language(), "Hotkey " + shown + " für „" + name + "“ gespeichert",
+                                         "Saved hotkey " + shown + " for “" + name + "”"));
     } else {
-        app.status = AppStatus::success(bilingual("Hotkey von „" + name + "“ entfernt", "Removed hotkey from “" + name + "”"));
+        app.status = AppStatus::success(bilingual(context.core.language(), "Hotkey von „" + name + "“ entfernt",
+                                                  "Removed hotkey from “" + name + "”"));
     }
     return save_and_report(context, app);
 }

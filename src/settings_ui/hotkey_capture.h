@@ -18,10 +18,10 @@ namespace quendrel {
 void start_hotkey_capture(AppContext& context);
 
 // Ends a running recording and registers the hotkeys again; the caller refreshes the window.
-void end_hotkey_capture(AppState& app);
+void end_hotkey_capture(UiLanguage language, AppState& app);
 
 // The same before a dialog or another view covers the hotkey editor; the window shows it ended.
-void end_hotkey_capture_for_view(AppState& app);
+void end_hotkey_capture_for_view(UiLanguage language, AppState& app);
 
 // A key the window read during a recording.
 void on_captured_key(AppContext& context, CapturedKey key);
@@ -32,6 +32,6 @@ Result<std::vector<std::string>> save_set_hotkey(AppContext& context, AppState& 
                                                  std::optional<std::string> hotkey);
 
 // Registers every hotkey anew and shows the result in the tray.
-void register_hotkeys_again(AppState& app);
+void register_hotkeys_again(UiLanguage language, AppState& app);
 
 }  // namespace quendrel

@@ -52,7 +52,9 @@ struct Reassignment {
 // With the state borrowed again after the chooser and the question.
 Outcome reassign_now(AppContext& context, AppState& app, const SwitchSession& session, const Reassignment& change,
                      const std::filesystem::path& chosen) {
-    if (auto valid = validate_set_file(context.core.files, app.programs, change.program, change.target, chosen); !valid)
+    if (auto valid = validate_set_file(context.core.files, context.core.language(), app.programs, change.program,
+                                       change.target, chosen);
+        !valid)
         return ErrorText{valid.error()};
     const Program* program = find_by_id(app.programs, change.program);
     const bool active = program != nullptr && active_set_of(app.state, *program) == change.set;
@@ -65,7 +67,8 @@ Outcome reassign_now(AppContext& context, AppState& app, const SwitchSession& se
                                                   assign_version(p, change.set, change.target, stored);
                                               }});
     if (!changed) return ErrorText{changed.error().message};
-    app.status = AppStatus::success(fill(bilingual("{} neu zugeordnet", "Reassigned {}"), {display_file_name(chosen)}));
+    app.status = AppStatus::success(
+        fill(bilingual(context.core.language(), "{} neu zugeordnet", "Reassigned {}"), {display_file_name(chosen)}));
     return Warnings{save_with_notes(context, app, std::move(changed.value()))};
 }
 
@@ -91,10 +94,11 @@ void reassign_set_version(AppContext& context, int row, const BoxParent& parent)
     const bool folder = target->kind == TargetKind::Folder;
     const std::filesystem::path start = parent_of(expand_path(target->path));
     app.release();
-    const auto chosen = pick_one(context.pickers, parent, folder ? PickKind::Folder : PickKind::File,
-                                 folder ? bilingual("Ordner für dieses Set neu wählen", "Choose replacement folder")
-                                        : bilingual("Datei für dieses Set neu wählen", "Choose replacement file"),
-                                 start);
+    const auto chosen = pick_one(
+        context.pickers, parent, folder ? PickKind::Folder : PickKind::File,
+        folder ? bilingual(context.core.language(), "Ordner für dieses Set neu wählen", "Choose replacement folder")
+               : bilingual(context.core.language(), "Datei für dieses Set neu wählen", "Choose replacement file"),
+        start);
     if (!chosen) return;
     run_switching_command(context, parent, [&](const SwitchSession& session) -> CommandReport {
         if (is_live_set(context, change.program, change.set)) {

@@ -10,7 +10,9 @@
 namespace quendrel {
 namespace {
 
-std::string empty_name_text() { return bilingual("Bitte einen Namen eingeben.", "Please enter a name."); }
+std::string empty_name_text(UiLanguage language) {
+    return bilingual(language, "Bitte einen Namen eingeben.", "Please enter a name.");
+}
 
 template <class Record>
 bool name_taken(const std::vector<Record>& records, const std::string& name, std::optional<Id> except) {
@@ -28,23 +30,25 @@ std::string trimmed_name(std::string_view text) {
 
 bool names_equal(std::string_view a, std::string_view b) { return names_match(a, b); }
 
-Result<std::string> checked_program_name(const std::vector<Program>& programs, std::string_view text,
-                                         std::optional<Id> except) {
+Result<std::string> checked_program_name(UiLanguage language, const std::vector<Program>& programs,
+                                         std::string_view text, std::optional<Id> except) {
     std::string name = trimmed_name(text);
-    if (name.empty()) return Result<std::string>::failure(empty_name_text());
+    if (name.empty()) return Result<std::string>::failure(empty_name_text(language));
     if (name_taken(programs, name, except))
-        return Result<std::string>::failure(
-            fill(bilingual("Ein Programm „{}“ gibt es bereits.", "A program named “{}” already exists."), {name}));
+        return Result<std::string>::failure(fill(
+            bilingual(language, "Ein Programm „{}“ gibt es bereits.", "A program named “{}” already exists."), {name}));
     return name;
 }
 
-Result<std::string> checked_set_name(const Program& program, std::string_view text, std::optional<Id> except) {
+Result<std::string> checked_set_name(UiLanguage language, const Program& program, std::string_view text,
+                                     std::optional<Id> except) {
     std::string name = trimmed_name(text);
-    if (name.empty()) return Result<std::string>::failure(empty_name_text());
+    if (name.empty()) return Result<std::string>::failure(empty_name_text(language));
     if (name_taken(program.sets, name, except))
-        return Result<std::string>::failure(fill(bilingual("Ein Configset „{}“ gibt es in diesem Programm bereits.",
-                                                           "A config set named “{}” already exists in this program."),
-                                                 {name}));
+        return Result<std::string>::failure(
+            fill(bilingual(language, "Ein Configset „{}“ gibt es in diesem Programm bereits.",
+                           "A config set named “{}” already exists in this program."),
+                 {name}));
     return name;
 }
 

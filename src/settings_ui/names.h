@@ -9,6 +9,7 @@
 
 #include "model/records.h"
 #include "base/result.h"
+#include "base/ui_language.h"
 
 namespace quendrel {
 
@@ -19,11 +20,12 @@ std::string trimmed_name(std::string_view text);
 bool names_equal(std::string_view a, std::string_view b);
 
 // The trimmed name, or why it cannot name a program: empty, or another program's (not `except`'s).
-Result<std::string> checked_program_name(const std::vector<Program>& programs, std::string_view text,
-                                         std::optional<Id> except);
+Result<std::string> checked_program_name(UiLanguage language, const std::vector<Program>& programs,
+                                         std::string_view text, std::optional<Id> except);
 
 // The same for a set of `program`.
-Result<std::string> checked_set_name(const Program& program, std::string_view text, std::optional<Id> except);
+Result<std::string> checked_set_name(UiLanguage language, const Program& program, std::string_view text,
+                                     std::optional<Id> except);
 
 // `base` when no set of the program has that name, else the first free of "base 2", "base 3", ...
 std::string unique_set_name(const Program& program, const std::string& base);

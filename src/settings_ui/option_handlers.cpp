@@ -16,7 +16,8 @@ namespace quendrel {
 namespace {
 
 void open_document(AppContext& context, const std::string& name, bool prefer_beside_exe) {
-    open_bundled_document(name, bundled_document(name), prefer_beside_exe, context.core.data_folder,
+    open_bundled_document(context.core.language(), name, bundled_document(name), prefer_beside_exe,
+                          context.core.data_folder,
                           [&context](const std::string& text) { show_late_error(context, text); });
 }
 
@@ -34,7 +35,7 @@ Outcome outcome_of(const Result<std::vector<std::string>>& saved) {
 void set_about_open(AppContext& context, bool open) {
     AppStateBorrow app(context.state);
     if (!app) return;
-    if (open) end_hotkey_capture_for_view(*app);
+    if (open) end_hotkey_capture_for_view(context.core.language(), *app);
     app->about_open = open;
     refresh_dialogs(*app);
 }
@@ -53,9 +54,9 @@ void clear_hotkey(AppContext& context, const BoxParent& parent) {
     AppStateBorrow app(context.state);
     if (!app) return;
     const auto target = selected_program_and_set(*app);
-    const Outcome outcome = target
-                                ? outcome_of(save_set_hotkey(context, *app, target->program, target->set, std::nullopt))
-                                : ErrorText{bilingual("Kein Configset ausgewählt.", "No config set selected.")};
+    const Outcome outcome =
+        target ? outcome_of(save_set_hotkey(context, *app, target->program, target->set, std::nullopt))
+               : ErrorText{bilingual(context.core.language(), "Kein Configset ausgewählt.", "No config set selected.")};
     app.release();
     show_result(context.boxes, parent, outcome);
 }
@@ -63,19 +64,20 @@ void clear_hotkey(AppContext& context, const BoxParent& parent) {
 void cancel_hotkey_capture(AppContext& context) {
     AppStateBorrow app(context.state);
     if (!app) return;
-    end_hotkey_capture(*app);
-    refresh_window(*app);
+    end_hotkey_capture(context.core.language(), *app);
+    refresh_window(context.core.language(), *app);
 }
 
 void autostart_toggled(AppContext& context, bool enable, const BoxParent& parent) {
     AppStateBorrow app(context.state);
     if (!app) return;
-    const Status<std::string> changed = set_autostart(enable);
+    const Status<std::string> changed = set_autostart(context.core.language(), enable);
     if (changed) {
-        app->status = AppStatus::success(enable ? bilingual("Autostart aktiviert", "Autostart enabled")
-                                                : bilingual("Autostart deaktiviert", "Autostart disabled"));
+        app->status = AppStatus::success(
+            enable ? bilingual(context.core.language(), "Autostart aktiviert", "Autostart enabled")
+                   : bilingual(context.core.language(), "Autostart deaktiviert", "Autostart disabled"));
     }
-    refresh_window(*app);
+    refresh_window(context.core.language(), *app);
     refresh_dialogs(*app);
     app.release();
     if (!changed) show_result(context.boxes, parent, ErrorText{changed.error()});
@@ -87,14 +89,14 @@ void language_selected(AppContext& context, int index, const BoxParent& parent) 
     const Language language = language_of(index);
     if (language == app->language) return;
     app->language = language;
-    apply_language_setting(language);
-    app->status = AppStatus::success(bilingual("Sprache geändert", "Language changed"));
+    apply_language_setting(context.core, language);
+    app->status = AppStatus::success(bilingual(context.core.language(), "Sprache geändert", "Language changed"));
     const std::vector<std::string> messages = save_and_report(context, *app);
     app.release();
     show_result(context.boxes, parent, Warnings{messages});
 }
 
-void open_help(AppContext& context) { open_document(context, help_document_name(), false); }
+void open_help(AppContext& context) { open_document(context, help_document_name(context.core.language()), false); }
 void open_license(AppContext& context) { open_document(context, "LICENSE.txt", true); }
 void open_third_party_licenses(AppContext& context) { open_document(context, "THIRD-PARTY-LICENSES.txt", true); }
 
@@ -105,7 +107,8 @@ bool is_https_address(const std::string& url) { return url.starts_with("https://
 
 void open_url(AppContext& context, const std::string& url) {
     if (is_https_address(url)) {
-        open_web_address(url, [&context, url] { show_late_error(context, not_opened_text(url)); });
+        open_web_address(url,
+                         [&context, url] { show_late_error(context, not_opened_text(context.core.language(), url)); });
     }
 }
 

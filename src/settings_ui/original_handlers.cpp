@@ -20,7 +20,9 @@
 namespace quendrel {
 namespace {
 
-std::string entry_not_found_text() { return bilingual("Eintrag nicht gefunden.", "Entry not found."); }
+std::string entry_not_found_text(UiLanguage language) {
+    return bilingual(language, "Eintrag nicht gefunden.", "Entry not found.");
+}
 
 void add_chosen(AppContext& context, const std::filesystem::path& path, TargetKind kind, const BoxParent& parent) {
     run_switching_command(context, parent, [&](const SwitchSession& session) -> CommandReport {
@@ -46,11 +48,12 @@ bool still_has_target(const AppState& app, const Removal& removal) {
 
 ChangeOutcome remove_target_now(AppContext& context, AppState& app, const SwitchSession& session,
                                 const Removal& removal, bool copy_back) {
-    if (!still_has_target(app, removal)) return ChangeOutcome::failure({entry_not_found_text(), false});
+    if (!still_has_target(app, removal))
+        return ChangeOutcome::failure({entry_not_found_text(context.core.language()), false});
     auto changed = change_program_files(
         app, session, {removal.program, {removal.target}, copy_back, [&](Program& p) { remove_target(p, removal.target); }});
     if (!changed) return changed;
-    app.status = AppStatus::success(fill(bilingual("{} entfernt", "Removed {}"),
+    app.status = AppStatus::success(fill(bilingual(context.core.language(), "{} entfernt", "Removed {}"),
                                          {display_file_name(expand_path(removal.stored_path))}));
     return save_with_notes(context, app, std::move(changed.value()));
 }
@@ -67,28 +70,32 @@ void open_or_reveal_original(AppContext& context, int row, bool reveal) {
 Outcome add_original(AppContext& context, AppState& app, const SwitchSession& session,
                      const std::filesystem::path& path, TargetKind kind) {
     const auto selected = selected_program_and_set(app);
-    if (!selected) return ErrorText{bilingual("Kein Programm ausgewählt.", "No program selected.")};
-    if (auto checked = check_new_original(app.programs, path); !checked) return ErrorText{checked.error()};
+    if (!selected)
+        return ErrorText{bilingual(context.core.language(), "Kein Programm ausgewählt.", "No program selected.")};
+    if (auto checked = check_new_original(context.core.language(), app.programs, path); !checked)
+        return ErrorText{checked.error()};
     Id next_id = app.next_id;
-    const auto id = take_next_id(next_id);
+    const auto id = take_next_id(context.core.language(), next_id);
     if (!id) return ErrorText{id.error()};
     const Target target{id.value(), contract_path(path), kind};
     auto changed =
         change_program_files(app, session, {selected->program, {}, false, [&](Program& p) { p.targets.push_back(target); }});
     if (!changed) return ErrorText{changed.error().message};
     app.next_id = next_id;
-    app.status = AppStatus::success(fill(bilingual("{} hinzugefügt", "Added {}"), {display_file_name(path)}));
+    app.status = AppStatus::success(
+        fill(bilingual(context.core.language(), "{} hinzugefügt", "Added {}"), {display_file_name(path)}));
     return Warnings{save_with_notes(context, app, std::move(changed.value()))};
 }
 
 void add_original_file(AppContext& context, const BoxParent& parent) {
-    const auto chosen = pick_files(context.pickers, parent, bilingual("Originaldatei wählen", "Choose original file"));
+    const auto chosen = pick_files(context.pickers, parent,
+                                   bilingual(context.core.language(), "Originaldatei wählen", "Choose original file"));
     for (const auto& path : chosen) add_chosen(context, path, TargetKind::File, parent);
 }
 
 void add_original_folder(AppContext& context, const BoxParent& parent) {
     const auto chosen = pick_one(context.pickers, parent, PickKind::Folder,
-                                 bilingual("Originalordner wählen", "Choose original folder"));
+                                 bilingual(context.core.language(), "Originalordner wählen", "Choose original folder"));
     if (chosen) add_chosen(context, *chosen, TargetKind::Folder, parent);
 }
 
@@ -100,12 +107,13 @@ void remove_original_file(AppContext& context, int row, const BoxParent& parent)
     const Program* program = find_by_id(app->programs, *app->selected_program);
     const Removal removal{program->id, target->id, program->sets.front().id, target->path};
     app.release();
-    const std::string question = fill(
-        bilingual("„{}“ aus dem Programm entfernen?\n\nIst ein Configset aktiv, wird vorher das Original "
-                  "wiederhergestellt. Die Datei selbst und ihre Versionen bleiben erhalten.",
-                  "Remove “{}” from this program?\n\nIf a config set is active, the original will be restored "
-                  "first. The file itself and its versions will not be deleted."),
-        {removal.stored_path});
+    const std::string question =
+        fill(bilingual(context.core.language(),
+                       "„{}“ aus dem Programm entfernen?\n\nIst ein Configset aktiv, wird vorher das Original "
+                       "wiederhergestellt. Die Datei selbst und ihre Versionen bleiben erhalten.",
+                       "Remove “{}” from this program?\n\nIf a config set is active, the original will be restored "
+                       "first. The file itself and its versions will not be deleted."),
+             {removal.stored_path});
     if (!ask_yes_no(context.boxes, parent, question)) return;
     run_switching_command(context, parent, [&](const SwitchSession& session) -> CommandReport {
         const EditAnswer answer =

@@ -23,8 +23,9 @@ namespace {
 
 constexpr int original_files_tab = 1;
 
-void open_program_dialog(AppState& app, ProgramDialogState dialog, const std::string& title, const std::string& name) {
-    end_hotkey_capture_for_view(app);
+void open_program_dialog(UiLanguage language, AppState& app, ProgramDialogState dialog, const std::string& title,
+                         const std::string& name) {
+    end_hotkey_capture_for_view(language, app);
     app.program_dialog = dialog;
     if (app.settings_window) {
         SettingsWindow& window = app.settings_window->window();
@@ -39,33 +40,35 @@ void open_rename_dialog(AppContext& context) {
     if (!app || !app->selected_program) return;
     const Program* program = find_by_id(app->programs, *app->selected_program);
     if (program == nullptr) return;
-    open_program_dialog(*app, {ProgramDialogState::Mode::Rename, program->id},
-                        bilingual("Programm umbenennen", "Rename program"), program->name);
+    open_program_dialog(context.core.language(), *app, {ProgramDialogState::Mode::Rename, program->id},
+                        bilingual(context.core.language(), "Programm umbenennen", "Rename program"), program->name);
 }
 
 // Adds the program with its Default set and selects it; the status names it.
-Status<std::string> create_program(AppState& app, const std::string& name) {
+Status<std::string> create_program(UiLanguage language, AppState& app, const std::string& name) {
     // Both ids or neither: the counter moves only when the second one is there too.
     Id next_id = app.next_id;
-    const auto program = take_next_id(next_id);
+    const auto program = take_next_id(language, next_id);
     if (!program) return Status<std::string>::failure(program.error());
-    const auto default_set = take_next_id(next_id);
+    const auto default_set = take_next_id(language, next_id);
     if (!default_set) return Status<std::string>::failure(default_set.error());
     app.next_id = next_id;
     app.programs.push_back(new_program(program.value(), default_set.value(), name));
     app.selected_program = program.value();
     app.selected_set = default_set.value();
     if (app.settings_window) app.settings_window->window().set_program_tab(original_files_tab);
-    app.status = AppStatus::success(fill(bilingual("Programm „{}“ angelegt", "Program “{}” created"), {name}));
+    app.status =
+        AppStatus::success(fill(bilingual(language, "Programm „{}“ angelegt", "Program “{}” created"), {name}));
     return {};
 }
 
-Status<std::string> rename_program(AppState& app, Id id, const std::string& name) {
+Status<std::string> rename_program(UiLanguage language, AppState& app, Id id, const std::string& name) {
     Program* program = find_by_id(app.programs, id);
     if (program == nullptr)
-        return Status<std::string>::failure(bilingual("Programm nicht gefunden.", "Program not found."));
+        return Status<std::string>::failure(bilingual(language, "Programm nicht gefunden.", "Program not found."));
     program->name = name;
-    app.status = AppStatus::success(fill(bilingual("Programm in „{}“ umbenannt", "Program renamed to “{}”"), {name}));
+    app.status =
+        AppStatus::success(fill(bilingual(language, "Programm in „{}“ umbenannt", "Program renamed to “{}”"), {name}));
     return {};
 }
 
@@ -73,18 +76,19 @@ Status<std::string> rename_program(AppState& app, Id id, const std::string& name
 Outcome apply_program_dialog(AppContext& context, AppState& app, const std::string& text) {
     const ProgramDialogState dialog = app.program_dialog;
     const bool renaming = dialog.mode == ProgramDialogState::Mode::Rename;
-    const auto name = checked_program_name(app.programs, text, renaming ? std::optional(dialog.program) : std::nullopt);
+    const auto name = checked_program_name(context.core.language(), app.programs, text,
+                                           renaming ? std::optional(dialog.program) : std::nullopt);
     if (!name) return ErrorText{name.error()};
     if (dialog.mode == ProgramDialogState::Mode::Closed) return std::monostate{};
-    const auto applied = renaming ? rename_program(app, dialog.program, name.value())
-                                  : create_program(app, name.value());
+    const auto applied = renaming ? rename_program(context.core.language(), app, dialog.program, name.value())
+                                  : create_program(context.core.language(), app, name.value());
     if (!applied) return ErrorText{applied.error()};
     app.program_dialog = {};
     return Warnings{save_and_report(context, app)};
 }
 
-void select_first_program(AppState& app) {
-    end_hotkey_capture(app);
+void select_first_program(UiLanguage language, AppState& app) {
+    end_hotkey_capture(language, app);
     if (app.programs.empty()) {
         app.selected_program.reset();
         app.selected_set.reset();
@@ -101,7 +105,7 @@ ChangeOutcome remove_program(AppContext& context, AppState& app, const SwitchSes
     const auto found = std::ranges::find(app.programs, id, &Program::id);
     if (found == app.programs.end())
         return ChangeOutcome::failure(
-            {bilingual("Programm nicht gefunden.", "Program not found."), false});
+            {bilingual(context.core.language(), "Programm nicht gefunden.", "Program not found."), false});
     const std::string name = found->name;
     std::vector<Id> targets;
     for (const Target& target : found->targets) targets.push_back(target.id);
@@ -109,8 +113,9 @@ ChangeOutcome remove_program(AppContext& context, AppState& app, const SwitchSes
     if (!changed) return changed;
     std::erase_if(app.programs, [id](const Program& p) { return p.id == id; });
     app.state.active.erase(id);
-    select_first_program(app);
-    app.status = AppStatus::success(fill(bilingual("Programm „{}“ gelöscht", "Program “{}” deleted"), {name}));
+    select_first_program(context.core.language(), app);
+    app.status = AppStatus::success(
+        fill(bilingual(context.core.language(), "Programm „{}“ gelöscht", "Program “{}” deleted"), {name}));
     return save_with_notes(context, app, std::move(changed.value()));
 }
 
@@ -122,7 +127,8 @@ void delete_program(AppContext& context, const BoxParent& parent) {
     const Id id = program->id;
     const Id default_set = program->sets.front().id;
     const std::string question =
-        fill(bilingual("Programm „{}“ löschen?\n\nIst ein Configset aktiv, werden vorher die Originaldateien "
+        fill(bilingual(context.core.language(),
+                       "Programm „{}“ löschen?\n\nIst ein Configset aktiv, werden vorher die Originaldateien "
                        "wiederhergestellt. Alle Dateien bleiben erhalten, nur der Eintrag in Quendrel wird entfernt.",
                        "Delete program “{}”?\n\nIf a config set is active, the original files will be restored "
                        "first. All files on disk remain untouched; only the entry in Quendrel is removed."),
@@ -144,7 +150,8 @@ void delete_program(AppContext& context, const BoxParent& parent) {
 void new_program(AppContext& context) {
     AppStateBorrow app(context.state);
     if (!app) return;
-    open_program_dialog(*app, {ProgramDialogState::Mode::New, 0}, bilingual("Neues Programm", "New program"), "");
+    open_program_dialog(context.core.language(), *app, {ProgramDialogState::Mode::New, 0},
+                        bilingual(context.core.language(), "Neues Programm", "New program"), "");
 }
 
 void program_menu_action(AppContext& context, int action, const BoxParent& parent) {

@@ -51,15 +51,16 @@ std::vector<ProgramRow> program_rows(const std::vector<Program>& programs, const
     return rows;
 }
 
-std::vector<SetRow> set_rows(const Program& program, const State& state, const HotkeyConflicts& conflicts) {
+std::vector<SetRow> set_rows(UiLanguage language, const Program& program, const State& state,
+                             const HotkeyConflicts& conflicts) {
     const Id active = active_set_of(state, program);
     std::vector<SetRow> rows;
     for (const ConfigSet& set : program.sets) {
         const bool in_use = conflicts.contains(set.id);
         std::string hotkey_text;
         if (set.hotkey) {
-            hotkey_text = format_hotkey(*set.hotkey);
-            if (in_use) hotkey_text += " " + bilingual("(belegt)", "(in use)");
+            hotkey_text = format_hotkey(language, *set.hotkey);
+            if (in_use) hotkey_text += " " + bilingual(language, "(belegt)", "(in use)");
         }
         rows.push_back({hotkey_text, set.name, set.id == active, in_use});
     }
@@ -108,34 +109,39 @@ std::vector<MappingRow> mapping_rows(const Program& program, const ConfigSet& se
     return rows;
 }
 
-std::vector<std::string> hotkey_key_names(const std::optional<std::string>& hotkey) {
+std::vector<std::string> hotkey_key_names(UiLanguage language, const std::optional<std::string>& hotkey) {
     if (!hotkey) return {};
-    return hotkey_display_tokens(*hotkey);
+    return hotkey_display_tokens(language, *hotkey);
 }
 
-HotkeySummary hotkey_summary(bool facility_present, const HotkeyConflicts& conflicts,
+HotkeySummary hotkey_summary(UiLanguage language, bool facility_present, const HotkeyConflicts& conflicts,
                              const std::vector<Program>& programs) {
-    if (!facility_present) return {bilingual("Globale Hotkeys nicht verfügbar", "Global hotkeys unavailable"), false};
-    if (conflicts.empty()) return {bilingual("Tray und Hotkeys verfügbar", "Tray and hotkeys available"), true};
+    if (!facility_present)
+        return {bilingual(language, "Globale Hotkeys nicht verfügbar", "Global hotkeys unavailable"), false};
+    if (conflicts.empty())
+        return {bilingual(language, "Tray und Hotkeys verfügbar", "Tray and hotkeys available"), true};
     if (conflicts.size() == 1) {
         const ConfigSet* set = find_set_anywhere(programs, conflicts.begin()->first);
-        if (set == nullptr) return {bilingual("1 Hotkey belegt", "1 hotkey in use"), false};
-        return {bilingual("1 Hotkey belegt (" + set->name + ")", "1 hotkey in use (" + set->name + ")"), false};
+        if (set == nullptr) return {bilingual(language, "1 Hotkey belegt", "1 hotkey in use"), false};
+        return {bilingual(language, "1 Hotkey belegt (" + set->name + ")", "1 hotkey in use (" + set->name + ")"),
+                false};
     }
     const std::string count = std::to_string(conflicts.size());
-    return {bilingual(count + " Hotkeys belegt", count + " hotkeys in use"), false};
+    return {bilingual(language, count + " Hotkeys belegt", count + " hotkeys in use"), false};
 }
 
-std::string mapping_summary(const Program& program, const ConfigSet& set) {
-    if (is_default_set(program, set.id)) return bilingual("Verwendet alle Originaldateien", "Uses all original files");
+std::string mapping_summary(UiLanguage language, const Program& program, const ConfigSet& set) {
+    if (is_default_set(program, set.id))
+        return bilingual(language, "Verwendet alle Originaldateien", "Uses all original files");
     const std::size_t targets = program.targets.size();
     const std::size_t replaced = set.files.size();
-    if (targets == 0) return bilingual("Keine Originaldateien", "No original files");
-    if (replaced == 0) return bilingual("Alle Einträge bleiben original", "All entries stay original");
-    if (replaced == 1 && targets == 1) return bilingual("1 von 1 Eintrag wird ersetzt", "1 of 1 entry replaced");
+    if (targets == 0) return bilingual(language, "Keine Originaldateien", "No original files");
+    if (replaced == 0) return bilingual(language, "Alle Einträge bleiben original", "All entries stay original");
+    if (replaced == 1 && targets == 1)
+        return bilingual(language, "1 von 1 Eintrag wird ersetzt", "1 of 1 entry replaced");
     const std::string a = std::to_string(replaced);
     const std::string t = std::to_string(targets);
-    return bilingual(a + " von " + t + " Einträgen werden ersetzt", a + " of " + t + " entries replaced");
+    return bilingual(language, a + " von " + t + " Einträgen werden ersetzt", a + " of " + t + " entries replaced");
 }
 
 }  // namespace quendrel

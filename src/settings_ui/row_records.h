@@ -13,7 +13,8 @@
 namespace quendrel {
 
 std::vector<ProgramRow> program_rows(const std::vector<Program>& programs, const State& state);
-std::vector<SetRow> set_rows(const Program& program, const State& state, const HotkeyConflicts& conflicts);
+std::vector<SetRow> set_rows(UiLanguage language, const Program& program, const State& state,
+                             const HotkeyConflicts& conflicts);
 std::vector<OriginalRow> original_rows(const Program& program, const State& state);
 
 // What the rows show as missing: a path whose metadata cannot be read through links, as opening it would.
@@ -24,16 +25,16 @@ MappingRow build_mapping_row(const Target& target, const std::optional<std::file
 std::vector<MappingRow> mapping_rows(const Program& program, const ConfigSet& set);
 
 // The keys of a hotkey as the key caps show them, in the current language.
-std::vector<std::string> hotkey_key_names(const std::optional<std::string>& hotkey);
+std::vector<std::string> hotkey_key_names(UiLanguage language, const std::optional<std::string>& hotkey);
 
 struct HotkeySummary {
     std::string text;
     bool ok = false;
 };
-HotkeySummary hotkey_summary(bool facility_present, const HotkeyConflicts& conflicts,
+HotkeySummary hotkey_summary(UiLanguage language, bool facility_present, const HotkeyConflicts& conflicts,
                              const std::vector<Program>& programs);
 
 // How many of the program's targets the set replaces.
-std::string mapping_summary(const Program& program, const ConfigSet& set);
+std::string mapping_summary(UiLanguage language, const Program& program, const ConfigSet& set);
 
 }  // namespace quendrel

@@ -13,10 +13,10 @@ void select_program(AppContext& context, int index) {
     if (!app || index < 0 || static_cast<std::size_t>(index) >= app->programs.size()) return;
     const Program& program = app->programs[static_cast<std::size_t>(index)];
     if (app->selected_program == program.id) return;
-    end_hotkey_capture(*app);
+    end_hotkey_capture(context.core.language(), *app);
     app->selected_program = program.id;
     app->selected_set = active_set_of(app->state, program);
-    refresh_window(*app);
+    refresh_window(context.core.language(), *app);
     refresh_dialogs(*app);
 }
 
@@ -27,17 +27,17 @@ void select_set(AppContext& context, int index) {
     if (program == nullptr || index < 0 || static_cast<std::size_t>(index) >= program->sets.size()) return;
     const Id set = program->sets[static_cast<std::size_t>(index)].id;
     if (app->selected_set == set) return;
-    end_hotkey_capture(*app);
+    end_hotkey_capture(context.core.language(), *app);
     app->selected_set = set;
-    refresh_window(*app);
+    refresh_window(context.core.language(), *app);
     refresh_dialogs(*app);
 }
 
 void program_tab_changed(AppContext& context) {
     AppStateBorrow app(context.state);
     if (!app || !app->hotkey_capture) return;
-    end_hotkey_capture(*app);
-    refresh_window(*app);
+    end_hotkey_capture(context.core.language(), *app);
+    refresh_window(context.core.language(), *app);
 }
 
 }  // namespace quendrel

@@ -16,7 +16,9 @@
 namespace quendrel {
 namespace {
 
-std::string entry_not_found_text() { return bilingual("Eintrag nicht gefunden.", "Entry not found."); }
+std::string entry_not_found_text(UiLanguage language) {
+    return bilingual(language, "Eintrag nicht gefunden.", "Entry not found.");
+}
 
 // The dialog's program and the target at `row`; nothing when the dialog is closed, edits the Default
 // set, or the row is out of range.
@@ -33,21 +35,25 @@ std::optional<RowTarget> row_target(const AppState& app, int row) {
     return RowTarget{*program, program->targets[static_cast<std::size_t>(row)]};
 }
 
-Status<std::string> assign_row_file(FileOps& files, AppState& app, int row, const std::filesystem::path& path) {
+Status<std::string> assign_row_file(FileOps& files, UiLanguage language, AppState& app, int row,
+                                    const std::filesystem::path& path) {
     const auto found = row_target(app, row);
-    if (!found) return Status<std::string>::failure(entry_not_found_text());
-    if (auto valid = validate_set_file(files, app.programs, found->program.id, found->target.id, path); !valid) return valid;
+    if (!found) return Status<std::string>::failure(entry_not_found_text(language));
+    if (auto valid = validate_set_file(files, language, app.programs, found->program.id, found->target.id, path);
+        !valid)
+        return valid;
     app.set_dialog_draft[found->target.id] = path;
     refresh_dialogs(app);
     return {};
 }
 
-Status<std::string> copy_and_assign(FileOps& files, AppState& app, int row) {
+Status<std::string> copy_and_assign(FileOps& files, UiLanguage language, AppState& app, int row) {
     const auto found = row_target(app, row);
-    if (!found) return Status<std::string>::failure(entry_not_found_text());
-    const auto copy = copy_original_beside(files, found->program, app.state, found->target, bilingual("Kopie", "Copy"));
+    if (!found) return Status<std::string>::failure(entry_not_found_text(language));
+    const auto copy = copy_original_beside(files, language, found->program, app.state, found->target,
+                                           bilingual(language, "Kopie", "Copy"));
     if (!copy) return Status<std::string>::failure(copy.error());
-    auto assigned = assign_row_file(files, app, row, copy.value());
+    auto assigned = assign_row_file(files, language, app, row, copy.value());
     // The copy is this command's own file: a copy that cannot serve goes again.
     if (!assigned) (void)remove_path(files, copy.value());
     return assigned;
@@ -67,14 +73,15 @@ void choose_row_file(AppContext& context, int row, const BoxParent& parent) {
     const bool folder = found->target.kind == TargetKind::Folder;
     const std::filesystem::path start = parent_of(expand_path(found->target.path));
     app.release();
-    const auto chosen = pick_one(context.pickers, parent, folder ? PickKind::Folder : PickKind::File,
-                                 folder ? bilingual("Ordner für dieses Set wählen", "Choose folder for this set")
-                                        : bilingual("Datei für dieses Set wählen", "Choose file for this set"),
-                                 start);
+    const auto chosen = pick_one(
+        context.pickers, parent, folder ? PickKind::Folder : PickKind::File,
+        folder ? bilingual(context.core.language(), "Ordner für dieses Set wählen", "Choose folder for this set")
+               : bilingual(context.core.language(), "Datei für dieses Set wählen", "Choose file for this set"),
+        start);
     if (!chosen) return;
     AppStateBorrow again(context.state);
     if (!again) return;
-    const auto assigned = assign_row_file(context.core.files, *again, row, *chosen);
+    const auto assigned = assign_row_file(context.core.files, context.core.language(), *again, row, *chosen);
     again.release();
     report(context.boxes, parent, assigned);
 }
@@ -82,7 +89,7 @@ void choose_row_file(AppContext& context, int row, const BoxParent& parent) {
 void copy_original_for_row(AppContext& context, int row, const BoxParent& parent) {
     AppStateBorrow app(context.state);
     if (!app || app->set_dialog.is_default) return;
-    const auto copied = copy_and_assign(context.core.files, *app, row);
+    const auto copied = copy_and_assign(context.core.files, context.core.language(), *app, row);
     app.release();
     report(context.boxes, parent, copied);
 }

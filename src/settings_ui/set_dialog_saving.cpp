@@ -19,16 +19,20 @@
 namespace quendrel {
 namespace {
 
-std::string no_dialog_text() { return bilingual("Kein Dialog geöffnet.", "No dialog open."); }
+std::string no_dialog_text(UiLanguage language) {
+    return bilingual(language, "Kein Dialog geöffnet.", "No dialog open.");
+}
 
 // The chosen versions may have changed on disk since they were chosen. One that is gone is kept as it
 // is: its row shows it missing, and a rename must not wait for it.
-Status<std::string> check_choices(FileOps& files, const AppState& app, const Program& program) {
+Status<std::string> check_choices(FileOps& files, UiLanguage language, const AppState& app, const Program& program) {
     if (app.set_dialog.is_default) return {};
     for (const Target& target : program.targets) {
         const auto chosen = app.set_dialog_draft.find(target.id);
         if (chosen == app.set_dialog_draft.end() || missing_on_disk(chosen->second)) continue;
-        if (auto valid = validate_set_file(files, app.programs, program.id, target.id, chosen->second); !valid) return valid;
+        if (auto valid = validate_set_file(files, language, app.programs, program.id, target.id, chosen->second);
+            !valid)
+            return valid;
     }
     return {};
 }
@@ -37,21 +41,25 @@ Status<std::string> check_choices(FileOps& files, const AppState& app, const Pro
 Outcome apply_set_dialog(AppContext& context, AppState& app, const SwitchSession& session, const std::string& text,
                          const std::vector<Id>& asked, bool copy_edits_back) {
     const bool editing = app.set_dialog.mode == SetDialogState::Mode::Edit;
-    if (trimmed_name(text).empty()) return ErrorText{bilingual("Bitte einen Namen eingeben.", "Please enter a name.")};
-    if (app.set_dialog.mode == SetDialogState::Mode::Closed) return ErrorText{no_dialog_text()};
+    if (trimmed_name(text).empty())
+        return ErrorText{bilingual(context.core.language(), "Bitte einen Namen eingeben.", "Please enter a name.")};
+    if (app.set_dialog.mode == SetDialogState::Mode::Closed) return ErrorText{no_dialog_text(context.core.language())};
     const Program* program = find_by_id(app.programs, app.set_dialog.program);
-    if (program == nullptr) return ErrorText{bilingual("Programm nicht gefunden.", "Program not found.")};
-    const auto name = checked_set_name(*program, text, editing ? std::optional(app.set_dialog.set) : std::nullopt);
+    if (program == nullptr)
+        return ErrorText{bilingual(context.core.language(), "Programm nicht gefunden.", "Program not found.")};
+    const auto name = checked_set_name(context.core.language(), *program, text,
+                                       editing ? std::optional(app.set_dialog.set) : std::nullopt);
     if (!name) return ErrorText{name.error()};
-    if (auto valid = check_choices(context.core.files, app, *program); !valid) return ErrorText{valid.error()};
+    if (auto valid = check_choices(context.core.files, context.core.language(), app, *program); !valid)
+        return ErrorText{valid.error()};
     const auto changed = set_dialog_changed_targets(app);
-    if (!changed) return ErrorText{no_dialog_text()};
+    if (!changed) return ErrorText{no_dialog_text(context.core.language())};
     // Targets that changed while the question was open had nobody asked: their edits are kept.
     if (changed->targets != asked) copy_edits_back = true;
     Id next_id = app.next_id;
     Id set_id = app.set_dialog.set;
     if (!editing) {
-        const auto id = take_next_id(next_id);
+        const auto id = take_next_id(context.core.language(), next_id);
         if (!id) return ErrorText{id.error()};
         set_id = id.value();
     }
@@ -71,8 +79,8 @@ Outcome apply_set_dialog(AppContext& context, AppState& app, const SwitchSession
     }
     app.next_id = next_id;
     app.selected_set = set_id;
-    app.status =
-        AppStatus::success(fill(bilingual("Configset „{}“ gespeichert", "Config set “{}” saved"), {name.value()}));
+    app.status = AppStatus::success(fill(
+        bilingual(context.core.language(), "Configset „{}“ gespeichert", "Config set “{}” saved"), {name.value()}));
     return Warnings{save_with_notes(context, app, std::move(stored.value()))};
 }
 

@@ -21,37 +21,41 @@
 namespace quendrel {
 namespace {
 
-std::string no_set_text() { return bilingual("Kein Configset ausgewählt.", "No config set selected."); }
+std::string no_set_text(UiLanguage language) {
+    return bilingual(language, "Kein Configset ausgewählt.", "No config set selected.");
+}
 
-void open_set_dialog(AppState& app, SetDialogState dialog, std::map<Id, std::filesystem::path> draft,
-                     const std::string& title, const std::string& name) {
+void open_set_dialog(UiLanguage language, AppState& app, SetDialogState dialog,
+                     std::map<Id, std::filesystem::path> draft, const std::string& title, const std::string& name) {
     app.set_dialog = dialog;
     app.set_dialog_draft = std::move(draft);
-    end_hotkey_capture(app);
+    end_hotkey_capture(language, app);
     if (app.settings_window) {
         SettingsWindow& window = app.settings_window->window();
         window.set_set_dialog_title(QString::fromStdString(title));
         window.set_set_dialog_name(QString::fromStdString(name));
     }
-    refresh_window(app);
+    refresh_window(language, app);
     refresh_dialogs(app);
 }
 
 Outcome duplicate_selected_set(AppContext& context, AppState& app) {
     const auto selected = selected_program_set_records(app);
-    if (!selected) return ErrorText{no_set_text()};
+    if (!selected) return ErrorText{no_set_text(context.core.language())};
     const Program& program = selected->program;
     const ConfigSet& set = selected->set;
-    const auto id = take_next_id(app.next_id);
+    const auto id = take_next_id(context.core.language(), app.next_id);
     if (!id) return ErrorText{id.error()};
-    const std::string name = unique_set_name(program, set.name + " (" + bilingual("Kopie", "Copy") + ")");
+    const std::string name =
+        unique_set_name(program, set.name + " (" + bilingual(context.core.language(), "Kopie", "Copy") + ")");
     const bool is_default = set.id == program.sets.front().id;
     ConfigSet copy{id.value(), name, std::nullopt, is_default ? std::vector<Alternative>{} : set.files};
     const Id program_id = program.id;
     std::ranges::find(app.programs, program_id, &Program::id)->sets.push_back(std::move(copy));
-    end_hotkey_capture(app);
+    end_hotkey_capture(context.core.language(), app);
     app.selected_set = id.value();
-    app.status = AppStatus::success(fill(bilingual("Configset „{}“ angelegt", "Config set “{}” created"), {name}));
+    app.status = AppStatus::success(
+        fill(bilingual(context.core.language(), "Configset „{}“ angelegt", "Config set “{}” created"), {name}));
     return Warnings{save_and_report(context, app)};
 }
 
@@ -69,7 +73,7 @@ ChangeOutcome delete_set_now(AppContext& context, AppState& app, const SwitchSes
                              const SetDeletion& deletion) {
     const Program* program = find_by_id(app.programs, deletion.program);
     if (program == nullptr || find_by_id(program->sets, deletion.set) == nullptr)
-        return ChangeOutcome::failure({no_set_text(), false});
+        return ChangeOutcome::failure({no_set_text(context.core.language()), false});
     const bool active = active_set_of(app.state, *program) == deletion.set;
     std::vector<Id> restore;
     if (active) {
@@ -83,14 +87,14 @@ ChangeOutcome delete_set_now(AppContext& context, AppState& app, const SwitchSes
                                        std::erase_if(p.sets, [set_id](const ConfigSet& s) { return s.id == set_id; });
                                    }});
     if (!changed) return changed;
-    end_hotkey_capture(app);
+    end_hotkey_capture(context.core.language(), app);
     if (const Program* after = find_by_id(app.programs, deletion.program)) {
         app.selected_set = active_set_of(app.state, *after);
     } else {
         app.selected_set.reset();
     }
-    app.status =
-        AppStatus::success(fill(bilingual("Configset „{}“ gelöscht", "Config set “{}” deleted"), {deletion.name}));
+    app.status = AppStatus::success(fill(
+        bilingual(context.core.language(), "Configset „{}“ gelöscht", "Config set “{}” deleted"), {deletion.name}));
     return save_with_notes(context, app, std::move(changed.value()));
 }
 
@@ -104,11 +108,13 @@ void delete_selected_set(AppContext& context, const BoxParent& parent) {
     app.release();
     if (deletion.set == deletion.default_set) {
         show_error(context.boxes, parent,
-                   bilingual("Das Default-Set kann nicht gelöscht werden.", "The Default set cannot be deleted."));
+                   bilingual(context.core.language(), "Das Default-Set kann nicht gelöscht werden.",
+                             "The Default set cannot be deleted."));
         return;
     }
     const std::string question =
-        fill(bilingual("Configset „{}“ löschen?\n\nIst es aktiv, werden vorher die Originaldateien wiederhergestellt. "
+        fill(bilingual(context.core.language(),
+                       "Configset „{}“ löschen?\n\nIst es aktiv, werden vorher die Originaldateien wiederhergestellt. "
                        "Die Dateien des Sets bleiben erhalten.",
                        "Delete config set “{}”?\n\nIf it is active, the original files will be restored first. The "
                        "set's files on disk will not be deleted."),
@@ -135,9 +141,9 @@ void new_set(AppContext& context) {
     if (!app || !app->selected_program) return;
     const Program* program = find_by_id(app->programs, *app->selected_program);
     if (program == nullptr) return;
-    const std::string name = unique_set_name(*program, bilingual("Neues Set", "New Set"));
-    open_set_dialog(*app, {SetDialogState::Mode::New, 0, program->id, false}, {},
-                    bilingual("Neues Configset", "New config set"), name);
+    const std::string name = unique_set_name(*program, bilingual(context.core.language(), "Neues Set", "New Set"));
+    open_set_dialog(context.core.language(), *app, {SetDialogState::Mode::New, 0, program->id, false}, {},
+                    bilingual(context.core.language(), "Neues Configset", "New config set"), name);
 }
 
 void edit_set(AppContext& context) {
@@ -149,8 +155,9 @@ void edit_set(AppContext& context) {
     for (const Alternative& version : selected->set.files) draft[version.target] = expand_path(version.path);
     const bool is_default = selected->set.id == selected->program.sets.front().id;
     const std::string name = selected->set.name;
-    open_set_dialog(*app, {SetDialogState::Mode::Edit, selected->set.id, selected->program.id, is_default},
-                    std::move(draft), bilingual("Configset bearbeiten", "Edit config set"), name);
+    open_set_dialog(context.core.language(), *app,
+                    {SetDialogState::Mode::Edit, selected->set.id, selected->program.id, is_default}, std::move(draft),
+                    bilingual(context.core.language(), "Configset bearbeiten", "Edit config set"), name);
 }
 
 void set_menu_action(AppContext& context, int action, const BoxParent& parent) {

@@ -22,7 +22,7 @@ constexpr int memory_return_delay_ms = 500;
 
 void refresh_window_posted(AppContext& context) {
     AppStateBorrow app(context.state);
-    if (app) refresh_window(*app);
+    if (app) refresh_window(context.core.language(), *app);
 }
 
 void post_window_refresh(AppContext& context) {
@@ -40,7 +40,7 @@ void release_closed_window(AppContext& context, const std::weak_ptr<SettingsWind
         return;
     }
     if (app->settings_window != host || host->handle()->isVisible()) return;
-    end_hotkey_capture(*app);
+    end_hotkey_capture(context.core.language(), *app);
     app->settings_window.reset();
     app->program_dialog = {};
     app->set_dialog = {};
@@ -63,7 +63,8 @@ std::shared_ptr<SettingsWindowHost> build_window(AppContext& context) {
     auto built = settings_window_new();
     if (!built) {
         show_error(context.boxes, BoxParent(),
-                   bilingual("Einstellungsfenster konnte nicht geöffnet werden: ", "Could not open settings window: ") +
+                   bilingual(context.core.language(), "Einstellungsfenster konnte nicht geöffnet werden: ",
+                             "Could not open settings window: ") +
                        built.error());
         return nullptr;
     }
@@ -77,7 +78,7 @@ std::shared_ptr<SettingsWindowHost> build_window(AppContext& context) {
     if (!app) return nullptr;
     app->settings_window = host;
     select_defaults(*app);
-    refresh_window(*app);
+    refresh_window(context.core.language(), *app);
     refresh_dialogs(*app);
     return host;
 }

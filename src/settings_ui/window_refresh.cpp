@@ -30,8 +30,8 @@ int position_of_set(const Program& program, Id set_id) {
     return 0;
 }
 
-void push_general(const AppState& app, SettingsWindow& window) {
-    window.set_ui_english(ui_language_english());
+void push_general(UiLanguage language, const AppState& app, SettingsWindow& window) {
+    window.set_ui_english(language == UiLanguage::English);
     window.set_language_index(static_cast<int>(app.language));
     window.set_version_text(QString::fromLatin1(QUENDREL_VERSION));
     window.set_programs(program_rows(app.programs, app.state));
@@ -40,12 +40,13 @@ void push_general(const AppState& app, SettingsWindow& window) {
     window.set_status_text(qt_text(app.status.text));
     window.set_status_ok(app.status.ok);
     const HotkeySummary summary =
-        hotkey_summary(app.hotkey_registration.facility != nullptr, app.hotkey_conflicts, app.programs);
+        hotkey_summary(language, app.hotkey_registration.facility != nullptr, app.hotkey_conflicts, app.programs);
     window.set_hotkey_status_text(qt_text(summary.text));
     window.set_hotkey_status_ok(summary.ok);
 }
 
-void push_selection(const AppState& app, const Program& program, const ConfigSet& set, SettingsWindow& window) {
+void push_selection(UiLanguage language, const AppState& app, const Program& program, const ConfigSet& set,
+                    SettingsWindow& window) {
     const Id active = active_set_of(app.state, program);
     const ConfigSet* active_set = find_by_id(program.sets, active);
     const Id default_id = program.sets.front().id;
@@ -53,17 +54,17 @@ void push_selection(const AppState& app, const Program& program, const ConfigSet
     window.set_active_set_name(qt_text(active_set != nullptr ? active_set->name : std::string()));
     window.set_default_set_active(active == default_id);
     window.set_default_set_name(qt_text(program.sets.front().name));
-    window.set_config_sets(set_rows(program, app.state, app.hotkey_conflicts));
+    window.set_config_sets(set_rows(language, program, app.state, app.hotkey_conflicts));
     window.set_selected_set_index(position_of_set(program, set.id));
     window.set_selected_set_name(qt_text(set.name));
     window.set_selected_set_active(set.id == active);
     window.set_selected_set_is_default(set.id == default_id);
-    window.set_mapping_summary(qt_text(mapping_summary(program, set)));
-    window.set_hotkey_keys(hotkey_key_names(set.hotkey));
+    window.set_mapping_summary(qt_text(mapping_summary(language, program, set)));
+    window.set_hotkey_keys(hotkey_key_names(language, set.hotkey));
     window.set_hotkey_recording(app.hotkey_capture == SetRef{program.id, set.id});
     const auto conflict = app.hotkey_conflicts.find(set.id);
     window.set_hotkey_message(
-        qt_text(conflict != app.hotkey_conflicts.end() ? conflict_text(conflict->second) : std::string()));
+        qt_text(conflict != app.hotkey_conflicts.end() ? conflict_text(language, conflict->second) : std::string()));
     window.set_mapping_rows(mapping_rows(program, set));
     window.set_original_files(original_rows(program, app.state));
 }
@@ -81,10 +82,10 @@ std::vector<MappingRow> set_dialog_rows(const AppState& app, const Program& prog
 }  // namespace
 
 // List models keep the rows that did not change, so views keep their hover and scroll position.
-void refresh_window(AppState& app) {
+void refresh_window(UiLanguage language, AppState& app) {
     if (!app.settings_window) return;
     SettingsWindow& window = app.settings_window->window();
-    push_general(app, window);
+    push_general(language, app, window);
     const auto selected = selected_program_set_records(app);
     if (!selected) {
         window.set_config_sets({});
@@ -92,7 +93,7 @@ void refresh_window(AppState& app) {
         window.set_original_files({});
         return;
     }
-    push_selection(app, selected->program, selected->set, window);
+    push_selection(language, app, selected->program, selected->set, window);
 }
 
 void refresh_dialogs(AppState& app) {

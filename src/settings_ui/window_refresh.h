@@ -7,7 +7,7 @@
 namespace quendrel {
 
 // Brings the open window's content up to date; nothing without a window.
-void refresh_window(AppState& app);
+void refresh_window(UiLanguage language, AppState& app);
 // The dialogs' visibility and rows; nothing without a window.
 void refresh_dialogs(AppState& app);
 

@@ -1,7 +1,9 @@
 #include "switcher/activate_set.h"
 
+#include <utility>
+
 #include "model/active_set.h"
-#include "base/language_flag.h"
+#include "base/ui_language.h"
 #include "model/find_by_id.h"
 #include "paths/stored_path.h"
 
@@ -13,10 +15,12 @@ Result<SwitchOutcome, SwitchError> activate_set(const SwitchSession& session, co
     using Outcome = Result<SwitchOutcome, SwitchError>;
     const Program* program = find_by_id(programs, program_id);
     if (program == nullptr)
-        return Outcome::failure({bilingual("Programm nicht gefunden.", "Program not found."), false});
+        return Outcome::failure(
+            {bilingual(session.core().language(), "Programm nicht gefunden.", "Program not found."), false});
     const ConfigSet* set = find_by_id(program->sets, set_id);
     if (set == nullptr)
-        return Outcome::failure({bilingual("Configset nicht gefunden.", "Config set not found."), false});
+        return Outcome::failure(
+            {bilingual(session.core().language(), "Configset nicht gefunden.", "Config set not found."), false});
 
     const auto live_sources = set_sources(*program, active_set_of(state, *program));
     const auto wanted_sources = set_sources(*program, set_id);
@@ -28,7 +32,7 @@ Result<SwitchOutcome, SwitchError> activate_set(const SwitchSession& session, co
     const bool is_default = set == &program->sets.front();
     const StateChange change{program->id, is_default ? std::nullopt : std::optional<Id>(set_id), program->name,
                              set->name};
-    return switch_and_record(session, items, programs, change, state, before_placing);
+    return switch_and_record(session, std::move(items), programs, change, state, before_placing);
 }
 
 }  // namespace quendrel

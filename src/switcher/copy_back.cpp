@@ -2,7 +2,7 @@
 
 #include <cerrno>
 
-#include "base/language_flag.h"
+#include "base/ui_language.h"
 #include "paths/io_error.h"
 #include "paths/managed_folder.h"
 #include "paths/path_parts.h"
@@ -20,8 +20,9 @@ using std::filesystem::path;
 using Outcome = Status<std::string>;
 
 // Said when the set's own file could not be put back after a failure: it is not lost, but renamed.
-std::string previous_left_text(const path& previous) {
-    return fill(bilingual("Die bisherige Datei des Sets liegt jetzt unter {}.", "The set's previous file was left at {}."),
+std::string previous_left_text(UiLanguage language, const path& previous) {
+    return fill(bilingual(language, "Die bisherige Datei des Sets liegt jetzt unter {}.",
+                          "The set's previous file was left at {}."),
                 {previous.native()});
 }
 
@@ -35,7 +36,7 @@ IoResult<Fingerprint> copy_live(FileOps& files, const path& live, const InFolder
 
 // The set file is replaced only once the complete copy stands beside it, so a failure leaves it as it
 // was. Everything happens in the set's folder, held open.
-Outcome copy_back_one(FileOps& files, State& state, const ChangedFile& file) {
+Outcome copy_back_one(FileOps& files, UiLanguage language, State& state, const ChangedFile& file) {
     const path live = expand_path(file.target_path);
     // Without a trailing "/", so that the helper names lie beside a version folder, not inside it.
     const path version = name_of(file.alternative).empty() ? file.alternative
@@ -45,14 +46,15 @@ Outcome copy_back_one(FileOps& files, State& state, const ChangedFile& file) {
     const std::string fresh = helper_file_name(name, "bv-takeover-new-" + pid);
     const std::string previous = helper_file_name(name, "bv-takeover-old-" + pid);
     const path previous_path = parent_of(version) / previous;
-    const auto fail = [&](IoError error) { return Outcome::failure(copy_back_error(file, error)); };
+    const auto fail = [&](IoError error) { return Outcome::failure(copy_back_error(language, file, error)); };
     if (name.empty()) return fail(IoError{EINVAL});
     auto opened = files.open_folder(parent_of(version));
     if (!opened) return fail(opened.error());
     const OpenFolder& folder = *opened.value();
     FolderOps& ops = files;
     const auto fail_keeping_previous = [&](IoError error) {
-        return Outcome::failure(copy_back_error(file, error) + " " + previous_left_text(previous_path));
+        return Outcome::failure(copy_back_error(language, file, error) + " " +
+                                previous_left_text(language, previous_path));
     };
     const auto discard_fresh_and_fail = [&](IoError error) {
         best_effort(remove_entry(ops, folder, fresh));
@@ -92,21 +94,22 @@ Outcome copy_back_one(FileOps& files, State& state, const ChangedFile& file) {
 
 }  // namespace
 
-Status<std::string> adopt_edits(FileOps& files, State& state, const std::vector<ChangedFile>& changed) {
+Status<std::string> adopt_edits(FileOps& files, UiLanguage language, State& state,
+                                const std::vector<ChangedFile>& changed) {
     for (const ChangedFile& file : changed) {
-        if (auto adopted = copy_back_one(files, state, file); !adopted) return adopted;
+        if (auto adopted = copy_back_one(files, language, state, file); !adopted) return adopted;
     }
     return {};
 }
 
 Status<std::string> adopt_edits_for_program(const CoreContext& core, const std::vector<Program>& programs,
                                             State& state, Id program_id, const std::optional<std::vector<Id>>& ids) {
-    return adopt_edits(core.files, state, list_changed_files(core, programs, state, program_id, ids));
+    return adopt_edits(core.files, core.language(), state, list_changed_files(core, programs, state, program_id, ids));
 }
 
-std::string copy_back_error(const ChangedFile& file, IoError error) {
-    return fill(bilingual("Übernehmen nach {} fehlgeschlagen: {}", "Failed to copy back to {}: {}"),
-                   {file.alternative.native(), io_error_text(error)});
+std::string copy_back_error(UiLanguage language, const ChangedFile& file, IoError error) {
+    return fill(bilingual(language, "Übernehmen nach {} fehlgeschlagen: {}", "Failed to copy back to {}: {}"),
+                {file.alternative.native(), io_error_text(language, error)});
 }
 
 }  // namespace quendrel

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "model/active_set.h"
-#include "base/language_flag.h"
+#include "base/ui_language.h"
 #include "model/find_by_id.h"
 #include "paths/path_parts.h"
 #include "paths/stored_path.h"
@@ -40,20 +40,21 @@ std::vector<ChangedFile> list_changed_files(const CoreContext& core, const std::
     return changed;
 }
 
-std::string changed_files_message(const std::vector<ChangedFile>& changed) {
+std::string changed_files_message(UiLanguage language, const std::vector<ChangedFile>& changed) {
     std::string lines;
     for (const ChangedFile& file : changed) {
         if (!lines.empty()) lines += '\n';
         lines += fill("• {}  →  {}", {last_name_or_whole(expand_path(file.target_path)),
                                          last_name_or_whole(file.alternative)});
     }
-    return fill(bilingual("Folgende Dateien wurden geändert, seit das aktive Configset sie aufkopiert hat:\n\n{}"
-                             "\n\nSollen die Änderungen in die Dateien des Sets übernommen werden? Sonst gehen sie "
-                             "verloren.\n\nJa = übernehmen\nNein = verwerfen\nAbbrechen = nichts tun",
-                             "The following files were modified since the active config set copied them:\n\n{}"
-                             "\n\nCopy these changes back into the set's files? Otherwise they will be lost.\n\n"
-                             "Yes = keep changes\nNo = discard\nCancel = do nothing"),
-                   {lines});
+    return fill(bilingual(language,
+                          "Folgende Dateien wurden geändert, seit das aktive Configset sie aufkopiert hat:\n\n{}"
+                          "\n\nSollen die Änderungen in die Dateien des Sets übernommen werden? Sonst gehen sie "
+                          "verloren.\n\nJa = übernehmen\nNein = verwerfen\nAbbrechen = nichts tun",
+                          "The following files were modified since the active config set copied them:\n\n{}"
+                          "\n\nCopy these changes back into the set's files? Otherwise they will be lost.\n\n"
+                          "Yes = keep changes\nNo = discard\nCancel = do nothing"),
+                {lines});
 }
 
 }  // namespace quendrel

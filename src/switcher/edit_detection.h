@@ -26,6 +26,6 @@ std::vector<ChangedFile> list_changed_files(const CoreContext& core, const std::
                                             const State& state, Id program_id, const std::optional<std::vector<Id>>& ids);
 
 // The question whether to copy the edits back.
-std::string changed_files_message(const std::vector<ChangedFile>& changed);
+std::string changed_files_message(UiLanguage language, const std::vector<ChangedFile>& changed);
 
 }  // namespace quendrel

@@ -25,7 +25,8 @@ std::optional<FingerprintRecords> parse_fingerprint_records(std::string_view tex
 
 // The records in the folder's file; none when there is no usable one.
 FingerprintRecords load_fingerprint_records(const CoreContext& core);
-// Replaces the folder's file, as data files are written.
+// Replaces the folder's file as data files are written, without flushing it: a cache lost in a crash is
+// read again, and state.json, flushed before it, holds the switch.
 IoStatus save_fingerprint_records(const CoreContext& core, const FingerprintRecords& records);
 
 }  // namespace quendrel

@@ -1,6 +1,6 @@
 #include "switcher/folder_trust.h"
 
-#include "base/language_flag.h"
+#include "base/ui_language.h"
 #include "base/text_format.h"
 #include "platform/ownership.h"
 
@@ -13,15 +13,15 @@ constexpr std::uint32_t others_write = 0002;
 
 }  // namespace
 
-FolderTrust::FolderTrust(unsigned user) : user_(user) {}
+FolderTrust::FolderTrust(unsigned user, UiLanguage language) : user_(user), language_(language) {}
 
 std::optional<std::string> FolderTrust::other_writers(const EntryInfo& folder) {
     if (folder.owner != user_ && folder.owner != 0)
-        return bilingual("er gehört einem anderen Benutzer", "it belongs to another user");
+        return bilingual(language_, "er gehört einem anderen Benutzer", "it belongs to another user");
     if ((folder.mode & others_write) != 0)
-        return bilingual("alle Benutzer können hineinschreiben", "every user can write to it");
+        return bilingual(language_, "alle Benutzer können hineinschreiben", "every user can write to it");
     if ((folder.mode & group_write) != 0 && group_has_others(folder.group))
-        return fill(bilingual("die Gruppe {} kann hineinschreiben", "the group {} can write to it"),
+        return fill(bilingual(language_, "die Gruppe {} kann hineinschreiben", "the group {} can write to it"),
                     {group_name(folder.group)});
     return std::nullopt;
 }

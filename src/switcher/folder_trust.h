@@ -9,13 +9,14 @@
 #include <string>
 
 #include "platform/file_ops.h"
+#include "base/ui_language.h"
 
 namespace quendrel {
 
 class FolderTrust {
 public:
     // `user`: the user the switch works for.
-    explicit FolderTrust(unsigned user);
+    FolderTrust(unsigned user, UiLanguage language);
 
     unsigned user() const { return user_; }
 
@@ -36,6 +37,7 @@ private:
     bool group_has_others(std::uint32_t group);
 
     unsigned user_;
+    UiLanguage language_;                   // of the reasons it gives
     std::map<std::uint32_t, bool> groups_;  // looked up once: the user database may be large
 };
 

@@ -2,7 +2,7 @@
 
 #include <cerrno>
 
-#include "base/language_flag.h"
+#include "base/ui_language.h"
 #include "paths/io_error.h"
 #include "platform/file_ops.h"
 #include "switcher/file_tree.h"
@@ -10,8 +10,8 @@
 namespace quendrel {
 namespace {
 
-std::string failure_line(const std::filesystem::path& path, IoError error) {
-    return path.string() + ": " + io_error_text(error);
+std::string failure_line(UiLanguage language, const std::filesystem::path& path, IoError error) {
+    return path.string() + ": " + io_error_text(language, error);
 }
 
 // A missing folder holds nothing to remove.
@@ -30,11 +30,11 @@ std::vector<std::string> roll_back(const Journal& journal, const TargetFolders& 
         switch (entry.kind) {
         case JournalEntry::Kind::Delete:
             if (auto removed = remove_in(folders, entry.path); !removed)
-                failures.push_back(failure_line(entry.path, removed.error()));
+                failures.push_back(failure_line(folders.language(), entry.path, removed.error()));
             break;
         case JournalEntry::Kind::Rename:
             if (auto renamed = folders.rename(entry.to, entry.path); !renamed)
-                failures.push_back(failure_line(entry.path, renamed.error()));
+                failures.push_back(failure_line(folders.language(), entry.path, renamed.error()));
             break;
         case JournalEntry::Kind::CreatedFolder:
             // Left in place when something could not be moved out of it: that is never lost.
@@ -46,9 +46,9 @@ std::vector<std::string> roll_back(const Journal& journal, const TargetFolders& 
     return failures;
 }
 
-SwitchError with_rollback_failures(SwitchError error, const std::vector<std::string>& failures) {
+SwitchError with_rollback_failures(UiLanguage language, SwitchError error, const std::vector<std::string>& failures) {
     if (failures.empty()) return error;
-    error.message += bilingual("\n\nRückgängig machen unvollständig:\n", "\n\nRollback incomplete:\n");
+    error.message += bilingual(language, "\n\nRückgängig machen unvollständig:\n", "\n\nRollback incomplete:\n");
     for (std::size_t i = 0; i < failures.size(); ++i) {
         if (i > 0) error.message += '\n';
         error.message += failures[i];

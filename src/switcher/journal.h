@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/result.h"
+#include "base/ui_language.h"
 #include "switcher/switch_records.h"
 #include "switcher/target_folders.h"
 
@@ -29,6 +30,6 @@ using Journal = std::vector<JournalEntry>;
 std::vector<std::string> roll_back(const Journal& journal, const TargetFolders& folders);
 
 // The error that stopped a switch, with the failed undo steps appended.
-SwitchError with_rollback_failures(SwitchError error, const std::vector<std::string>& failures);
+SwitchError with_rollback_failures(UiLanguage language, SwitchError error, const std::vector<std::string>& failures);
 
 }  // namespace quendrel

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <unordered_set>
 
-#include "base/language_flag.h"
+#include "base/ui_language.h"
 #include "base/text_format.h"
 #include "model/config_file.h"
 #include "model/find_by_id.h"
@@ -22,10 +22,11 @@ using Kind = PlannedStep::Kind;
 
 Checked refuse(std::string reason) { return Checked::failure(std::move(reason)); }
 
-Checked names_foreign(const path& p, const Program& program) {
-    return refuse(fill(bilingual("es nennt {}, das weder ein Original von „{}“ noch eine seiner Hilfsdateien ist",
-                                 "it names {}, which is neither an original of “{}” nor one of its helper files"),
-                       {p.native(), program.name}));
+Checked names_foreign(UiLanguage language, const path& p, const Program& program) {
+    return refuse(
+        fill(bilingual(language, "es nennt {}, das weder ein Original von „{}“ noch eine seiner Hilfsdateien ist",
+                       "it names {}, which is neither an original of “{}” nor one of its helper files"),
+             {p.native(), program.name}));
 }
 
 // "{helper}-2", "-3", ...: a helper kept under a name of its own instead of being replaced.
@@ -41,8 +42,9 @@ bool is_kept_name(const path& candidate, const path& helper) {
 // aside, putting a version in place, and keeping leftover or earlier helpers under names of their own.
 class ItemCheck {
 public:
-    ItemCheck(const ItemPlan& item, const Program& program)
-        : item_(item),
+    ItemCheck(UiLanguage language, const ItemPlan& item, const Program& program)
+        : language_(language),
+          item_(item),
           program_(program),
           live_(item.live),
           staged_(managed_path(live_, new_suffix)),
@@ -63,15 +65,15 @@ private:
     Checked check_step(const PlannedStep& step) const {
         switch (step.kind) {
         case Kind::Copy:
-            return step.to == staged_ ? Checked{} : names_foreign(step.to, program_);
+            return step.to == staged_ ? Checked{} : names_foreign(language_, step.to, program_);
         case Kind::Marker:
-            return step.to == absent_ ? Checked{} : names_foreign(step.to, program_);
+            return step.to == absent_ ? Checked{} : names_foreign(language_, step.to, program_);
         case Kind::Rename:
-            if (!is_own(step.from)) return names_foreign(step.from, program_);
+            if (!is_own(step.from)) return names_foreign(language_, step.from, program_);
             if (renames_as_a_switch_does(step.from, step.to)) return {};
-            return refuse(fill(bilingual("es benennt {} in {} um, was ein Wechsel nie tut",
+            return refuse(fill(bilingual(language_, "es benennt {} in {} um, was ein Wechsel nie tut",
                                          "it renames {} to {}, which a switch never does"),
-                               {step.from.native(), step.to.native()}));
+                               {step.from, step.to}));
         }
         return {};
     }
@@ -95,14 +97,15 @@ private:
     Checked check_new_folders() const {
         const auto& folders = item_.new_folders;
         if (folders.empty()) return {};
-        if (folders.back() != managed_folder_of(live_)) return names_foreign(folders.back(), program_);
+        if (folders.back() != managed_folder_of(live_)) return names_foreign(language_, folders.back(), program_);
         for (std::size_t i = 0; i + 1 < folders.size(); ++i) {
             if (folders[i] != folders[i + 1].parent_path() || !folders[i].has_relative_path())
-                return names_foreign(folders[i], program_);
+                return names_foreign(language_, folders[i], program_);
         }
         return {};
     }
 
+    UiLanguage language_;
     const ItemPlan& item_;
     const Program& program_;
     path live_, staged_, old_, backup_, backup_old_, absent_, absent_old_;
@@ -113,8 +116,8 @@ constexpr std::uint32_t owner_write = 0200, others_write = 0002;
 // Write permission is lent only to read-only folders of the targets, and given back as it was.
 class LoanCheck {
 public:
-    LoanCheck(PathOps& paths, const SwitchJournal& journal, const Program& program)
-        : paths_(paths), journal_(journal), program_(program) {
+    LoanCheck(PathOps& paths, UiLanguage language, const SwitchJournal& journal, const Program& program)
+        : paths_(paths), language_(language), journal_(journal), program_(program) {
         for (const ItemPlan& item : journal.items) {
             folders_.insert(parent_of(item.live).native());
             folders_.insert(managed_folder_of(item.live).native());
@@ -124,14 +127,15 @@ public:
 
     Checked check() {
         for (const LentWrite& lent : journal_.lent.folders) {
-            if (!is_target_folder(lent.folder)) return names_foreign(lent.folder, program_);
+            if (!is_target_folder(lent.folder)) return names_foreign(language_, lent.folder, program_);
             if (lent.mode > 07777 || (lent.mode & (owner_write | others_write)) != 0) {
-                return refuse(fill(bilingual("es würde {} die Rechte {} geben", "it would give {} the mode {}"),
-                                   {lent.folder.native(), std::to_string(lent.mode)}));
+                return refuse(
+                    fill(bilingual(language_, "es würde {} die Rechte {} geben", "it would give {} the mode {}"),
+                         {lent.folder.native(), std::to_string(lent.mode)}));
             }
         }
         for (const path& copy : journal_.lent.copies) {
-            if (!folder_targets_.contains(copy.native())) return names_foreign(copy, program_);
+            if (!folder_targets_.contains(copy.native())) return names_foreign(language_, copy, program_);
         }
         return {};
     }
@@ -151,31 +155,32 @@ private:
     }
 
     PathOps& paths_;
+    UiLanguage language_;
     const SwitchJournal& journal_;
     const Program& program_;
     std::unordered_set<std::string> folders_, folder_targets_;
     std::optional<std::unordered_set<std::string>> resolved_;
 };
 
-Checked check_items(PathOps& paths, const SwitchJournal& journal, const Program& program) {
-    if (journal.items.empty()) return refuse(bilingual("es nennt keine Dateien", "it names no files"));
+Checked check_items(PathOps& paths, UiLanguage language, const SwitchJournal& journal, const Program& program) {
+    if (journal.items.empty()) return refuse(bilingual(language, "es nennt keine Dateien", "it names no files"));
     std::unordered_set<Id> seen;
     for (const ItemPlan& item : journal.items) {
         const Target* target = find_by_id(program.targets, item.target_id);
         if (target == nullptr || item.live != expand_path(target->path) || item.kind != target->kind)
-            return names_foreign(item.live, program);
+            return names_foreign(language, item.live, program);
         if (!seen.insert(item.target_id).second)
-            return refuse(fill(bilingual("es nennt {} zweimal", "it names {} twice"), {item.live.native()}));
-        if (auto checked = ItemCheck(item, program).check(); !checked) return checked;
+            return refuse(fill(bilingual(language, "es nennt {} zweimal", "it names {} twice"), {item.live.native()}));
+        if (auto checked = ItemCheck(language, item, program).check(); !checked) return checked;
     }
-    return LoanCheck(paths, journal, program).check();
+    return LoanCheck(paths, language, journal, program).check();
 }
 
-Checked check_change(const StateChange& change, const Program& program) {
+Checked check_change(UiLanguage language, const StateChange& change, const Program& program) {
     if (!change.active_set) return {};
     const ConfigSet* set = find_by_id(program.sets, *change.active_set);
     if (set == nullptr || set == &program.sets.front()) {
-        return refuse(fill(bilingual("es nennt ein Configset, das „{}“ nicht hat",
+        return refuse(fill(bilingual(language, "es nennt ein Configset, das „{}“ nicht hat",
                                      "it names a config set that “{}” does not have"),
                            {program.name}));
     }
@@ -184,22 +189,23 @@ Checked check_change(const StateChange& change, const Program& program) {
 
 }  // namespace
 
-Status<std::string> check_journal(PathOps& paths, const SwitchJournal& journal, const std::vector<Program>& programs,
-                                  std::optional<Id> only_program) {
+Status<std::string> check_journal(PathOps& paths, UiLanguage language, const SwitchJournal& journal,
+                                  const std::vector<Program>& programs, std::optional<Id> only_program) {
     if (only_program && *only_program != journal.change.program)
-        return refuse(bilingual("es gehört zu einem anderen Programm", "it belongs to another program"));
+        return refuse(bilingual(language, "es gehört zu einem anderen Programm", "it belongs to another program"));
     const Program* program = find_by_id(programs, journal.change.program);
     if (program == nullptr) {
-        return refuse(bilingual("es gehört zu einem Programm, das config.json nicht hat",
+        return refuse(bilingual(language, "es gehört zu einem Programm, das config.json nicht hat",
                                 "it belongs to a program that config.json does not have"));
     }
-    if (switch_refusal(config_file_name, programs, program->id)) {  // its own wording follows
-        return refuse(fill(bilingual("config.json enthält für „{}“ Einträge, auf die sich ein Wechsel nicht verlassen kann",
-                                     "config.json has entries for “{}” that a switch cannot rely on"),
-                           {program->name}));
+    if (switch_refusal(language, config_file_name, programs, program->id)) {  // its own wording follows
+        return refuse(fill(
+            bilingual(language, "config.json enthält für „{}“ Einträge, auf die sich ein Wechsel nicht verlassen kann",
+                      "config.json has entries for “{}” that a switch cannot rely on"),
+            {program->name}));
     }
-    if (auto checked = check_change(journal.change, *program); !checked) return checked;
-    return check_items(paths, journal, *program);
+    if (auto checked = check_change(language, journal.change, *program); !checked) return checked;
+    return check_items(paths, language, journal, *program);
 }
 
 }  // namespace quendrel

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/result.h"
+#include "base/ui_language.h"
 #include "model/records.h"
 #include "switcher/switch_journal_file.h"
 
@@ -19,7 +20,7 @@ namespace quendrel {
 // lent must have been taken on those folders. With `only_program`, the journal must also be of that
 // program: a run with administrator rights works only for the program it was started for. Answers
 // why not, worded for the user.
-Status<std::string> check_journal(PathOps& paths, const SwitchJournal& journal, const std::vector<Program>& programs,
-                                  std::optional<Id> only_program = std::nullopt);
+Status<std::string> check_journal(PathOps& paths, UiLanguage language, const SwitchJournal& journal,
+                                  const std::vector<Program>& programs, std::optional<Id> only_program = std::nullopt);
 
 }  // namespace quendrel

@@ -5,7 +5,7 @@
 #include <string>
 #include <unordered_set>
 
-#include "base/language_flag.h"
+#include "base/ui_language.h"
 #include "base/text_format.h"
 #include "paths/io_error.h"
 #include "paths/managed_folder.h"
@@ -22,9 +22,10 @@ using std::filesystem::path;
 using Checked = Status<SwitchError>;
 constexpr std::uint32_t owner_write = 0200;
 
-std::string not_given_back(const path& p, IoError error) {
-    return fill(bilingual("{} konnte nicht wieder schreibgeschützt werden: {}", "{} could not be made read-only again: {}"),
-                {p.native(), io_error_text(error)});
+std::string not_given_back(UiLanguage language, const path& p, IoError error) {
+    return fill(bilingual(language, "{} konnte nicht wieder schreibgeschützt werden: {}",
+                          "{} could not be made read-only again: {}"),
+                {p.native(), io_error_text(language, error)});
 }
 
 // A folder found at a place: the held one itself, or one opened from the held folder it lies in.
@@ -67,7 +68,7 @@ bool same_folder(const LentWrite& lent, const EntryInfo& info) {
 
 Checked add_folder(const TargetFolders& folders, const path& p, std::vector<LentWrite>& lent) {
     auto found = folder_at(folders, p);
-    if (!found) return Checked::failure(switch_error_for(p, found.error()));
+    if (!found) return Checked::failure(switch_error_for(folders.language(), p, found.error()));
     if (!found.value()) return {};
     const EntryInfo& info = found.value()->info;
     if (info.owner != effective_user_id() || (info.mode & owner_write) != 0) return {};
@@ -82,13 +83,13 @@ Result<EntryInfo, SwitchError> copied_source(const ItemPlan& plan, const Planned
     using Looked = Result<EntryInfo, SwitchError>;
     if (!plan.set_version) {
         auto info = folders.entry_info(step.from);
-        if (!info) return Looked::failure(switch_error_for(step.from, info.error()));
+        if (!info) return Looked::failure(switch_error_for(folders.language(), step.from, info.error()));
         return info.value();
     }
     auto walk = sources.walk(step.from);
-    if (!walk) return Looked::failure(switch_error_for(step.from, walk.error()));
+    if (!walk) return Looked::failure(switch_error_for(folders.language(), step.from, walk.error()));
     auto first = first_entry(*walk.value());
-    if (!first) return Looked::failure(switch_error_for(step.from, first.error()));
+    if (!first) return Looked::failure(switch_error_for(folders.language(), step.from, first.error()));
     return first.value().info;
 }
 
@@ -111,8 +112,9 @@ path where_placed(const path& folder, const std::vector<ItemPlan>& plans) {
     for (const ItemPlan& plan : plans) {
         for (const PlannedStep& step : plan.steps) {
             if (step.kind != PlannedStep::Kind::Rename) continue;
-            const auto [rest_of_from, rest] = std::mismatch(step.from.begin(), step.from.end(), now.begin(), now.end());
-            if (rest_of_from != step.from.end()) continue;
+            const path from = step.from;
+            const auto [rest_of_from, rest] = std::mismatch(from.begin(), from.end(), now.begin(), now.end());
+            if (rest_of_from != from.end()) continue;
             path moved = step.to;
             for (auto part = rest; part != now.end(); ++part) moved /= *part;
             now = std::move(moved);
@@ -154,11 +156,11 @@ void give_back_folder(const LentWrite& lent, const std::vector<ItemPlan>& plans,
         // Only what lending did is undone: the owner's write bit goes, nothing else changes.
         if ((lent.mode & owner_write) != 0 || now.owner != effective_user_id()) return;
         if (auto set = folders.ops().set_folder_mode(*found.value()->folder, now.mode & ~owner_write); !set)
-            failures.push_back(not_given_back(place, set.error()));
+            failures.push_back(not_given_back(folders.language(), place, set.error()));
         return;
     }
     // Not found: gone, unless one of the places could not be looked at.
-    if (looking_failed) failures.push_back(not_given_back(lent.folder, *looking_failed));
+    if (looking_failed) failures.push_back(not_given_back(folders.language(), lent.folder, *looking_failed));
 }
 
 // The folders a plan writes in, and the folder target it moves.
@@ -190,26 +192,26 @@ Result<WriteLoans, SwitchError> write_loans(const std::vector<ItemPlan>& plans, 
 Status<SwitchError> lend_write(const WriteLoans& loans, const TargetFolders& folders) {
     for (const LentWrite& lent : loans.folders) {
         auto found = folder_at(folders, lent.folder);
-        if (!found) return Checked::failure(switch_error_for(lent.folder, found.error()));
+        if (!found) return Checked::failure(switch_error_for(folders.language(), lent.folder, found.error()));
         // The checks saw it a moment ago: anything else there now is not what they saw.
         if (!found.value() || !same_folder(lent, found.value()->info))
-            return Checked::failure(switch_error_for(lent.folder, IoError{ESTALE}));
+            return Checked::failure(switch_error_for(folders.language(), lent.folder, IoError{ESTALE}));
         if (auto set = folders.ops().set_folder_mode(*found.value()->folder, lent.mode | owner_write); !set)
-            return Checked::failure(switch_error_for(lent.folder, set.error()));
+            return Checked::failure(switch_error_for(folders.language(), lent.folder, set.error()));
     }
     return {};
 }
 
-Status<SwitchError> lend_write_to_copy(FolderOps& ops, const ItemPlan& plan, const InFolder& copy,
-                                       const WriteLoans& loans) {
+Status<SwitchError> lend_write_to_copy(FolderOps& ops, UiLanguage language, const ItemPlan& plan,
+                                       const InFolder& copy, const WriteLoans& loans) {
     if (std::ranges::find(loans.copies, plan.live) == loans.copies.end()) return {};
     const path where = copy.folder->path() / copy.name;
     auto opened = ops.open_folder(*copy.folder, copy.name);
-    if (!opened) return Checked::failure(switch_error_for(where, opened.error()));
+    if (!opened) return Checked::failure(switch_error_for(language, where, opened.error()));
     auto info = ops.folder_info(*opened.value());
-    if (!info) return Checked::failure(switch_error_for(where, info.error()));
+    if (!info) return Checked::failure(switch_error_for(language, where, info.error()));
     if (auto set = ops.set_folder_mode(*opened.value(), info.value().mode | owner_write); !set)
-        return Checked::failure(switch_error_for(where, set.error()));
+        return Checked::failure(switch_error_for(language, where, set.error()));
     return {};
 }
 
@@ -220,11 +222,11 @@ std::vector<std::string> give_back_write(const WriteLoans& loans, const std::vec
     if (!placed) return failures;
     for (const path& copy : loans.copies) {
         auto found = folder_at(folders, copy);
-        if (!found) failures.push_back(not_given_back(copy, found.error()));
+        if (!found) failures.push_back(not_given_back(folders.language(), copy, found.error()));
         if (!found || !found.value()) continue;
         const EntryInfo& now = found.value()->info;
         if (auto set = folders.ops().set_folder_mode(*found.value()->folder, now.mode & ~owner_write); !set)
-            failures.push_back(not_given_back(copy, set.error()));
+            failures.push_back(not_given_back(folders.language(), copy, set.error()));
     }
     return failures;
 }

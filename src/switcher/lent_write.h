@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "base/result.h"
+#include "base/ui_language.h"
 #include "platform/source_reader.h"
 #include "switcher/switch_plan.h"
 #include "switcher/switch_records.h"
@@ -43,8 +44,8 @@ Result<WriteLoans, SwitchError> write_loans(const std::vector<ItemPlan>& plans, 
 Status<SwitchError> lend_write(const WriteLoans& loans, const TargetFolders& folders);
 
 // The same for the copy just made for a folder target, when the loans list it.
-Status<SwitchError> lend_write_to_copy(FolderOps& ops, const ItemPlan& plan, const InFolder& copy,
-                                       const WriteLoans& loans);
+Status<SwitchError> lend_write_to_copy(FolderOps& ops, UiLanguage language, const ItemPlan& plan,
+                                       const InFolder& copy, const WriteLoans& loans);
 
 // Takes the owner's write bit from each lent folder again, wherever it is now: at its former place or
 // at another place of the plans (a folder target moved into the managed folder). A folder that is

@@ -9,7 +9,7 @@
 #include <unordered_map>
 #include <utility>
 
-#include "base/language_flag.h"
+#include "base/ui_language.h"
 #include "base/text_format.h"
 #include "paths/managed_folder.h"
 #include "paths/path_parts.h"
@@ -31,52 +31,57 @@ Step refusal(const path& p, const std::string& text) {
     return Step::failure(SwitchError{fill("{}: {}", {p.native(), text}), false});
 }
 
-Step failed(const path& p, IoError error) { return Step::failure(switch_error_for(p, error)); }
+Step failed(UiLanguage language, const path& p, IoError error) {
+    return Step::failure(switch_error_for(language, p, error));
+}
 
 // What is at the live path must be what a switch can move aside and bring back; a link is moved as
 // the link it is.
-Step check_live_entry(const SwitchItem& item, const EntryInfo& live, const EntryInfo& folder) {
+Step check_live_entry(UiLanguage language, const SwitchItem& item, const EntryInfo& live, const EntryInfo& folder) {
     switch (live.type) {
     case EntryType::Missing:
         return {};
     case EntryType::Link:
         break;
     case EntryType::Device:
-        return refusal(item.live, bilingual("Hier liegt eine Gerätedatei; sie wird nicht umgeschaltet.",
+        return refusal(item.live, bilingual(language, "Hier liegt eine Gerätedatei; sie wird nicht umgeschaltet.",
                                             "This is a device file; it is not switched."));
     case EntryType::Fifo:
-        return refusal(item.live, bilingual("Hier liegt eine FIFO (benannte Pipe); sie wird nicht umgeschaltet.",
-                                            "This is a FIFO (named pipe); it is not switched."));
+        return refusal(item.live,
+                       bilingual(language, "Hier liegt eine FIFO (benannte Pipe); sie wird nicht umgeschaltet.",
+                                 "This is a FIFO (named pipe); it is not switched."));
     case EntryType::Socket:
-        return refusal(item.live, bilingual("Hier liegt ein Socket; er wird nicht umgeschaltet.",
+        return refusal(item.live, bilingual(language, "Hier liegt ein Socket; er wird nicht umgeschaltet.",
                                             "This is a socket; it is not switched."));
     case EntryType::Folder:
         if (item.kind == TargetKind::File)
-            return refusal(item.live, bilingual("Dies ist ein Ordner, das Ziel ist aber eine Datei.",
+            return refusal(item.live, bilingual(language, "Dies ist ein Ordner, das Ziel ist aber eine Datei.",
                                                 "This is a folder, but the target is a file."));
         break;
     case EntryType::File:
         if (item.kind == TargetKind::Folder)
-            return refusal(item.live, bilingual("Dies ist eine Datei, das Ziel ist aber ein Ordner.",
+            return refusal(item.live, bilingual(language, "Dies ist eine Datei, das Ziel ist aber ein Ordner.",
                                                 "This is a file, but the target is a folder."));
         break;
     }
     if (live.device != folder.device)
-        return refusal(item.live, bilingual("Dies ist ein Einhängepunkt; er kann nicht beiseitegelegt werden.",
-                                            "This is a mount point; it cannot be moved aside."));
+        return refusal(item.live,
+                       bilingual(language, "Dies ist ein Einhängepunkt; er kann nicht beiseitegelegt werden.",
+                                 "This is a mount point; it cannot be moved aside."));
     return {};
 }
 
 // A folder that others can write is only used when it is sticky (others cannot rename or delete what
 // is not theirs) and the entries the switch works on are the user's.
-Step check_trust(const path& folder_path, const EntryInfo& folder, const std::vector<EntryInfo>& entries,
-                 bool sticky_allowed, FolderTrust& trust) {
+Step check_trust(UiLanguage language, const path& folder_path, const EntryInfo& folder,
+                 const std::vector<EntryInfo>& entries, bool sticky_allowed, FolderTrust& trust) {
     const auto why = trust.other_writers(folder);
     if (!why) return {};
     const bool entries_kept =
         std::ranges::all_of(entries, [&](const EntryInfo& entry) { return trust.keeps_entries(folder, entry); });
     if (sticky_allowed && entries_kept) return {};
-    return refusal(folder_path, fill(bilingual("Hier wird nicht umgeschaltet: {}, und andere könnten die Dateien "
+    return refusal(folder_path, fill(bilingual(language,
+                                               "Hier wird nicht umgeschaltet: {}, und andere könnten die Dateien "
                                                "darin austauschen.",
                                                "Switching here is refused: {}, and others could swap the files "
                                                "in it."),
@@ -115,7 +120,7 @@ public:
     Checked<Place> loose_place(const path& p) {
         const path folder = parent_of(p);
         if (loose_path_ != folder.native()) {
-            auto walked = walk_to_folder(folders_.ops(), folder, nullptr);
+            auto walked = walk_to_folder(folders_.ops(), folders_.language(), folder, nullptr);
             if (!walked) return Checked<Place>::failure(walked.error());
             loose_ = walked.value() ? std::move(*walked.value()) : nullptr;
             loose_path_ = folder.native();
@@ -126,10 +131,18 @@ public:
         EntryInfo self;
         if (held != nullptr) {
             auto info = folders_.ops().entry_info(*held, name_of(p).native());
-            if (!info) return Checked<Place>::failure(switch_error_for(p, info.error()));
+            if (!info) return Checked<Place>::failure(switch_error_for(folders_.language(), p, info.error()));
             self = info.value();
         }
         return place(chain.value(), self);
+    }
+
+    // What a held folder is, looked at once: many targets share their folder and its managed folder.
+    IoResult<EntryInfo> info_of(const OpenFolder& folder) {
+        if (const auto found = infos_.find(&folder); found != infos_.end()) return found->second;
+        auto info = folders_.ops().folder_info(folder);
+        if (info) infos_.emplace(&folder, info.value());
+        return info;
     }
 
 private:
@@ -146,7 +159,9 @@ private:
         FolderChain chain;
         if (const OpenFolder* open = held()) {
             auto above = folders_above(folders_.ops(), *open);
-            if (!above) return Checked<const FolderChain*>::failure(switch_error_for(folder, above.error()));
+            if (!above)
+                return Checked<const FolderChain*>::failure(
+                    switch_error_for(folders_.language(), folder, above.error()));
             chain.folder = above.value().front();
             chain.above.insert(above.value().begin(), above.value().end());
         }
@@ -159,47 +174,53 @@ private:
     // targets of all programs are many, the descriptors a process may hold are not.
     FolderHandle loose_;
     std::optional<std::string> loose_path_;
+    std::unordered_map<const OpenFolder*, EntryInfo> infos_;  // of held folders, which stay open
 };
 
 // The managed folder as the switch holds it, or what is at its name when it holds none.
-Checked<EntryInfo> managed_info(const path& folder_path, const OpenFolder& folder, const TargetFolders& folders) {
+Checked<EntryInfo> managed_info(const path& folder_path, const OpenFolder& folder, FolderLooks& looks) {
     const path managed_path = folder_path / managed_folder_name;
-    const OpenFolder* managed = folders.held(managed_path);
-    auto info = managed != nullptr ? folders.ops().folder_info(*managed)
-                                   : folders.ops().entry_info(folder, std::string(managed_folder_name));
-    if (!info) return Checked<EntryInfo>::failure(switch_error_for(managed_path, info.error()));
+    const OpenFolder* managed = looks.folders().held(managed_path);
+    auto info = managed != nullptr ? looks.info_of(*managed)
+                                   : looks.folders().ops().entry_info(folder, std::string(managed_folder_name));
+    if (!info)
+        return Checked<EntryInfo>::failure(switch_error_for(looks.folders().language(), managed_path, info.error()));
     return info.value();
 }
 
 Step check_item(const SwitchItem& item, const path& folder_path, const OpenFolder& folder, const EntryInfo& live,
                 FolderLooks& looks) {
     TargetFolders& folders = looks.folders();
-    auto folder_info = folders.ops().folder_info(folder);
-    if (!folder_info) return failed(folder_path, folder_info.error());
-    auto managed = managed_info(folder_path, folder, folders);
+    const UiLanguage language = folders.language();
+    auto folder_info = looks.info_of(folder);
+    if (!folder_info) return failed(language, folder_path, folder_info.error());
+    auto managed = managed_info(folder_path, folder, looks);
     if (!managed) return Step::failure(managed.error());
-    if (auto checked = check_live_entry(item, live, folder_info.value()); !checked) return checked;
-    if (auto trusted = check_trust(folder_path, folder_info.value(), {live, managed.value()}, true, folders.trust());
+    if (auto checked = check_live_entry(language, item, live, folder_info.value()); !checked) return checked;
+    if (auto trusted =
+            check_trust(language, folder_path, folder_info.value(), {live, managed.value()}, true, folders.trust());
         !trusted)
         return trusted;
     const path managed_path = folder_path / managed_folder_name;
     if (managed.value().type == EntryType::Missing) return {};
     if (folders.held(managed_path) == nullptr)
-        return refusal(managed_path, bilingual("Der Ordner für Sicherungen ist kein Ordner (oder eine Verknüpfung); "
+        return refusal(managed_path, bilingual(language,
+                                               "Der Ordner für Sicherungen ist kein Ordner (oder eine Verknüpfung); "
                                                "ihm wird nicht gefolgt.",
                                                "The folder for backups is not a folder (or is a link); it is never "
                                                "followed."));
-    return check_trust(managed_path, managed.value(), {}, false, folders.trust());
+    return check_trust(language, managed_path, managed.value(), {}, false, folders.trust());
 }
 
 // A target whose folder does not exist yet gets it from the switch, made in the nearest folder above
 // that exists: that one must be as safe to create in as a target's folder.
 Step check_folder_to_create(const path& folder_path, FolderLooks& looks) {
+    const UiLanguage language = looks.folders().language();
     const OpenFolder* existing = looks.folders().existing_above(folder_path);
-    if (existing == nullptr) return failed(folder_path, IoError{ENOENT});
+    if (existing == nullptr) return failed(language, folder_path, IoError{ENOENT});
     auto info = looks.folders().ops().folder_info(*existing);
-    if (!info) return failed(existing->path(), info.error());
-    return check_trust(existing->path(), info.value(), {}, true, looks.folders().trust());
+    if (!info) return failed(language, existing->path(), info.error());
+    return check_trust(language, existing->path(), info.value(), {}, true, looks.folders().trust());
 }
 
 // Checks a target of the switch where it is and answers its place.
@@ -212,7 +233,7 @@ Checked<Place> checked_place(const SwitchItem& item, FolderLooks& looks) {
         return looks.held_place(item.live, EntryInfo{});
     }
     auto live = looks.folders().ops().entry_info(*folder, name_of(item.live).native());
-    if (!live) return Checked<Place>::failure(switch_error_for(item.live, live.error()));
+    if (!live) return Checked<Place>::failure(switch_error_for(looks.folders().language(), item.live, live.error()));
     if (auto checked = check_item(item, folder_path, *folder, live.value(), looks); !checked)
         return Checked<Place>::failure(checked.error());
     return looks.held_place(item.live, live.value());
@@ -222,15 +243,16 @@ bool inside(const Place& inner, const Place& outer) {
     return outer.self && inner.chain->above.contains(*outer.self);
 }
 
-Step check_nesting(const SwitchItem& a, const Place& at_a, const SwitchItem& b, const Place& at_b) {
+Step check_nesting(UiLanguage language, const SwitchItem& a, const Place& at_a, const SwitchItem& b,
+                   const Place& at_b) {
     if (at_a.self && at_a.self == at_b.self)
-        return refusal(a.live, fill(bilingual("Dies ist dieselbe Datei wie das Ziel {}.",
+        return refusal(a.live, fill(bilingual(language, "Dies ist dieselbe Datei wie das Ziel {}.",
                                               "This is the same file as the target {}."),
                                     {b.live.native()}));
     if (inside(at_a, at_b) || inside(at_b, at_a)) {
         const bool a_inner = inside(at_a, at_b);
         return refusal(a_inner ? a.live : b.live,
-                       fill(bilingual("Dies liegt im Ziel {}; Ziele dürfen nicht ineinander liegen.",
+                       fill(bilingual(language, "Dies liegt im Ziel {}; Ziele dürfen nicht ineinander liegen.",
                                       "This lies inside the target {}; targets must not lie inside each other."),
                             {(a_inner ? b.live : a.live).native()}));
     }
@@ -238,12 +260,14 @@ Step check_nesting(const SwitchItem& a, const Place& at_a, const SwitchItem& b, 
 }
 
 // Two targets of one switch.
-Step check_overlap(const SwitchItem& a, const Place& at_a, const SwitchItem& b, const Place& at_b) {
-    if (auto nested = check_nesting(a, at_a, b, at_b); !nested) return nested;
+Step check_overlap(UiLanguage language, const SwitchItem& a, const Place& at_a, const SwitchItem& b,
+                   const Place& at_b) {
+    if (auto nested = check_nesting(language, a, at_a, b, at_b); !nested) return nested;
     if (at_a.chain->folder && at_a.chain->folder == at_b.chain->folder && helper_names_collide(a.live, b.live)) {
         const bool a_longer = a.live.filename().native().size() > b.live.filename().native().size();
         return refusal(a_longer ? a.live : b.live,
-                       fill(bilingual("Die Hilfsdateien dieses Ziels in .quendrel hießen wie die des Ziels {}; die "
+                       fill(bilingual(language,
+                                      "Die Hilfsdateien dieses Ziels in .quendrel hießen wie die des Ziels {}; die "
                                       "beiden können nicht zusammen umgeschaltet werden.",
                                       "This target's helper files in .quendrel would have the same names as those "
                                       "of the target {}; the two cannot be switched together."),
@@ -274,16 +298,18 @@ const path& other_live(const OtherTarget& other) { return other.live; }
 const path& item_live(const SwitchItem* const& item) { return item->live; }
 
 // Another program's target is never moved or overwritten by this switch.
-Step check_other_target(const SwitchItem& item, const Place& at_item, const OtherTarget& other,
+Step check_other_target(UiLanguage language, const SwitchItem& item, const Place& at_item, const OtherTarget& other,
                         const Place& at_other) {
     if (at_item.self && at_item.self == at_other.self)
-        return refusal(item.live, fill(bilingual("Dies ist dieselbe Datei wie das Ziel {} des Programms „{}“; "
+        return refusal(item.live, fill(bilingual(language,
+                                                 "Dies ist dieselbe Datei wie das Ziel {} des Programms „{}“; "
                                                  "ein Wechsel hier würde die Datei jenes Programms ändern.",
                                                  "This is the same file as the target {} of the program “{}”; "
                                                  "a switch here would change that program's file."),
                                        {other.live.native(), other.program_name}));
     if (inside(at_item, at_other) || inside(at_other, at_item))
-        return refusal(item.live, fill(bilingual("Dieses Ziel und das Ziel {} des Programms „{}“ liegen "
+        return refusal(item.live, fill(bilingual(language,
+                                                 "Dieses Ziel und das Ziel {} des Programms „{}“ liegen "
                                                  "ineinander; ein Wechsel hier würde die Dateien jenes Programms "
                                                  "ändern.",
                                                  "This target and the target {} of the program “{}” lie inside "
@@ -293,12 +319,13 @@ Step check_other_target(const SwitchItem& item, const Place& at_item, const Othe
 }
 
 // The data folder must never be moved into a managed folder: state.json would go with it.
-Step check_data_folder(const SwitchItem& item, const Place& at_item, const Place& data,
+Step check_data_folder(UiLanguage language, const SwitchItem& item, const Place& at_item, const Place& data,
                        const std::filesystem::path& data_folder) {
     if (!(at_item.self && (at_item.self == data.self || data.chain->above.contains(*at_item.self))) &&
         !inside(at_item, data))
         return {};
-    return refusal(item.live, fill(bilingual("Der Datenordner {} von Quendrel kann kein Ziel sein, in keinem liegen "
+    return refusal(item.live, fill(bilingual(language,
+                                             "Der Datenordner {} von Quendrel kann kein Ziel sein, in keinem liegen "
                                              "und keines enthalten.",
                                              "Quendrel's data folder {} cannot be a target, lie inside one or "
                                              "hold one."),
@@ -395,6 +422,7 @@ Result<std::vector<bool>, SwitchError> check_live_sides(const std::vector<const 
                                                         TargetFolders& folders,
                                                         const std::filesystem::path& data_folder) {
     using LiveSides = Result<std::vector<bool>, SwitchError>;
+    const UiLanguage language = folders.language();
     FolderLooks looks(folders);
     std::vector<Place> places;
     for (const SwitchItem* item : selected) {
@@ -411,13 +439,14 @@ Result<std::vector<bool>, SwitchError> check_live_sides(const std::vector<const 
     const auto staying = place_all(unselected, item_live, looks);
     const auto first_staying = index.first_meetings(staying);
     for (std::size_t i = 0; i < selected.size(); ++i) {
-        Step step = check_data_folder(*selected[i], places[i], data.value(), data_folder);
+        Step step = check_data_folder(language, *selected[i], places[i], data.value(), data_folder);
         if (const auto j = first_other[i]; step && j)
-            step = check_other_target(*selected[i], places[i], *placed_others[*j].target, placed_others[*j].place);
+            step = check_other_target(language, *selected[i], places[i], *placed_others[*j].target,
+                                      placed_others[*j].place);
         if (const auto j = first_staying[i]; step && j)
-            step = check_nesting(*selected[i], places[i], **staying[*j].target, staying[*j].place);
+            step = check_nesting(language, *selected[i], places[i], **staying[*j].target, staying[*j].place);
         if (const auto j = index.first_overlap_after(i); step && j)
-            step = check_overlap(*selected[i], places[i], *selected[*j], places[*j]);
+            step = check_overlap(language, *selected[i], places[i], *selected[*j], places[*j]);
         if (!step) return LiveSides::failure(step.error());
     }
     std::vector<bool> live_present;

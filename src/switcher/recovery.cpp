@@ -1,6 +1,6 @@
 #include "switcher/recovery.h"
 
-#include "base/language_flag.h"
+#include "base/ui_language.h"
 #include "base/text_format.h"
 #include "model/config_file.h"
 #include "model/data_file.h"
@@ -28,20 +28,22 @@ template <class Said>
 Recovered kept_aside(const CoreContext& core, const path& file, const std::string& what_happened, const Said& said) {
     const path kept = broken_file_name(core, file);
     if (auto moved = core.files.rename(file, kept); !moved) {
-        return Recovered::failure(fill(bilingual("{} Sein Protokoll {} konnte nicht beiseitegelegt werden: {}",
-                                                 "{} Its journal {} could not be moved aside: {}"),
-                                       {what_happened, file.native(), io_error_text(moved.error())}));
+        return Recovered::failure(
+            fill(bilingual(core.language(), "{} Sein Protokoll {} konnte nicht beiseitegelegt werden: {}",
+                           "{} Its journal {} could not be moved aside: {}"),
+                 {what_happened, file.native(), io_error_text(core.language(), moved.error())}));
     }
     return Recovered::failure(said(kept));
 }
 
 // Nothing of the journal is carried out.
 Recovered left_as_it_is(const CoreContext& core, const path& file, const std::string& reason) {
-    const std::string what_happened = fill(bilingual("Ein unterbrochener Wechsel wurde so belassen, wie er ist ({}).",
-                                                     "An interrupted switch was left as it is ({})."),
-                                           {reason});
+    const std::string what_happened =
+        fill(bilingual(core.language(), "Ein unterbrochener Wechsel wurde so belassen, wie er ist ({}).",
+                       "An interrupted switch was left as it is ({})."),
+             {reason});
     return kept_aside(core, file, what_happened, [&](const path& kept) {
-        return fill(bilingual("{} Sein Protokoll wurde als {} aufbewahrt; nichts wurde verändert.",
+        return fill(bilingual(core.language(), "{} Sein Protokoll wurde als {} aufbewahrt; nichts wurde verändert.",
                               "{} Its journal was kept as {}; nothing was changed."),
                     {what_happened, kept.native()});
     });
@@ -53,12 +55,14 @@ Recovered left_for_checking(const CoreContext& core, const path& file, const Swi
                             const TargetFolders& folders) {
     give_back_write(journal.lent, journal.items, false, folders);  // folders are found by device and inode
     const std::string what_happened =
-        fill(bilingual("Ein unterbrochener Wechsel konnte weder abgeschlossen noch rückgängig gemacht werden: {} passt "
+        fill(bilingual(core.language(),
+                       "Ein unterbrochener Wechsel konnte weder abgeschlossen noch rückgängig gemacht werden: {} passt "
                        "nicht mehr zu seinem Protokoll.",
                        "An interrupted switch could not be finished or undone: {} no longer matches its journal."),
              {item.live.native()});
     return kept_aside(core, file, what_happened, [&](const path& kept) {
-        return fill(bilingual("{} Nichts wurde entfernt; sein Protokoll wurde als {} aufbewahrt. Bitte {} und die "
+        return fill(bilingual(core.language(),
+                              "{} Nichts wurde entfernt; sein Protokoll wurde als {} aufbewahrt. Bitte {} und die "
                               "Hilfsdateien in {} prüfen.",
                               "{} Nothing was removed; its journal was kept as {}. Please check {} and the helper "
                               "files in {}."),
@@ -71,11 +75,12 @@ Recovered left_half_undone(const CoreContext& core, const path& file, const std:
     std::string lines;
     for (const auto& line : failures) lines += (lines.empty() ? "" : "; ") + line;
     const std::string what_happened =
-        fill(bilingual("Ein unterbrochener Wechsel konnte nicht ganz rückgängig gemacht werden ({}).",
+        fill(bilingual(core.language(), "Ein unterbrochener Wechsel konnte nicht ganz rückgängig gemacht werden ({}).",
                        "An interrupted switch could not be fully undone ({})."),
              {lines});
     return kept_aside(core, file, what_happened, [&](const path& kept) {
-        return fill(bilingual("{} Sein Protokoll wurde als {} aufbewahrt; die darin genannten Dateien sollten geprüft "
+        return fill(bilingual(core.language(),
+                              "{} Sein Protokoll wurde als {} aufbewahrt; die darin genannten Dateien sollten geprüft "
                               "werden.",
                               "{} Its journal was kept as {}; the files it names may need to be checked."),
                     {what_happened, kept.native()});
@@ -90,7 +95,8 @@ Result<std::optional<std::string>> record_in_state_file(const CoreContext& core,
     if (!loaded) return Recorded::failure(loaded.error());
     State state = std::move(loaded.value().state);
     record_switch(state, journal);
-    if (auto saved = save_state(core.files, core.data_folder, state); !saved) return Recorded::failure(system_error_text(saved.error()));
+    if (auto saved = save_state(core.files, core.data_folder, state); !saved)
+        return Recorded::failure(system_error_text(core.language(), saved.error()));
     return std::move(loaded.value().warning);
 }
 
@@ -103,7 +109,8 @@ Recovered finish(const CoreContext& core, const path& file, const SwitchJournal&
     auto recorded = record_in_state_file(core, journal);
     if (!recorded) {
         return Recovered::failure(
-            fill(bilingual("Ein unterbrochener Wechsel zu „{}“ für {} ist abgeschlossen, aber state.json konnte ihn "
+            fill(bilingual(core.language(),
+                           "Ein unterbrochener Wechsel zu „{}“ für {} ist abgeschlossen, aber state.json konnte ihn "
                            "nicht festhalten: {} Das wird beim nächsten Wechsel nachgeholt.",
                            "An interrupted switch to “{}” for {} is complete, but state.json could not record it: {} "
                            "This is done at the next switch."),
@@ -113,7 +120,8 @@ Recovered finish(const CoreContext& core, const path& file, const SwitchJournal&
     // A mode that cannot be given back is named, not tried again: the journal must not outlive the switch.
     auto lines = give_back_write(journal.lent, journal.items, true, folders);
     remove_journal(core);
-    lines.insert(lines.begin(), fill(bilingual("Ein unterbrochener Wechsel wurde abgeschlossen: „{}“ ist jetzt für {} "
+    lines.insert(lines.begin(), fill(bilingual(core.language(),
+                                               "Ein unterbrochener Wechsel wurde abgeschlossen: „{}“ ist jetzt für {} "
                                                "aktiv.",
                                                "An interrupted switch was completed: “{}” is now active for {}."),
                                      {journal.change.set_name, journal.change.program_name}));
@@ -134,7 +142,8 @@ Recovered undo(const CoreContext& core, const path& file, const SwitchJournal& j
     auto lines = give_back_write(journal.lent, journal.items, false, folders);
     if (!failures.empty()) return left_half_undone(core, file, failures);
     remove_journal(core);
-    lines.insert(lines.begin(), fill(bilingual("Ein unterbrochener Wechsel zu „{}“ für {} wurde rückgängig gemacht; "
+    lines.insert(lines.begin(), fill(bilingual(core.language(),
+                                               "Ein unterbrochener Wechsel zu „{}“ für {} wurde rückgängig gemacht; "
                                                "die Dateien sind wieder wie vorher.",
                                                "An interrupted switch to “{}” for {} was undone; the files are as they "
                                                "were before it."),
@@ -161,18 +170,19 @@ Status<std::string> reach_folders(const SwitchJournal& journal, TargetFolders& f
 
 Recovered recover_interrupted_switch(const CoreContext& core, std::optional<Id> only_program) {
     auto found = find_journal(core);
-    if (!found) return Recovered::failure(system_error_text(found.error()));
+    if (!found) return Recovered::failure(system_error_text(core.language(), found.error()));
     if (!found.value()) return std::vector<std::string>{};
     const path file = found.value()->file;
     auto text = core.files.read_file(file);
-    if (!text) return left_as_it_is(core, file, io_error_text(text.error()));
-    auto journal = parse_journal(text.value());
+    if (!text) return left_as_it_is(core, file, io_error_text(core.language(), text.error()));
+    auto journal = parse_journal(core.language(), text.value());
     if (!journal) return left_as_it_is(core, file, journal.error());
     const auto programs = programs_on_disk(core);
     if (!programs) return left_as_it_is(core, file, programs.error());
-    if (auto checked = check_journal(core.files, journal.value(), programs.value(), only_program); !checked)
+    if (auto checked = check_journal(core.files, core.language(), journal.value(), programs.value(), only_program);
+        !checked)
         return left_as_it_is(core, file, checked.error());
-    TargetFolders folders(core.files, acting_user_id());
+    TargetFolders folders(core.files, acting_user_id(), core.language());
     // Nothing is changed before every folder is reached.
     if (auto reached = reach_folders(journal.value(), folders); !reached) return left_as_it_is(core, file, reached.error());
     if (found.value()->placed) return finish(core, file, journal.value(), folders);

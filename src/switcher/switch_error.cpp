@@ -1,16 +1,16 @@
 #include "switcher/switch_error.h"
 
-#include "base/language_flag.h"
+#include "base/ui_language.h"
 #include "paths/io_error.h"
 
 namespace quendrel {
 
-SwitchError switch_error_for(const std::filesystem::path& path, IoError error) {
-    return SwitchError{path.string() + ": " + io_error_text(error), is_access_denied(error)};
+SwitchError switch_error_for(UiLanguage language, const std::filesystem::path& path, IoError error) {
+    return SwitchError{path.string() + ": " + io_error_text(language, error), is_access_denied(error)};
 }
 
-std::string switch_busy_text() {
-    return bilingual("Ein anderer Wechsel l\u00e4uft noch.", "Another switch is still running.");
+std::string switch_busy_text(UiLanguage language) {
+    return bilingual(language, "Ein anderer Wechsel l\u00e4uft noch.", "Another switch is still running.");
 }
 
 }  // namespace quendrel

@@ -4,15 +4,16 @@
 #include <string>
 
 #include "base/result.h"
+#include "base/ui_language.h"
 #include "platform/file_ops.h"
 #include "switcher/switch_records.h"
 
 namespace quendrel {
 
 // "{path}: {reason}", flagged when the failure is one of denied access.
-SwitchError switch_error_for(const std::filesystem::path& path, IoError error);
+SwitchError switch_error_for(UiLanguage language, const std::filesystem::path& path, IoError error);
 
 // "Another switch is still running.": a switch holds what this one needs and did not let go in time.
-std::string switch_busy_text();
+std::string switch_busy_text(UiLanguage language);
 
 }  // namespace quendrel

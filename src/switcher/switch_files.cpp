@@ -9,7 +9,7 @@
 #include <system_error>
 #include <unordered_set>
 
-#include "base/language_flag.h"
+#include "base/ui_language.h"
 #include "base/text_format.h"
 #include "model/data_dir.h"
 #include "paths/managed_folder.h"
@@ -54,27 +54,29 @@ bool takes_part(const SwitchItem& item) {
 // folder cannot be moved aside.
 bool switchable(const path& p) { return p.is_absolute() && p.lexically_normal().has_relative_path(); }
 
-Step refuse_device(const path& p) {
-    return refusal(with_path(p, bilingual("Gerätedateien können nicht kopiert werden.",
-                                          "Device files cannot be copied.")));
+Step refuse_device(UiLanguage language, const path& p) {
+    return refusal(with_path(
+        p, bilingual(language, "Gerätedateien können nicht kopiert werden.", "Device files cannot be copied.")));
 }
 
-Step refuse_missing(const SwitchItem& item, const path& source) {
-    const std::string reason = item.new_source
-        ? bilingual("Die Datei des Configsets fehlt", "The config set file is missing")
-        : bilingual("Die Sicherung des Originals fehlt", "The backup of the original is missing");
+Step refuse_missing(UiLanguage language, const SwitchItem& item, const path& source) {
+    const std::string reason =
+        item.new_source
+            ? bilingual(language, "Die Datei des Configsets fehlt", "The config set file is missing")
+            : bilingual(language, "Die Sicherung des Originals fehlt", "The backup of the original is missing");
     return refusal(reason + ": " + source.string());
 }
 
-Step refuse_not_switchable(const path& p) {
-    return refusal(with_path(p, bilingual("Nur absolute Pfade unterhalb des Stammordners können "
+Step refuse_not_switchable(UiLanguage language, const path& p) {
+    return refusal(with_path(p, bilingual(language,
+                                          "Nur absolute Pfade unterhalb des Stammordners können "
                                           "umgeschaltet werden.",
                                           "Only absolute paths below the root folder can be switched.")));
 }
 
-Step check_paths(const SwitchItem& item) {
+Step check_paths(UiLanguage language, const SwitchItem& item) {
     for (const path* p : {&item.live, item.new_source ? &*item.new_source : nullptr}) {
-        if (p != nullptr && !switchable(*p)) return refuse_not_switchable(*p);
+        if (p != nullptr && !switchable(*p)) return refuse_not_switchable(language, *p);
     }
     return {};
 }
@@ -85,58 +87,60 @@ EntryType wanted_type(const SwitchItem& item) {
 
 // The source's first entry was `first`; a folder is gone through to its end. Copying never opens a
 // device file; finding one now keeps the switch from stopping halfway.
-Step check_source_walk(const SwitchItem& item, const path& source, SourceWalk& walk, const EntryInfo& first) {
-    if (first.type == EntryType::Device) return refuse_device(source);
-    if (first.type != wanted_type(item)) return refuse_missing(item, source);
+Step check_source_walk(UiLanguage language, const SwitchItem& item, const path& source, SourceWalk& walk,
+                       const EntryInfo& first) {
+    if (first.type == EntryType::Device) return refuse_device(language, source);
+    if (first.type != wanted_type(item)) return refuse_missing(language, item, source);
     if (first.type == EntryType::File) return {};
     auto device = first_device(walk, source);
-    if (!device) return fail(switch_error_for(source, device.error()));
-    if (device.value()) return refuse_device(*device.value());
+    if (!device) return fail(switch_error_for(language, source, device.error()));
+    if (device.value()) return refuse_device(language, *device.value());
     return {};
 }
 
 // A set's version, read as every source is read.
-Step check_version(const SwitchItem& item, SourceReader& sources) {
+Step check_version(UiLanguage language, const SwitchItem& item, SourceReader& sources) {
     const path& source = *item.new_source;
     auto walk = sources.walk(source);
-    if (!walk && walk.error().code == ENOENT) return refuse_missing(item, source);
-    if (!walk) return fail(switch_error_for(source, walk.error()));
+    if (!walk && walk.error().code == ENOENT) return refuse_missing(language, item, source);
+    if (!walk) return fail(switch_error_for(language, source, walk.error()));
     auto first = first_entry(*walk.value());
-    if (!first) return fail(switch_error_for(source, first.error()));
-    return check_source_walk(item, source, *walk.value(), first.value().info);
+    if (!first) return fail(switch_error_for(language, source, first.error()));
+    return check_source_walk(language, item, source, *walk.value(), first.value().info);
 }
 
 // The backup of the original, in the managed folder. An original that was a link is kept as that
 // link, never followed; an original that did not exist has its marker instead.
 Step check_backup(const SwitchItem& item, const TargetFolders& folders) {
+    const UiLanguage language = folders.language();
     const path backup = managed_path(item.live, backup_suffix);
     auto info = folders.entry_info(backup);
-    if (!info) return fail(switch_error_for(backup, info.error()));
+    if (!info) return fail(switch_error_for(language, backup, info.error()));
     const EntryType type = info.value().type;
     if (type == EntryType::Link) return {};
     if (type == wanted_type(item) || type == EntryType::Device) {
         auto where = folders.locate(backup);
-        if (!where) return fail(switch_error_for(backup, where.error()));
+        if (!where) return fail(switch_error_for(language, backup, where.error()));
         auto walk = walk_entry(folders.ops(), *where.value().folder, where.value().name);
         auto first = first_entry(*walk);
-        if (!first) return fail(switch_error_for(backup, first.error()));
-        return check_source_walk(item, backup, *walk, first.value().info);
+        if (!first) return fail(switch_error_for(language, backup, first.error()));
+        return check_source_walk(language, item, backup, *walk, first.value().info);
     }
     auto absent = folders.entry_info(managed_path(item.live, absent_suffix));
-    if (!absent) return fail(switch_error_for(managed_path(item.live, absent_suffix), absent.error()));
+    if (!absent) return fail(switch_error_for(language, managed_path(item.live, absent_suffix), absent.error()));
     if (absent.value().type == EntryType::File) return {};
-    return refuse_missing(item, backup);
+    return refuse_missing(language, item, backup);
 }
 
 Step check_source(const SwitchItem& item, const TargetFolders& folders, SourceReader& sources) {
-    return item.new_source ? check_version(item, sources) : check_backup(item, folders);
+    return item.new_source ? check_version(folders.language(), item, sources) : check_backup(item, folders);
 }
 
 // A version that a run as root puts in place of someone's file belongs to that someone, as the file did.
 Checked<CopyOwnership> version_ownership(const path& live, bool gives_files_away, const TargetFolders& folders) {
     if (!gives_files_away) return CopyOwnership{};
     auto info = folders.entry_info(live);
-    if (!info) return Checked<CopyOwnership>::failure(switch_error_for(live, info.error()));
+    if (!info) return Checked<CopyOwnership>::failure(switch_error_for(folders.language(), live, info.error()));
     if (info.value().type == EntryType::Missing) return CopyOwnership{};
     return CopyOwnership{CopyOwnership::Kind::Given, info.value().owner, info.value().group};
 }
@@ -174,7 +178,7 @@ struct Progress {
 
 Checked<InFolder> located(const TargetFolders& folders, const path& p) {
     auto where = folders.locate(p);
-    if (!where) return Checked<InFolder>::failure(switch_error_for(p, where.error()));
+    if (!where) return Checked<InFolder>::failure(switch_error_for(folders.language(), p, where.error()));
     return where.value();
 }
 
@@ -195,10 +199,10 @@ Step copy_source(const PlannedStep& step, ItemPlan& plan, const InFolder& to, Pr
         if (!ownership) return fail(ownership.error());
         const std::int64_t taken_ns = record_time_now();  // before the walk looks at any entry
         auto walk = progress.sources.get().walk(step.from);
-        if (!walk) return fail(switch_error_for(step.from, walk.error()));
+        if (!walk) return fail(switch_error_for(progress.folders.language(), step.from, walk.error()));
         auto copied = copy_with_record(progress.folders.ops(), *walk.value(), to, folder, ownership.value(),
                                        recorded_source(progress, step.from), taken_ns);
-        if (!copied) return fail(switch_error_for(step.to, copied.error()));
+        if (!copied) return fail(switch_error_for(progress.folders.language(), step.to, copied.error()));
         plan.fingerprint = copied.value().fingerprint;
         plan.version_record = std::move(copied.value().source);
         plan.copy_record = std::move(copied.value().copy);
@@ -211,7 +215,7 @@ Step copy_source(const PlannedStep& step, ItemPlan& plan, const InFolder& to, Pr
     auto first = first_entry(*walk);
     IoStatus copied = first ? stream_entry(ops, *walk, first.value(), &to, nullptr, {CopyOwnership::Kind::Source})
                             : IoStatus::failure(first.error());
-    if (!copied) return fail(switch_error_for(step.to, copied.error()));
+    if (!copied) return fail(switch_error_for(progress.folders.language(), step.to, copied.error()));
     return {};
 }
 
@@ -221,7 +225,10 @@ Step stage(const PlannedStep& step, ItemPlan& plan, Progress& progress) {
     if (auto copied = copy_source(step, plan, to.value(), progress); !copied) return copied;
     // A copy of a read-only folder can only be moved into place with write permission of its own.
     if (plan.kind == TargetKind::Folder) {
-        if (auto lent = lend_write_to_copy(progress.folders.ops(), plan, to.value(), progress.loans); !lent) return lent;
+        if (auto lent = lend_write_to_copy(progress.folders.ops(), progress.folders.language(), plan, to.value(),
+                                           progress.loans);
+            !lent)
+            return lent;
     }
     return {};
 }
@@ -239,13 +246,13 @@ Step run_step(std::vector<ItemPlan>& plans, std::size_t item, std::size_t index,
             if (!to) return fail(to.error());
             // Made whole or not at all: what is there when it could not be made is not the switch's.
             if (auto written = progress.folders.ops().make_empty_file(*to.value().folder, to.value().name); !written)
-                return fail(switch_error_for(step.to, written.error()));
+                return fail(switch_error_for(progress.folders.language(), step.to, written.error()));
             progress.begun[item] = index + 1;
             return {};
         }
         case PlannedStep::Kind::Rename:
             if (auto renamed = progress.folders.rename(step.from, step.to); !renamed)
-                return fail(switch_error_for(step.from, renamed.error()));
+                return fail(switch_error_for(progress.folders.language(), step.from, renamed.error()));
             progress.begun[item] = index + 1;
             if (step.to == plan.live) follow_copy_into_place(plan, progress.folders);
             return {};
@@ -288,12 +295,12 @@ Step flush_file_systems(const std::vector<ItemPlan>& plans, const TargetFolders&
         const path managed = managed_folder_of(plan.live);
         if (!seen.insert(managed.native()).second) continue;
         const OpenFolder* folder = folders.held(managed);
-        if (folder == nullptr) return fail(switch_error_for(managed, IoError{ENOENT}));
+        if (folder == nullptr) return fail(switch_error_for(folders.language(), managed, IoError{ENOENT}));
         auto info = folders.ops().folder_info(*folder);
-        if (!info) return fail(switch_error_for(managed, info.error()));
+        if (!info) return fail(switch_error_for(folders.language(), managed, info.error()));
         if (!flushed.insert(info.value().device).second) continue;
         if (auto synced = folders.ops().sync_file_system(*folder); !synced)
-            return fail(switch_error_for(managed, synced.error()));
+            return fail(switch_error_for(folders.language(), managed, synced.error()));
     }
     return {};
 }
@@ -307,8 +314,9 @@ Step restage(std::vector<ItemPlan>& plans, const std::vector<path>& changed, Pro
             if (!stale) continue;
             auto staged = located(progress.folders, step.to);
             if (!staged) return fail(staged.error());
-            if (auto removed = remove_entry(progress.folders.ops(), *staged.value().folder, staged.value().name); !removed)
-                return fail(switch_error_for(step.to, removed.error()));
+            if (auto removed = remove_entry(progress.folders.ops(), *staged.value().folder, staged.value().name);
+                !removed)
+                return fail(switch_error_for(progress.folders.language(), step.to, removed.error()));
             if (auto again = stage(step, plan, progress); !again) return again;
         }
     }
@@ -399,7 +407,7 @@ SwitchError roll_back_switch(SwitchError error, const std::vector<ItemPlan>& pla
     const auto not_given_back = give_back_write(progress.loans, plans, false, progress.folders);
     failures.insert(failures.end(), not_given_back.begin(), not_given_back.end());
     if (failures.empty()) remove_journal(progress.core);
-    return with_rollback_failures(std::move(error), failures);
+    return with_rollback_failures(progress.folders.language(), std::move(error), failures);
 }
 
 // Whether the journal on disk says the switch is placed, though marking it reported a failure (the
@@ -419,12 +427,15 @@ Result<SwitchOutcome, SwitchError> carry_out(const CoreContext& core, SwitchJour
     if (!loans) return Outcome::failure(loans.error());
     planned.lent = std::move(loans.value());
     if (auto written = write_journal(core, planned); !written) return Outcome::failure(written.error());
-    const FingerprintRecords records = sources.given() ? FingerprintRecords{} : load_fingerprint_records(core);
+    FingerprintRecords records = sources.given() ? FingerprintRecords{} : load_fingerprint_records(core);
     Progress progress{core, folders, sources, std::vector<std::size_t>(plans.size()), planned.lent,
                       may_give_files_away(), sources.given() ? nullptr : &records};
     const auto undo = [&](SwitchError error) { return Outcome::failure(roll_back_switch(std::move(error), plans, progress)); };
     if (auto lent = lend_write(progress.loans, folders); !lent) return undo(lent.error());
     if (auto applied = apply_plans(planned, items, before_placing, progress); !applied) return undo(applied.error());
+    // Only the staging reads the records; the recording loads them anew, with what the edit check added.
+    progress.records = nullptr;
+    records.clear();
     // From here on the switch is complete, never undone: the journal on disk says so, with the
     // fingerprints of what was copied. Only once state.json records it are the helpers cleared; until
     // then a start after a crash finishes it from the journal.
@@ -448,7 +459,7 @@ Checked<std::vector<bool>> check_everything(const std::vector<const SwitchItem*>
                                             SourceReader& sources, const path& data_folder) {
     using Checks = Checked<std::vector<bool>>;
     for (const SwitchItem* item : selected) {
-        if (auto checked = check_paths(*item); !checked) return Checks::failure(checked.error());
+        if (auto checked = check_paths(folders.language(), *item); !checked) return Checks::failure(checked.error());
     }
     for (const SwitchItem* item : selected) {
         if (auto reached = folders.reach(parent_of(item->live)); !reached) return Checks::failure(reached.error());
@@ -472,7 +483,7 @@ Result<SwitchOutcome, SwitchError> switch_files(const CoreContext& core, const s
     using Outcome = Result<SwitchOutcome, SwitchError>;
     std::vector<const SwitchItem*> selected, unselected;
     for (const auto& item : items) (takes_part(item) ? selected : unselected).push_back(&item);
-    TargetFolders folders(core.files, acting_user_id());
+    TargetFolders folders(core.files, acting_user_id(), core.language());
     Sources sources(core.files, source_reader);
     auto live_present = check_everything(selected, unselected, others, folders, sources.get(), core.data_folder);
     if (!live_present) return Outcome::failure(live_present.error());

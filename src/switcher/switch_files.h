@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/result.h"
+#include "base/ui_language.h"
 #include "platform/source_reader.h"
 #include "switcher/switch_journal_file.h"
 #include "switcher/switch_records.h"

@@ -6,7 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "base/language_flag.h"
+#include "base/ui_language.h"
 #include "model/safe_write.h"
 #include "switcher/switch_error.h"
 
@@ -48,9 +48,9 @@ void append_item(std::string& text, const ItemPlan& item) {
         text += i > 0 ? ",[\"" : "[\"";
         text += step_name(step.kind);
         text += "\",";
-        append_string(text, step.from.native());
+        append_string(text, step.from);
         text += ',';
-        append_string(text, step.to.native());
+        append_string(text, step.to);
         text += ']';
     }
     text += "]}";
@@ -130,7 +130,9 @@ WriteLoans loans_from(const ordered_json& document) {
     return loans;
 }
 
-SwitchError journal_error(const path& file, IoError error) { return switch_error_for(file, error); }
+SwitchError journal_error(UiLanguage language, const path& file, IoError error) {
+    return switch_error_for(language, file, error);
+}
 
 }  // namespace
 
@@ -154,9 +156,10 @@ std::string serialize_journal(const SwitchJournal& journal) {
     return text;
 }
 
-Result<SwitchJournal> parse_journal(std::string_view text) {
-    const auto damaged = [] {
-        return Result<SwitchJournal>::failure(bilingual("sein Protokoll ist beschädigt", "its journal is damaged"));
+Result<SwitchJournal> parse_journal(UiLanguage language, std::string_view text) {
+    const auto damaged = [language] {
+        return Result<SwitchJournal>::failure(
+            bilingual(language, "sein Protokoll ist beschädigt", "its journal is damaged"));
     };
     const ordered_json document = ordered_json::parse(text, nullptr, false);
     if (document.is_discarded() || !document.is_object()) return damaged();
@@ -185,10 +188,10 @@ Status<SwitchError> write_journal_as(const CoreContext& core, std::string_view n
     try {
         text = serialize_journal(journal);
     } catch (const nlohmann::json::exception&) {
-        return Status<SwitchError>::failure(journal_error(file, IoError{EILSEQ}));
+        return Status<SwitchError>::failure(journal_error(core.language(), file, IoError{EILSEQ}));
     }
     if (auto written = write_data_file(core.files, core.data_folder, name, text); !written)
-        return Status<SwitchError>::failure(journal_error(file, written.error()));
+        return Status<SwitchError>::failure(journal_error(core.language(), file, written.error()));
     return {};
 }
 

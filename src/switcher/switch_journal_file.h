@@ -35,7 +35,7 @@ inline constexpr std::string_view journal_file_name = "switch-journal.json";
 inline constexpr std::string_view placed_journal_file_name = "switch-journal.placed.json";
 
 std::string serialize_journal(const SwitchJournal& journal);
-Result<SwitchJournal> parse_journal(std::string_view text);
+Result<SwitchJournal> parse_journal(UiLanguage language, std::string_view text);
 
 // Writes switch-journal.json in the data folder and flushes it and the folder.
 Status<SwitchError> write_journal(const CoreContext& core, const SwitchJournal& journal);

@@ -9,7 +9,7 @@
 #include <unordered_set>
 #include <utility>
 
-#include "base/language_flag.h"
+#include "base/ui_language.h"
 #include "base/text_format.h"
 #include "paths/managed_folder.h"
 #include "paths/path_parts.h"
@@ -49,7 +49,7 @@ private:
 
 Checked<bool> entry_exists(const TargetFolders& folders, const path& p) {
     auto info = folders.entry_info(p);
-    if (!info) return Checked<bool>::failure(switch_error_for(p, info.error()));
+    if (!info) return Checked<bool>::failure(switch_error_for(folders.language(), p, info.error()));
     return info.value().type != EntryType::Missing;
 }
 
@@ -81,7 +81,7 @@ public:
         if (names_there != nullptr && !names_there->contains(helper_file_name(names.name, suffix)))
             return EntryType::Missing;
         auto info = folders_.entry_info(helper);
-        if (!info) return Checked<EntryType>::failure(switch_error_for(helper, info.error()));
+        if (!info) return Checked<EntryType>::failure(switch_error_for(folders_.language(), helper, info.error()));
         return info.value().type;
     }
 
@@ -102,9 +102,9 @@ private:
     std::unordered_map<std::string, std::optional<std::unordered_set<std::string>>> listings_;
 };
 
-std::string created_note(const path& live) {
-    return fill(bilingual("{} fehlte und wurde neu angelegt.", "{} was missing and was created."),
-                   {live.native()});
+std::string created_note(UiLanguage language, const path& live) {
+    return fill(bilingual(language, "{} fehlte und wurde neu angelegt.", "{} was missing and was created."),
+                {live.native()});
 }
 
 class Planner {
@@ -144,9 +144,10 @@ private:
             auto kept = unused_name(folders_, *helper);
             if (!kept) return fail(kept.error());
             step(Kind::Rename, *helper, kept.value());
-            plan_.notes.push_back(fill(bilingual("Die liegengebliebene Hilfsdatei {} wurde als {} aufbewahrt.",
-                                                    "The leftover helper file {} was kept as {}."),
-                                          {helper->native(), kept.value().native()}));
+            plan_.notes.push_back(
+                fill(bilingual(folders_.language(), "Die liegengebliebene Hilfsdatei {} wurde als {} aufbewahrt.",
+                               "The leftover helper file {} was kept as {}."),
+                     {helper->native(), kept.value().native()}));
         }
         return {};
     }
@@ -181,18 +182,19 @@ private:
 
     Status<SwitchError> note_missing_live(bool backup, EntryType absent, bool restore_absent) {
         if (item_.old_source) {
-            if (!restore_absent) plan_.notes.push_back(created_note(item_.live));
+            if (!restore_absent) plan_.notes.push_back(created_note(folders_.language(), item_.live));
             return {};
         }
         if (backup) {
-            plan_.notes.push_back(fill(bilingual("{} fehlte (vorhandene Sicherung bleibt erhalten).",
-                                                    "{} was missing (existing backup kept)."),
-                                          {item_.live.native()}));
+            plan_.notes.push_back(
+                fill(bilingual(folders_.language(), "{} fehlte (vorhandene Sicherung bleibt erhalten).",
+                               "{} was missing (existing backup kept)."),
+                     {item_.live.native()}));
             return {};
         }
         // A marker that was there before is kept as it is.
         if (absent == EntryType::Missing) step(Kind::Marker, {}, names_.absent);
-        plan_.notes.push_back(created_note(item_.live));
+        plan_.notes.push_back(created_note(folders_.language(), item_.live));
         return {};
     }
 
@@ -283,29 +285,32 @@ bool live_is_version(FolderOps& ops, const InFolder& live, const path& version, 
 }
 
 // The live entry was a set's version: it goes aside like one and is dropped once the switch is done.
-void move_set_version_aside(ItemPlan& plan, const HelperNames& names) {
+void move_set_version_aside(UiLanguage language, ItemPlan& plan, const HelperNames& names) {
     set_live_aside(plan, names, names.old);
-    plan.notes.push_back(fill(bilingual("{} enthielt die Version eines Configsets, nicht das Original; was vom Original "
-                                        "aufbewahrt ist, bleibt, wie es ist.",
-                                        "{} held a config set's version, not the original; what is kept of the "
-                                        "original stays as it is."),
-                              {plan.live.native()}));
+    plan.notes.push_back(
+        fill(bilingual(language,
+                       "{} enthielt die Version eines Configsets, nicht das Original; was vom Original "
+                       "aufbewahrt ist, bleibt, wie es ist.",
+                       "{} held a config set's version, not the original; what is kept of the "
+                       "original stays as it is."),
+             {plan.live.native()}));
 }
 
 // The user changed the original: it becomes the backup, and the earlier backup is kept beside it.
-void keep_earlier_backup(ItemPlan& plan, const HelperNames& names, const path& kept) {
+void keep_earlier_backup(UiLanguage language, ItemPlan& plan, const HelperNames& names, const path& kept) {
     for (PlannedStep& s : plan.steps) {
         if (s.kind == Kind::Rename && s.from == names.backup && s.to == names.backup_old) s.to = kept;
     }
-    plan.notes.push_back(fill(bilingual("Die frühere Sicherung von {} wurde als {} aufbewahrt.",
+    plan.notes.push_back(fill(bilingual(language, "Die frühere Sicherung von {} wurde als {} aufbewahrt.",
                                         "The earlier backup of {} was kept as {}."),
                               {plan.live.native(), kept.native()}));
 }
 
 // Nothing says what the live entry is: it is kept for the user to decide, the original's backup stays.
-void keep_unknown_live_aside(ItemPlan& plan, const HelperNames& names, const path& kept) {
+void keep_unknown_live_aside(UiLanguage language, ItemPlan& plan, const HelperNames& names, const path& kept) {
     set_live_aside(plan, names, kept);
-    plan.notes.push_back(fill(bilingual("state.json konnte nicht sagen, was unter {} aktiv war, und es glich weder der "
+    plan.notes.push_back(fill(bilingual(language,
+                                        "state.json konnte nicht sagen, was unter {} aktiv war, und es glich weder der "
                                         "Sicherung des Originals noch der Version eines Configsets: Es wurde als {} "
                                         "aufbewahrt, und was vom Original aufbewahrt ist, bleibt, wie es ist.",
                                         "state.json could not say what was live at {}, and it matched neither the "
@@ -354,7 +359,7 @@ LiveOriginal judge_live_original(FolderOps& ops, const ItemPlan& plan, const Swi
     const auto live = entries.live ? ops.entry_info(*entries.live->folder, entries.live->name)
                                    : IoResult<EntryInfo>::failure(IoError{ENOENT});
     if (live && live.value().type != EntryType::Link) {
-        for (const path& version : item.set_versions) {
+        for (const std::string& version : item.set_versions) {
             if (live_is_version(ops, *entries.live, version, versions)) return LiveOriginal::SetVersion;
         }
     }
@@ -368,7 +373,7 @@ Status<SwitchError> settle_live_original(ItemPlan& plan, LiveOriginal judged, co
     case LiveOriginal::Original:
         return {};
     case LiveOriginal::SetVersion:
-        move_set_version_aside(plan, names);
+        move_set_version_aside(folders.language(), plan, names);
         return {};
     case LiveOriginal::OriginalWithOlderBackup:
     case LiveOriginal::Unknown:
@@ -377,9 +382,9 @@ Status<SwitchError> settle_live_original(ItemPlan& plan, LiveOriginal judged, co
     auto kept = unused_name(folders, names.backup);
     if (!kept) return Status<SwitchError>::failure(kept.error());
     if (judged == LiveOriginal::OriginalWithOlderBackup) {
-        keep_earlier_backup(plan, names, kept.value());
+        keep_earlier_backup(folders.language(), plan, names, kept.value());
     } else {
-        keep_unknown_live_aside(plan, names, kept.value());
+        keep_unknown_live_aside(folders.language(), plan, names, kept.value());
     }
     return {};
 }

@@ -1,6 +1,8 @@
 #include "switcher/switch_session.h"
 
-#include "base/language_flag.h"
+#include <utility>
+
+#include "base/ui_language.h"
 #include "base/text_format.h"
 #include "model/config_file.h"
 #include "model/record_checks.h"
@@ -27,15 +29,17 @@ using Opened = Result<SwitchSession>;
 
 Result<FileLock> take_lock(const CoreContext& core, std::chrono::milliseconds wait) {
     const std::filesystem::path file = core.data_folder / switch_lock_file_name;
-    const auto failed = [&file](IoError error) {
-        return Result<FileLock>::failure(fill(bilingual("Die Wechselsperre {} konnte nicht gesetzt werden: {}",
-                                                           "Could not take the switch lock {}: {}"),
-                                                 {file.native(), io_error_text(error)}));
+    const UiLanguage language = core.language();
+    const auto failed = [&file, language](IoError error) {
+        return Result<FileLock>::failure(
+            fill(bilingual(language, "Die Wechselsperre {} konnte nicht gesetzt werden: {}",
+                           "Could not take the switch lock {}: {}"),
+                 {file.native(), io_error_text(language, error)}));
     };
     if (auto made = make_folders(core.files, core.data_folder); !made) return failed(made.error());
     auto locked = lock_file(file, wait, core.files.created_entry_owner());
     if (!locked) return failed(locked.error());
-    if (!locked.value()) return Result<FileLock>::failure(switch_busy_text());
+    if (!locked.value()) return Result<FileLock>::failure(switch_busy_text(language));
     return std::move(*locked.value());
 }
 
@@ -66,7 +70,7 @@ SwitchSession::~SwitchSession() {
 bool SwitchSession::held_in_this_process(const CoreContext& core) { return core.switch_session_open.load(); }
 
 Opened SwitchSession::open(const CoreContext& core, std::chrono::milliseconds wait, std::optional<ElevatedScope> elevated) {
-    if (core.switch_session_open.exchange(true)) return Opened::failure(switch_busy_text());
+    if (core.switch_session_open.exchange(true)) return Opened::failure(switch_busy_text(core.language()));
     auto lock = take_lock(core, wait);
     if (!lock) {
         core.switch_session_open.store(false);
@@ -85,15 +89,14 @@ Opened SwitchSession::open(const CoreContext& core, std::chrono::milliseconds wa
     return SwitchSession(core, std::move(lock.value()), std::move(recovered.value()), elevated ? elevated->sources : nullptr);
 }
 
-Result<SwitchOutcome, SwitchError> switch_and_record(const SwitchSession& session,
-                                                     const std::vector<SwitchItem>& items,
+Result<SwitchOutcome, SwitchError> switch_and_record(const SwitchSession& session, std::vector<SwitchItem> items,
                                                      const std::vector<Program>& programs, const StateChange& change,
                                                      State& state, const BeforePlacing& before_placing) {
     const CoreContext& core = session.core();
-    if (auto refused = switch_refusal(config_file_path(core.data_folder), programs, change.program))
+    if (auto refused = switch_refusal(core.language(), config_file_path(core.data_folder), programs, change.program))
         return Result<SwitchOutcome, SwitchError>::failure({std::move(*refused), false});
     TerminationDeferral until_recorded;
-    const auto candidates = with_live_candidates(items, programs, change.program, state);
+    const auto candidates = with_live_candidates(std::move(items), programs, change.program, state);
     // The copies' records only after state.json, which they serve; an elevated run leaves the cache alone.
     const auto record = [&state, &session, &programs, &core](const SwitchJournal& placed, SwitchOutcome& outcome) {
         record_switch(state, placed);

@@ -15,13 +15,16 @@ namespace {
 using std::filesystem::path;
 using Reached = Status<SwitchError>;
 
-Reached failed(const path& p, IoError error) { return Reached::failure(switch_error_for(p, error)); }
+Reached failed(UiLanguage language, const path& p, IoError error) {
+    return Reached::failure(switch_error_for(language, p, error));
+}
 
 path managed_of(const path& folder) { return folder / managed_folder_name; }
 
 }  // namespace
 
-TargetFolders::TargetFolders(FolderOps& ops, unsigned user) : ops_(ops), trust_(user) {}
+TargetFolders::TargetFolders(FolderOps& ops, unsigned user, UiLanguage language)
+    : ops_(ops), language_(language), trust_(user, language) {}
 
 Reached TargetFolders::reach(const path& folder) {
     const std::string& key = folder.native();
@@ -31,7 +34,7 @@ Reached TargetFolders::reach(const path& folder) {
 }
 
 Reached TargetFolders::walk_to(const path& folder) {
-    auto walked = walk_to_folder(ops_, folder, &trust_);
+    auto walked = walk_to_folder(ops_, language_, folder, &trust_);
     if (!walked) return Reached::failure(walked.error());
     if (!walked.value()) {
         missing_.insert(folder.native());
@@ -56,13 +59,13 @@ Reached TargetFolders::reach_managed(const path& folder) {
     }
     // A link, or no folder at all: the checks refuse it by name before anything changes.
     if (code == ELOOP || code == ENOTDIR) return {};
-    return failed(managed, opened.error());
+    return failed(language_, managed, opened.error());
 }
 
 Reached TargetFolders::reach_above(const path& folder) {
     for (path p = folder; !p.empty(); p = parent_of(p)) {
         if (held_.contains(p.native()) || missing_.contains(p.native())) return {};
-        auto walked = walk_to_folder(ops_, p, &trust_);
+        auto walked = walk_to_folder(ops_, language_, p, &trust_);
         if (!walked) return Reached::failure(walked.error());
         if (walked.value()) {
             hold(p, std::move(*walked.value()));
@@ -125,11 +128,12 @@ const OpenFolder* TargetFolders::existing_above(const path& folder) const {
 
 Reached TargetFolders::create(const path& folder) {
     auto where = locate(folder);
-    if (!where) return failed(folder, where.error());
+    if (!where) return failed(language_, folder, where.error());
     const InFolder& in = where.value();
-    if (auto made = ops_.make_folder(*in.folder, in.name); !made) return failed(folder, made.error());
+    if (auto made = ops_.make_folder(*in.folder, in.name); !made)
+        return failed(language_, folder, made.error());
     auto opened = ops_.open_folder(*in.folder, in.name);
-    if (!opened) return failed(folder, opened.error());
+    if (!opened) return failed(language_, folder, opened.error());
     if (targets_.contains(folder.native())) {
         if (auto locked = lock_one(*opened.value(), std::chrono::milliseconds(0)); !locked) return locked;
     }
@@ -157,8 +161,8 @@ Reached TargetFolders::lock(std::chrono::milliseconds wait) {
 
 Reached TargetFolders::lock_one(const OpenFolder& folder, std::chrono::milliseconds wait) {
     auto locked = lock_folder(folder, wait);
-    if (!locked) return failed(folder.path(), locked.error());
-    if (!locked.value()) return Reached::failure(SwitchError{switch_busy_text(), false});
+    if (!locked) return failed(language_, folder.path(), locked.error());
+    if (!locked.value()) return Reached::failure(SwitchError{switch_busy_text(language_), false});
     locks_.push_back(std::move(*locked.value()));
     return {};
 }
@@ -169,7 +173,7 @@ Reached TargetFolders::lock_held(std::chrono::milliseconds wait) {
         const OpenFolder* folder = held(key);
         if (folder == nullptr) continue;
         auto info = ops_.folder_info(*folder);
-        if (!info) return failed(key, info.error());
+        if (!info) return failed(language_, key, info.error());
         folders.emplace_back(identity(info.value()), folder);
     }
     std::ranges::sort(folders, {}, &std::pair<Identity, const OpenFolder*>::first);

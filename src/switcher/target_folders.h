@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "base/result.h"
+#include "base/ui_language.h"
 #include "platform/file_lock.h"
 #include "platform/file_ops.h"
 #include "switcher/folder_trust.h"
@@ -22,11 +23,12 @@ namespace quendrel {
 class TargetFolders {
 public:
     // `user`: the user the switch works for, whose folders and root's are trusted. Every step goes
-    // through `ops`.
-    TargetFolders(FolderOps& ops, unsigned user);
+    // through `ops`. `language`: of the errors it words.
+    TargetFolders(FolderOps& ops, unsigned user, UiLanguage language);
 
     // The steps on the held folders, for whoever works in them.
     FolderOps& ops() const { return ops_; }
+    UiLanguage language() const { return language_; }
 
     FolderTrust& trust() { return trust_; }
 
@@ -72,6 +74,7 @@ private:
     Status<SwitchError> lock_one(const OpenFolder& folder, std::chrono::milliseconds wait);
 
     FolderOps& ops_;
+    UiLanguage language_;
     FolderTrust trust_;
     std::unordered_map<std::string, FolderHandle> held_;
     std::unordered_set<std::string> missing_;

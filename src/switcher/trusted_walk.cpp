@@ -4,7 +4,7 @@
 #include <deque>
 #include <string>
 
-#include "base/language_flag.h"
+#include "base/ui_language.h"
 #include "base/text_format.h"
 #include "paths/path_parts.h"
 #include "switcher/switch_error.h"
@@ -24,23 +24,27 @@ std::deque<std::string> names_of(const std::string& text) {
     return {std::make_move_iterator(names.begin()), std::make_move_iterator(names.end())};
 }
 
-Walked failed(const path& p, IoError error) { return Walked::failure(switch_error_for(p, error)); }
+Walked failed(UiLanguage language, const path& p, IoError error) {
+    return Walked::failure(switch_error_for(language, p, error));
+}
 
-SwitchError link_refused(const OpenFolder& folder, const std::string& link, const std::string& why) {
-    return SwitchError{fill(bilingual("{}: Der Verknüpfung {} in diesem Ordner wird nicht gefolgt: {}, und andere "
-                                   "könnten sie austauschen.",
-                                   "{}: The link {} in this folder is not followed: {}, and others could swap it."),
-                         {folder.path().native(), link, why}),
-                    false};
+SwitchError link_refused(UiLanguage language, const OpenFolder& folder, const std::string& link,
+                         const std::string& why) {
+    return SwitchError{fill(bilingual(language,
+                                      "{}: Der Verknüpfung {} in diesem Ordner wird nicht gefolgt: {}, und andere "
+                                      "könnten sie austauschen.",
+                                      "{}: The link {} in this folder is not followed: {}, and others could swap it."),
+                            {folder.path().native(), link, why}),
+                       false};
 }
 
 class Walk {
 public:
-    Walk(FolderOps& ops, const path& target, FolderTrust* trust)
-        : ops_(ops), target_(target), trust_(trust), rest_(names_of(target.native())) {}
+    Walk(FolderOps& ops, UiLanguage language, const path& target, FolderTrust* trust)
+        : ops_(ops), language_(language), target_(target), trust_(trust), rest_(names_of(target.native())) {}
 
     Walked run() {
-        if (!target_.is_absolute()) return failed(target_, IoError{EINVAL});
+        if (!target_.is_absolute()) return failed(language_, target_, IoError{EINVAL});
         if (auto root = start_at_root(); !root) return root;
         while (!rest_.empty()) {
             std::string name = std::move(rest_.front());
@@ -52,7 +56,7 @@ public:
             }
             const int code = next.error().code;
             if (code == ENOENT) return std::optional<FolderHandle>{};
-            if (code != ELOOP && code != ENOTDIR) return failed(at_->path() / name, next.error());
+            if (code != ELOOP && code != ENOTDIR) return failed(language_, at_->path() / name, next.error());
             auto followed = follow(name);
             if (!followed) return Walked::failure(followed.error());
             if (followed.value() == Went::Nowhere) return std::optional<FolderHandle>{};
@@ -64,11 +68,13 @@ private:
     enum class Went { On, Nowhere };
     using Step = Result<Went, SwitchError>;
 
-    static Step step_failed(const path& p, IoError error) { return Step::failure(switch_error_for(p, error)); }
+    Step step_failed(const path& p, IoError error) const {
+        return Step::failure(switch_error_for(language_, p, error));
+    }
 
     Walked start_at_root() {
         auto root = ops_.open_root();
-        if (!root) return failed("/", root.error());
+        if (!root) return failed(language_, "/", root.error());
         at_ = std::move(root.value());
         return std::optional<FolderHandle>{};
     }
@@ -85,7 +91,8 @@ private:
             auto folder = ops_.folder_info(*at_);
             if (!folder) return step_failed(at_->path(), folder.error());
             if (!trust_->may_follow(folder.value(), link.value()))
-                return Step::failure(link_refused(*at_, name, trust_->other_writers(folder.value()).value_or("")));
+                return Step::failure(
+                    link_refused(language_, *at_, name, trust_->other_writers(folder.value()).value_or("")));
         }
         auto text = ops_.read_link(*at_, name);
         if (!text) return step_failed(where, text.error());
@@ -98,6 +105,7 @@ private:
     }
 
     FolderOps& ops_;
+    UiLanguage language_;
     const path& target_;
     FolderTrust* trust_;
     std::deque<std::string> rest_;
@@ -107,7 +115,9 @@ private:
 
 }  // namespace
 
-Walked walk_to_folder(FolderOps& ops, const path& folder, FolderTrust* trust) { return Walk(ops, folder, trust).run(); }
+Walked walk_to_folder(FolderOps& ops, UiLanguage language, const path& folder, FolderTrust* trust) {
+    return Walk(ops, language, folder, trust).run();
+}
 
 IoResult<std::vector<Identity>> folders_above(FolderOps& ops, const OpenFolder& folder) {
     using Above = IoResult<std::vector<Identity>>;

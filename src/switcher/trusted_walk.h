@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/result.h"
+#include "base/ui_language.h"
 #include "platform/file_ops.h"
 #include "switcher/folder_trust.h"
 #include "switcher/switch_records.h"
@@ -23,7 +24,8 @@ inline Identity identity(const EntryInfo& info) { return {info.device, info.inod
 // The folder, or nothing when it or a folder on the way does not exist. With `trust`, a link the rule
 // above does not let the walk follow ends it with a refusal that names the folder and why; without,
 // every link is followed (to see where other programs' targets are, never to change anything there).
-Result<std::optional<FolderHandle>, SwitchError> walk_to_folder(FolderOps& ops, const std::filesystem::path& folder,
+Result<std::optional<FolderHandle>, SwitchError> walk_to_folder(FolderOps& ops, UiLanguage language,
+                                                                const std::filesystem::path& folder,
                                                                 FolderTrust* trust);
 
 // The identities of the folder and of every folder above it, up to the root.

@@ -1,25 +1,26 @@
 #include "tray/hotkey_registration.h"
 
-#include "base/language_flag.h"
+#include "base/ui_language.h"
 #include "tray/hotkey_text.h"
 
 namespace quendrel {
 namespace {
 
-std::string assigned_elsewhere_text(const std::string& display) {
-    return bilingual(display + " ist bereits einem anderen Configset zugewiesen.",
+std::string assigned_elsewhere_text(UiLanguage language, const std::string& display) {
+    return bilingual(language, display + " ist bereits einem anderen Configset zugewiesen.",
                      display + " is already assigned to another config set.");
 }
 
-std::string held_by_other_program_text(const std::string& display) {
-    return bilingual(display + " ist bereits durch ein anderes Programm belegt.",
+std::string held_by_other_program_text(UiLanguage language, const std::string& display) {
+    return bilingual(language, display + " ist bereits durch ein anderes Programm belegt.",
                      display + " is already in use by another program.");
 }
 
 // Why one set's hotkey failed, or nothing when it is now registered.
 std::optional<HotkeyConflict::Reason> register_one(HotkeyRegistration& registration, SetRef owner,
                                                    const std::string& text) {
-    const auto parsed = parse_hotkey(text);
+    // Only whether it reads matters here: conflict_text words why not.
+    const auto parsed = parse_hotkey(UiLanguage::English, text);
     if (!parsed) return HotkeyConflict::Reason::Unreadable;
     const ParsedHotkey& hotkey = parsed.value();
     if (registration.owners.contains(hotkey.id)) return HotkeyConflict::Reason::AssignedElsewhere;
@@ -31,14 +32,15 @@ std::optional<HotkeyConflict::Reason> register_one(HotkeyRegistration& registrat
 
 }  // namespace
 
-std::string conflict_text(const HotkeyConflict& conflict) {
+std::string conflict_text(UiLanguage language, const HotkeyConflict& conflict) {
     switch (conflict.reason) {
-        case HotkeyConflict::Reason::AssignedElsewhere: return assigned_elsewhere_text(format_hotkey(conflict.hotkey));
+        case HotkeyConflict::Reason::AssignedElsewhere:
+            return assigned_elsewhere_text(language, format_hotkey(language, conflict.hotkey));
         case HotkeyConflict::Reason::HeldByAnotherProgram:
-            return held_by_other_program_text(format_hotkey(conflict.hotkey));
+            return held_by_other_program_text(language, format_hotkey(language, conflict.hotkey));
         case HotkeyConflict::Reason::Unreadable: break;
     }
-    const auto parsed = parse_hotkey(conflict.hotkey);
+    const auto parsed = parse_hotkey(language, conflict.hotkey);
     return parsed ? std::string() : parsed.error();
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "base/ui_language.h"
 #include "model/records.h"
 #include "platform/global_hotkeys.h"
 #include "tray/menu_ids.h"
@@ -37,7 +38,7 @@ struct HotkeyConflict {
 using HotkeyConflicts = std::map<Id, HotkeyConflict>;  // set id -> why its hotkey is not registered
 
 // The failure in words, in the current language.
-std::string conflict_text(const HotkeyConflict& conflict);
+std::string conflict_text(UiLanguage language, const HotkeyConflict& conflict);
 
 // Releases every hotkey (a release that fails does not keep the others held) and forgets them.
 void release_hotkeys(HotkeyRegistration& registration);

@@ -5,7 +5,7 @@
 #include <array>
 #include <optional>
 
-#include "base/language_flag.h"
+#include "base/ui_language.h"
 
 namespace quendrel {
 namespace {
@@ -70,14 +70,14 @@ std::optional<Key> key_named(const QString& lowered) {
     return std::nullopt;
 }
 
-std::string quoted(const QString& piece) {
+std::string quoted(UiLanguage language, const QString& piece) {
     std::string text = piece.toStdString();
-    return bilingual("„" + text + "“", "“" + text + "”");
+    return bilingual(language, "„" + text + "“", "“" + text + "”");
 }
 
 }  // namespace
 
-Result<ParsedHotkey> parse_hotkey(std::string_view text) {
+Result<ParsedHotkey> parse_hotkey(UiLanguage language, std::string_view text) {
     using Parsed = Result<ParsedHotkey>;
     std::uint32_t bits = 0;
     std::optional<Key> key;
@@ -90,15 +90,18 @@ Result<ParsedHotkey> parse_hotkey(std::string_view text) {
             continue;
         }
         if (key)
-            return Parsed::failure(bilingual("Nur eine Taste neben Strg/Alt/Umschalt/Win erlaubt: ",
+            return Parsed::failure(bilingual(language, "Nur eine Taste neben Strg/Alt/Umschalt/Win erlaubt: ",
                                              "Only one key besides Ctrl/Alt/Shift/Win is allowed: ") +
-                                   quoted(piece));
+                                   quoted(language, piece));
         key = key_named(lowered);
-        if (!key) return Parsed::failure(bilingual("Unbekannte Taste: ", "Unknown key: ") + quoted(piece));
+        if (!key)
+            return Parsed::failure(bilingual(language, "Unbekannte Taste: ", "Unknown key: ") +
+                                   quoted(language, piece));
     }
-    if (!key) return Parsed::failure(bilingual("Keine Taste angegeben.", "No key specified."));
+    if (!key) return Parsed::failure(bilingual(language, "Keine Taste angegeben.", "No key specified."));
     if (bits == 0)
-        return Parsed::failure(bilingual("Mindestens eine Zusatztaste (Strg, Alt, Umschalt oder Win) ist nötig.",
+        return Parsed::failure(bilingual(language,
+                                         "Mindestens eine Zusatztaste (Strg, Alt, Umschalt oder Win) ist nötig.",
                                          "At least one modifier key (Ctrl, Alt, Shift or Win) is required."));
     std::string canonical;
     for (const Modifier& modifier : modifiers)
@@ -106,18 +109,18 @@ Result<ParsedHotkey> parse_hotkey(std::string_view text) {
     return ParsedHotkey{bits, bits << 16 | key->number, key->number, canonical + key->display};
 }
 
-std::vector<std::string> hotkey_display_tokens(std::string_view text) {
+std::vector<std::string> hotkey_display_tokens(UiLanguage language, std::string_view text) {
     std::vector<std::string> tokens;
     for (const QString& raw : QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())).split(QLatin1Char('+'))) {
         QString piece = raw.trimmed();
         const Modifier* modifier = modifier_named(piece.toLower());
-        tokens.push_back(modifier ? bilingual(modifier->canonical, modifier->english) : piece.toStdString());
+        tokens.push_back(modifier ? bilingual(language, modifier->canonical, modifier->english) : piece.toStdString());
     }
     return tokens;
 }
 
-std::string format_hotkey(std::string_view text) {
-    std::vector<std::string> tokens = hotkey_display_tokens(text);
+std::string format_hotkey(UiLanguage language, std::string_view text) {
+    std::vector<std::string> tokens = hotkey_display_tokens(language, text);
     std::string joined = tokens.front();
     for (std::size_t i = 1; i < tokens.size(); ++i) joined += "+" + tokens[i];
     return joined;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/result.h"
+#include "base/ui_language.h"
 #include "platform/global_hotkeys.h"
 
 namespace quendrel {
@@ -29,14 +30,14 @@ struct ParsedHotkey {
 };
 
 // The hotkey, or the first problem as a text in the current language.
-Result<ParsedHotkey> parse_hotkey(std::string_view text);
+Result<ParsedHotkey> parse_hotkey(UiLanguage language, std::string_view text);
 
 // One display token per "+"-separated piece (empty pieces kept): a modifier name becomes its name in
 // the current language, anything else stays as written (trimmed).
-std::vector<std::string> hotkey_display_tokens(std::string_view text);
+std::vector<std::string> hotkey_display_tokens(UiLanguage language, std::string_view text);
 
 // The display tokens joined by "+". Never fails, never validates.
-std::string format_hotkey(std::string_view text);
+std::string format_hotkey(UiLanguage language, std::string_view text);
 
 // The virtual-key code of a key number (0x41-0x5A, 0x30-0x39, 0x70-0x87, 0x60-0x69); 0 for none.
 std::uint16_t hotkey_virtual_key(std::uint8_t key);

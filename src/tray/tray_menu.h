@@ -11,12 +11,13 @@
 
 namespace quendrel {
 
-MenuModel build_tray_menu(const std::vector<Program>& programs, const State& state, const HotkeyConflicts& conflicts);
+MenuModel build_tray_menu(UiLanguage language, const std::vector<Program>& programs, const State& state,
+                          const HotkeyConflicts& conflicts);
 
 // "Quendrel" and a line "program: active set" per program, fitted to the notification area.
 std::string tray_tooltip_text(const std::vector<Program>& programs, const State& state);
 
-void update_tray(TrayIcon& tray, const std::vector<Program>& programs, const State& state,
+void update_tray(UiLanguage language, TrayIcon& tray, const std::vector<Program>& programs, const State& state,
                  const HotkeyConflicts& conflicts);
 
 }  // namespace quendrel

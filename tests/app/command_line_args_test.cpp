@@ -4,7 +4,7 @@
 
 #include <sstream>
 
-#include "base/language_flag.h"
+#include "base/ui_language.h"
 #include "support/case_name.h"
 
 namespace quendrel {
@@ -80,8 +80,7 @@ std::vector<std::string> lines_of(const std::string& text) {
 
 TEST(UsageText, NamesTheProgramAndAlignsTheDescriptions) {
     for (bool english : {true, false}) {
-        set_ui_language_english(english);
-        const auto lines = lines_of(usage_text("quendrel-x"));
+        const auto lines = lines_of(usage_text(english ? UiLanguage::English : UiLanguage::German, "quendrel-x"));
         ASSERT_EQ(lines.size(), 3u);
         EXPECT_EQ(lines[0], english ? "Usage:" : "Aufruf:");
         const std::string tray = english ? "Start tray application" : "Tray-Anwendung starten";
@@ -92,7 +91,6 @@ TEST(UsageText, NamesTheProgramAndAlignsTheDescriptions) {
         EXPECT_EQ(lines[1].find(tray), lines[2].find(activate));
         EXPECT_TRUE(lines[2].ends_with(activate));
     }
-    set_ui_language_english(true);
 }
 
 }  // namespace

@@ -93,7 +93,7 @@ protected:
     int run(std::vector<std::string> args) {
         args.insert(args.end(), {"--data-dir", data().string()});
         const CoreContext core{system_clock(), faulty_files, data()};
-        return run_command_line(core, boxes, args, "quendrel");
+        return run_command_line(core, boxes, elevated_runner, args, "quendrel");
     }
 
     // What the command line does on disk goes through a door that a test arms for a scope (FaultScope).
@@ -106,6 +106,7 @@ protected:
     }
 
     ScriptedMessageBoxes boxes;
+    ElevatedRunner elevated_runner = run_elevated_and_read;
 };
 
 TEST_F(CommandLine, SwitchesByNamesInAnyCaseAndNeverWritesTheConfiguration) {
@@ -153,9 +154,8 @@ TEST_F(CommandLine, IdsAcceptAPlusAndLeadingZeros) {
 }
 
 TEST_F(CommandLine, UsageShowsTheTextAndExitsWithTwo) {
-    EXPECT_EQ(run_command_line(CoreContext{system_clock(), *real_files, data()}, boxes, {"--activate", "\u00c4rger"},
-                               "quendrel"),
-              2);
+    const CoreContext core{system_clock(), *real_files, data()};
+    EXPECT_EQ(run_command_line(core, boxes, elevated_runner, {"--activate", "\u00c4rger"}, "quendrel"), 2);
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.shown[0].level, BoxLevel::Information);
     EXPECT_TRUE(boxes.shown[0].text.starts_with("Usage:\nquendrel "));
@@ -245,8 +245,7 @@ class CommandLineAccessDenied : public CommandLine, public ::testing::WithParamI
 TEST_P(CommandLineAccessDenied, OffersTheElevatedRunAndShowsItsOutcomeAsItsOwn) {
     const CommandLineDeniedCase& c = GetParam();
     std::vector<std::vector<std::string>> runs;
-    const ElevatedRunner real = elevated_runner();
-    elevated_runner() = [&](const std::vector<std::string>& arguments) {
+    elevated_runner = [&](const std::vector<std::string>& arguments) {
         runs.push_back(arguments);
         return c.elevated_outcome;
     };
@@ -256,7 +255,6 @@ TEST_P(CommandLineAccessDenied, OffersTheElevatedRunAndShowsItsOutcomeAsItsOwn) 
     std::vector<std::string> args = {"--activate", "\u00e4rger", "schnell"};
     args.insert(args.end(), c.extra.begin(), c.extra.end());
     EXPECT_EQ(run(args), c.exit_code);
-    elevated_runner() = real;
 
     EXPECT_EQ(read_text(live()), "original\n");
     if (c.elevated_run_expected) {

@@ -63,7 +63,7 @@ public:
 class InteractiveActivation : public ::testing::Test {
 protected:
     void SetUp() override {
-        set_ui_language_english(true);
+        core.text_language.store(UiLanguage::English);
         for (const char* name : {"config.json", "state.json", "switch-journal.json", "switch-journal.placed.json"})
             std::filesystem::remove(data_folder() / name);
         write_text(live(), "original\n");
@@ -108,7 +108,8 @@ protected:
     UiPost posts;
     ScriptedFilePickers pickers;
     QuestionWithEventsMeanwhile boxes;
-    AppContext context{core, slot, window, posts, pickers, boxes};
+    ElevatedStarter elevated_starter = start_elevated_and_read;
+    AppContext context{core, slot, window, posts, pickers, boxes, elevated_starter};
 };
 
 TEST_F(InteractiveActivation, SwitchesSavesAndNamesTheSet) {
@@ -122,7 +123,7 @@ TEST_F(InteractiveActivation, SwitchesSavesAndNamesTheSet) {
 
         activate_set_interactive(context, game, fast_set, BoxParent());
         EXPECT_EQ(status(), AppStatus::success("\u201c" "Fast\u201d reapplied for Game"));
-        set_ui_language_english(false);
+        core.text_language.store(UiLanguage::German);
         activate_set_interactive(context, game, default_set, BoxParent());
         EXPECT_EQ(status(), AppStatus::success("\u201e" "Default\u201c f\u00fcr Game aktiviert"));
         EXPECT_EQ(read_text(live()), "original\n");
@@ -176,15 +177,21 @@ TEST_F(InteractiveActivation, AnActivationWritesStateJsonOnceAndConfigJsonNever)
             AppStateBorrow(slot)->clearing.wait();
             std::map<std::string, int> written;
             for (const testing::FileOpCall& call : ops->calls()) {
-                if (call.op == testing::FileOp::WriteFile && call.path.parent_path() == data_folder()) {
+                const bool write = call.op == testing::FileOp::WriteFile || call.op == testing::FileOp::WriteUnflushedFile;
+                if (write && call.path.parent_path() == data_folder()) {
                     const std::string name = call.path.filename().string();
                     const std::size_t json = name.find(".json");
                     ++written[json == std::string::npos ? name.substr(0, name.find('.')) : name.substr(0, json + 5)];
                 }
             }
             // The cache of fingerprint records: the edit check's, when it read something new, and the
-            // switch's of the copies it put in place.
+            // switch's of the copies it put in place; never flushed.
             EXPECT_LE(written["fingerprints"], 2) << set;
+            for (const testing::FileOpCall& call : ops->calls()) {
+                if (call.op == testing::FileOp::WriteFile) {
+                    EXPECT_FALSE(call.path.filename().string().starts_with("fingerprints")) << call.path;
+                }
+            }
             written.erase("fingerprints");
             EXPECT_EQ(written, (std::map<std::string, int>{{"state.json", 1},
                                                            {"switch-journal.json", 1},
@@ -404,8 +411,7 @@ class AccessDenied : public InteractiveActivation, public ::testing::WithParamIn
 TEST_P(AccessDenied, OffersTheElevatedRetry) {
     const DeniedCase& c = GetParam();
     std::vector<std::vector<std::string>> started;
-    const ElevatedStarter real = elevated_starter();
-    elevated_starter() = [&](const std::vector<std::string>& arguments, auto) {
+    elevated_starter = [&](const std::vector<std::string>& arguments, auto) {
         started.push_back(arguments);
         return c.start_fails ? Status<std::string>::failure("launch refused") : Status<std::string>();
     };
@@ -434,7 +440,6 @@ TEST_P(AccessDenied, OffersTheElevatedRetry) {
             EXPECT_EQ(boxes.shown.back().text, "launch refused");
         }
     });
-    elevated_starter() = real;
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, AccessDenied,
@@ -456,8 +461,7 @@ class ElevatedOutcomeShown : public InteractiveActivation, public ::testing::Wit
 // The elevated run ends after the activation has returned; its outcome is then this instance's own.
 TEST_P(ElevatedOutcomeShown, AsTheStatusAndABox) {
     std::function<void(const ElevatedOutcome&)> finish;
-    const ElevatedStarter real = elevated_starter();
-    elevated_starter() = [&](const std::vector<std::string>&, std::function<void(const ElevatedOutcome&)> on_finished) {
+    elevated_starter = [&](const std::vector<std::string>&, std::function<void(const ElevatedOutcome&)> on_finished) {
         finish = std::move(on_finished);
         return Status<std::string>();
     };
@@ -475,7 +479,6 @@ TEST_P(ElevatedOutcomeShown, AsTheStatusAndABox) {
         EXPECT_EQ(boxes.shown[1].level, GetParam().box);
         EXPECT_EQ(boxes.shown[1].text, GetParam().text);
     });
-    elevated_starter() = real;
 }
 
 INSTANTIATE_TEST_SUITE_P(

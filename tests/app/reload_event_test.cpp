@@ -48,7 +48,8 @@ TEST(ReloadRequest, WaitsWhileTheStateIsBusyAndThenTakesTheNewState) {
     NoSettingsWindow window;
     ScriptedFilePickers pickers;
     LoadedMessageBoxes boxes;
-    AppContext context{core, slot, window, posts, pickers, boxes};
+    const ElevatedStarter elevated_starter = start_elevated_and_read;
+    AppContext context{core, slot, window, posts, pickers, boxes, elevated_starter};
     slot.install(std::move(app));
     // What a command-line run leaves behind.
     testing::write_text(data / "state.json", "{\n  \"active\": {\n    \"1\": 3\n  },\n  \"applied\": {}\n}");

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "base/language_flag.h"
+#include "base/ui_language.h"
 #include "support/case_name.h"
 
 namespace quendrel {
@@ -36,11 +36,10 @@ struct ReloadCase {
 class TakeReloadedState : public ::testing::TestWithParam<ReloadCase> {};
 
 TEST_P(TakeReloadedState, SetsTheStatusAndTakesTheState) {
-    set_ui_language_english(true);
     const ReloadCase& c = GetParam();
     State state = c.before;
     AppStatus status = c.status_before;
-    take_reloaded_state(game_and_editor, state, status, c.reloaded);
+    take_reloaded_state(UiLanguage::English, game_and_editor, state, status, c.reloaded);
     EXPECT_EQ(state, c.reloaded);
     EXPECT_EQ(status, c.expected_status);
 }
@@ -66,12 +65,11 @@ INSTANTIATE_TEST_SUITE_P(
     testing::case_name);
 
 TEST(TakeReloadedState, WordsTheMessageInGerman) {
-    set_ui_language_english(false);
     State state;
     AppStatus status = ready;
-    take_reloaded_state(game_and_editor, state, status, active({{1, 3}}));
-    EXPECT_EQ(status, AppStatus::success("\u201e" "Fast\u201c f\u00fcr Game aktiviert"));
-    set_ui_language_english(true);
+    take_reloaded_state(UiLanguage::German, game_and_editor, state, status, active({{1, 3}}));
+    EXPECT_EQ(status, AppStatus::success("\u201e"
+                                         "Fast\u201c f\u00fcr Game aktiviert"));
 }
 
 }  // namespace

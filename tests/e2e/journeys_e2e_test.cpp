@@ -227,6 +227,8 @@ TEST_F(PreparedJourney, AnEditedLiveFileIsKeptInItsSetOnYesDroppedOnNoAndLeftOnC
     EXPECT_TRUE(tray_shows_active("Fast"));
 
     write_text(game(), "edited again\n");
+    // The switch to Fast answered before it cleared its helpers; the picture is taken once it has.
+    EXPECT_TRUE(wait_until([&] { return !std::filesystem::exists(user.data_folder() / "switch-journal.placed.json"); }));
     const TreeSnapshot files_before = snapshot(game().parent_path());
     const std::string state_before = state();
     ASSERT_NO_FATAL_FAILURE(activate_from_window("Night"));

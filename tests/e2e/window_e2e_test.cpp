@@ -86,6 +86,17 @@ TEST_F(WindowOnDesktop, AProgramAddedFromTheSidebarIsSavedAndSelected) {
     EXPECT_TRUE(driver.wait_for("label", "Editor").has_value());
 }
 
+// A language chosen in the window reaches what the running program words after it: its tray menu.
+TEST_F(WindowOnDesktop, TheLanguageChosenInTheWindowReachesTheTrayMenu) {
+    ASSERT_TRUE(wait_until([&] { return user.tray_shows("Quit"); })) << read_text(user.tray_dump());
+    ASSERT_TRUE(driver.click("push button", "DE"));
+    EXPECT_TRUE(wait_until([&] { return user.tray_shows("Beenden"); })) << read_text(user.tray_dump());
+    EXPECT_FALSE(user.tray_shows("Quit")) << read_text(user.tray_dump());
+    const std::filesystem::path config = user.data_folder() / "config.json";
+    EXPECT_TRUE(wait_until([&] { return read_text(config).find("\"language\": \"de\"") != std::string::npos; }))
+        << read_text(config);
+}
+
 // A desktop where nothing is set up to open a web page: the desktop's own opener finds no application,
 // no browser and no mailcap entry for it.
 class WindowWithoutABrowser : public WindowOnDesktop {

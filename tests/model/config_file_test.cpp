@@ -6,7 +6,7 @@
 
 #include "model/config_json.h"
 #include "model/data_dir.h"
-#include "base/language_flag.h"
+#include "base/ui_language.h"
 #include "model/state_file.h"
 #include "model/data_folder.h"
 #include "paths/io_error.h"
@@ -21,8 +21,6 @@ using testing::write_text;
 
 class ConfigFile : public ::testing::Test {
 protected:
-    void SetUp() override { set_ui_language_english(true); }
-    void TearDown() override { set_ui_language_english(true); }
     DataFolder data;
 };
 
@@ -71,8 +69,7 @@ TEST_F(ConfigFile, UnreadableFileIsAnErrorAndStaysInPlace) {
     const std::string reason = "stream did not contain valid UTF-8";
     for (const Case& c : {Case{true, "Could not read " + path.string() + ": " + reason},
                           Case{false, path.string() + " konnte nicht gelesen werden: " + reason}}) {
-        set_ui_language_english(c.english);
-        auto loaded = load_config(data.context());
+        auto loaded = load_config(data.context(c.english ? UiLanguage::English : UiLanguage::German));
         ASSERT_FALSE(loaded.ok());
         EXPECT_EQ(loaded.error(), c.expected);
     }
@@ -80,10 +77,10 @@ TEST_F(ConfigFile, UnreadableFileIsAnErrorAndStaysInPlace) {
 
     std::filesystem::remove(path);
     std::filesystem::create_directory(path);
-    set_ui_language_english(true);
     auto loaded = load_config(data.context());
     ASSERT_FALSE(loaded.ok());
-    EXPECT_EQ(loaded.error(), "Could not read " + path.string() + ": " + system_error_text(IoError{EISDIR}));
+    EXPECT_EQ(loaded.error(),
+              "Could not read " + path.string() + ": " + system_error_text(UiLanguage::English, IoError{EISDIR}));
 }
 
 TEST_F(ConfigFile, CorruptedFilesAreMovedAsideUnderNamesNoEarlierFileHas) {
@@ -103,8 +100,7 @@ TEST_F(ConfigFile, CorruptedFilesAreMovedAsideUnderNamesNoEarlierFileHas) {
     };
     for (const Case& c : cases) {
         write_text(path, c.content);
-        set_ui_language_english(c.english);
-        auto loaded = load_config(data.context(clock));
+        auto loaded = load_config(data.context(clock, c.english ? UiLanguage::English : UiLanguage::German));
         ASSERT_TRUE(loaded.ok()) << loaded.error();
         EXPECT_EQ(loaded.value().config, Config{});
         std::string warning = c.warning;
@@ -139,8 +135,7 @@ TEST_F(ConfigFile, EarlierVersionsAreBroughtUpToDate) {
     };
     for (const Case& c : cases) {
         write_text(data / "config.json", serialize_config(c.stored));
-        set_ui_language_english(c.english);
-        auto loaded = load_config(data.context());
+        auto loaded = load_config(data.context(c.english ? UiLanguage::English : UiLanguage::German));
         ASSERT_TRUE(loaded.ok()) << loaded.error();
         EXPECT_EQ(loaded.value().config.version, c.loaded_version);
         EXPECT_EQ(loaded.value().config.programs, c.stored.programs);
@@ -155,8 +150,7 @@ TEST_F(ConfigFile, AProgramWithoutSetsGetsAFreshDefaultSet) {
         {"id": 1, "name": "Bare", "targets": [{"id": 7, "path": "/t", "kind": "file"}], "sets": []},
         {"id": 2, "name": "Fine", "sets": [{"id": 3, "name": "Default"}]}]})");
     for (bool english : {true, false}) {
-        set_ui_language_english(english);
-        auto loaded = load_config(data.context());
+        auto loaded = load_config(data.context(english ? UiLanguage::English : UiLanguage::German));
         ASSERT_TRUE(loaded.ok()) << loaded.error();
         const Config& config = loaded.value().config;
         // Ids must stay unique even where the file's counter lags behind its records.
@@ -206,8 +200,7 @@ TEST_F(ConfigFile, AFileWithNoIdLeftForAMissingDefaultSetIsRefusedUntouched) {
     const std::string file = R"({"version": 2, "next_id": 4294967295, "programs": [{"id": 1, "name": "Bare", "sets": []}]})";
     write_text(data / "config.json", file);
     for (bool english : {true, false}) {
-        set_ui_language_english(english);
-        auto loaded = load_config(data.context());
+        auto loaded = load_config(data.context(english ? UiLanguage::English : UiLanguage::German));
         ASSERT_FALSE(loaded.ok());
         EXPECT_EQ(loaded.error(),
                   (data / "config.json").string() +

@@ -7,7 +7,7 @@
 #include "model/config_file.h"
 #include "model/config_json.h"
 #include "model/data_folder.h"
-#include "base/language_flag.h"
+#include "base/ui_language.h"
 #include "model/state_file.h"
 #include "paths/io_error.h"
 #include "platform/fake/faulty_context.h"
@@ -36,7 +36,7 @@ TEST(DataFileFaults, ACorruptedFileThatCannotBeMovedIsAnErrorAndStays) {
     ops->fail_matching(FileOp::Rename, path, EACCES);
     const std::string parse_error = parse_config("{").error();
     for (bool english : {true, false}) {
-        set_ui_language_english(english);
+        ops.core().text_language.store(english ? UiLanguage::English : UiLanguage::German);
         auto loaded = load_config(ops.core());
         ASSERT_FALSE(loaded.ok());
         EXPECT_EQ(loaded.error(), english ? path.string() + " is corrupted (" + parse_error +
@@ -44,7 +44,6 @@ TEST(DataFileFaults, ACorruptedFileThatCannotBeMovedIsAnErrorAndStays) {
                                           : path.string() + " ist beschädigt (" + parse_error +
                                                 ") und konnte nicht gesichert werden: Zugriff verweigert.");
     }
-    set_ui_language_english(true);
     EXPECT_EQ(read_text(path), "{");
 }
 

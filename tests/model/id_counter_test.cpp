@@ -5,7 +5,7 @@
 #include <limits>
 #include <optional>
 
-#include "base/language_flag.h"
+#include "base/ui_language.h"
 
 namespace quendrel {
 namespace {
@@ -20,7 +20,7 @@ TEST(IdCounter, HandsOutTheNextIdUntilNoneIsLeft) {
     const Case cases[] = {{0, 1}, {41, 42}, {highest - 1, highest}, {highest, std::nullopt}};
     for (const Case& c : cases) {
         Id next_id = c.counter;
-        Result<Id> id = take_next_id(next_id);
+        Result<Id> id = take_next_id(UiLanguage::English, next_id);
         ASSERT_EQ(id.ok(), c.taken.has_value()) << c.counter;
         if (c.taken) {
             EXPECT_EQ(id.value(), *c.taken);
@@ -33,15 +33,13 @@ TEST(IdCounter, HandsOutTheNextIdUntilNoneIsLeft) {
 
 TEST(IdCounter, AUsedUpCounterSaysSoInTheCurrentLanguage) {
     for (bool english : {true, false}) {
-        set_ui_language_english(english);
         Id next_id = highest;
-        Result<Id> id = take_next_id(next_id);
+        Result<Id> id = take_next_id(english ? UiLanguage::English : UiLanguage::German, next_id);
         ASSERT_FALSE(id.ok());
         EXPECT_EQ(id.error(), english ? "No more programs, files or config sets can be added: all ids are used up."
                                       : "Es können keine Programme, Dateien oder Configsets mehr hinzugefügt werden: "
                                         "alle IDs sind vergeben.");
     }
-    set_ui_language_english(true);
 }
 
 }  // namespace

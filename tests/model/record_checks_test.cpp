@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <functional>
 
-#include "base/language_flag.h"
+#include "base/ui_language.h"
 #include "model/config_file.h"
 #include "model/config_json.h"
 #include "model/data_folder.h"
@@ -47,7 +47,6 @@ struct BadRecord {
 
 class BadRecordOnLoad : public ::testing::TestWithParam<BadRecord> {
 protected:
-    void SetUp() override { set_ui_language_english(true); }
     DataFolder data;
 };
 
@@ -69,7 +68,8 @@ TEST_P(BadRecordOnLoad, IsKeptAsWrittenWarnedAboutAndItsProgramRefused) {
     EXPECT_EQ(serialize_config(loaded.value().config), written);
 
     for (const Id program : {Id{0}, game, editor}) {
-        const auto refusal = switch_refusal(data / "config.json", loaded.value().config.programs, program);
+        const auto refusal =
+            switch_refusal(UiLanguage::English, data / "config.json", loaded.value().config.programs, program);
         const bool refused = std::ranges::find(GetParam().refused, program) != GetParam().refused.end();
         ASSERT_EQ(refusal.has_value(), refused) << program << ": " << refusal.value_or("");
         if (refused) {
@@ -117,15 +117,13 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(RecordChecks, TheDefaultSetsFilesAreNeverUsedAndNotChecked) {
     Config config = sound_config();
     config.programs[0].sets[0].files.push_back({8, std::string("/x\0", 3)});
-    EXPECT_TRUE(record_problems(config.programs).empty());
+    EXPECT_TRUE(record_problems(UiLanguage::English, config.programs).empty());
 }
 
 TEST(RecordChecks, TheRefusalIsWordedInGerman) {
-    set_ui_language_english(false);
     Config config = sound_config();
     config.programs[0].sets[2].id = 5;
-    const auto refusal = switch_refusal("/data/config.json", config.programs, game);
-    set_ui_language_english(true);
+    const auto refusal = switch_refusal(UiLanguage::German, "/data/config.json", config.programs, game);
     ASSERT_TRUE(refusal);
     EXPECT_TRUE(refusal->starts_with("Die Dateien von \u201eGame\u201c werden nicht umgeschaltet, bis ")) << *refusal;
     EXPECT_TRUE(refusal->ends_with(" korrigiert ist: Das Configset \u201eB\u201c von \u201eGame\u201c hat die ID 5, "

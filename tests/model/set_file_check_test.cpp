@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "base/language_flag.h"
+#include "base/ui_language.h"
 #include "paths/scoped_environment.h"
 #include "support/real_files.h"
 #include "support/temp_folder.h"
@@ -47,8 +47,8 @@ TEST_P(ValidateSetFile, RefusesWhatCannotServeAsAVersion) {
     };
     const std::filesystem::path chosen = root / c.chosen;
     for (bool english : {true, false}) {
-        set_ui_language_english(english);
-        const auto result = validate_set_file(real_files(), programs, c.program, c.target, chosen);
+        const auto result = validate_set_file(real_files(), english ? UiLanguage::English : UiLanguage::German,
+                                              programs, c.program, c.target, chosen);
         const std::string expected = with_root(english ? c.english : c.german, root.path().string());
         if (expected.empty()) {
             EXPECT_TRUE(result.ok()) << result.error();
@@ -57,7 +57,6 @@ TEST_P(ValidateSetFile, RefusesWhatCannotServeAsAVersion) {
             EXPECT_EQ(result.error(), expected);
         }
     }
-    set_ui_language_english(true);
 }
 
 const Case cases[] = {

@@ -5,7 +5,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "base/language_flag.h"
+#include "base/ui_language.h"
 
 namespace quendrel {
 namespace {
@@ -31,13 +31,10 @@ TEST(IoErrorText, KnownKindsInBothLanguages) {
          "Zugriff verweigert (Administratorrechte nötig?).", true},
     };
     for (const ErrorCase& c : cases) {
-        set_ui_language_english(true);
-        EXPECT_EQ(io_error_text(IoError{c.code}), c.english) << c.code;
-        set_ui_language_english(false);
-        EXPECT_EQ(io_error_text(IoError{c.code}), c.german) << c.code;
+        EXPECT_EQ(io_error_text(UiLanguage::English, IoError{c.code}), c.english) << c.code;
+        EXPECT_EQ(io_error_text(UiLanguage::German, IoError{c.code}), c.german) << c.code;
         EXPECT_EQ(is_access_denied(IoError{c.code}), c.access_denied) << c.code;
     }
-    set_ui_language_english(true);
 }
 
 TEST(IoErrorText, CommonFailuresAreWordedInBothLanguages) {
@@ -49,31 +46,25 @@ TEST(IoErrorText, CommonFailuresAreWordedInBothLanguages) {
         {EROFS, "The drive is read-only.", "Der Datenträger ist schreibgeschützt.", false},
     };
     for (const ErrorCase& c : cases) {
-        set_ui_language_english(true);
-        EXPECT_EQ(io_error_text(IoError{c.code}), c.english) << c.code;
-        set_ui_language_english(false);
-        EXPECT_EQ(io_error_text(IoError{c.code}), c.german) << c.code;
+        EXPECT_EQ(io_error_text(UiLanguage::English, IoError{c.code}), c.english) << c.code;
+        EXPECT_EQ(io_error_text(UiLanguage::German, IoError{c.code}), c.german) << c.code;
         EXPECT_FALSE(is_access_denied(IoError{c.code})) << c.code;
     }
     // Outside a switch, a denied access needs no hint at administrator rights.
-    set_ui_language_english(true);
-    EXPECT_EQ(system_error_text(IoError{EACCES}), "Access denied.");
+    EXPECT_EQ(system_error_text(UiLanguage::English, IoError{EACCES}), "Access denied.");
 }
 
 // Whatever the system reports, the user reads a sentence, never the bare "(os error N)" form.
 TEST(IoErrorText, EveryErrorNumberGivesASentence) {
-    for (bool english : {true, false}) {
-        set_ui_language_english(english);
+    for (UiLanguage language : {UiLanguage::English, UiLanguage::German}) {
         for (int code = 1; code < 134; ++code) {
-            const std::string text = io_error_text(IoError{code});
+            const std::string text = io_error_text(language, IoError{code});
             EXPECT_TRUE(text.ends_with(".")) << code << ": " << text;
             EXPECT_EQ(text.find("os error"), std::string::npos) << code << ": " << text;
         }
     }
-    set_ui_language_english(false);
-    EXPECT_EQ(system_error_text(IoError{ECHRNG}),
+    EXPECT_EQ(system_error_text(UiLanguage::German, IoError{ECHRNG}),
               "Unerwarteter Systemfehler " + std::to_string(ECHRNG) + " (" + std::strerror(ECHRNG) + ").");
-    set_ui_language_english(true);
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "child_process.h"
-#include "base/language_flag.h"
+#include "base/ui_language.h"
 #include "platform/executable.h"
 #include "support/temp_folder.h"
 
@@ -17,7 +17,6 @@ using testing::write_text;
 class AutostartTest : public ::testing::Test {
 protected:
     void SetUp() override { ::setenv("XDG_CONFIG_HOME", config.path().c_str(), 1); }
-    void TearDown() override { set_ui_language_english(true); }
 
     std::filesystem::path entry() const { return config / "autostart" / "Quendrel.desktop"; }
 
@@ -26,15 +25,15 @@ protected:
 
 TEST_F(AutostartTest, EnableAndDisableRoundTrip) {
     EXPECT_FALSE(autostart_enabled());
-    ASSERT_TRUE(set_autostart(true));
+    ASSERT_TRUE(set_autostart(UiLanguage::English, true));
     EXPECT_TRUE(autostart_enabled());
     EXPECT_NE(read_text(entry()).find("\nExec=" + *quoted_exe_path() + "\n"), std::string::npos) << read_text(entry());
-    ASSERT_TRUE(set_autostart(true));  // again: still one valid entry
+    ASSERT_TRUE(set_autostart(UiLanguage::English, true));  // again: still one valid entry
     EXPECT_TRUE(autostart_enabled());
-    ASSERT_TRUE(set_autostart(false));
+    ASSERT_TRUE(set_autostart(UiLanguage::English, false));
     EXPECT_FALSE(std::filesystem::exists(entry()));
     EXPECT_FALSE(autostart_enabled());
-    EXPECT_TRUE(set_autostart(false));  // disabling a missing entry succeeds
+    EXPECT_TRUE(set_autostart(UiLanguage::English, false));  // disabling a missing entry succeeds
 }
 
 TEST_F(AutostartTest, OnlyAnEntryNamingThisVeryProgramCountsAsEnabled) {
@@ -67,13 +66,13 @@ TEST_F(AutostartTest, FailuresNameTheSystemErrorNumberInTheCurrentLanguage) {
     write_text(config / "autostart", "a file where the folder belongs");
     const std::string code = std::to_string(ENOTDIR);
     for (bool english : {true, false}) {
-        set_ui_language_english(english);
+        const UiLanguage language = english ? UiLanguage::English : UiLanguage::German;
         std::string expected = english ? "Could not change autostart setting (error " + code + ")."
                                        : "Autostart konnte nicht geändert werden (Fehler " + code + ").";
-        Status<std::string> enabled = set_autostart(true);
+        Status<std::string> enabled = set_autostart(language, true);
         ASSERT_FALSE(enabled.ok());
         EXPECT_EQ(enabled.error(), expected);
-        Status<std::string> disabled = set_autostart(false);
+        Status<std::string> disabled = set_autostart(language, false);
         ASSERT_FALSE(disabled.ok());
         EXPECT_EQ(disabled.error(), expected);
     }

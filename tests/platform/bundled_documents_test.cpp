@@ -8,7 +8,7 @@
 
 #include "core_application.h"
 #include "fake_programs.h"
-#include "base/language_flag.h"
+#include "base/ui_language.h"
 #include "platform/desktop_open.h"
 #include "platform/executable.h"
 
@@ -26,13 +26,12 @@ protected:
         ::setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent", 1);
         fakes.add("xdg-open");
     }
-    void TearDown() override { set_ui_language_english(true); }
-
     std::vector<Call> opened(std::size_t count = 1) { return fakes.calls("xdg-open", count); }
 
     // Collects what the documents report instead of showing it.
-    void open(const std::string& name, bool prefer_beside_exe, const std::filesystem::path& folder) {
-        open_bundled_document(name, content, prefer_beside_exe, folder,
+    void open(const std::string& name, bool prefer_beside_exe, const std::filesystem::path& folder,
+              UiLanguage language = UiLanguage::English) {
+        open_bundled_document(language, name, content, prefer_beside_exe, folder,
                               [this](const std::string& text) { reports.push_back(text); });
     }
 
@@ -96,8 +95,7 @@ TEST_F(BundledDocumentsTest, AFileBesideTheProgramIsPreferredOnlyWhenAskedFor) {
 TEST_F(BundledDocumentsTest, AFailedWriteShowsTheErrorAndOpensNothing) {
     write_text(data / "not-a-folder", "x");
     for (bool english : {true, false}) {
-        set_ui_language_english(english);
-        open("Hilfe.html", false, data / "not-a-folder");
+        open("Hilfe.html", false, data / "not-a-folder", english ? UiLanguage::English : UiLanguage::German);
     }
     std::string path = (data / "not-a-folder" / "Hilfe.html").string();
     EXPECT_EQ(reports, (std::vector<std::string>{"Could not write Hilfe.html to " + path + ".",
@@ -118,10 +116,8 @@ TEST(BuiltInDocuments, AllFourAreBuiltInAndTheHelpPageFollowsTheLanguage) {
     for (const char* name : {"Help.html", "Hilfe.html", "LICENSE.txt", "THIRD-PARTY-LICENSES.txt"})
         EXPECT_GT(bundled_document(name).size(), 1000u) << name;
     EXPECT_TRUE(bundled_document("nothing.txt").empty());
-    set_ui_language_english(false);
-    EXPECT_EQ(help_document_name(), "Hilfe.html");
-    set_ui_language_english(true);
-    EXPECT_EQ(help_document_name(), "Help.html");
+    EXPECT_EQ(help_document_name(UiLanguage::German), "Hilfe.html");
+    EXPECT_EQ(help_document_name(UiLanguage::English), "Help.html");
 }
 
 TEST(BuiltInDocuments, TheHelpPagesAreSelfContainedWithPicturesInside) {

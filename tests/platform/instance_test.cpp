@@ -36,7 +36,7 @@ TEST(InstanceLock, ASecondProcessFindsTheLockHeldUntilTheFirstEnds) {
         ASSERT_EQ(first.read_line(), "acquired");
         ChildProcess second({probe, "lock", folder.path().string()});
         EXPECT_EQ(second.read_line(), "held");
-        Result<InstanceLock> here = acquire_instance_lock(folder.path());
+        Result<InstanceLock> here = acquire_instance_lock(UiLanguage::English, folder.path());
         ASSERT_TRUE(here.ok()) << here.error();
         EXPECT_EQ(here.value(), InstanceLock::HeldByAnother);
     }
@@ -47,7 +47,7 @@ TEST(InstanceLock, ASecondProcessFindsTheLockHeldUntilTheFirstEnds) {
 
 TEST(InstanceLock, AFolderThatCannotHoldTheLockIsAnErrorNotAnotherInstance) {
     TempFolder folder;
-    Result<InstanceLock> lock = acquire_instance_lock(folder / "missing");
+    Result<InstanceLock> lock = acquire_instance_lock(UiLanguage::English, folder / "missing");
     ASSERT_FALSE(lock.ok());
     EXPECT_NE(lock.error().find((folder / "missing" / "instance.lock").string()), std::string::npos) << lock.error();
 }

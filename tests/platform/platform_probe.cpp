@@ -44,7 +44,7 @@ void wait_for_end_of_input() {
 }
 
 int lock(const std::filesystem::path& folder) {
-    Result<InstanceLock> lock = acquire_instance_lock(folder);
+    Result<InstanceLock> lock = acquire_instance_lock(UiLanguage::English, folder);
     if (!lock) std::cout << "error " << lock.error() << std::endl;
     else std::cout << (lock.value() == InstanceLock::Acquired ? "acquired" : "held") << std::endl;
     wait_for_end_of_input();
@@ -69,7 +69,7 @@ int autostart(const std::string& what) {
         std::cout << (autostart_enabled() ? "on" : "off") << std::endl;
         return 0;
     }
-    Status<std::string> changed = set_autostart(what == "on");
+    Status<std::string> changed = set_autostart(UiLanguage::English, what == "on");
     std::cout << (changed ? "ok" : changed.error()) << std::endl;
     return 0;
 }

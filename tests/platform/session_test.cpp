@@ -107,15 +107,16 @@ TEST_F(DesktopOpenTest, AnOpenerThatCannotStartIsReported) {
 }
 
 TEST(DesktopOpenTexts, SayWhatWasNotOpenedAndWhy) {
-    set_ui_language_english(true);
-    EXPECT_EQ(not_opened_text("/a/b.ini"), "Could not open /a/b.ini: no application of the desktop opened it.");
-    EXPECT_EQ(not_opened_text("/a/b.ini", true), "Could not show /a/b.ini in the file manager: no file manager showed it.");
-    EXPECT_EQ(not_opened_text("/a/b.ini", false, true), "Could not open /a/b.ini: it does not exist.");
-    set_ui_language_english(false);
-    EXPECT_EQ(not_opened_text("/a/b.ini"), "/a/b.ini konnte nicht geöffnet werden: Kein Programm des Desktops hat es geöffnet.");
-    EXPECT_EQ(not_opened_text("/a/b.ini", true, true),
+    EXPECT_EQ(not_opened_text(UiLanguage::English, "/a/b.ini"),
+              "Could not open /a/b.ini: no application of the desktop opened it.");
+    EXPECT_EQ(not_opened_text(UiLanguage::English, "/a/b.ini", true),
+              "Could not show /a/b.ini in the file manager: no file manager showed it.");
+    EXPECT_EQ(not_opened_text(UiLanguage::English, "/a/b.ini", false, true),
+              "Could not open /a/b.ini: it does not exist.");
+    EXPECT_EQ(not_opened_text(UiLanguage::German, "/a/b.ini"),
+              "/a/b.ini konnte nicht geöffnet werden: Kein Programm des Desktops hat es geöffnet.");
+    EXPECT_EQ(not_opened_text(UiLanguage::German, "/a/b.ini", true, true),
               "/a/b.ini konnte nicht im Dateimanager angezeigt werden: Es ist nicht vorhanden.");
-    set_ui_language_english(true);
 }
 
 TEST_F(DesktopOpenTest, OnlyHttpsAddressesAreOpened) {

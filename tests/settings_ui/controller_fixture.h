@@ -54,7 +54,7 @@ public:
     std::function<void()> meanwhile;
 };
 
-inline std::uint32_t hotkey_id(const char* text) { return parse_hotkey(text).value().id; }
+inline std::uint32_t hotkey_id(const char* text) { return parse_hotkey(UiLanguage::English, text).value().id; }
 
 // Reads one field of one row of a window list model.
 inline QVariant field(const RowListModel& model, int row, const QByteArray& name) {
@@ -119,9 +119,10 @@ public:
     UiPost posts;
     ScriptedFilePickers pickers;
     BoxesWithWorkMeanwhile boxes;
+    ElevatedStarter elevated_starter = start_elevated_and_read;
     AppStateSlot state_slot;
     WindowController window_controller;
-    AppContext context{core, state_slot, window_controller, posts, pickers, boxes};
+    AppContext context{core, state_slot, window_controller, posts, pickers, boxes, elevated_starter};
     FakeHotkeys* fake_hotkeys = nullptr;
 };
 

@@ -34,7 +34,7 @@ protected:
     void refresh_after(Change change) {
         AppStateBorrow app(context.state);
         change(*app);
-        refresh_window(*app);
+        refresh_window(core.language(), *app);
         refresh_dialogs(*app);
     }
 
@@ -234,7 +234,7 @@ TEST_F(ControllerTest, CancelEndsTheRecordingWithoutAMessage) {
         AppStateBorrow app(context.state);
         app->hotkey_capture = SetRef{1, 3};
         release_hotkeys(app->hotkey_registration);
-        refresh_window(*app);
+        refresh_window(core.language(), *app);
     }
     emit window().cancel_hotkey_capture();
     run_posted_work();
@@ -296,6 +296,7 @@ TEST_F(ControllerTest, AFailedAutostartChangeShowsTheErrorAndTheRealState) {
 TEST_F(ControllerTest, ChoosingALanguageSwitchesTheTextsOnce) {
     emit window().language_selected(1);
     run_posted_work();
+    EXPECT_EQ(core.language(), UiLanguage::German);
     EXPECT_FALSE(ui_language_english());
     EXPECT_FALSE(window().ui_english());
     EXPECT_EQ(window().language_index(), 1);

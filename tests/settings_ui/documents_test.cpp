@@ -35,7 +35,7 @@ TEST_F(DocumentsTest, HelpIsWrittenIntoTheDataFolderInTheCurrentLanguageAndOpene
     EXPECT_EQ(opened(1), english.string() + "\n");
     EXPECT_EQ(read_text(english), bundled_document("Help.html"));
 
-    set_ui_language_english(false);
+    core.text_language.store(UiLanguage::German);
     emit host->window().open_help();
     run_posted_work();
     EXPECT_EQ(opened(2), english.string() + "\n" + (folder / "config/Quendrel/Hilfe.html").string() + "\n");

@@ -153,7 +153,7 @@ TEST_F(HotkeySavingTest, ASetDeletedDuringTheRecordingIsNotFound) {
 TEST_F(HotkeySavingTest, AKeyAfterTheRecordingEndedIsDropped) {
     {
         AppStateBorrow app(context.state);
-        end_hotkey_capture(*app);
+        end_hotkey_capture(core.language(), *app);
     }
     on_captured_key(context, combination(0x4A, true, false, false, false));
     EXPECT_EQ(hotkey_of(4), std::nullopt);
@@ -161,7 +161,7 @@ TEST_F(HotkeySavingTest, AKeyAfterTheRecordingEndedIsDropped) {
 }
 
 TEST_F(HotkeySavingTest, GermanTextsWhenTheLanguageIsGerman) {
-    set_ui_language_english(false);
+    core.text_language.store(UiLanguage::German);
     on_captured_key(context, combination(0x4B, true, false, true, false));
     EXPECT_EQ(status(), "Hotkey Strg+Umschalt+K für „Day“ gespeichert");
 }

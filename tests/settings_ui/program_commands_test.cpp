@@ -39,7 +39,7 @@ TEST_F(ProgramCommands, ANewProgramGetsTwoIdsItsDefaultSetAndTheOriginalFilesTab
         AppStateBorrow app(context.state);
         app->next_id = 7;
     }
-    set_ui_language_english(false);
+    core.text_language.store(UiLanguage::German);
     open_new_dialog();
     EXPECT_TRUE(window().program_dialog_open());
     EXPECT_EQ(window().program_dialog_title(), "Neues Programm");
@@ -275,8 +275,7 @@ TEST_F(ProgramCommands, AFailureAtAnyStepDeletesNothingOrCompletesTheDeletion) {
 TEST_F(ProgramCommands, DeniedAccessOffersToPutTheOriginalsBackWithAdministratorRights) {
     activate(3);
     std::vector<std::string> started;
-    const ElevatedStarter real_starter = elevated_starter();
-    elevated_starter() = [&](const std::vector<std::string>& arguments, auto) {
+    elevated_starter = [&](const std::vector<std::string>& arguments, auto) {
         started = arguments;
         return Status<std::string>{};
     };
@@ -286,7 +285,6 @@ TEST_F(ProgramCommands, DeniedAccessOffersToPutTheOriginalsBackWithAdministrator
     boxes.answer_next(BoxAnswer::Yes);
     boxes.answer_next(BoxAnswer::Yes);
     delete_program();
-    elevated_starter() = real_starter;
     EXPECT_EQ(snapshot_all(), before);
     ASSERT_EQ(shown().size(), 2u);
     EXPECT_NE(shown()[1].text.find("Retry with administrator privileges?"), std::string::npos);

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "base/language_flag.h"
+#include "base/ui_language.h"
 #include "settings_ui/model_fixtures.h"
 #include "support/case_name.h"
 #include "support/temp_folder.h"
@@ -18,9 +18,6 @@ using testing::write_text;
 
 class RowRecordsTest : public ::testing::Test {
 protected:
-    void SetUp() override { set_ui_language_english(true); }
-    void TearDown() override { set_ui_language_english(true); }
-
     // Three targets, of which `a` and `b` exist; the set "Night" replaces a and c.
     Program sample() {
         write_text(folder / "live/a.conf", "a");
@@ -50,12 +47,11 @@ struct SummaryCase {
 class MappingSummaryTest : public ::testing::TestWithParam<SummaryCase> {};
 
 TEST_P(MappingSummaryTest, CountsTheReplacedTargets) {
-    set_ui_language_english(true);
     const SummaryCase& c = GetParam();
     Program p = program(1, "P", {}, {config_set(2, "Default"), config_set(3, "Set")});
     for (int i = 0; i < c.targets; ++i) p.targets.push_back(file_target(static_cast<Id>(10 + i), "/x/" + std::to_string(i)));
     for (int i = 0; i < c.replaced; ++i) p.sets[1].files.push_back({static_cast<Id>(10 + i), "/y/" + std::to_string(i)});
-    EXPECT_EQ(mapping_summary(p, p.sets[c.default_set ? 0 : 1]), c.english);
+    EXPECT_EQ(mapping_summary(UiLanguage::English, p, p.sets[c.default_set ? 0 : 1]), c.english);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, MappingSummaryTest,
@@ -68,11 +64,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, MappingSummaryTest,
                          testing::case_name);
 
 TEST(MappingSummaryGerman, UsesTheGermanCounts) {
-    set_ui_language_english(false);
     Program p = program(1, "P", {file_target(10, "/x/a"), file_target(11, "/x/b")},
                         {config_set(2, "Default"), config_set(3, "Set", {{10, "/y/a"}})});
-    EXPECT_EQ(mapping_summary(p, p.sets[1]), "1 von 2 Einträgen werden ersetzt");
-    set_ui_language_english(true);
+    EXPECT_EQ(mapping_summary(UiLanguage::German, p, p.sets[1]), "1 von 2 Einträgen werden ersetzt");
 }
 
 struct HotkeySummaryCase {
@@ -90,11 +84,8 @@ TEST_P(HotkeySummaryTest, SaysWhatIsRegistered) {
     const HotkeySummaryCase& c = GetParam();
     const std::vector<Program> programs = {program(1, "A", {}, {config_set(2, "Default"), config_set(3, "Night")}),
                                            program(4, "B", {}, {config_set(5, "Default"), config_set(6, "Day")})};
-    set_ui_language_english(true);
-    const HotkeySummary english = hotkey_summary(c.facility, c.conflicts, programs);
-    set_ui_language_english(false);
-    const HotkeySummary german = hotkey_summary(c.facility, c.conflicts, programs);
-    set_ui_language_english(true);
+    const HotkeySummary english = hotkey_summary(UiLanguage::English, c.facility, c.conflicts, programs);
+    const HotkeySummary german = hotkey_summary(UiLanguage::German, c.facility, c.conflicts, programs);
     EXPECT_EQ(english.text, c.english);
     EXPECT_EQ(german.text, c.german);
     EXPECT_EQ(english.ok, c.ok);
@@ -150,7 +141,7 @@ TEST_F(RowRecordsTest, SetRowsMarkTheActiveSetAndHotkeysInUse) {
     const Program p = sample();
     State state;
     state.active[1] = 3;
-    const std::vector<SetRow> rows = set_rows(p, state, {{3, {}}});
+    const std::vector<SetRow> rows = set_rows(UiLanguage::English, p, state, {{3, {}}});
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows[0], (SetRow{"", "Default", false, false}));
     EXPECT_EQ(rows[1], (SetRow{"Ctrl+Shift+K (in use)", "Night", true, true}));
@@ -182,10 +173,11 @@ TEST_F(RowRecordsTest, ProgramRowsShowTheActiveSet) {
 }
 
 TEST_F(RowRecordsTest, HotkeyKeysAreTheDisplayedKeysInTheCurrentLanguage) {
-    EXPECT_EQ(hotkey_key_names(std::nullopt), std::vector<std::string>{});
-    EXPECT_EQ(hotkey_key_names("Strg+Umschalt+K"), (std::vector<std::string>{"Ctrl", "Shift", "K"}));
-    set_ui_language_english(false);
-    EXPECT_EQ(hotkey_key_names("ctrl+shift+F5"), (std::vector<std::string>{"Strg", "Umschalt", "F5"}));
+    EXPECT_EQ(hotkey_key_names(UiLanguage::English, std::nullopt), std::vector<std::string>{});
+    EXPECT_EQ(hotkey_key_names(UiLanguage::English, "Strg+Umschalt+K"),
+              (std::vector<std::string>{"Ctrl", "Shift", "K"}));
+    EXPECT_EQ(hotkey_key_names(UiLanguage::German, "ctrl+shift+F5"),
+              (std::vector<std::string>{"Strg", "Umschalt", "F5"}));
 }
 
 }  // namespace

@@ -58,7 +58,7 @@ TEST_F(SetCommands, GermanNamesAreCountedApartFromEnglishOnes) {
         AppStateBorrow app(context.state);
         app->programs[0].sets.push_back({30, "New Set", std::nullopt, {}});
     }
-    set_ui_language_english(false);
+    core.text_language.store(UiLanguage::German);
     emit window().new_set();
     run_posted_work();
     EXPECT_EQ(window().set_dialog_name(), "Neues Set");
@@ -114,7 +114,7 @@ TEST_F(SetCommands, ChangingTheSelectionByDuplicatingEndsAHotkeyRecording) {
 }
 
 TEST_F(SetCommands, ADuplicateOfTheDefaultSetKeepsEveryOriginal) {
-    set_ui_language_english(false);
+    core.text_language.store(UiLanguage::German);
     select(2);
     menu(0);
     EXPECT_EQ(sets().back(), (ConfigSet{5, "Default (Kopie)", std::nullopt, {}}));

@@ -326,7 +326,7 @@ TEST_F(SetDialog, ACopyIsMadeBesideTheOriginalUnderTheFirstFreeName) {
 
 TEST_F(SetDialog, WhileAVersionIsLiveTheCopyComesFromTheBackup) {
     activate(3);
-    set_ui_language_english(false);
+    core.text_language.store(UiLanguage::German);
     edit(3);
     emit window().copy_original_for_row(0);
     run_posted_work();

@@ -8,7 +8,7 @@
 #include <random>
 #include <string>
 
-#include "base/language_flag.h"
+#include "base/ui_language.h"
 #include "model/state_file.h"
 #include "paths/managed_folder.h"
 #include "support/case_name.h"
@@ -34,7 +34,7 @@ constexpr Id game = 1, editor = 7;
 class DamagedJournal : public ::testing::Test {
 public:
     void SetUp() override {
-        set_ui_language_english(true);
+        switch_context().text_language.store(UiLanguage::English);
         for (const auto& entry : fs::directory_iterator(switch_data_folder())) fs::remove_all(entry.path());
         write_text(a_ini, "A");
         write_text(managed_path(a_ini, backup_suffix), "original a");
@@ -62,7 +62,7 @@ public:
         const std::vector<SwitchItem> items{
             {a_ini, dir / "sets" / "A" / "a.ini", dir / "sets" / "B" / "a.ini", 2, TargetKind::File, false},
             {prof, std::nullopt, dir / "sets" / "B" / "prof", 3, TargetKind::Folder, false}};
-        TargetFolders folders(switch_context().files, acting_user_id());
+        TargetFolders folders(switch_context().files, acting_user_id(), UiLanguage::English);
         EXPECT_TRUE(folders.reach(dir / "app"));
         EXPECT_TRUE(folders.lock(switch_lock_wait));
         auto plans = plan_items({&items[0], &items[1]}, {true, true}, folders);

@@ -314,8 +314,8 @@ TEST_F(Edits, CopyingBackPutsTheEditsIntoTheSetAndStopsReportingThem) {
     write_text(live_folder / "sub" / "new.txt", "new");
     fs::remove(set_file);  // deleted meanwhile: created again at its old path
 
-    ASSERT_TRUE(
-        adopt_edits(real_files(), state, list_changed_files(switch_context(), programs, state, program_id, std::nullopt)));
+    ASSERT_TRUE(adopt_edits(real_files(), UiLanguage::English, state,
+                            list_changed_files(switch_context(), programs, state, program_id, std::nullopt)));
     EXPECT_EQ(read_text(set_file), "edited");
     EXPECT_EQ(snapshot(set_folder), snapshot(live_folder));
     EXPECT_TRUE(changed_ids().empty());
@@ -326,8 +326,8 @@ TEST_F(Edits, CopyingBackIntoAFolderWrittenWithATrailingSlashReplacesTheFolder) 
     programs.front().sets.back().files.back().path = set_folder.string() + "/";
     activate(work_set);
     write_text(live_folder / "a.txt", "edited a");
-    const auto adopted =
-        adopt_edits(real_files(), state, list_changed_files(switch_context(), programs, state, program_id, std::nullopt));
+    const auto adopted = adopt_edits(real_files(), UiLanguage::English, state,
+                                     list_changed_files(switch_context(), programs, state, program_id, std::nullopt));
     ASSERT_TRUE(adopted) << adopted.error();
     EXPECT_EQ(snapshot(set_folder), snapshot(live_folder));
 }
@@ -345,8 +345,8 @@ TEST_F(Edits, AFailedCopyBackLeavesTheSetFileAndStopsThere) {
                                    std::pair{FileOp::Rename, fresh}, std::pair{FileOp::SyncFolder, dir / "sets"}}) {
         FaultyContext ops(switch_context());
         ops->fail_matching(op, path, EACCES);
-        const auto adopted =
-            adopt_edits(ops.get(), state, list_changed_files(ops.core(), programs, state, program_id, std::nullopt));
+        const auto adopted = adopt_edits(ops.get(), UiLanguage::English, state,
+                                         list_changed_files(ops.core(), programs, state, program_id, std::nullopt));
         ASSERT_FALSE(adopted);
         EXPECT_EQ(adopted.error(),
                   "Failed to copy back to " + set_file.string() + ": Access denied (administrator privileges required?).");
@@ -367,8 +367,8 @@ TEST_F(Edits, ASetFileThatCannotBePutBackIsKeptAndTheErrorSaysWhere) {
     ops->fail_matching(FileOp::Rename, fresh, EACCES);
     ops->fail_matching(FileOp::Rename, previous, EIO);
 
-    const auto adopted =
-        adopt_edits(ops.get(), state, list_changed_files(ops.core(), programs, state, program_id, std::nullopt));
+    const auto adopted = adopt_edits(ops.get(), UiLanguage::English, state,
+                                     list_changed_files(ops.core(), programs, state, program_id, std::nullopt));
     ASSERT_FALSE(adopted);
     EXPECT_EQ(adopted.error(), "Failed to copy back to " + set_file.string() +
                                    ": Access denied (administrator privileges required?). The set's previous file was left at " +
@@ -400,14 +400,12 @@ TEST_F(Edits, AppliedFingerprintsFollowWhatASwitchPutInPlace) {
 TEST(ChangedFilesMessage, ListsLiveAndSetNamesInBothLanguages) {
     const std::vector<ChangedFile> changed = {{"/g/settings.ini", 1, TargetKind::File, "/sets/work.ini"},
                                               {"/g/profile/", 2, TargetKind::Folder, "/"}};
-    EXPECT_EQ(changed_files_message(changed),
+    EXPECT_EQ(changed_files_message(UiLanguage::English, changed),
               "The following files were modified since the active config set copied them:\n\n"
               "• settings.ini  →  work.ini\n• profile  →  /\n\n"
               "Copy these changes back into the set's files? Otherwise they will be lost.\n\n"
               "Yes = keep changes\nNo = discard\nCancel = do nothing");
-    set_ui_language_english(false);
-    const std::string german = changed_files_message({changed.front()});
-    set_ui_language_english(true);
+    const std::string german = changed_files_message(UiLanguage::German, {changed.front()});
     EXPECT_EQ(german,
               "Folgende Dateien wurden geändert, seit das aktive Configset sie aufkopiert hat:\n\n"
               "• settings.ini  →  work.ini\n\n"

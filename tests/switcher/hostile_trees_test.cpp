@@ -415,7 +415,7 @@ TEST_F(HostileTrees, AFifoPutWhereTheMarkerGoesNeitherBlocksNorIsTaken) {
     ops->before_call(marker_call, [&] { ASSERT_EQ(::mkfifo(marker.c_str(), 0600), 0); });
     const auto result = switch_items({to_version(live)}, ops.core());
     ASSERT_FALSE(result);
-    EXPECT_EQ(result.error().message, switch_error_for(marker, IoError{EEXIST}).message);
+    EXPECT_EQ(result.error().message, switch_error_for(UiLanguage::English, marker, IoError{EEXIST}).message);
     EXPECT_FALSE(fs::exists(fs::symlink_status(live)));
     EXPECT_TRUE(fs::is_fifo(fs::symlink_status(marker)));
 }

@@ -4,7 +4,7 @@
 #include <string>
 #include <utility>
 
-#include "base/language_flag.h"
+#include "base/ui_language.h"
 #include "model/state_file.h"
 #include "switch_scenario.h"
 #include "switcher/edit_detection.h"
@@ -180,7 +180,7 @@ struct SetToSet {
 // in turn; a third start must end in the same decision: the files wholly as before or wholly as after
 // (the sets' own files among them, byte for byte), state.json naming which, and a true message.
 TEST(SwitchDoubleCrash, ACrashDuringRecoveryEndsInTheSameDecision) {
-    set_ui_language_english(true);
+    switch_context().text_language.store(UiLanguage::English);
     TempFolder reference_dir;
     empty_folder(switch_data_folder());
     SetToSet reference(reference_dir.path());
@@ -262,7 +262,7 @@ INSTANTIATE_TEST_SUITE_P(FromSetAndFromDefault, SwitchCrash,
 // and the next switch finishes the clearing before it plans, so it neither keeps them as leftovers nor
 // takes them for a backup, and ends exactly as after a clearing that ran.
 TEST(ClearingAfterTheAnswer, LeftUndoneItIsFinishedBeforeTheNextSwitch) {
-    set_ui_language_english(true);
+    switch_context().text_language.store(UiLanguage::English);
     empty_folder(switch_data_folder());
     TempFolder reference_dir, dir;
     Scenario reference(reference_dir.path());

@@ -113,7 +113,7 @@ TEST(SwitchFaults, AFailedUndoStepIsReportedInTheMessage) {
 
     const auto result = scenario.switch_to_x(ops.core());
     ASSERT_FALSE(result);
-    EXPECT_EQ(result.error().message, switch_error_for(last_marker, IoError{EIO}).message +
+    EXPECT_EQ(result.error().message, switch_error_for(UiLanguage::English, last_marker, IoError{EIO}).message +
                                           "\n\nRollback incomplete:\n" + (dir / "app" / "b.ini").string() +
                                           ": The file is currently in use by another program.");
     EXPECT_FALSE(result.error().access_denied);

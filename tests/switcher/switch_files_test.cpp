@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <functional>
 
-#include "base/language_flag.h"
+#include "base/ui_language.h"
 #include "platform/fake/faulty_context.h"
 #include "support/running_threads.h"
 #include "support/real_files.h"
@@ -225,9 +225,9 @@ TEST_F(SwitchFiles, RefusesInTheCheckPhaseWithNothingChanged) {
 }
 
 TEST_F(SwitchFiles, CheckPhaseTextsFollowTheLanguage) {
-    set_ui_language_english(false);
+    switch_context().text_language.store(UiLanguage::German);
     const auto result = switch_items({item(std::nullopt, dir / "sets" / "none.ini")});
-    set_ui_language_english(true);
+    switch_context().text_language.store(UiLanguage::English);
     ASSERT_FALSE(result);
     EXPECT_EQ(result.error().message, "Die Datei des Configsets fehlt: " + (dir / "sets" / "none.ini").string());
 }

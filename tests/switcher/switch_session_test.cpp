@@ -5,11 +5,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "base/language_flag.h"
+#include "base/ui_language.h"
 #include "model/state_file.h"
 #include "platform/fake/faulty_context.h"
 #include "platform/file_lock.h"
 #include "platform/termination.h"
+#include "switcher/fingerprint_records.h"
 #include "switcher/switch_journal_file.h"
 #include "switching.h"
 #include "tree_snapshot.h"
@@ -24,7 +25,7 @@ using namespace std::chrono_literals;
 class SwitchSessionTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        set_ui_language_english(true);
+        switch_context().text_language.store(UiLanguage::English);
         for (const auto& entry : fs::directory_iterator(switch_data_folder())) fs::remove_all(entry.path());
     }
     static fs::path lock_file_path() { return switch_data_folder() / switch_lock_file_name; }
@@ -82,7 +83,7 @@ TEST_F(SwitchSessionTest, ASecondSwitchWaitsForTheFirstAndGivesUpWithAClearMessa
         const char* text;
     };
     for (const Case& c : {Case{true, "Another switch is still running."}, Case{false, "Ein anderer Wechsel l\u00e4uft noch."}}) {
-        set_ui_language_english(c.english);
+        switch_context().text_language.store(c.english ? UiLanguage::English : UiLanguage::German);
         LockHolder other_process(lock_file_path());
         const auto waited = SwitchSession::open(switch_context(), 100ms);
         ASSERT_FALSE(waited);
@@ -171,21 +172,26 @@ TEST_F(SwitchSessionTest, StateJsonRecordsTheSwitchAndNoJournalIsLeft) {
 }
 
 // The journal costs four flushes (its file and its folder, before the first change and once every item
-// is placed); state.json's own two were there before, and the records of the copy put in place take
-// two after them.
+// is placed); state.json's own two were there before. The records of the copy put in place are written
+// once after them, unflushed: they are a cache.
 TEST_F(SwitchSessionTest, TheJournalAddsFourFlushes) {
     const SwitchItem item = one_file_item();
     FaultyContext ops(switch_context());
     State state;
     ASSERT_TRUE(switch_items({item}, state, {}, {}, ops.core()));
-    std::size_t in_data_folder = 0;
+    std::size_t flushes = 0, unflushed_writes = 0;
     for (const FileOpCall& call : ops->calls()) {
-        const bool flush = call.op == FileOp::WriteFile || call.op == FileOp::SyncFolder ||
-                           call.op == FileOp::SyncFileSystem;
-        if (flush && (call.path == switch_data_folder() || call.path.parent_path() == switch_data_folder()))
-            ++in_data_folder;
+        const bool in_data_folder = call.path == switch_data_folder() || call.path.parent_path() == switch_data_folder();
+        if (!in_data_folder) continue;
+        if (call.op == FileOp::WriteFile || call.op == FileOp::SyncFolder || call.op == FileOp::SyncFileSystem)
+            ++flushes;
+        if (call.op == FileOp::WriteUnflushedFile) {
+            ++unflushed_writes;
+            EXPECT_TRUE(call.path.filename().string().starts_with(fingerprint_records_file_name)) << call.path;
+        }
     }
-    EXPECT_EQ(in_data_folder, 8u);
+    EXPECT_EQ(flushes, 6u);
+    EXPECT_EQ(unflushed_writes, 1u);
 }
 
 // A request to end the process during a switch waits for its end, then ends the process as asked.
@@ -207,7 +213,7 @@ TEST(SwitchJournalFile, ComesBackAsItWasWritten) {
     journal.lent = {{{odd, 0555, 64769, 1234567890123ULL}}, {odd / "prof"}};
     for (const std::optional<Id> active : {std::optional<Id>{}, std::optional<Id>{12}}) {
         journal.change.active_set = active;
-        const auto parsed = parse_journal(serialize_journal(journal));
+        const auto parsed = parse_journal(UiLanguage::English, serialize_journal(journal));
         ASSERT_TRUE(parsed) << parsed.error();
         EXPECT_EQ(parsed.value(), journal);
     }

@@ -46,8 +46,8 @@ protected:
 
     // Where the walk ends, by device and inode; nothing when the folder is missing.
     Result<std::optional<Identity>, SwitchError> walk(const fs::path& folder) {
-        FolderTrust trust(acting_user_id());
-        auto walked = walk_to_folder(real_files(), folder, &trust);
+        FolderTrust trust(acting_user_id(), UiLanguage::English);
+        auto walked = walk_to_folder(real_files(), UiLanguage::English, folder, &trust);
         if (!walked) return Result<std::optional<Identity>, SwitchError>::failure(walked.error());
         if (!walked.value()) return std::optional<Identity>{};
         return std::optional(identity(real_files().folder_info(**walked.value()).value()));

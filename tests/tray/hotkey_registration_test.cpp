@@ -4,7 +4,7 @@
 
 #include <set>
 
-#include "base/language_flag.h"
+#include "base/ui_language.h"
 #include "tray/hotkey_text.h"
 #include "tray/tray_fixtures.h"
 
@@ -34,18 +34,15 @@ public:
     std::vector<std::uint32_t> releases;
 };
 
-std::uint32_t id_of(const char* text) { return parse_hotkey(text).value().id; }
+std::uint32_t id_of(const char* text) { return parse_hotkey(UiLanguage::English, text).value().id; }
 
 class HotkeyRegistrationTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        set_ui_language_english(true);
         auto owned = std::make_unique<FakeHotkeys>();
         fake = owned.get();
         registration.facility = std::move(owned);
     }
-    void TearDown() override { set_ui_language_english(true); }
-
     HotkeyRegistration registration;
     FakeHotkeys* fake = nullptr;
 };
@@ -56,7 +53,7 @@ TEST_F(HotkeyRegistrationTest, EarlierSetKeepsACombinationSpeltTwice) {
         make_program(4, "B", {make_set(5, "Default", "ctrl+k"), make_set(6, "Two", "Alt+1")})};
     const HotkeyConflicts conflicts = register_hotkeys(registration, programs);
     EXPECT_EQ(conflicts, (HotkeyConflicts{{5, {HotkeyConflict::Reason::AssignedElsewhere, "ctrl+k"}}}));
-    EXPECT_EQ(conflict_text(conflicts.at(5)), "Ctrl+k is already assigned to another config set.");
+    EXPECT_EQ(conflict_text(UiLanguage::English, conflicts.at(5)), "Ctrl+k is already assigned to another config set.");
     EXPECT_EQ(fake->grabbed, (std::set<std::uint32_t>{id_of("Strg+K"), id_of("Alt+1")}));
     EXPECT_EQ(registration.owners.at(id_of("Strg+K")), (SetRef{1, 3}));
     EXPECT_EQ(registration.owners.at(id_of("Alt+1")), (SetRef{4, 6}));
@@ -68,8 +65,9 @@ TEST_F(HotkeyRegistrationTest, UnparsableTextGetsItsParseErrorAndTheNextSetGoesO
         make_program(1, "A", {make_set(2, "Default", "Strg+Esc"), make_set(3, "One", "Strg+1")})};
     const HotkeyConflicts conflicts = register_hotkeys(registration, programs);
     EXPECT_EQ(conflicts, (HotkeyConflicts{{2, {HotkeyConflict::Reason::Unreadable, "Strg+Esc"}}}));
-    EXPECT_EQ(conflict_text(conflicts.at(2)), parse_hotkey("Strg+Esc").error());
-    EXPECT_NE(conflict_text(conflicts.at(2)).find("Esc"), std::string::npos);
+    EXPECT_EQ(conflict_text(UiLanguage::English, conflicts.at(2)),
+              parse_hotkey(UiLanguage::English, "Strg+Esc").error());
+    EXPECT_NE(conflict_text(UiLanguage::English, conflicts.at(2)).find("Esc"), std::string::npos);
     EXPECT_EQ(fake->grabbed, (std::set<std::uint32_t>{id_of("Strg+1")}));
 }
 
@@ -82,9 +80,10 @@ TEST_F(HotkeyRegistrationTest, CombinationHeldElsewhereFailsForEverySetNamingIt)
                                           {3, {HotkeyConflict::Reason::HeldByAnotherProgram, "alt+f5"}}}));
     EXPECT_TRUE(registration.owners.empty());
     // Worded in the language of the moment it is shown, not of the moment it was registered.
-    set_ui_language_english(false);
-    EXPECT_EQ(conflict_text(conflicts.at(2)), "Alt+F5 ist bereits durch ein anderes Programm belegt.");
-    EXPECT_EQ(conflict_text(conflicts.at(3)), "Alt+f5 ist bereits durch ein anderes Programm belegt.");
+    EXPECT_EQ(conflict_text(UiLanguage::German, conflicts.at(2)),
+              "Alt+F5 ist bereits durch ein anderes Programm belegt.");
+    EXPECT_EQ(conflict_text(UiLanguage::German, conflicts.at(3)),
+              "Alt+f5 ist bereits durch ein anderes Programm belegt.");
 }
 
 TEST_F(HotkeyRegistrationTest, RegisteringAgainGivesTheSameResult) {

@@ -2,15 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include "base/language_flag.h"
+#include "base/ui_language.h"
 
 namespace quendrel {
 namespace {
 
-class HotkeyTextTest : public ::testing::Test {
-protected:
-    void TearDown() override { set_ui_language_english(true); }
-};
+class HotkeyTextTest : public ::testing::Test {};
 
 struct ParseCase {
     const char* text;
@@ -61,8 +58,7 @@ const ParseCase parse_cases[] = {
 TEST_F(HotkeyTextTest, ParsesOrNamesTheFirstProblemInEitherLanguage) {
     for (const ParseCase& c : parse_cases) {
         for (bool english : {true, false}) {
-            set_ui_language_english(english);
-            Result<ParsedHotkey> parsed = parse_hotkey(c.text);
+            Result<ParsedHotkey> parsed = parse_hotkey(english ? UiLanguage::English : UiLanguage::German, c.text);
             if (c.canonical != nullptr) {
                 ASSERT_TRUE(parsed.ok()) << c.text << ": " << parsed.error();
                 EXPECT_EQ(parsed.value().text, c.canonical) << c.text;
@@ -75,10 +71,12 @@ TEST_F(HotkeyTextTest, ParsesOrNamesTheFirstProblemInEitherLanguage) {
 }
 
 TEST_F(HotkeyTextTest, IdsJoinModifiersAndKeyNumberWhateverTheSpelling) {
-    EXPECT_EQ(parse_hotkey("Strg+A").value().id, (8u << 16) + 19);
-    EXPECT_EQ(parse_hotkey("Alt+Umschalt+F1").value().id, (513u << 16) + 160);
-    EXPECT_EQ(parse_hotkey("Umschalt+Alt+f1").value().id, parse_hotkey("Alt+Umschalt+F1").value().id);
-    EXPECT_EQ(parse_hotkey("ctrl + shift + k").value(), parse_hotkey("K+Shift+Control").value());
+    EXPECT_EQ(parse_hotkey(UiLanguage::English, "Strg+A").value().id, (8u << 16) + 19);
+    EXPECT_EQ(parse_hotkey(UiLanguage::English, "Alt+Umschalt+F1").value().id, (513u << 16) + 160);
+    EXPECT_EQ(parse_hotkey(UiLanguage::English, "Umschalt+Alt+f1").value().id,
+              parse_hotkey(UiLanguage::English, "Alt+Umschalt+F1").value().id);
+    EXPECT_EQ(parse_hotkey(UiLanguage::English, "ctrl + shift + k").value(),
+              parse_hotkey(UiLanguage::English, "K+Shift+Control").value());
 }
 
 TEST_F(HotkeyTextTest, KeyNumbersAndVirtualKeysCoverTheWholeKeyTable) {
@@ -91,18 +89,19 @@ TEST_F(HotkeyTextTest, KeyNumbersAndVirtualKeysCoverTheWholeKeyTable) {
     const Range ranges[] = {{"F", 1, 24, 160, 0x70}, {"Num", 0, 9, 84, 0x60}};
     for (const Range& r : ranges) {
         for (int i = r.first; i <= r.last; ++i) {
-            ParsedHotkey hotkey = parse_hotkey(std::string("Win+") + r.prefix + std::to_string(i)).value();
+            ParsedHotkey hotkey =
+                parse_hotkey(UiLanguage::English, std::string("Win+") + r.prefix + std::to_string(i)).value();
             EXPECT_EQ(hotkey.key, r.first_number + i - r.first) << r.prefix << i;
             EXPECT_EQ(hotkey_virtual_key(hotkey.key), r.first_virtual_key + i - r.first) << r.prefix << i;
         }
     }
     for (char letter = 'A'; letter <= 'Z'; ++letter) {
-        ParsedHotkey hotkey = parse_hotkey(std::string("Alt+") + letter).value();
+        ParsedHotkey hotkey = parse_hotkey(UiLanguage::English, std::string("Alt+") + letter).value();
         EXPECT_EQ(hotkey.key, 19 + letter - 'A');
         EXPECT_EQ(hotkey_virtual_key(hotkey.key), letter);
     }
     for (char digit = '0'; digit <= '9'; ++digit) {
-        ParsedHotkey hotkey = parse_hotkey(std::string("Alt+") + digit).value();
+        ParsedHotkey hotkey = parse_hotkey(UiLanguage::English, std::string("Alt+") + digit).value();
         EXPECT_EQ(hotkey.key, 5 + digit - '0');
         EXPECT_EQ(hotkey_virtual_key(hotkey.key), digit);
     }
@@ -110,8 +109,8 @@ TEST_F(HotkeyTextTest, KeyNumbersAndVirtualKeysCoverTheWholeKeyTable) {
 }
 
 TEST_F(HotkeyTextTest, CombinationCarriesTheModifiersAndKey) {
-    HotkeyCombination combination = hotkey_combination(parse_hotkey("Win+Umschalt+Num3").value());
-    EXPECT_EQ(combination.id, parse_hotkey("Umschalt+Win+Num3").value().id);
+    HotkeyCombination combination = hotkey_combination(parse_hotkey(UiLanguage::English, "Win+Umschalt+Num3").value());
+    EXPECT_EQ(combination.id, parse_hotkey(UiLanguage::English, "Umschalt+Win+Num3").value().id);
     EXPECT_FALSE(combination.modifiers.ctrl);
     EXPECT_FALSE(combination.modifiers.alt);
     EXPECT_TRUE(combination.modifiers.shift);
@@ -134,13 +133,10 @@ TEST_F(HotkeyTextTest, FormatShowsModifiersInTheCurrentLanguageAndKeepsTheRest) 
         {"Strg+Esc", "Ctrl+Esc", "Strg+Esc"},
     };
     for (const FormatCase& c : cases) {
-        set_ui_language_english(true);
-        EXPECT_EQ(format_hotkey(c.text), c.english) << c.text;
-        set_ui_language_english(false);
-        EXPECT_EQ(format_hotkey(c.text), c.german) << c.text;
+        EXPECT_EQ(format_hotkey(UiLanguage::English, c.text), c.english) << c.text;
+        EXPECT_EQ(format_hotkey(UiLanguage::German, c.text), c.german) << c.text;
     }
-    set_ui_language_english(true);
-    EXPECT_EQ(hotkey_display_tokens("a++b"), (std::vector<std::string>{"a", "", "b"}));
+    EXPECT_EQ(hotkey_display_tokens(UiLanguage::English, "a++b"), (std::vector<std::string>{"a", "", "b"}));
 }
 
 }  // namespace

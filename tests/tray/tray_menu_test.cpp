@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "base/language_flag.h"
+#include "base/ui_language.h"
 #include "support/case_name.h"
 #include "tray/tray_fixtures.h"
 
@@ -12,11 +12,7 @@ namespace {
 using testing::make_program;
 using testing::make_set;
 
-class TrayMenu : public ::testing::Test {
-protected:
-    void SetUp() override { set_ui_language_english(true); }
-    void TearDown() override { set_ui_language_english(true); }
-};
+class TrayMenu : public ::testing::Test {};
 
 std::vector<std::string> labels(const MenuModel& menu) {
     std::vector<std::string> result;
@@ -25,7 +21,7 @@ std::vector<std::string> labels(const MenuModel& menu) {
 }
 
 TEST_F(TrayMenu, WithoutProgramsOffersToSetUp) {
-    const MenuModel menu = build_tray_menu({}, State{}, {});
+    const MenuModel menu = build_tray_menu(UiLanguage::English, {}, State{}, {});
     EXPECT_EQ(labels(menu), (std::vector<std::string>{"Quendrel", "Open settings", "Help", "About Quendrel", "-",
                                                        "Configs", "No programs yet – set up now …", "-", "Quit"}));
     EXPECT_FALSE(menu[0].enabled);
@@ -44,8 +40,7 @@ TEST_F(TrayMenu, WithoutProgramsOffersToSetUp) {
 }
 
 TEST_F(TrayMenu, GermanLabels) {
-    set_ui_language_english(false);
-    EXPECT_EQ(labels(build_tray_menu({}, State{}, {})),
+    EXPECT_EQ(labels(build_tray_menu(UiLanguage::German, {}, State{}, {})),
               (std::vector<std::string>{"Quendrel", "Einstellungen öffnen", "Hilfe", "Über Quendrel", "-", "Configs",
                                         "Noch keine Programme – jetzt einrichten …", "-", "Beenden"}));
 }
@@ -56,7 +51,7 @@ TEST_F(TrayMenu, OneSubmenuPerProgramWithTheActiveSetChecked) {
         make_program(4, "Editor", {make_set(5, "Default"), make_set(6, "Dark")})};
     State state;
     state.active[1] = 3;
-    const MenuModel menu = build_tray_menu(programs, state, {});
+    const MenuModel menu = build_tray_menu(UiLanguage::English, programs, state, {});
     ASSERT_EQ(menu.size(), 10u);
     const MenuItem& tom = menu[6];
     EXPECT_EQ(tom.kind, MenuItem::Kind::Submenu);
@@ -87,12 +82,11 @@ class SetLabel : public ::testing::TestWithParam<LabelCase> {};
 
 TEST_P(SetLabel, ShowsHotkeyAndConflict) {
     const LabelCase& c = GetParam();
-    set_ui_language_english(c.english);
     const std::vector<Program> programs = {make_program(1, "P", {make_set(2, "Default"), make_set(3, "S", c.hotkey)})};
     HotkeyConflicts conflicts;
     if (c.conflict) conflicts[3] = {HotkeyConflict::Reason::HeldByAnotherProgram, c.hotkey.value_or("")};
-    EXPECT_EQ(build_tray_menu(programs, State{}, conflicts)[6].children[1].label, c.expected);
-    set_ui_language_english(true);
+    const UiLanguage language = c.english ? UiLanguage::English : UiLanguage::German;
+    EXPECT_EQ(build_tray_menu(language, programs, State{}, conflicts)[6].children[1].label, c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -10,7 +10,8 @@ namespace quendrel::testing {
 
 class FaultyContext {
 public:
-    explicit FaultyContext(const CoreContext& base) : ops_(base.files), core_{base.clock, ops_, base.data_folder} {}
+    explicit FaultyContext(const CoreContext& base)
+        : ops_(base.files), core_{base.clock, ops_, base.data_folder, {false}, {base.language()}} {}
     FaultyContext(const FaultyContext&) = delete;
     FaultyContext& operator=(const FaultyContext&) = delete;
 

@@ -321,6 +321,13 @@ IoStatus FaultyFileOps::write_new_file(const std::filesystem::path& path, std::s
     return written;
 }
 
+IoStatus FaultyFileOps::write_new_unflushed_file(const std::filesystem::path& path, std::string_view bytes) {
+    if (auto code = record(FileOp::WriteUnflushedFile, path)) return IoStatus::failure(IoError{*code});
+    auto written = real_.write_new_unflushed_file(path, bytes);
+    if (written) written_unflushed(path);
+    return written;
+}
+
 IoStatus FaultyFileOps::copy_to_new_file(const std::filesystem::path& from, const std::filesystem::path& to) {
     if (auto code = record(FileOp::CopyToNewFile, to)) return IoStatus::failure(IoError{*code});
     auto copied = real_.copy_to_new_file(from, to);

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "base/language_flag.h"
+#include "base/ui_language.h"
 #include "platform/executable.h"
 #include "platform/linux/replace_file.h"
 
@@ -28,8 +28,8 @@ std::filesystem::path autostart_folder() {
 std::filesystem::path entry_path() { return autostart_folder() / "Quendrel.desktop"; }
 std::filesystem::path legacy_entry_path() { return autostart_folder() / "Brisvane.desktop"; }
 
-std::string change_failed(int code) {
-    return bilingual("Autostart konnte nicht geändert werden (Fehler " + std::to_string(code) + ").",
+std::string change_failed(UiLanguage language, int code) {
+    return bilingual(language, "Autostart konnte nicht geändert werden (Fehler " + std::to_string(code) + ").",
                      "Could not change autostart setting (error " + std::to_string(code) + ").");
 }
 
@@ -67,19 +67,21 @@ std::optional<std::string> quoted_exe_path() {
     return exec_quoted(path->string());
 }
 
-Status<std::string> set_autostart(bool enable) {
+Status<std::string> set_autostart(UiLanguage language, bool enable) {
     if (!enable) {
-        if (::unlink(entry_path().c_str()) != 0 && errno != ENOENT) return Status<std::string>::failure(change_failed(errno));
+        if (::unlink(entry_path().c_str()) != 0 && errno != ENOENT)
+            return Status<std::string>::failure(change_failed(language, errno));
         return {};
     }
     std::optional<std::string> quoted = quoted_exe_path();
-    if (!quoted) return Status<std::string>::failure(bilingual("Programmpfad unbekannt.", "Executable path unknown."));
+    if (!quoted)
+        return Status<std::string>::failure(bilingual(language, "Programmpfad unbekannt.", "Executable path unknown."));
     std::string content = "[Desktop Entry]\nType=Application\nName=Quendrel\nExec=" + *quoted + "\n";
     std::error_code created;
     std::filesystem::create_directories(autostart_folder(), created);
-    if (created) return Status<std::string>::failure(change_failed(created.value()));
+    if (created) return Status<std::string>::failure(change_failed(language, created.value()));
     IoStatus written = replace_file(entry_path(), content);
-    if (!written) return Status<std::string>::failure(change_failed(written.error().code));
+    if (!written) return Status<std::string>::failure(change_failed(language, written.error().code));
     return {};
 }
 
@@ -96,7 +98,8 @@ bool autostart_enabled() {
 void migrate_legacy_autostart() {
     std::error_code error;
     if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(legacy_entry_path(), error))) return;
-    if (set_autostart(true)) ::unlink(legacy_entry_path().c_str());
+    // A failure is not reported, only the old entry kept: the language of its text does not matter.
+    if (set_autostart(UiLanguage::English, true)) ::unlink(legacy_entry_path().c_str());
 }
 
 }  // namespace quendrel

@@ -4,7 +4,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "base/language_flag.h"
+#include "base/ui_language.h"
 #include "platform/desktop_open.h"
 #include "platform/executable.h"
 #include "platform/linux/replace_file.h"
@@ -39,12 +39,13 @@ std::string bundled_document(std::string_view file_name) {
     return file.readAll().toStdString();
 }
 
-std::string help_document_name() { return bilingual("Hilfe.html", "Help.html"); }
+std::string help_document_name(UiLanguage language) { return bilingual(language, "Hilfe.html", "Help.html"); }
 
-void open_bundled_document(const std::string& file_name, std::string_view content, bool prefer_beside_exe,
-                           const std::filesystem::path& data_folder, const ErrorReport& report) {
-    const auto open = [&report](const std::filesystem::path& path) {
-        open_path(path, [report, path] { report(not_opened_text(path.string())); });
+void open_bundled_document(UiLanguage language, const std::string& file_name, std::string_view content,
+                           bool prefer_beside_exe, const std::filesystem::path& data_folder,
+                           const ErrorReport& report) {
+    const auto open = [&report, language](const std::filesystem::path& path) {
+        open_path(path, [report, path, language] { report(not_opened_text(language, path.string())); });
     };
     if (prefer_beside_exe) {
         std::optional<std::filesystem::path> exe = executable_path();
@@ -58,7 +59,7 @@ void open_bundled_document(const std::string& file_name, std::string_view conten
         open(path);
         return;
     }
-    report(bilingual(file_name + " konnte nicht nach " + path.string() + " geschrieben werden.",
+    report(bilingual(language, file_name + " konnte nicht nach " + path.string() + " geschrieben werden.",
                      "Could not write " + file_name + " to " + path.string() + "."));
 }
 

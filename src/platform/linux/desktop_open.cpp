@@ -6,7 +6,7 @@
 #include <QProcess>
 #include <QUrl>
 
-#include "base/language_flag.h"
+#include "base/ui_language.h"
 
 namespace quendrel {
 namespace {
@@ -44,13 +44,15 @@ bool file_manager_shows(const std::filesystem::path& path) {
 
 }  // namespace
 
-std::string not_opened_text(const std::string& what, bool reveal, bool missing) {
-    const std::string failed = reveal ? bilingual(what + " konnte nicht im Dateimanager angezeigt werden: ",
-                                                  "Could not show " + what + " in the file manager: ")
-                                      : bilingual(what + " konnte nicht geöffnet werden: ", "Could not open " + what + ": ");
-    if (missing) return failed + bilingual("Es ist nicht vorhanden.", "it does not exist.");
-    if (reveal) return failed + bilingual("Kein Dateimanager hat es gezeigt.", "no file manager showed it.");
-    return failed + bilingual("Kein Programm des Desktops hat es geöffnet.", "no application of the desktop opened it.");
+std::string not_opened_text(UiLanguage language, const std::string& what, bool reveal, bool missing) {
+    const std::string failed =
+        reveal ? bilingual(language, what + " konnte nicht im Dateimanager angezeigt werden: ",
+                           "Could not show " + what + " in the file manager: ")
+               : bilingual(language, what + " konnte nicht geöffnet werden: ", "Could not open " + what + ": ");
+    if (missing) return failed + bilingual(language, "Es ist nicht vorhanden.", "it does not exist.");
+    if (reveal) return failed + bilingual(language, "Kein Dateimanager hat es gezeigt.", "no file manager showed it.");
+    return failed + bilingual(language, "Kein Programm des Desktops hat es geöffnet.",
+                              "no application of the desktop opened it.");
 }
 
 void open_path(const std::filesystem::path& path, NotOpened not_opened) { xdg_open(native(path), std::move(not_opened)); }

@@ -7,16 +7,16 @@
 #include <cerrno>
 #include <cstring>
 
-#include "base/language_flag.h"
+#include "base/ui_language.h"
 
 namespace quendrel {
 
-Result<InstanceLock> acquire_instance_lock(const std::filesystem::path& runtime_folder) {
+Result<InstanceLock> acquire_instance_lock(UiLanguage language, const std::filesystem::path& runtime_folder) {
     std::filesystem::path file = runtime_folder / "instance.lock";
-    auto failure = [&file] {
+    auto failure = [&file, language] {
         std::string reason = std::strerror(errno);
         return Result<InstanceLock>::failure(
-            bilingual("Instanzsperre " + file.string() + " konnte nicht gesetzt werden: " + reason,
+            bilingual(language, "Instanzsperre " + file.string() + " konnte nicht gesetzt werden: " + reason,
                       "Could not take the instance lock " + file.string() + ": " + reason));
     };
     int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
