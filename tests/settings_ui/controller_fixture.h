@@ -13,7 +13,7 @@
 
 #include "app/app_state.h"
 #include "app/ui_post.h"
-#include "base/language_flag.h"
+#include "base/ui_language.h"
 #include "platform/scripted_file_pickers.h"
 #include "platform/scripted_message_boxes.h"
 #include "settings_ui/callback_wiring.h"
@@ -65,7 +65,6 @@ public:
     // Program 1 "Editor" with the live files a.conf and b.conf; its sets: Default (2), Night (3,
     // Strg+K, replaces a.conf with night/a.conf) and Day (4, no hotkey).
     ControllerFixture() {
-        set_ui_language_english(true);
         ::setenv("XDG_CONFIG_HOME", (folder / "config").c_str(), 1);
         write_text(folder / "live/a.conf", "original a");
         write_text(folder / "live/b.conf", "original b");
@@ -89,7 +88,6 @@ public:
     ~ControllerFixture() {
         run_posted_work();
         ::unsetenv("XDG_CONFIG_HOME");
-        set_ui_language_english(true);
     }
 
     // A window with every callback connected, held by the application state like an open window.

@@ -8,7 +8,7 @@
 #include <functional>
 #include <thread>
 
-#include "base/language_flag.h"
+#include "base/ui_language.h"
 #include "platform/fake/faulty_file_ops.h"
 #include "program_fixture.h"
 #include "support/temp_folder.h"
