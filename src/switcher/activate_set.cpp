@@ -1,5 +1,7 @@
 #include "switcher/activate_set.h"
 
+#include <utility>
+
 #include "model/active_set.h"
 #include "base/ui_language.h"
 #include "model/find_by_id.h"
@@ -30,7 +32,7 @@ Result<SwitchOutcome, SwitchError> activate_set(const SwitchSession& session, co
     const bool is_default = set == &program->sets.front();
     const StateChange change{program->id, is_default ? std::nullopt : std::optional<Id>(set_id), program->name,
                              set->name};
-    return switch_and_record(session, items, programs, change, state, before_placing);
+    return switch_and_record(session, std::move(items), programs, change, state, before_placing);
 }
 
 }  // namespace quendrel

@@ -13,7 +13,26 @@ namespace {
 // before it. A path is any bytes, so it goes as hex digits after an "x".
 constexpr std::string_view header = "quendrel fingerprints 1\n";
 
-void put_hex(std::string& out, std::string_view bytes) {
+// The text of many targets' records runs to megabytes: it is measured first and then written into
+// one string of that size, rather than grown by doubling.
+class Measure {
+public:
+    Measure& operator+=(char) {
+        ++size_;
+        return *this;
+    }
+    Measure& operator+=(std::string_view text) {
+        size_ += text.size();
+        return *this;
+    }
+    std::size_t size() const { return size_; }
+
+private:
+    std::size_t size_ = 0;
+};
+
+template <class Out>
+void put_hex(Out& out, std::string_view bytes) {
     static constexpr char digits[] = "0123456789abcdef";
     out += " x";
     for (const char c : bytes) {
@@ -23,13 +42,16 @@ void put_hex(std::string& out, std::string_view bytes) {
     }
 }
 
-template <class Number>
-void put_number(std::string& out, Number number) {
+template <class Out, class Number>
+void put_number(Out& out, Number number) {
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
     out += ' ';
-    out += std::to_string(number);
+    out += std::string_view(digits, static_cast<std::size_t>(end - digits));
 }
 
-void put_entry(std::string& out, const RecordedEntry& entry) {
+template <class Out>
+void put_entry(Out& out, const RecordedEntry& entry) {
     out += 'f';
     put_number(out, entry.stamp.device);
     put_number(out, entry.stamp.inode);
@@ -120,18 +142,28 @@ std::string checksum_line(std::string_view body) {
     return "sum " + std::to_string(sum.value()) + "\n";
 }
 
+template <class Out>
+void put_records(Out& out, const FingerprintRecords& records) {
+    out += header;
+    for (const auto& [path, record] : records) {
+        out += 'r';
+        put_number(out, record.taken_ns);
+        put_number(out, record.entries.size());
+        put_hex(out, path);
+        out += '\n';
+        for (const RecordedEntry& entry : record.entries) put_entry(out, entry);
+    }
+}
+
 }  // namespace
 
 std::string fingerprint_records_text(const FingerprintRecords& records) {
-    std::string text(header);
-    for (const auto& [path, record] : records) {
-        text += 'r';
-        put_number(text, record.taken_ns);
-        put_number(text, record.entries.size());
-        put_hex(text, path);
-        text += '\n';
-        for (const RecordedEntry& entry : record.entries) put_entry(text, entry);
-    }
+    Measure measure;
+    put_records(measure, records);
+    std::string text;
+    const std::size_t checksum_room = 32;  // "sum ", at most 20 digits and the line's end
+    text.reserve(measure.size() + checksum_room);
+    put_records(text, records);
     text += checksum_line(text);
     return text;
 }

@@ -73,7 +73,7 @@ private:
             if (renames_as_a_switch_does(step.from, step.to)) return {};
             return refuse(fill(bilingual(language_, "es benennt {} in {} um, was ein Wechsel nie tut",
                                          "it renames {} to {}, which a switch never does"),
-                               {step.from.native(), step.to.native()}));
+                               {step.from, step.to}));
         }
         return {};
     }

@@ -112,8 +112,9 @@ path where_placed(const path& folder, const std::vector<ItemPlan>& plans) {
     for (const ItemPlan& plan : plans) {
         for (const PlannedStep& step : plan.steps) {
             if (step.kind != PlannedStep::Kind::Rename) continue;
-            const auto [rest_of_from, rest] = std::mismatch(step.from.begin(), step.from.end(), now.begin(), now.end());
-            if (rest_of_from != step.from.end()) continue;
+            const path from = step.from;
+            const auto [rest_of_from, rest] = std::mismatch(from.begin(), from.end(), now.begin(), now.end());
+            if (rest_of_from != from.end()) continue;
             path moved = step.to;
             for (auto part = rest; part != now.end(); ++part) moved /= *part;
             now = std::move(moved);

@@ -137,6 +137,14 @@ public:
         return place(chain.value(), self);
     }
 
+    // What a held folder is, looked at once: many targets share their folder and its managed folder.
+    IoResult<EntryInfo> info_of(const OpenFolder& folder) {
+        if (const auto found = infos_.find(&folder); found != infos_.end()) return found->second;
+        auto info = folder_ops().folder_info(folder);
+        if (info) infos_.emplace(&folder, info.value());
+        return info;
+    }
+
 private:
     static Place place(const FolderChain* chain, const EntryInfo& self) {
         Place place{std::nullopt, chain};
@@ -166,15 +174,17 @@ private:
     // targets of all programs are many, the descriptors a process may hold are not.
     FolderHandle loose_;
     std::optional<std::string> loose_path_;
+    std::unordered_map<const OpenFolder*, EntryInfo> infos_;  // of held folders, which stay open
 };
 
 // The managed folder as the switch holds it, or what is at its name when it holds none.
-Checked<EntryInfo> managed_info(const path& folder_path, const OpenFolder& folder, const TargetFolders& folders) {
+Checked<EntryInfo> managed_info(const path& folder_path, const OpenFolder& folder, FolderLooks& looks) {
     const path managed_path = folder_path / managed_folder_name;
-    const OpenFolder* managed = folders.held(managed_path);
-    auto info = managed != nullptr ? folder_ops().folder_info(*managed)
+    const OpenFolder* managed = looks.folders().held(managed_path);
+    auto info = managed != nullptr ? looks.info_of(*managed)
                                    : folder_ops().entry_info(folder, std::string(managed_folder_name));
-    if (!info) return Checked<EntryInfo>::failure(switch_error_for(folders.language(), managed_path, info.error()));
+    if (!info)
+        return Checked<EntryInfo>::failure(switch_error_for(looks.folders().language(), managed_path, info.error()));
     return info.value();
 }
 
@@ -182,9 +192,9 @@ Step check_item(const SwitchItem& item, const path& folder_path, const OpenFolde
                 FolderLooks& looks) {
     TargetFolders& folders = looks.folders();
     const UiLanguage language = folders.language();
-    auto folder_info = folder_ops().folder_info(folder);
+    auto folder_info = looks.info_of(folder);
     if (!folder_info) return failed(language, folder_path, folder_info.error());
-    auto managed = managed_info(folder_path, folder, folders);
+    auto managed = managed_info(folder_path, folder, looks);
     if (!managed) return Step::failure(managed.error());
     if (auto checked = check_live_entry(language, item, live, folder_info.value()); !checked) return checked;
     if (auto trusted =

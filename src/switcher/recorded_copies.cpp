@@ -50,7 +50,7 @@ void save_copy_records(const std::filesystem::path& data_folder, const std::vect
     for (const ItemPlan& plan : plans) {
         const auto copy = std::ranges::find(plan.steps, PlannedStep::Kind::Copy, &PlannedStep::kind);
         if (plan.version_record && copy != plan.steps.end())
-            records.insert_or_assign(copy->from.native(), *plan.version_record);
+            records.insert_or_assign(copy->from, *plan.version_record);
         if (plan.set_version && plan.copy_record) {
             FingerprintRecord record = *plan.copy_record;
             record.taken_ns = taken_ns;

@@ -421,12 +421,15 @@ Result<SwitchOutcome, SwitchError> carry_out(const path& data_folder, SwitchJour
     planned.lent = std::move(loans.value());
     if (auto written = write_journal(data_folder, folders.language(), planned); !written)
         return Outcome::failure(written.error());
-    const FingerprintRecords records = sources.given() ? FingerprintRecords{} : load_fingerprint_records(data_folder);
+    FingerprintRecords records = sources.given() ? FingerprintRecords{} : load_fingerprint_records(data_folder);
     Progress progress{data_folder, folders, sources, std::vector<std::size_t>(plans.size()), planned.lent,
                       may_give_files_away(), sources.given() ? nullptr : &records};
     const auto undo = [&](SwitchError error) { return Outcome::failure(roll_back_switch(std::move(error), plans, progress)); };
     if (auto lent = lend_write(progress.loans, folders); !lent) return undo(lent.error());
     if (auto applied = apply_plans(planned, items, before_placing, progress); !applied) return undo(applied.error());
+    // Only the staging reads the records; the recording loads them anew, with what the edit check added.
+    progress.records = nullptr;
+    records.clear();
     // From here on the switch is complete, never undone: the journal on disk says so, with the
     // fingerprints of what was copied. Only once state.json records it are the helpers cleared; until
     // then a start after a crash finishes it from the journal.

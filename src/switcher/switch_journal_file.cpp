@@ -48,9 +48,9 @@ void append_item(std::string& text, const ItemPlan& item) {
         text += i > 0 ? ",[\"" : "[\"";
         text += step_name(step.kind);
         text += "\",";
-        append_string(text, step.from.native());
+        append_string(text, step.from);
         text += ',';
-        append_string(text, step.to.native());
+        append_string(text, step.to);
         text += ']';
     }
     text += "]}";

@@ -359,7 +359,7 @@ LiveOriginal judge_live_original(const ItemPlan& plan, const SwitchItem& item, c
     const auto live = entries.live ? folder_ops().entry_info(*entries.live->folder, entries.live->name)
                                    : IoResult<EntryInfo>::failure(IoError{ENOENT});
     if (live && live.value().type != EntryType::Link) {
-        for (const path& version : item.set_versions) {
+        for (const std::string& version : item.set_versions) {
             if (live_is_version(*entries.live, version, versions)) return LiveOriginal::SetVersion;
         }
     }

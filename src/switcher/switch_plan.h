@@ -26,8 +26,10 @@ struct PlannedStep {
         Rename   // renames `from` to `to`
     };
     Kind kind = Kind::Rename;
-    std::filesystem::path from;
-    std::filesystem::path to;
+    // Plain strings: a switch of many targets holds several per target, and a std::filesystem::path
+    // keeps a list of its parts besides its text.
+    std::string from;
+    std::string to;
     bool operator==(const PlannedStep&) const = default;
 };
 

@@ -1,5 +1,7 @@
 #include "switcher/switch_session.h"
 
+#include <utility>
+
 #include "base/ui_language.h"
 #include "base/text_format.h"
 #include "model/config_file.h"
@@ -87,8 +89,7 @@ Opened SwitchSession::open(const CoreContext& core, std::chrono::milliseconds wa
     return SwitchSession(core, std::move(lock.value()), std::move(recovered.value()), elevated ? elevated->sources : nullptr);
 }
 
-Result<SwitchOutcome, SwitchError> switch_and_record(const SwitchSession& session,
-                                                     const std::vector<SwitchItem>& items,
+Result<SwitchOutcome, SwitchError> switch_and_record(const SwitchSession& session, std::vector<SwitchItem> items,
                                                      const std::vector<Program>& programs, const StateChange& change,
                                                      State& state, const BeforePlacing& before_placing) {
     const std::filesystem::path& data_folder = session.core().data_folder;
@@ -96,7 +97,7 @@ Result<SwitchOutcome, SwitchError> switch_and_record(const SwitchSession& sessio
             switch_refusal(session.core().language(), config_file_path(data_folder), programs, change.program))
         return Result<SwitchOutcome, SwitchError>::failure({std::move(*refused), false});
     TerminationDeferral until_recorded;
-    const auto candidates = with_live_candidates(items, programs, change.program, state);
+    const auto candidates = with_live_candidates(std::move(items), programs, change.program, state);
     // The copies' records only after state.json, which they serve; an elevated run leaves the cache alone.
     const auto record = [&state, &session, &programs, &data_folder](const SwitchJournal& placed, SwitchOutcome& outcome) {
         record_switch(state, placed);

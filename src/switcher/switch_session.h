@@ -73,7 +73,7 @@ private:
 // holds `session`; when a request to end the process came meanwhile, that request waits until this has
 // returned, and the clearing is done here. When the save fails, the outcome says so and the next
 // session writes state.json.
-Result<SwitchOutcome, SwitchError> switch_and_record(const SwitchSession& session, const std::vector<SwitchItem>& items,
+Result<SwitchOutcome, SwitchError> switch_and_record(const SwitchSession& session, std::vector<SwitchItem> items,
                                                      const std::vector<Program>& programs, const StateChange& change,
                                                      State& state, const BeforePlacing& before_placing = {});
 

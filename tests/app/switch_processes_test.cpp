@@ -116,7 +116,7 @@ protected:
     TempFolder files, data, runtime;
 };
 
-// Waits until `condition` holds or the child has ended; whether it held.
+// Waits until `condition` holds; whether it held within `limit`.
 bool wait_for(const std::function<bool()>& condition, std::chrono::seconds limit = std::chrono::seconds(30)) {
     const auto deadline = std::chrono::steady_clock::now() + limit;
     while (std::chrono::steady_clock::now() < deadline) {
@@ -166,7 +166,8 @@ TEST_F(SwitchProcesses, ARequestToEndDuringASwitchWaitsUntilItIsDone) {
         ASSERT_EQ(run_process(command("Default"), environment()), 0) << context;
         ChildProcess child(command("A"), environment());
         child.close_input();
-        ASSERT_TRUE(wait_for([&] { return fs::exists(data / "switch-journal.json"); })) << context;
+        // The switch may be over between two looks for its journal: then the child has ended.
+        ASSERT_TRUE(wait_for([&] { return fs::exists(data / "switch-journal.json") || child.ended(); })) << context;
         child.send_signal(signal_number);
         // Ended by the request once the switch was done; on a loaded machine the switch may also have
         // finished before the request arrived. Either way nothing may be left half done.

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <optional>
@@ -106,16 +107,25 @@ public:
 
     // Waits for the child to end; its exit code, or -1 when it did not exit normally.
     int wait() {
-        if (!started()) return -1;
-        if (!exit_code_) {
-            int status = 0;
-            ::waitpid(pid_, &status, 0);
-            exit_code_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        }
-        return *exit_code_;
+        if (started() && !exit_code_) collect(0);
+        return exit_code_.value_or(-1);
+    }
+
+    // Whether the child has ended, without waiting for it.
+    bool ended() {
+        if (started() && !exit_code_) collect(WNOHANG);
+        return exit_code_.has_value();
     }
 
 private:
+    void collect(int options) {
+        int status = 0;
+        pid_t got = 0;
+        do got = ::waitpid(pid_, &status, options);
+        while (got < 0 && errno == EINTR);
+        if (got == pid_) exit_code_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
     static std::vector<std::string> merged_environment(const std::vector<std::string>& changes) {
         std::vector<std::string> result;
         for (char** entry = environ; *entry != nullptr; ++entry) {
