@@ -18,7 +18,8 @@ namespace {
 
 class HeldToolkit : public DisplayLibrary::Toolkit {
 public:
-    HeldToolkit(const std::string& program, int termination_notice) : toolkit_(program, termination_notice) {}
+    HeldToolkit(const CoreContext& core, const std::string& program, int termination_notice)
+        : toolkit_(core, program, termination_notice) {}
 
 private:
     QtToolkit toolkit_;
@@ -28,18 +29,19 @@ class InProcessDisplay final : public DisplayLibrary {
 public:
     bool x11_display_reachable() const override { return x11_server_answers(); }
 
-    std::unique_ptr<Toolkit> start_toolkit(const std::string& program, int termination_notice) const override {
-        return std::make_unique<HeldToolkit>(program, termination_notice);
+    std::unique_ptr<Toolkit> start_toolkit(const CoreContext& core, const std::string& program,
+                                           int termination_notice) const override {
+        return std::make_unique<HeldToolkit>(core, program, termination_notice);
     }
 
-    BoxAnswer show_box(const BoxParent& parent, BoxLevel level, BoxButtons buttons,
+    BoxAnswer show_box(UiLanguage language, const BoxParent& parent, BoxLevel level, BoxButtons buttons,
                        const std::string& text) const override {
-        return QtMessageBoxes().show(parent, level, buttons, text);
+        return show_qt_message_box(language, parent, level, buttons, text);
     }
 
     int run_tray(const CoreContext& core, const std::string& argv0, const std::filesystem::path& runtime_folder,
                  const std::optional<std::string>& instance_error) const override {
-        QtMessageBoxes qt_boxes;
+        QtMessageBoxes qt_boxes(core);
 #ifdef QUENDREL_TEST_HOOKS
         TestHooks hooks(qt_boxes);
         MessageBoxes& boxes = hooks.boxes();

@@ -5,7 +5,7 @@
 namespace quendrel {
 
 App::App(const CoreContext& core, const std::string& program, SettingsWindowControl& window, MessageBoxes& boxes)
-    : toolkit_(program, termination_notice()),
+    : toolkit_(core, program, termination_notice()),
       context_{core, state_, window, posts_, pickers_, boxes, elevated_starter_} {}
 
 }  // namespace quendrel

@@ -13,7 +13,6 @@
 #include "app/language_setting.h"
 #include "app/legacy_names.h"
 #include "app/tray_application.h"
-#include "base/language_flag.h"
 #include "model/data_dir.h"
 #include "platform/clock.h"
 #include "platform/core_context.h"
@@ -46,7 +45,7 @@ void ask_running_instance_to_show(const std::filesystem::path& runtime_folder) {
 
 // A second start asks the running instance to show its window: it needs no display of its own.
 int start_tray_instance(const CoreContext& core, const std::string& argv0, SettingsWindowControl& window) {
-    const auto folder = runtime_folder();
+    const auto folder = runtime_folder(core.language());
     const auto lock =
         folder ? acquire_instance_lock(core.language(), folder.value()) : Result<InstanceLock>::failure(folder.error());
     if (lock && lock.value() == InstanceLock::HeldByAnother) {
@@ -65,9 +64,9 @@ std::string program_file_name(const std::string& argv0) { return std::filesystem
 // read the sources, from the start; its data folder must be the user's, held open and worked in
 // through a path that leads to it whatever is renamed meanwhile. It leaves the legacy folder alone:
 // the user's own run that started it moved it.
-int run_elevated(UiLanguage language, MessageBoxes& boxes, const std::string& argv0,
+int run_elevated(UiLanguage language, const std::string& argv0,
                  const std::vector<std::string>& args, const CommandLineRequest& request) {
-    if (auto adopted = adopt_session(request.session); !adopted) return refuse_elevated_run(adopted.error());
+    if (auto adopted = adopt_session(language, request.session); !adopted) return refuse_elevated_run(adopted.error());
     const auto files = make_system_file_ops(works_for_another_user() ? CreatedEntryOwner::FolderOwner
                                                                      : CreatedEntryOwner::Process);
     // The session's own config folder, known only once the session is adopted.
@@ -75,7 +74,8 @@ int run_elevated(UiLanguage language, MessageBoxes& boxes, const std::string& ar
     if (!held) return refuse_elevated_run(held.error());
     const CoreContext core{system_clock(), *files, files->lasting_path(*held.value())};
     core.text_language.store(language);
-    auto started = start_reading_as_acting_user();
+    LoadedMessageBoxes boxes(core);
+    auto started = start_reading_as_acting_user(language);
     if (!started) return refuse_elevated_run(started.error());
     // It hands its outcome back and retries nothing itself.
     return run_command_line(core, boxes, run_elevated_and_read, args, program_file_name(argv0), started.value().get());
@@ -86,16 +86,15 @@ int run_elevated(UiLanguage language, MessageBoxes& boxes, const std::string& ar
 int run_application(const std::string& argv0, const std::vector<std::string>& args, SettingsWindowControl& window) {
     // The session's language until the settings are read.
     const UiLanguage session_language = ui_language_of(Language::Auto);
-    set_ui_language_english(session_language == UiLanguage::English);
-    LoadedMessageBoxes boxes;
     const auto request = parse_command_line(args);
-    if (request && request->elevated) return run_elevated(session_language, boxes, argv0, args, *request);
+    if (request && request->elevated) return run_elevated(session_language, argv0, args, *request);
     const auto files = make_system_file_ops();
     // The data folder is settled before anything looks at one, the legacy folder beside it included.
     const CoreContext core{system_clock(), *files,
                            request && request->data_dir ? std::filesystem::path(*request->data_dir) : default_data_dir()};
     core.text_language.store(session_language);
     migrate_legacy_data_folder(core);
+    LoadedMessageBoxes boxes(core);
     if (!args.empty()) return run_command_line(core, boxes, run_elevated_and_read, args, program_file_name(argv0));
     return start_tray_instance(core, argv0, window);
 }

@@ -13,7 +13,7 @@
 #include "model/active_set.h"
 #include "model/config_file.h"
 #include "model/decimal_id.h"
-#include "base/language_flag.h"
+#include "base/ui_language.h"
 #include "model/state_file.h"
 #include "paths/io_error.h"
 #include "platform/elevated.h"
@@ -142,8 +142,10 @@ void finish_after_answer(const AfterAnswer& after) {
     }
 }
 
-void signal_reload() {
-    if (auto folder = existing_runtime_folder()) (void)signal_instance_event(folder.value(), InstanceEvent::Reload);
+void signal_reload(UiLanguage language) {
+    if (auto folder = existing_runtime_folder(language)) {
+        (void)signal_instance_event(folder.value(), InstanceEvent::Reload);
+    }
 }
 
 void show_outcome(const ElevatedOutcome& outcome, CommandLineBoxes& boxes) {
@@ -161,9 +163,9 @@ int report_failure(const CoreContext& core, const ElevatedRunner& elevated_runne
         return 1;
     }
     if (!boxes.ask_yes_no(elevated_retry_question(core.language(), failure.text))) return 1;
-    const ElevatedOutcome outcome =
-        elevated_runner(elevated_retry_arguments(failure.program, failure.set, core.data_folder, session_folders()));
-    if (outcome.ran) signal_reload();
+    const ElevatedOutcome outcome = elevated_runner(
+        core.language(), elevated_retry_arguments(failure.program, failure.set, core.data_folder, session_folders()));
+    if (outcome.ran) signal_reload(core.language());
     show_outcome(outcome, boxes);
     return outcome.exit_code;
 }
@@ -184,13 +186,13 @@ int run_command_line(const CoreContext& core, MessageBoxes& shown, const Elevate
     const auto request = parse_command_line(args);
     if (!request) {
         const bool elevated = std::ranges::find(args, "--elevated") != args.end();
-        CommandLineBoxes boxes(shown, elevated);
+        CommandLineBoxes boxes(core, shown, elevated);
         const std::string usage = usage_text(core.language(), program_file_name);
         if (elevated) return hand_back({true, 2, usage, {}}, boxes);
         boxes.information(usage);
         return 2;
     }
-    CommandLineBoxes boxes(shown, request->elevated);
+    CommandLineBoxes boxes(core, shown, request->elevated);
     AfterAnswer after;
     const RunResult result = activate(core, *request, boxes, elevated_sources, after);
     if (request->elevated) {
@@ -200,7 +202,7 @@ int run_command_line(const CoreContext& core, MessageBoxes& shown, const Elevate
         finish_after_answer(after);
         return code;
     }
-    signal_reload();
+    signal_reload(core.language());
     if (!result) return report_failure(core, elevated_runner, result.error(), boxes);
     boxes.warnings(result.value());
     finish_after_answer(after);

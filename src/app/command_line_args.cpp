@@ -1,6 +1,6 @@
 #include "app/command_line_args.h"
 
-#include "base/language_flag.h"
+#include "base/ui_language.h"
 
 namespace quendrel {
 

@@ -28,7 +28,7 @@ struct CommandLineRequest {
 // Absent when the arguments do not fit the grammar.
 std::optional<CommandLineRequest> parse_command_line(const std::vector<std::string>& args);
 
-// The usage text in the current language, naming the program by its own file name.
+// The usage text in `language`, naming the program by its own file name.
 std::string usage_text(UiLanguage language, std::string_view program_file_name);
 
 }  // namespace quendrel

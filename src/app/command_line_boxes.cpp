@@ -11,7 +11,7 @@ bool CommandLineBoxes::can_ask() { return !boxes_.need_display() || shows_real_b
 
 bool CommandLineBoxes::shows_real_boxes() {
     if (headless_ || !boxes_.need_display()) return false;
-    if (!display_reachable_) display_reachable_ = !display_unreachable_reason().has_value();
+    if (!display_reachable_) display_reachable_ = !display_unreachable_reason(core_.language()).has_value();
     return *display_reachable_;
 }
 
@@ -19,7 +19,7 @@ bool CommandLineBoxes::shows_real_boxes() {
 void CommandLineBoxes::prepare(const std::string& text) {
     if (!shows_real_boxes()) return;
     std::cerr << text << std::endl;
-    if (!toolkit_) toolkit_ = std::make_unique<Toolkit>("quendrel", termination_notice());
+    if (!toolkit_) toolkit_ = std::make_unique<Toolkit>(core_, "quendrel", termination_notice());
 }
 
 void CommandLineBoxes::information(const std::string& text) {

@@ -15,8 +15,9 @@ namespace quendrel {
 
 class CommandLineBoxes {
 public:
-    // `boxes` outlive this object.
-    CommandLineBoxes(MessageBoxes& boxes, bool headless) : boxes_(boxes), headless_(headless) {}
+    // `core` and `boxes` outlive this object.
+    CommandLineBoxes(const CoreContext& core, MessageBoxes& boxes, bool headless)
+        : core_(core), boxes_(boxes), headless_(headless) {}
 
     void information(const std::string& text);
     void error(const std::string& text);
@@ -31,6 +32,7 @@ private:
     bool shows_real_boxes();
     void prepare(const std::string& text);
 
+    const CoreContext& core_;
     MessageBoxes& boxes_;
     bool headless_;
     std::optional<bool> display_reachable_;  // asked once, when the first box comes

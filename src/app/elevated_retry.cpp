@@ -3,8 +3,6 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "base/language_flag.h"
-
 namespace quendrel {
 
 std::vector<std::string> elevated_retry_arguments(Id program, Id set, const std::filesystem::path& data_folder,
@@ -27,8 +25,8 @@ std::string elevated_outcome_report(const ElevatedOutcome& outcome) {
     return report.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
-ElevatedOutcome read_elevated_outcome(const Result<ElevatedExit>& exit) {
-    const ElevatedOutcome not_run{false, 1, exit ? elevated_launch_failed_text() : exit.error(), {}};
+ElevatedOutcome read_elevated_outcome(UiLanguage language, const Result<ElevatedExit>& exit) {
+    const ElevatedOutcome not_run{false, 1, exit ? elevated_launch_failed_text(language) : exit.error(), {}};
     if (!exit) return not_run;
     // The report is the last line; anything before it is not ours to read.
     std::istringstream lines(exit.value().output);
@@ -51,8 +49,8 @@ ElevatedOutcome read_elevated_outcome(const Result<ElevatedExit>& exit) {
     return outcome;
 }
 
-ElevatedOutcome run_elevated_and_read(const std::vector<std::string>& arguments) {
-    return read_elevated_outcome(run_elevated_and_wait(arguments));
+ElevatedOutcome run_elevated_and_read(UiLanguage language, const std::vector<std::string>& arguments) {
+    return read_elevated_outcome(language, run_elevated_and_wait(language, arguments));
 }
 
 }  // namespace quendrel

@@ -38,20 +38,23 @@ struct ElevatedOutcome {
 // not UTF-8 come out as U+FFFD.
 std::string elevated_outcome_report(const ElevatedOutcome& outcome);
 
-// The outcome from how the elevated program ended. A run that left no report counts as a failed start.
-ElevatedOutcome read_elevated_outcome(const Result<ElevatedExit>& exit);
+// The outcome from how the elevated program ended. A run that left no report counts as a failed start,
+// told in `language`.
+ElevatedOutcome read_elevated_outcome(UiLanguage language, const Result<ElevatedExit>& exit);
 
 // Runs the elevated run and waits for its outcome: the command line's way. Its entry point hands
-// down the real one; tests hand down their own.
-using ElevatedRunner = std::function<ElevatedOutcome(const std::vector<std::string>& arguments)>;
-ElevatedOutcome run_elevated_and_read(const std::vector<std::string>& arguments);  // the real one
+// down the real one; tests hand down their own. A failed start is told in `language`.
+using ElevatedRunner = std::function<ElevatedOutcome(UiLanguage language, const std::vector<std::string>& arguments)>;
+ElevatedOutcome run_elevated_and_read(UiLanguage language, const std::vector<std::string>& arguments);  // the real one
 
 // Starts the elevated run without waiting: the tray's way. A start that fails at once is returned;
-// otherwise the outcome is handed to `on_finished` on the UI thread when the run has ended.
-using ElevatedStarter = std::function<Status<std::string>(const std::vector<std::string>& arguments,
-                                                          std::function<void(const ElevatedOutcome&)> on_finished)>;
+// otherwise the outcome is handed to `on_finished` on the UI thread when the run has ended. A failed
+// start is told in `language`.
+using ElevatedStarter =
+    std::function<Status<std::string>(UiLanguage language, const std::vector<std::string>& arguments,
+                                      std::function<void(const ElevatedOutcome&)> on_finished)>;
 // The real one; it needs the tray's event loop, so it is built with the tray, not into the command line.
-Status<std::string> start_elevated_and_read(const std::vector<std::string>& arguments,
+Status<std::string> start_elevated_and_read(UiLanguage language, const std::vector<std::string>& arguments,
                                             std::function<void(const ElevatedOutcome&)> on_finished);
 
 }  // namespace quendrel

@@ -10,7 +10,7 @@
 #include "app/save_and_refresh.h"
 #include "app/ui_post.h"
 #include "model/active_set.h"
-#include "base/language_flag.h"
+#include "base/ui_language.h"
 #include "model/find_by_id.h"
 #include "model/state_file.h"
 #include "switcher/activate_set.h"
@@ -188,11 +188,11 @@ void offer_elevated_retry(AppContext& context, Id program, Id set, const std::st
     }
     if (!ask_yes_no(context.boxes, parent, elevated_retry_question(context.core.language(), error))) return;
     // The run reports back when it ends; its box may come long after the parent window is gone.
-    const auto started =
-        context.elevated_starter(elevated_retry_arguments(program, set, context.core.data_folder, session_folders()),
-                                 [&context, program, set](const ElevatedOutcome& outcome) {
-                                     show_elevated_outcome(context, program, set, outcome);
-                                 });
+    const auto started = context.elevated_starter(
+        context.core.language(), elevated_retry_arguments(program, set, context.core.data_folder, session_folders()),
+        [&context, program, set](const ElevatedOutcome& outcome) {
+            show_elevated_outcome(context, program, set, outcome);
+        });
     if (!started) show_error(context.boxes, parent, started.error());
 }
 

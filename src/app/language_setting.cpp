@@ -1,6 +1,5 @@
 #include "app/language_setting.h"
 
-#include "base/language_flag.h"
 #include "platform/system_language.h"
 
 namespace quendrel {
@@ -15,9 +14,7 @@ UiLanguage ui_language_of(Language setting) {
 }
 
 void apply_language_setting(const CoreContext& core, Language setting) {
-    const UiLanguage language = ui_language_of(setting);
-    core.text_language.store(language);
-    set_ui_language_english(language == UiLanguage::English);
+    core.text_language.store(ui_language_of(setting));
 }
 
 }  // namespace quendrel

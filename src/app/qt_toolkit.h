@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/core_context.h"
+
 class QApplication;
 
 namespace quendrel {
@@ -14,7 +16,8 @@ class QtTranslations;
 
 class QtToolkit {
 public:
-    QtToolkit(const std::string& program, int termination_notice);
+    // Qt's own texts follow `core`'s language; `core` outlives the toolkit.
+    QtToolkit(const CoreContext& core, const std::string& program, int termination_notice);
     ~QtToolkit();
     QtToolkit(const QtToolkit&) = delete;
     QtToolkit& operator=(const QtToolkit&) = delete;

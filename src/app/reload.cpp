@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "model/active_set.h"
-#include "base/language_flag.h"
+#include "base/ui_language.h"
 #include "model/find_by_id.h"
 
 namespace quendrel {

@@ -6,7 +6,7 @@
 #include "app/refresh.h"
 #include "model/config_file.h"
 #include "model/find_by_id.h"
-#include "base/language_flag.h"
+#include "base/ui_language.h"
 #include "model/state_file.h"
 #include "paths/io_error.h"
 #include "switcher/switch_session.h"

@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/core_context.h"
+
 namespace quendrel {
 
 class Toolkit {
@@ -12,8 +14,8 @@ public:
     // Needs a reachable display (display_reachable() in platform/display.h), or Qt aborts. A box open
     // while a switch holds back a request to end the process is closed (Cancel) once
     // `termination_notice` says so: pass termination_notice() of the code that switches
-    // (platform/termination.h).
-    Toolkit(const std::string& program, int termination_notice);
+    // (platform/termination.h). Qt's own texts follow `core`'s language; `core` outlives the toolkit.
+    Toolkit(const CoreContext& core, const std::string& program, int termination_notice);
     ~Toolkit();
     Toolkit(const Toolkit&) = delete;
     Toolkit& operator=(const Toolkit&) = delete;

@@ -16,7 +16,7 @@
 #include "app/settings_window.h"
 #include "app/shell_events.h"
 #include "app/ui_post.h"
-#include "base/language_flag.h"
+#include "base/ui_language.h"
 #include "model/config_file.h"
 #include "model/state_file.h"
 #include "platform/display.h"
@@ -92,7 +92,7 @@ Result<AppState> build_app_state(AppContext& context, const LoadedConfig& config
     app.hotkey_conflicts = register_hotkeys(app.hotkey_registration, app.programs);
     (void)wait_for_notification_area(notification_area_wait);
     auto tray = TrayIcon::create(
-        program_icon(), tray_tooltip_text(app.programs, app.state),
+        context.core.language(), program_icon(), tray_tooltip_text(app.programs, app.state),
         build_tray_menu(context.core.language(), app.programs, app.state, app.hotkey_conflicts),
         [&context](const std::string& id) { on_menu_event(context, id); },
         [&context](TrayIconEvent event) { on_tray_icon_event(context, event); }, tray_observer);
@@ -117,7 +117,7 @@ std::string event_loop_error_text(UiLanguage language, const std::string& reason
 int run_tray_with_window(const CoreContext& core, const std::string& argv0, const TrayInstance& instance,
                          SettingsWindowControl& window, MessageBoxes& boxes, const TrayObserver& tray_observer) {
     // Without a display there is no tray to live in and no box to say so: the text goes to stderr.
-    if (const auto no_display = display_unreachable_reason()) {
+    if (const auto no_display = display_unreachable_reason(core.language())) {
         std::cerr << bilingual(core.language(),
                                "Quendrel kann nicht im Infobereich starten: ", "Quendrel cannot start in the tray: ")
                   << *no_display << std::endl;

@@ -11,7 +11,7 @@
 namespace quendrel {
 
 // The next id (next_id + 1), stored back into `next_id`. Once the counter holds the highest id there is
-// none left: the error says so in the current language and `next_id` stays as it was.
+// none left: the error says so in `language` and `next_id` stays as it was.
 Result<Id> take_next_id(UiLanguage language, Id& next_id);
 
 }  // namespace quendrel

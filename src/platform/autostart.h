@@ -16,7 +16,7 @@ std::optional<std::string> quoted_exe_path();
 
 // Enable writes the entry (replacing it safely), disable removes it; disabling a missing entry
 // succeeds. Errors: "Executable path unknown." or "Could not change autostart setting (error {})."
-// with the system's error number, in the current language.
+// with the system's error number, in `language`.
 Status<std::string> set_autostart(UiLanguage language, bool enable);
 
 // True only when the entry exists and its Exec line names this very program exactly.

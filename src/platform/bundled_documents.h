@@ -15,10 +15,10 @@ namespace quendrel {
 // The built-in bytes of the document of that name; empty for an unknown name.
 std::string bundled_document(std::string_view file_name);
 
-// "Help.html" or "Hilfe.html", by the current language.
+// "Help.html" or "Hilfe.html", by `language`.
 std::string help_document_name(UiLanguage language);
 
-// Says what went wrong, in the current language: at once, or later on the UI thread.
+// Says what went wrong, in the language the caller gave: at once, or later on the UI thread.
 using ErrorReport = std::function<void(const std::string& text)>;
 
 // With `prefer_beside_exe`, a file of that name beside the program is opened when there is one.

@@ -14,7 +14,7 @@ namespace quendrel {
 // started, or it ended in failure (nothing is set up to open it, or what is set up failed).
 using NotOpened = std::function<void()>;
 
-// What to tell the user then, in the current language, about a file, folder or address that was to be
+// What to tell the user then, in `language`, about a file, folder or address that was to be
 // opened, or, with `reveal`, shown in the file manager; `missing` when it was not there at all.
 std::string not_opened_text(UiLanguage language, const std::string& what, bool reveal = false, bool missing = false);
 

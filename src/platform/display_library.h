@@ -25,9 +25,11 @@ public:
 
     virtual bool x11_display_reachable() const = 0;
     // Its boxes close when `termination_notice` (platform/termination.h) says so.
-    virtual std::unique_ptr<Toolkit> start_toolkit(const std::string& program, int termination_notice) const = 0;
+    // Qt's own texts follow `core`'s language, which outlives the toolkit.
+    virtual std::unique_ptr<Toolkit> start_toolkit(const CoreContext& core, const std::string& program,
+                                                   int termination_notice) const = 0;
     // A box of the library's toolkit (platform/message_boxes.h), or its text on stderr while none runs.
-    virtual BoxAnswer show_box(const BoxParent& parent, BoxLevel level, BoxButtons buttons,
+    virtual BoxAnswer show_box(UiLanguage language, const BoxParent& parent, BoxLevel level, BoxButtons buttons,
                                const std::string& text) const = 0;
     // The tray application of the process that holds the instance lock in `runtime_folder` (or could
     // not take it, for the reason in `instance_error`), run to its end. It works with the program's own
@@ -46,8 +48,9 @@ inline constexpr const char* display_library_file = "libquendrel_display.so";
 inline constexpr const char* display_library_entry = "quendrel_display_library";
 using DisplayLibraryEntry = const DisplayLibrary*();
 
-// Loaded at the first call and kept until the process ends; why not when it cannot be loaded.
-Result<const DisplayLibrary*> display_library();
+// Loaded at the first call and kept until the process ends; why not when it cannot be loaded, worded
+// in `language`.
+Result<const DisplayLibrary*> display_library(UiLanguage language);
 // The library when the process holds it already (loaded before, or linked in), else nullptr: nothing
 // is loaded for asking.
 const DisplayLibrary* loaded_display_library();

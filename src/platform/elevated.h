@@ -10,12 +10,13 @@
 #include <vector>
 
 #include "base/result.h"
+#include "base/ui_language.h"
 #include "platform/source_reader.h"
 
 namespace quendrel {
 
-// The text of a refused or failed elevated start, in the current language.
-std::string elevated_launch_failed_text();
+// The text of a refused or failed elevated start.
+std::string elevated_launch_failed_text(UiLanguage language);
 
 // How the elevated program ended: its exit code and what it wrote to its standard output.
 struct ElevatedExit {
@@ -24,15 +25,16 @@ struct ElevatedExit {
 };
 
 // Runs pkexec with this program's absolute path and `arguments` and waits for it. A refused
-// authentication or a failed start is the error text above.
-Result<ElevatedExit> run_elevated_and_wait(const std::vector<std::string>& arguments);
+// authentication or a failed start is the error text above, in `language`.
+Result<ElevatedExit> run_elevated_and_wait(UiLanguage language, const std::vector<std::string>& arguments);
 
 // Starts the same without waiting (needs a running Qt event loop, so it is built with the tray, not
 // into the command line). When the start fails at once the error is returned; otherwise
 // `on_finished` runs on the UI thread when the elevated program has ended, with how it ended or the
 // error text above.
 using ElevatedFinished = std::function<void(const Result<ElevatedExit>& exit)>;
-Status<std::string> start_elevated(const std::vector<std::string>& arguments, ElevatedFinished on_finished);
+Status<std::string> start_elevated(UiLanguage language, const std::vector<std::string>& arguments,
+                                   ElevatedFinished on_finished);
 
 // The folders of this session an elevated run must use, as (variable, value): HOME always, and each
 // of XDG_CONFIG_HOME, XDG_DATA_HOME, XDG_STATE_HOME, XDG_CACHE_HOME and XDG_RUNTIME_DIR that is set.
@@ -43,20 +45,21 @@ SessionFolders session_folders();
 // plain path; HOME and the runtime folder must exist; a folder that exists must be a folder of the
 // user the run acts for. Then exactly these are used: an XDG variable not passed is unset, so it
 // means its default under HOME. When the run is root acting for another user, every file and folder
-// it creates from then on gets the owner of the folder it is created in. An error changes nothing.
-Status<std::string> adopt_session(const SessionFolders& folders);
+// it creates from then on gets the owner of the folder it is created in. An error changes nothing; it
+// is worded in `language`.
+Status<std::string> adopt_session(UiLanguage language, const SessionFolders& folders);
 
 // The data folder an elevated run was given: an absolute, plain path to an existing folder of the user
-// it acts for, never one of another user's or root's. The refusal is worded for the user.
-Status<std::string> check_elevated_data_folder(const std::filesystem::path& folder);
+// it acts for, never one of another user's or root's. The refusal is worded for the user, in `language`.
+Status<std::string> check_elevated_data_folder(UiLanguage language, const std::filesystem::path& folder);
 // That refusal.
-std::string unusable_data_folder_text(const std::filesystem::path& folder);
+std::string unusable_data_folder_text(UiLanguage language, const std::filesystem::path& folder);
 
 // Starts what an elevated run reads its sources through, so that it can never read what the user it
 // works for could not: a process of that user (its user and group ids and supplementary groups, never
 // root's) that opens the sources it is asked for and hands the open files back. Call before any thread
 // is started. Nothing when the run works for the user it runs as: its own rights are the user's. The
-// error text is worded for the user.
-Result<std::unique_ptr<SourceReader>> start_reading_as_acting_user();
+// error text is worded for the user, in `language`.
+Result<std::unique_ptr<SourceReader>> start_reading_as_acting_user(UiLanguage language);
 
 }  // namespace quendrel

@@ -4,14 +4,21 @@
 
 #include <string>
 
+#include "platform/core_context.h"
 #include "platform/message_boxes.h"
 
 namespace quendrel {
 
 class LoadedMessageBoxes final : public MessageBoxes {
 public:
+    // Worded in `core`'s language at each box; `core` outlives this object.
+    explicit LoadedMessageBoxes(const CoreContext& core) : core_(core) {}
+
     BoxAnswer show(const BoxParent& parent, BoxLevel level, BoxButtons buttons, const std::string& text) override;
     bool need_display() const override { return true; }
+
+private:
+    const CoreContext& core_;
 };
 
 }  // namespace quendrel

@@ -8,6 +8,8 @@
 #include <variant>
 #include <vector>
 
+#include "base/ui_language.h"
+
 class QWidget;
 class QWindow;
 
@@ -36,8 +38,8 @@ private:
 
 // "information", "warning" or "error": how a box's level is named where its text is written down.
 const char* box_level_name(BoxLevel level);
-// The level as the user reads it where a box's text goes to stderr, in the current language.
-std::string box_level_text(BoxLevel level);
+// The level as the user reads it where a box's text goes to stderr.
+std::string box_level_text(UiLanguage language, BoxLevel level);
 
 // The answer of a box that was closed instead of answered.
 BoxAnswer closed_answer(BoxButtons buttons);

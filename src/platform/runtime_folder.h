@@ -8,13 +8,14 @@
 #include <string>
 
 #include "base/result.h"
+#include "base/ui_language.h"
 
 namespace quendrel {
 
-// The folder, created with mode 0700 when missing. The error is worded for the user.
-Result<std::filesystem::path> runtime_folder();
+// The folder, created with mode 0700 when missing. The error is worded for the user, in `language`.
+Result<std::filesystem::path> runtime_folder(UiLanguage language);
 
 // The folder as above, but never created: senders use this, since a missing folder means nobody listens.
-Result<std::filesystem::path> existing_runtime_folder();
+Result<std::filesystem::path> existing_runtime_folder(UiLanguage language);
 
 }  // namespace quendrel

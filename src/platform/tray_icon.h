@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/result.h"
+#include "base/ui_language.h"
 
 class QIcon;
 
@@ -53,10 +54,10 @@ public:
     using MenuCallback = std::function<void(const std::string& id)>;
     using IconCallback = std::function<void(TrayIconEvent event)>;
 
-    // Needs a QApplication. Fails with a text in the current language when no notification area is
-    // available. The callbacks run on the UI thread; `observer`, when given, from the first menu on.
-    static Result<std::unique_ptr<TrayIcon>> create(const QIcon& icon, std::string_view tooltip, const MenuModel& menu,
-                                                     MenuCallback on_menu, IconCallback on_icon,
+    // Needs a QApplication. Fails with a text in `language` when no notification area is available.
+    // The callbacks run on the UI thread; `observer`, when given, from the first menu on.
+    static Result<std::unique_ptr<TrayIcon>> create(UiLanguage language, const QIcon& icon, std::string_view tooltip,
+                                                     const MenuModel& menu, MenuCallback on_menu, IconCallback on_icon,
                                                      TrayObserver observer = {});
     virtual ~TrayIcon() = default;
 

@@ -2,7 +2,7 @@
 
 #include "app/save_and_refresh.h"
 #include "app/ui_post.h"
-#include "base/language_flag.h"
+#include "base/ui_language.h"
 #include "model/find_by_id.h"
 #include "settings_ui/saving.h"
 #include "settings_ui/selection.h"

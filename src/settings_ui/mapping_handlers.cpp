@@ -4,7 +4,7 @@
 
 #include "app/app_state.h"
 #include "app/interactive_activation.h"
-#include "base/language_flag.h"
+#include "base/ui_language.h"
 #include "base/text_format.h"
 #include "model/active_set.h"
 #include "model/find_by_id.h"

@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "app/activation_lookup.h"
-#include "base/language_flag.h"
+#include "base/ui_language.h"
 #include "base/text_format.h"
 
 namespace quendrel {

@@ -3,7 +3,7 @@
 #include "app/interactive_activation.h"
 #include "app/language_setting.h"
 #include "app/late_error.h"
-#include "base/language_flag.h"
+#include "base/ui_language.h"
 #include "platform/autostart.h"
 #include "platform/bundled_documents.h"
 #include "platform/desktop_open.h"

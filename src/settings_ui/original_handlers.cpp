@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "app/interactive_activation.h"
-#include "base/language_flag.h"
+#include "base/ui_language.h"
 #include "base/text_format.h"
 #include "model/find_by_id.h"
 #include "model/id_counter.h"

@@ -4,7 +4,7 @@
 
 #include "app/activation_lookup.h"
 #include "model/active_set.h"
-#include "base/language_flag.h"
+#include "base/ui_language.h"
 #include "model/find_by_id.h"
 #include "paths/path_display.h"
 #include "paths/stored_path.h"

@@ -24,7 +24,7 @@ bool missing_on_disk(const std::filesystem::path& path);
 MappingRow build_mapping_row(const Target& target, const std::optional<std::filesystem::path>& set_path);
 std::vector<MappingRow> mapping_rows(const Program& program, const ConfigSet& set);
 
-// The keys of a hotkey as the key caps show them, in the current language.
+// The keys of a hotkey as the key caps show them, in `language`.
 std::vector<std::string> hotkey_key_names(UiLanguage language, const std::optional<std::string>& hotkey);
 
 struct HotkeySummary {

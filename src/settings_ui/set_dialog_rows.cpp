@@ -1,7 +1,7 @@
 #include "settings_ui/set_dialog_rows.h"
 
 #include "app/app_state.h"
-#include "base/language_flag.h"
+#include "base/ui_language.h"
 #include "model/find_by_id.h"
 #include "model/set_file_check.h"
 #include "ops/version_copy.h"

@@ -1,7 +1,7 @@
 #include "settings_ui/set_dialog_saving.h"
 
 #include "app/interactive_activation.h"
-#include "base/language_flag.h"
+#include "base/ui_language.h"
 #include "base/text_format.h"
 #include "model/active_set.h"
 #include "model/find_by_id.h"

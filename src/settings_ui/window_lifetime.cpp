@@ -3,7 +3,7 @@
 #include <QQuickWindow>
 
 #include "app/ui_post.h"
-#include "base/language_flag.h"
+#include "base/ui_language.h"
 #include "model/active_set.h"
 #include "model/find_by_id.h"
 #include "platform/free_memory.h"

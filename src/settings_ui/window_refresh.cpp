@@ -3,7 +3,7 @@
 #include <QString>
 
 #include "model/active_set.h"
-#include "base/language_flag.h"
+#include "base/ui_language.h"
 #include "model/find_by_id.h"
 #include "platform/autostart.h"
 #include "settings_ui/row_records.h"

@@ -37,7 +37,7 @@ struct HotkeyConflict {
 };
 using HotkeyConflicts = std::map<Id, HotkeyConflict>;  // set id -> why its hotkey is not registered
 
-// The failure in words, in the current language.
+// The failure in words, in `language`.
 std::string conflict_text(UiLanguage language, const HotkeyConflict& conflict);
 
 // Releases every hotkey (a release that fails does not keep the others held) and forgets them.

@@ -29,11 +29,11 @@ struct ParsedHotkey {
     bool operator==(const ParsedHotkey&) const = default;
 };
 
-// The hotkey, or the first problem as a text in the current language.
+// The hotkey, or the first problem as a text in `language`.
 Result<ParsedHotkey> parse_hotkey(UiLanguage language, std::string_view text);
 
 // One display token per "+"-separated piece (empty pieces kept): a modifier name becomes its name in
-// the current language, anything else stays as written (trimmed).
+// `language`, anything else stays as written (trimmed).
 std::vector<std::string> hotkey_display_tokens(UiLanguage language, std::string_view text);
 
 // The display tokens joined by "+". Never fails, never validates.

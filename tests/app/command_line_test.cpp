@@ -12,7 +12,7 @@
 
 #include "app/elevated_retry.h"
 #include "platform/core_context.h"
-#include "base/language_flag.h"
+#include "base/ui_language.h"
 #include "platform/fake/faulty_file_ops.h"
 #include "platform/file_lock.h"
 #include "platform/instance_events.h"
@@ -50,7 +50,8 @@ struct World {
     // Counts the reloads signalled, on a thread of its own from the first call on.
     void listen() {
         if (listener) return;
-        listener = std::move(InstanceEventListener::start(runtime_folder().value(), [this](InstanceEvent event) {
+        const auto folder = runtime_folder(UiLanguage::English).value();
+        listener = std::move(InstanceEventListener::start(folder, [this](InstanceEvent event) {
                                  if (event == InstanceEvent::Reload) ++reloads;
                              }).value());
     }
@@ -72,7 +73,6 @@ std::string config_json(const std::filesystem::path& live, const std::filesystem
 class CommandLine : public ::testing::Test {
 protected:
     void SetUp() override {
-        set_ui_language_english(true);
         start_afresh();
         world().listen();
         world().reloads = 0;
@@ -245,7 +245,7 @@ class CommandLineAccessDenied : public CommandLine, public ::testing::WithParamI
 TEST_P(CommandLineAccessDenied, OffersTheElevatedRunAndShowsItsOutcomeAsItsOwn) {
     const CommandLineDeniedCase& c = GetParam();
     std::vector<std::vector<std::string>> runs;
-    elevated_runner = [&](const std::vector<std::string>& arguments) {
+    elevated_runner = [&](UiLanguage, const std::vector<std::string>& arguments) {
         runs.push_back(arguments);
         return c.elevated_outcome;
     };
@@ -302,7 +302,7 @@ TEST_F(CommandLine, AnElevatedRunHandsItsOutcomeBack) {
         ::testing::internal::CaptureStdout();
         EXPECT_EQ(run({"--activate-id", "1", "4", "--skip-edits", "--elevated"}), c.exit_code);
         const std::string output = ::testing::internal::GetCapturedStdout();
-        const ElevatedOutcome outcome = read_elevated_outcome(ElevatedExit{c.exit_code, output});
+        const ElevatedOutcome outcome = read_elevated_outcome(UiLanguage::English, ElevatedExit{c.exit_code, output});
         EXPECT_TRUE(outcome.ran) << output;
         EXPECT_EQ(outcome.exit_code, c.exit_code);
         EXPECT_EQ(outcome.error.has_value(), c.denied) << output;
@@ -318,7 +318,6 @@ TEST_F(CommandLine, AnElevatedRunHandsItsOutcomeBack) {
 class CommandLineAnswer : public CommandLine {
 protected:
     void SetUp() override {
-        set_ui_language_english(true);
         start_afresh();
     }
 };

@@ -18,7 +18,7 @@
 #include "app/settings_window.h"
 #include "app/shell_events.h"
 #include "app/ui_post.h"
-#include "base/language_flag.h"
+#include "base/ui_language.h"
 #include "model/config_file.h"
 #include "platform/fake/faulty_file_ops.h"
 #include "platform/process.h"
@@ -411,7 +411,7 @@ class AccessDenied : public InteractiveActivation, public ::testing::WithParamIn
 TEST_P(AccessDenied, OffersTheElevatedRetry) {
     const DeniedCase& c = GetParam();
     std::vector<std::vector<std::string>> started;
-    elevated_starter = [&](const std::vector<std::string>& arguments, auto) {
+    elevated_starter = [&](UiLanguage, const std::vector<std::string>& arguments, auto) {
         started.push_back(arguments);
         return c.start_fails ? Status<std::string>::failure("launch refused") : Status<std::string>();
     };
@@ -461,7 +461,8 @@ class ElevatedOutcomeShown : public InteractiveActivation, public ::testing::Wit
 // The elevated run ends after the activation has returned; its outcome is then this instance's own.
 TEST_P(ElevatedOutcomeShown, AsTheStatusAndABox) {
     std::function<void(const ElevatedOutcome&)> finish;
-    elevated_starter = [&](const std::vector<std::string>&, std::function<void(const ElevatedOutcome&)> on_finished) {
+    elevated_starter = [&](UiLanguage, const std::vector<std::string>&,
+                           std::function<void(const ElevatedOutcome&)> on_finished) {
         finish = std::move(on_finished);
         return Status<std::string>();
     };

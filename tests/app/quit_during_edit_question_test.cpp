@@ -15,7 +15,7 @@
 #include "app/settings_window.h"
 #include "app/shell_events.h"
 #include "app/ui_post.h"
-#include "base/language_flag.h"
+#include "base/ui_language.h"
 #include "platform/loaded_message_boxes.h"
 #include "support/temp_folder.h"
 #include "switcher/tree_snapshot.h"
@@ -52,10 +52,9 @@ TEST(QuitDuringTheEditQuestion, ClosesTheBoxAsCancelUndoesTheStagingAndEndsTheLo
     const auto file_ops = make_system_file_ops();
     const CoreContext core{system_clock(), *file_ops, data.path()};
     NoSettingsWindow window;
-    LoadedMessageBoxes boxes;
+    LoadedMessageBoxes boxes(core);
     App app(core, "quit_during_edit_question_test", window, boxes);
     AppContext& context = app.context();
-    set_ui_language_english(true);
     const auto live = files / "live" / "game.ini";
     const auto fast = files / "versions" / "fast.ini";
     write_text(live, "original\n");

@@ -13,7 +13,7 @@
 #include "app/ui_post.h"
 #include "platform/loaded_message_boxes.h"
 #include "platform/scripted_file_pickers.h"
-#include "base/language_flag.h"
+#include "base/ui_language.h"
 #include "support/temp_folder.h"
 
 namespace quendrel {
@@ -27,7 +27,6 @@ ConfigSet make_set(Id id, std::string name) {
 }
 
 TEST(ReloadRequest, WaitsWhileTheStateIsBusyAndThenTakesTheNewState) {
-    set_ui_language_english(true);
     testing::TempFolder data;
     const auto files = make_system_file_ops();
     const CoreContext core{system_clock(), *files, data.path()};
@@ -47,7 +46,7 @@ TEST(ReloadRequest, WaitsWhileTheStateIsBusyAndThenTakesTheNewState) {
     AppStateSlot slot;
     NoSettingsWindow window;
     ScriptedFilePickers pickers;
-    LoadedMessageBoxes boxes;
+    LoadedMessageBoxes boxes(core);
     const ElevatedStarter elevated_starter = start_elevated_and_read;
     AppContext context{core, slot, window, posts, pickers, boxes, elevated_starter};
     slot.install(std::move(app));

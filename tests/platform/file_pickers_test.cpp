@@ -12,8 +12,11 @@
 #include <QTimer>
 #include <functional>
 
-#include "base/language_flag.h"
+#include "base/ui_language.h"
+#include "platform/clock.h"
+#include "platform/core_context.h"
 #include "platform/qt_translations.h"
+#include "support/real_files.h"
 #include "support/temp_folder.h"
 
 namespace quendrel {
@@ -100,9 +103,10 @@ QStringList texts_of(const QFileDialog& dialog) {
 // Qt's own texts come from Qt's installed translations and follow the language from one chooser to the
 // next.
 TEST_F(RealPickersTest, TheChoosersTextsFollowTheLanguage) {
-    const QtTranslations translations;
+    const CoreContext core{system_clock(), testing::real_files(), {}};
+    const QtTranslations translations(core);
     for (bool english : {false, true, false}) {
-        set_ui_language_english(english);
+        core.text_language.store(english ? UiLanguage::English : UiLanguage::German);
         QStringList texts;
         when_shown([&](QFileDialog& dialog) {
             texts = texts_of(dialog);
@@ -113,7 +117,6 @@ TEST_F(RealPickersTest, TheChoosersTextsFollowTheLanguage) {
         EXPECT_EQ(texts.contains("Dateiname:"), !english) << texts.join(", ").toStdString();
         EXPECT_EQ(texts.contains("Cancel"), english) << texts.join(", ").toStdString();
     }
-    set_ui_language_english(true);
 }
 
 }  // namespace

@@ -158,20 +158,20 @@ protected:
 };
 
 TEST_F(RuntimeFolderTest, IsCreatedClosedToOthersAndOnlyThenFoundBySenders) {
-    EXPECT_FALSE(existing_runtime_folder().ok());
-    Result<std::filesystem::path> folder = runtime_folder();
+    EXPECT_FALSE(existing_runtime_folder(UiLanguage::English).ok());
+    Result<std::filesystem::path> folder = runtime_folder(UiLanguage::English);
     ASSERT_TRUE(folder.ok()) << folder.error();
     EXPECT_EQ(folder.value(), base / "quendrel");
     struct stat info {};
     ASSERT_EQ(::lstat(folder.value().c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0700u);
-    EXPECT_EQ(existing_runtime_folder().value(), folder.value());
+    EXPECT_EQ(existing_runtime_folder(UiLanguage::English).value(), folder.value());
 }
 
 TEST_F(RuntimeFolderTest, OpenPermissionsOfOurOwnFolderAreClosed) {
     std::filesystem::create_directory(base / "quendrel");
     ::chmod((base / "quendrel").c_str(), 0777);
-    ASSERT_TRUE(runtime_folder().ok());
+    ASSERT_TRUE(runtime_folder(UiLanguage::English).ok());
     struct stat info {};
     ::lstat((base / "quendrel").c_str(), &info);
     EXPECT_EQ(info.st_mode & 0777, 0700u);
@@ -196,7 +196,7 @@ TEST_F(RuntimeFolderTest, ALinkAFileOrAnotherUsersFolderIsRefused) {
         std::filesystem::remove_all(base / "quendrel");
         if (std::string(c.what) == "other user's folder" && ::getuid() != 0) continue;  // only root can chown
         c.prepare(base / "quendrel", elsewhere.path());
-        Result<std::filesystem::path> folder = runtime_folder();
+        Result<std::filesystem::path> folder = runtime_folder(UiLanguage::English);
         ASSERT_FALSE(folder.ok()) << c.what;
         EXPECT_NE(folder.error().find((base / "quendrel").string()), std::string::npos) << folder.error();
     }

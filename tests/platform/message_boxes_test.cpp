@@ -10,9 +10,12 @@
 #include <QWindow>
 #include <functional>
 
-#include "base/language_flag.h"
+#include "base/ui_language.h"
+#include "platform/clock.h"
+#include "platform/core_context.h"
 #include "platform/loaded_message_boxes.h"
 #include "platform/scripted_message_boxes.h"
+#include "support/real_files.h"
 
 namespace quendrel {
 namespace {
@@ -48,7 +51,8 @@ protected:
         act(*box);
     }
 
-    LoadedMessageBoxes boxes;  // the program's own, from its display library
+    const CoreContext core{system_clock(), testing::real_files(), {}};
+    LoadedMessageBoxes boxes{core};  // the program's own, from its display library
     QString title;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QString text;
@@ -107,11 +111,11 @@ TEST_F(RealBoxesTest, EachLevelShowsItsIcon) {
     EXPECT_EQ(icon, QMessageBox::Warning);
 }
 
-// Without Qt's translations installed, the buttons still read German in German; and a name in the
-// text is never taken for markup.
+// Without Qt's translations installed, the buttons still read German in German, following the run's
+// language from one box to the next; and a name in the text is never taken for markup.
 TEST_F(RealBoxesTest, TheButtonsSpeakTheProgramsLanguageAndTheTextIsPlain) {
     for (bool english : {false, true}) {
-        set_ui_language_english(english);
+        core.text_language.store(english ? UiLanguage::English : UiLanguage::German);
         QStringList buttons;
         Qt::TextFormat format = Qt::AutoText;
         when_shown([&](QMessageBox& box) {
@@ -125,7 +129,6 @@ TEST_F(RealBoxesTest, TheButtonsSpeakTheProgramsLanguageAndTheTextIsPlain) {
         EXPECT_EQ(format, Qt::PlainText);
         EXPECT_EQ(text.toStdString(), "Delete program “A <b>x</b>”?");
     }
-    set_ui_language_english(true);
 }
 
 TEST_F(RealBoxesTest, ABoxWithAWindowParentBelongsToThatWindow) {

@@ -80,7 +80,7 @@ int adopt(const std::filesystem::path& file, const std::vector<std::string>& fol
         const std::size_t equals = folder.find('=');
         session.emplace_back(folder.substr(0, equals), folder.substr(equals + 1));
     }
-    if (Status<std::string> adopted = adopt_session(session); !adopted) {
+    if (Status<std::string> adopted = adopt_session(UiLanguage::English, session); !adopted) {
         std::cout << "refused " << adopted.error() << std::endl;
         return 1;
     }
@@ -91,7 +91,7 @@ int adopt(const std::filesystem::path& file, const std::vector<std::string>& fol
         std::cout << "could not write " << file << std::endl;
         return 1;
     }
-    Result<std::filesystem::path> folder = runtime_folder();
+    Result<std::filesystem::path> folder = runtime_folder(UiLanguage::English);
     std::cout << std::getenv("HOME") << "\n" << (folder ? folder.value().string() : folder.error()) << std::endl;
     return 0;
 }

@@ -11,7 +11,7 @@
 #include "child_process.h"
 #include "core_application.h"
 #include "fake_programs.h"
-#include "base/language_flag.h"
+#include "base/ui_language.h"
 #include "platform/desktop_open.h"
 #include "platform/elevated.h"
 #include "platform/executable.h"
@@ -152,7 +152,6 @@ TEST_F(DesktopOpenTest, RevealingAsksTheFileManagerOverDBusWhenOneRuns) {
 
 class ElevatedTest : public ::testing::Test {
 protected:
-    void SetUp() override { set_ui_language_english(true); }
     FakePrograms fakes;
     const std::string refused_text = "Launch with administrator privileges was cancelled or failed.";
 };
@@ -165,7 +164,7 @@ TEST_F(ElevatedTest, WaitingGivesTheElevatedExitCodeAndOutputOrTheRefusal) {
     const Case cases[] = {{0, 0}, {1, 1}, {2, 2}, {126, std::nullopt}, {127, std::nullopt}};
     for (const Case& c : cases) {
         fakes.add("pkexec", "echo 'for the starter'; echo 'for a terminal' >&2; exit " + std::to_string(c.pkexec_exit));
-        Result<ElevatedExit> result = run_elevated_and_wait({"--activate-id", "3", "5"});
+        Result<ElevatedExit> result = run_elevated_and_wait(UiLanguage::English, {"--activate-id", "3", "5"});
         if (c.expected) {
             ASSERT_TRUE(result.ok()) << c.pkexec_exit;
             EXPECT_EQ(result.value().exit_code, *c.expected);
@@ -180,19 +179,18 @@ TEST_F(ElevatedTest, WaitingGivesTheElevatedExitCodeAndOutputOrTheRefusal) {
 TEST_F(ElevatedTest, TheProgramAndItsArgumentsGoToPkexecAsAVector) {
     fakes.add("pkexec");
     std::vector<std::string> arguments{"--activate-id", "3", "5", "--data-dir", "/home/a b/\"Quendrel\" $x", "--elevated"};
-    ASSERT_TRUE(run_elevated_and_wait(arguments).ok());
+    ASSERT_TRUE(run_elevated_and_wait(UiLanguage::English, arguments).ok());
     Call expected{executable_path()->string()};
     expected.insert(expected.end(), arguments.begin(), arguments.end());
     EXPECT_EQ(fakes.calls("pkexec"), std::vector<Call>{expected});
 }
 
-TEST_F(ElevatedTest, WithoutPkexecTheStartFailsInTheCurrentLanguage) {
+TEST_F(ElevatedTest, WithoutPkexecTheStartFailsInTheLanguageGiven) {
     ::setenv("PATH", "/nonexistent", 1);  // FakePrograms puts the old PATH back
-    set_ui_language_english(false);
-    Result<ElevatedExit> result = run_elevated_and_wait({"x"});
+    Result<ElevatedExit> result = run_elevated_and_wait(UiLanguage::German, {"x"});
     ASSERT_FALSE(result.ok());
     EXPECT_EQ(result.error(), "Start mit Administratorrechten abgebrochen oder fehlgeschlagen.");
-    EXPECT_FALSE(start_elevated({"x"}, [](const Result<ElevatedExit>&) {}).ok());
+    EXPECT_FALSE(start_elevated(UiLanguage::German, {"x"}, [](const Result<ElevatedExit>&) {}).ok());
 }
 
 TEST_F(ElevatedTest, ANonWaitingStartReportsHowTheRunEnded) {
@@ -206,7 +204,9 @@ TEST_F(ElevatedTest, ANonWaitingStartReportsHowTheRunEnded) {
     for (const Case& c : cases) {
         fakes.add("pkexec", c.script);
         std::optional<Result<ElevatedExit>> finished;
-        ASSERT_TRUE(start_elevated({"--elevated"}, [&](const Result<ElevatedExit>& exit) { finished = exit; }).ok());
+        ASSERT_TRUE(start_elevated(UiLanguage::English, {"--elevated"},
+                                   [&](const Result<ElevatedExit>& exit) { finished = exit; })
+                        .ok());
         ASSERT_TRUE(QTest::qWaitFor([&] { return finished.has_value(); }, 20000)) << c.script;
         ASSERT_EQ(finished->ok(), c.expected.has_value()) << c.script;
         if (c.expected) {

@@ -9,7 +9,7 @@
 #include <QTest>
 #include <QTextDocument>
 
-#include "base/language_flag.h"
+#include "base/ui_language.h"
 #include "platform/program_icon.h"
 #include "x_session.h"
 
@@ -66,7 +66,8 @@ protected:
 
     Result<std::unique_ptr<TrayIcon>> create(const MenuModel& menu) {
         return TrayIcon::create(
-            program_icon(), "Quendrel", menu, [this](const std::string& id) { chosen.push_back(id); },
+            UiLanguage::English, program_icon(), "Quendrel", menu,
+            [this](const std::string& id) { chosen.push_back(id); },
             [this](TrayIconEvent event) { clicks.push_back(event); });
     }
 
@@ -156,7 +157,8 @@ TEST_F(TrayIconTest, ANewMenuReplacesTheOldOne) {
 // tray shows it in a label that takes it for rich text when it looks like some.
 TEST_F(TrayIconTest, TheTooltipShowsNamesAsTyped) {
     const std::string tooltip = "Quendrel\nA <b>x</b> &amp; 1: <i>Fast</i>";
-    auto tray = TrayIcon::create(program_icon(), tooltip, sample_menu, [](const std::string&) {}, [](TrayIconEvent) {});
+    auto tray = TrayIcon::create(UiLanguage::English, program_icon(), tooltip, sample_menu, [](const std::string&) {},
+                                 [](TrayIconEvent) {});
     ASSERT_TRUE(tray.ok()) << tray.error();
     wait_until_docked();
     const auto shown_tip = [] {

@@ -13,7 +13,7 @@
 
 #include "app/app_state.h"
 #include "app/ui_post.h"
-#include "base/language_flag.h"
+#include "base/ui_language.h"
 #include "platform/fake/faulty_file_ops.h"
 #include "platform/file_ops.h"
 #include "platform/scripted_file_pickers.h"
@@ -67,7 +67,6 @@ public:
     // Program 1 "Editor" with the live files a.conf and b.conf; its sets: Default (2), Night (3,
     // Strg+K, replaces a.conf with night/a.conf) and Day (4, no hotkey).
     ControllerFixture() {
-        set_ui_language_english(true);
         ::setenv("XDG_CONFIG_HOME", (folder / "config").c_str(), 1);
         write_text(folder / "live/a.conf", "original a");
         write_text(folder / "live/b.conf", "original b");
@@ -91,7 +90,6 @@ public:
     ~ControllerFixture() {
         run_posted_work();
         ::unsetenv("XDG_CONFIG_HOME");
-        set_ui_language_english(true);
     }
 
     // A window with every callback connected, held by the application state like an open window.

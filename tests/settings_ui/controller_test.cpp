@@ -297,7 +297,6 @@ TEST_F(ControllerTest, ChoosingALanguageSwitchesTheTextsOnce) {
     emit window().language_selected(1);
     run_posted_work();
     EXPECT_EQ(core.language(), UiLanguage::German);
-    EXPECT_FALSE(ui_language_english());
     EXPECT_FALSE(window().ui_english());
     EXPECT_EQ(window().language_index(), 1);
     EXPECT_EQ(window().status_text(), "Sprache geändert");

@@ -8,7 +8,7 @@
 #include <functional>
 #include <thread>
 
-#include "base/language_flag.h"
+#include "base/ui_language.h"
 #include "platform/fake/faulty_context.h"
 #include "program_fixture.h"
 #include "support/real_files.h"

@@ -18,9 +18,9 @@ private:
 };
 
 // Loads the library unless the display check already did.
-Toolkit::Toolkit(const std::string& program, int termination_notice) {
-    if (auto library = display_library()) {
-        running_ = std::make_unique<Running>(library.value()->start_toolkit(program, termination_notice));
+Toolkit::Toolkit(const CoreContext& core, const std::string& program, int termination_notice) {
+    if (auto library = display_library(core.language())) {
+        running_ = std::make_unique<Running>(library.value()->start_toolkit(core, program, termination_notice));
     }
 }
 
@@ -28,7 +28,7 @@ Toolkit::~Toolkit() = default;
 
 int run_tray_application(const CoreContext& core, const std::string& argv0, const TrayInstance& instance,
                          SettingsWindowControl&) {
-    const auto library = display_library();
+    const auto library = display_library(core.language());
     if (!library) {
         std::cerr << library.error() << std::endl;
         return tray_start_failed;

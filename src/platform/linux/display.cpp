@@ -8,15 +8,16 @@
 #include <cstring>
 #include <string_view>
 
-#include "base/language_flag.h"
 #include "platform/linux/x11_display.h"
 
 namespace quendrel {
 namespace {
 
-std::string variable_text(const char* name) {
+std::string variable_text(UiLanguage language, const char* name) {
     const char* value = std::getenv(name);
-    if (value == nullptr || *value == '\0') return std::string(name) + ": " + bilingual("nicht gesetzt", "not set");
+    if (value == nullptr || *value == '\0') {
+        return std::string(name) + ": " + bilingual(language, "nicht gesetzt", "not set");
+    }
     return std::string(name) + ": " + value;
 }
 
@@ -51,25 +52,27 @@ std::string_view chosen_platform() {
 // Platforms that draw where nobody can see: a box there would wait for an answer for good.
 bool invisible(std::string_view platform) { return platform == "offscreen" || platform == "minimal"; }
 
-bool reachable(std::string_view platform) {
-    if (platform.starts_with("xcb")) return x11_display_reachable();
+bool reachable(UiLanguage language, std::string_view platform) {
+    if (platform.starts_with("xcb")) return x11_display_reachable(language);
     if (platform.starts_with("wayland")) return wayland_reachable();
     // Other platforms that need no server (vnc, eglfs, ...) are the user's explicit choice.
     if (!platform.empty()) return !invisible(platform);
-    return wayland_reachable() || x11_display_reachable();
+    return wayland_reachable() || x11_display_reachable(language);
 }
 
 }  // namespace
 
-std::optional<std::string> display_unreachable_reason() {
+std::optional<std::string> display_unreachable_reason(UiLanguage language) {
     const std::string_view platform = chosen_platform();
-    if (reachable(platform)) return std::nullopt;
+    if (reachable(language, platform)) return std::nullopt;
     if (invisible(platform)) {
-        return bilingual("keine Anzeige erreichbar (QT_QPA_PLATFORM: ", "no display can be reached (QT_QPA_PLATFORM: ") +
-               std::string(platform) + bilingual(" zeigt nichts an).", " shows nothing on any screen).");
+        return bilingual(language, "keine Anzeige erreichbar (QT_QPA_PLATFORM: ",
+                         "no display can be reached (QT_QPA_PLATFORM: ") +
+               std::string(platform) + bilingual(language, " zeigt nichts an).", " shows nothing on any screen).");
     }
-    const std::string variables = " (" + variable_text("DISPLAY") + "; " + variable_text("WAYLAND_DISPLAY") + ").";
-    return bilingual("keine Anzeige erreichbar", "no display can be reached") + variables;
+    const std::string variables =
+        " (" + variable_text(language, "DISPLAY") + "; " + variable_text(language, "WAYLAND_DISPLAY") + ").";
+    return bilingual(language, "keine Anzeige erreichbar", "no display can be reached") + variables;
 }
 
 }  // namespace quendrel

@@ -14,7 +14,6 @@
 #include <optional>
 #include <utility>
 
-#include "base/language_flag.h"
 #include "platform/executable.h"
 #include "platform/linux/pkexec.h"
 #include "platform/ownership.h"
@@ -46,14 +45,14 @@ std::optional<int> exit_code_of(pid_t child) {
 
 // The elevated program's outcome comes on its standard output; its messages on standard error are
 // for a terminal of its own and would repeat what the starter shows. Nothing is read from it.
-Result<ElevatedExit> run_pkexec(std::vector<std::string> arguments) {
+Result<ElevatedExit> run_pkexec(UiLanguage language, std::vector<std::string> arguments) {
     arguments.insert(arguments.begin(), "pkexec");
     std::vector<char*> argv;
     for (std::string& argument : arguments) argv.push_back(argument.data());
     argv.push_back(nullptr);
 
     int output[2];
-    if (::pipe2(output, O_CLOEXEC) != 0) return Result<ElevatedExit>::failure(elevated_launch_failed_text());
+    if (::pipe2(output, O_CLOEXEC) != 0) return Result<ElevatedExit>::failure(elevated_launch_failed_text(language));
     posix_spawn_file_actions_t actions;
     ::posix_spawn_file_actions_init(&actions);
     ::posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
@@ -66,15 +65,17 @@ Result<ElevatedExit> run_pkexec(std::vector<std::string> arguments) {
     std::string text = spawned == 0 ? read_all(output[0]) : std::string();
     ::close(output[0]);
     const std::optional<int> exit_code = spawned == 0 ? exit_code_of(child) : std::nullopt;
-    if (!exit_code || pkexec_refused(*exit_code)) return Result<ElevatedExit>::failure(elevated_launch_failed_text());
+    if (!exit_code || pkexec_refused(*exit_code)) {
+        return Result<ElevatedExit>::failure(elevated_launch_failed_text(language));
+    }
     return ElevatedExit{*exit_code, std::move(text)};
 }
 
 constexpr const char* optional_session_variables[] = {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME",
                                                        "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"};
 
-std::string unusable_folder_text(const std::string& name, const std::string& value) {
-    return bilingual("Unbrauchbarer Ordner f\u00fcr den Lauf mit Administratorrechten: " + name + "=" + value,
+std::string unusable_folder_text(UiLanguage language, const std::string& name, const std::string& value) {
+    return bilingual(language, "Unbrauchbarer Ordner f\u00fcr den Lauf mit Administratorrechten: " + name + "=" + value,
                      "Unusable folder for the elevated run: " + name + "=" + value);
 }
 
@@ -89,26 +90,27 @@ bool is_users_folder(const std::filesystem::path& path, bool existing) {
 }
 
 // Why the folder may not be used, or nothing.
-std::optional<std::string> check_session_folder(const std::string& name, const std::string& value) {
+std::optional<std::string> check_session_folder(UiLanguage language, const std::string& name,
+                                                const std::string& value) {
     const bool known = name == "HOME" || std::ranges::find(optional_session_variables, name) !=
                                              std::end(optional_session_variables);
     if (known && is_users_folder(value, must_exist(name))) return std::nullopt;
-    return unusable_folder_text(name, value);
+    return unusable_folder_text(language, name, value);
 }
 
 }  // namespace
 
-Status<std::string> check_elevated_data_folder(const std::filesystem::path& folder) {
+Status<std::string> check_elevated_data_folder(UiLanguage language, const std::filesystem::path& folder) {
     if (is_users_folder(folder, true)) return {};
-    return Status<std::string>::failure(unusable_data_folder_text(folder));
+    return Status<std::string>::failure(unusable_data_folder_text(language, folder));
 }
 
-std::string unusable_data_folder_text(const std::filesystem::path& folder) {
-    return unusable_folder_text("--data-dir", folder.native());
+std::string unusable_data_folder_text(UiLanguage language, const std::filesystem::path& folder) {
+    return unusable_folder_text(language, "--data-dir", folder.native());
 }
 
-std::string elevated_launch_failed_text() {
-    return bilingual("Start mit Administratorrechten abgebrochen oder fehlgeschlagen.",
+std::string elevated_launch_failed_text(UiLanguage language) {
+    return bilingual(language, "Start mit Administratorrechten abgebrochen oder fehlgeschlagen.",
                      "Launch with administrator privileges was cancelled or failed.");
 }
 
@@ -122,10 +124,10 @@ std::optional<std::vector<std::string>> pkexec_arguments(const std::vector<std::
 
 bool pkexec_refused(int exit_code) { return exit_code == 126 || exit_code == 127; }
 
-Result<ElevatedExit> run_elevated_and_wait(const std::vector<std::string>& arguments) {
+Result<ElevatedExit> run_elevated_and_wait(UiLanguage language, const std::vector<std::string>& arguments) {
     std::optional<std::vector<std::string>> command = pkexec_arguments(arguments);
-    if (!command) return Result<ElevatedExit>::failure(elevated_launch_failed_text());
-    return run_pkexec(std::move(*command));
+    if (!command) return Result<ElevatedExit>::failure(elevated_launch_failed_text(language));
+    return run_pkexec(language, std::move(*command));
 }
 
 SessionFolders session_folders() {
@@ -136,13 +138,13 @@ SessionFolders session_folders() {
     return folders;
 }
 
-Status<std::string> adopt_session(const SessionFolders& folders) {
+Status<std::string> adopt_session(UiLanguage language, const SessionFolders& folders) {
     std::map<std::string, std::string> chosen;
     for (const auto& [name, value] : folders) {
-        if (auto refused = check_session_folder(name, value)) return Status<std::string>::failure(*refused);
+        if (auto refused = check_session_folder(language, name, value)) return Status<std::string>::failure(*refused);
         chosen.emplace(name, value);  // the first value of a variable counts
     }
-    if (!chosen.contains("HOME")) return Status<std::string>::failure(unusable_folder_text("HOME", ""));
+    if (!chosen.contains("HOME")) return Status<std::string>::failure(unusable_folder_text(language, "HOME", ""));
     ::setenv("HOME", chosen["HOME"].c_str(), 1);
     for (const char* name : optional_session_variables) {
         if (chosen.contains(name)) ::setenv(name, chosen[name].c_str(), 1);

@@ -15,7 +15,6 @@
 #include <string>
 #include <vector>
 
-#include "base/language_flag.h"
 #include "platform/elevated.h"
 #include "platform/linux/core/descriptors.h"
 #include "platform/ownership.h"
@@ -51,15 +50,15 @@ struct Caller {
     std::vector<gid_t> groups;
 };
 
-std::string could_not_start_text(const std::string& reason) {
-    return bilingual("Die Quellen konnten nicht mit den Rechten des Benutzers gelesen werden: " + reason,
+std::string could_not_start_text(UiLanguage language, const std::string& reason) {
+    return bilingual(language, "Die Quellen konnten nicht mit den Rechten des Benutzers gelesen werden: " + reason,
                      "The sources could not be read with the user's rights: " + reason);
 }
 
 // The user's group and every group the user belongs to, as a login gives them.
-Result<Caller> caller_of(uid_t user) {
+Result<Caller> caller_of(UiLanguage language, uid_t user) {
     const passwd* account = ::getpwuid(user);
-    if (account == nullptr) return Result<Caller>::failure(could_not_start_text(std::strerror(ENOENT)));
+    if (account == nullptr) return Result<Caller>::failure(could_not_start_text(language, std::strerror(ENOENT)));
     Caller caller{user, account->pw_gid, {}};
     int count = 32;
     for (;;) {
@@ -307,19 +306,19 @@ IoResult<FileHandle> HelperWalk::open_file() {
 
 }  // namespace
 
-Result<std::unique_ptr<SourceReader>> start_reading_as_acting_user() {
+Result<std::unique_ptr<SourceReader>> start_reading_as_acting_user(UiLanguage language) {
     using Started = Result<std::unique_ptr<SourceReader>>;
     const uid_t user = acting_user_id();
     if (user == ::geteuid()) return std::unique_ptr<SourceReader>();
-    auto caller = caller_of(user);
+    auto caller = caller_of(language, user);
     if (!caller) return Started::failure(caller.error());
     int ends[2];
     if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, ends) != 0)
-        return Started::failure(could_not_start_text(std::strerror(errno)));
+        return Started::failure(could_not_start_text(language, std::strerror(errno)));
     Fd ours(ends[0]);
     Fd theirs(ends[1]);
     const pid_t helper = ::fork();
-    if (helper < 0) return Started::failure(could_not_start_text(std::strerror(errno)));
+    if (helper < 0) return Started::failure(could_not_start_text(language, std::strerror(errno)));
     if (helper == 0) {
         // Nothing of the run stays with the helper but its end of the socket: not even its output,
         // which carries the run's report.

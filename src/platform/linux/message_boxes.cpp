@@ -1,6 +1,5 @@
 #include "platform/message_boxes.h"
 
-#include "base/language_flag.h"
 
 namespace quendrel {
 
@@ -13,11 +12,11 @@ const char* box_level_name(BoxLevel level) {
     return "";
 }
 
-std::string box_level_text(BoxLevel level) {
+std::string box_level_text(UiLanguage language, BoxLevel level) {
     switch (level) {
-        case BoxLevel::Information: return bilingual("Hinweis", "information");
-        case BoxLevel::Warning: return bilingual("Warnung", "warning");
-        case BoxLevel::Error: return bilingual("Fehler", "error");
+        case BoxLevel::Information: return bilingual(language, "Hinweis", "information");
+        case BoxLevel::Warning: return bilingual(language, "Warnung", "warning");
+        case BoxLevel::Error: return bilingual(language, "Fehler", "error");
     }
     return "";
 }

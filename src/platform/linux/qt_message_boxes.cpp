@@ -6,7 +6,6 @@
 #include <QWindow>
 #include <iostream>
 
-#include "base/language_flag.h"
 
 namespace quendrel {
 namespace {
@@ -39,24 +38,25 @@ QString german_button_text(QMessageBox::StandardButton button) {
     }
 }
 
-QPushButton* add_button(QMessageBox& box, QMessageBox::StandardButton which) {
+QPushButton* add_button(UiLanguage language, QMessageBox& box, QMessageBox::StandardButton which) {
     QPushButton* button = box.addButton(which);
     const QString english = QString(button->text()).remove(QLatin1Char('&'));
     const bool untranslated = english == "OK" || english == "Yes" || english == "No" || english == "Cancel";
-    if (!ui_language_english() && untranslated) button->setText(german_button_text(which));
+    if (language == UiLanguage::German && untranslated) button->setText(german_button_text(which));
     return button;
 }
 
-BoxAnswer show_qt_box(const BoxParent& parent, BoxLevel level, BoxButtons buttons, const std::string& text) {
+BoxAnswer show_qt_box(UiLanguage language, const BoxParent& parent, BoxLevel level, BoxButtons buttons,
+                      const std::string& text) {
     QMessageBox box(icon_of(level), "Quendrel", QString::fromStdString(text), QMessageBox::NoButton, parent.widget());
     // Names and paths in the text are the user's: never markup.
     box.setTextFormat(Qt::PlainText);
     if (buttons == BoxButtons::Ok) {
-        box.setEscapeButton(add_button(box, QMessageBox::Ok));
+        box.setEscapeButton(add_button(language, box, QMessageBox::Ok));
     } else {
-        add_button(box, QMessageBox::Yes);
-        QPushButton* no = add_button(box, QMessageBox::No);
-        box.setEscapeButton(buttons == BoxButtons::YesNo ? no : add_button(box, QMessageBox::Cancel));
+        add_button(language, box, QMessageBox::Yes);
+        QPushButton* no = add_button(language, box, QMessageBox::No);
+        box.setEscapeButton(buttons == BoxButtons::YesNo ? no : add_button(language, box, QMessageBox::Cancel));
     }
     if (parent.window() != nullptr) {
         box.winId();  // creates the native window, so it can be owned by the parent window
@@ -68,12 +68,17 @@ BoxAnswer show_qt_box(const BoxParent& parent, BoxLevel level, BoxButtons button
 
 }  // namespace
 
-BoxAnswer QtMessageBoxes::show(const BoxParent& parent, BoxLevel level, BoxButtons buttons, const std::string& text) {
+BoxAnswer show_qt_message_box(UiLanguage language, const BoxParent& parent, BoxLevel level, BoxButtons buttons,
+                              const std::string& text) {
     if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) {
-        std::cerr << "Quendrel (" << box_level_text(level) << "): " << text << std::endl;
+        std::cerr << "Quendrel (" << box_level_text(language, level) << "): " << text << std::endl;
         return closed_answer(buttons);
     }
-    return show_qt_box(parent, level, buttons, text);
+    return show_qt_box(language, parent, level, buttons, text);
+}
+
+BoxAnswer QtMessageBoxes::show(const BoxParent& parent, BoxLevel level, BoxButtons buttons, const std::string& text) {
+    return show_qt_message_box(core_.language(), parent, level, buttons, text);
 }
 
 }  // namespace quendrel

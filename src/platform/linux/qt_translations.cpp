@@ -5,30 +5,29 @@
 #include <QLocale>
 #include <QTranslator>
 
-#include "base/language_flag.h"
-
 namespace quendrel {
 
-// Asked for every text Qt makes: German while the flag says so, else no translation (Qt's English).
+// Asked for every text Qt makes: German while the run's language is, else no translation (Qt's English).
 class QtTranslations::FollowingTranslator : public QTranslator {
 public:
-    FollowingTranslator() {
+    explicit FollowingTranslator(const CoreContext& core) : core_(core) {
         (void)german_.load(QLocale(QLocale::German), QStringLiteral("qtbase"), QStringLiteral("_"),
                            QLibraryInfo::path(QLibraryInfo::TranslationsPath));
     }
 
     QString translate(const char* context, const char* source, const char* disambiguation, int n) const override {
-        if (ui_language_english()) return {};
+        if (core_.language() == UiLanguage::English) return {};
         return german_.translate(context, source, disambiguation, n);
     }
 
     bool isEmpty() const override { return german_.isEmpty(); }
 
 private:
+    const CoreContext& core_;
     QTranslator german_;
 };
 
-QtTranslations::QtTranslations() : translator_(std::make_unique<FollowingTranslator>()) {
+QtTranslations::QtTranslations(const CoreContext& core) : translator_(std::make_unique<FollowingTranslator>(core)) {
     QCoreApplication::installTranslator(translator_.get());
 }
 

@@ -5,7 +5,6 @@
 #include <QPointer>
 #include <QSystemTrayIcon>
 
-#include "base/language_flag.h"
 #include "platform/notification_area.h"
 
 namespace quendrel {
@@ -127,12 +126,13 @@ std::string fit_tray_tooltip(std::string_view text) {
     return (whole.left(keep) + QChar(0x2026)).toStdString();
 }
 
-Result<std::unique_ptr<TrayIcon>> TrayIcon::create(const QIcon& icon, std::string_view tooltip, const MenuModel& menu,
-                                                   MenuCallback on_menu, IconCallback on_icon,
+Result<std::unique_ptr<TrayIcon>> TrayIcon::create(UiLanguage language, const QIcon& icon, std::string_view tooltip,
+                                                   const MenuModel& menu, MenuCallback on_menu, IconCallback on_icon,
                                                    TrayObserver observer) {
     using Created = Result<std::unique_ptr<TrayIcon>>;
     if (!QSystemTrayIcon::isSystemTrayAvailable())
-        return Created::failure(bilingual("Kein Infobereich verfügbar", "No notification area is available"));
+        return Created::failure(
+            bilingual(language, "Kein Infobereich verfügbar", "No notification area is available"));
     auto tray = std::make_unique<QtTrayIcon>(icon, std::move(on_menu), std::move(on_icon), std::move(observer));
     tray->set_menu(menu);
     tray->set_tooltip(tooltip);

@@ -8,7 +8,6 @@
 #include <optional>
 #include <string>
 
-#include "base/language_flag.h"
 
 namespace quendrel {
 namespace {
@@ -39,12 +38,10 @@ std::optional<std::string> held_library() {
     return held;
 }
 
+// The library's entry, or why not in the loader's own words.
 Result<const DisplayLibrary*> entry_of(void* handle) {
     const auto failed = [](const char* reason) {
-        return Result<const DisplayLibrary*>::failure(
-            bilingual("Die Bibliothek f\u00fcr die Anzeige fehlt oder ist besch\u00e4digt: ",
-                      "The display library is missing or damaged: ") +
-            (reason != nullptr ? reason : display_library_file));
+        return Result<const DisplayLibrary*>::failure(reason != nullptr ? reason : display_library_file);
     };
     if (handle == nullptr) return failed(::dlerror());
     auto* entry = reinterpret_cast<DisplayLibraryEntry*>(::dlsym(handle, display_library_entry));
@@ -56,8 +53,14 @@ Result<const DisplayLibrary*> entry_of(void* handle) {
 
 // Never closed: the toolkit's process-wide objects live until the program ends. Opening it again
 // finds the loaded one; a library that failed to load fails the same way again.
-Result<const DisplayLibrary*> display_library() {
-    return entry_of(::dlopen(library_path().c_str(), RTLD_NOW | RTLD_LOCAL));
+Result<const DisplayLibrary*> display_library(UiLanguage language) {
+    auto library = entry_of(::dlopen(library_path().c_str(), RTLD_NOW | RTLD_LOCAL));
+    if (library) return library;
+    return Result<const DisplayLibrary*>::failure(bilingual(language,
+                                                            "Die Bibliothek f\u00fcr die Anzeige fehlt oder ist "
+                                                            "besch\u00e4digt: ",
+                                                            "The display library is missing or damaged: ") +
+                                                  library.error());
 }
 
 const DisplayLibrary* loaded_display_library() {

@@ -3,7 +3,6 @@
 #include <cstdlib>
 #include <iostream>
 
-#include "base/language_flag.h"
 #include "platform/display_library.h"
 #include "platform/linux/x11_display.h"
 #include "platform/loaded_message_boxes.h"
@@ -12,16 +11,18 @@ namespace quendrel {
 
 BoxAnswer LoadedMessageBoxes::show(const BoxParent& parent, BoxLevel level, BoxButtons buttons,
                                    const std::string& text) {
-    if (const DisplayLibrary* library = loaded_display_library()) return library->show_box(parent, level, buttons, text);
-    std::cerr << "Quendrel (" << box_level_text(level) << "): " << text << std::endl;
+    if (const DisplayLibrary* library = loaded_display_library()) {
+        return library->show_box(core_.language(), parent, level, buttons, text);
+    }
+    std::cerr << "Quendrel (" << box_level_text(core_.language(), level) << "): " << text << std::endl;
     return closed_answer(buttons);
 }
 
 // No X server is named: nothing to load for asking.
-bool x11_display_reachable() {
+bool x11_display_reachable(UiLanguage language) {
     const char* name = std::getenv("DISPLAY");
     if (name == nullptr || *name == '\0') return false;
-    const auto library = display_library();
+    const auto library = display_library(language);
     if (!library) {
         std::cerr << library.error() << std::endl;
         return false;
