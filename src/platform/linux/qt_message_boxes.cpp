@@ -75,8 +75,4 @@ BoxAnswer show_qt_message_box(UiLanguage language, const BoxParent& parent, BoxL
     return show_qt_box(language, parent, level, buttons, text);
 }
 
-BoxAnswer QtMessageBoxes::show(const BoxParent& parent, BoxLevel level, BoxButtons buttons, const std::string& text) {
-    return show_qt_message_box(core_.language(), parent, level, buttons, text);
-}
-
 }  // namespace quendrel
