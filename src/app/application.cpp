@@ -44,7 +44,8 @@ void ask_running_instance_to_show(const std::filesystem::path& runtime_folder) {
 }
 
 // A second start asks the running instance to show its window: it needs no display of its own.
-int start_tray_instance(const CoreContext& core, const std::string& argv0, SettingsWindowControl& window) {
+int start_tray_instance(const CoreContext& core, MessageBoxes& boxes, const std::string& argv0,
+                        SettingsWindowControl& window) {
     const auto folder = runtime_folder(core.language());
     const auto lock =
         folder ? acquire_instance_lock(core.language(), folder.value()) : Result<InstanceLock>::failure(folder.error());
@@ -55,7 +56,7 @@ int start_tray_instance(const CoreContext& core, const std::string& argv0, Setti
     TrayInstance instance;
     if (folder) instance.runtime_folder = folder.value();
     if (!lock) instance.error = lock.error();
-    return run_tray_application(core, argv0, instance, window);
+    return run_tray_application(core, boxes, argv0, instance, window);
 }
 
 std::string program_file_name(const std::string& argv0) { return std::filesystem::path(argv0).filename().string(); }
@@ -99,7 +100,7 @@ int run_application(const std::string& argv0, const std::vector<std::string>& ar
     if (!args.empty())
         return run_command_line(core, boxes, run_elevated_and_read, args, program_file_name(argv0), nullptr,
                                 AfterHandOver::EndProcess);
-    return start_tray_instance(core, argv0, window);
+    return start_tray_instance(core, boxes, argv0, window);
 }
 
 }  // namespace quendrel
