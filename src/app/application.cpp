@@ -78,7 +78,7 @@ int run_elevated(UiLanguage language, const std::string& argv0,
     LoadedMessageBoxes boxes(core);
     auto started = start_reading_as_acting_user(language);
     if (!started) return refuse_elevated_run(started.error());
-    // It hands its outcome back and retries nothing itself.
+    // It hands its outcome back and retries nothing itself; it returns, so its reader ends in order.
     return run_command_line(core, boxes, run_elevated_and_read, args, program_file_name(argv0), started.value().get());
 }
 
@@ -96,7 +96,10 @@ int run_application(const std::string& argv0, const std::vector<std::string>& ar
     core.text_language.store(session_language);
     migrate_legacy_data_folder(core);
     LoadedMessageBoxes boxes(core);
-    if (!args.empty()) return run_command_line(core, boxes, run_elevated_and_read, args, program_file_name(argv0));
+    // Once a child clears after the switch, nothing is left for this process to do.
+    if (!args.empty())
+        return run_command_line(core, boxes, run_elevated_and_read, args, program_file_name(argv0), nullptr,
+                                AfterHandOver::EndProcess);
     return start_tray_instance(core, boxes, argv0, window);
 }
 
