@@ -69,7 +69,7 @@ int autostart(const std::string& what) {
         std::cout << (autostart_enabled() ? "on" : "off") << std::endl;
         return 0;
     }
-    Status<std::string> changed = set_autostart(UiLanguage::English, what == "on");
+    Status<std::string> changed = set_autostart(*make_system_file_ops(), UiLanguage::English, what == "on");
     std::cout << (changed ? "ok" : changed.error()) << std::endl;
     return 0;
 }
