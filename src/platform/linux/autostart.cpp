@@ -25,8 +25,8 @@ std::filesystem::path autostart_folder() {
     return std::filesystem::path(home) / ".config" / "autostart";
 }
 
-const std::string entry_name = "Quendrel.desktop";
-const std::string legacy_entry_name = "Brisvane.desktop";
+constexpr const char* entry_name = "Quendrel.desktop";
+constexpr const char* legacy_entry_name = "Brisvane.desktop";
 
 std::string change_failed(UiLanguage language, int code) {
     return bilingual(language, "Autostart konnte nicht geändert werden (Fehler " + std::to_string(code) + ").",
