@@ -136,11 +136,7 @@ RecordedEntry read_entry(Reader& in) {
     return entry;
 }
 
-std::string checksum_line(std::string_view body) {
-    Fnv1a sum;
-    sum.feed(body);
-    return "sum " + std::to_string(sum.value()) + "\n";
-}
+std::string checksum_line(const Fnv1a& sum) { return "sum " + std::to_string(sum.value()) + "\n"; }
 
 template <class Out>
 void put_records(Out& out, const FingerprintRecords& records) {
@@ -155,6 +151,100 @@ void put_records(Out& out, const FingerprintRecords& records) {
     }
 }
 
+// Takes the file's text line by line as it comes, in pieces of any size, summing and parsing on the
+// way: only the records are held, never the whole text beside them. Nothing is answered unless the
+// text is whole, its last line the sum of every byte before it.
+class RecordsParser {
+public:
+    void feed(std::string_view piece) {
+        while (ok_ && !piece.empty()) {
+            const std::size_t end = piece.find('\n');
+            if (end == std::string_view::npos) {
+                partial_.append(piece);
+                return;
+            }
+            const std::string_view line = piece.substr(0, end + 1);
+            piece.remove_prefix(end + 1);
+            if (partial_.empty()) {
+                take_line(line);
+            } else {
+                partial_.append(line);
+                take_line(partial_);
+                partial_.clear();
+            }
+        }
+    }
+
+    std::optional<FingerprintRecords> finish() {
+        if (!ok_ || !summed_ || !partial_.empty()) return std::nullopt;
+        return std::move(records_);
+    }
+
+private:
+    void take_line(std::string_view line) {
+        if (summed_) return fail();  // the sum is the last line
+        if (!header_seen_) {
+            if (line != header) return fail();
+            header_seen_ = true;
+        } else if (line.starts_with("sum ")) {
+            summed_ = true;
+            if (entries_left_ != 0 || line != checksum_line(sum_)) fail();
+            return;
+        } else if (!parse(line)) {
+            return fail();
+        }
+        sum_.feed(line);
+    }
+
+    // A record's line, or a line of one of its files.
+    bool parse(std::string_view line) {
+        Reader in(line);
+        if (entries_left_ == 0) {
+            if (in.word() != "r") return false;
+            record_ = FingerprintRecord{};
+            record_.taken_ns = in.number<std::int64_t>();
+            entries_left_ = in.number<std::size_t>();
+            path_ = in.hex();
+            in.end_line();
+        } else {
+            record_.entries.push_back(read_entry(in));
+            --entries_left_;
+        }
+        if (!in.ok() || !in.at_end()) return false;
+        if (entries_left_ == 0) records_.insert_or_assign(std::move(path_), std::move(record_));
+        return true;
+    }
+
+    void fail() {
+        ok_ = false;
+        partial_.clear();
+    }
+
+    FingerprintRecords records_;
+    FingerprintRecord record_;  // the record being read, with `entries_left_` of its files to come
+    std::string path_;
+    std::size_t entries_left_ = 0;
+    std::string partial_;  // the start of a line whose end is in the next piece
+    Fnv1a sum_;
+    bool header_seen_ = false;
+    bool summed_ = false;
+    bool ok_ = true;
+};
+
+// Hands what is read to the parser piece by piece.
+class ParsingSink final : public ByteSink {
+public:
+    explicit ParsingSink(RecordsParser& parser) : parser_(parser) {}
+    std::span<unsigned char> room() override { return buffer_.bytes(); }
+    void filled(std::size_t count) override {
+        parser_.feed(std::string_view(reinterpret_cast<const char*>(buffer_.bytes().data()), count));
+    }
+
+private:
+    RecordsParser& parser_;
+    ReadBuffer buffer_;
+};
+
 }  // namespace
 
 std::string fingerprint_records_text(const FingerprintRecords& records) {
@@ -164,38 +254,27 @@ std::string fingerprint_records_text(const FingerprintRecords& records) {
     const std::size_t checksum_room = 32;  // "sum ", at most 20 digits and the line's end
     text.reserve(measure.size() + checksum_room);
     put_records(text, records);
-    text += checksum_line(text);
+    Fnv1a sum;
+    sum.feed(text);
+    text += checksum_line(sum);
     return text;
 }
 
 std::optional<FingerprintRecords> parse_fingerprint_records(std::string_view text) {
-    if (!text.starts_with(header)) return std::nullopt;
-    const std::size_t last_line = text.rfind('\n', text.size() >= 2 ? text.size() - 2 : 0);
-    if (last_line == std::string_view::npos || !text.ends_with('\n')) return std::nullopt;
-    const std::string_view body = text.substr(0, last_line + 1);
-    if (text.substr(last_line + 1) != checksum_line(body)) return std::nullopt;
-
-    FingerprintRecords records;
-    Reader in(body.substr(header.size()));
-    while (in.ok() && !in.at_end()) {
-        if (in.word() != "r") return std::nullopt;
-        FingerprintRecord record;
-        record.taken_ns = in.number<std::int64_t>();
-        const auto count = in.number<std::size_t>();
-        std::string path = in.hex();
-        in.end_line();
-        for (std::size_t i = 0; i < count && in.ok(); ++i) record.entries.push_back(read_entry(in));
-        if (!in.ok()) return std::nullopt;
-        records.insert_or_assign(std::move(path), std::move(record));
-    }
-    if (!in.ok()) return std::nullopt;
-    return records;
+    RecordsParser parser;
+    parser.feed(text);
+    return parser.finish();
 }
 
 FingerprintRecords load_fingerprint_records(const CoreContext& core) {
-    auto text = core.files.read_file(core.data_folder / fingerprint_records_file_name);
-    if (!text) return {};
-    auto records = parse_fingerprint_records(text.value());
+    auto folder = core.files.open_folder(core.data_folder);
+    if (!folder) return {};
+    auto file = core.files.open_file(*folder.value(), std::string(fingerprint_records_file_name));
+    if (!file) return {};
+    RecordsParser parser;
+    ParsingSink sink(parser);
+    if (!core.files.read_blocks(*file.value(), sink)) return {};
+    auto records = parser.finish();
     return records ? std::move(*records) : FingerprintRecords{};
 }
 

@@ -1,18 +1,16 @@
 #include "switcher/recorded_fingerprints.h"
 
-#include "platform/source_reader.h"
 #include "switcher/recorded_stream.h"
 #include "switcher/tree_stream.h"
 
 namespace quendrel {
 
 RecordedFingerprints::RecordedFingerprints(const CoreContext& core)
-    : core_(core), records_(load_fingerprint_records(core)) {}
+    : core_(core), reader_(core.files), records_(load_fingerprint_records(core)) {}
 
 std::optional<Fingerprint> RecordedFingerprints::content_hash(const std::filesystem::path& path) {
     const std::int64_t taken_ns = record_time_now();  // before the walk looks at any entry
-    DirectSourceReader reader(core_.files);
-    auto walk = reader.walk(path);
+    auto walk = reader_.walk(path);
     if (!walk) return std::nullopt;
     auto first = first_entry(*walk.value());
     if (!first) return std::nullopt;

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "platform/core_context.h"
+#include "platform/source_reader.h"
 #include "switcher/fingerprint_records.h"
 #include "switcher/fnv1a.h"
 
@@ -25,6 +26,8 @@ public:
 
 private:
     const CoreContext& core_;
+    // One reader for every walk: it keeps the folder of the last path open, which many targets share.
+    DirectSourceReader reader_;
     FingerprintRecords records_;
     bool changed_ = false;
 };

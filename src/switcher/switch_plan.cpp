@@ -427,14 +427,18 @@ std::vector<std::string> undo_plans(const std::vector<ItemPlan>& plans, const st
     return failures;
 }
 
-void clean_up(const std::vector<ItemPlan>& plans, const TargetFolders& folders) {
-    // Helper names by managed folder; a name alone needs no path of its own. Only what a step of the
-    // finished plan moved there is looked for: the other helper names were never made.
-    std::map<path, std::vector<std::string>> helpers;
+SupersededHelpers helpers_to_clear(const std::vector<ItemPlan>& plans) {
+    // A name alone needs no path of its own. Only what a step of the finished plan moved there is
+    // looked for: the other helper names were never made.
+    SupersededHelpers helpers;
     for (const ItemPlan& plan : plans) {
         auto& in_folder = helpers[managed_folder_of(plan.live)];
         for (const path& superseded : superseded_helpers(plan)) in_folder.push_back(superseded.filename().native());
     }
+    return helpers;
+}
+
+void clean_up(const SupersededHelpers& helpers, const TargetFolders& folders) {
     for (const auto& [folder_path, names] : helpers) {
         const OpenFolder* managed = folders.held(folder_path);
         if (managed == nullptr) continue;

@@ -5,6 +5,7 @@
 // undone from its plan alone.
 
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -109,8 +110,12 @@ std::vector<std::string> undo_plans(const std::vector<ItemPlan>& plans, const st
                                     const TargetFolders& folders);
 
 // The managed folders' helper entries that only live during a switch: the superseded set version,
-// backup and marker of each plan. Removed once the switch is complete and recorded, with each managed
-// folder left empty.
-void clean_up(const std::vector<ItemPlan>& plans, const TargetFolders& folders);
+// backup and marker of each plan, by names in their managed folder. All that the clearing after a
+// complete switch needs of its plans, and far smaller than they are.
+using SupersededHelpers = std::map<std::filesystem::path, std::vector<std::string>>;
+SupersededHelpers helpers_to_clear(const std::vector<ItemPlan>& plans);
+
+// Removes them once the switch is complete and recorded, with each managed folder left empty.
+void clean_up(const SupersededHelpers& helpers, const TargetFolders& folders);
 
 }  // namespace quendrel

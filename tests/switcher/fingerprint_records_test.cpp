@@ -243,6 +243,30 @@ TEST(FingerprintRecordsFile, KeepsEveryRecordAsItWas) {
     EXPECT_EQ(load_fingerprint_records(core), records);
 }
 
+// Many targets' records span many of the pieces the file is read in: each line is taken whole across
+// their seams, and a change far into the file still makes it count as empty.
+TEST(FingerprintRecordsFile, ManyTargetsRecordsAreReadAcrossThePiecesOfTheFile) {
+    TempFolder data;
+    const CoreContext core{system_clock(), real_files(), data.path()};
+    FingerprintRecords records;
+    for (std::uint64_t i = 0; i < 3000; ++i) {
+        const EntryStamp stamp{EntryType::File, 64769, 1'000'000 + i, 1024 + i, 1'700'000'000'000'000'000 + std::int64_t(i),
+                               1'700'000'000'000'000'001 + std::int64_t(i)};
+        records.emplace("/home/user/.config/program/target-" + std::to_string(i) + ".conf",
+                        FingerprintRecord{std::int64_t(i), {{stamp, i * 7919, i * 104729}}});
+    }
+    ASSERT_TRUE(save_fingerprint_records(core, records));
+    const fs::path file = data / std::string(fingerprint_records_file_name);
+    ASSERT_GT(fs::file_size(file), 4 * ReadBuffer::size);
+    EXPECT_EQ(load_fingerprint_records(core), records);
+
+    std::string text = read_text(file);
+    text[3 * ReadBuffer::size + 5] ^= 0x01;
+    fs::remove(file);
+    write_text(file, text);
+    EXPECT_TRUE(load_fingerprint_records(core).empty());
+}
+
 // The file is a cache: whatever is wrong with it, it counts as empty, so that everything is read.
 TEST(FingerprintRecordsFile, AFileThatIsNotWholeAndUnchangedCountsAsEmpty) {
     const std::string whole = fingerprint_records_text(sample_records());

@@ -463,6 +463,8 @@ public:
                 text.append(reinterpret_cast<const char*>(buffer.bytes().data()), count);
             }
         } collect;
+        // Sized once from what the open saw: a data file of many targets runs to megabytes.
+        collect.text.reserve(linux_file(*file.value()).info().size);
         if (auto read = read_blocks(*file.value(), collect); !read) return IoResult<std::string>::failure(read.error());
         return std::move(collect.text);
     }
