@@ -32,7 +32,7 @@ void migrate_legacy_data_folder(const CoreContext& core) {
 
 void migrate_legacy_names(FileOps& files, const std::vector<Program>& programs) {
     migrate_legacy_managed_folders(files, programs);
-    migrate_legacy_autostart();
+    migrate_legacy_autostart(files);
 }
 
 void migrate_legacy_managed_folders(FolderOps& ops, const std::vector<Program>& programs) {

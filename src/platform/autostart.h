@@ -7,6 +7,7 @@
 
 #include "base/ui_language.h"
 #include "base/result.h"
+#include "platform/file_ops.h"
 
 namespace quendrel {
 
@@ -16,14 +17,16 @@ std::optional<std::string> quoted_exe_path();
 
 // Enable writes the entry (replacing it safely), disable removes it; disabling a missing entry
 // succeeds. Errors: "Executable path unknown." or "Could not change autostart setting (error {})."
-// with the system's error number, in `language`.
-Status<std::string> set_autostart(UiLanguage language, bool enable);
+// with the system's error number, in `language`. Both act through `files` inside the autostart folder
+// as it was when opened.
+Status<std::string> set_autostart(FileOps& files, UiLanguage language, bool enable);
 
-// True only when the entry exists and its Exec line names this very program exactly.
+// True only when the entry is a file and its Exec line names this very program exactly.
 bool autostart_enabled();
 
 // An entry left by the program's earlier name (Brisvane.desktop) is replaced by the current one: the
-// new entry is written first and the old one removed only when that worked. Nothing when absent.
-void migrate_legacy_autostart();
+// new entry is written first and the old one removed only when that worked, both in the folder the old
+// one was found in. Nothing when absent.
+void migrate_legacy_autostart(FileOps& files);
 
 }  // namespace quendrel

@@ -2,9 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <iterator>
+
 #include "child_process.h"
 #include "base/ui_language.h"
 #include "platform/executable.h"
+#include "platform/fake/faulty_file_ops.h"
+#include "support/real_files.h"
 #include "support/temp_folder.h"
 
 namespace quendrel {
@@ -19,6 +24,10 @@ protected:
     void SetUp() override { ::setenv("XDG_CONFIG_HOME", config.path().c_str(), 1); }
 
     std::filesystem::path entry() const { return config / "autostart" / "Quendrel.desktop"; }
+
+    Status<std::string> set_autostart(UiLanguage language, bool enable) {
+        return quendrel::set_autostart(testing::real_files(), language, enable);
+    }
 
     TempFolder config;
 };
@@ -80,7 +89,7 @@ TEST_F(AutostartTest, FailuresNameTheSystemErrorNumberInTheCurrentLanguage) {
 
 TEST_F(AutostartTest, TheLegacyEntryIsReplacedByTheCurrentOne) {
     write_text(config / "autostart" / "Brisvane.desktop", "[Desktop Entry]\nExec=\"/old/brisvane\"\n");
-    migrate_legacy_autostart();
+    migrate_legacy_autostart(testing::real_files());
     EXPECT_TRUE(autostart_enabled());
     EXPECT_FALSE(std::filesystem::exists(config / "autostart" / "Brisvane.desktop"));
 }
@@ -88,8 +97,58 @@ TEST_F(AutostartTest, TheLegacyEntryIsReplacedByTheCurrentOne) {
 TEST_F(AutostartTest, TheLegacyEntryStaysWhenTheNewOneCannotBeWritten) {
     write_text(config / "autostart" / "Brisvane.desktop", "legacy");
     std::filesystem::create_directory(entry());  // the new entry cannot be renamed over a folder
-    migrate_legacy_autostart();
+    migrate_legacy_autostart(testing::real_files());
     EXPECT_EQ(read_text(config / "autostart" / "Brisvane.desktop"), "legacy");
+}
+
+// The autostart folder is swapped for a link to another folder right after it was opened, as another
+// process could: what is written and removed stays in the folder that was opened.
+TEST_F(AutostartTest, AFolderSwappedForALinkAfterItWasOpenedLeadsNothingElsewhere) {
+    const std::filesystem::path opened = config / "autostart.opened";
+    const std::filesystem::path elsewhere = config / "elsewhere";
+    const std::string foreign = "[Desktop Entry]\nExec=\"/not/ours\"\n";
+    struct Case {
+        const char* what;
+        std::function<void(FileOps&)> change;
+        std::function<void()> before;
+        std::function<void()> check;
+    };
+    const Case cases[] = {
+        {"disable", [](FileOps& files) { ASSERT_TRUE(quendrel::set_autostart(files, UiLanguage::English, false)); },
+         [&] { write_text(entry(), "ours"); },
+         [&] { EXPECT_FALSE(std::filesystem::exists(opened / "Quendrel.desktop")); }},
+        {"enable", [](FileOps& files) { ASSERT_TRUE(quendrel::set_autostart(files, UiLanguage::English, true)); },
+         [&] { std::filesystem::create_directories(entry().parent_path()); },
+         [&] {
+             EXPECT_NE(read_text(opened / "Quendrel.desktop").find("Exec=" + *quoted_exe_path()), std::string::npos);
+             EXPECT_EQ(std::distance(std::filesystem::directory_iterator(opened), {}), 1);  // no temporary left
+         }},
+        {"legacy entry", [](FileOps& files) { migrate_legacy_autostart(files); },
+         [&] { write_text(config / "autostart" / "Brisvane.desktop", "legacy"); },
+         [&] {
+             EXPECT_FALSE(std::filesystem::exists(opened / "Brisvane.desktop"));
+             EXPECT_NE(read_text(opened / "Quendrel.desktop").find("Exec=" + *quoted_exe_path()), std::string::npos);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const auto& left : {config / "autostart", opened, elsewhere}) std::filesystem::remove_all(left);
+        c.before();
+        write_text(elsewhere / "Quendrel.desktop", foreign);
+        write_text(elsewhere / "Brisvane.desktop", foreign);
+        testing::FaultyFileOps files(testing::real_files());
+        files.before_call(2, [&] {  // the folder's opening was the first step
+            std::filesystem::rename(config / "autostart", opened);
+            std::filesystem::create_directory_symlink(elsewhere, config / "autostart");
+        });
+        c.change(files);
+        ASSERT_TRUE(std::filesystem::is_symlink(config / "autostart"));
+        EXPECT_EQ(files.calls().front().op, testing::FileOp::OpenFolder);
+        c.check();
+        EXPECT_EQ(read_text(elsewhere / "Quendrel.desktop"), foreign);
+        EXPECT_EQ(read_text(elsewhere / "Brisvane.desktop"), foreign);
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(elsewhere), {}), 2);
+    }
 }
 
 // A package upgrade replaces the program file while the program runs. The running program then names

@@ -33,9 +33,13 @@ protected:
         static int argc = 1;
         static char name[] = "file_pickers_test";
         static char* argv[] = {name, nullptr};
-        // Kept to the end of the process: Qt's own objects must not outlive it at exit.
-        static QApplication* app = new QApplication(argc, argv);
-        (void)app;
+        app = new QApplication(argc, argv);
+    }
+
+    // The suites after this one make an application of their own, on their own platform.
+    static void TearDownTestSuite() {
+        delete app;
+        app = nullptr;
     }
 
     // Runs `act` on the chooser once it is shown, remembering what it looked like.
@@ -55,6 +59,7 @@ protected:
         act(*dialog);
     }
 
+    static inline QApplication* app = nullptr;
     SystemFilePickers pickers;
     TempFolder folder;
     std::string title;

@@ -13,6 +13,7 @@
 #include "platform/instance_events.h"
 #include "platform/instance_lock.h"
 #include "platform/linux/quiet_write.h"
+#include "paths/scoped_environment.h"
 #include "platform/runtime_folder.h"
 #include "support/temp_folder.h"
 
@@ -153,8 +154,9 @@ TEST(InstanceEvents, SignalsBeforeAWakeMergeIntoOneEventPerKind) {
 
 class RuntimeFolderTest : public ::testing::Test {
 protected:
-    void SetUp() override { ::setenv("XDG_RUNTIME_DIR", base.path().c_str(), 1); }
     TempFolder base;
+    // Put back afterwards: later tests of this process start programs that look for it.
+    testing::ScopedEnvironment runtime{{{"XDG_RUNTIME_DIR", base.path().string()}}};
 };
 
 TEST_F(RuntimeFolderTest, IsCreatedClosedToOthersAndOnlyThenFoundBySenders) {

@@ -28,9 +28,13 @@ protected:
         static int argc = 1;
         static char name[] = "message_boxes_test";
         static char* argv[] = {name, nullptr};
-        // Kept to the end of the process: Qt's own objects must not outlive it at exit.
-        static QApplication* app = new QApplication(argc, argv);
-        (void)app;
+        app = new QApplication(argc, argv);
+    }
+
+    // The suites after this one make an application of their own, on their own platform.
+    static void TearDownTestSuite() {
+        delete app;
+        app = nullptr;
     }
 
     // Runs `act` on the box once it is shown, remembering what the box looked like.
@@ -51,6 +55,7 @@ protected:
         act(*box);
     }
 
+    static inline QApplication* app = nullptr;
     const CoreContext core{system_clock(), testing::real_files(), {}};
     LoadedMessageBoxes boxes{core};  // the program's own, from its display library
     QString title;

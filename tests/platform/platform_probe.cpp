@@ -8,6 +8,7 @@
 //                                    runtime folder, or "refused" and why
 //   probe file-manager               serves org.freedesktop.FileManager1 on the session bus; prints ready,
 //                                    then the URIs of each ShowItems call, one call per line
+//   probe reveal <file>              shows the file in the file manager; prints shown or not shown
 //   probe later <command ...>        prints waiting, then runs the command when stdin closes
 //   probe                            with QUENDREL_PROBE_MARK set: creates that file (proof of being started)
 
@@ -25,6 +26,7 @@
 #include <vector>
 
 #include "platform/autostart.h"
+#include "platform/desktop_open.h"
 #include "platform/elevated.h"
 #include "platform/file_ops.h"
 #include "platform/instance_events.h"
@@ -69,7 +71,7 @@ int autostart(const std::string& what) {
         std::cout << (autostart_enabled() ? "on" : "off") << std::endl;
         return 0;
     }
-    Status<std::string> changed = set_autostart(UiLanguage::English, what == "on");
+    Status<std::string> changed = set_autostart(*make_system_file_ops(), UiLanguage::English, what == "on");
     std::cout << (changed ? "ok" : changed.error()) << std::endl;
     return 0;
 }
@@ -124,6 +126,15 @@ int file_manager(int argc, char** argv) {
     return app.exec();
 }
 
+// Qt connects to the session bus once per process: a reveal on a bus of the test's own runs here.
+int reveal(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    bool shown = true;
+    show_in_file_manager(argv[2], true, [&shown] { shown = false; });
+    std::cout << (shown ? "shown" : "not shown") << std::endl;
+    return 0;
+}
+
 int run(int argc, char** argv) {
     std::string command = argc > 1 ? argv[1] : "";
     if (command == "later" && argc > 2) {
@@ -136,6 +147,7 @@ int run(int argc, char** argv) {
         return 0;
     }
     if (command == "file-manager") return file_manager(argc, argv);
+    if (command == "reveal" && argc == 3) return reveal(argc, argv);
     if (command == "autostart" && argc == 3) return autostart(argv[2]);
     if (command == "adopt" && argc >= 3) return adopt(argv[2], std::vector<std::string>(argv + 3, argv + argc));
     if (command == "lock" && argc == 3) return lock(argv[2]);

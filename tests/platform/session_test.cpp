@@ -144,8 +144,11 @@ TEST_F(DesktopOpenTest, RevealingAsksTheFileManagerOverDBusWhenOneRuns) {
     ChildProcess file_manager({session_probe, "file-manager"});
     ASSERT_EQ(file_manager.read_line(), "ready");
     TempFolder folder;
-    show_in_file_manager(folder / "a b.ini", true, noted("revealed"));
+    // Revealed by a process of its own: this one's connection to the session bus was made, to no bus,
+    // by the first test that asked for it.
+    ChildProcess revealing({session_probe, "reveal", (folder / "a b.ini").string()});
     EXPECT_EQ(file_manager.read_line(), "file://" + folder.path().string() + "/a%20b.ini");
+    EXPECT_EQ(revealing.read_line(), "shown");
     open_path(folder / "marker", noted("marker"));  // the opener was not used for the reveal
     EXPECT_EQ(fakes.calls("xdg-open"), std::vector<Call>{Call{(folder / "marker").string()}});
 }

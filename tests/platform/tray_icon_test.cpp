@@ -149,8 +149,11 @@ TEST_F(TrayIconTest, ANewMenuReplacesTheOldOne) {
     ASSERT_TRUE(QTest::qWaitFor([] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr; }, 20000));
     auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
     ASSERT_EQ(menu->actions().size(), 1);
-    EXPECT_EQ(menu->actions()[0]->data().toString(), "help");
-    menu->close();
+    // Chosen as a user would: the new menu is the one that reports. A menu closed without a choice
+    // (Escape, or close()) leaves this process's tray icons without hover tooltips afterwards.
+    click_at(menu->mapToGlobal(menu->actionGeometry(menu->actions()[0]).center()), "1");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !chosen.empty(); }, 20000));
+    EXPECT_EQ(chosen, std::vector<std::string>{"help"});
 }
 
 // The tooltip names programs and sets as the user typed them, even where they look like markup. The

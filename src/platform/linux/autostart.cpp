@@ -3,8 +3,8 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 
 #include "base/ui_language.h"
@@ -25,12 +25,45 @@ std::filesystem::path autostart_folder() {
     return std::filesystem::path(home) / ".config" / "autostart";
 }
 
-std::filesystem::path entry_path() { return autostart_folder() / "Quendrel.desktop"; }
-std::filesystem::path legacy_entry_path() { return autostart_folder() / "Brisvane.desktop"; }
+constexpr const char* entry_name = "Quendrel.desktop";
+constexpr const char* legacy_entry_name = "Brisvane.desktop";
 
 std::string change_failed(UiLanguage language, int code) {
     return bilingual(language, "Autostart konnte nicht geändert werden (Fehler " + std::to_string(code) + ").",
                      "Could not change autostart setting (error " + std::to_string(code) + ").");
+}
+
+Status<std::string> change_failed_with(UiLanguage language, IoError error) {
+    return Status<std::string>::failure(change_failed(language, error.code));
+}
+
+// The autostart folder held open, made first where it is missing. The entries are written and removed
+// inside this very folder: one swapped for a link after it was opened changes nothing.
+IoResult<FolderHandle> made_autostart_folder(FileOps& files) {
+    std::error_code created;
+    std::filesystem::create_directories(autostart_folder(), created);
+    if (created) return IoResult<FolderHandle>::failure(IoError{created.value()});
+    return files.open_folder(autostart_folder());
+}
+
+Status<std::string> write_entry(UiLanguage language, FileOps& files, const OpenFolder& folder) {
+    std::optional<std::string> quoted = quoted_exe_path();
+    if (!quoted)
+        return Status<std::string>::failure(bilingual(language, "Programmpfad unbekannt.", "Executable path unknown."));
+    const std::string content = "[Desktop Entry]\nType=Application\nName=Quendrel\nExec=" + *quoted + "\n";
+    if (IoStatus written = replace_file(files, folder, entry_name, content); !written) {
+        return change_failed_with(language, written.error());
+    }
+    return {};
+}
+
+Status<std::string> remove_entry(UiLanguage language, FileOps& files) {
+    const auto folder = files.open_folder(autostart_folder());
+    if (!folder) return folder.error().code == ENOENT ? Status<std::string>{} : change_failed_with(language, folder.error());
+    if (IoStatus removed = files.remove_file(*folder.value(), entry_name); !removed && removed.error().code != ENOENT) {
+        return change_failed_with(language, removed.error());
+    }
+    return {};
 }
 
 // An Exec argument in double quotes: ", `, $ and \ get a backslash, % is doubled; then the value is
@@ -67,39 +100,32 @@ std::optional<std::string> quoted_exe_path() {
     return exec_quoted(path->string());
 }
 
-Status<std::string> set_autostart(UiLanguage language, bool enable) {
-    if (!enable) {
-        if (::unlink(entry_path().c_str()) != 0 && errno != ENOENT)
-            return Status<std::string>::failure(change_failed(language, errno));
-        return {};
-    }
-    std::optional<std::string> quoted = quoted_exe_path();
-    if (!quoted)
-        return Status<std::string>::failure(bilingual(language, "Programmpfad unbekannt.", "Executable path unknown."));
-    std::string content = "[Desktop Entry]\nType=Application\nName=Quendrel\nExec=" + *quoted + "\n";
-    std::error_code created;
-    std::filesystem::create_directories(autostart_folder(), created);
-    if (created) return Status<std::string>::failure(change_failed(language, created.value()));
-    IoStatus written = replace_file(entry_path(), content);
-    if (!written) return Status<std::string>::failure(change_failed(language, written.error().code));
-    return {};
+Status<std::string> set_autostart(FileOps& files, UiLanguage language, bool enable) {
+    if (!enable) return remove_entry(language, files);
+    const auto folder = made_autostart_folder(files);
+    if (!folder) return change_failed_with(language, folder.error());
+    return write_entry(language, files, *folder.value());
 }
 
 bool autostart_enabled() {
     std::optional<std::string> quoted = quoted_exe_path();
-    std::ifstream file(entry_path(), std::ios::binary);
-    if (!quoted || !file) return false;
-    std::ostringstream content;
-    content << file.rdbuf();
+    if (!quoted) return false;
+    // Read as the user's own file; neither a link nor anything that could block a read counts.
+    const auto content = make_system_file_ops()->read_file(autostart_folder() / entry_name);
+    if (!content) return false;
     // Hidden=true marks an entry as removed for autostart.
-    return entry_value(content.str(), "Exec") == quoted && entry_value(content.str(), "Hidden") != "true";
+    return entry_value(content.value(), "Exec") == quoted && entry_value(content.value(), "Hidden") != "true";
 }
 
-void migrate_legacy_autostart() {
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(legacy_entry_path(), error))) return;
+void migrate_legacy_autostart(FileOps& files) {
+    const auto folder = files.open_folder(autostart_folder());
+    if (!folder) return;
+    const auto legacy = files.entry_info(*folder.value(), legacy_entry_name);
+    if (!legacy || legacy.value().type != EntryType::File) return;
     // A failure is not reported, only the old entry kept: the language of its text does not matter.
-    if (set_autostart(UiLanguage::English, true)) ::unlink(legacy_entry_path().c_str());
+    if (write_entry(UiLanguage::English, files, *folder.value())) {
+        best_effort(files.remove_file(*folder.value(), legacy_entry_name));
+    }
 }
 
 }  // namespace quendrel

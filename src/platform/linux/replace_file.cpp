@@ -7,21 +7,30 @@
 
 namespace quendrel {
 
-IoStatus replace_file(const std::filesystem::path& target, std::string_view bytes) {
-    std::filesystem::path temporary = target;
-    temporary += ".tmp-" + std::to_string(::getpid());
-    // The user's own files, written with this process's own rights.
-    const auto files = make_system_file_ops();
-    FileOps& ops = *files;
-    IoStatus written = ops.write_new_file(temporary, bytes);
+IoStatus replace_file(FileOps& files, const OpenFolder& folder, const std::string& name, std::string_view bytes) {
+    // Paths through the held folder itself: whatever is renamed or swapped for a link on the way to
+    // it, the temporary file is written and renamed in this very folder.
+    const std::filesystem::path here = files.lasting_path(folder);
+    const std::string temporary = name + ".tmp-" + std::to_string(::getpid());
+    IoStatus written = files.write_new_file(here / temporary, bytes);
     // The name carries this process's number: what is there is left by an ended process that had it.
-    if (!written && written.error().code == EEXIST && ops.remove_file(temporary)) written = ops.write_new_file(temporary, bytes);
-    if (written) written = ops.rename(temporary, target);
+    if (!written && written.error().code == EEXIST && files.remove_file(folder, temporary)) {
+        written = files.write_new_file(here / temporary, bytes);
+    }
+    if (written) written = files.rename(here / temporary, here / name);
     if (!written) {
-        best_effort(ops.remove_file(temporary));
+        best_effort(files.remove_file(folder, temporary));
         return written;
     }
-    return ops.sync_folder(target.parent_path());
+    return files.sync_folder(folder);
+}
+
+IoStatus replace_file(const std::filesystem::path& target, std::string_view bytes) {
+    // The user's own files, written with this process's own rights.
+    const auto files = make_system_file_ops();
+    const auto folder = files->open_folder(target.parent_path());
+    if (!folder) return IoStatus::failure(folder.error());
+    return replace_file(*files, *folder.value(), target.filename().native(), bytes);
 }
 
 }  // namespace quendrel
