@@ -39,15 +39,15 @@ public:
         return show_qt_message_box(language, parent, level, buttons, text);
     }
 
-    int run_tray(const CoreContext& core, const std::string& argv0, const std::filesystem::path& runtime_folder,
+    int run_tray(const CoreContext& core, MessageBoxes& program_boxes, const std::string& argv0,
+                 const std::filesystem::path& runtime_folder,
                  const std::optional<std::string>& instance_error) const override {
-        QtMessageBoxes qt_boxes(core);
 #ifdef QUENDREL_TEST_HOOKS
-        TestHooks hooks(qt_boxes);
+        TestHooks hooks(program_boxes);
         MessageBoxes& boxes = hooks.boxes();
         const TrayObserver tray_observer = hooks.tray_observer();
 #else
-        MessageBoxes& boxes = qt_boxes;
+        MessageBoxes& boxes = program_boxes;
         const TrayObserver tray_observer;  // nothing watches the tray of the program users run
 #endif
         WindowController window;

@@ -44,7 +44,8 @@ void ask_running_instance_to_show(const std::filesystem::path& runtime_folder) {
 }
 
 // A second start asks the running instance to show its window: it needs no display of its own.
-int start_tray_instance(const CoreContext& core, const std::string& argv0, SettingsWindowControl& window) {
+int start_tray_instance(const CoreContext& core, MessageBoxes& boxes, const std::string& argv0,
+                        SettingsWindowControl& window) {
     const auto folder = runtime_folder(core.language());
     const auto lock =
         folder ? acquire_instance_lock(core.language(), folder.value()) : Result<InstanceLock>::failure(folder.error());
@@ -55,7 +56,7 @@ int start_tray_instance(const CoreContext& core, const std::string& argv0, Setti
     TrayInstance instance;
     if (folder) instance.runtime_folder = folder.value();
     if (!lock) instance.error = lock.error();
-    return run_tray_application(core, argv0, instance, window);
+    return run_tray_application(core, boxes, argv0, instance, window);
 }
 
 std::string program_file_name(const std::string& argv0) { return std::filesystem::path(argv0).filename().string(); }
@@ -77,7 +78,7 @@ int run_elevated(UiLanguage language, const std::string& argv0,
     LoadedMessageBoxes boxes(core);
     auto started = start_reading_as_acting_user(language);
     if (!started) return refuse_elevated_run(started.error());
-    // It hands its outcome back and retries nothing itself.
+    // It hands its outcome back and retries nothing itself; it returns, so its reader ends in order.
     return run_command_line(core, boxes, run_elevated_and_read, args, program_file_name(argv0), started.value().get());
 }
 
@@ -95,8 +96,11 @@ int run_application(const std::string& argv0, const std::vector<std::string>& ar
     core.text_language.store(session_language);
     migrate_legacy_data_folder(core);
     LoadedMessageBoxes boxes(core);
-    if (!args.empty()) return run_command_line(core, boxes, run_elevated_and_read, args, program_file_name(argv0));
-    return start_tray_instance(core, argv0, window);
+    // Once a child clears after the switch, nothing is left for this process to do.
+    if (!args.empty())
+        return run_command_line(core, boxes, run_elevated_and_read, args, program_file_name(argv0), nullptr,
+                                AfterHandOver::EndProcess);
+    return start_tray_instance(core, boxes, argv0, window);
 }
 
 }  // namespace quendrel

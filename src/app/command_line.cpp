@@ -133,13 +133,16 @@ RunResult activate(const CoreContext& core, const CommandLineRequest& request, C
 
 // The answer is out: the removal goes on in a child that keeps the locks, so the command ends now. A
 // process that runs threads (it showed a box) cannot fork safely and finishes it before it ends.
-void finish_after_answer(const AfterAnswer& after) {
-    if (!after.clean_up) return;
-    if (run_in_detached_child([&after] { after.clean_up->run(); })) {
-        after.clean_up->leave_to_child();
-    } else {
+// Returns `code`, unless this process ends here.
+int finish_after_answer(const AfterAnswer& after, int code, AfterHandOver then) {
+    if (!after.clean_up) return code;
+    if (!run_in_detached_child([&after] { after.clean_up->run(); })) {
         after.clean_up->run();
+        return code;
     }
+    after.clean_up->leave_to_child();
+    if (then == AfterHandOver::EndProcess) end_process_now(code);
+    return code;
 }
 
 void signal_reload(UiLanguage language) {
@@ -182,7 +185,7 @@ int hand_back(const ElevatedOutcome& outcome, CommandLineBoxes& boxes) {
 
 int run_command_line(const CoreContext& core, MessageBoxes& shown, const ElevatedRunner& elevated_runner,
                      const std::vector<std::string>& args, std::string_view program_file_name,
-                     SourceReader* elevated_sources) {
+                     SourceReader* elevated_sources, AfterHandOver after_hand_over) {
     const auto request = parse_command_line(args);
     if (!request) {
         const bool elevated = std::ranges::find(args, "--elevated") != args.end();
@@ -199,14 +202,12 @@ int run_command_line(const CoreContext& core, MessageBoxes& shown, const Elevate
         const int code = hand_back(result ? ElevatedOutcome{true, 0, std::nullopt, result.value()}
                                           : ElevatedOutcome{true, 1, result.error().text, {}},
                                    boxes);
-        finish_after_answer(after);
-        return code;
+        return finish_after_answer(after, code, after_hand_over);
     }
     signal_reload(core.language());
     if (!result) return report_failure(core, elevated_runner, result.error(), boxes);
     boxes.warnings(result.value());
-    finish_after_answer(after);
-    return 0;
+    return finish_after_answer(after, 0, after_hand_over);
 }
 
 }  // namespace quendrel

@@ -1,5 +1,8 @@
 #include "app/edit_check_beside_switch.h"
 
+#include <algorithm>
+
+#include "model/find_by_id.h"
 #include "model/state_file.h"
 #include "platform/termination.h"
 #include "switcher/copy_back.h"
@@ -15,13 +18,26 @@ BoxAnswer answer_unless_ending(const EditQuestion& question, const std::string& 
     return termination_request_held() ? BoxAnswer::Cancel : answer;
 }
 
+// A few files are listed in less time than a thread takes to start. A process that never ran a
+// second thread also hands its clearing to a child cheaply: a page copied on write after the fork
+// then needs no flush on the processors the thread ran on.
+bool worth_a_thread(const std::vector<Program>& programs, Id program) {
+    constexpr std::size_t few_files = 64;
+    const Program* found = find_by_id(programs, program);
+    if (found == nullptr) return false;
+    return found->targets.size() > few_files ||
+           std::ranges::any_of(found->targets, [](const Target& target) { return target.kind == TargetKind::Folder; });
+}
+
 }  // namespace
 
 EditCheckBesideSwitch::EditCheckBesideSwitch(const CoreContext& core, const std::vector<Program>& programs,
                                              State& state, Id program)
     : core_(core), state_(state) {
-    // Where no thread can be started, the listing runs when the question is due.
-    const auto policy = std::launch::async | std::launch::deferred;
+    // Where no thread can be started, or where it would cost more than it saves, the listing runs
+    // when the question is due.
+    const auto policy = worth_a_thread(programs, program) ? std::launch::async | std::launch::deferred
+                                                          : std::launch::deferred;
     changed_ = std::async(policy, [this, &programs, &state, program] {
         return list_changed_files(core_, programs, state, program, std::nullopt);
     });

@@ -1,7 +1,8 @@
 #pragma once
-// The edit question of a switch, asked beside the staging: a second thread lists the program's
-// edited live files from the moment the switch starts, and the question comes once every item is
-// staged and before any is put in place. Cancel stops the switch, which then removes what it staged.
+// The edit question of a switch, asked beside the staging: a second thread lists the edited live
+// files of a program with a folder or many targets from the moment the switch starts (a few files
+// are listed when the question is due), and the question comes once every item is staged and
+// before any is put in place. Cancel stops the switch, which then removes what it staged.
 
 #include <functional>
 #include <future>

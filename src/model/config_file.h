@@ -7,7 +7,6 @@
 
 #include "model/records.h"
 #include "base/result.h"
-#include "base/ui_language.h"
 #include "platform/core_context.h"
 #include "platform/file_ops.h"
 

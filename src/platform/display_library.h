@@ -33,8 +33,9 @@ public:
                                const std::string& text) const = 0;
     // The tray application of the process that holds the instance lock in `runtime_folder` (or could
     // not take it, for the reason in `instance_error`), run to its end. It works with the program's own
-    // `core`.
-    virtual int run_tray(const CoreContext& core, const std::string& argv0, const std::filesystem::path& runtime_folder,
+    // `core` and shows the program's own `boxes`.
+    virtual int run_tray(const CoreContext& core, MessageBoxes& boxes, const std::string& argv0,
+                         const std::filesystem::path& runtime_folder,
                          const std::optional<std::string>& instance_error) const = 0;
 
 protected:

@@ -44,6 +44,9 @@ std::string box_level_text(UiLanguage language, BoxLevel level);
 // The answer of a box that was closed instead of answered.
 BoxAnswer closed_answer(BoxButtons buttons);
 
+// A box where no toolkit runs: its text goes to stderr, its level in `language`, and it counts as closed.
+BoxAnswer box_on_stderr(UiLanguage language, BoxLevel level, BoxButtons buttons, const std::string& text);
+
 // What shows boxes: the entry point makes the real ones and hands them down; tests hand down
 // scripted ones (scripted_message_boxes.h).
 class MessageBoxes {

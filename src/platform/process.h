@@ -18,4 +18,9 @@ bool process_exists(std::uint32_t id);
 // no child was started; then `work` has not run.
 bool run_in_detached_child(const std::function<void()>& work);
 
+// Ends this process at once with `code`: what is buffered for its output is written, and nothing else
+// is torn down. For a process whose memory a child started by run_in_detached_child shares: every
+// page this one still wrote would first be copied.
+[[noreturn]] void end_process_now(int code);
+
 }  // namespace quendrel

@@ -15,7 +15,6 @@
 #include "app/settings_window.h"
 #include "app/shell_events.h"
 #include "app/ui_post.h"
-#include "base/ui_language.h"
 #include "platform/loaded_message_boxes.h"
 #include "support/temp_folder.h"
 #include "switcher/tree_snapshot.h"

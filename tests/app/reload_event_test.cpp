@@ -13,7 +13,6 @@
 #include "app/ui_post.h"
 #include "platform/loaded_message_boxes.h"
 #include "platform/scripted_file_pickers.h"
-#include "base/ui_language.h"
 #include "support/temp_folder.h"
 
 namespace quendrel {

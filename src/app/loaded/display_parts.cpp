@@ -26,14 +26,14 @@ Toolkit::Toolkit(const CoreContext& core, const std::string& program, int termin
 
 Toolkit::~Toolkit() = default;
 
-int run_tray_application(const CoreContext& core, const std::string& argv0, const TrayInstance& instance,
-                         SettingsWindowControl&) {
+int run_tray_application(const CoreContext& core, MessageBoxes& boxes, const std::string& argv0,
+                         const TrayInstance& instance, SettingsWindowControl&) {
     const auto library = display_library(core.language());
     if (!library) {
         std::cerr << library.error() << std::endl;
         return tray_start_failed;
     }
-    return library.value()->run_tray(core, argv0, instance.runtime_folder, instance.error);
+    return library.value()->run_tray(core, boxes, argv0, instance.runtime_folder, instance.error);
 }
 
 }  // namespace quendrel

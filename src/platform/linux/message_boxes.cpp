@@ -1,5 +1,6 @@
 #include "platform/message_boxes.h"
 
+#include <iostream>
 
 namespace quendrel {
 
@@ -28,6 +29,11 @@ BoxAnswer closed_answer(BoxButtons buttons) {
         case BoxButtons::YesNoCancel: return BoxAnswer::Cancel;
     }
     return BoxAnswer::Cancel;
+}
+
+BoxAnswer box_on_stderr(UiLanguage language, BoxLevel level, BoxButtons buttons, const std::string& text) {
+    std::cerr << "Quendrel (" << box_level_text(language, level) << "): " << text << std::endl;
+    return closed_answer(buttons);
 }
 
 BoxAnswer message_box(MessageBoxes& boxes, const BoxParent& parent, BoxLevel level, BoxButtons buttons,

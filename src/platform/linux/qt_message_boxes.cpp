@@ -4,7 +4,6 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QWindow>
-#include <iostream>
 
 
 namespace quendrel {
@@ -71,14 +70,9 @@ BoxAnswer show_qt_box(UiLanguage language, const BoxParent& parent, BoxLevel lev
 BoxAnswer show_qt_message_box(UiLanguage language, const BoxParent& parent, BoxLevel level, BoxButtons buttons,
                               const std::string& text) {
     if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) {
-        std::cerr << "Quendrel (" << box_level_text(language, level) << "): " << text << std::endl;
-        return closed_answer(buttons);
+        return box_on_stderr(language, level, buttons, text);
     }
     return show_qt_box(language, parent, level, buttons, text);
-}
-
-BoxAnswer QtMessageBoxes::show(const BoxParent& parent, BoxLevel level, BoxButtons buttons, const std::string& text) {
-    return show_qt_message_box(core_.language(), parent, level, buttons, text);
 }
 
 }  // namespace quendrel

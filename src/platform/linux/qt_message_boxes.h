@@ -4,7 +4,6 @@
 
 #include <string>
 
-#include "platform/core_context.h"
 #include "platform/message_boxes.h"
 
 namespace quendrel {
@@ -13,18 +12,5 @@ namespace quendrel {
 // counts as closed.
 BoxAnswer show_qt_message_box(UiLanguage language, const BoxParent& parent, BoxLevel level, BoxButtons buttons,
                               const std::string& text);
-
-// Boxes worded in `core`'s language at each box: it can change while the tray runs.
-class QtMessageBoxes final : public MessageBoxes {
-public:
-    // `core` outlives this object.
-    explicit QtMessageBoxes(const CoreContext& core) : core_(core) {}
-
-    BoxAnswer show(const BoxParent& parent, BoxLevel level, BoxButtons buttons, const std::string& text) override;
-    bool need_display() const override { return true; }
-
-private:
-    const CoreContext& core_;
-};
 
 }  // namespace quendrel

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 
@@ -79,6 +80,11 @@ bool run_in_detached_child(const std::function<void()>& work) {
         // What is left undone, the next start finishes.
     }
     ::_exit(0);
+}
+
+void end_process_now(int code) {
+    (void)std::fflush(nullptr);
+    std::_Exit(code);
 }
 
 }  // namespace quendrel

@@ -14,8 +14,7 @@ BoxAnswer LoadedMessageBoxes::show(const BoxParent& parent, BoxLevel level, BoxB
     if (const DisplayLibrary* library = loaded_display_library()) {
         return library->show_box(core_.language(), parent, level, buttons, text);
     }
-    std::cerr << "Quendrel (" << box_level_text(core_.language(), level) << "): " << text << std::endl;
-    return closed_answer(buttons);
+    return box_on_stderr(core_.language(), level, buttons, text);
 }
 
 // No X server is named: nothing to load for asking.
