@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <charconv>
+#include <functional>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -50,12 +51,11 @@ std::optional<std::uint32_t> writer_of(std::string_view entry, std::initializer_
 
 enum class Flush { Yes, No };
 
-IoStatus write_new(FileOps& files, const std::filesystem::path& path, std::string_view bytes, Flush flush) {
-    return flush == Flush::Yes ? files.write_new_file(path, bytes) : files.write_new_unflushed_file(path, bytes);
-}
+// `write_new` creates the temporary file it is given and writes it.
+using WriteNew = std::function<IoStatus(const std::filesystem::path&)>;
 
 IoStatus write_file_in(FileOps& files, const std::filesystem::path& given_folder, std::string_view given_name,
-                       std::string_view bytes, Flush flush) {
+                       const WriteNew& write_new, Flush flush) {
     if (auto made = make_folders(files, given_folder); !made) return made;
     auto resolved = data_file_behind(files, given_folder / given_name);
     if (!resolved) return IoStatus::failure(resolved.error());
@@ -63,10 +63,10 @@ IoStatus write_file_in(FileOps& files, const std::filesystem::path& given_folder
     const std::filesystem::path folder = target.parent_path();
     const std::string name = target.filename().native();
     const std::filesystem::path temporary = folder / temporary_name(name, current_process_id());
-    auto written = write_new(files, temporary, bytes, flush);
+    auto written = write_new(temporary);
     // The name carries this process's number: what is there is left by an ended process that had it.
-    if (!written && written.error().code == EEXIST && files.remove_file(temporary))
-        written = write_new(files, temporary, bytes, flush);
+    // A write that met it created nothing and took no bytes yet.
+    if (!written && written.error().code == EEXIST && files.remove_file(temporary)) written = write_new(temporary);
     if (written) written = files.rename(temporary, target);
     if (!written) {
         best_effort(files.remove_file(temporary));
@@ -89,12 +89,16 @@ IoResult<std::filesystem::path> data_file_behind(FileOps& files, const std::file
 
 IoStatus write_data_file(FileOps& files, const std::filesystem::path& folder, std::string_view name,
                          std::string_view bytes) {
-    return write_file_in(files, folder, name, bytes, Flush::Yes);
+    return write_file_in(
+        files, folder, name, [&](const std::filesystem::path& file) { return files.write_new_file(file, bytes); },
+        Flush::Yes);
 }
 
 IoStatus write_cache_file(FileOps& files, const std::filesystem::path& folder, std::string_view name,
-                          std::string_view bytes) {
-    return write_file_in(files, folder, name, bytes, Flush::No);
+                          ByteSource& bytes) {
+    return write_file_in(
+        files, folder, name,
+        [&](const std::filesystem::path& file) { return files.write_new_unflushed_file(file, bytes); }, Flush::No);
 }
 
 void remove_stale_temporary_files(FileOps& files, const std::filesystem::path& folder,

@@ -19,10 +19,11 @@ IoResult<std::filesystem::path> data_file_behind(FileOps& files, const std::file
 // temporary file is then removed.
 IoStatus write_data_file(FileOps& files, const std::filesystem::path& folder, std::string_view name,
                          std::string_view bytes);
-// The same for a cache, whose loss in a crash costs only work done again: nothing is flushed. A reader
-// still sees the old content or the new one whole, since the rename replaces it at once.
+// The same for a cache, whose loss in a crash costs only work done again: nothing is flushed, and its
+// bytes are written piece by piece as `bytes` makes them. A reader still sees the old content or the
+// new one whole, since the rename replaces it at once.
 IoStatus write_cache_file(FileOps& files, const std::filesystem::path& folder, std::string_view name,
-                          std::string_view bytes);
+                          ByteSource& bytes);
 
 // Removes the temporary files "{name}.{pid}.tmp" of the given data files that processes which no longer
 // run left in the folder when they were killed while writing. Failures are ignored.

@@ -99,6 +99,14 @@ public:
     virtual void filled(std::size_t count) = 0;
 };
 
+// Where a write takes its bytes from, piece by piece, so that a large file is never held whole:
+// `next` answers the next piece, an empty one at the end.
+class ByteSource {
+public:
+    virtual ~ByteSource() = default;
+    virtual std::string_view next() = 0;
+};
+
 // Steps relative to open folders. A name is one entry of the folder: it is never followed, and
 // nothing it names is ever opened in a way that could block (a FIFO) or act (a device).
 class FolderOps {
@@ -179,8 +187,9 @@ public:
     // Creates a file where nothing is (EEXIST otherwise, never through a link), writes every byte,
     // flushes it to disk and closes it.
     virtual IoStatus write_new_file(const std::filesystem::path& path, std::string_view bytes) = 0;
-    // The same without the flush: for a file whose loss after a crash costs only work done again.
-    virtual IoStatus write_new_unflushed_file(const std::filesystem::path& path, std::string_view bytes) = 0;
+    // The same without the flush, its bytes taken piece by piece: for a file whose loss after a crash
+    // costs only work done again. Takes no piece unless the file was created.
+    virtual IoStatus write_new_unflushed_file(const std::filesystem::path& path, ByteSource& bytes) = 0;
     // Copies one regular file's bytes and permission bits into a new file: fails with EEXIST when
     // anything, even a dangling link, is at `to`.
     virtual IoStatus copy_to_new_file(const std::filesystem::path& from, const std::filesystem::path& to) = 0;

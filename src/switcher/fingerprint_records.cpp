@@ -13,26 +13,7 @@ namespace {
 // before it. A path is any bytes, so it goes as hex digits after an "x".
 constexpr std::string_view header = "quendrel fingerprints 1\n";
 
-// The text of many targets' records runs to megabytes: it is measured first and then written into
-// one string of that size, rather than grown by doubling.
-class Measure {
-public:
-    Measure& operator+=(char) {
-        ++size_;
-        return *this;
-    }
-    Measure& operator+=(std::string_view text) {
-        size_ += text.size();
-        return *this;
-    }
-    std::size_t size() const { return size_; }
-
-private:
-    std::size_t size_ = 0;
-};
-
-template <class Out>
-void put_hex(Out& out, std::string_view bytes) {
+void put_hex(std::string& out, std::string_view bytes) {
     static constexpr char digits[] = "0123456789abcdef";
     out += " x";
     for (const char c : bytes) {
@@ -42,16 +23,15 @@ void put_hex(Out& out, std::string_view bytes) {
     }
 }
 
-template <class Out, class Number>
-void put_number(Out& out, Number number) {
+template <class Number>
+void put_number(std::string& out, Number number) {
     char digits[24];
     const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
     out += ' ';
     out += std::string_view(digits, static_cast<std::size_t>(end - digits));
 }
 
-template <class Out>
-void put_entry(Out& out, const RecordedEntry& entry) {
+void put_entry(std::string& out, const RecordedEntry& entry) {
     out += 'f';
     put_number(out, entry.stamp.device);
     put_number(out, entry.stamp.inode);
@@ -138,18 +118,48 @@ RecordedEntry read_entry(Reader& in) {
 
 std::string checksum_line(const Fnv1a& sum) { return "sum " + std::to_string(sum.value()) + "\n"; }
 
-template <class Out>
-void put_records(Out& out, const FingerprintRecords& records) {
-    out += header;
-    for (const auto& [path, record] : records) {
-        out += 'r';
-        put_number(out, record.taken_ns);
-        put_number(out, record.entries.size());
-        put_hex(out, path);
-        out += '\n';
-        for (const RecordedEntry& entry : record.entries) put_entry(out, entry);
-    }
+void put_record(std::string& out, std::string_view path, const FingerprintRecord& record) {
+    out += 'r';
+    put_number(out, record.taken_ns);
+    put_number(out, record.entries.size());
+    put_hex(out, path);
+    out += '\n';
+    for (const RecordedEntry& entry : record.entries) put_entry(out, entry);
 }
+
+// The file's text made piece by piece as it is written, each piece the lines of some records, the
+// sum last: the text of many targets' records runs to megabytes, and is never held whole.
+class RecordsText final : public ByteSource {
+public:
+    explicit RecordsText(const FingerprintRecords& records) : records_(records), next_(records.begin()) {
+        piece_.reserve(piece_size + 256);
+    }
+
+    std::string_view next() override {
+        piece_.clear();
+        if (!begun_) piece_ += header;
+        begun_ = true;
+        for (; next_ != records_.end() && piece_.size() < piece_size; ++next_) put_record(piece_, next_->first, next_->second);
+        if (!piece_.empty()) {
+            sum_.feed(piece_);
+            return piece_;
+        }
+        if (summed_) return {};
+        summed_ = true;
+        piece_ = checksum_line(sum_);
+        return piece_;
+    }
+
+private:
+    static constexpr std::size_t piece_size = std::size_t{1} << 16;
+
+    const FingerprintRecords& records_;
+    FingerprintRecords::const_iterator next_;
+    std::string piece_;
+    Fnv1a sum_;
+    bool begun_ = false;
+    bool summed_ = false;
+};
 
 // Takes the file's text line by line as it comes, in pieces of any size, summing and parsing on the
 // way: only the records are held, never the whole text beside them. Nothing is answered unless the
@@ -248,15 +258,9 @@ private:
 }  // namespace
 
 std::string fingerprint_records_text(const FingerprintRecords& records) {
-    Measure measure;
-    put_records(measure, records);
+    RecordsText source(records);
     std::string text;
-    const std::size_t checksum_room = 32;  // "sum ", at most 20 digits and the line's end
-    text.reserve(measure.size() + checksum_room);
-    put_records(text, records);
-    Fnv1a sum;
-    sum.feed(text);
-    text += checksum_line(sum);
+    for (std::string_view piece = source.next(); !piece.empty(); piece = source.next()) text += piece;
     return text;
 }
 
@@ -279,8 +283,8 @@ FingerprintRecords load_fingerprint_records(const CoreContext& core) {
 }
 
 IoStatus save_fingerprint_records(const CoreContext& core, const FingerprintRecords& records) {
-    return write_cache_file(core.files, core.data_folder, fingerprint_records_file_name,
-                            fingerprint_records_text(records));
+    RecordsText text(records);
+    return write_cache_file(core.files, core.data_folder, fingerprint_records_file_name, text);
 }
 
 }  // namespace quendrel

@@ -1,5 +1,6 @@
 #include "switcher/switch_journal_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <limits>
@@ -26,9 +27,33 @@ const char* step_name(PlannedStep::Kind kind) {
     return "";
 }
 
+// Printable ASCII but for the quote and the backslash: JSON text that is the value itself in quotes.
+// Most paths are; a journal of many targets holds tens of thousands.
+bool needs_no_escape(std::string_view value) {
+    return std::ranges::all_of(value, [](char c) { return c >= 0x20 && c < 0x7f && c != '"' && c != '\\'; });
+}
+
 // A string as JSON text. Paths must come back byte for byte: a name that is not UTF-8 makes this
 // throw, and the switch is refused before it changes anything.
-void append_string(std::string& text, const std::string& value) { text += ordered_json(value).dump(); }
+void append_string(std::string& text, const std::string& value) {
+    if (!needs_no_escape(value)) {
+        text += ordered_json(value).dump();
+        return;
+    }
+    text += '"';
+    text += value;
+    text += '"';
+}
+
+// The item's text is about this long, or longer where a path needs escapes: the text of many items is
+// sized once rather than grown by doubling, which would hold it twice for a moment.
+std::size_t journal_item_size(const ItemPlan& item) {
+    constexpr std::size_t fixed = 160;  // the names, numbers and flags around the paths
+    std::size_t size = fixed + item.live.native().size();
+    for (const path& folder : item.new_folders) size += folder.native().size() + 3;
+    for (const PlannedStep& step : item.steps) size += step.from.size() + step.to.size() + 20;
+    return size;
+}
 
 // The items are most of a journal: written straight into its text, without a JSON tree of their own.
 void append_item(std::string& text, const ItemPlan& item) {
@@ -147,6 +172,9 @@ std::string serialize_journal(const SwitchJournal& journal) {
     // No indentation: a switch of many targets writes and flushes the journal before its first change.
     std::string text = document.dump();
     text.pop_back();  // the closing brace: the items follow
+    std::size_t size = text.size() + 16;
+    for (const ItemPlan& item : journal.items) size += journal_item_size(item);
+    text.reserve(size);
     text += ",\"items\":[";
     for (std::size_t i = 0; i < journal.items.size(); ++i) {
         if (i > 0) text += ',';

@@ -19,9 +19,11 @@ class PendingCleanUp;
 
 // One target of a switch.
 struct SwitchItem {
-    std::filesystem::path live;                       // the target's expanded path
-    std::optional<std::filesystem::path> old_source;  // what is live now; none: the original
-    std::optional<std::filesystem::path> new_source;  // what shall be live; none: the original
+    std::filesystem::path live;  // the target's expanded path
+    // The sources as plain strings: a switch of many targets holds them all, and a
+    // std::filesystem::path keeps a list of its parts besides its text.
+    std::optional<std::string> old_source;  // what is live now; none: the original
+    std::optional<std::string> new_source;  // what shall be live; none: the original
     Id target_id = 0;
     TargetKind kind = TargetKind::File;
     bool reapply = false;  // copy the wanted version again even when it is already live

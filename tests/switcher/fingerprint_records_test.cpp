@@ -243,9 +243,10 @@ TEST(FingerprintRecordsFile, KeepsEveryRecordAsItWas) {
     EXPECT_EQ(load_fingerprint_records(core), records);
 }
 
-// Many targets' records span many of the pieces the file is read in: each line is taken whole across
-// their seams, and a change far into the file still makes it count as empty.
-TEST(FingerprintRecordsFile, ManyTargetsRecordsAreReadAcrossThePiecesOfTheFile) {
+// Many targets' records span many of the pieces the file is written and read in: the file is the text
+// made whole, each line is read whole across the seams, and a change far into it still makes it
+// count as empty.
+TEST(FingerprintRecordsFile, ManyTargetsRecordsGoAcrossThePiecesOfTheFile) {
     TempFolder data;
     const CoreContext core{system_clock(), real_files(), data.path()};
     FingerprintRecords records;
@@ -258,9 +259,10 @@ TEST(FingerprintRecordsFile, ManyTargetsRecordsAreReadAcrossThePiecesOfTheFile) 
     ASSERT_TRUE(save_fingerprint_records(core, records));
     const fs::path file = data / std::string(fingerprint_records_file_name);
     ASSERT_GT(fs::file_size(file), 4 * ReadBuffer::size);
+    std::string text = read_text(file);
+    EXPECT_EQ(text, fingerprint_records_text(records));
     EXPECT_EQ(load_fingerprint_records(core), records);
 
-    std::string text = read_text(file);
     text[3 * ReadBuffer::size + 5] ^= 0x01;
     fs::remove(file);
     write_text(file, text);

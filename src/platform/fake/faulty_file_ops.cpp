@@ -321,7 +321,7 @@ IoStatus FaultyFileOps::write_new_file(const std::filesystem::path& path, std::s
     return written;
 }
 
-IoStatus FaultyFileOps::write_new_unflushed_file(const std::filesystem::path& path, std::string_view bytes) {
+IoStatus FaultyFileOps::write_new_unflushed_file(const std::filesystem::path& path, ByteSource& bytes) {
     if (auto code = record(FileOp::WriteUnflushedFile, path)) return IoStatus::failure(IoError{*code});
     auto written = real_.write_new_unflushed_file(path, bytes);
     if (written) written_unflushed(path);

@@ -91,7 +91,7 @@ public:
     IoResult<FolderHandle> open_folder(const std::filesystem::path& path) override;
     IoResult<std::string> read_file(const std::filesystem::path& path) override;
     IoStatus write_new_file(const std::filesystem::path& path, std::string_view bytes) override;
-    IoStatus write_new_unflushed_file(const std::filesystem::path& path, std::string_view bytes) override;
+    IoStatus write_new_unflushed_file(const std::filesystem::path& path, ByteSource& bytes) override;
     IoStatus copy_to_new_file(const std::filesystem::path& from, const std::filesystem::path& to) override;
     IoStatus rename(const std::filesystem::path& from, const std::filesystem::path& to) override;
     IoStatus remove_file(const std::filesystem::path& path) override;

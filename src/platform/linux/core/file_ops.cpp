@@ -469,18 +469,25 @@ public:
         return std::move(collect.text);
     }
     IoStatus write_new_file(const std::filesystem::path& path, std::string_view bytes) override {
-        return write_new(path, bytes, true);
+        return write_new(path, [bytes](int fd) { return write_all(fd, bytes.data(), bytes.size()); }, true);
     }
-    IoStatus write_new_unflushed_file(const std::filesystem::path& path, std::string_view bytes) override {
-        return write_new(path, bytes, false);
+    IoStatus write_new_unflushed_file(const std::filesystem::path& path, ByteSource& bytes) override {
+        const auto write_pieces = [&bytes](int fd) {
+            for (std::string_view piece = bytes.next(); !piece.empty(); piece = bytes.next()) {
+                if (auto written = write_all(fd, piece.data(), piece.size()); !written) return written;
+            }
+            return IoStatus{};
+        };
+        return write_new(path, write_pieces, false);
     }
-    IoStatus write_new(const std::filesystem::path& path, std::string_view bytes, bool flush) const {
+    template <class Write>
+    IoStatus write_new(const std::filesystem::path& path, const Write& write, bool flush) const {
         auto where = parent_and_name(path);
         if (!where) return IoStatus::failure(where.error());
         const int folder = where.value().folder.get();
         Fd file = create_exclusive(folder, where.value().name.c_str(), 0666);
         if (file.get() < 0) return last_error();
-        IoStatus written = write_all(file.get(), bytes.data(), bytes.size());
+        IoStatus written = write(file.get());
         if (written && flush && ::fsync(file.get()) != 0) written = last_error();
         if (written) give_open_entry_to_folder_owner(owner_, folder, file.get());
         if (written) written = file.close();
