@@ -3,7 +3,6 @@
 #include <chrono>
 #include <filesystem>
 #include <memory>
-#include <iostream>
 #include <thread>
 
 #include "app/command_line.h"
@@ -13,6 +12,7 @@
 #include "app/language_setting.h"
 #include "app/legacy_names.h"
 #include "app/tray_application.h"
+#include "base/output_line.h"
 #include "model/data_dir.h"
 #include "platform/clock.h"
 #include "platform/core_context.h"
@@ -29,8 +29,8 @@ namespace {
 
 // An elevated run that cannot use its starter's folders does nothing, and says so to its starter.
 int refuse_elevated_run(const std::string& reason) {
-    std::cerr << reason << std::endl;
-    std::cout << elevated_outcome_report({true, 1, reason, {}}) << std::endl;
+    write_line(stderr, reason);
+    write_line(stdout, elevated_outcome_report({true, 1, reason, {}}));
     return 1;
 }
 

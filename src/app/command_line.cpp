@@ -1,7 +1,6 @@
 #include "app/command_line.h"
 
 #include <algorithm>
-#include <iostream>
 
 #include "app/activation_lookup.h"
 #include "app/command_line_args.h"
@@ -10,6 +9,7 @@
 #include "app/elevated_retry.h"
 #include "app/language_setting.h"
 #include "app/legacy_names.h"
+#include "base/output_line.h"
 #include "model/active_set.h"
 #include "model/config_file.h"
 #include "model/decimal_id.h"
@@ -177,7 +177,7 @@ int report_failure(const CoreContext& core, const ElevatedRunner& elevated_runne
 // it and then has the running instance reload. The messages go to stderr as well.
 int hand_back(const ElevatedOutcome& outcome, CommandLineBoxes& boxes) {
     show_outcome(outcome, boxes);
-    std::cout << elevated_outcome_report(outcome) << std::endl;
+    write_line(stdout, elevated_outcome_report(outcome));
     return outcome.exit_code;
 }
 

@@ -1,6 +1,6 @@
 #include "app/command_line_boxes.h"
 
-#include <iostream>
+#include "base/output_line.h"
 
 #include "platform/display.h"
 #include "platform/termination.h"
@@ -18,7 +18,7 @@ bool CommandLineBoxes::shows_real_boxes() {
 // Without a real box the text goes to stderr anyway; with one it goes there too.
 void CommandLineBoxes::prepare(const std::string& text) {
     if (!shows_real_boxes()) return;
-    std::cerr << text << std::endl;
+    write_line(stderr, text);
     if (!toolkit_) toolkit_ = std::make_unique<Toolkit>(core_, "quendrel", termination_notice());
 }
 

@@ -1,10 +1,9 @@
 // The toolkit and the tray application come from the display library, loaded for them.
 
-#include <iostream>
-
 #include "app/application.h"
 #include "app/toolkit.h"
 #include "app/tray_application.h"
+#include "base/output_line.h"
 #include "platform/display_library.h"
 
 namespace quendrel {
@@ -30,7 +29,7 @@ int run_tray_application(const CoreContext& core, MessageBoxes& boxes, const std
                          const TrayInstance& instance, SettingsWindowControl&) {
     const auto library = display_library(core.language());
     if (!library) {
-        std::cerr << library.error() << std::endl;
+        write_line(stderr, library.error());
         return tray_start_failed;
     }
     return library.value()->run_tray(core, boxes, argv0, instance.runtime_folder, instance.error);

@@ -1,6 +1,6 @@
 #include "platform/message_boxes.h"
 
-#include <iostream>
+#include "base/output_line.h"
 
 namespace quendrel {
 
@@ -32,7 +32,7 @@ BoxAnswer closed_answer(BoxButtons buttons) {
 }
 
 BoxAnswer box_on_stderr(UiLanguage language, BoxLevel level, BoxButtons buttons, const std::string& text) {
-    std::cerr << "Quendrel (" << box_level_text(language, level) << "): " << text << std::endl;
+    write_line(stderr, "Quendrel (" + box_level_text(language, level) + "): " + text);
     return closed_answer(buttons);
 }
 

@@ -1,8 +1,8 @@
 // The display services of the program users run, taken from its display library.
 
 #include <cstdlib>
-#include <iostream>
 
+#include "base/output_line.h"
 #include "platform/display_library.h"
 #include "platform/linux/x11_display.h"
 #include "platform/loaded_message_boxes.h"
@@ -23,7 +23,7 @@ bool x11_display_reachable(UiLanguage language) {
     if (name == nullptr || *name == '\0') return false;
     const auto library = display_library(language);
     if (!library) {
-        std::cerr << library.error() << std::endl;
+        write_line(stderr, library.error());
         return false;
     }
     return library.value()->x11_display_reachable();
