@@ -5,11 +5,7 @@
 #include <vector>
 
 #include "app/application.h"
-#include "app/settings_window.h"
 
 int main(int argc, char** argv) {
-    // The display library hands the tray application a window of its own; this one never opens.
-    quendrel::NoSettingsWindow no_window;
-    return quendrel::run_application(argc > 0 ? argv[0] : "quendrel", std::vector<std::string>(argv + 1, argv + argc),
-                                     no_window);
+    return quendrel::run_application(argc > 0 ? argv[0] : "quendrel", std::vector<std::string>(argv + 1, argv + argc));
 }

@@ -44,8 +44,7 @@ void ask_running_instance_to_show(const std::filesystem::path& runtime_folder) {
 }
 
 // A second start asks the running instance to show its window: it needs no display of its own.
-int start_tray_instance(const CoreContext& core, MessageBoxes& boxes, const std::string& argv0,
-                        SettingsWindowControl& window) {
+int start_tray_instance(const CoreContext& core, MessageBoxes& boxes, const std::string& argv0) {
     const auto folder = runtime_folder(core.language());
     const auto lock =
         folder ? acquire_instance_lock(core.language(), folder.value()) : Result<InstanceLock>::failure(folder.error());
@@ -56,7 +55,7 @@ int start_tray_instance(const CoreContext& core, MessageBoxes& boxes, const std:
     TrayInstance instance;
     if (folder) instance.runtime_folder = folder.value();
     if (!lock) instance.error = lock.error();
-    return run_tray_application(core, boxes, argv0, instance, window);
+    return run_tray_application(core, boxes, argv0, instance);
 }
 
 std::string program_file_name(const std::string& argv0) { return std::filesystem::path(argv0).filename().string(); }
@@ -84,7 +83,7 @@ int run_elevated(UiLanguage language, const std::string& argv0,
 
 }  // namespace
 
-int run_application(const std::string& argv0, const std::vector<std::string>& args, SettingsWindowControl& window) {
+int run_application(const std::string& argv0, const std::vector<std::string>& args) {
     // The session's language until the settings are read.
     const UiLanguage session_language = ui_language_of(Language::Auto);
     const auto request = parse_command_line(args);
@@ -100,7 +99,7 @@ int run_application(const std::string& argv0, const std::vector<std::string>& ar
     if (!args.empty())
         return run_command_line(core, boxes, run_elevated_and_read, args, program_file_name(argv0), nullptr,
                                 AfterHandOver::EndProcess);
-    return start_tray_instance(core, boxes, argv0, window);
+    return start_tray_instance(core, boxes, argv0);
 }
 
 }  // namespace quendrel

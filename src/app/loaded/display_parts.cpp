@@ -26,7 +26,7 @@ Toolkit::Toolkit(const CoreContext& core, const std::string& program, int termin
 Toolkit::~Toolkit() = default;
 
 int run_tray_application(const CoreContext& core, MessageBoxes& boxes, const std::string& argv0,
-                         const TrayInstance& instance, SettingsWindowControl&) {
+                         const TrayInstance& instance) {
     const auto library = display_library(core.language());
     if (!library) {
         write_line(stderr, library.error());
