@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
-#include <set>
+#include <bitset>
 
 namespace quendrel {
 namespace {
@@ -56,6 +56,9 @@ std::string describe(const JsonNode& node) {
     return {};
 }
 
+// More than any record has.
+constexpr std::size_t max_fields = 16;
+
 std::string backquoted(std::string_view text) { return "`" + std::string(text) + "`"; }
 
 // "`a`", "`a` or `b`", "one of `a`, `b`, `c`"
@@ -88,20 +91,27 @@ JsonError invalid_value(const JsonNode& node, std::string_view expected) {
     return {"invalid value: " + describe(node) + ", expected " + std::string(expected), node.end};
 }
 
-ReadStatus read_fields(const JsonNode& object, std::string_view record, const std::vector<Field>& fields) {
+ReadStatus read_fields(const JsonNode& object, std::string_view record, std::initializer_list<Field> fields) {
     if (object.kind != JsonNode::Kind::Object) return ReadStatus::failure(invalid_type(object, record));
-    std::set<std::string_view> seen;
+    std::bitset<max_fields> seen;
     for (const JsonMember& member : object.members) {
+        std::size_t index = 0;
         for (const Field& field : fields) {
-            if (field.key != member.key) continue;
-            if (!seen.insert(field.key).second)
-                return ReadStatus::failure({"duplicate field " + backquoted(field.key), member.key_end});
-            if (auto status = field.read(member.value); !status) return status;
+            if (field.key == member.key) {
+                if (seen.test(index))
+                    return ReadStatus::failure({"duplicate field " + backquoted(field.key), member.key_end});
+                seen.set(index);
+                if (auto status = field.read(member.value); !status) return status;
+            }
+            ++index;
         }
     }
-    for (const Field& field : fields)
-        if (field.required && !seen.contains(field.key))
+    std::size_t index = 0;
+    for (const Field& field : fields) {
+        if (field.required && !seen.test(index))
             return ReadStatus::failure({"missing field " + backquoted(field.key), object.end});
+        ++index;
+    }
     return {};
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <span>
 #include <string>
@@ -23,8 +24,9 @@ struct Field {
 };
 
 // Reads an object's known members in file order; unknown ones are skipped, a known one given twice or a
-// required one missing is an error. `record` names what was wanted, as in "struct Program".
-ReadStatus read_fields(const JsonNode& object, std::string_view record, const std::vector<Field>& fields);
+// required one missing is an error. `record` names what was wanted, as in "struct Program". A record
+// has a few fields, read for each of many objects: they are a list on the stack.
+ReadStatus read_fields(const JsonNode& object, std::string_view record, std::initializer_list<Field> fields);
 
 ReadStatus read_u32(const JsonNode& node, std::uint32_t& value);
 ReadStatus read_u64(const JsonNode& node, std::uint64_t& value);

@@ -121,7 +121,7 @@ public:
         for (const ItemPlan& item : journal.items) {
             folders_.insert(parent_of(item.live).native());
             folders_.insert(managed_folder_of(item.live).native());
-            if (item.kind == TargetKind::Folder) folder_targets_.insert(item.live.native());
+            if (item.kind == TargetKind::Folder) folder_targets_.insert(item.live);
         }
     }
 
@@ -170,7 +170,7 @@ Checked check_items(PathOps& paths, UiLanguage language, const SwitchJournal& jo
         if (target == nullptr || item.live != expand_path(target->path) || item.kind != target->kind)
             return names_foreign(language, item.live, program);
         if (!seen.insert(item.target_id).second)
-            return refuse(fill(bilingual(language, "es nennt {} zweimal", "it names {} twice"), {item.live.native()}));
+            return refuse(fill(bilingual(language, "es nennt {} zweimal", "it names {} twice"), {item.live}));
         if (auto checked = ItemCheck(language, item, program).check(); !checked) return checked;
     }
     return LoanCheck(paths, language, journal, program).check();

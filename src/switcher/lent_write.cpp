@@ -204,7 +204,7 @@ Status<SwitchError> lend_write(const WriteLoans& loans, const TargetFolders& fol
 
 Status<SwitchError> lend_write_to_copy(FolderOps& ops, UiLanguage language, const ItemPlan& plan,
                                        const InFolder& copy, const WriteLoans& loans) {
-    if (std::ranges::find(loans.copies, plan.live) == loans.copies.end()) return {};
+    if (std::ranges::find(loans.copies, path(plan.live)) == loans.copies.end()) return {};
     const path where = copy.folder->path() / copy.name;
     auto opened = ops.open_folder(*copy.folder, copy.name);
     if (!opened) return Checked::failure(switch_error_for(language, where, opened.error()));

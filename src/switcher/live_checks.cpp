@@ -248,13 +248,13 @@ Step check_nesting(UiLanguage language, const SwitchItem& a, const Place& at_a, 
     if (at_a.self && at_a.self == at_b.self)
         return refusal(a.live, fill(bilingual(language, "Dies ist dieselbe Datei wie das Ziel {}.",
                                               "This is the same file as the target {}."),
-                                    {b.live.native()}));
+                                    {b.live}));
     if (inside(at_a, at_b) || inside(at_b, at_a)) {
         const bool a_inner = inside(at_a, at_b);
         return refusal(a_inner ? a.live : b.live,
                        fill(bilingual(language, "Dies liegt im Ziel {}; Ziele dürfen nicht ineinander liegen.",
                                       "This lies inside the target {}; targets must not lie inside each other."),
-                            {(a_inner ? b.live : a.live).native()}));
+                            {a_inner ? b.live : a.live}));
     }
     return {};
 }
@@ -264,14 +264,14 @@ Step check_overlap(UiLanguage language, const SwitchItem& a, const Place& at_a, 
                    const Place& at_b) {
     if (auto nested = check_nesting(language, a, at_a, b, at_b); !nested) return nested;
     if (at_a.chain->folder && at_a.chain->folder == at_b.chain->folder && helper_names_collide(a.live, b.live)) {
-        const bool a_longer = a.live.filename().native().size() > b.live.filename().native().size();
+        const bool a_longer = path(a.live).filename().native().size() > path(b.live).filename().native().size();
         return refusal(a_longer ? a.live : b.live,
                        fill(bilingual(language,
                                       "Die Hilfsdateien dieses Ziels in .quendrel hießen wie die des Ziels {}; die "
                                       "beiden können nicht zusammen umgeschaltet werden.",
                                       "This target's helper files in .quendrel would have the same names as those "
                                       "of the target {}; the two cannot be switched together."),
-                            {(a_longer ? b.live : a.live).native()}));
+                            {a_longer ? b.live : a.live}));
     }
     return {};
 }
@@ -284,9 +284,8 @@ struct PlacedTarget {
     Place place;
 };
 
-template <class Target>
-std::vector<PlacedTarget<Target>> place_all(const std::vector<Target>& targets, const path& (*live_of)(const Target&),
-                                            FolderLooks& looks) {
+template <class Target, class LiveOf>
+std::vector<PlacedTarget<Target>> place_all(const std::vector<Target>& targets, LiveOf live_of, FolderLooks& looks) {
     std::vector<PlacedTarget<Target>> placed;
     for (const Target& target : targets) {
         if (auto place = looks.loose_place(live_of(target))) placed.push_back({&target, place.value()});
@@ -295,7 +294,7 @@ std::vector<PlacedTarget<Target>> place_all(const std::vector<Target>& targets, 
 }
 
 const path& other_live(const OtherTarget& other) { return other.live; }
-const path& item_live(const SwitchItem* const& item) { return item->live; }
+const std::string& item_live(const SwitchItem* const& item) { return item->live; }
 
 // Another program's target is never moved or overwritten by this switch.
 Step check_other_target(UiLanguage language, const SwitchItem& item, const Place& at_item, const OtherTarget& other,

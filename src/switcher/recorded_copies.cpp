@@ -61,7 +61,7 @@ void save_copy_records(FingerprintCache& records, const std::vector<ItemPlan>& p
         if (plan.version_record && copy != plan.steps.end())
             newer.insert_or_assign(copy->from, NewerRecord{&*plan.version_record});
         const bool copy_recorded = plan.set_version && plan.copy_record;
-        newer.insert_or_assign(plan.live.native(),
+        newer.insert_or_assign(plan.live,
                                copy_recorded ? NewerRecord{&*plan.copy_record, taken_ns} : NewerRecord{});
     }
     const Paths switched = switched_paths(programs);

@@ -59,14 +59,14 @@ Recovered left_for_checking(const CoreContext& core, const path& file, const Swi
                        "Ein unterbrochener Wechsel konnte weder abgeschlossen noch rückgängig gemacht werden: {} passt "
                        "nicht mehr zu seinem Protokoll.",
                        "An interrupted switch could not be finished or undone: {} no longer matches its journal."),
-             {item.live.native()});
+             {item.live});
     return kept_aside(core, file, what_happened, [&](const path& kept) {
         return fill(bilingual(core.language(),
                               "{} Nichts wurde entfernt; sein Protokoll wurde als {} aufbewahrt. Bitte {} und die "
                               "Hilfsdateien in {} prüfen.",
                               "{} Nothing was removed; its journal was kept as {}. Please check {} and the helper "
                               "files in {}."),
-                    {what_happened, kept.native(), item.live.native(), managed_folder_of(item.live).native()});
+                    {what_happened, kept.native(), item.live, managed_folder_of(item.live).native()});
     });
 }
 

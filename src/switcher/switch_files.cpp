@@ -417,7 +417,8 @@ bool marked_placed_after_all(const CoreContext& core) {
 }
 
 // Journals the plans, then carries them out, all or nothing.
-Result<SwitchOutcome, SwitchError> carry_out(const CoreContext& core, SwitchJournal planned, const std::vector<const SwitchItem*>& items,
+Result<SwitchOutcome, SwitchError> carry_out(const CoreContext& core, SwitchJournal planned,
+                                             std::vector<SwitchItem> all_items, std::vector<const SwitchItem*> items,
                                              const RecordOutcome& record, const BeforePlacing& before_placing,
                                              TargetFolders& folders, Sources& sources, const FingerprintRecords* records) {
     using Outcome = Result<SwitchOutcome, SwitchError>;
@@ -431,6 +432,9 @@ Result<SwitchOutcome, SwitchError> carry_out(const CoreContext& core, SwitchJour
     const auto undo = [&](SwitchError error) { return Outcome::failure(roll_back_switch(std::move(error), plans, progress)); };
     if (auto lent = lend_write(progress.loans, folders); !lent) return undo(lent.error());
     if (auto applied = apply_plans(planned, items, before_placing, progress); !applied) return undo(applied.error());
+    // Nothing reads the items any more: a switch of many targets goes on smaller without them.
+    items = {};
+    all_items = {};
     // From here on the switch is complete, never undone: the journal on disk says so, with the
     // fingerprints of what was copied. Only once state.json records it are the helpers cleared; until
     // then a start after a crash finishes it from the journal.
@@ -471,7 +475,7 @@ path source_path_for(const path& live, const std::optional<path>& source) {
     return source ? *source : managed_path(live, backup_suffix);
 }
 
-Result<SwitchOutcome, SwitchError> switch_files(const CoreContext& core, const std::vector<SwitchItem>& items,
+Result<SwitchOutcome, SwitchError> switch_files(const CoreContext& core, std::vector<SwitchItem> items,
                                                 const std::vector<OtherTarget>& others, const StateChange& change,
                                                 const RecordOutcome& record, const BeforePlacing& before_placing,
                                                 SourceReader* source_reader, const FingerprintRecords* records) {
@@ -489,8 +493,9 @@ Result<SwitchOutcome, SwitchError> switch_files(const CoreContext& core, const s
         record({change, {}, {}}, outcome);
         return outcome;
     }
-    return carry_out(core, {change, std::move(plans.value()), {}}, selected, record, before_placing, folders, sources,
-                     records);
+    // Moving the items keeps them where they are, as the selection points to them.
+    return carry_out(core, {change, std::move(plans.value()), {}}, std::move(items), std::move(selected), record,
+                     before_placing, folders, sources, records);
 }
 
 }  // namespace quendrel

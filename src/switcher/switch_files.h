@@ -36,8 +36,7 @@ using RecordOutcome = std::function<bool(const SwitchJournal& placed, SwitchOutc
 // there, and locked; every later step acts relative to the folders so held. Sources are read through
 // `sources`, or with this process's own rights when none is given. A set version that `records` vouch
 // for is copied unread.
-Result<SwitchOutcome, SwitchError> switch_files(const CoreContext& core,
-                                                const std::vector<SwitchItem>& items,
+Result<SwitchOutcome, SwitchError> switch_files(const CoreContext& core, std::vector<SwitchItem> items,
                                                 const std::vector<OtherTarget>& others, const StateChange& change,
                                                 const RecordOutcome& record, const BeforePlacing& before_placing = {},
                                                 SourceReader* sources = nullptr,

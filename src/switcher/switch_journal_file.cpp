@@ -49,7 +49,7 @@ void append_string(std::string& text, const std::string& value) {
 // sized once rather than grown by doubling, which would hold it twice for a moment.
 std::size_t journal_item_size(const ItemPlan& item) {
     constexpr std::size_t fixed = 160;  // the names, numbers and flags around the paths
-    std::size_t size = fixed + item.live.native().size();
+    std::size_t size = fixed + item.live.size();
     for (const path& folder : item.new_folders) size += folder.native().size() + 3;
     for (const PlannedStep& step : item.steps) size += step.from.size() + step.to.size() + 20;
     return size;
@@ -58,7 +58,7 @@ std::size_t journal_item_size(const ItemPlan& item) {
 // The items are most of a journal: written straight into its text, without a JSON tree of their own.
 void append_item(std::string& text, const ItemPlan& item) {
     text += "{\"target\":" + std::to_string(item.target_id) + ",\"live\":";
-    append_string(text, item.live.native());
+    append_string(text, item.live);
     text += item.kind == TargetKind::Folder ? ",\"folder\":true" : ",\"folder\":false";
     text += item.set_version ? ",\"set_version\":true" : ",\"set_version\":false";
     if (item.fingerprint) text += ",\"fingerprint\":" + std::to_string(*item.fingerprint);

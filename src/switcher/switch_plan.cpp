@@ -189,7 +189,7 @@ private:
             plan_.notes.push_back(
                 fill(bilingual(folders_.language(), "{} fehlte (vorhandene Sicherung bleibt erhalten).",
                                "{} was missing (existing backup kept)."),
-                     {item_.live.native()}));
+                     {item_.live}));
             return {};
         }
         // A marker that was there before is kept as it is.
@@ -293,7 +293,7 @@ void move_set_version_aside(UiLanguage language, ItemPlan& plan, const HelperNam
                        "aufbewahrt ist, bleibt, wie es ist.",
                        "{} held a config set's version, not the original; what is kept of the "
                        "original stays as it is."),
-             {plan.live.native()}));
+             {plan.live}));
 }
 
 // The user changed the original: it becomes the backup, and the earlier backup is kept beside it.
@@ -303,7 +303,7 @@ void keep_earlier_backup(UiLanguage language, ItemPlan& plan, const HelperNames&
     }
     plan.notes.push_back(fill(bilingual(language, "Die frühere Sicherung von {} wurde als {} aufbewahrt.",
                                         "The earlier backup of {} was kept as {}."),
-                              {plan.live.native(), kept.native()}));
+                              {plan.live, kept.native()}));
 }
 
 // Nothing says what the live entry is: it is kept for the user to decide, the original's backup stays.
@@ -316,7 +316,7 @@ void keep_unknown_live_aside(UiLanguage language, ItemPlan& plan, const HelperNa
                                         "state.json could not say what was live at {}, and it matched neither the "
                                         "backup of the original nor a config set's version: it was kept as {}, and "
                                         "what is kept of the original stays as it is."),
-                              {plan.live.native(), kept.native()}));
+                              {plan.live, kept.native()}));
 }
 
 }  // namespace

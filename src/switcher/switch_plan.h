@@ -36,7 +36,7 @@ struct PlannedStep {
 
 struct ItemPlan {
     Id target_id = 0;
-    std::filesystem::path live;
+    std::string live;  // a plain string, as the steps' paths are
     TargetKind kind = TargetKind::File;
     bool set_version = false;  // a set's version ends up live (its fingerprint is recorded)
     std::vector<std::filesystem::path> new_folders;  // folders the switch creates, outermost first

@@ -19,9 +19,9 @@ class PendingCleanUp;
 
 // One target of a switch.
 struct SwitchItem {
-    std::filesystem::path live;  // the target's expanded path
-    // The sources as plain strings: a switch of many targets holds them all, and a
-    // std::filesystem::path keeps a list of its parts besides its text.
+    // The target's expanded path, and the sources, as plain strings: a switch of many targets holds
+    // them all, and a std::filesystem::path keeps a list of its parts besides its text.
+    std::string live;
     std::optional<std::string> old_source;  // what is live now; none: the original
     std::optional<std::string> new_source;  // what shall be live; none: the original
     Id target_id = 0;
