@@ -419,22 +419,18 @@ bool marked_placed_after_all(const CoreContext& core) {
 // Journals the plans, then carries them out, all or nothing.
 Result<SwitchOutcome, SwitchError> carry_out(const CoreContext& core, SwitchJournal planned, const std::vector<const SwitchItem*>& items,
                                              const RecordOutcome& record, const BeforePlacing& before_placing,
-                                             TargetFolders& folders, Sources& sources) {
+                                             TargetFolders& folders, Sources& sources, const FingerprintRecords* records) {
     using Outcome = Result<SwitchOutcome, SwitchError>;
     const std::vector<ItemPlan>& plans = planned.items;
     auto loans = write_loans(plans, folders, sources.get());
     if (!loans) return Outcome::failure(loans.error());
     planned.lent = std::move(loans.value());
     if (auto written = write_journal(core, planned); !written) return Outcome::failure(written.error());
-    FingerprintRecords records = sources.given() ? FingerprintRecords{} : load_fingerprint_records(core);
     Progress progress{core, folders, sources, std::vector<std::size_t>(plans.size()), planned.lent,
-                      may_give_files_away(), sources.given() ? nullptr : &records};
+                      may_give_files_away(), sources.given() ? nullptr : records};
     const auto undo = [&](SwitchError error) { return Outcome::failure(roll_back_switch(std::move(error), plans, progress)); };
     if (auto lent = lend_write(progress.loans, folders); !lent) return undo(lent.error());
     if (auto applied = apply_plans(planned, items, before_placing, progress); !applied) return undo(applied.error());
-    // Only the staging reads the records; the recording loads them anew, with what the edit check added.
-    progress.records = nullptr;
-    records.clear();
     // From here on the switch is complete, never undone: the journal on disk says so, with the
     // fingerprints of what was copied. Only once state.json records it are the helpers cleared; until
     // then a start after a crash finishes it from the journal.
@@ -478,7 +474,7 @@ path source_path_for(const path& live, const std::optional<path>& source) {
 Result<SwitchOutcome, SwitchError> switch_files(const CoreContext& core, const std::vector<SwitchItem>& items,
                                                 const std::vector<OtherTarget>& others, const StateChange& change,
                                                 const RecordOutcome& record, const BeforePlacing& before_placing,
-                                                SourceReader* source_reader) {
+                                                SourceReader* source_reader, const FingerprintRecords* records) {
     using Outcome = Result<SwitchOutcome, SwitchError>;
     std::vector<const SwitchItem*> selected, unselected;
     for (const auto& item : items) (takes_part(item) ? selected : unselected).push_back(&item);
@@ -493,7 +489,8 @@ Result<SwitchOutcome, SwitchError> switch_files(const CoreContext& core, const s
         record({change, {}, {}}, outcome);
         return outcome;
     }
-    return carry_out(core, {change, std::move(plans.value()), {}}, selected, record, before_placing, folders, sources);
+    return carry_out(core, {change, std::move(plans.value()), {}}, selected, record, before_placing, folders, sources,
+                     records);
 }
 
 }  // namespace quendrel

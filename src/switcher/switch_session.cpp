@@ -59,12 +59,21 @@ SwitchSession::SwitchSession(const CoreContext& core, FileLock lock, std::vector
     : core_(&core), lock_(std::move(lock)), recovered_(std::move(recovered)), sources_(sources) {}
 
 SwitchSession::SwitchSession(SwitchSession&& other) noexcept
-    : core_(other.core_), lock_(std::move(other.lock_)), recovered_(std::move(other.recovered_)), sources_(other.sources_) {}
+    : core_(other.core_),
+      lock_(std::move(other.lock_)),
+      recovered_(std::move(other.recovered_)),
+      sources_(other.sources_),
+      fingerprints_(std::move(other.fingerprints_)) {}
 
 SwitchSession::~SwitchSession() {
     if (!lock_.held()) return;
     lock_.release();
     core_->switch_session_open.store(false);
+}
+
+std::shared_ptr<FingerprintCache> SwitchSession::fingerprints() const {
+    if (!fingerprints_) fingerprints_ = std::make_shared<FingerprintCache>(*core_);
+    return fingerprints_;
 }
 
 bool SwitchSession::held_in_this_process(const CoreContext& core) { return core.switch_session_open.load(); }
@@ -97,16 +106,19 @@ Result<SwitchOutcome, SwitchError> switch_and_record(const SwitchSession& sessio
         return Result<SwitchOutcome, SwitchError>::failure({std::move(*refused), false});
     TerminationDeferral until_recorded;
     const auto candidates = with_live_candidates(std::move(items), programs, change.program, state);
-    // The copies' records only after state.json, which they serve; an elevated run leaves the cache alone.
-    const auto record = [&state, &session, &programs, &core](const SwitchJournal& placed, SwitchOutcome& outcome) {
+    // An elevated run trusts no record and leaves the cache alone.
+    const auto records = session.sources() == nullptr ? session.fingerprints() : nullptr;
+    // The copies' records only after state.json, which they serve.
+    const auto record = [&state, &programs, &core, &records](const SwitchJournal& placed, SwitchOutcome& outcome) {
         record_switch(state, placed);
         const auto saved = save_state(core.files, core.data_folder, state);
         if (!saved) outcome.state_save_error = saved.error();
-        if (saved && session.sources() == nullptr) save_copy_records(core, placed.items, programs);
+        if (saved && records) save_copy_records(*records, placed.items, programs);
         return saved.ok();
     };
     auto outcome = switch_files(core, candidates, other_targets(programs, change.program), change, record,
-                                before_placing, session.sources());
+                                before_placing, session.sources(), records ? &records->records() : nullptr);
+    session.forget_fingerprints();
     // The process ends as soon as this returns: nothing is left for a next start to finish.
     if (outcome && outcome.value().clean_up && termination_request_held()) {
         outcome.value().clean_up->run();
