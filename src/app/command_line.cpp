@@ -111,7 +111,7 @@ RunResult activate(const CoreContext& core, const CommandLineRequest& request, C
     // points, and the user's own run that started it has asked about the edits already.
     if (!request.skip_edits && !request.elevated) {
         const auto ask = [&boxes](const std::string& question) { return boxes.ask_yes_no_cancel(question); };
-        settle = edits.emplace(core, config.programs, state, program->id)
+        settle = edits.emplace(session.value(), config.programs, state, program->id)
                      .before_placing(
                          {ask, [&boxes, &core] { return cancelled_text(core.language(), boxes.can_ask()); }});
     }

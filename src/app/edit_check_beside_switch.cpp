@@ -31,15 +31,15 @@ bool worth_a_thread(const std::vector<Program>& programs, Id program) {
 
 }  // namespace
 
-EditCheckBesideSwitch::EditCheckBesideSwitch(const CoreContext& core, const std::vector<Program>& programs,
+EditCheckBesideSwitch::EditCheckBesideSwitch(const SwitchSession& session, const std::vector<Program>& programs,
                                              State& state, Id program)
-    : core_(core), state_(state) {
+    : core_(session.core()), state_(state) {
     // Where no thread can be started, or where it would cost more than it saves, the listing runs
     // when the question is due.
     const auto policy = worth_a_thread(programs, program) ? std::launch::async | std::launch::deferred
                                                           : std::launch::deferred;
-    changed_ = std::async(policy, [this, &programs, &state, program] {
-        return list_changed_files(core_, programs, state, program, std::nullopt);
+    changed_ = std::async(policy, [this, &programs, &state, program, records = session.fingerprints()] {
+        return list_changed_files(core_, programs, state, program, std::nullopt, records);
     });
 }
 

@@ -14,6 +14,7 @@
 #include "platform/message_boxes.h"
 #include "switcher/edit_detection.h"
 #include "switcher/switch_records.h"
+#include "switcher/switch_session.h"
 
 namespace quendrel {
 
@@ -26,9 +27,11 @@ struct EditQuestion {
 
 class EditCheckBesideSwitch {
 public:
-    // Starts listing the edited live files of `program`. The switch must not change `programs` or
-    // `state` before its hook runs; the hook may change `state`.
-    EditCheckBesideSwitch(const CoreContext& core, const std::vector<Program>& programs, State& state, Id program);
+    // Starts listing the edited live files of `program` for the session's switch, with its fingerprint
+    // records. The switch must not change `programs` or `state` before its hook runs; the hook may
+    // change `state`.
+    EditCheckBesideSwitch(const SwitchSession& session, const std::vector<Program>& programs, State& state,
+                          Id program);
     // Waits for the listing, so that no thread outlives its switch, however the switch ended.
     ~EditCheckBesideSwitch();
     EditCheckBesideSwitch(const EditCheckBesideSwitch&) = delete;

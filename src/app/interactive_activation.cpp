@@ -105,7 +105,7 @@ struct Switched {
 Switched switch_with_edit_check(MessageBoxes& boxes, const SwitchSession& session, SwitchInput& input, Id program,
                                 Id set, bool reapply, const BoxParent& parent) {
     const std::string cancelled = bilingual(session.core().language(), "Abgebrochen.", "Cancelled.");
-    EditCheckBesideSwitch edits(session.core(), input.programs, input.state, program);
+    EditCheckBesideSwitch edits(session, input.programs, input.state, program);
     const auto ask = [&boxes, &parent](const std::string& question) {
         return ask_yes_no_cancel(boxes, parent, question);
     };

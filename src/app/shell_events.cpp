@@ -16,7 +16,7 @@ namespace {
 
 void open_help(AppContext& context) {
     const std::string name = help_document_name(context.core.language());
-    open_bundled_document(context.core.language(), name, bundled_document(name), false, context.core.data_folder,
+    open_bundled_document(context.core.files, context.core.language(), name, bundled_document(name), false, context.core.data_folder,
                           [&context](const std::string& text) { show_late_error(context, text); });
 }
 

@@ -21,8 +21,9 @@ std::optional<std::string> quoted_exe_path();
 // as it was when opened.
 Status<std::string> set_autostart(FileOps& files, UiLanguage language, bool enable);
 
-// True only when the entry is a file and its Exec line names this very program exactly.
-bool autostart_enabled();
+// True only when the entry, read through `files`, is a file and its Exec line names this very program
+// exactly.
+bool autostart_enabled(FileOps& files);
 
 // An entry left by the program's earlier name (Brisvane.desktop) is replaced by the current one: the
 // new entry is written first and the old one removed only when that worked, both in the folder the old

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "base/ui_language.h"
+#include "platform/file_ops.h"
 
 namespace quendrel {
 
@@ -25,7 +26,8 @@ using ErrorReport = std::function<void(const std::string& text)>;
 // Otherwise the file in `data_folder` is opened, first written (temporary file, then renamed over it)
 // when it is missing or its bytes differ from `content`. A failed write is reported as "Could not
 // write {} to {}." and opens nothing; a document the desktop does not open is reported too.
-void open_bundled_document(UiLanguage language, const std::string& file_name, std::string_view content,
+// Reads and writes through `files`.
+void open_bundled_document(FileOps& files, UiLanguage language, const std::string& file_name, std::string_view content,
                            bool prefer_beside_exe, const std::filesystem::path& data_folder, const ErrorReport& report);
 
 }  // namespace quendrel

@@ -102,7 +102,7 @@ void start_hotkey_capture(AppContext& context) {
     hooks->end_capture();
     hooks->start_capture(
         [&context](CapturedKey key) { context.posts.post([&context, key] { on_captured_key(context, key); }); });
-    refresh_window(context.core.language(), *app);
+    refresh_window(context.core, *app);
 }
 
 void end_hotkey_capture(UiLanguage language, AppState& app) {
@@ -112,10 +112,10 @@ void end_hotkey_capture(UiLanguage language, AppState& app) {
     register_hotkeys_again(language, app);
 }
 
-void end_hotkey_capture_for_view(UiLanguage language, AppState& app) {
+void end_hotkey_capture_for_view(const CoreContext& core, AppState& app) {
     if (!app.hotkey_capture) return;
-    end_hotkey_capture(language, app);
-    refresh_window(language, app);
+    end_hotkey_capture(core.language(), app);
+    refresh_window(core, app);
 }
 
 void on_captured_key(AppContext& context, CapturedKey key) {
@@ -124,7 +124,7 @@ void on_captured_key(AppContext& context, CapturedKey key) {
     const SetRef target = *app->hotkey_capture;
     app->hotkey_capture.reset();
     const auto outcome = apply_captured_key(context, *app, target, key);
-    refresh_window(context.core.language(), *app);
+    refresh_window(context.core, *app);
     const auto window = app->settings_window;  // kept for the box, even if the window closes meanwhile
     const BoxParent parent = settings_window_parent(*app);
     const bool report = !outcome || !outcome.value().empty();

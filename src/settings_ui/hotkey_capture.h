@@ -21,7 +21,7 @@ void start_hotkey_capture(AppContext& context);
 void end_hotkey_capture(UiLanguage language, AppState& app);
 
 // The same before a dialog or another view covers the hotkey editor; the window shows it ended.
-void end_hotkey_capture_for_view(UiLanguage language, AppState& app);
+void end_hotkey_capture_for_view(const CoreContext& core, AppState& app);
 
 // A key the window read during a recording.
 void on_captured_key(AppContext& context, CapturedKey key);

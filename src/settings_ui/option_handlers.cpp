@@ -16,7 +16,7 @@ namespace quendrel {
 namespace {
 
 void open_document(AppContext& context, const std::string& name, bool prefer_beside_exe) {
-    open_bundled_document(context.core.language(), name, bundled_document(name), prefer_beside_exe,
+    open_bundled_document(context.core.files, context.core.language(), name, bundled_document(name), prefer_beside_exe,
                           context.core.data_folder,
                           [&context](const std::string& text) { show_late_error(context, text); });
 }
@@ -35,7 +35,7 @@ Outcome outcome_of(const Result<std::vector<std::string>>& saved) {
 void set_about_open(AppContext& context, bool open) {
     AppStateBorrow app(context.state);
     if (!app) return;
-    if (open) end_hotkey_capture_for_view(context.core.language(), *app);
+    if (open) end_hotkey_capture_for_view(context.core, *app);
     app->about_open = open;
     refresh_dialogs(*app);
 }
@@ -65,7 +65,7 @@ void cancel_hotkey_capture(AppContext& context) {
     AppStateBorrow app(context.state);
     if (!app) return;
     end_hotkey_capture(context.core.language(), *app);
-    refresh_window(context.core.language(), *app);
+    refresh_window(context.core, *app);
 }
 
 void autostart_toggled(AppContext& context, bool enable, const BoxParent& parent) {
@@ -77,7 +77,7 @@ void autostart_toggled(AppContext& context, bool enable, const BoxParent& parent
             enable ? bilingual(context.core.language(), "Autostart aktiviert", "Autostart enabled")
                    : bilingual(context.core.language(), "Autostart deaktiviert", "Autostart disabled"));
     }
-    refresh_window(context.core.language(), *app);
+    refresh_window(context.core, *app);
     refresh_dialogs(*app);
     app.release();
     if (!changed) show_result(context.boxes, parent, ErrorText{changed.error()});

@@ -23,9 +23,9 @@ namespace {
 
 constexpr int original_files_tab = 1;
 
-void open_program_dialog(UiLanguage language, AppState& app, ProgramDialogState dialog, const std::string& title,
+void open_program_dialog(const CoreContext& core, AppState& app, ProgramDialogState dialog, const std::string& title,
                          const std::string& name) {
-    end_hotkey_capture_for_view(language, app);
+    end_hotkey_capture_for_view(core, app);
     app.program_dialog = dialog;
     if (app.settings_window) {
         SettingsWindow& window = app.settings_window->window();
@@ -40,7 +40,7 @@ void open_rename_dialog(AppContext& context) {
     if (!app || !app->selected_program) return;
     const Program* program = find_by_id(app->programs, *app->selected_program);
     if (program == nullptr) return;
-    open_program_dialog(context.core.language(), *app, {ProgramDialogState::Mode::Rename, program->id},
+    open_program_dialog(context.core, *app, {ProgramDialogState::Mode::Rename, program->id},
                         bilingual(context.core.language(), "Programm umbenennen", "Rename program"), program->name);
 }
 
@@ -150,7 +150,7 @@ void delete_program(AppContext& context, const BoxParent& parent) {
 void new_program(AppContext& context) {
     AppStateBorrow app(context.state);
     if (!app) return;
-    open_program_dialog(context.core.language(), *app, {ProgramDialogState::Mode::New, 0},
+    open_program_dialog(context.core, *app, {ProgramDialogState::Mode::New, 0},
                         bilingual(context.core.language(), "Neues Programm", "New program"), "");
 }
 

@@ -16,7 +16,7 @@ void select_program(AppContext& context, int index) {
     end_hotkey_capture(context.core.language(), *app);
     app->selected_program = program.id;
     app->selected_set = active_set_of(app->state, program);
-    refresh_window(context.core.language(), *app);
+    refresh_window(context.core, *app);
     refresh_dialogs(*app);
 }
 
@@ -29,7 +29,7 @@ void select_set(AppContext& context, int index) {
     if (app->selected_set == set) return;
     end_hotkey_capture(context.core.language(), *app);
     app->selected_set = set;
-    refresh_window(context.core.language(), *app);
+    refresh_window(context.core, *app);
     refresh_dialogs(*app);
 }
 
@@ -37,7 +37,7 @@ void program_tab_changed(AppContext& context) {
     AppStateBorrow app(context.state);
     if (!app || !app->hotkey_capture) return;
     end_hotkey_capture(context.core.language(), *app);
-    refresh_window(context.core.language(), *app);
+    refresh_window(context.core, *app);
 }
 
 }  // namespace quendrel

@@ -25,17 +25,17 @@ std::string no_set_text(UiLanguage language) {
     return bilingual(language, "Kein Configset ausgewählt.", "No config set selected.");
 }
 
-void open_set_dialog(UiLanguage language, AppState& app, SetDialogState dialog,
+void open_set_dialog(const CoreContext& core, AppState& app, SetDialogState dialog,
                      std::map<Id, std::filesystem::path> draft, const std::string& title, const std::string& name) {
     app.set_dialog = dialog;
     app.set_dialog_draft = std::move(draft);
-    end_hotkey_capture(language, app);
+    end_hotkey_capture(core.language(), app);
     if (app.settings_window) {
         SettingsWindow& window = app.settings_window->window();
         window.set_set_dialog_title(QString::fromStdString(title));
         window.set_set_dialog_name(QString::fromStdString(name));
     }
-    refresh_window(language, app);
+    refresh_window(core, app);
     refresh_dialogs(app);
 }
 
@@ -142,7 +142,7 @@ void new_set(AppContext& context) {
     const Program* program = find_by_id(app->programs, *app->selected_program);
     if (program == nullptr) return;
     const std::string name = unique_set_name(*program, bilingual(context.core.language(), "Neues Set", "New Set"));
-    open_set_dialog(context.core.language(), *app, {SetDialogState::Mode::New, 0, program->id, false}, {},
+    open_set_dialog(context.core, *app, {SetDialogState::Mode::New, 0, program->id, false}, {},
                     bilingual(context.core.language(), "Neues Configset", "New config set"), name);
 }
 
@@ -155,7 +155,7 @@ void edit_set(AppContext& context) {
     for (const Alternative& version : selected->set.files) draft[version.target] = expand_path(version.path);
     const bool is_default = selected->set.id == selected->program.sets.front().id;
     const std::string name = selected->set.name;
-    open_set_dialog(context.core.language(), *app,
+    open_set_dialog(context.core, *app,
                     {SetDialogState::Mode::Edit, selected->set.id, selected->program.id, is_default}, std::move(draft),
                     bilingual(context.core.language(), "Configset bearbeiten", "Edit config set"), name);
 }

@@ -10,7 +10,7 @@ void WindowController::show(AppContext& context) { show_settings_window(context)
 
 void WindowController::show_about(AppContext& context) { show_about_dialog(context); }
 
-void WindowController::refresh_window(UiLanguage language, AppState& app) { quendrel::refresh_window(language, app); }
+void WindowController::refresh_window(const CoreContext& core, AppState& app) { quendrel::refresh_window(core, app); }
 
 void WindowController::refresh_dialogs(AppState& app) { quendrel::refresh_dialogs(app); }
 

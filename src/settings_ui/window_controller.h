@@ -9,7 +9,7 @@ class WindowController final : public SettingsWindowControl {
 public:
     void show(AppContext& context) override;
     void show_about(AppContext& context) override;
-    void refresh_window(UiLanguage language, AppState& app) override;
+    void refresh_window(const CoreContext& core, AppState& app) override;
     void refresh_dialogs(AppState& app) override;
     BoxParent parent(const AppState& app) override;
 };

@@ -22,7 +22,7 @@ constexpr int memory_return_delay_ms = 500;
 
 void refresh_window_posted(AppContext& context) {
     AppStateBorrow app(context.state);
-    if (app) refresh_window(context.core.language(), *app);
+    if (app) refresh_window(context.core, *app);
 }
 
 void post_window_refresh(AppContext& context) {
@@ -78,7 +78,7 @@ std::shared_ptr<SettingsWindowHost> build_window(AppContext& context) {
     if (!app) return nullptr;
     app->settings_window = host;
     select_defaults(*app);
-    refresh_window(context.core.language(), *app);
+    refresh_window(context.core, *app);
     refresh_dialogs(*app);
     return host;
 }

@@ -30,13 +30,14 @@ int position_of_set(const Program& program, Id set_id) {
     return 0;
 }
 
-void push_general(UiLanguage language, const AppState& app, SettingsWindow& window) {
+void push_general(const CoreContext& core, const AppState& app, SettingsWindow& window) {
+    const UiLanguage language = core.language();
     window.set_ui_english(language == UiLanguage::English);
     window.set_language_index(static_cast<int>(app.language));
     window.set_version_text(QString::fromLatin1(QUENDREL_VERSION));
     window.set_programs(program_rows(app.programs, app.state));
     window.set_selected_program_index(position_of_program(app));
-    window.set_autostart_enabled(autostart_enabled());
+    window.set_autostart_enabled(autostart_enabled(core.files));
     window.set_status_text(qt_text(app.status.text));
     window.set_status_ok(app.status.ok);
     const HotkeySummary summary =
@@ -82,10 +83,10 @@ std::vector<MappingRow> set_dialog_rows(const AppState& app, const Program& prog
 }  // namespace
 
 // List models keep the rows that did not change, so views keep their hover and scroll position.
-void refresh_window(UiLanguage language, AppState& app) {
+void refresh_window(const CoreContext& core, AppState& app) {
     if (!app.settings_window) return;
     SettingsWindow& window = app.settings_window->window();
-    push_general(language, app, window);
+    push_general(core, app, window);
     const auto selected = selected_program_set_records(app);
     if (!selected) {
         window.set_config_sets({});
@@ -93,7 +94,7 @@ void refresh_window(UiLanguage language, AppState& app) {
         window.set_original_files({});
         return;
     }
-    push_selection(language, app, selected->program, selected->set, window);
+    push_selection(core.language(), app, selected->program, selected->set, window);
 }
 
 void refresh_dialogs(AppState& app) {

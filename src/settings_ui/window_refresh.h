@@ -3,11 +3,12 @@
 // every refresh, the dialogs' visibility and rows separately.
 
 #include "app/app_state.h"
+#include "platform/core_context.h"
 
 namespace quendrel {
 
 // Brings the open window's content up to date; nothing without a window.
-void refresh_window(UiLanguage language, AppState& app);
+void refresh_window(const CoreContext& core, AppState& app);
 // The dialogs' visibility and rows; nothing without a window.
 void refresh_dialogs(AppState& app);
 

@@ -1,6 +1,7 @@
 #include "switcher/edit_detection.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "model/active_set.h"
 #include "base/ui_language.h"
@@ -21,12 +22,13 @@ std::string last_name_or_whole(const std::filesystem::path& path) {
 }  // namespace
 
 std::vector<ChangedFile> list_changed_files(const CoreContext& core, const std::vector<Program>& programs,
-                                            const State& state, Id program_id, const std::optional<std::vector<Id>>& ids) {
+                                            const State& state, Id program_id, const std::optional<std::vector<Id>>& ids,
+                                            std::shared_ptr<FingerprintCache> switch_records) {
     std::vector<ChangedFile> changed;
     const Program* program = find_by_id(programs, program_id);
     if (program == nullptr) return changed;
     const auto sources = set_sources(*program, active_set_of(state, *program));
-    RecordedFingerprints fingerprints(core);
+    RecordedFingerprints fingerprints(core, std::move(switch_records));
     for (const Target& target : program->targets) {
         if (ids && std::find(ids->begin(), ids->end(), target.id) == ids->end()) continue;
         const auto& alternative = sources.at(target.id);

@@ -2,12 +2,14 @@
 // Finding the live targets that were edited since the active set put them in place.
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "model/records.h"
 #include "platform/core_context.h"
+#include "switcher/fingerprint_cache.h"
 
 namespace quendrel {
 
@@ -21,9 +23,10 @@ struct ChangedFile {
 
 // The program's targets, in order, whose live content no longer has the fingerprint recorded when the
 // active set put it there; limited to `ids` when given. The records in the data folder vouch for what
-// they know.
+// they know: those of the switch it checks for, when given (what it learns goes there), else the file's.
 std::vector<ChangedFile> list_changed_files(const CoreContext& core, const std::vector<Program>& programs,
-                                            const State& state, Id program_id, const std::optional<std::vector<Id>>& ids);
+                                            const State& state, Id program_id, const std::optional<std::vector<Id>>& ids,
+                                            std::shared_ptr<FingerprintCache> switch_records = nullptr);
 
 // The question whether to copy the edits back.
 std::string changed_files_message(UiLanguage language, const std::vector<ChangedFile>& changed);

@@ -118,9 +118,9 @@ RecordedEntry read_entry(Reader& in) {
 
 std::string checksum_line(const Fnv1a& sum) { return "sum " + std::to_string(sum.value()) + "\n"; }
 
-void put_record(std::string& out, std::string_view path, const FingerprintRecord& record) {
+void put_record(std::string& out, std::string_view path, const FingerprintRecord& record, std::int64_t taken_ns) {
     out += 'r';
-    put_number(out, record.taken_ns);
+    put_number(out, taken_ns);
     put_number(out, record.entries.size());
     put_hex(out, path);
     out += '\n';
@@ -128,10 +128,12 @@ void put_record(std::string& out, std::string_view path, const FingerprintRecord
 }
 
 // The file's text made piece by piece as it is written, each piece the lines of some records, the
-// sum last: the text of many targets' records runs to megabytes, and is never held whole.
+// sum last: the text of many targets' records runs to megabytes, and is never held whole. The records
+// and the newer ones are both in path order, and are merged as they are written.
 class RecordsText final : public ByteSource {
 public:
-    explicit RecordsText(const FingerprintRecords& records) : records_(records), next_(records.begin()) {
+    RecordsText(const FingerprintRecords& records, const NewerRecords& newer, const KeepsRecord& keep)
+        : records_(records), newer_(newer), keep_(keep), next_(records.begin()), next_newer_(newer.begin()) {
         piece_.reserve(piece_size + 256);
     }
 
@@ -139,7 +141,8 @@ public:
         piece_.clear();
         if (!begun_) piece_ += header;
         begun_ = true;
-        for (; next_ != records_.end() && piece_.size() < piece_size; ++next_) put_record(piece_, next_->first, next_->second);
+        while (piece_.size() < piece_size && put_next()) {
+        }
         if (!piece_.empty()) {
             sum_.feed(piece_);
             return piece_;
@@ -153,8 +156,31 @@ public:
 private:
     static constexpr std::size_t piece_size = std::size_t{1} << 16;
 
+    // Puts the record of the next path, the newer one where there is one; false when none is left.
+    bool put_next() {
+        const bool kept_left = next_ != records_.end();
+        const bool newer_left = next_newer_ != newer_.end();
+        if (!kept_left && !newer_left) return false;
+        if (newer_left && (!kept_left || next_newer_->first <= std::string_view(next_->first))) {
+            if (kept_left && next_newer_->first == next_->first) ++next_;
+            const auto& [path, newer] = *next_newer_++;
+            if (newer.record != nullptr) put_kept(path, *newer.record, newer.taken_ns.value_or(newer.record->taken_ns));
+            return true;
+        }
+        const auto& [path, record] = *next_++;
+        put_kept(path, record, record.taken_ns);
+        return true;
+    }
+
+    void put_kept(std::string_view path, const FingerprintRecord& record, std::int64_t taken_ns) {
+        if (!keep_ || keep_(path)) put_record(piece_, path, record, taken_ns);
+    }
+
     const FingerprintRecords& records_;
+    const NewerRecords& newer_;
+    const KeepsRecord& keep_;
     FingerprintRecords::const_iterator next_;
+    NewerRecords::const_iterator next_newer_;
     std::string piece_;
     Fnv1a sum_;
     bool begun_ = false;
@@ -258,7 +284,9 @@ private:
 }  // namespace
 
 std::string fingerprint_records_text(const FingerprintRecords& records) {
-    RecordsText source(records);
+    const NewerRecords none;
+    const KeepsRecord every;
+    RecordsText source(records, none, every);
     std::string text;
     for (std::string_view piece = source.next(); !piece.empty(); piece = source.next()) text += piece;
     return text;
@@ -283,7 +311,14 @@ FingerprintRecords load_fingerprint_records(const CoreContext& core) {
 }
 
 IoStatus save_fingerprint_records(const CoreContext& core, const FingerprintRecords& records) {
-    RecordsText text(records);
+    const NewerRecords none;
+    const KeepsRecord every;
+    return save_fingerprint_records(core, records, none, every);
+}
+
+IoStatus save_fingerprint_records(const CoreContext& core, const FingerprintRecords& records,
+                                  const NewerRecords& newer, const KeepsRecord& keep) {
+    RecordsText text(records, newer, keep);
     return write_cache_file(core.files, core.data_folder, fingerprint_records_file_name, text);
 }
 

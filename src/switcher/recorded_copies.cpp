@@ -1,7 +1,9 @@
 #include "switcher/recorded_copies.h"
 
 #include <algorithm>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <unordered_set>
 
 #include "paths/stored_path.h"
@@ -17,16 +19,22 @@ bool same_file(const EntryStamp& a, const EntryStamp& b) {
            a.modified_ns == b.modified_ns;
 }
 
-// Keeps only the records of paths some program switches: its targets and its sets' versions.
-void drop_records_of_others(FingerprintRecords& records, const std::vector<Program>& programs) {
-    std::unordered_set<std::string> switched;
+struct PathHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view path) const { return std::hash<std::string_view>{}(path); }
+};
+using Paths = std::unordered_set<std::string, PathHash, std::equal_to<>>;
+
+// The paths some program switches: its targets and its sets' versions. Only their records are kept.
+Paths switched_paths(const std::vector<Program>& programs) {
+    Paths switched;
     for (const Program& program : programs) {
         for (const Target& target : program.targets) switched.insert(expand_path(target.path).native());
         for (const ConfigSet& set : program.sets) {
             for (const Alternative& version : set.files) switched.insert(expand_path(version.path).native());
         }
     }
-    std::erase_if(records, [&switched](const auto& record) { return !switched.contains(record.first); });
+    return switched;
 }
 
 }  // namespace
@@ -42,24 +50,23 @@ void follow_copy_into_place(ItemPlan& plan, const TargetFolders& folders) {
     entries.front().stamp.changed_ns = live.value().changed_ns;
 }
 
-void save_copy_records(const CoreContext& core, const std::vector<ItemPlan>& plans,
+void save_copy_records(FingerprintCache& records, const std::vector<ItemPlan>& plans,
                        const std::vector<Program>& programs) {
-    FingerprintRecords records = load_fingerprint_records(core);
-    drop_records_of_others(records, programs);
+    const FingerprintRecords learned = records.take_learned();
+    NewerRecords newer;
+    for (const auto& [path, record] : learned) newer.emplace(path, NewerRecord{&record});
     const std::int64_t taken_ns = record_time_now();  // after every change the switch made to its copies
     for (const ItemPlan& plan : plans) {
         const auto copy = std::ranges::find(plan.steps, PlannedStep::Kind::Copy, &PlannedStep::kind);
         if (plan.version_record && copy != plan.steps.end())
-            records.insert_or_assign(copy->from, *plan.version_record);
-        if (plan.set_version && plan.copy_record) {
-            FingerprintRecord record = *plan.copy_record;
-            record.taken_ns = taken_ns;
-            records.insert_or_assign(plan.live.native(), std::move(record));
-        } else {
-            records.erase(plan.live.native());
-        }
+            newer.insert_or_assign(copy->from, NewerRecord{&*plan.version_record});
+        const bool copy_recorded = plan.set_version && plan.copy_record;
+        newer.insert_or_assign(plan.live.native(),
+                               copy_recorded ? NewerRecord{&*plan.copy_record, taken_ns} : NewerRecord{});
     }
-    (void)save_fingerprint_records(core, records);
+    const Paths switched = switched_paths(programs);
+    (void)save_fingerprint_records(records.core(), records.records(), newer,
+                                   [&switched](std::string_view path) { return switched.contains(path); });
 }
 
 }  // namespace quendrel

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "model/records.h"
-#include "platform/core_context.h"
+#include "switcher/fingerprint_cache.h"
 #include "switcher/switch_plan.h"
 #include "switcher/target_folders.h"
 
@@ -20,11 +20,11 @@ namespace quendrel {
 // Files inside a folder keep their times when the folder is renamed.
 void follow_copy_into_place(ItemPlan& plan, const TargetFolders& folders);
 
-// Keeps the records of the set versions the plans put in place, of their copies by the targets' paths
-// and of the versions themselves by theirs, and drops those of targets that got their originals back
-// and of every path that none of `programs` switches any more. A cache: a failure only costs reading
-// next time.
-void save_copy_records(const CoreContext& core, const std::vector<ItemPlan>& plans,
+// Writes back the switch's records (with what its edit check learnt), keeping the records of the set
+// versions the plans put in place, of their copies by the targets' paths and of the versions themselves
+// by theirs, and dropping those of targets that got their originals back and of every path that none
+// of `programs` switches any more. A cache: a failure only costs reading next time.
+void save_copy_records(FingerprintCache& records, const std::vector<ItemPlan>& plans,
                        const std::vector<Program>& programs);
 
 }  // namespace quendrel

@@ -1,12 +1,17 @@
 #include "switcher/recorded_fingerprints.h"
 
+#include <utility>
+
 #include "switcher/recorded_stream.h"
 #include "switcher/tree_stream.h"
 
 namespace quendrel {
 
-RecordedFingerprints::RecordedFingerprints(const CoreContext& core)
-    : core_(core), reader_(core.files), records_(load_fingerprint_records(core)) {}
+RecordedFingerprints::RecordedFingerprints(const CoreContext& core, std::shared_ptr<FingerprintCache> switch_records)
+    : core_(core),
+      reader_(core.files),
+      own_cache_(switch_records == nullptr),
+      cache_(own_cache_ ? std::make_shared<FingerprintCache>(core) : std::move(switch_records)) {}
 
 std::optional<Fingerprint> RecordedFingerprints::content_hash(const std::filesystem::path& path) {
     const std::int64_t taken_ns = record_time_now();  // before the walk looks at any entry
@@ -17,21 +22,30 @@ std::optional<Fingerprint> RecordedFingerprints::content_hash(const std::filesys
     const EntryType type = first.value().info.type;
     if (type != EntryType::File && type != EntryType::Folder) return std::nullopt;
 
-    const std::string key = path.native();
-    const auto earlier = records_.find(key);
-    RecordedStream stream(earlier == records_.end() ? nullptr : &earlier->second, taken_ns);
+    const std::string& key = path.native();
+    const FingerprintRecord* earlier = nullptr;
+    if (const auto learned = learned_.find(key); learned != learned_.end()) {
+        earlier = &learned->second;
+    } else if (const auto read = cache_->records().find(key); read != cache_->records().end()) {
+        earlier = &read->second;
+    }
+    RecordedStream stream(earlier, taken_ns);
     if (!stream_recorded(core_.files, *walk.value(), first.value(), stream)) return std::nullopt;
     const Fingerprint value = stream.value();
     FingerprintRecord record = stream.record();
-    if (earlier == records_.end() || earlier->second != record) {
-        records_.insert_or_assign(key, std::move(record));
-        changed_ = true;
-    }
+    if (earlier == nullptr || *earlier != record) learned_.insert_or_assign(key, std::move(record));
     return value;
 }
 
-void RecordedFingerprints::save() const {
-    if (changed_) (void)save_fingerprint_records(core_, records_);
+void RecordedFingerprints::save() {
+    if (learned_.empty()) return;
+    if (!own_cache_) {
+        cache_->add_learned(std::exchange(learned_, {}));
+        return;
+    }
+    NewerRecords newer;
+    for (const auto& [path, record] : learned_) newer.emplace(path, NewerRecord{&record});
+    (void)save_fingerprint_records(core_, cache_->records(), newer, {});
 }
 
 }  // namespace quendrel

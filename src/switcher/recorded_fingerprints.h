@@ -4,32 +4,36 @@
 // reading gives (fingerprint.h); the records only ever save reading.
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 
 #include "platform/core_context.h"
 #include "platform/source_reader.h"
-#include "switcher/fingerprint_records.h"
+#include "switcher/fingerprint_cache.h"
 #include "switcher/fnv1a.h"
 
 namespace quendrel {
 
 class RecordedFingerprints {
 public:
-    // Loads the folder's records; none when its file is missing or unusable.
-    explicit RecordedFingerprints(const CoreContext& core);
+    // With the records of a switch (fingerprint_cache.h), or, when none is given, those of the
+    // folder's file read for this alone.
+    RecordedFingerprints(const CoreContext& core, std::shared_ptr<FingerprintCache> switch_records);
 
     // As content_hash(path), and keeps the record of this walk for the next one.
     std::optional<Fingerprint> content_hash(const std::filesystem::path& path);
 
-    // Writes the records back when a walk changed them. A failure only costs reading next time.
-    void save() const;
+    // Hands the records the walks changed to the switch, or, read for this alone, writes them back.
+    // A failure only costs reading next time.
+    void save();
 
 private:
     const CoreContext& core_;
     // One reader for every walk: it keeps the folder of the last path open, which many targets share.
     DirectSourceReader reader_;
-    FingerprintRecords records_;
-    bool changed_ = false;
+    bool own_cache_;  // read for this alone
+    std::shared_ptr<FingerprintCache> cache_;
+    FingerprintRecords learned_;  // the records of walks that differ from what was read
 };
 
 }  // namespace quendrel

@@ -409,23 +409,19 @@ bool marked_placed_after_all(const CoreContext& core) {
 // Journals the plans, then carries them out, all or nothing.
 Result<SwitchOutcome, SwitchError> carry_out(const CoreContext& core, SwitchJournal planned, const std::vector<const SwitchItem*>& items,
                                              const RecordOutcome& record, const BeforePlacing& before_placing,
-                                             TargetFolders& folders, Sources& sources) {
+                                             TargetFolders& folders, Sources& sources, const FingerprintRecords* records) {
     using Outcome = Result<SwitchOutcome, SwitchError>;
     const std::vector<ItemPlan>& plans = planned.items;
     auto loans = write_loans(plans, folders, sources.get());
     if (!loans) return Outcome::failure(loans.error());
     planned.lent = std::move(loans.value());
     if (auto written = write_journal(core, planned); !written) return Outcome::failure(written.error());
-    FingerprintRecords records = sources.given() ? FingerprintRecords{} : load_fingerprint_records(core);
     Progress progress{core, folders, sources, std::vector<std::size_t>(plans.size()), planned.lent,
-                      may_give_files_away(), sources.given() ? nullptr : &records};
+                      may_give_files_away(), sources.given() ? nullptr : records};
     const auto undo = [&](SwitchError error) { return Outcome::failure(roll_back_switch(std::move(error), plans, progress)); };
     if (auto lent = lend_write(progress.loans, folders); !lent) return undo(lent.error());
     auto applied = apply_plans(planned, items, before_placing, progress);
     if (!applied) return undo(applied.error());
-    // Only the staging reads the records; the recording loads them anew, with what the edit check added.
-    progress.records = nullptr;
-    records.clear();
     // The placed journal, with the fingerprints of what was copied, and state.json's new text are
     // written before the flush that makes the renames durable, so that it makes their bytes durable too
     // (on a file system it does not reach they are flushed as they are written). Each is put in place
@@ -480,7 +476,7 @@ path source_path_for(const path& live, const std::optional<path>& source) {
 Result<SwitchOutcome, SwitchError> switch_files(const CoreContext& core, const std::vector<SwitchItem>& items,
                                                 const std::vector<OtherTarget>& others, const StateChange& change,
                                                 const RecordOutcome& record, const BeforePlacing& before_placing,
-                                                SourceReader* source_reader) {
+                                                SourceReader* source_reader, const FingerprintRecords* records) {
     using Outcome = Result<SwitchOutcome, SwitchError>;
     std::vector<const SwitchItem*> selected, unselected;
     for (const auto& item : items) (takes_part(item) ? selected : unselected).push_back(&item);
@@ -497,7 +493,8 @@ Result<SwitchOutcome, SwitchError> switch_files(const CoreContext& core, const s
         record.recorded(nothing_placed, outcome, committed(new_state));
         return outcome;
     }
-    return carry_out(core, {change, std::move(plans.value()), {}}, selected, record, before_placing, folders, sources);
+    return carry_out(core, {change, std::move(plans.value()), {}}, selected, record, before_placing, folders, sources,
+                     records);
 }
 
 }  // namespace quendrel

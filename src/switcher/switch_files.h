@@ -11,6 +11,7 @@
 #include "base/result.h"
 #include "base/ui_language.h"
 #include "platform/source_reader.h"
+#include "switcher/fingerprint_records.h"
 #include "switcher/switch_journal_file.h"
 #include "switcher/switch_records.h"
 
@@ -41,11 +42,13 @@ struct RecordOutcome {
 // `others` are the targets of the other programs, which the items must neither be nor hold nor lie in.
 // Every target's folder is reached once, by a walk that follows only links no other user can have put
 // there, and locked; every later step acts relative to the folders so held. Sources are read through
-// `sources`, or with this process's own rights when none is given.
+// `sources`, or with this process's own rights when none is given. A set version that `records` vouch
+// for is copied unread.
 Result<SwitchOutcome, SwitchError> switch_files(const CoreContext& core,
                                                 const std::vector<SwitchItem>& items,
                                                 const std::vector<OtherTarget>& others, const StateChange& change,
                                                 const RecordOutcome& record, const BeforePlacing& before_placing = {},
-                                                SourceReader* sources = nullptr);
+                                                SourceReader* sources = nullptr,
+                                                const FingerprintRecords* records = nullptr);
 
 }  // namespace quendrel

@@ -60,12 +60,21 @@ SwitchSession::SwitchSession(const CoreContext& core, FileLock lock, std::vector
     : core_(&core), lock_(std::move(lock)), recovered_(std::move(recovered)), sources_(sources) {}
 
 SwitchSession::SwitchSession(SwitchSession&& other) noexcept
-    : core_(other.core_), lock_(std::move(other.lock_)), recovered_(std::move(other.recovered_)), sources_(other.sources_) {}
+    : core_(other.core_),
+      lock_(std::move(other.lock_)),
+      recovered_(std::move(other.recovered_)),
+      sources_(other.sources_),
+      fingerprints_(std::move(other.fingerprints_)) {}
 
 SwitchSession::~SwitchSession() {
     if (!lock_.held()) return;
     lock_.release();
     core_->switch_session_open.store(false);
+}
+
+std::shared_ptr<FingerprintCache> SwitchSession::fingerprints() const {
+    if (!fingerprints_) fingerprints_ = std::make_shared<FingerprintCache>(*core_);
+    return fingerprints_;
 }
 
 bool SwitchSession::held_in_this_process(const CoreContext& core) { return core.switch_session_open.load(); }
@@ -98,6 +107,8 @@ Result<SwitchOutcome, SwitchError> switch_and_record(const SwitchSession& sessio
         return Result<SwitchOutcome, SwitchError>::failure({std::move(*refused), false});
     TerminationDeferral until_recorded;
     const auto candidates = with_live_candidates(std::move(items), programs, change.program, state);
+    // An elevated run trusts no record and leaves the cache alone.
+    const auto records = session.sources() == nullptr ? session.fingerprints() : nullptr;
     // The state with the switch recorded; it is the state in memory once the switch is complete, even
     // when state.json could not take it (the next save writes it).
     State next;
@@ -107,15 +118,16 @@ Result<SwitchOutcome, SwitchError> switch_and_record(const SwitchSession& sessio
             record_switch(next, placed);
             return write_pending_state(core.files, core.data_folder, next, flushed_later);
         },
-        // The copies' records only after state.json, which they serve; an elevated run leaves the cache alone.
+        // The copies' records only after state.json, which they serve.
         [&](const SwitchJournal& placed, SwitchOutcome& outcome, const IoStatus& saved) {
             state = std::move(next);
             if (!saved) outcome.state_save_error = saved.error();
-            if (saved && session.sources() == nullptr) save_copy_records(core, placed.items, programs);
+            if (saved && records) save_copy_records(*records, placed.items, programs);
             return saved.ok();
         }};
     auto outcome = switch_files(core, candidates, other_targets(programs, change.program), change, record,
-                                before_placing, session.sources());
+                                before_placing, session.sources(), records ? &records->records() : nullptr);
+    session.forget_fingerprints();
     // The process ends as soon as this returns: nothing is left for a next start to finish.
     if (outcome && outcome.value().clean_up && termination_request_held()) {
         outcome.value().clean_up->run();

@@ -7,6 +7,7 @@
 // records the outcome in the state and in state.json, and only then drops the journal.
 
 #include <chrono>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "platform/core_context.h"
 #include "platform/file_lock.h"
 #include "platform/source_reader.h"
+#include "switcher/fingerprint_cache.h"
 #include "switcher/switch_records.h"
 
 namespace quendrel {
@@ -57,6 +59,13 @@ public:
     // What the session was opened with: its data folder among it.
     const CoreContext& core() const { return *core_; }
 
+    // The data folder's fingerprint records for the session's next switch, shared by its edit check,
+    // staging and recording: read at the first call, and again once a switch has written them back.
+    // Under the switch lock no other switch writes them meanwhile.
+    std::shared_ptr<FingerprintCache> fingerprints() const;
+    // The switch wrote the records back: the next one reads them anew.
+    void forget_fingerprints() const { fingerprints_.reset(); }
+
 private:
     SwitchSession(const CoreContext& core, FileLock lock, std::vector<std::string> recovered, SourceReader* sources);
 
@@ -64,6 +73,7 @@ private:
     FileLock lock_;
     std::vector<std::string> recovered_;
     SourceReader* sources_;
+    mutable std::shared_ptr<FingerprintCache> fingerprints_;
 };
 
 // Switches the items (see switch_files; the targets of every program but the switched one are guarded

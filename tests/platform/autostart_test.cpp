@@ -28,6 +28,7 @@ protected:
     Status<std::string> set_autostart(UiLanguage language, bool enable) {
         return quendrel::set_autostart(testing::real_files(), language, enable);
     }
+    bool autostart_enabled() { return quendrel::autostart_enabled(testing::real_files()); }
 
     TempFolder config;
 };

@@ -11,6 +11,7 @@
 #include "base/ui_language.h"
 #include "platform/desktop_open.h"
 #include "platform/executable.h"
+#include "support/real_files.h"
 
 namespace quendrel {
 namespace {
@@ -31,7 +32,7 @@ protected:
     // Collects what the documents report instead of showing it.
     void open(const std::string& name, bool prefer_beside_exe, const std::filesystem::path& folder,
               UiLanguage language = UiLanguage::English) {
-        open_bundled_document(language, name, content, prefer_beside_exe, folder,
+        open_bundled_document(testing::real_files(), language, name, content, prefer_beside_exe, folder,
                               [this](const std::string& text) { reports.push_back(text); });
     }
 

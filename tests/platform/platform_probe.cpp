@@ -67,11 +67,12 @@ int listen(const std::filesystem::path& folder) {
 }
 
 int autostart(const std::string& what) {
+    const auto files = make_system_file_ops();
     if (what == "query") {
-        std::cout << (autostart_enabled() ? "on" : "off") << std::endl;
+        std::cout << (autostart_enabled(*files) ? "on" : "off") << std::endl;
         return 0;
     }
-    Status<std::string> changed = set_autostart(*make_system_file_ops(), UiLanguage::English, what == "on");
+    Status<std::string> changed = set_autostart(*files, UiLanguage::English, what == "on");
     std::cout << (changed ? "ok" : changed.error()) << std::endl;
     return 0;
 }

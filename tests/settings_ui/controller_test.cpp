@@ -34,7 +34,7 @@ protected:
     void refresh_after(Change change) {
         AppStateBorrow app(context.state);
         change(*app);
-        refresh_window(core.language(), *app);
+        refresh_window(core, *app);
         refresh_dialogs(*app);
     }
 
@@ -234,7 +234,7 @@ TEST_F(ControllerTest, CancelEndsTheRecordingWithoutAMessage) {
         AppStateBorrow app(context.state);
         app->hotkey_capture = SetRef{1, 3};
         release_hotkeys(app->hotkey_registration);
-        refresh_window(core.language(), *app);
+        refresh_window(core, *app);
     }
     emit window().cancel_hotkey_capture();
     run_posted_work();
@@ -291,6 +291,27 @@ TEST_F(ControllerTest, AFailedAutostartChangeShowsTheErrorAndTheRealState) {
     EXPECT_NE(boxes.shown[0].text.find("Could not change autostart setting"), std::string::npos);
     EXPECT_FALSE(window().autostart_enabled());
     EXPECT_EQ(window().status_text(), "Ready");
+}
+
+// The window's check reads the entry through the file operations the program was given, never
+// through operations of its own: an entry the given operations cannot read shows as off, though the
+// disk holds a valid one.
+TEST_F(ControllerTest, TheWindowReadsAutostartThroughTheGivenFileOperations) {
+    emit window().autostart_toggled(true);
+    run_posted_work();
+    ASSERT_TRUE(window().autostart_enabled());
+    const auto entry = folder / "config/autostart/Quendrel.desktop";
+    testing::FaultScope ops(faulty_files);
+    ops->fail_matching(testing::FileOp::ReadFile, entry, EACCES);
+    emit window().select_set(1);
+    run_posted_work();
+    EXPECT_EQ(window().selected_set_index(), 1);  // the refresh ran
+    EXPECT_FALSE(window().autostart_enabled());
+    EXPECT_TRUE(std::filesystem::exists(entry));
+    ops->clear_faults();
+    emit window().select_set(2);
+    run_posted_work();
+    EXPECT_TRUE(window().autostart_enabled());
 }
 
 TEST_F(ControllerTest, ChoosingALanguageSwitchesTheTextsOnce) {

@@ -203,6 +203,43 @@ TEST_F(Edits, TheCopiesASwitchMakesAreRecordedAndEveryLaterEditIsStillReported) 
     }
 }
 
+std::size_t calls_on(const std::vector<FileOpCall>& calls, FileOp op, const fs::path& file) {
+    return static_cast<std::size_t>(std::ranges::count_if(calls, [&](const FileOpCall& call) {
+        return call.op == op && call.path.native().starts_with(file.native());
+    }));
+}
+
+// A switch with its edit check reads the records once and writes them once: what the check learnt of
+// a target the switch leaves alone is kept with the switch's own, so the next check reads nothing of it.
+TEST_F(Edits, ASwitchReadsItsRecordsOnceAndKeepsWhatItsEditCheckLearnt) {
+    constexpr Id other_set = 7;
+    const fs::path other_file = dir / "sets" / "other.ini";
+    write_text(other_file, "other");
+    programs.front().sets.push_back(config_set(other_set, "Other", {{file_id, other_file}, {folder_id, set_folder}}));
+    activate(work_set);
+    write_text(live_folder / "a.txt", "edited a");
+    wait_until_records_vouch({live_folder});
+
+    FaultyContext ops(switch_context());
+    {
+        auto session = SwitchSession::open(ops.core());
+        ASSERT_TRUE(session);
+        const auto changed = list_changed_files(ops.core(), programs, state, program_id, std::nullopt,
+                                                session.value().fingerprints());
+        ASSERT_EQ(changed.size(), 1U);
+        EXPECT_EQ(changed.front().target_id, folder_id);
+        ASSERT_TRUE(activate_set(session.value(), programs, state, program_id, other_set, false));
+    }
+    EXPECT_EQ(read_text(live_file), "other");
+    const fs::path cache = switch_data_folder() / fingerprint_records_file_name;
+    EXPECT_EQ(calls_on(ops->calls(), FileOp::OpenFile, cache), 1U);
+    EXPECT_EQ(calls_on(ops->calls(), FileOp::WriteUnflushedFile, cache), 1U);
+
+    FaultyContext next(switch_context());
+    EXPECT_EQ(changed_ids(std::nullopt, next.core()), std::vector<Id>{folder_id});
+    EXPECT_EQ(reads_under(next->calls(), live_folder), 0U);
+}
+
 // A set's version that its record vouches for is copied unread, and what a switch places is still
 // what a full reading gives: whatever changed in the version between two switches, or while it was
 // being copied.

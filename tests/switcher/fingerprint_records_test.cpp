@@ -243,6 +243,25 @@ TEST(FingerprintRecordsFile, KeepsEveryRecordAsItWas) {
     EXPECT_EQ(load_fingerprint_records(core), records);
 }
 
+// Written back changed, the records come out in path order as one map would have them: a newer
+// record in place of its path's (first, last, in between, and a path of its own), a path without one
+// dropped, a time given for the record, and what `keep` refuses left out.
+TEST(FingerprintRecordsFile, NewerRecordsTakeThePlaceOfTheirPathsWhenWrittenBack) {
+    TempFolder data;
+    const CoreContext core{system_clock(), real_files(), data.path()};
+    const FingerprintRecord plain{1, {}}, newer{2, {{EntryStamp{EntryType::File, 1, 2, 3, 4, 5}, 6, 7}}};
+    const FingerprintRecords read = {{"/a", plain}, {"/c", plain}, {"/e", plain}, {"/g", plain}, {"/x", plain}};
+    const NewerRecords changes = {{"/a", {&newer}}, {"/b", {&newer, 9}}, {"/e", {}}, {"/g", {&newer}}, {"/z", {&newer}}};
+
+    ASSERT_TRUE(save_fingerprint_records(core, read, changes, [](std::string_view path) { return path != "/x"; }));
+    FingerprintRecord newer_at_9 = newer;
+    newer_at_9.taken_ns = 9;
+    const FingerprintRecords expected = {
+        {"/a", newer}, {"/b", newer_at_9}, {"/c", plain}, {"/g", newer}, {"/z", newer}};
+    EXPECT_EQ(load_fingerprint_records(core), expected);
+    EXPECT_EQ(read_text(data / std::string(fingerprint_records_file_name)), fingerprint_records_text(expected));
+}
+
 // Many targets' records span many of the pieces the file is written and read in: the file is the text
 // made whole, each line is read whole across the seams, and a change far into it still makes it
 // count as empty.

@@ -107,11 +107,11 @@ Status<std::string> set_autostart(FileOps& files, UiLanguage language, bool enab
     return write_entry(language, files, *folder.value());
 }
 
-bool autostart_enabled() {
+bool autostart_enabled(FileOps& files) {
     std::optional<std::string> quoted = quoted_exe_path();
     if (!quoted) return false;
     // Read as the user's own file; neither a link nor anything that could block a read counts.
-    const auto content = make_system_file_ops()->read_file(autostart_folder() / entry_name);
+    const auto content = files.read_file(autostart_folder() / entry_name);
     if (!content) return false;
     // Hidden=true marks an entry as removed for autostart.
     return entry_value(content.value(), "Exec") == quoted && entry_value(content.value(), "Hidden") != "true";

@@ -1,8 +1,6 @@
 #include "platform/bundled_documents.h"
 
 #include <QFile>
-#include <fstream>
-#include <sstream>
 
 #include "base/ui_language.h"
 #include "platform/desktop_open.h"
@@ -17,18 +15,15 @@ bool is_file(const std::filesystem::path& path) {
     return std::filesystem::is_regular_file(path, error);
 }
 
-bool holds(const std::filesystem::path& path, std::string_view content) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return false;
-    std::ostringstream bytes;
-    bytes << file.rdbuf();
-    return bytes.str() == content;
+bool holds(FileOps& files, const std::filesystem::path& path, std::string_view content) {
+    const auto bytes = files.read_file(path);
+    return bytes && bytes.value() == content;
 }
 
-bool written(const std::filesystem::path& path, std::string_view content) {
+bool written(FileOps& files, const std::filesystem::path& path, std::string_view content) {
     std::error_code error;
     std::filesystem::create_directories(path.parent_path(), error);
-    return !error && replace_file(path, content).ok();
+    return !error && replace_file(files, path, content).ok();
 }
 
 }  // namespace
@@ -41,7 +36,7 @@ std::string bundled_document(std::string_view file_name) {
 
 std::string help_document_name(UiLanguage language) { return bilingual(language, "Hilfe.html", "Help.html"); }
 
-void open_bundled_document(UiLanguage language, const std::string& file_name, std::string_view content,
+void open_bundled_document(FileOps& files, UiLanguage language, const std::string& file_name, std::string_view content,
                            bool prefer_beside_exe, const std::filesystem::path& data_folder,
                            const ErrorReport& report) {
     const auto open = [&report, language](const std::filesystem::path& path) {
@@ -55,7 +50,7 @@ void open_bundled_document(UiLanguage language, const std::string& file_name, st
         }
     }
     std::filesystem::path path = data_folder / file_name;
-    if (holds(path, content) || written(path, content)) {
+    if (holds(files, path, content) || written(files, path, content)) {
         open(path);
         return;
     }

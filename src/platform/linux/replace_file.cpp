@@ -25,12 +25,10 @@ IoStatus replace_file(FileOps& files, const OpenFolder& folder, const std::strin
     return files.sync_folder(folder);
 }
 
-IoStatus replace_file(const std::filesystem::path& target, std::string_view bytes) {
-    // The user's own files, written with this process's own rights.
-    const auto files = make_system_file_ops();
-    const auto folder = files->open_folder(target.parent_path());
+IoStatus replace_file(FileOps& files, const std::filesystem::path& target, std::string_view bytes) {
+    const auto folder = files.open_folder(target.parent_path());
     if (!folder) return IoStatus::failure(folder.error());
-    return replace_file(*files, *folder.value(), target.filename().native(), bytes);
+    return replace_file(files, *folder.value(), target.filename().native(), bytes);
 }
 
 }  // namespace quendrel

@@ -14,7 +14,7 @@ namespace quendrel {
 // `name` in `folder`, held open: a folder swapped for a link meanwhile changes nothing this does.
 IoStatus replace_file(FileOps& files, const OpenFolder& folder, const std::string& name, std::string_view bytes);
 
-// The file at `target`, in the folder its path leads to now, with this process's own rights.
-IoStatus replace_file(const std::filesystem::path& target, std::string_view bytes);
+// The file at `target`, in the folder its path leads to now.
+IoStatus replace_file(FileOps& files, const std::filesystem::path& target, std::string_view bytes);
 
 }  // namespace quendrel
