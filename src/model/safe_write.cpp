@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <system_error>
+#include <utility>
 
 #include "platform/ownership.h"
 #include "platform/process.h"
@@ -54,26 +55,52 @@ enum class Flush { Yes, No };
 // `write_new` creates the temporary file it is given and writes it.
 using WriteNew = std::function<IoStatus(const std::filesystem::path&)>;
 
-IoStatus write_file_in(FileOps& files, const std::filesystem::path& given_folder, std::string_view given_name,
-                       const WriteNew& write_new, Flush flush) {
-    if (auto made = make_folders(files, given_folder); !made) return made;
-    auto resolved = data_file_behind(files, given_folder / given_name);
-    if (!resolved) return IoStatus::failure(resolved.error());
-    const std::filesystem::path target = resolved.value();
-    const std::filesystem::path folder = target.parent_path();
-    const std::string name = target.filename().native();
-    const std::filesystem::path temporary = folder / temporary_name(name, current_process_id());
+struct Written {
+    std::filesystem::path temporary;
+    std::filesystem::path target;  // the data file, or the file its link leads to
+};
+
+std::filesystem::path folder_of(const std::filesystem::path& file) {
+    return file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+}
+
+// The data file behind the name, in a folder made if missing.
+IoResult<std::filesystem::path> data_file_in(FileOps& files, const std::filesystem::path& folder,
+                                             std::string_view name) {
+    if (auto made = make_folders(files, folder); !made) return IoResult<std::filesystem::path>::failure(made.error());
+    return data_file_behind(files, folder / name);
+}
+
+IoResult<Written> write_temporary(FileOps& files, const std::filesystem::path& target, const WriteNew& write_new) {
+    const std::filesystem::path temporary =
+        target.parent_path() / temporary_name(target.filename().native(), current_process_id());
     auto written = write_new(temporary);
     // The name carries this process's number: what is there is left by an ended process that had it.
     // A write that met it created nothing and took no bytes yet.
     if (!written && written.error().code == EEXIST && files.remove_file(temporary)) written = write_new(temporary);
-    if (written) written = files.rename(temporary, target);
     if (!written) {
         best_effort(files.remove_file(temporary));
-        return written;
+        return IoResult<Written>::failure(written.error());
+    }
+    return Written{temporary, target};
+}
+
+IoStatus put_in_place(FileOps& files, const Written& written, Flush flush) {
+    if (auto renamed = files.rename(written.temporary, written.target); !renamed) {
+        best_effort(files.remove_file(written.temporary));
+        return renamed;
     }
     if (flush == Flush::No) return {};
-    return files.sync_folder(folder.empty() ? std::filesystem::path(".") : folder);
+    return files.sync_folder(folder_of(written.target));
+}
+
+IoStatus write_file_in(FileOps& files, const std::filesystem::path& folder, std::string_view name,
+                       const WriteNew& write_new, Flush flush) {
+    auto target = data_file_in(files, folder, name);
+    if (!target) return IoStatus::failure(target.error());
+    auto written = write_temporary(files, target.value(), write_new);
+    if (!written) return IoStatus::failure(written.error());
+    return put_in_place(files, written.value(), flush);
 }
 
 }  // namespace
@@ -89,6 +116,12 @@ IoResult<std::filesystem::path> data_file_behind(FileOps& files, const std::file
 
 IoStatus write_data_file(FileOps& files, const std::filesystem::path& folder, std::string_view name,
                          std::string_view bytes) {
+    TextBytes text(bytes);
+    return write_data_file(files, folder, name, text);
+}
+
+IoStatus write_data_file(FileOps& files, const std::filesystem::path& folder, std::string_view name,
+                         ByteSource& bytes) {
     return write_file_in(
         files, folder, name, [&](const std::filesystem::path& file) { return files.write_new_file(file, bytes); },
         Flush::Yes);
@@ -99,6 +132,37 @@ IoStatus write_cache_file(FileOps& files, const std::filesystem::path& folder, s
     return write_file_in(
         files, folder, name,
         [&](const std::filesystem::path& file) { return files.write_new_unflushed_file(file, bytes); }, Flush::No);
+}
+
+PendingDataFile::PendingDataFile(FileOps& files, std::filesystem::path temporary, std::filesystem::path target)
+    : files_(&files), temporary_(std::move(temporary)), target_(std::move(target)) {}
+
+PendingDataFile::PendingDataFile(PendingDataFile&& other) noexcept
+    : files_(other.files_), temporary_(std::exchange(other.temporary_, {})), target_(std::move(other.target_)) {}
+
+PendingDataFile::~PendingDataFile() {
+    if (!temporary_.empty()) best_effort(files_->remove_file(temporary_));
+}
+
+IoResult<PendingDataFile> PendingDataFile::write(FileOps& files, const std::filesystem::path& folder,
+                                                 std::string_view name, ByteSource& bytes,
+                                                 const std::set<std::uint64_t>& flushed_later) {
+    using Pending = IoResult<PendingDataFile>;
+    auto target = data_file_in(files, folder, name);
+    if (!target) return Pending::failure(target.error());
+    auto where = files.entry_info(folder_of(target.value()));
+    if (!where) return Pending::failure(where.error());
+    const bool flushed_anyway = flushed_later.contains(where.value().device);
+    auto written = write_temporary(files, target.value(), [&](const std::filesystem::path& file) {
+        return flushed_anyway ? files.write_new_unflushed_file(file, bytes) : files.write_new_file(file, bytes);
+    });
+    if (!written) return Pending::failure(written.error());
+    return PendingDataFile(files, std::move(written.value().temporary), std::move(written.value().target));
+}
+
+IoStatus PendingDataFile::commit() {
+    const Written written{std::exchange(temporary_, {}), target_};
+    return put_in_place(*files_, written, Flush::Yes);
 }
 
 void remove_stale_temporary_files(FileOps& files, const std::filesystem::path& folder,

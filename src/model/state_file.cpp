@@ -25,4 +25,11 @@ IoStatus save_state(FileOps& files, const std::filesystem::path& data_folder, co
     return write_data_file(files, data_folder, state_file_name, serialize_state(state));
 }
 
+IoResult<PendingDataFile> write_pending_state(FileOps& files, const std::filesystem::path& data_folder,
+                                              const State& state, const std::set<std::uint64_t>& flushed_later) {
+    const std::string text = serialize_state(state);
+    TextBytes bytes(text);
+    return PendingDataFile::write(files, data_folder, state_file_name, bytes, flushed_later);
+}
+
 }  // namespace quendrel

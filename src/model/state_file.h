@@ -1,12 +1,15 @@
 #pragma once
 // state.json in the data folder.
 
+#include <cstdint>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "model/records.h"
 #include "base/result.h"
 #include "platform/core_context.h"
+#include "model/safe_write.h"
 #include "platform/file_ops.h"
 
 namespace quendrel {
@@ -24,5 +27,9 @@ Result<LoadedState> load_state(const CoreContext& core);
 
 // Writes state.json safely; the system's failure is returned for the caller to word.
 IoStatus save_state(FileOps& files, const std::filesystem::path& data_folder, const State& state);
+// Writes state.json's new text beside it, to be committed once the file systems in `flushed_later`
+// are flushed (safe_write.h).
+IoResult<PendingDataFile> write_pending_state(FileOps& files, const std::filesystem::path& data_folder,
+                                              const State& state, const std::set<std::uint64_t>& flushed_later);
 
 }  // namespace quendrel

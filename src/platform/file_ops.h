@@ -187,8 +187,11 @@ public:
     // Creates a file where nothing is (EEXIST otherwise, never through a link), writes every byte,
     // flushes it to disk and closes it.
     virtual IoStatus write_new_file(const std::filesystem::path& path, std::string_view bytes) = 0;
-    // The same without the flush, its bytes taken piece by piece: for a file whose loss after a crash
-    // costs only work done again. Takes no piece unless the file was created.
+    // The same, its bytes taken piece by piece, so that a large file is never held whole. Takes no
+    // piece unless the file was created.
+    virtual IoStatus write_new_file(const std::filesystem::path& path, ByteSource& bytes) = 0;
+    // The same without the flush: for a file whose loss after a crash costs only work done again, or
+    // whose bytes a flush of its whole file system makes durable.
     virtual IoStatus write_new_unflushed_file(const std::filesystem::path& path, ByteSource& bytes) = 0;
     // Copies one regular file's bytes and permission bits into a new file: fails with EEXIST when
     // anything, even a dangling link, is at `to`.

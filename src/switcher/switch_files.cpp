@@ -3,11 +3,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <future>
-#include <map>
 #include <set>
 #include <string>
 #include <system_error>
-#include <unordered_set>
 
 #include "base/ui_language.h"
 #include "base/text_format.h"
@@ -16,6 +14,7 @@
 #include "paths/path_parts.h"
 #include "platform/ownership.h"
 #include "platform/source_reader.h"
+#include "switcher/file_systems.h"
 #include "switcher/file_tree.h"
 #include "switcher/fingerprint.h"
 #include "switcher/fingerprint_records.h"
@@ -285,25 +284,6 @@ Step stage_item(std::vector<ItemPlan>& plans, std::size_t item, Progress& progre
     return run_steps(plans, item, 0, staging_end(plans[item]), progress);
 }
 
-// One flush per file system that holds a managed folder: the staged copies, or the renames, of every
-// item on it at once. The target's own folder lies on the same file system, as a rename needs.
-Step flush_file_systems(const std::vector<ItemPlan>& plans, const TargetFolders& folders) {
-    std::set<std::uint64_t> flushed;
-    std::unordered_set<std::string> seen;  // many targets share a managed folder
-    for (const ItemPlan& plan : plans) {
-        const path managed = managed_folder_of(plan.live);
-        if (!seen.insert(managed.native()).second) continue;
-        const OpenFolder* folder = folders.held(managed);
-        if (folder == nullptr) return fail(switch_error_for(folders.language(), managed, IoError{ENOENT}));
-        auto info = folders.ops().folder_info(*folder);
-        if (!info) return fail(switch_error_for(folders.language(), managed, info.error()));
-        if (!flushed.insert(info.value().device).second) continue;
-        if (auto synced = folders.ops().sync_file_system(*folder); !synced)
-            return fail(switch_error_for(folders.language(), managed, synced.error()));
-    }
-    return {};
-}
-
 // Copies again the staged versions whose files were changed since they were staged.
 Step restage(std::vector<ItemPlan>& plans, const std::vector<path>& changed, Progress& progress) {
     for (ItemPlan& plan : plans) {
@@ -373,30 +353,36 @@ Step settle_live_originals(SwitchJournal& planned, JudgedOriginals& judged_origi
     return changed ? write_journal(progress.core, planned) : Step{};
 }
 
-// Stages every item, settles what the live originals are, flushes, puts every item in place, flushes:
-// each copy is on disk before the rename that makes it live, and each rename before the journal is
-// marked as placed.
-Step apply_plans(SwitchJournal& planned, const std::vector<const SwitchItem*>& items,
-                 const BeforePlacing& before_placing, Progress& progress) {
+// Stages every item, settles what the live originals are, flushes, puts every item in place: each copy
+// is on disk before the rename that makes it live. Answers the file systems whose flush makes the
+// renames durable; the caller flushes them.
+Checked<FileSystems> apply_plans(SwitchJournal& planned, const std::vector<const SwitchItem*>& items,
+                                 const BeforePlacing& before_placing, Progress& progress) {
+    using Applied = Checked<FileSystems>;
     std::vector<ItemPlan>& plans = planned.items;
     auto judged = judge_live_originals(plans, items, progress.folders, progress.sources);
     for (std::size_t i = 0; i < plans.size(); ++i) {
-        if (auto staged = stage_item(plans, i, progress); !staged) return staged;
+        if (auto staged = stage_item(plans, i, progress); !staged) return Applied::failure(staged.error());
     }
     if (before_placing) {
         auto changed = before_placing();
-        if (!changed) return fail(changed.error());
+        if (!changed) return Applied::failure(changed.error());
         // A question to the user came first: what is copied again is looked up anew.
         progress.sources.look_anew();
-        if (auto restaged = restage(plans, changed.value(), progress); !restaged) return restaged;
+        if (auto restaged = restage(plans, changed.value(), progress); !restaged)
+            return Applied::failure(restaged.error());
     }
-    if (auto settled = settle_live_originals(planned, judged, progress); !settled) return settled;
-    if (auto flushed = flush_file_systems(plans, progress.folders); !flushed) return flushed;
+    if (auto settled = settle_live_originals(planned, judged, progress); !settled)
+        return Applied::failure(settled.error());
+    auto file_systems = file_systems_of(plans, progress.folders);
+    if (!file_systems) return file_systems;
+    if (auto flushed = flush_file_systems(file_systems.value(), progress.folders); !flushed)
+        return Applied::failure(flushed.error());
     for (std::size_t i = 0; i < plans.size(); ++i) {
         if (auto placed = run_steps(plans, i, staging_end(plans[i]), plans[i].steps.size(), progress); !placed)
-            return placed;
+            return Applied::failure(placed.error());
     }
-    return flush_file_systems(plans, progress.folders);
+    return file_systems;
 }
 
 // Undoes what was done and gives back the write permission taken. The journal on disk goes only when
@@ -407,6 +393,10 @@ SwitchError roll_back_switch(SwitchError error, const std::vector<ItemPlan>& pla
     failures.insert(failures.end(), not_given_back.begin(), not_given_back.end());
     if (failures.empty()) remove_journal(progress.core);
     return with_rollback_failures(progress.folders.language(), std::move(error), failures);
+}
+
+IoStatus committed(IoResult<PendingDataFile>& written) {
+    return written ? written.value().commit() : IoStatus::failure(written.error());
 }
 
 // Whether the journal on disk says the switch is placed, though marking it reported a failure (the
@@ -431,21 +421,33 @@ Result<SwitchOutcome, SwitchError> carry_out(const CoreContext& core, SwitchJour
                       may_give_files_away(), sources.given() ? nullptr : records};
     const auto undo = [&](SwitchError error) { return Outcome::failure(roll_back_switch(std::move(error), plans, progress)); };
     if (auto lent = lend_write(progress.loans, folders); !lent) return undo(lent.error());
-    if (auto applied = apply_plans(planned, items, before_placing, progress); !applied) return undo(applied.error());
+    auto applied = apply_plans(planned, items, before_placing, progress);
+    if (!applied) return undo(applied.error());
     // Nothing reads the items any more: a switch of many targets goes on smaller without them.
     items = {};
     all_items = {};
-    // From here on the switch is complete, never undone: the journal on disk says so, with the
-    // fingerprints of what was copied. Only once state.json records it are the helpers cleared; until
-    // then a start after a crash finishes it from the journal.
-    if (auto marked = mark_journal_placed(core, planned); !marked && !marked_placed_after_all(core))
+    // The placed journal, with the fingerprints of what was copied, and state.json's new text are
+    // written before the flush that makes the renames durable, so that it makes their bytes durable too
+    // (on a file system it does not reach they are flushed as they are written). Each is put in place
+    // only after it, with a flush of its folder: every rename is durable before the journal says the
+    // switch is placed, and that before state.json names the new set, which a start after a crash
+    // between could otherwise find with a journal it rolls back.
+    const std::set<std::uint64_t> flushed_later = devices_of(applied.value());
+    auto placed_journal = write_placed_journal(core, planned, flushed_later);
+    if (!placed_journal) return undo(placed_journal.error());
+    auto new_state = record.write_state(planned, flushed_later);
+    if (auto flushed = flush_file_systems(applied.value(), folders); !flushed) return undo(flushed.error());
+    // From here on the switch is complete, never undone: the journal on disk says so. Only once
+    // state.json records it are the helpers cleared; until then a start after a crash finishes it from
+    // the journal.
+    if (auto marked = mark_journal_placed(core, placed_journal.value()); !marked && !marked_placed_after_all(core))
         return undo(marked.error());
     SwitchOutcome outcome;
     for (const ItemPlan& plan : plans) {
         outcome.notes.insert(outcome.notes.end(), plan.notes.begin(), plan.notes.end());
         outcome.switched.push_back(plan.target_id);
     }
-    if (!record(planned, outcome)) return outcome;
+    if (!record.recorded(planned, outcome, committed(new_state))) return outcome;
     outcome.clean_up = std::make_shared<PendingCleanUp>(core, std::move(folders), std::move(planned.items), progress.loans);
     return outcome;
 }
@@ -490,7 +492,9 @@ Result<SwitchOutcome, SwitchError> switch_files(const CoreContext& core, std::ve
     if (!plans) return Outcome::failure(plans.error());
     if (plans.value().empty()) {
         SwitchOutcome outcome;
-        record({change, {}, {}}, outcome);
+        const SwitchJournal nothing_placed{change, {}, {}};
+        auto new_state = record.write_state(nothing_placed, {});
+        record.recorded(nothing_placed, outcome, committed(new_state));
         return outcome;
     }
     // Moving the items keeps them where they are, as the selection points to them.

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <set>
 #include <vector>
 
 #include "base/result.h"
@@ -20,9 +21,16 @@ namespace quendrel {
 std::filesystem::path source_path_for(const std::filesystem::path& live,
                                       const std::optional<std::filesystem::path>& source);
 
-// Once every item is in place: records what the placed journal says in state.json (flushed); answers
-// whether that worked.
-using RecordOutcome = std::function<bool(const SwitchJournal& placed, SwitchOutcome&)>;
+// How the outcome reaches state.json, in two steps around the flush that makes the placing durable.
+struct RecordOutcome {
+    // Writes state.json's new text, with what the placed journal says, beside it (PendingDataFile): the
+    // engine flushes the file systems in `flushed_later` before it commits it.
+    std::function<IoResult<PendingDataFile>(const SwitchJournal& placed, const std::set<std::uint64_t>& flushed_later)>
+        write_state;
+    // Runs once the new state.json was committed, or could not be (`saved`); answers whether
+    // state.json now holds the outcome.
+    std::function<bool(const SwitchJournal& placed, SwitchOutcome&, const IoStatus& saved)> recorded;
+};
 
 // The engine under switch_and_record (switch_session.h), which every caller goes through. Switches the
 // items whose sources differ (or that are to be reapplied). Checks everything first and writes the

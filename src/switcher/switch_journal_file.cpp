@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <limits>
+#include <memory>
 
 #include <nlohmann/json.hpp>
 
@@ -45,14 +46,9 @@ void append_string(std::string& text, const std::string& value) {
     text += '"';
 }
 
-// The item's text is about this long, or longer where a path needs escapes: the text of many items is
-// sized once rather than grown by doubling, which would hold it twice for a moment.
-std::size_t journal_item_size(const ItemPlan& item) {
-    constexpr std::size_t fixed = 160;  // the names, numbers and flags around the paths
-    std::size_t size = fixed + item.live.size();
-    for (const path& folder : item.new_folders) size += folder.native().size() + 3;
-    for (const PlannedStep& step : item.steps) size += step.from.size() + step.to.size() + 20;
-    return size;
+// Throws as append_string would.
+void check_string(const std::string& value) {
+    if (!needs_no_escape(value)) (void)ordered_json(value).dump();
 }
 
 // The items are most of a journal: written straight into its text, without a JSON tree of their own.
@@ -161,7 +157,7 @@ SwitchError journal_error(UiLanguage language, const path& file, IoError error) 
 
 }  // namespace
 
-std::string serialize_journal(const SwitchJournal& journal) {
+JournalText::JournalText(const SwitchJournal& journal) : journal_(journal) {
     ordered_json document = ordered_json::object();
     document["format"] = journal_format;
     document["program"] = journal.change.program;
@@ -170,18 +166,41 @@ std::string serialize_journal(const SwitchJournal& journal) {
     document["set_name"] = journal.change.set_name;
     document["lent_write"] = loans_json(journal.lent);
     // No indentation: a switch of many targets writes and flushes the journal before its first change.
-    std::string text = document.dump();
-    text.pop_back();  // the closing brace: the items follow
-    std::size_t size = text.size() + 16;
-    for (const ItemPlan& item : journal.items) size += journal_item_size(item);
-    text.reserve(size);
-    text += ",\"items\":[";
-    for (std::size_t i = 0; i < journal.items.size(); ++i) {
-        if (i > 0) text += ',';
-        append_item(text, journal.items[i]);
+    piece_ = document.dump();
+    piece_.pop_back();  // the closing brace: the items follow
+    piece_ += ",\"items\":[";
+    // Every name is turned into JSON text once now, so that one that cannot be stops the writing
+    // before it begins.
+    for (const ItemPlan& item : journal.items) {
+        check_string(item.live);
+        for (const path& folder : item.new_folders) check_string(folder.native());
+        for (const PlannedStep& step : item.steps) {
+            check_string(step.from);
+            check_string(step.to);
+        }
     }
-    text += "]}";
-    return text;
+}
+
+std::string_view JournalText::next() {
+    if (done_) return {};
+    if (started_) piece_.clear();
+    started_ = true;
+    while (next_item_ < journal_.items.size() && piece_.size() < piece_size) {
+        if (next_item_ > 0) piece_ += ',';
+        append_item(piece_, journal_.items[next_item_++]);
+    }
+    if (next_item_ == journal_.items.size()) {
+        piece_ += "]}";
+        done_ = true;
+    }
+    return piece_;
+}
+
+std::string serialize_journal(const SwitchJournal& journal) {
+    JournalText text(journal);
+    std::string whole;
+    for (std::string_view piece = text.next(); !piece.empty(); piece = text.next()) whole += piece;
+    return whole;
 }
 
 Result<SwitchJournal> parse_journal(UiLanguage language, std::string_view text) {
@@ -210,27 +229,45 @@ Result<SwitchJournal> parse_journal(UiLanguage language, std::string_view text) 
 
 namespace {
 
-Status<SwitchError> write_journal_as(const CoreContext& core, std::string_view name, const SwitchJournal& journal) {
-    const path file = core.data_folder / name;
-    std::string text;
+// The journal's text to write, or the error of a name that cannot be written.
+Result<std::unique_ptr<JournalText>, SwitchError> journal_text(const CoreContext& core, std::string_view name,
+                                                               const SwitchJournal& journal) {
     try {
-        text = serialize_journal(journal);
+        return std::make_unique<JournalText>(journal);
     } catch (const nlohmann::json::exception&) {
-        return Status<SwitchError>::failure(journal_error(core.language(), file, IoError{EILSEQ}));
+        return Result<std::unique_ptr<JournalText>, SwitchError>::failure(
+            journal_error(core.language(), core.data_folder / name, IoError{EILSEQ}));
     }
-    if (auto written = write_data_file(core.files, core.data_folder, name, text); !written)
-        return Status<SwitchError>::failure(journal_error(core.language(), file, written.error()));
-    return {};
 }
 
 }  // namespace
 
 Status<SwitchError> write_journal(const CoreContext& core, const SwitchJournal& journal) {
-    return write_journal_as(core, journal_file_name, journal);
+    auto text = journal_text(core, journal_file_name, journal);
+    if (!text) return Status<SwitchError>::failure(text.error());
+    if (auto written = write_data_file(core.files, core.data_folder, journal_file_name, *text.value()); !written)
+        return Status<SwitchError>::failure(
+            journal_error(core.language(), core.data_folder / journal_file_name, written.error()));
+    return {};
 }
 
-Status<SwitchError> mark_journal_placed(const CoreContext& core, const SwitchJournal& journal) {
-    if (auto written = write_journal_as(core, placed_journal_file_name, journal); !written) return written;
+Result<PendingDataFile, SwitchError> write_placed_journal(const CoreContext& core, const SwitchJournal& journal,
+                                                          const std::set<std::uint64_t>& flushed_later) {
+    using Pending = Result<PendingDataFile, SwitchError>;
+    auto text = journal_text(core, placed_journal_file_name, journal);
+    if (!text) return Pending::failure(text.error());
+    auto written =
+        PendingDataFile::write(core.files, core.data_folder, placed_journal_file_name, *text.value(), flushed_later);
+    if (!written)
+        return Pending::failure(
+            journal_error(core.language(), core.data_folder / placed_journal_file_name, written.error()));
+    return std::move(written.value());
+}
+
+Status<SwitchError> mark_journal_placed(const CoreContext& core, PendingDataFile& placed) {
+    if (auto committed = placed.commit(); !committed)
+        return Status<SwitchError>::failure(
+            journal_error(core.language(), core.data_folder / placed_journal_file_name, committed.error()));
     // The placed journal is found first: the other one only waits to go.
     best_effort(core.files.remove_file(core.data_folder / journal_file_name));
     return {};

@@ -2,16 +2,18 @@
 // The journal of a running switch on disk, in the data folder, the one record of the switch:
 // switch-journal.json holds the plan of every item and the state.json change the switch makes. It is
 // written and flushed before the first change. Once every item is in place it is written again, with
-// the fingerprint of each set version as it was copied, as switch-journal.placed.json, and flushed:
-// from then on the switch is complete. It is removed only after state.json records the outcome and the
-// helpers are cleared.
+// the fingerprint of each set version as it was copied, as switch-journal.placed.json, and put in place
+// once what it says is durable: from then on the switch is complete. It is removed only after
+// state.json records the outcome and the helpers are cleared.
 
 #include <filesystem>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "base/result.h"
+#include "model/safe_write.h"
 #include "platform/core_context.h"
 #include "platform/file_ops.h"
 #include "switcher/lent_write.h"
@@ -34,14 +36,35 @@ struct SwitchJournal {
 inline constexpr std::string_view journal_file_name = "switch-journal.json";
 inline constexpr std::string_view placed_journal_file_name = "switch-journal.placed.json";
 
+// The journal's text, made piece by piece as it is written: a journal of many targets runs to
+// megabytes, and only a piece of it is held at a time. A name that cannot be written as JSON text
+// (not UTF-8) makes the constructor throw, before any piece is taken.
+class JournalText final : public ByteSource {
+public:
+    explicit JournalText(const SwitchJournal& journal);
+    std::string_view next() override;
+
+private:
+    static constexpr std::size_t piece_size = std::size_t{1} << 16;
+    const SwitchJournal& journal_;
+    std::string piece_;
+    std::size_t next_item_ = 0;
+    bool started_ = false;
+    bool done_ = false;
+};
+
+// The whole text at once, throwing as JournalText does.
 std::string serialize_journal(const SwitchJournal& journal);
 Result<SwitchJournal> parse_journal(UiLanguage language, std::string_view text);
 
 // Writes switch-journal.json in the data folder and flushes it and the folder.
 Status<SwitchError> write_journal(const CoreContext& core, const SwitchJournal& journal);
-// Every item is in place: writes and flushes the journal as switch-journal.placed.json. From then on
-// the switch is complete, never undone.
-Status<SwitchError> mark_journal_placed(const CoreContext& core, const SwitchJournal& journal);
+// Every item is in place: writes the journal beside switch-journal.placed.json, to be flushed with the
+// file systems in `flushed_later` (where they do not hold the data folder, it is flushed now).
+Result<PendingDataFile, SwitchError> write_placed_journal(const CoreContext& core, const SwitchJournal& journal,
+                                                          const std::set<std::uint64_t>& flushed_later);
+// Puts the placed journal in place, durably. From then on the switch is complete, never undone.
+Status<SwitchError> mark_journal_placed(const CoreContext& core, PendingDataFile& placed);
 // The switch is settled: state.json says what is live.
 void remove_journal(const CoreContext& core);
 

@@ -1,5 +1,6 @@
 #include "switcher/switch_session.h"
 
+#include <set>
 #include <utility>
 
 #include "base/ui_language.h"
@@ -108,14 +109,22 @@ Result<SwitchOutcome, SwitchError> switch_and_record(const SwitchSession& sessio
     auto candidates = with_live_candidates(std::move(items), programs, change.program, state);
     // An elevated run trusts no record and leaves the cache alone.
     const auto records = session.sources() == nullptr ? session.fingerprints() : nullptr;
-    // The copies' records only after state.json, which they serve.
-    const auto record = [&state, &programs, &core, &records](const SwitchJournal& placed, SwitchOutcome& outcome) {
-        record_switch(state, placed);
-        const auto saved = save_state(core.files, core.data_folder, state);
-        if (!saved) outcome.state_save_error = saved.error();
-        if (saved && records) save_copy_records(*records, placed.items, programs);
-        return saved.ok();
-    };
+    // The state with the switch recorded; it is the state in memory once the switch is complete, even
+    // when state.json could not take it (the next save writes it).
+    State next;
+    const RecordOutcome record{
+        [&](const SwitchJournal& placed, const std::set<std::uint64_t>& flushed_later) {
+            next = state;
+            record_switch(next, placed);
+            return write_pending_state(core.files, core.data_folder, next, flushed_later);
+        },
+        // The copies' records only after state.json, which they serve.
+        [&](const SwitchJournal& placed, SwitchOutcome& outcome, const IoStatus& saved) {
+            state = std::move(next);
+            if (!saved) outcome.state_save_error = saved.error();
+            if (saved && records) save_copy_records(*records, placed.items, programs);
+            return saved.ok();
+        }};
     auto outcome = switch_files(core, std::move(candidates), other_targets(programs, change.program), change, record,
                                 before_placing, session.sources(), records ? &records->records() : nullptr);
     session.forget_fingerprints();

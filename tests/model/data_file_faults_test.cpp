@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <set>
 
 #include "model/config_file.h"
 #include "model/config_json.h"
@@ -109,6 +110,72 @@ TEST(DataFileFaults, WhatIsAtTheTemporaryNameIsNeverOpened) {
         EXPECT_EQ(read_text(path), left);
         EXPECT_EQ(read_text(data.root() / "victim"), "keep") << left;
         EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(temporary_of(path)))) << left;
+    }
+}
+
+// A data file written ahead of a flush of its whole file system: the power goes right after it is put
+// in place. It holds the new text only where that flush came between, or where the file system is not
+// the one flushed later and the write flushed it itself; else it keeps the old text or is empty.
+TEST(DataFileFaults, APendingDataFileIsDurableOnlyOnceAFlushCoversItsBytes) {
+    struct Case {
+        const char* name;
+        bool flushed_later;        // its file system is among those the caller flushes before committing
+        bool file_system_flushed;  // and that flush came
+        bool committed;
+        const char* survives;
+    };
+    const Case cases[] = {
+        {"flushed with its file system", true, true, true, "new"},
+        {"on another file system", false, false, true, "new"},
+        {"the flush did not come", true, false, true, ""},
+        {"not committed", true, true, false, "old"},
+    };
+    for (const Case& c : cases) {
+        DataFolder data;
+        const std::filesystem::path path = data / "state.json";
+        write_text(path, "old");
+        FaultyFileOps ops(data.files());
+        std::set<std::uint64_t> flushed_later;
+        if (c.flushed_later) flushed_later.insert(data.files().entry_info(data.path()).value().device);
+        TextBytes bytes("new");
+        {
+            auto pending = PendingDataFile::write(ops, data.path(), "state.json", bytes, flushed_later);
+            ASSERT_TRUE(pending) << c.name;
+            if (c.file_system_flushed) {
+                ASSERT_TRUE(ops.sync_file_system(*ops.open_folder(data.path()).value()));
+            }
+            if (c.committed) {
+                ASSERT_TRUE(pending.value().commit()) << c.name;
+            }
+        }
+        ops.cut_power_at(1);
+        (void)ops.entry_info(path);
+        EXPECT_EQ(read_text(path), c.survives) << c.name;
+        EXPECT_FALSE(std::filesystem::exists(temporary_of(path))) << c.name;
+    }
+}
+
+// The rename that puts a data file in place is durable only once its folder or its file system is
+// flushed: before, a power cut brings back the file it replaced.
+TEST(DataFileFaults, APowerCutUndoesARenameNoFlushCovered) {
+    enum class Flush { Folder, FileSystem, None };
+    for (Flush flush : {Flush::Folder, Flush::FileSystem, Flush::None}) {
+        DataFolder data;
+        const std::filesystem::path path = data / "state.json";
+        write_text(path, "old");
+        write_text(data / "new.json", "new");
+        FaultyFileOps ops(data.files());
+        ASSERT_TRUE(ops.rename(data / "new.json", path));
+        if (flush == Flush::Folder) {
+            ASSERT_TRUE(ops.sync_folder(data.path()));
+        } else if (flush == Flush::FileSystem) {
+            ASSERT_TRUE(ops.sync_file_system(*ops.open_folder(data.path()).value()));
+        }
+        ops.cut_power_at(1);
+        (void)ops.entry_info(path);
+        const bool kept = flush != Flush::None;
+        EXPECT_EQ(read_text(path), kept ? "new" : "old");
+        EXPECT_EQ(std::filesystem::exists(data / "new.json"), !kept);
     }
 }
 

@@ -171,27 +171,30 @@ TEST_F(SwitchSessionTest, StateJsonRecordsTheSwitchAndNoJournalIsLeft) {
     EXPECT_FALSE(found.value());
 }
 
-// The journal costs four flushes (its file and its folder, before the first change and once every item
-// is placed); state.json's own two were there before. The records of the copy put in place are written
-// once after them, unflushed: they are a cache.
-TEST_F(SwitchSessionTest, TheJournalAddsFourFlushes) {
+// The journal costs three flushes in the data folder (its file and its folder before the first change,
+// its folder once every item is placed), state.json one (its folder): the placed journal's and
+// state.json's bytes are made durable by the flush of the file system that makes the placing durable.
+// The records of the copy put in place are written once after them, unflushed: they are a cache.
+TEST_F(SwitchSessionTest, TheJournalAndStateJsonTakeFourFlushesOfTheDataFolder) {
     const SwitchItem item = one_file_item();
     FaultyContext ops(switch_context());
     State state;
     ASSERT_TRUE(switch_items({item}, state, {}, {}, ops.core()));
-    std::size_t flushes = 0, unflushed_writes = 0;
+    std::size_t flushes = 0;
+    std::vector<std::string> unflushed_writes;
     for (const FileOpCall& call : ops->calls()) {
         const bool in_data_folder = call.path == switch_data_folder() || call.path.parent_path() == switch_data_folder();
         if (!in_data_folder) continue;
         if (call.op == FileOp::WriteFile || call.op == FileOp::SyncFolder || call.op == FileOp::SyncFileSystem)
             ++flushes;
         if (call.op == FileOp::WriteUnflushedFile) {
-            ++unflushed_writes;
-            EXPECT_TRUE(call.path.filename().string().starts_with(fingerprint_records_file_name)) << call.path;
+            const std::string name = call.path.filename().string();
+            unflushed_writes.push_back(name.substr(0, name.find('.')));
         }
     }
-    EXPECT_EQ(flushes, 6u);
-    EXPECT_EQ(unflushed_writes, 1u);
+    EXPECT_EQ(flushes, 4u);
+    const std::vector<std::string> expected{"switch-journal", "state", "fingerprints"};
+    EXPECT_EQ(unflushed_writes, expected);
 }
 
 // A request to end the process during a switch waits for its end, then ends the process as asked.
@@ -222,6 +225,36 @@ TEST(SwitchJournalFile, ComesBackAsItWasWritten) {
     ASSERT_FALSE(written);
     EXPECT_NE(written.error().message.find(journal_file_name), std::string::npos) << written.error().message;
     EXPECT_FALSE(fs::exists(switch_data_folder() / journal_file_name));
+}
+
+// A journal of many targets is written in pieces: it comes back whole from the file, and a name that
+// cannot be written, even in its last item, is refused before any byte is written.
+TEST(SwitchJournalFile, AJournalOfManyTargetsComesBackWholeFromItsFile) {
+    SwitchJournal journal;
+    journal.change = {3, 12, "Game", "Work"};
+    for (Id target = 1; target <= 3000; ++target) {
+        const fs::path live = fs::path("/home/u/.config/game/profiles") / ("file-" + std::to_string(target) + ".ini");
+        const std::string staged = live.string() + ".new";
+        journal.items.push_back({target, live, TargetKind::File, true, {},
+                                 {{PlannedStep::Kind::Copy, "/sets/work/" + live.filename().string(), staged},
+                                  {PlannedStep::Kind::Rename, staged, live}},
+                                 {}});
+    }
+    journal.items[1500].live = "/home/u/\"quoted\" \\ Grüße.ini";
+    const fs::path file = switch_data_folder() / journal_file_name;
+    ASSERT_TRUE(write_journal(switch_context(), journal));
+    const std::string text = read_text(file);
+    EXPECT_EQ(text, serialize_journal(journal));
+    const auto parsed = parse_journal(UiLanguage::English, text);
+    ASSERT_TRUE(parsed) << parsed.error();
+    EXPECT_EQ(parsed.value(), journal);
+
+    fs::remove(file);
+    journal.items.back().steps.back().to = "/home/u/bad\xff.ini";
+    FaultyContext ops(switch_context());
+    ASSERT_FALSE(write_journal(ops.core(), journal));
+    for (const FileOpCall& call : ops->calls()) EXPECT_NE(call.op, FileOp::WriteFile) << call.path;
+    EXPECT_FALSE(fs::exists(file));
 }
 
 TEST(TerminationDeferral, ARequestDuringASwitchEndsTheProcessAfterIt) {

@@ -1,6 +1,7 @@
 #include "platform/fake/faulty_file_ops.h"
 
 #include <cerrno>
+#include <fstream>
 #include <system_error>
 
 namespace quendrel::testing {
@@ -65,6 +66,7 @@ void FaultyFileOps::reset() {
     log_.clear();
     counted_ = 0;
     unflushed_.clear();
+    unflushed_renames_.clear();
 }
 
 std::size_t FaultyFileOps::call_count() const {
@@ -116,12 +118,15 @@ void FaultyFileOps::written_unflushed(const std::filesystem::path& file) {
     unflushed_.push_back(file);
 }
 
-void FaultyFileOps::forget_unflushed(const std::filesystem::path& file) {
+void FaultyFileOps::removed(const std::filesystem::path& entry) {
     std::lock_guard lock(mutex_);
-    std::erase(unflushed_, file);
+    std::erase(unflushed_, entry);
+    // Changes of names are kept in order: a removal that stays keeps every rename before it.
+    unflushed_renames_.clear();
 }
 
-void FaultyFileOps::renamed(const std::filesystem::path& from, const std::filesystem::path& to) {
+void FaultyFileOps::renamed(const std::filesystem::path& from, const std::filesystem::path& to,
+                            std::optional<std::string> replaced) {
     std::lock_guard lock(mutex_);
     // Whatever the rename replaced is gone; what it moved keeps its unflushed bytes.
     std::erase_if(unflushed_, [&](const std::filesystem::path& file) {
@@ -132,14 +137,31 @@ void FaultyFileOps::renamed(const std::filesystem::path& from, const std::filesy
         const auto inside = file.lexically_relative(from);
         if (!inside.empty() && *inside.begin() != "..") file = inside == "." ? to : to / inside;
     }
+    unflushed_renames_.push_back({from, to, std::move(replaced)});
 }
 
 void FaultyFileOps::flushed(std::uint64_t device) {
     std::lock_guard lock(mutex_);
+    const auto on_device = [&](const std::filesystem::path& path) {
+        auto info = real_.entry_info(path);
+        return !info || info.value().type == EntryType::Missing || info.value().device == device;
+    };
     std::erase_if(unflushed_, [&](const std::filesystem::path& file) {
         auto file_info = real_.entry_info(file);
         return !file_info || file_info.value().type != EntryType::File || file_info.value().device == device;
     });
+    std::erase_if(unflushed_renames_,
+                  [&](const UnflushedRename& rename) { return on_device(rename.to.parent_path()); });
+}
+
+void FaultyFileOps::flushed_file(const std::filesystem::path& file) {
+    std::lock_guard lock(mutex_);
+    std::erase(unflushed_, file);
+}
+
+void FaultyFileOps::flushed_folder(const std::filesystem::path& folder) {
+    std::lock_guard lock(mutex_);
+    std::erase_if(unflushed_renames_, [&](const UnflushedRename& rename) { return rename.to.parent_path() == folder; });
 }
 
 // Called with the mutex held.
@@ -152,6 +174,13 @@ void FaultyFileOps::lose_unflushed() {
         }
     }
     unflushed_.clear();
+    for (auto rename = unflushed_renames_.rbegin(); rename != unflushed_renames_.rend(); ++rename) {
+        std::error_code failed;
+        std::filesystem::rename(rename->to, rename->from, failed);
+        if (failed || !rename->replaced) continue;
+        std::ofstream(rename->to, std::ios::binary) << *rename->replaced;
+    }
+    unflushed_renames_.clear();
 }
 
 IoResult<FolderHandle> FaultyFileOps::open_root() {
@@ -242,21 +271,23 @@ IoStatus FaultyFileOps::make_empty_file(const OpenFolder& in, const std::string&
 IoStatus FaultyFileOps::rename(const OpenFolder& from, const std::string& from_name, const OpenFolder& to,
                                const std::string& to_name) {
     if (auto code = record(FileOp::Rename, from.path() / from_name)) return IoStatus::failure(IoError{*code});
-    auto done = real_.rename(from, from_name, to, to_name);
-    if (done) renamed(from.path() / from_name, to.path() / to_name);
+    auto done = real_.rename(from, from_name, to, to_name);  // never replaces an entry
+    if (done) renamed(from.path() / from_name, to.path() / to_name, std::nullopt);
     return done;
 }
 
 IoStatus FaultyFileOps::remove_file(const OpenFolder& in, const std::string& name) {
     if (auto code = record(FileOp::RemoveFile, in.path() / name)) return IoStatus::failure(IoError{*code});
-    auto removed = real_.remove_file(in, name);
-    if (removed) forget_unflushed(in.path() / name);
-    return removed;
+    auto done = real_.remove_file(in, name);
+    if (done) removed(in.path() / name);
+    return done;
 }
 
 IoStatus FaultyFileOps::remove_empty_folder(const OpenFolder& in, const std::string& name) {
     if (auto code = record(FileOp::RemoveEmptyFolder, in.path() / name)) return IoStatus::failure(IoError{*code});
-    return real_.remove_empty_folder(in, name);
+    auto done = real_.remove_empty_folder(in, name);
+    if (done) removed(in.path() / name);
+    return done;
 }
 
 IoStatus FaultyFileOps::set_mode(const OpenFolder& in, const std::string& name, std::uint32_t mode) {
@@ -278,7 +309,9 @@ IoStatus FaultyFileOps::set_owner(const OpenFolder& in, const std::string& name,
 IoStatus FaultyFileOps::sync_folder(const OpenFolder& folder) {
     if (auto code = record(FileOp::SyncFolder, folder.path())) return IoStatus::failure(IoError{*code});
     auto info = real_.folder_info(folder);
-    return info ? IoStatus{} : IoStatus::failure(info.error());
+    if (!info) return IoStatus::failure(info.error());
+    flushed_folder(folder.path());
+    return {};
 }
 
 IoStatus FaultyFileOps::sync_file_system(const OpenFolder& folder) {
@@ -317,7 +350,14 @@ IoResult<std::string> FaultyFileOps::read_file(const std::filesystem::path& path
 IoStatus FaultyFileOps::write_new_file(const std::filesystem::path& path, std::string_view bytes) {
     if (auto code = record(FileOp::WriteFile, path)) return IoStatus::failure(IoError{*code});
     auto written = real_.write_new_file(path, bytes);
-    if (written) forget_unflushed(path);  // flushed by the write itself
+    if (written) flushed_file(path);
+    return written;
+}
+
+IoStatus FaultyFileOps::write_new_file(const std::filesystem::path& path, ByteSource& bytes) {
+    if (auto code = record(FileOp::WriteFile, path)) return IoStatus::failure(IoError{*code});
+    auto written = real_.write_new_file(path, bytes);
+    if (written) flushed_file(path);
     return written;
 }
 
@@ -337,16 +377,21 @@ IoStatus FaultyFileOps::copy_to_new_file(const std::filesystem::path& from, cons
 
 IoStatus FaultyFileOps::rename(const std::filesystem::path& from, const std::filesystem::path& to) {
     if (auto code = record(FileOp::Rename, from)) return IoStatus::failure(IoError{*code});
+    auto target = real_.entry_info(to);
+    std::optional<std::string> replaced;
+    if (target && target.value().type == EntryType::File) {
+        if (auto bytes = real_.read_file(to)) replaced = std::move(bytes.value());
+    }
     auto done = real_.rename(from, to);
-    if (done) renamed(from, to);
+    if (done) renamed(from, to, std::move(replaced));
     return done;
 }
 
 IoStatus FaultyFileOps::remove_file(const std::filesystem::path& path) {
     if (auto code = record(FileOp::RemoveFile, path)) return IoStatus::failure(IoError{*code});
-    auto removed = real_.remove_file(path);
-    if (removed) forget_unflushed(path);
-    return removed;
+    auto done = real_.remove_file(path);
+    if (done) removed(path);
+    return done;
 }
 
 IoStatus FaultyFileOps::make_folder(const std::filesystem::path& path) {
@@ -356,7 +401,9 @@ IoStatus FaultyFileOps::make_folder(const std::filesystem::path& path) {
 
 IoStatus FaultyFileOps::sync_folder(const std::filesystem::path& path) {
     if (auto code = record(FileOp::SyncFolder, path)) return IoStatus::failure(IoError{*code});
-    return existing_folder(real_, path);
+    auto existing = existing_folder(real_, path);
+    if (existing) flushed_folder(path);
+    return existing;
 }
 
 }  // namespace quendrel::testing

@@ -2,13 +2,16 @@
 // A FileOps double for tests: forwards every call to the real file system, counts and logs the calls,
 // and fails chosen ones with a chosen error number. Flushes to disk are counted and can fail, but do
 // not reach the disk: a test cannot observe them and should not wait for them. What they would have
-// made durable is tracked instead, so that a power cut can lose what was not flushed.
+// made durable is tracked instead, so that a power cut can lose what was not flushed: the bytes of
+// files written or copied without a flush, and renames. A flush of a file system covers both on that
+// file system; a flush of a folder covers the renames into it.
 
 #include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -36,9 +39,10 @@ public:
     // Fails the n-th call from now on (1 is the next call), once.
     void fail_call(std::size_t n, int code);
     // A power cut: the n-th call from now on and every later one fail with EIO and do nothing, as if
-    // the machine had stopped there. What was done before stays, in order, as a journaling file system
-    // keeps its changes of names; but the bytes of every file copied since the last flush of its file
-    // system are lost: the file is left empty.
+    // the machine had stopped there. Every rename that no flush covered is undone, newest first (a
+    // file it replaced comes back), and the bytes of every file written unflushed or copied since the
+    // last flush of its file system are lost: the file is left empty. Entries made or removed stay, and
+    // so does every rename before a removal, as a journalling file system keeps changes of names in order.
     void cut_power_at(std::size_t n);
     // Runs `action` just before the n-th call from now on is carried out, once: a test plays another
     // process that changes the tree at that very step.
@@ -91,6 +95,7 @@ public:
     IoResult<FolderHandle> open_folder(const std::filesystem::path& path) override;
     IoResult<std::string> read_file(const std::filesystem::path& path) override;
     IoStatus write_new_file(const std::filesystem::path& path, std::string_view bytes) override;
+    IoStatus write_new_file(const std::filesystem::path& path, ByteSource& bytes) override;
     IoStatus write_new_unflushed_file(const std::filesystem::path& path, ByteSource& bytes) override;
     IoStatus copy_to_new_file(const std::filesystem::path& from, const std::filesystem::path& to) override;
     IoStatus rename(const std::filesystem::path& from, const std::filesystem::path& to) override;
@@ -109,9 +114,12 @@ private:
     std::optional<int> record(FileOp op, const std::filesystem::path& path);
 
     void written_unflushed(const std::filesystem::path& file);
-    void forget_unflushed(const std::filesystem::path& file);
-    void renamed(const std::filesystem::path& from, const std::filesystem::path& to);
+    void flushed_file(const std::filesystem::path& file);
+    void removed(const std::filesystem::path& entry);
+    void renamed(const std::filesystem::path& from, const std::filesystem::path& to,
+                 std::optional<std::string> replaced);
     void flushed(std::uint64_t device);
+    void flushed_folder(const std::filesystem::path& folder);
     void lose_unflushed();
 
     FileOps& real_;
@@ -126,6 +134,12 @@ private:
     std::optional<std::size_t> action_at_;
     std::function<void()> action_;
     std::vector<std::filesystem::path> unflushed_;  // files whose bytes no flush has reached yet
+    struct UnflushedRename {
+        std::filesystem::path from;
+        std::filesystem::path to;
+        std::optional<std::string> replaced;  // the bytes of the file it replaced
+    };
+    std::vector<UnflushedRename> unflushed_renames_;  // in the order they were done
 };
 
 // Arms a FaultyFileOps for one scope of a test: it starts as new there, and its faults end with it.

@@ -143,6 +143,13 @@ IoStatus write_all(int fd, const char* data, std::size_t size) {
     return {};
 }
 
+IoStatus write_pieces(int fd, ByteSource& bytes) {
+    for (std::string_view piece = bytes.next(); !piece.empty(); piece = bytes.next()) {
+        if (auto written = write_all(fd, piece.data(), piece.size()); !written) return written;
+    }
+    return {};
+}
+
 IoResult<std::string> link_text(int folder, const char* name) {
     std::string buffer(256, '\0');
     for (;;) {
@@ -471,14 +478,11 @@ public:
     IoStatus write_new_file(const std::filesystem::path& path, std::string_view bytes) override {
         return write_new(path, [bytes](int fd) { return write_all(fd, bytes.data(), bytes.size()); }, true);
     }
+    IoStatus write_new_file(const std::filesystem::path& path, ByteSource& bytes) override {
+        return write_new(path, [&bytes](int fd) { return write_pieces(fd, bytes); }, true);
+    }
     IoStatus write_new_unflushed_file(const std::filesystem::path& path, ByteSource& bytes) override {
-        const auto write_pieces = [&bytes](int fd) {
-            for (std::string_view piece = bytes.next(); !piece.empty(); piece = bytes.next()) {
-                if (auto written = write_all(fd, piece.data(), piece.size()); !written) return written;
-            }
-            return IoStatus{};
-        };
-        return write_new(path, write_pieces, false);
+        return write_new(path, [&bytes](int fd) { return write_pieces(fd, bytes); }, false);
     }
     template <class Write>
     IoStatus write_new(const std::filesystem::path& path, const Write& write, bool flush) const {
