@@ -147,6 +147,32 @@ bool Desktop::choose_in_tray_menu(const QStringList& keys) const {
     return open_tray_menu() && x_tool("xdotool", QStringList{"key"} + keys).exit_code == 0;
 }
 
+bool Desktop::dismiss_tray_menu() const {
+    const int open = visible_program_windows();
+    if (x_tool("xdotool", {"key", "Escape"}).exit_code != 0) return false;
+    return wait_until([&] { return visible_program_windows() < open; });
+}
+
+bool Desktop::hover_tray_icon() const {
+    std::optional<QString> icon;
+    if (!wait_until([&] { return (icon = tray_icon()).has_value(); })) return false;
+    const QString size = QString::fromStdString(x_tool("xdotool", {"getwindowgeometry", "--shell", *icon}).out);
+    const int width = size.section("WIDTH=", 1).section('\n', 0, 0).toInt();
+    const int height = size.section("HEIGHT=", 1).section('\n', 0, 0).toInt();
+    return x_tool("xdotool", {"mousemove", "--window", *icon, QString::number(width / 2), QString::number(height / 2)})
+               .exit_code == 0;
+}
+
+bool Desktop::tooltip_shown() const {
+    const Finished found = x_tool("xdotool", {"search", "--onlyvisible", "--class", "^quendrel$"});
+    for (const QString& window : QString::fromStdString(found.out).split('\n', Qt::SkipEmptyParts)) {
+        if (x_tool("xprop", {"-id", window, "_NET_WM_WINDOW_TYPE"}).out.find("_NET_WM_WINDOW_TYPE_TOOLTIP") !=
+            std::string::npos)
+            return true;
+    }
+    return false;
+}
+
 bool Desktop::close_window(const QString& window) const {
     return x_tool("/usr/bin/python3", {QString::fromUtf8(QUENDREL_CLOSE_WINDOW), window}).exit_code == 0;
 }

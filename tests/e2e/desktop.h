@@ -55,6 +55,13 @@ public:
     // settings"); disabled items and separators are passed over. The menu is a popup, which the
     // toolkit does not show to the accessibility bus, so the keyboard is the way to it.
     bool choose_in_tray_menu(const QStringList& keys) const;
+    // Closes the open tray menu with Escape, choosing nothing; true once it is gone.
+    bool dismiss_tray_menu() const;
+    // Rests the pointer on the tray icon's centre, away from the corner where the clicks go, so that
+    // the program sees it move there.
+    bool hover_tray_icon() const;
+    // Whether a tooltip of the program shows.
+    bool tooltip_shown() const;
     bool double_click_tray_icon() const;
     // Asks the window (its X id) to close as its close button in a window manager's frame would.
     bool close_window(const QString& window) const;

@@ -124,6 +124,16 @@ TEST_F(ShellOnDesktop, StartsIntoTheTrayWithMenuAndTooltip) {
     EXPECT_FALSE(settings_window_visible());  // with a program configured only the icon shows
 }
 
+// A menu closed without a choice leaves the icon as it was: resting the pointer on it shows the tooltip.
+TEST_F(ShellOnDesktop, TheTooltipShowsAfterTheMenuWasClosedWithEscape) {
+    start_in_tray();
+    ASSERT_TRUE(desktop.open_tray_menu());
+    ASSERT_TRUE(desktop.dismiss_tray_menu());
+    ASSERT_FALSE(desktop.tooltip_shown());
+    ASSERT_TRUE(desktop.hover_tray_icon());
+    EXPECT_TRUE(wait_until([&] { return desktop.tooltip_shown(); }));
+}
+
 // At login the panel and the autostart entries start together, and the panel may well come second.
 TEST(TrayStartBeforeThePanel, WaitsForTheTrayHostAndSitsInIt) {
     Desktop desktop(false);

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QMenu>
 #include <QSystemTrayIcon>
 #include <QTest>
@@ -149,8 +150,7 @@ TEST_F(TrayIconTest, ANewMenuReplacesTheOldOne) {
     ASSERT_TRUE(QTest::qWaitFor([] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr; }, 20000));
     auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
     ASSERT_EQ(menu->actions().size(), 1);
-    // Chosen as a user would: the new menu is the one that reports. A menu closed without a choice
-    // (Escape, or close()) leaves this process's tray icons without hover tooltips afterwards.
+    // Chosen as a user would: the new menu is the one that reports.
     click_at(menu->mapToGlobal(menu->actionGeometry(menu->actions()[0]).center()), "1");
     EXPECT_TRUE(QTest::qWaitFor([&] { return !chosen.empty(); }, 20000));
     EXPECT_EQ(chosen, std::vector<std::string>{"help"});
@@ -169,11 +169,22 @@ TEST_F(TrayIconTest, TheTooltipShowsNamesAsTyped) {
             if (auto* tip = qobject_cast<QLabel*>(widget); tip != nullptr && tip->isVisible()) return tip;
         return static_cast<QLabel*>(nullptr);
     };
-    // Hovering shows it, as it does for a user.
+    // Hovering shows it, as it does for a user. The toolkit drops a move to where it last saw the
+    // pointer, and moves queued while this test waits for xdotool arrive as one: each move is seen
+    // before the next is made, so that one of them lands where the pointer was not (an earlier test
+    // may have left it on the icon's centre).
+    struct LastMove : QObject {
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::MouseMove) at = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
+            return false;
+        }
+        QPoint at;
+    } last_move;
+    embedded_icon()->installEventFilter(&last_move);
     for (QPoint wiggle : {QPoint(-1, 0), QPoint(0, 0)}) {
-        ASSERT_EQ(session->run({"xdotool", "mousemove", std::to_string(icon_centre().x() + wiggle.x()),
-                                std::to_string(icon_centre().y())}),
-                  0);
+        const QPoint to = icon_centre() + wiggle;
+        ASSERT_EQ(session->run({"xdotool", "mousemove", std::to_string(to.x()), std::to_string(to.y())}), 0);
+        (void)QTest::qWaitFor([&] { return last_move.at == to; }, 2000);  // not seen when the pointer was there
     }
     ASSERT_TRUE(QTest::qWaitFor([&] { return shown_tip() != nullptr; }, 20000)) << "no tooltip showed";
     QLabel* tip = shown_tip();
