@@ -340,9 +340,13 @@ public:
         for (std::size_t k = 0; k < places.size(); ++k) {
             if (places[k].self) selves_[*places[k].self].push_back(k);
             for (const Identity& folder : places[k].chain->above) holders_[folder].push_back(k);
-            if (places[k].chain->folder) {
-                for (auto& name : helper_names(items[k]->live))
-                    helpers_[{*places[k].chain->folder, name}].push_back(k);
+            if (places[k].chain->folder) names_[{*places[k].chain->folder, name_of(items[k]->live).native()}].push_back(k);
+        }
+        // "a.bakbv.old" is both a helper of "a" and one of "a.bakbv": the part of a suffix before another.
+        for (std::string_view suffix : helper_suffixes) {
+            for (std::string_view tail : helper_suffixes) {
+                if (suffix.size() > tail.size() + 1 && suffix.ends_with(tail) && suffix[suffix.size() - tail.size() - 1] == '.')
+                    heads_.push_back(suffix.substr(0, suffix.size() - tail.size() - 1));
             }
         }
     }
@@ -355,7 +359,8 @@ public:
         };
         each_meeting(places_[i], take);
         if (places_[i].chain->folder) {
-            for (auto& name : helper_names(items_[i]->live)) visit(helpers_, std::pair{*places_[i].chain->folder, name}, take);
+            for (const std::string& name : sharing_helper_names(name_of(items_[i]->live).native()))
+                visit(names_, std::pair{*places_[i].chain->folder, name}, take);
         }
         return first;
     }
@@ -391,10 +396,15 @@ private:
         for (const std::size_t k : found->second) meet(k);
     }
 
-    static std::vector<std::string> helper_names(const path& live) {
-        const std::string name = name_of(live).native();
-        std::vector<std::string> names;
-        for (std::string_view suffix : helper_suffixes) names.push_back(helper_file_name(name, suffix));
+    // The names that targets in one folder with `name` must not have, lest a helper file of theirs be
+    // named like one of its own: `name` itself, and `name` with or without a suffix's head.
+    std::vector<std::string> sharing_helper_names(const std::string& name) const {
+        std::vector<std::string> names{name};
+        for (std::string_view head : heads_) {
+            names.push_back(helper_file_name(name, head));
+            if (name.size() > head.size() && name.ends_with(head) && name[name.size() - head.size() - 1] == '.')
+                names.push_back(name.substr(0, name.size() - head.size() - 1));
+        }
         return names;
     }
 
@@ -409,8 +419,9 @@ private:
 
     std::map<Identity, std::vector<std::size_t>> selves_;   // entry -> targets that are it
     std::map<Identity, std::vector<std::size_t>> holders_;  // folder -> targets below it
-    // helper name in a folder -> targets that have it; six for each target
-    std::unordered_map<std::pair<Identity, std::string>, std::vector<std::size_t>, HelperKeyHash> helpers_;
+    // name in a folder -> targets that have it
+    std::unordered_map<std::pair<Identity, std::string>, std::vector<std::size_t>, HelperKeyHash> names_;
+    std::vector<std::string_view> heads_;  // of the helper suffixes that end in another one
 };
 
 }  // namespace

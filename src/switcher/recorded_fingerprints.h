@@ -18,7 +18,7 @@ class RecordedFingerprints {
 public:
     // With the records of a switch (fingerprint_cache.h), or, when none is given, those of the
     // folder's file read for this alone.
-    RecordedFingerprints(const CoreContext& core, std::shared_ptr<FingerprintCache> switch_records);
+    explicit RecordedFingerprints(const CoreContext& core, std::shared_ptr<FingerprintCache> switch_records = nullptr);
 
     // As content_hash(path), and keeps the record of this walk for the next one.
     std::optional<Fingerprint> content_hash(const std::filesystem::path& path);

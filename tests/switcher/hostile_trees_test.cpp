@@ -261,6 +261,34 @@ TEST_F(HostileTrees, TargetsWhoseHelperFilesShareNamesAreRefused) {
     EXPECT_EQ(snapshot(dir.path()), before);
 }
 
+// Which pairs of names in one folder share helper names, in either order; those that do not are switched.
+TEST_F(HostileTrees, HelperNamesAreComparedWhicheverTargetComesFirst) {
+    const std::vector<std::pair<std::string, std::string>> pairs = {
+        {"a", "a.bakbv"}, {"b.absent", "b"}, {"c", "c.old"}, {"d.new", "d"}};
+    Id id = 1;
+    for (const auto& [first, second] : pairs) {
+        const fs::path one = app / first, two = app / second;
+        write_text(one, "one");
+        write_text(two, "two");
+        const auto before = snapshot(dir.path());
+        const auto result = switch_items({SwitchItem{one, std::nullopt, version, id, TargetKind::File, false},
+                                          SwitchItem{two, std::nullopt, version, id + 1, TargetKind::File, false}});
+        id += 2;
+        const bool shares = first.size() != second.size() && (first.ends_with(".bakbv") || second.ends_with(".bakbv") ||
+                                                              first.ends_with(".absent") || second.ends_with(".absent"));
+        EXPECT_EQ(result.ok(), !shares) << first << " " << second;
+        if (shares && !result.ok()) {
+            const fs::path& longer = first.size() > second.size() ? one : two;
+            const fs::path& shorter = first.size() > second.size() ? two : one;
+            EXPECT_EQ(result.error().message, longer.native() + ": This target's helper files in .quendrel would have "
+                                              "the same names as those of the target " + shorter.native() +
+                                              "; the two cannot be switched together.")
+                << first << " " << second;
+            EXPECT_EQ(snapshot(dir.path()), before) << first;
+        }
+    }
+}
+
 // Switching one program never moves or overwrites a file that another program has as its target,
 // however the two spell it.
 TEST_F(HostileTrees, AnotherProgramsTargetIsNeverSwitched) {
