@@ -283,6 +283,12 @@ private:
 
 }  // namespace
 
+NewerRecords newer_records(const FingerprintRecords& records) {
+    NewerRecords newer;
+    for (const auto& [path, record] : records) newer.emplace(path, NewerRecord{&record});
+    return newer;
+}
+
 std::string fingerprint_records_text(const FingerprintRecords& records) {
     const NewerRecords none;
     const KeepsRecord every;

@@ -32,6 +32,8 @@ struct NewerRecord {
     std::optional<std::int64_t> taken_ns{};
 };
 using NewerRecords = std::map<std::string_view, NewerRecord, std::less<>>;
+// Each of `records` as the newer record of its path; `records` must outlive the answer.
+NewerRecords newer_records(const FingerprintRecords& records);
 // Whether a path's record is written at all.
 using KeepsRecord = std::function<bool(std::string_view path)>;
 

@@ -43,8 +43,7 @@ void RecordedFingerprints::save() {
         cache_->add_learned(std::exchange(learned_, {}));
         return;
     }
-    NewerRecords newer;
-    for (const auto& [path, record] : learned_) newer.emplace(path, NewerRecord{&record});
+    const NewerRecords newer = newer_records(learned_);
     (void)save_fingerprint_records(core_, cache_->records(), newer, {});
 }
 
