@@ -3,7 +3,6 @@
 #include <array>
 
 #include "model/json_layout.h"
-#include "model/json_tree.h"
 #include "model/record_reader.h"
 
 namespace quendrel {
@@ -33,61 +32,61 @@ ordered_json program_json(const Program& program) {
     return {{"id", program.id}, {"name", program.name}, {"targets", std::move(targets)}, {"sets", std::move(sets)}};
 }
 
-ReadStatus read_alternative(const JsonNode& node, Alternative& alternative) {
-    return read_fields(node, "struct Alternative",
+ReadStatus read_alternative(JsonCursor& cursor, Alternative& alternative) {
+    return read_fields(cursor, "struct Alternative",
                        {
-                           {"target", true, [&](const JsonNode& v) { return read_u32(v, alternative.target); }},
-                           {"path", true, [&](const JsonNode& v) { return read_string(v, alternative.path); }},
+                           {"target", true, [&](JsonCursor& v) { return read_u32(v, alternative.target); }},
+                           {"path", true, [&](JsonCursor& v) { return read_string(v, alternative.path); }},
                        });
 }
 
-ReadStatus read_set(const JsonNode& node, ConfigSet& set) {
-    return read_fields(node, "struct ConfigSet",
+ReadStatus read_set(JsonCursor& cursor, ConfigSet& set) {
+    return read_fields(cursor, "struct ConfigSet",
                        {
-                           {"id", true, [&](const JsonNode& v) { return read_u32(v, set.id); }},
-                           {"name", true, [&](const JsonNode& v) { return read_string(v, set.name); }},
-                           {"hotkey", false, [&](const JsonNode& v) { return read_optional_string(v, set.hotkey); }},
+                           {"id", true, [&](JsonCursor& v) { return read_u32(v, set.id); }},
+                           {"name", true, [&](JsonCursor& v) { return read_string(v, set.name); }},
+                           {"hotkey", false, [&](JsonCursor& v) { return read_optional_string(v, set.hotkey); }},
                            {"files", false,
-                            [&](const JsonNode& v) { return read_list<Alternative>(v, set.files, read_alternative); }},
+                            [&](JsonCursor& v) { return read_list<Alternative>(v, set.files, read_alternative); }},
                        });
 }
 
-ReadStatus read_target(const JsonNode& node, Target& target) {
+ReadStatus read_target(JsonCursor& cursor, Target& target) {
     std::size_t kind = 0;
     auto status = read_fields(
-        node, "struct Target",
+        cursor, "struct Target",
         {
-            {"id", true, [&](const JsonNode& v) { return read_u32(v, target.id); }},
-            {"path", true, [&](const JsonNode& v) { return read_string(v, target.path); }},
-            {"kind", true, [&](const JsonNode& v) { return read_variant(v, kind_names, "enum TargetKind", kind); }},
+            {"id", true, [&](JsonCursor& v) { return read_u32(v, target.id); }},
+            {"path", true, [&](JsonCursor& v) { return read_string(v, target.path); }},
+            {"kind", true, [&](JsonCursor& v) { return read_variant(v, kind_names, "enum TargetKind", kind); }},
         });
     target.kind = static_cast<TargetKind>(kind);
     return status;
 }
 
-ReadStatus read_program(const JsonNode& node, Program& program) {
-    return read_fields(node, "struct Program",
+ReadStatus read_program(JsonCursor& cursor, Program& program) {
+    return read_fields(cursor, "struct Program",
                        {
-                           {"id", true, [&](const JsonNode& v) { return read_u32(v, program.id); }},
-                           {"name", true, [&](const JsonNode& v) { return read_string(v, program.name); }},
+                           {"id", true, [&](JsonCursor& v) { return read_u32(v, program.id); }},
+                           {"name", true, [&](JsonCursor& v) { return read_string(v, program.name); }},
                            {"targets", false,
-                            [&](const JsonNode& v) { return read_list<Target>(v, program.targets, read_target); }},
+                            [&](JsonCursor& v) { return read_list<Target>(v, program.targets, read_target); }},
                            {"sets", true,
-                            [&](const JsonNode& v) { return read_list<ConfigSet>(v, program.sets, read_set); }},
+                            [&](JsonCursor& v) { return read_list<ConfigSet>(v, program.sets, read_set); }},
                        });
 }
 
-ReadStatus read_config(const JsonNode& node, Config& config) {
+ReadStatus read_config(JsonCursor& cursor, Config& config) {
     std::size_t language = 0;
     auto status = read_fields(
-        node, "struct Config",
+        cursor, "struct Config",
         {
-            {"version", true, [&](const JsonNode& v) { return read_u32(v, config.version); }},
-            {"next_id", false, [&](const JsonNode& v) { return read_u32(v, config.next_id); }},
+            {"version", true, [&](JsonCursor& v) { return read_u32(v, config.version); }},
+            {"next_id", false, [&](JsonCursor& v) { return read_u32(v, config.next_id); }},
             {"language", false,
-             [&](const JsonNode& v) { return read_variant(v, language_names, "enum Language", language); }},
+             [&](JsonCursor& v) { return read_variant(v, language_names, "enum Language", language); }},
             {"programs", false,
-             [&](const JsonNode& v) { return read_list<Program>(v, config.programs, read_program); }},
+             [&](JsonCursor& v) { return read_list<Program>(v, config.programs, read_program); }},
         });
     config.language = static_cast<Language>(language);
     return status;
@@ -106,11 +105,9 @@ std::string serialize_config(const Config& config) {
 }
 
 Result<Config> parse_config(std::string_view text) {
-    auto tree = parse_json_tree(text);
-    if (!tree) return Result<Config>::failure(tree.error().message + position_text(text, tree.error().offset));
     Config config;
-    if (auto status = read_config(tree.value(), config); !status)
-        return Result<Config>::failure(status.error().message + position_text(text, status.error().offset));
+    if (auto status = read_document(text, [&](JsonCursor& cursor) { return read_config(cursor, config); }); !status)
+        return Result<Config>::failure(status.error());
     return config;
 }
 

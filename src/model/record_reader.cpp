@@ -6,6 +6,8 @@
 #include <limits>
 #include <bitset>
 
+#include "model/json_syntax.h"
+
 namespace quendrel {
 namespace {
 
@@ -41,17 +43,16 @@ std::string float_text(double value) {
 }
 
 // What was found, as the reader's texts name it.
-std::string describe(const JsonNode& node) {
-    switch (node.kind) {
-        case JsonNode::Kind::Null: return "null";
-        case JsonNode::Kind::Boolean: return node.boolean ? "boolean `true`" : "boolean `false`";
-        case JsonNode::Kind::Unsigned: return "integer `" + std::to_string(node.unsigned_value) + "`";
-        case JsonNode::Kind::Negative: return "integer `" + std::to_string(node.negative_value) + "`";
-        case JsonNode::Kind::Float: return "floating point `" + float_text(node.float_value) + "`";
-        case JsonNode::Kind::String: return "string " + quoted_for_message(node.text);
-        case JsonNode::Kind::Object: return "map";
-        case JsonNode::Kind::Array: return "sequence";
-        case JsonNode::Kind::TooDeep: break;
+std::string describe(const JsonValue& value) {
+    switch (value.kind) {
+        case JsonValue::Kind::Null: return "null";
+        case JsonValue::Kind::Boolean: return value.boolean ? "boolean `true`" : "boolean `false`";
+        case JsonValue::Kind::Unsigned: return "integer `" + std::to_string(value.unsigned_value) + "`";
+        case JsonValue::Kind::Negative: return "integer `" + std::to_string(value.negative_value) + "`";
+        case JsonValue::Kind::Float: return "floating point `" + float_text(value.float_value) + "`";
+        case JsonValue::Kind::String: return "string " + quoted_for_message(value.text);
+        case JsonValue::Kind::Object: return "map";
+        case JsonValue::Kind::Array: return "sequence";
     }
     return {};
 }
@@ -70,91 +71,124 @@ std::string one_of(std::span<const std::string_view> names) {
     return text;
 }
 
-ReadStatus read_unsigned(const JsonNode& node, std::uint64_t max, std::string_view name, std::uint64_t& value) {
-    if (node.kind == JsonNode::Kind::Negative) return ReadStatus::failure(invalid_value(node, name));
-    if (node.kind != JsonNode::Kind::Unsigned) return ReadStatus::failure(invalid_type(node, name));
-    if (node.unsigned_value > max) return ReadStatus::failure(invalid_value(node, name));
-    value = node.unsigned_value;
+ReadStatus read_unsigned(JsonCursor& cursor, std::uint64_t max, std::string_view name, std::uint64_t& value) {
+    JsonValue found;
+    if (auto status = cursor.read(found); !status) return status;
+    if (found.kind == JsonValue::Kind::Negative) return ReadStatus::failure(invalid_value(found, name));
+    if (found.kind != JsonValue::Kind::Unsigned) return ReadStatus::failure(invalid_type(found, name));
+    if (found.unsigned_value > max) return ReadStatus::failure(invalid_value(found, name));
+    value = found.unsigned_value;
     return {};
+}
+
+// The text is moved, not copied, into the record that keeps it.
+ReadStatus take_string(JsonValue& found, std::string& value) {
+    if (found.kind != JsonValue::Kind::String) return ReadStatus::failure(invalid_type(found, "a string"));
+    value = std::move(found.text);
+    return {};
+}
+
+// The field of `fields` named `key`, by its position; `fields.size()` when there is none.
+std::size_t field_index(std::initializer_list<Field> fields, std::string_view key) {
+    std::size_t index = 0;
+    for (const Field& field : fields) {
+        if (field.key == key) break;
+        ++index;
+    }
+    return index;
 }
 
 }  // namespace
 
-JsonError invalid_type(const JsonNode& node, std::string_view expected) {
-    // No record nests that deep: whatever was wanted, such a value is refused for its depth.
-    if (node.kind == JsonNode::Kind::TooDeep) return {"recursion limit exceeded", node.begin};
-    const bool container = node.kind == JsonNode::Kind::Object || node.kind == JsonNode::Kind::Array;
-    return {"invalid type: " + describe(node) + ", expected " + std::string(expected), container ? node.begin : node.end};
+Status<std::string> read_document(std::string_view text, const std::function<ReadStatus(JsonCursor&)>& read) {
+    JsonCursor cursor(text);
+    ReadStatus status = read(cursor);
+    if (status) status = cursor.finish();
+    if (status) return {};
+    const JsonError error = json_syntax_error(text).value_or(status.error());
+    return Status<std::string>::failure(error.message + position_text(text, error.offset));
 }
 
-JsonError invalid_value(const JsonNode& node, std::string_view expected) {
-    return {"invalid value: " + describe(node) + ", expected " + std::string(expected), node.end};
+JsonError invalid_type(const JsonValue& value, std::string_view expected) {
+    return {"invalid type: " + describe(value) + ", expected " + std::string(expected), value.offset};
 }
 
-ReadStatus read_fields(const JsonNode& object, std::string_view record, std::initializer_list<Field> fields) {
-    if (object.kind != JsonNode::Kind::Object) return ReadStatus::failure(invalid_type(object, record));
+JsonError invalid_value(const JsonValue& value, std::string_view expected) {
+    return {"invalid value: " + describe(value) + ", expected " + std::string(expected), value.offset};
+}
+
+ReadStatus read_fields(JsonCursor& cursor, std::string_view record, std::initializer_list<Field> fields) {
+    JsonValue found;
+    if (auto status = cursor.read(found); !status) return status;
+    if (found.kind != JsonValue::Kind::Object) return ReadStatus::failure(invalid_type(found, record));
     std::bitset<max_fields> seen;
-    for (const JsonMember& member : object.members) {
-        std::size_t index = 0;
-        for (const Field& field : fields) {
-            if (field.key == member.key) {
-                if (seen.test(index))
-                    return ReadStatus::failure({"duplicate field " + backquoted(field.key), member.key_end});
-                seen.set(index);
-                if (auto status = field.read(member.value); !status) return status;
-            }
-            ++index;
+    for (;;) {
+        std::optional<JsonKey> key;
+        if (auto status = cursor.next_member(key); !status) return status;
+        if (!key) break;
+        const std::size_t index = field_index(fields, key->text);
+        if (index == fields.size()) {
+            if (auto status = cursor.skip(); !status) return status;
+            continue;
         }
+        const Field& field = fields.begin()[index];
+        if (seen.test(index)) return ReadStatus::failure({"duplicate field " + backquoted(field.key), key->end});
+        seen.set(index);
+        if (auto status = field.read(cursor); !status) return status;
     }
     std::size_t index = 0;
     for (const Field& field : fields) {
         if (field.required && !seen.test(index))
-            return ReadStatus::failure({"missing field " + backquoted(field.key), object.end});
+            return ReadStatus::failure({"missing field " + backquoted(field.key), cursor.offset()});
         ++index;
     }
     return {};
 }
 
-ReadStatus read_u32(const JsonNode& node, std::uint32_t& value) {
+ReadStatus read_u32(JsonCursor& cursor, std::uint32_t& value) {
     std::uint64_t wide = 0;
-    if (auto status = read_unsigned(node, std::numeric_limits<std::uint32_t>::max(), "u32", wide); !status)
+    if (auto status = read_unsigned(cursor, std::numeric_limits<std::uint32_t>::max(), "u32", wide); !status)
         return status;
     value = static_cast<std::uint32_t>(wide);
     return {};
 }
 
-ReadStatus read_u64(const JsonNode& node, std::uint64_t& value) {
-    return read_unsigned(node, std::numeric_limits<std::uint64_t>::max(), "u64", value);
+ReadStatus read_u64(JsonCursor& cursor, std::uint64_t& value) {
+    return read_unsigned(cursor, std::numeric_limits<std::uint64_t>::max(), "u64", value);
 }
 
-ReadStatus read_string(const JsonNode& node, std::string& value) {
-    if (node.kind != JsonNode::Kind::String) return ReadStatus::failure(invalid_type(node, "a string"));
-    value = node.text;
-    return {};
+ReadStatus read_string(JsonCursor& cursor, std::string& value) {
+    JsonValue found;
+    if (auto status = cursor.read(found); !status) return status;
+    return take_string(found, value);
 }
 
-ReadStatus read_optional_string(const JsonNode& node, std::optional<std::string>& value) {
-    if (node.kind == JsonNode::Kind::Null) {
+ReadStatus read_optional_string(JsonCursor& cursor, std::optional<std::string>& value) {
+    JsonValue found;
+    if (auto status = cursor.read(found); !status) return status;
+    if (found.kind == JsonValue::Kind::Null) {
         value.reset();
         return {};
     }
     std::string text;
-    if (auto status = read_string(node, text); !status) return status;
+    if (auto status = take_string(found, text); !status) return status;
     value = std::move(text);
     return {};
 }
 
-ReadStatus read_variant(const JsonNode& node, std::span<const std::string_view> names, std::string_view kind_name,
+ReadStatus read_variant(JsonCursor& cursor, std::span<const std::string_view> names, std::string_view kind_name,
                         std::size_t& index) {
-    if (node.kind != JsonNode::Kind::String) return ReadStatus::failure(invalid_type(node, kind_name));
+    JsonValue found;
+    if (auto status = cursor.read(found); !status) return status;
+    if (found.kind != JsonValue::Kind::String) return ReadStatus::failure(invalid_type(found, kind_name));
     for (std::size_t i = 0; i < names.size(); ++i) {
-        if (names[i] == node.text) {
+        if (names[i] == found.text) {
             index = i;
             return {};
         }
     }
     return ReadStatus::failure(
-        {"unknown variant " + backquoted(node.text) + ", expected " + one_of(names), node.end});
+        {"unknown variant " + backquoted(found.text) + ", expected " + one_of(names), found.offset});
 }
 
 }  // namespace quendrel

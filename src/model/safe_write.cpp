@@ -8,26 +8,12 @@
 #include <system_error>
 #include <utility>
 
+#include "platform/make_folders.h"
 #include "platform/ownership.h"
 #include "platform/process.h"
 
 namespace quendrel {
 namespace {
-
-// Creates the folder and every missing parent; an existing folder is no error.
-IoStatus make_folders(FileOps& files, const std::filesystem::path& folder) {
-    if (folder.empty()) return {};
-    auto info = files.entry_info(folder);
-    if (!info) return IoStatus::failure(info.error());
-    if (info.value().type != EntryType::Missing) return {};
-    if (folder.parent_path() != folder) {
-        if (auto parent = make_folders(files, folder.parent_path()); !parent) return parent;
-    }
-    auto made = files.make_folder(folder);
-    // Another process may have made it meanwhile.
-    if (!made && made.error().code == static_cast<int>(std::errc::file_exists)) return {};
-    return made;
-}
 
 std::string temporary_name(std::string_view name, std::uint32_t process) {
     return std::string(name) + "." + std::to_string(process) + ".tmp";

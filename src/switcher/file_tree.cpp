@@ -3,6 +3,7 @@
 #include <cerrno>
 
 #include "paths/path_parts.h"
+#include "platform/make_folders.h"
 #include "platform/source_reader.h"
 #include "switcher/tree_stream.h"
 
@@ -74,23 +75,6 @@ IoStatus remove_path(FileOps& files, const std::filesystem::path& path) {
 bool path_exists(FileOps& files, const std::filesystem::path& path) {
     auto info = files.entry_info(path);
     return info.ok() && info.value().type != EntryType::Missing;
-}
-
-IoResult<std::vector<std::filesystem::path>> make_folders(FileOps& files, const std::filesystem::path& folder) {
-    using Made = IoResult<std::vector<std::filesystem::path>>;
-    auto info = files.entry_info(folder);
-    if (!info) return Made::failure(info.error());
-    if (info.value().type == EntryType::Folder) return std::vector<std::filesystem::path>{};
-    std::vector<std::filesystem::path> made;
-    if (info.value().type == EntryType::Missing && folder.has_relative_path() && folder.has_parent_path() &&
-        folder.parent_path() != folder) {
-        auto parents = make_folders(files, folder.parent_path());
-        if (!parents) return parents;
-        made = std::move(parents.value());
-    }
-    if (auto created = files.make_folder(folder); !created) return Made::failure(created.error());
-    made.push_back(folder);
-    return made;
 }
 
 }  // namespace quendrel

@@ -26,7 +26,4 @@ IoStatus remove_path(FileOps& files, const std::filesystem::path& path);
 // True when the path's own attributes can be read: a dangling link exists.
 bool path_exists(FileOps& files, const std::filesystem::path& path);
 
-// Creates the folder and its missing parents; answers the folders it created, outermost first.
-IoResult<std::vector<std::filesystem::path>> make_folders(FileOps& files, const std::filesystem::path& folder);
-
 }  // namespace quendrel

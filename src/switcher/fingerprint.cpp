@@ -29,7 +29,7 @@ IoResult<Fingerprint> copy_with_fingerprint(FolderOps& ops, SourceWalk& source, 
 }
 
 IoResult<RecordedCopy> copy_with_record(FolderOps& ops, SourceWalk& source, const InFolder& destination, bool folder,
-                                        CopyOwnership ownership, const FingerprintRecord* earlier,
+                                        CopyOwnership ownership, std::optional<RecordView> earlier,
                                         std::int64_t taken_ns) {
     auto first = first_entry(source);
     if (!first) return IoResult<RecordedCopy>::failure(first.error());

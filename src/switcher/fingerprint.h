@@ -42,7 +42,7 @@ struct RecordedCopy {
 // vouches for is copied by the kernel without being read. `taken_ns` is the time read before the walk
 // looked at its first entry.
 IoResult<RecordedCopy> copy_with_record(FolderOps& ops, SourceWalk& source, const InFolder& destination, bool folder,
-                                        CopyOwnership ownership = {}, const FingerprintRecord* earlier = nullptr,
+                                        CopyOwnership ownership = {}, std::optional<RecordView> earlier = std::nullopt,
                                         std::int64_t taken_ns = 0);
 
 }  // namespace quendrel

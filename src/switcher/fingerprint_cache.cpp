@@ -6,7 +6,7 @@ namespace quendrel {
 
 FingerprintCache::FingerprintCache(const CoreContext& core) : core_(core), records_(load_fingerprint_records(core)) {}
 
-void FingerprintCache::add_learned(FingerprintRecords learned) {
+void FingerprintCache::add_learned(RecordsByPath learned) {
     const std::lock_guard lock(learned_mutex_);
     if (learned_.empty()) {
         learned_ = std::move(learned);
@@ -15,7 +15,7 @@ void FingerprintCache::add_learned(FingerprintRecords learned) {
     for (auto& [path, record] : learned) learned_.insert_or_assign(path, std::move(record));
 }
 
-FingerprintRecords FingerprintCache::take_learned() {
+RecordsByPath FingerprintCache::take_learned() {
     const std::lock_guard lock(learned_mutex_);
     return std::exchange(learned_, {});
 }

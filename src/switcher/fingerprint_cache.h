@@ -22,15 +22,15 @@ public:
     const FingerprintRecords& records() const { return records_; }
 
     // Records an edit check took anew, from any thread; a later one for the same path wins.
-    void add_learned(FingerprintRecords learned);
+    void add_learned(RecordsByPath learned);
     // What the edit checks learnt so far, handed to the one who writes the records back.
-    FingerprintRecords take_learned();
+    RecordsByPath take_learned();
 
 private:
     const CoreContext& core_;
     const FingerprintRecords records_;
     std::mutex learned_mutex_;
-    FingerprintRecords learned_;
+    RecordsByPath learned_;
 };
 
 }  // namespace quendrel

@@ -8,6 +8,7 @@
 // everything else is read, so the fingerprint is always the one a full reading gives.
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "model/records.h"
@@ -37,10 +38,17 @@ struct RecordedEntry {
     bool operator==(const RecordedEntry&) const = default;
 };
 
+// A record where it is kept, to be looked at while the keeper holds it.
+struct RecordView {
+    std::int64_t taken_ns = 0;
+    std::span<const RecordedEntry> entries;
+};
+
 struct FingerprintRecord {
     std::int64_t taken_ns = 0;  // the time the walk began, before it looked at any entry
     std::vector<RecordedEntry> entries;
     bool operator==(const FingerprintRecord&) const = default;
+    RecordView view() const { return {taken_ns, entries}; }
 };
 
 // Whether `recorded` vouches for the entry that is now `stamp`. Every change of an entry sets its

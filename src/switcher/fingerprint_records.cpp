@@ -1,6 +1,9 @@
 #include "switcher/fingerprint_records.h"
 
+#include <algorithm>
 #include <charconv>
+#include <functional>
+#include <limits>
 
 #include "model/safe_write.h"
 #include "switcher/fnv1a.h"
@@ -66,12 +69,12 @@ public:
         return value;
     }
 
-    std::string hex() {
+    // The bytes of a word of hex digits, added to `bytes`.
+    void hex(std::string& bytes) {
         const std::string_view digits = word();
-        std::string bytes;
         if (digits.empty() || digits[0] != 'x' || digits.size() % 2 != 1) {
             fail();
-            return bytes;
+            return;
         }
         for (std::size_t i = 1; i + 1 < digits.size(); i += 2) {
             unsigned byte = 0;
@@ -79,7 +82,6 @@ public:
             if (error != std::errc{} || end != digits.data() + i + 2) fail();
             bytes += static_cast<char>(byte);
         }
-        return bytes;
     }
 
     void end_line() {
@@ -118,7 +120,7 @@ RecordedEntry read_entry(Reader& in) {
 
 std::string checksum_line(const Fnv1a& sum) { return "sum " + std::to_string(sum.value()) + "\n"; }
 
-void put_record(std::string& out, std::string_view path, const FingerprintRecord& record, std::int64_t taken_ns) {
+void put_record(std::string& out, std::string_view path, RecordView record, std::int64_t taken_ns) {
     out += 'r';
     put_number(out, taken_ns);
     put_number(out, record.entries.size());
@@ -133,7 +135,7 @@ void put_record(std::string& out, std::string_view path, const FingerprintRecord
 class RecordsText final : public ByteSource {
 public:
     RecordsText(const FingerprintRecords& records, const NewerRecords& newer, const KeepsRecord& keep)
-        : records_(records), newer_(newer), keep_(keep), next_(records.begin()), next_newer_(newer.begin()) {
+        : records_(records), newer_(newer), keep_(keep), next_newer_(newer.begin()) {
         piece_.reserve(piece_size + 256);
     }
 
@@ -158,28 +160,29 @@ private:
 
     // Puts the record of the next path, the newer one where there is one; false when none is left.
     bool put_next() {
-        const bool kept_left = next_ != records_.end();
+        const bool kept_left = next_ < records_.size();
         const bool newer_left = next_newer_ != newer_.end();
         if (!kept_left && !newer_left) return false;
-        if (newer_left && (!kept_left || next_newer_->first <= std::string_view(next_->first))) {
-            if (kept_left && next_newer_->first == next_->first) ++next_;
+        if (newer_left && (!kept_left || next_newer_->first <= records_[next_].path)) {
+            if (kept_left && next_newer_->first == records_[next_].path) ++next_;
             const auto& [path, newer] = *next_newer_++;
-            if (newer.record != nullptr) put_kept(path, *newer.record, newer.taken_ns.value_or(newer.record->taken_ns));
+            if (newer.record != nullptr)
+                put_kept(path, newer.record->view(), newer.taken_ns.value_or(newer.record->taken_ns));
             return true;
         }
-        const auto& [path, record] = *next_++;
+        const auto [path, record] = records_[next_++];
         put_kept(path, record, record.taken_ns);
         return true;
     }
 
-    void put_kept(std::string_view path, const FingerprintRecord& record, std::int64_t taken_ns) {
+    void put_kept(std::string_view path, RecordView record, std::int64_t taken_ns) {
         if (!keep_ || keep_(path)) put_record(piece_, path, record, taken_ns);
     }
 
     const FingerprintRecords& records_;
     const NewerRecords& newer_;
     const KeepsRecord& keep_;
-    FingerprintRecords::const_iterator next_;
+    std::size_t next_ = 0;
     NewerRecords::const_iterator next_newer_;
     std::string piece_;
     Fnv1a sum_;
@@ -188,8 +191,8 @@ private:
 };
 
 // Takes the file's text line by line as it comes, in pieces of any size, summing and parsing on the
-// way: only the records are held, never the whole text beside them. Nothing is answered unless the
-// text is whole, its last line the sum of every byte before it.
+// way straight into the records' blocks: only the records are held, never the whole text beside them.
+// Nothing is answered unless the text is whole, its last line the sum of every byte before it.
 class RecordsParser {
 public:
     void feed(std::string_view piece) {
@@ -213,7 +216,7 @@ public:
 
     std::optional<FingerprintRecords> finish() {
         if (!ok_ || !summed_ || !partial_.empty()) return std::nullopt;
-        return std::move(records_);
+        return FingerprintRecords(std::move(paths_), std::move(entries_), std::move(slots_));
     }
 
 private:
@@ -235,19 +238,26 @@ private:
     // A record's line, or a line of one of its files.
     bool parse(std::string_view line) {
         Reader in(line);
-        if (entries_left_ == 0) {
-            if (in.word() != "r") return false;
-            record_ = FingerprintRecord{};
-            record_.taken_ns = in.number<std::int64_t>();
-            entries_left_ = in.number<std::size_t>();
-            path_ = in.hex();
-            in.end_line();
-        } else {
-            record_.entries.push_back(read_entry(in));
+        if (entries_left_ > 0) {
+            entries_.push_back(read_entry(in));
             --entries_left_;
+            return in.ok() && in.at_end();
         }
-        if (!in.ok() || !in.at_end()) return false;
-        if (entries_left_ == 0) records_.insert_or_assign(std::move(path_), std::move(record_));
+        if (in.word() != "r") return false;
+        FingerprintRecords::Slot slot;
+        slot.taken_ns = in.number<std::int64_t>();
+        entries_left_ = in.number<std::size_t>();
+        const std::size_t path_at = paths_.size();
+        in.hex(paths_);
+        in.end_line();
+        // The blocks are addressed by 32 bits: a file too big for them is no cache of ours.
+        constexpr std::size_t most = std::numeric_limits<std::uint32_t>::max();
+        if (!in.ok() || !in.at_end() || paths_.size() > most || entries_left_ > most - entries_.size()) return false;
+        slot.path_at = static_cast<std::uint32_t>(path_at);
+        slot.path_size = static_cast<std::uint32_t>(paths_.size() - path_at);
+        slot.first_entry = static_cast<std::uint32_t>(entries_.size());
+        slot.entry_count = static_cast<std::uint32_t>(entries_left_);
+        slots_.push_back(slot);
         return true;
     }
 
@@ -256,10 +266,10 @@ private:
         partial_.clear();
     }
 
-    FingerprintRecords records_;
-    FingerprintRecord record_;  // the record being read, with `entries_left_` of its files to come
-    std::string path_;
-    std::size_t entries_left_ = 0;
+    std::string paths_;
+    std::vector<RecordedEntry> entries_;
+    std::vector<FingerprintRecords::Slot> slots_;
+    std::size_t entries_left_ = 0;  // of the last record's files, still to come
     std::string partial_;  // the start of a line whose end is in the next piece
     Fnv1a sum_;
     bool header_seen_ = false;
@@ -283,16 +293,45 @@ private:
 
 }  // namespace
 
-NewerRecords newer_records(const FingerprintRecords& records) {
+FingerprintRecords::FingerprintRecords(std::string paths, std::vector<RecordedEntry> entries, std::vector<Slot> slots)
+    : paths_(std::move(paths)), entries_(std::move(entries)), slots_(std::move(slots)) {
+    const auto path_less = [this](const Slot& a, const Slot& b) { return path_of(a) < path_of(b); };
+    // Our own file has them in order, each path once.
+    if (std::ranges::adjacent_find(slots_, std::not_fn(path_less)) == slots_.end()) return;
+    std::ranges::stable_sort(slots_, path_less);
+    const auto last_of_each = [this](const Slot& a, const Slot& b) { return path_of(a) == path_of(b); };
+    std::ranges::reverse(slots_);
+    const auto duplicates = std::ranges::unique(slots_, last_of_each);
+    slots_.erase(duplicates.begin(), duplicates.end());
+    std::ranges::reverse(slots_);
+}
+
+std::optional<RecordView> FingerprintRecords::find(std::string_view path) const {
+    const auto found = std::ranges::lower_bound(slots_, path, {}, [this](const Slot& slot) { return path_of(slot); });
+    if (found == slots_.end() || path_of(*found) != path) return std::nullopt;
+    return record_of(*found);
+}
+
+FingerprintRecords::Item FingerprintRecords::operator[](std::size_t index) const {
+    const Slot& slot = slots_[index];
+    return {path_of(slot), record_of(slot)};
+}
+
+RecordView FingerprintRecords::record_of(const Slot& slot) const {
+    return {slot.taken_ns, std::span(entries_).subspan(slot.first_entry, slot.entry_count)};
+}
+
+NewerRecords newer_records(const RecordsByPath& records) {
     NewerRecords newer;
     for (const auto& [path, record] : records) newer.emplace(path, NewerRecord{&record});
     return newer;
 }
 
-std::string fingerprint_records_text(const FingerprintRecords& records) {
-    const NewerRecords none;
+std::string fingerprint_records_text(const RecordsByPath& records) {
+    const FingerprintRecords none;
+    const NewerRecords newer = newer_records(records);
     const KeepsRecord every;
-    RecordsText source(records, none, every);
+    RecordsText source(none, newer, every);
     std::string text;
     for (std::string_view piece = source.next(); !piece.empty(); piece = source.next()) text += piece;
     return text;
@@ -316,10 +355,8 @@ FingerprintRecords load_fingerprint_records(const CoreContext& core) {
     return records ? std::move(*records) : FingerprintRecords{};
 }
 
-IoStatus save_fingerprint_records(const CoreContext& core, const FingerprintRecords& records) {
-    const NewerRecords none;
-    const KeepsRecord every;
-    return save_fingerprint_records(core, records, none, every);
+IoStatus save_fingerprint_records(const CoreContext& core, const RecordsByPath& records) {
+    return save_fingerprint_records(core, FingerprintRecords{}, newer_records(records), {});
 }
 
 IoStatus save_fingerprint_records(const CoreContext& core, const FingerprintRecords& records,

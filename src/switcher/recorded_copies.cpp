@@ -52,7 +52,7 @@ void follow_copy_into_place(ItemPlan& plan, const TargetFolders& folders) {
 
 void save_copy_records(FingerprintCache& records, const std::vector<ItemPlan>& plans,
                        const std::vector<Program>& programs) {
-    const FingerprintRecords learned = records.take_learned();
+    const RecordsByPath learned = records.take_learned();
     NewerRecords newer = newer_records(learned);
     const std::int64_t taken_ns = record_time_now();  // after every change the switch made to its copies
     for (const ItemPlan& plan : plans) {

@@ -1,5 +1,6 @@
 #include "switcher/recorded_fingerprints.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "switcher/recorded_stream.h"
@@ -23,17 +24,15 @@ std::optional<Fingerprint> RecordedFingerprints::content_hash(const std::filesys
     if (type != EntryType::File && type != EntryType::Folder) return std::nullopt;
 
     const std::string& key = path.native();
-    const FingerprintRecord* earlier = nullptr;
-    if (const auto learned = learned_.find(key); learned != learned_.end()) {
-        earlier = &learned->second;
-    } else if (const auto read = cache_->records().find(key); read != cache_->records().end()) {
-        earlier = &read->second;
-    }
+    const auto learned = learned_.find(key);
+    const std::optional<RecordView> earlier =
+        learned != learned_.end() ? learned->second.view() : cache_->records().find(key);
     RecordedStream stream(earlier, taken_ns);
     if (!stream_recorded(core_.files, *walk.value(), first.value(), stream)) return std::nullopt;
     const Fingerprint value = stream.value();
     FingerprintRecord record = stream.record();
-    if (earlier == nullptr || *earlier != record) learned_.insert_or_assign(key, std::move(record));
+    if (!earlier || earlier->taken_ns != record.taken_ns || !std::ranges::equal(earlier->entries, record.entries))
+        learned_.insert_or_assign(key, std::move(record));
     return value;
 }
 

@@ -2,9 +2,9 @@
 
 namespace quendrel {
 
-RecordedStream::RecordedStream(const FingerprintRecord* earlier, std::int64_t taken_ns)
+RecordedStream::RecordedStream(std::optional<RecordView> earlier, std::int64_t taken_ns)
     : earlier_(earlier), taken_ns_(taken_ns) {
-    if (earlier_ != nullptr)
+    if (earlier_)
         on_record_ = true;
     else
         rest_ = std::make_unique<HashStream>();

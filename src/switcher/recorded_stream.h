@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -22,9 +23,9 @@ namespace quendrel {
 
 class RecordedStream {
 public:
-    // `earlier` may be null (nothing recorded) and must outlive the stream; `taken_ns` is the time
-    // read before the walk looks at its first entry.
-    RecordedStream(const FingerprintRecord* earlier, std::int64_t taken_ns);
+    // `earlier` may be none (nothing recorded); what it views must outlive the stream. `taken_ns` is
+    // the time read before the walk looks at its first entry.
+    RecordedStream(std::optional<RecordView> earlier, std::int64_t taken_ns);
     RecordedStream(const RecordedStream&) = delete;
     RecordedStream& operator=(const RecordedStream&) = delete;
 
@@ -59,7 +60,7 @@ private:
     void follow_record(Fingerprint at);
     FingerprintRecord record_of(std::int64_t taken_ns, bool copies) const;
 
-    const FingerprintRecord* earlier_;
+    std::optional<RecordView> earlier_;
     std::int64_t taken_ns_;
     std::size_t next_ = 0;       // the recorded entry the stream meets next while on the record
     bool on_record_ = false;

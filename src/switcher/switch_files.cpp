@@ -187,10 +187,9 @@ Checked<InFolder> located(const TargetFolders& folders, const path& p) {
     return where.value();
 }
 
-const FingerprintRecord* recorded_source(const Progress& progress, const path& source) {
-    if (progress.records == nullptr) return nullptr;
-    const auto found = progress.records->find(source.native());
-    return found == progress.records->end() ? nullptr : &found->second;
+std::optional<RecordView> recorded_source(const Progress& progress, const path& source) {
+    if (progress.records == nullptr) return std::nullopt;
+    return progress.records->find(source.native());
 }
 
 // A set version is fingerprinted while it is copied, and the fingerprint kept in its plan, with the

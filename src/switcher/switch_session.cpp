@@ -12,6 +12,7 @@
 #include "paths/io_error.h"
 #include "paths/stored_path.h"
 #include "switcher/switch_error.h"
+#include "platform/make_folders.h"
 #include "platform/termination.h"
 #include "switcher/file_tree.h"
 #include "switcher/fingerprint_records.h"

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "model/json_tree.h"
-#include "model/record_reader.h"
 #include "model/state_json.h"
 
 namespace quendrel {
@@ -145,6 +143,11 @@ TEST(ConfigJson, ReadingRules) {
     }
   ]
 })"},
+        {"escapes_undone_and_minus_zero_is_zero",
+         R"({"version": -0, "programs": [{"id": 1, "name": "\u00e4\ud83d\ude00\/\u0000", "sets": [{"id": 2, "name": "D"}]}]})",
+         "{\n  \"version\": 0,\n  \"next_id\": 0,\n  \"programs\": [\n    {\n      \"id\": 1,\n      \"name\": "
+         "\"\u00e4\U0001F600/\\u0000\",\n      \"targets\": [],\n      \"sets\": [\n        {\n          \"id\": 2,\n"
+         "          \"name\": \"D\",\n          \"files\": []\n        }\n      ]\n    }\n  ]\n}"},
         {"largest_numbers_and_a_newer_version", R"({"version": 7, "next_id": 4294967295, "language": "en"})",
          "{\n  \"version\": 7,\n  \"next_id\": 4294967295,\n  \"language\": \"en\",\n  \"programs\": []\n}"},
     };
@@ -227,24 +230,82 @@ TEST(ConfigJson, UnknownValuesAreSkippedHoweverDeepTheyNest) {
     }
 }
 
-// The tree keeps no deeper nesting than any record could need; a reader that wants such a value refuses it.
-TEST(ConfigJson, AValueNestedDeeperThanTheTreeKeepsIsRefusedWhenRead) {
-    const std::string text = std::string(200, '[') + std::string(200, ']');
-    auto tree = parse_json_tree(text);
-    ASSERT_TRUE(tree.ok()) << tree.error().message;
-    const JsonNode* node = &tree.value();
-    std::size_t depth = 0;
-    for (; node->kind == JsonNode::Kind::Array; ++depth) {
-        ASSERT_EQ(node->elements.size(), 1u) << depth;
-        node = &node->elements.front();
+// A syntax error anywhere in the text comes before any record's error, and of those the first in the
+// file's order is given; texts found in values are shown with their escapes undone.
+TEST(ConfigJson, TheFirstErrorOfTheTextIsGivenWithItsPlace) {
+    enum Reader { config, state };
+    struct Case {
+        Reader reader;
+        std::string text;
+        std::string error;
+    };
+    const Case cases[] = {
+        {config, R"({"version": 2, "programs": [{"id": 1, "name": "A", "sets": [], "targets": [{"id": 3, "id": 3, "path": "/t", "kind": "file"}]}]})",
+         R"(duplicate field `id` at line 1 column 89)"},
+        {config, R"({"version": 2, "x": {"programs": 1}, "programs": [], "programs": []})",
+         R"(duplicate field `programs` at line 1 column 63)"},
+        {config, R"({"vers\u0069on": 2, "version": 2})",
+         R"(duplicate field `version` at line 1 column 29)"},
+        {config, R"({"version": "2", "x": [1,]})",
+         R"(syntax error while parsing value - unexpected ']'; expected '[', '{', or a literal at line 1 column 26)"},
+        {config, R"({"version": "2", "programs": [)",
+         R"(syntax error while parsing value - unexpected end of input; expected '[', '{', or a literal at line 1 column 30)"},
+        {config, R"({"version": 2, "programs": [{"id": 1, "na)",
+         R"(syntax error while parsing object key - invalid string: missing closing quote; last read: '"na'; expected string literal at line 1 column 41)"},
+        {config, R"({"version": 2, "programs": )" + std::string(200, '[') + std::string(200, ']') + "}",
+         R"(invalid type: sequence, expected struct Program at line 1 column 28)"},
+        {config, R"({"version": 2, "x": )" + std::string(200, '[') + R"(, "programs": []})",
+         R"(syntax error while parsing value - unexpected ','; expected '[', '{', or a literal at line 1 column 221)"},
+        {config, R"({"version": 2, "programs": [{"id": 1, "name": "A", "sets": [], "targets": [null]}]})",
+         R"(invalid type: null, expected struct Target at line 1 column 79)"},
+        {config, R"({"version": 2, "programs": [{"id": 1, "name": "A", "sets": [{"id": 2, "name": "D", "files": ["a"]}]}]})",
+         R"(invalid type: string "a", expected struct Alternative at line 1 column 96)"},
+        {config, R"({"version": 2, "programs": [{"id": 1, "name": "A", "sets": [{"id": 2, "name": "D", "files": [{"target": 3, "path": false}]}]}]})",
+         R"(invalid type: boolean `false`, expected a string at line 1 column 120)"},
+        {config, R"({"version": "\u00e4\ud83d\ude00\u0001\u007f\/"})",
+         "invalid type: string \"\xc3\xa4\xf0\x9f\x98\x80\\u{1}\\u{7f}/\", expected u32 at line 1 column 46"},
+        {config, R"({"version": 2, "language": "\u00e4"})",
+         "unknown variant `\xc3\xa4`, expected one of `auto`, `de`, `en` at line 1 column 35"},
+        {config, R"({"version": 18446744073709551615})",
+         R"(invalid value: integer `18446744073709551615`, expected u32 at line 1 column 32)"},
+        {config, R"({"version": 18446744073709551616})",
+         R"(invalid type: floating point `18446744073709551616.0`, expected u32 at line 1 column 32)"},
+        {config, R"({"version": -9223372036854775808})",
+         R"(invalid value: integer `-9223372036854775808`, expected u32 at line 1 column 32)"},
+        {config, R"({"version": -9223372036854775809})",
+         R"(invalid type: floating point `-9223372036854775808.0`, expected u32 at line 1 column 32)"},
+        {config, R"({"version": 123456789012345678901234567890})",
+         R"(invalid type: floating point `123456789012345677877719597056.0`, expected u32 at line 1 column 42)"},
+        {config, R"({"version": 1e400})",
+         R"([json.exception.out_of_range.406] number overflow parsing '1e400' at line 1 column 18)"},
+        {config, R"({"x": 1e400, "version": 2})",
+         R"([json.exception.out_of_range.406] number overflow parsing '1e400' at line 1 column 12)"},
+        {config, "{\"x\": \"\xc0\xaf\", \"version\": 2}",
+         "syntax error while parsing value - invalid string: ill-formed UTF-8 byte; last read: '\"\xc0' at line 1 column 8"},
+        {config, R"({"\ud800": 1, "version": 2})",
+         R"(syntax error while parsing object key - invalid string: surrogate U+D800..U+DBFF must be followed by U+DC00..U+DFFF; last read: '"\ud800"'; expected string literal at line 1 column 9)"},
+        {config, R"({"version": 2, "programs": [{"id": 1, "name": "A", "sets": [{"id": 2, "name": "D"}]}]} {})",
+         R"(syntax error while parsing value - unexpected '{'; expected end of input at line 1 column 88)"},
+        {config, "{\n  \"version\": 2,\n  \"programs\": [\n    {\"id\": 1, \"sets\": []}\n  ]\n}",
+         R"(missing field `name` at line 4 column 25)"},
+        {state, R"({"active": {"1": 2}, "x": [})",
+         R"(syntax error while parsing value - unexpected '}'; expected '[', '{', or a literal at line 1 column 28)"},
+        {state, R"({"active": {"1": 2, "01": 3}})",
+         R"(invalid value: expected key to be a number in quotes at line 1 column 24)"},
+        {state, R"({"applied": {"1": 2}, "active": {"\u0031": "3"}})",
+         R"(invalid type: string "3", expected u32 at line 1 column 46)"},
+    };
+    for (const Case& c : cases) {
+        const auto error = [&]() -> std::string {
+            if (c.reader == state) {
+                auto parsed = parse_state(c.text);
+                return parsed ? "" : parsed.error();
+            }
+            auto parsed = parse_config(c.text);
+            return parsed ? "" : parsed.error();
+        };
+        EXPECT_EQ(error(), c.error) << c.text;
     }
-    EXPECT_EQ(node->kind, JsonNode::Kind::TooDeep);
-    EXPECT_EQ(depth, 128u);
-    std::string value;
-    ReadStatus read = read_string(*node, value);
-    ASSERT_FALSE(read.ok());
-    EXPECT_EQ(read.error().message + position_text(text, read.error().offset),
-              "recursion limit exceeded at line 1 column 128");
 }
 
 TEST(ConfigJson, SyntaxErrorsCarryTheirPosition) {

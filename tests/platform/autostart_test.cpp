@@ -88,6 +88,15 @@ TEST_F(AutostartTest, FailuresNameTheSystemErrorNumberInTheCurrentLanguage) {
     }
 }
 
+TEST_F(AutostartTest, TheFolderIsMadeThroughTheGivenFileOperations) {
+    testing::FaultyFileOps files(testing::real_files());
+    files.fail_matching(testing::FileOp::MakeFolder, config / "autostart", EACCES);
+    Status<std::string> enabled = quendrel::set_autostart(files, UiLanguage::English, true);
+    ASSERT_FALSE(enabled.ok());
+    EXPECT_EQ(enabled.error(), "Could not change autostart setting (error " + std::to_string(EACCES) + ").");
+    EXPECT_FALSE(std::filesystem::exists(config / "autostart"));
+}
+
 TEST_F(AutostartTest, TheLegacyEntryIsReplacedByTheCurrentOne) {
     write_text(config / "autostart" / "Brisvane.desktop", "[Desktop Entry]\nExec=\"/old/brisvane\"\n");
     migrate_legacy_autostart(testing::real_files());
@@ -113,6 +122,7 @@ TEST_F(AutostartTest, AFolderSwappedForALinkAfterItWasOpenedLeadsNothingElsewher
         std::function<void(FileOps&)> change;
         std::function<void()> before;
         std::function<void()> check;
+        std::size_t opening = 1;  // the call that opens the folder: enabling makes it first where missing
     };
     const Case cases[] = {
         {"disable", [](FileOps& files) { ASSERT_TRUE(quendrel::set_autostart(files, UiLanguage::English, false)); },
@@ -123,7 +133,8 @@ TEST_F(AutostartTest, AFolderSwappedForALinkAfterItWasOpenedLeadsNothingElsewher
          [&] {
              EXPECT_NE(read_text(opened / "Quendrel.desktop").find("Exec=" + *quoted_exe_path()), std::string::npos);
              EXPECT_EQ(std::distance(std::filesystem::directory_iterator(opened), {}), 1);  // no temporary left
-         }},
+         },
+         2},
         {"legacy entry", [](FileOps& files) { migrate_legacy_autostart(files); },
          [&] { write_text(config / "autostart" / "Brisvane.desktop", "legacy"); },
          [&] {
@@ -138,13 +149,13 @@ TEST_F(AutostartTest, AFolderSwappedForALinkAfterItWasOpenedLeadsNothingElsewher
         write_text(elsewhere / "Quendrel.desktop", foreign);
         write_text(elsewhere / "Brisvane.desktop", foreign);
         testing::FaultyFileOps files(testing::real_files());
-        files.before_call(2, [&] {  // the folder's opening was the first step
+        files.before_call(c.opening + 1, [&] {  // right after the folder was opened
             std::filesystem::rename(config / "autostart", opened);
             std::filesystem::create_directory_symlink(elsewhere, config / "autostart");
         });
         c.change(files);
         ASSERT_TRUE(std::filesystem::is_symlink(config / "autostart"));
-        EXPECT_EQ(files.calls().front().op, testing::FileOp::OpenFolder);
+        EXPECT_EQ(files.calls().at(c.opening - 1).op, testing::FileOp::OpenFolder);
         c.check();
         EXPECT_EQ(read_text(elsewhere / "Quendrel.desktop"), foreign);
         EXPECT_EQ(read_text(elsewhere / "Brisvane.desktop"), foreign);

@@ -11,6 +11,7 @@
 #include "base/ui_language.h"
 #include "platform/fake/faulty_context.h"
 #include "program_fixture.h"
+#include "records_by_path.h"
 #include "support/real_files.h"
 #include "support/temp_folder.h"
 #include "switching.h"
@@ -167,8 +168,8 @@ TEST_F(Edits, EveryKindOfEditIsReportedThoughTheCheckKeepsRecords) {
         EXPECT_EQ(read_text(set_file), read_text(live_file)) << edit.name;
     }
     const FingerprintRecords records = load_fingerprint_records(switch_context());
-    EXPECT_TRUE(records.contains(live_file.native()));
-    EXPECT_TRUE(records.contains(live_folder.native()));
+    EXPECT_TRUE(records.find(live_file.native()));
+    EXPECT_TRUE(records.find(live_folder.native()));
 }
 
 std::size_t reads_under(const std::vector<FileOpCall>& calls, const fs::path& root) {
@@ -257,8 +258,8 @@ TEST_F(Edits, AVersionIsCopiedUnreadWhereItsRecordVouchesAndReadWhereItChanged) 
     switch_to_work("the first switch");
 
     // The record is believed: a forged one gives its own fingerprint, which no reading would.
-    const FingerprintRecords honest = load_fingerprint_records(switch_context());
-    FingerprintRecords forged = honest;
+    const RecordsByPath honest = records_by_path(load_fingerprint_records(switch_context()));
+    RecordsByPath forged = honest;
     forged.at(set_folder.native()).entries.at(0).after ^= 1;
     ASSERT_TRUE(save_fingerprint_records(switch_context(), forged));
     activate(default_set);
@@ -305,18 +306,18 @@ TEST_F(Edits, AVersionIsCopiedUnreadWhereItsRecordVouchesAndReadWhereItChanged) 
 // record, a target whose original is back loses its copy's, and a set's version keeps its own.
 TEST_F(Edits, ASwitchKeepsRecordsOnlyOfWhatIsSwitched) {
     activate(work_set);
-    FingerprintRecords records = load_fingerprint_records(switch_context());
+    RecordsByPath records = records_by_path(load_fingerprint_records(switch_context()));
     const fs::path gone = dir / "game" / "no longer a target.ini";
     records.insert_or_assign(gone.native(), records.at(live_file.native()));
     ASSERT_TRUE(save_fingerprint_records(switch_context(), records));
 
     activate(default_set);
     const FingerprintRecords kept = load_fingerprint_records(switch_context());
-    EXPECT_FALSE(kept.contains(gone.native()));
-    EXPECT_FALSE(kept.contains(live_file.native()));
-    EXPECT_FALSE(kept.contains(live_folder.native()));
-    EXPECT_TRUE(kept.contains(set_file.native()));
-    EXPECT_TRUE(kept.contains(set_folder.native()));
+    EXPECT_FALSE(kept.find(gone.native()));
+    EXPECT_FALSE(kept.find(live_file.native()));
+    EXPECT_FALSE(kept.find(live_folder.native()));
+    EXPECT_TRUE(kept.find(set_file.native()));
+    EXPECT_TRUE(kept.find(set_folder.native()));
 }
 
 // The records are a cache: whatever their file holds when it is not whole, the check reads everything.
@@ -335,7 +336,7 @@ TEST_F(Edits, TheCheckReadsEverythingWhenItsRecordsAreUnusable) {
         EXPECT_EQ(changed_ids(), std::vector<Id>{folder_id});
     }
 
-    FingerprintRecords forged = *parse_fingerprint_records(whole);
+    RecordsByPath forged = records_by_path(*parse_fingerprint_records(whole));
     forged.at(live_file.native()).entries.at(0).after ^= 1;
     ASSERT_TRUE(save_fingerprint_records(switch_context(), forged));
     EXPECT_EQ(changed_ids(), (std::vector<Id>{file_id, folder_id}));

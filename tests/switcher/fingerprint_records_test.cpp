@@ -13,7 +13,9 @@
 #include <thread>
 #include <vector>
 
+#include "records_by_path.h"
 #include "switcher/fingerprint.h"
+#include "switcher/fnv1a.h"
 #include "switcher/recorded_stream.h"
 #include "support/real_files.h"
 #include "support/temp_folder.h"
@@ -91,7 +93,7 @@ void feed_walk(RecordedStream& stream, const fs::path& path, const fs::path& roo
 
 Walk walk(const fs::path& root, const FingerprintRecord* earlier) {
     Walk walked;
-    RecordedStream stream(earlier, now_ns());
+    RecordedStream stream(earlier ? std::optional(earlier->view()) : std::nullopt, now_ns());
     feed_walk(stream, root, root.parent_path(), walked.read);
     walked.value = stream.value();
     walked.record = stream.record();
@@ -224,11 +226,11 @@ TEST(FingerprintRecords, AnEntryChangedWithinATickOfItsRecordIsReadAnyway) {
     EXPECT_EQ(settled.read, std::vector<std::string>{"tree/b.conf"});
 }
 
-FingerprintRecords sample_records() {
+RecordsByPath sample_records() {
     TempFolder dir;
     make_edited_tree(dir / "tree");
     write_text(dir / "one", "x");
-    FingerprintRecords records;
+    RecordsByPath records;
     records.emplace((dir / "tree").string(), walk(dir / "tree", nullptr).record);
     records.emplace((dir / "one").string(), walk(dir / "one", nullptr).record);
     records.emplace(std::string("/odd \n\xff name"), FingerprintRecord{-5, {}});
@@ -238,9 +240,83 @@ FingerprintRecords sample_records() {
 TEST(FingerprintRecordsFile, KeepsEveryRecordAsItWas) {
     TempFolder data;
     const CoreContext core{system_clock(), real_files(), data.path()};
-    const FingerprintRecords records = sample_records();
+    const RecordsByPath records = sample_records();
     ASSERT_TRUE(save_fingerprint_records(core, records));
-    EXPECT_EQ(load_fingerprint_records(core), records);
+    EXPECT_EQ(records_by_path(load_fingerprint_records(core)), records);
+}
+
+// Paths that sort next to one another or begin one another, the empty one and bytes that are not
+// UTF-8, with records of no file, one, and many.
+RecordsByPath neighbour_records() {
+    const std::vector<std::string> paths = {"a",  "a/b",    "a.b", "a b",        "",     "ab", "a/b/c", "/home/u/x.conf",
+                                            "/home/u/x.conf.bak", "\xff\xfe", "\xc3\xa9", "b"};
+    RecordsByPath records;
+    for (std::uint64_t i = 0; i < paths.size(); ++i) {
+        FingerprintRecord& record = records[paths[i]];
+        record.taken_ns = -7 + std::int64_t(i);
+        const std::uint64_t files = i % 3 == 0 ? 0 : i % 3 == 1 ? 1 : 300 + i;
+        for (std::uint64_t f = 0; f < files; ++f)
+            record.entries.push_back({EntryStamp{EntryType::File, i, f, f + 1, std::int64_t(f), std::int64_t(i)}, f, i});
+    }
+    return records;
+}
+
+TEST(FingerprintRecordsFile, EachPathFindsItsOwnRecordAndNoOther) {
+    TempFolder data;
+    const CoreContext core{system_clock(), real_files(), data.path()};
+    const RecordsByPath records = neighbour_records();
+    ASSERT_TRUE(save_fingerprint_records(core, records));
+    const FingerprintRecords read = load_fingerprint_records(core);
+
+    for (const auto& [path, record] : records) {
+        const auto found = read.find(path);
+        ASSERT_TRUE(found) << path;
+        EXPECT_EQ(found->taken_ns, record.taken_ns) << path;
+        EXPECT_TRUE(std::ranges::equal(found->entries, record.entries)) << path;
+    }
+    for (const std::string path : {"a/", "a.", "a b ", "/home/u/x.con", "/home/u/x.conf.ba", "\xff", "\xc3", "c", "0"})
+        EXPECT_FALSE(read.find(path)) << path;
+    EXPECT_EQ(records_by_path(read), records);
+}
+
+// What was read and is written back with nothing newer is the very file it was read from.
+TEST(FingerprintRecordsFile, WrittenBackUnchangedIsTheSameFile) {
+    TempFolder data;
+    const CoreContext core{system_clock(), real_files(), data.path()};
+    const fs::path file = data / std::string(fingerprint_records_file_name);
+    RecordsByPath records = neighbour_records();
+    records.merge(sample_records());
+    const std::string text = fingerprint_records_text(records);
+    write_text(file, text);
+
+    const FingerprintRecords read = load_fingerprint_records(core);
+    ASSERT_EQ(read.size(), records.size());
+    ASSERT_TRUE(save_fingerprint_records(core, read, {}, {}));
+    EXPECT_EQ(read_text(file), text);
+}
+
+// A file whose records are out of path order, one path twice (not written by this program, but
+// whole): each path finds the record read last for it, and the records are written back in order.
+TEST(FingerprintRecordsFile, RecordsOutOfOrderAreSortedAndTheLastOfAPathCounts) {
+    const std::string body = std::string("quendrel fingerprints 1\n") +
+                             "r 5 0 x62\n"
+                             "r 1 1 x61\nf 1 2 3 4 5 6 7\n"
+                             "r 2 1 x62\nf 8 9 10 11 12 13 14\n"
+                             "r 3 0 x\n";
+    Fnv1a sum;
+    sum.feed(body);
+    const auto read = parse_fingerprint_records(body + "sum " + std::to_string(sum.value()) + "\n");
+    ASSERT_TRUE(read);
+    const RecordedEntry a{EntryStamp{EntryType::File, 1, 2, 3, 4, 5}, 6, 7};
+    const RecordedEntry b{EntryStamp{EntryType::File, 8, 9, 10, 11, 12}, 13, 14};
+    const RecordsByPath expected = {{"", {3, {}}}, {"a", {1, {a}}}, {"b", {2, {b}}}};
+    EXPECT_EQ(records_by_path(*read), expected);
+    EXPECT_EQ(read->find("b")->taken_ns, 2);
+
+    TempFolder data;
+    const CoreContext core{system_clock(), real_files(), data.path()};
+    ASSERT_TRUE(save_fingerprint_records(core, *read, {}, {}));
+    EXPECT_EQ(read_text(data / std::string(fingerprint_records_file_name)), fingerprint_records_text(expected));
 }
 
 // Written back changed, the records come out in path order as one map would have them: a newer
@@ -250,15 +326,15 @@ TEST(FingerprintRecordsFile, NewerRecordsTakeThePlaceOfTheirPathsWhenWrittenBack
     TempFolder data;
     const CoreContext core{system_clock(), real_files(), data.path()};
     const FingerprintRecord plain{1, {}}, newer{2, {{EntryStamp{EntryType::File, 1, 2, 3, 4, 5}, 6, 7}}};
-    const FingerprintRecords read = {{"/a", plain}, {"/c", plain}, {"/e", plain}, {"/g", plain}, {"/x", plain}};
+    ASSERT_TRUE(save_fingerprint_records(core, {{"/a", plain}, {"/c", plain}, {"/e", plain}, {"/g", plain}, {"/x", plain}}));
+    const FingerprintRecords read = load_fingerprint_records(core);
     const NewerRecords changes = {{"/a", {&newer}}, {"/b", {&newer, 9}}, {"/e", {}}, {"/g", {&newer}}, {"/z", {&newer}}};
 
     ASSERT_TRUE(save_fingerprint_records(core, read, changes, [](std::string_view path) { return path != "/x"; }));
     FingerprintRecord newer_at_9 = newer;
     newer_at_9.taken_ns = 9;
-    const FingerprintRecords expected = {
-        {"/a", newer}, {"/b", newer_at_9}, {"/c", plain}, {"/g", newer}, {"/z", newer}};
-    EXPECT_EQ(load_fingerprint_records(core), expected);
+    const RecordsByPath expected = {{"/a", newer}, {"/b", newer_at_9}, {"/c", plain}, {"/g", newer}, {"/z", newer}};
+    EXPECT_EQ(records_by_path(load_fingerprint_records(core)), expected);
     EXPECT_EQ(read_text(data / std::string(fingerprint_records_file_name)), fingerprint_records_text(expected));
 }
 
@@ -268,7 +344,7 @@ TEST(FingerprintRecordsFile, NewerRecordsTakeThePlaceOfTheirPathsWhenWrittenBack
 TEST(FingerprintRecordsFile, ManyTargetsRecordsGoAcrossThePiecesOfTheFile) {
     TempFolder data;
     const CoreContext core{system_clock(), real_files(), data.path()};
-    FingerprintRecords records;
+    RecordsByPath records;
     for (std::uint64_t i = 0; i < 3000; ++i) {
         const EntryStamp stamp{EntryType::File, 64769, 1'000'000 + i, 1024 + i, 1'700'000'000'000'000'000 + std::int64_t(i),
                                1'700'000'000'000'000'001 + std::int64_t(i)};
@@ -280,7 +356,7 @@ TEST(FingerprintRecordsFile, ManyTargetsRecordsGoAcrossThePiecesOfTheFile) {
     ASSERT_GT(fs::file_size(file), 4 * ReadBuffer::size);
     std::string text = read_text(file);
     EXPECT_EQ(text, fingerprint_records_text(records));
-    EXPECT_EQ(load_fingerprint_records(core), records);
+    EXPECT_EQ(records_by_path(load_fingerprint_records(core)), records);
 
     text[3 * ReadBuffer::size + 5] ^= 0x01;
     fs::remove(file);

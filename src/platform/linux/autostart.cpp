@@ -10,6 +10,7 @@
 #include "base/ui_language.h"
 #include "platform/executable.h"
 #include "platform/linux/replace_file.h"
+#include "platform/make_folders.h"
 
 namespace quendrel {
 namespace {
@@ -40,10 +41,9 @@ Status<std::string> change_failed_with(UiLanguage language, IoError error) {
 // The autostart folder held open, made first where it is missing. The entries are written and removed
 // inside this very folder: one swapped for a link after it was opened changes nothing.
 IoResult<FolderHandle> made_autostart_folder(FileOps& files) {
-    std::error_code created;
-    std::filesystem::create_directories(autostart_folder(), created);
-    if (created) return IoResult<FolderHandle>::failure(IoError{created.value()});
-    return files.open_folder(autostart_folder());
+    const std::filesystem::path folder = autostart_folder();
+    if (IoStatus made = make_folders(files, folder); !made) return IoResult<FolderHandle>::failure(made.error());
+    return files.open_folder(folder);
 }
 
 Status<std::string> write_entry(UiLanguage language, FileOps& files, const OpenFolder& folder) {

@@ -6,6 +6,7 @@
 #include "platform/desktop_open.h"
 #include "platform/executable.h"
 #include "platform/linux/replace_file.h"
+#include "platform/make_folders.h"
 
 namespace quendrel {
 namespace {
@@ -21,9 +22,7 @@ bool holds(FileOps& files, const std::filesystem::path& path, std::string_view c
 }
 
 bool written(FileOps& files, const std::filesystem::path& path, std::string_view content) {
-    std::error_code error;
-    std::filesystem::create_directories(path.parent_path(), error);
-    return !error && replace_file(files, path, content).ok();
+    return make_folders(files, path.parent_path()).ok() && replace_file(files, path, content).ok();
 }
 
 }  // namespace

@@ -1,0 +1,14 @@
+#pragma once
+// Folders made where they are missing, through the file operations the program was given.
+
+#include <filesystem>
+
+#include "platform/file_ops.h"
+
+namespace quendrel {
+
+// Creates the folder and every missing parent. An existing folder, a link to one, or one that another
+// process made meanwhile is no error; anything else in its place is.
+IoStatus make_folders(FileOps& files, const std::filesystem::path& folder);
+
+}  // namespace quendrel
