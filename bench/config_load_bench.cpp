@@ -1,7 +1,10 @@
 // Reading config.json and state.json of many targets from memory, as every switch starts: one program
 // with 10,000 file targets and the sets Default, A and B, written as Quendrel writes it, and the
-// state.json of its last switch.
+// state.json of its last switch. For each, the time of a reading and the memory of the first one: its
+// peak and what stays resident with the records read (a tray keeps both for as long as it runs).
 // Usage: config_load_bench [--scale X] [--rounds N]   (1 = 10,000 targets)
+
+#include <malloc.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -41,8 +44,29 @@ State switched_state(const Config& config) {
     return state;
 }
 
+// A line of /proc/self/status in KiB, such as "VmRSS".
+double status_kib(const std::string& key) {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.starts_with(key + ":")) return std::atof(line.c_str() + key.size() + 1);
+    return 0;
+}
+
+// The resident memory one reading adds at its peak and after it, the records kept. What earlier work
+// left free is given back first and the kernel's high-water mark reset, so that neither hides it.
+template <class Parse>
+void measure_memory(const char* name, const std::string& text, const Parse& parse) {
+    malloc_trim(0);
+    std::ofstream("/proc/self/clear_refs") << "5";
+    const double before = status_kib("VmRSS");
+    const auto parsed = parse(text);
+    std::printf("%-11s peak +%.1f MiB, held +%.1f MiB\n", name, (status_kib("VmHWM") - before) / 1024,
+                (status_kib("VmRSS") - before) / 1024);
+}
+
 template <class Parse>
 void time_reading(const char* name, const std::string& text, int rounds, const Parse& parse) {
+    measure_memory(name, text, parse);
     std::vector<double> times;
     for (int i = 0; i < rounds; ++i) {
         const auto start = std::chrono::steady_clock::now();

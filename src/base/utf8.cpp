@@ -9,8 +9,18 @@ constexpr std::string_view replacement_character = "\xEF\xBF\xBD";
 
 bool is_continuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
 
-// Length of the well-formed sequence that starts at `pos`, or 0 when it is not one.
-std::size_t sequence_length(std::string_view bytes, std::size_t pos) {
+// The code point of the well-formed sequence of `length` bytes at `pos`.
+char32_t decode(std::string_view bytes, std::size_t pos, std::size_t length) {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(bytes[pos + i]); };
+    constexpr unsigned char lead_bits[] = {0, 0x7F, 0x1F, 0x0F, 0x07};
+    char32_t code_point = byte(0) & lead_bits[length];
+    for (std::size_t i = 1; i < length; ++i) code_point = (code_point << 6) | (byte(i) & 0x3F);
+    return code_point;
+}
+
+}  // namespace
+
+std::size_t utf8_sequence_length(std::string_view bytes, std::size_t pos) {
     const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(bytes[pos + i]); };
     const std::size_t left = bytes.size() - pos;
     const unsigned char lead = byte(0);
@@ -38,20 +48,9 @@ std::size_t sequence_length(std::string_view bytes, std::size_t pos) {
     return length;
 }
 
-// The code point of the well-formed sequence of `length` bytes at `pos`.
-char32_t decode(std::string_view bytes, std::size_t pos, std::size_t length) {
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(bytes[pos + i]); };
-    constexpr unsigned char lead_bits[] = {0, 0x7F, 0x1F, 0x0F, 0x07};
-    char32_t code_point = byte(0) & lead_bits[length];
-    for (std::size_t i = 1; i < length; ++i) code_point = (code_point << 6) | (byte(i) & 0x3F);
-    return code_point;
-}
-
-}  // namespace
-
 bool is_valid_utf8(std::string_view bytes) {
     for (std::size_t pos = 0; pos < bytes.size();) {
-        const std::size_t length = sequence_length(bytes, pos);
+        const std::size_t length = utf8_sequence_length(bytes, pos);
         if (length == 0) return false;
         pos += length;
     }
@@ -62,7 +61,7 @@ std::string lossy_utf8(std::string_view bytes) {
     std::string text;
     text.reserve(bytes.size());
     for (std::size_t pos = 0; pos < bytes.size();) {
-        const std::size_t length = sequence_length(bytes, pos);
+        const std::size_t length = utf8_sequence_length(bytes, pos);
         if (length == 0) {
             text += replacement_character;
             ++pos;
@@ -78,7 +77,7 @@ std::u32string utf8_code_points(std::string_view bytes) {
     std::u32string code_points;
     code_points.reserve(bytes.size());
     for (std::size_t pos = 0; pos < bytes.size();) {
-        const std::size_t length = sequence_length(bytes, pos);
+        const std::size_t length = utf8_sequence_length(bytes, pos);
         code_points += length == 0 ? U'\uFFFD' : decode(bytes, pos, length);
         pos += length == 0 ? 1 : length;
     }

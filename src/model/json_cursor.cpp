@@ -1,48 +1,23 @@
 #include "model/json_cursor.h"
 
 #include <algorithm>
-#include <iterator>
 #include <limits>
 #include <utility>
 #include <nlohmann/json.hpp>
+
+#include "base/utf8.h"
 
 namespace quendrel {
 namespace {
 
 bool is_white_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
-bool in_range(unsigned char byte, unsigned char low, unsigned char high) { return byte >= low && byte <= high; }
 
 int hex_digit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
     return -1;
-}
-
-// The well-formed UTF-8 sequences by their first byte: how long they are and the range of their second
-// byte (which rules out overlong forms, surrogates and what lies beyond U+10FFFF); later bytes are
-// 0x80..0xbf.
-struct Utf8Lead {
-    unsigned char first, last;
-    std::size_t length;
-    unsigned char second_low, second_high;
-};
-constexpr Utf8Lead utf8_leads[] = {
-    {0xc2, 0xdf, 2, 0x80, 0xbf}, {0xe0, 0xe0, 3, 0xa0, 0xbf}, {0xe1, 0xec, 3, 0x80, 0xbf},
-    {0xed, 0xed, 3, 0x80, 0x9f}, {0xee, 0xef, 3, 0x80, 0xbf}, {0xf0, 0xf0, 4, 0x90, 0xbf},
-    {0xf1, 0xf3, 4, 0x80, 0xbf}, {0xf4, 0xf4, 4, 0x80, 0x8f},
-};
-
-// The length of the well-formed UTF-8 sequence at `at`, whose first byte is not ASCII; 0 when it is
-// ill-formed or cut short.
-std::size_t utf8_length(std::string_view text, std::size_t at) {
-    const auto byte = [&](std::size_t i) { return at + i < text.size() ? static_cast<unsigned char>(text[at + i]) : 0; };
-    const auto lead = std::ranges::find_if(utf8_leads, [&](const Utf8Lead& l) { return in_range(byte(0), l.first, l.last); });
-    if (lead == std::end(utf8_leads) || !in_range(byte(1), lead->second_low, lead->second_high)) return 0;
-    for (std::size_t i = 2; i < lead->length; ++i)
-        if (!in_range(byte(i), 0x80, 0xbf)) return 0;
-    return lead->length;
 }
 
 // The UTF-16 code unit of the "\uXXXX" at `at`; -1 when there is none.
@@ -257,7 +232,7 @@ ReadStatus JsonCursor::string(std::string_view& raw, bool& escaped) {
             at_ += length;
             escaped = true;
         } else if (c >= 0x80) {
-            const std::size_t length = utf8_length(text_, at_);
+            const std::size_t length = utf8_sequence_length(text_, at_);
             if (length == 0) return fault();
             at_ += length;
         } else if (c >= 0x20) {

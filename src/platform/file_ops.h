@@ -107,6 +107,11 @@ public:
     virtual std::string_view next() = 0;
 };
 
+// How far a copy that the kernel makes goes. AsOpened spares the call that finds the end of a file
+// that is as long as it was: only for a caller that makes sure afterwards that the file has not
+// changed since it was opened, so that the copy holds all of it.
+enum class CopyLength { ToEnd, AsOpened };
+
 // Steps relative to open folders. A name is one entry of the folder: it is never followed, and
 // nothing it names is ever opened in a way that could block (a FIFO) or act (a device).
 class FolderOps {
@@ -136,12 +141,14 @@ public:
     // Whether two open files hold the same bytes, read through the two halves of `buffer` and stopping
     // at the first difference.
     virtual IoResult<bool> same_bytes(const OpenFile& a, const OpenFile& b, std::span<unsigned char> buffer) = 0;
-    // Creates `to_name` anew (an entry there is an error) with the permission bits of the source only.
-    // With `through`, every byte is read into it and written from there, so that it holds exactly the
-    // bytes written; without, the kernel copies them itself where it can. Writing to disk is started
-    // but not waited for: sync_file_system makes many copies durable at once.
-    virtual IoStatus copy_file(const OpenFile& from, const OpenFolder& to, const std::string& to_name,
-                               ByteSink* through) = 0;
+    // Creates `to_name` anew (an entry there is an error) with the permission bits of the source only,
+    // and answers what the copy is as this leaves it. With `through`, every byte is read into it and
+    // written from there, so that it holds exactly the bytes written; without, the kernel copies them
+    // itself where it can, to the end of the file or, with CopyLength::AsOpened, only as far as the file
+    // went when it was opened (a plain copy where the kernel cannot goes to the end). Writing to disk is
+    // started but not waited for: sync_file_system makes many copies durable at once.
+    virtual IoResult<EntryInfo> copy_file(const OpenFile& from, const OpenFolder& to, const std::string& to_name,
+                                          ByteSink* through, CopyLength length) = 0;
     virtual IoStatus make_folder(const OpenFolder& in, const std::string& name) = 0;
     virtual IoStatus make_link(const std::string& target, const OpenFolder& in, const std::string& name) = 0;
     virtual IoStatus make_fifo(const OpenFolder& in, const std::string& name, std::uint32_t mode) = 0;

@@ -223,20 +223,31 @@ Step check_folder_to_create(const path& folder_path, FolderLooks& looks) {
     return check_trust(language, existing->path(), info.value(), {}, true, looks.folders().trust());
 }
 
-// Checks a target of the switch where it is and answers its place.
-Checked<Place> checked_place(const SwitchItem& item, FolderLooks& looks) {
+// A target of the switch as its check saw it.
+struct CheckedTarget {
+    Place place;
+    EntryInfo live;  // what is at its path; Missing where nothing is
+};
+
+// Checks a target of the switch where it is.
+Checked<CheckedTarget> checked_target(const SwitchItem& item, FolderLooks& looks) {
+    using Checked = Checked<CheckedTarget>;
     const path folder_path = parent_of(item.live);
     const OpenFolder* folder = looks.folders().held(folder_path);
+    EntryInfo live;
     if (folder == nullptr) {
         if (auto checked = check_folder_to_create(folder_path, looks); !checked)
-            return Checked<Place>::failure(checked.error());
-        return looks.held_place(item.live, EntryInfo{});
+            return Checked::failure(checked.error());
+    } else {
+        auto info = looks.folders().ops().entry_info(*folder, name_of(item.live).native());
+        if (!info) return Checked::failure(switch_error_for(looks.folders().language(), item.live, info.error()));
+        live = info.value();
+        if (auto checked = check_item(item, folder_path, *folder, live, looks); !checked)
+            return Checked::failure(checked.error());
     }
-    auto live = looks.folders().ops().entry_info(*folder, name_of(item.live).native());
-    if (!live) return Checked<Place>::failure(switch_error_for(looks.folders().language(), item.live, live.error()));
-    if (auto checked = check_item(item, folder_path, *folder, live.value(), looks); !checked)
-        return Checked<Place>::failure(checked.error());
-    return looks.held_place(item.live, live.value());
+    auto place = looks.held_place(item.live, live);
+    if (!place) return Checked::failure(place.error());
+    return CheckedTarget{place.value(), live};
 }
 
 bool inside(const Place& inner, const Place& outer) {
@@ -426,19 +437,21 @@ private:
 
 }  // namespace
 
-Result<std::vector<bool>, SwitchError> check_live_sides(const std::vector<const SwitchItem*>& selected,
+Result<std::vector<EntryInfo>, SwitchError> check_live_sides(const std::vector<const SwitchItem*>& selected,
                                                         const std::vector<const SwitchItem*>& unselected,
                                                         const std::vector<OtherTarget>& others,
                                                         TargetFolders& folders,
                                                         const std::filesystem::path& data_folder) {
-    using LiveSides = Result<std::vector<bool>, SwitchError>;
+    using LiveSides = Result<std::vector<EntryInfo>, SwitchError>;
     const UiLanguage language = folders.language();
     FolderLooks looks(folders);
     std::vector<Place> places;
+    std::vector<EntryInfo> live;
     for (const SwitchItem* item : selected) {
-        auto place = checked_place(*item, looks);
-        if (!place) return LiveSides::failure(place.error());
-        places.push_back(place.value());
+        auto checked = checked_target(*item, looks);
+        if (!checked) return LiveSides::failure(checked.error());
+        places.push_back(checked.value().place);
+        live.push_back(checked.value().live);
     }
     auto data = looks.loose_place(std::filesystem::absolute(data_folder));
     if (!data) return LiveSides::failure(data.error());
@@ -459,9 +472,7 @@ Result<std::vector<bool>, SwitchError> check_live_sides(const std::vector<const 
             step = check_overlap(language, *selected[i], places[i], *selected[*j], places[*j]);
         if (!step) return LiveSides::failure(step.error());
     }
-    std::vector<bool> live_present;
-    for (const Place& place : places) live_present.push_back(place.self.has_value());
-    return live_present;
+    return live;
 }
 
 }  // namespace quendrel

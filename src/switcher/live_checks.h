@@ -12,9 +12,9 @@
 namespace quendrel {
 
 // `selected` are the items the switch changes, their folders reached in `folders`; `unselected` the
-// other targets of the same program. Answers whether something is at each selected item's live path,
-// in their order, as the checks saw it. No item may be, hold or lie in `data_folder`.
-Result<std::vector<bool>, SwitchError> check_live_sides(const std::vector<const SwitchItem*>& selected,
+// other targets of the same program. Answers what is at each selected item's live path, in their
+// order, as the checks saw it (Missing where nothing is). No item may be, hold or lie in `data_folder`.
+Result<std::vector<EntryInfo>, SwitchError> check_live_sides(const std::vector<const SwitchItem*>& selected,
                                                         const std::vector<const SwitchItem*>& unselected,
                                                         const std::vector<OtherTarget>& others,
                                                         TargetFolders& folders,

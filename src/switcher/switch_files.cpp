@@ -134,13 +134,20 @@ Step check_source(const SwitchItem& item, const TargetFolders& folders, SourceRe
     return item.new_source ? check_version(folders.language(), item, sources) : check_backup(item, folders);
 }
 
-// A version that a run as root puts in place of someone's file belongs to that someone, as the file did.
-Checked<CopyOwnership> version_ownership(const path& live, bool gives_files_away, const TargetFolders& folders) {
-    if (!gives_files_away) return CopyOwnership{};
-    auto info = folders.entry_info(live);
-    if (!info) return Checked<CopyOwnership>::failure(switch_error_for(folders.language(), live, info.error()));
-    if (info.value().type == EntryType::Missing) return CopyOwnership{};
-    return CopyOwnership{CopyOwnership::Kind::Given, info.value().owner, info.value().group};
+// Per item, whom a version that a run as root puts in place of someone's file belongs to: that
+// someone, as the file did; nothing unless the run may give files away. The owner is the one the
+// checks saw under the switch's locks: only root or that owner can give the file away since, and
+// whatever is live then is moved aside all the same.
+std::vector<CopyOwnership> version_owners(const std::vector<EntryInfo>& live_seen) {
+    std::vector<CopyOwnership> owners;
+    if (!may_give_files_away()) return owners;
+    owners.reserve(live_seen.size());
+    for (const EntryInfo& live : live_seen) {
+        owners.push_back(live.type == EntryType::Missing
+                             ? CopyOwnership{}
+                             : CopyOwnership{CopyOwnership::Kind::Given, live.owner, live.group});
+    }
+    return owners;
 }
 
 // How sources are read: through the session's reader, or with this process's rights by a reader whose
@@ -169,7 +176,7 @@ struct Progress {
     // it made in part is removed too; a rename once it is done. The undo is that many steps of each plan.
     std::vector<std::size_t> begun;
     WriteLoans loans;
-    bool gives_files_away;  // asked once, not for every file
+    std::vector<CopyOwnership> version_owners;  // per plan (version_owners)
     // What the data folder recorded of the sources; none in an elevated run, which trusts no record.
     const FingerprintRecords* records;
 };
@@ -189,17 +196,17 @@ std::optional<RecordView> recorded_source(const Progress& progress, const path& 
 // records of version and copy; what the version's record vouches for is copied unread. The original
 // needs no fingerprint and comes back exactly as it was: a link as that link, with its owner, group
 // and mode.
-Step copy_source(const PlannedStep& step, ItemPlan& plan, const InFolder& to, Progress& progress) {
+Step copy_source(const PlannedStep& step, ItemPlan& plan, std::size_t item, const InFolder& to, Progress& progress) {
     const bool folder = plan.kind == TargetKind::Folder;
     if (plan.set_version) {
-        auto ownership = version_ownership(plan.live, progress.gives_files_away, progress.folders);
-        if (!ownership) return fail(ownership.error());
+        const CopyOwnership ownership =
+            progress.version_owners.empty() ? CopyOwnership{} : progress.version_owners[item];
         const std::int64_t taken_ns = record_time_now();  // before the walk looks at any entry
         auto walk = progress.sources.get().walk(step.from);
         if (!walk) return fail(switch_error_for(progress.folders.language(), step.from, walk.error()));
         const auto earlier = recorded_source(progress, step.from);
-        auto copied = copy_with_record(progress.folders.ops(), *walk.value(), to, folder, ownership.value(), earlier,
-                                       taken_ns);
+        auto copied =
+            copy_with_record(progress.folders.ops(), *walk.value(), to, folder, ownership, earlier, taken_ns);
         if (!copied) return fail(switch_error_for(progress.folders.language(), step.to, copied.error()));
         plan.fingerprint = copied.value().fingerprint;
         if (tells_more(copied.value().source, earlier)) plan.version_record = std::move(copied.value().source);
@@ -217,10 +224,11 @@ Step copy_source(const PlannedStep& step, ItemPlan& plan, const InFolder& to, Pr
     return {};
 }
 
-Step stage(const PlannedStep& step, ItemPlan& plan, Progress& progress) {
+// Stages the copy step of plan `item`.
+Step stage(const PlannedStep& step, ItemPlan& plan, std::size_t item, Progress& progress) {
     auto to = located(progress.folders, step.to);
     if (!to) return fail(to.error());
-    if (auto copied = copy_source(step, plan, to.value(), progress); !copied) return copied;
+    if (auto copied = copy_source(step, plan, item, to.value(), progress); !copied) return copied;
     // A copy of a read-only folder can only be moved into place with write permission of its own.
     if (plan.kind == TargetKind::Folder) {
         if (auto lent = lend_write_to_copy(progress.folders.ops(), progress.folders.language(), plan, to.value(),
@@ -238,7 +246,7 @@ Step run_step(std::vector<ItemPlan>& plans, std::size_t item, std::size_t index,
     switch (step.kind) {
         case PlannedStep::Kind::Copy:
             progress.begun[item] = index + 1;
-            return stage(step, plan, progress);
+            return stage(step, plan, item, progress);
         case PlannedStep::Kind::Marker: {
             auto to = located(progress.folders, step.to);
             if (!to) return fail(to.error());
@@ -286,7 +294,8 @@ Step stage_item(std::vector<ItemPlan>& plans, std::size_t item, Progress& progre
 
 // Copies again the staged versions whose files were changed since they were staged.
 Step restage(std::vector<ItemPlan>& plans, const std::vector<path>& changed, Progress& progress) {
-    for (ItemPlan& plan : plans) {
+    for (std::size_t item = 0; item < plans.size(); ++item) {
+        ItemPlan& plan = plans[item];
         for (const PlannedStep& step : plan.steps) {
             const bool stale = step.kind == PlannedStep::Kind::Copy &&
                                std::ranges::any_of(changed, [&](const path& p) { return same_source(p, step.from); });
@@ -296,7 +305,7 @@ Step restage(std::vector<ItemPlan>& plans, const std::vector<path>& changed, Pro
             if (auto removed = remove_entry(progress.folders.ops(), *staged.value().folder, staged.value().name);
                 !removed)
                 return fail(switch_error_for(progress.folders.language(), step.to, removed.error()));
-            if (auto again = stage(step, plan, progress); !again) return again;
+            if (auto again = stage(step, plan, item, progress); !again) return again;
         }
     }
     return {};
@@ -409,7 +418,8 @@ bool marked_placed_after_all(const CoreContext& core) {
 // Journals the plans, then carries them out, all or nothing.
 Result<SwitchOutcome, SwitchError> carry_out(const CoreContext& core, SwitchJournal planned,
                                              std::vector<SwitchItem> all_items, std::vector<const SwitchItem*> items,
-                                             const RecordOutcome& record, const BeforePlacing& before_placing,
+                                             const std::vector<EntryInfo>& live_seen, const RecordOutcome& record,
+                                             const BeforePlacing& before_placing,
                                              TargetFolders& folders, Sources& sources, const FingerprintRecords* records) {
     using Outcome = Result<SwitchOutcome, SwitchError>;
     const std::vector<ItemPlan>& plans = planned.items;
@@ -418,7 +428,7 @@ Result<SwitchOutcome, SwitchError> carry_out(const CoreContext& core, SwitchJour
     planned.lent = std::move(loans.value());
     if (auto written = write_journal(core, planned); !written) return Outcome::failure(written.error());
     Progress progress{core, folders, sources, std::vector<std::size_t>(plans.size()), planned.lent,
-                      may_give_files_away(), sources.given() ? nullptr : records};
+                      version_owners(live_seen), sources.given() ? nullptr : records};
     const auto undo = [&](SwitchError error) { return Outcome::failure(roll_back_switch(std::move(error), plans, progress)); };
     if (auto lent = lend_write(progress.loans, folders); !lent) return undo(lent.error());
     auto applied = apply_plans(planned, items, before_placing, progress);
@@ -453,12 +463,12 @@ Result<SwitchOutcome, SwitchError> carry_out(const CoreContext& core, SwitchJour
 }
 
 // Every check before anything changes: the paths, the folders reached and locked, the sources, the
-// live side. Answers whether something is at each selected item's live path.
-Checked<std::vector<bool>> check_everything(const std::vector<const SwitchItem*>& selected,
-                                            const std::vector<const SwitchItem*>& unselected,
-                                            const std::vector<OtherTarget>& others, TargetFolders& folders,
-                                            SourceReader& sources, const path& data_folder) {
-    using Checks = Checked<std::vector<bool>>;
+// live side. Answers what is at each selected item's live path (check_live_sides).
+Checked<std::vector<EntryInfo>> check_everything(const std::vector<const SwitchItem*>& selected,
+                                                 const std::vector<const SwitchItem*>& unselected,
+                                                 const std::vector<OtherTarget>& others, TargetFolders& folders,
+                                                 SourceReader& sources, const path& data_folder) {
+    using Checks = Checked<std::vector<EntryInfo>>;
     for (const SwitchItem* item : selected) {
         if (auto checked = check_paths(folders.language(), *item); !checked) return Checks::failure(checked.error());
     }
@@ -486,9 +496,11 @@ Result<SwitchOutcome, SwitchError> switch_files(const CoreContext& core, std::ve
     for (const auto& item : items) (takes_part(item) ? selected : unselected).push_back(&item);
     TargetFolders folders(core.files, acting_user_id(), core.language());
     Sources sources(core.files, source_reader);
-    auto live_present = check_everything(selected, unselected, others, folders, sources.get(), core.data_folder);
-    if (!live_present) return Outcome::failure(live_present.error());
-    auto plans = plan_items(selected, live_present.value(), folders);
+    auto live_seen = check_everything(selected, unselected, others, folders, sources.get(), core.data_folder);
+    if (!live_seen) return Outcome::failure(live_seen.error());
+    std::vector<bool> live_present;
+    for (const EntryInfo& live : live_seen.value()) live_present.push_back(live.type != EntryType::Missing);
+    auto plans = plan_items(selected, live_present, folders);
     if (!plans) return Outcome::failure(plans.error());
     if (plans.value().empty()) {
         SwitchOutcome outcome;
@@ -498,8 +510,8 @@ Result<SwitchOutcome, SwitchError> switch_files(const CoreContext& core, std::ve
         return outcome;
     }
     // Moving the items keeps them where they are, as the selection points to them.
-    return carry_out(core, {change, std::move(plans.value()), {}}, std::move(items), std::move(selected), record,
-                     before_placing, folders, sources, records);
+    return carry_out(core, {change, std::move(plans.value()), {}}, std::move(items), std::move(selected),
+                     live_seen.value(), record, before_placing, folders, sources, records);
 }
 
 }  // namespace quendrel

@@ -1,7 +1,9 @@
 #include "switcher/tree_stream.h"
 
 #include <cerrno>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/utf8.h"
@@ -23,10 +25,15 @@ public:
         : ops_(ops), walk_(walk), recorded_(&recorded), ownership_(ownership) {}
 
     IoStatus entry(const SourceEntry& source, const InFolder* to) {
+        copy_left_.reset();
         auto done = content(source, to);
         if (!done || to == nullptr) return done;
-        if (auto owned = take_owner(source.info, *to); !owned) return owned;
-        if (recorded_ && source.info.type == EntryType::File) recorded_->copied(stamp_of_copy(*to));
+        // A folder's entries were copied since: what is left is the last of them.
+        const auto copy = source.info.type == EntryType::File ? std::exchange(copy_left_, std::nullopt) : std::nullopt;
+        auto changed = take_owner(source.info, *to, copy);
+        if (!changed) return IoStatus::failure(changed.error());
+        if (recorded_ && source.info.type == EntryType::File)
+            recorded_->copied(changed.value() || !copy ? stamp_of_copy(*to) : stamp_of(*copy));
         return {};
     }
 
@@ -56,16 +63,27 @@ private:
     }
 
     // The owner is set before the special bits: a setuid bit only ever sits on a file of the owner it
-    // had. Where the owner cannot be given (no privilege), special bits are not given either.
-    IoStatus take_owner(const EntryInfo& source, const InFolder& to) {
-        if (ownership_.kind == CopyOwnership::Kind::Copier) return {};
+    // had. Where the owner cannot be given (no privilege), special bits are not given either. A file
+    // copied with the owner and group wanted keeps them untouched. Answers whether it changed the copy.
+    IoResult<bool> take_owner(const EntryInfo& source, const InFolder& to, const std::optional<EntryInfo>& copy) {
+        if (ownership_.kind == CopyOwnership::Kind::Copier) return false;
         const bool own = ownership_.kind == CopyOwnership::Kind::Source;
-        const bool given = ops_
-                               .set_owner(*to.folder, to.name, own ? source.owner : ownership_.owner,
-                                          own ? source.group : ownership_.group)
-                               .ok();
-        if (own && given && (source.mode & special_bits) != 0 && source.type != EntryType::Link)
-            return ops_.set_mode(*to.folder, to.name, source.mode);
+        const std::uint32_t owner = own ? source.owner : ownership_.owner;
+        const std::uint32_t group = own ? source.group : ownership_.group;
+        const bool owned_already = copy && copy->owner == owner && copy->group == group;
+        const bool given = owned_already || ops_.set_owner(*to.folder, to.name, owner, group).ok();
+        if (own && given && (source.mode & special_bits) != 0 && source.type != EntryType::Link) {
+            if (auto set = ops_.set_mode(*to.folder, to.name, source.mode); !set)
+                return IoResult<bool>::failure(set.error());
+            return true;
+        }
+        return !owned_already;
+    }
+
+    // Keeps the file's copy as the copy left it.
+    IoStatus copied(IoResult<EntryInfo> copy) {
+        if (!copy) return IoStatus::failure(copy.error());
+        copy_left_ = copy.value();
         return {};
     }
 
@@ -74,7 +92,7 @@ private:
         if (!to && !hash_) return {};
         auto opened = walk_.open_file();
         if (!opened) return failed(opened.error());
-        if (to) return ops_.copy_file(*opened.value(), *to->folder, to->name, hash_);
+        if (to) return copied(ops_.copy_file(*opened.value(), *to->folder, to->name, hash_, CopyLength::ToEnd));
         return ops_.read_blocks(*opened.value(), *hash_);
     }
 
@@ -89,7 +107,8 @@ private:
             if (!unread) return failed(unread.error());
             if (!unread.value()) {
                 ByteSink& bytes = recorded_->content();
-                auto done = to ? ops_.copy_file(*opened.value(), *to->folder, to->name, &bytes)
+                auto done = to ? copied(ops_.copy_file(*opened.value(), *to->folder, to->name, &bytes,
+                                                       CopyLength::ToEnd))
                                : ops_.read_blocks(*opened.value(), bytes);
                 if (!done) return done;
             }
@@ -100,18 +119,20 @@ private:
 
     // A file whose content the record vouches for is copied by the kernel, unread. Answers whether it
     // still is the file vouched for once copied; if not, the copy is gone again, to be made reading.
+    // The copy goes only as far as the file went when opened: a file that is as it was vouched for
+    // after the copy, its size and times included, was that long throughout, so the copy is whole.
     IoResult<bool> copied_unread(const OpenFile& from, const EntryStamp& vouched, const InFolder& to) {
-        if (auto copied = ops_.copy_file(from, *to.folder, to.name, nullptr); !copied)
-            return IoResult<bool>::failure(copied.error());
+        if (auto done = copied(ops_.copy_file(from, *to.folder, to.name, nullptr, CopyLength::AsOpened)); !done)
+            return IoResult<bool>::failure(done.error());
         auto after = ops_.file_info(from);
-        if (after && stamp_of(after.value()) == vouched) return true;
+        if (after && stamp_of(after.value()) == vouched && copy_left_->size == vouched.size) return true;
         if (auto removed = ops_.remove_file(*to.folder, to.name); !removed)
             return IoResult<bool>::failure(removed.error());
         return false;
     }
 
-    // The copy as the copier leaves it; one that cannot be looked at is recorded as missing, which
-    // no file ever matches.
+    // The copy as the copier leaves it, looked at by name when more than the copy changed it; one that
+    // cannot be looked at is recorded as missing, which no file ever matches.
     EntryStamp stamp_of_copy(const InFolder& copy) {
         auto info = ops_.entry_info(*copy.folder, copy.name);
         return info ? stamp_of(info.value()) : EntryStamp{};
@@ -153,6 +174,7 @@ private:
     HashStream* hash_ = nullptr;
     RecordedStream* recorded_ = nullptr;
     CopyOwnership ownership_;
+    std::optional<EntryInfo> copy_left_;  // the file copied last, as the copy left it
 };
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cerrno>
+#include <tuple>
 
 #include "support/real_files.h"
 #include "support/temp_folder.h"
@@ -47,9 +48,10 @@ TEST(SystemFileOps, ACopyHoldsEveryByteAndThePermissionBitsOnly) {
     write_text(dir / "tool", "#!/bin/sh\n");
     ASSERT_EQ(::chmod((dir / "tool").c_str(), 06755), 0);
     const auto folder = opened(dir.path());
-    ASSERT_TRUE(real_files().copy_file(*opened_file(*folder, "a"), *folder, "b", nullptr));
+    ASSERT_TRUE(real_files().copy_file(*opened_file(*folder, "a"), *folder, "b", nullptr, CopyLength::ToEnd));
     ASSERT_TRUE(real_files().copy_to_new_file(dir / "tool", dir / "by-path"));
-    ASSERT_TRUE(real_files().copy_file(*opened_file(*folder, "tool"), *folder, "by-folder", nullptr));
+    ASSERT_TRUE(
+        real_files().copy_file(*opened_file(*folder, "tool"), *folder, "by-folder", nullptr, CopyLength::ToEnd));
     ASSERT_TRUE(real_files().make_fifo(*folder, "fifo", 01666));
     EXPECT_EQ(read_text(dir / "b"), std::string("x\0y", 3));
     EXPECT_EQ(info(dir / "b").mode, 0640u);
@@ -68,7 +70,8 @@ TEST(SystemFileOps, WhatCreatesAnEntryNeverOpensWhatIsThere) {
     ASSERT_TRUE(real_files().make_fifo(*folder, "fifo", 0600));
     ASSERT_TRUE(real_files().make_link("victim", *folder, "link"));
     for (const char* taken : {"fifo", "link", "victim"}) {
-        const auto copied = real_files().copy_file(*opened_file(*folder, "a"), *folder, taken, nullptr);
+        const auto copied =
+            real_files().copy_file(*opened_file(*folder, "a"), *folder, taken, nullptr, CopyLength::ToEnd);
         ASSERT_FALSE(copied.ok()) << taken;
         EXPECT_EQ(copied.error().code, EEXIST) << taken;
         const auto marked = real_files().make_empty_file(*folder, taken);
@@ -202,11 +205,39 @@ TEST(SystemFileOps, ReadBlocksDeliversEveryByteOfALargeFileHoweverOftenItIsRead)
     std::string big(3 * 1024 * 1024 + 17, '\0');
     for (std::size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>(i * 31);
     write_text(dir / "big", big);
-    const auto file = opened_file(*opened(dir.path()), "big");
+    const auto folder = opened(dir.path());
+    const auto file = opened_file(*folder, "big");
     for (int round = 0; round < 2; ++round) {
         Collect seen;
         ASSERT_TRUE(real_files().read_blocks(*file, seen));
         EXPECT_EQ(seen.text, big) << "round " << round;
+    }
+    // A copy by the kernel moves the file's position too.
+    const auto copied = opened_file(*folder, "big");
+    ASSERT_TRUE(real_files().copy_file(*copied, *folder, "copy", nullptr, CopyLength::ToEnd));
+    Collect after_copy;
+    ASSERT_TRUE(real_files().read_blocks(*copied, after_copy));
+    EXPECT_EQ(after_copy.text, big);
+}
+
+// A copy answers the copy as it left it. The kernel's copy goes to the end of the file, or, when asked,
+// only as far as the file went when it was opened.
+TEST(SystemFileOps, ACopyGoesToTheEndOrAsFarAsTheFileWentWhenOpened) {
+    TempFolder dir;
+    write_text(dir / "grows", "first");
+    const auto folder = opened(dir.path());
+    for (const auto& [length, name, expected] : {std::tuple{CopyLength::ToEnd, "to-end", "first, then more"},
+                                                 std::tuple{CopyLength::AsOpened, "as-opened", "first"}}) {
+        write_text(dir / "grows", "first");
+        const auto file = opened_file(*folder, "grows");
+        write_text(dir / "grows", "first, then more");
+        const auto copied = real_files().copy_file(*file, *folder, name, nullptr, length);
+        ASSERT_TRUE(copied) << name;
+        EXPECT_EQ(read_text(dir / name), expected);
+        const EntryInfo left = info(dir / name);
+        EXPECT_EQ(copied.value().inode, left.inode) << name;
+        EXPECT_EQ(copied.value().size, left.size) << name;
+        EXPECT_EQ(copied.value().changed_ns, left.changed_ns) << name;
     }
 }
 
@@ -225,7 +256,10 @@ TEST(SystemFileOps, AnElevatedRunGivesWhatItCreatesToTheFolderOwner) {
     ASSERT_TRUE(elevated->write_new_file(user_folder / "written", "x"));
     ASSERT_TRUE(elevated->copy_to_new_file(dir / "source", user_folder / "copied"));
     ASSERT_TRUE(elevated->make_folder(user_folder / "folder"));
-    ASSERT_TRUE(elevated->copy_file(*opened_file(*opened(dir.path()), "source"), *folder, "copied-here", nullptr));
+    const auto copied_here = elevated->copy_file(*opened_file(*opened(dir.path()), "source"), *folder, "copied-here",
+                                                 nullptr, CopyLength::ToEnd);
+    ASSERT_TRUE(copied_here);
+    EXPECT_EQ(copied_here.value().owner, user);  // as the copy is left, not as it was made
     ASSERT_TRUE(elevated->make_folder(*folder, "folder-here"));
     ASSERT_TRUE(elevated->make_link("written", *folder, "link"));
     ASSERT_TRUE(elevated->make_fifo(*folder, "fifo", 0600));

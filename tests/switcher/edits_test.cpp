@@ -311,13 +311,17 @@ TEST_F(Edits, AVersionIsCopiedUnreadWhereItsRecordVouchesAndReadWhereItChanged) 
         switch_to_work(name);
     }
 
-    // Changed while the kernel copies it: the copy is made again, reading.
-    wait_until_records_vouch({set_file, set_folder});
-    switch_to_work("a last switch");
-    FaultyContext ops(switch_context());
-    ops->before_matching(FileOp::FileInfo, set_folder / "a.txt", [&] { write_text(set_folder / "a.txt", "w0rk a"); });
-    switch_to_work("a change while copying", ops.core());
-    EXPECT_EQ(read_text(live_folder / "a.txt"), "w0rk a");
+    // Changed while the kernel copies it, or grown after it was opened, before the copy that goes only
+    // as far as it went then: the copy is made again, reading.
+    for (const auto& [op, text] : {std::pair{FileOp::FileInfo, "w0rk a"},
+                                   std::pair{FileOp::CopyFile, "w0rk a, grown after it was opened"}}) {
+        wait_until_records_vouch({set_file, set_folder});
+        switch_to_work("a last switch");
+        FaultyContext ops(switch_context());
+        ops->before_matching(op, set_folder / "a.txt", [&, text = text] { write_text(set_folder / "a.txt", text); });
+        switch_to_work(text, ops.core());
+        EXPECT_EQ(read_text(live_folder / "a.txt"), text);
+    }
 }
 
 // The cache keeps records only of what is switched: a path no program switches any more loses its

@@ -235,10 +235,10 @@ IoResult<bool> FaultyFileOps::same_bytes(const OpenFile& a, const OpenFile& b, s
     return real_.same_bytes(a, b, buffer);
 }
 
-IoStatus FaultyFileOps::copy_file(const OpenFile& from, const OpenFolder& to, const std::string& to_name,
-                                  ByteSink* through) {
-    if (auto code = record(FileOp::CopyFile, from.path())) return IoStatus::failure(IoError{*code});
-    auto copied = real_.copy_file(from, to, to_name, through);
+IoResult<EntryInfo> FaultyFileOps::copy_file(const OpenFile& from, const OpenFolder& to, const std::string& to_name,
+                                             ByteSink* through, CopyLength length) {
+    if (auto code = record(FileOp::CopyFile, from.path())) return fail_with<EntryInfo>(*code);
+    auto copied = real_.copy_file(from, to, to_name, through, length);
     if (copied) written_unflushed(to.path() / to_name);
     return copied;
 }

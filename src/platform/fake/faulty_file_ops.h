@@ -71,8 +71,8 @@ public:
     IoResult<EntryInfo> file_info(const OpenFile& file) override;
     IoStatus read_blocks(const OpenFile& file, ByteSink& sink) override;
     IoResult<bool> same_bytes(const OpenFile& a, const OpenFile& b, std::span<unsigned char> buffer) override;
-    IoStatus copy_file(const OpenFile& from, const OpenFolder& to, const std::string& to_name,
-                       ByteSink* through) override;
+    IoResult<EntryInfo> copy_file(const OpenFile& from, const OpenFolder& to, const std::string& to_name,
+                                  ByteSink* through, CopyLength length) override;
     IoStatus make_folder(const OpenFolder& in, const std::string& name) override;
     IoStatus make_link(const std::string& target, const OpenFolder& in, const std::string& name) override;
     IoStatus make_fifo(const OpenFolder& in, const std::string& name, std::uint32_t mode) override;

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <system_error>
 #include <thread>
@@ -70,16 +71,29 @@ IoResult<EntryInfo> info_or_missing(int rc, const struct stat& st) {
 
 class LinuxFile final : public OpenFile {
 public:
-    LinuxFile(Fd fd, const struct stat& st, std::filesystem::path path)
-        : fd_(std::move(fd)), info_(info_of(st)), path_(std::move(path)) {}
+    // `at_start`: whether the descriptor is known to be at the file's beginning (just opened here).
+    LinuxFile(Fd fd, const struct stat& st, std::filesystem::path path, bool at_start)
+        : fd_(std::move(fd)), info_(info_of(st)), path_(std::move(path)), at_start_(at_start) {}
     const EntryInfo& info() const override { return info_; }
     const std::filesystem::path& path() const override { return path_; }
     int fd() const { return fd_.get(); }
+
+    // Every read of an open file starts at its beginning, however often it is read; a file just
+    // opened is there already, and most are read once.
+    IoStatus rewind() const {
+        if (at_start_) return {};
+        if (::lseek(fd_.get(), 0, SEEK_SET) != 0) return last_error();
+        at_start_ = true;
+        return {};
+    }
+    // Called before anything moves the file's position.
+    void leaves_start() const { at_start_ = false; }
 
 private:
     Fd fd_;
     EntryInfo info_;
     std::filesystem::path path_;
+    mutable bool at_start_;
 };
 
 class LinuxFolder final : public OpenFolder {
@@ -93,21 +107,21 @@ private:
     std::filesystem::path path_;
 };
 
-IoResult<FileHandle> regular_file(Fd fd, std::filesystem::path path) {
+IoResult<FileHandle> regular_file(Fd fd, std::filesystem::path path, bool at_start) {
     struct stat st {};
     if (::fstat(fd.get(), &st) != 0) return IoResult<FileHandle>::failure(IoError{errno});
     if (S_ISDIR(st.st_mode)) return IoResult<FileHandle>::failure(IoError{EISDIR});
     if (!S_ISREG(st.st_mode)) return IoResult<FileHandle>::failure(IoError{EINVAL});
     // Back to blocking reads: O_NONBLOCK was the only status flag it was opened with.
     ::fcntl(fd.get(), F_SETFL, 0);
-    return FileHandle(std::make_unique<LinuxFile>(std::move(fd), st, std::move(path)));
+    return FileHandle(std::make_unique<LinuxFile>(std::move(fd), st, std::move(path), at_start));
 }
 
 // Opens a regular file for reading without ever blocking on a FIFO or following a link.
 IoResult<FileHandle> open_regular(int folder, const char* name, std::filesystem::path path) {
     Fd fd(::openat(folder, name, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW));
     if (fd.get() < 0) return IoResult<FileHandle>::failure(IoError{errno});
-    return regular_file(std::move(fd), std::move(path));
+    return regular_file(std::move(fd), std::move(path), true);
 }
 
 // Creates a file that did not exist: O_EXCL never opens what another process put at the name in the
@@ -192,14 +206,19 @@ IoStatus pump(int from, ByteSink& sink, int to) {
     }
 }
 
-IoStatus copy_content(int from, int to, ByteSink* through) {
+// How far a copy by the kernel goes: to the end of the file, found by a call that copies nothing.
+constexpr std::uint64_t to_the_end = std::numeric_limits<std::uint64_t>::max();
+
+// `end`: where the kernel's copy stops, to_the_end or a length the file is known to have.
+IoStatus copy_content(int from, int to, ByteSink* through, std::uint64_t end) {
     if (through != nullptr) return pump(from, *through, to);
     // copy_file_range lets the kernel move the bytes; read/write where it cannot.
-    std::size_t copied = 0;
-    for (;;) {
-        const ssize_t n = ::copy_file_range(from, nullptr, to, nullptr, std::size_t{1} << 26, 0);
+    constexpr std::uint64_t most_at_once = std::uint64_t{1} << 26;
+    std::uint64_t copied = 0;
+    while (copied < end) {
+        const ssize_t n = ::copy_file_range(from, nullptr, to, nullptr, std::min(most_at_once, end - copied), 0);
         if (n > 0) {
-            copied += static_cast<std::size_t>(n);
+            copied += static_cast<std::uint64_t>(n);
             continue;
         }
         if (n == 0) return {};
@@ -208,12 +227,10 @@ IoStatus copy_content(int from, int to, ByteSink* through) {
             break;
         return last_error();
     }
+    if (copied == end) return {};
     PlainBuffer plain;
     return pump(from, plain, to);
 }
-
-// Every read of an open file starts at its beginning, however often it is read.
-IoStatus rewind(int fd) { return ::lseek(fd, 0, SEEK_SET) == 0 ? IoStatus{} : last_error(); }
 
 // `fd` as a folder handle; the error of the call that gave it, when it gave none.
 IoResult<FolderHandle> folder_handle(int fd, const std::function<std::filesystem::path()>& path) {
@@ -245,10 +262,11 @@ IoResult<std::vector<std::string>> list_open_folder(int fd) {
     return names;
 }
 
-IoStatus read_open_file(int fd, ByteSink& sink) {
-    if (auto rewound = rewind(fd); !rewound) return rewound;
-    ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
-    return pump(fd, sink, -1);
+IoStatus read_open_file(const LinuxFile& file, ByteSink& sink) {
+    if (auto rewound = file.rewind(); !rewound) return rewound;
+    file.leaves_start();
+    ::posix_fadvise(file.fd(), 0, 0, POSIX_FADV_SEQUENTIAL);
+    return pump(file.fd(), sink, -1);
 }
 
 // Fills `piece` as far as the file goes; answers how much it holds.
@@ -281,23 +299,31 @@ IoResult<bool> same_open_files(int a, int b, std::span<unsigned char> buffer) {
 }
 
 // Copies an open regular file into a file created anew, with the permission bits only: a copy
-// never carries setuid, setgid or sticky over to another owner.
-IoStatus copy_open_file(const LinuxFile& from, CreatedEntryOwner owner, int folder, const char* name,
-                        ByteSink* through) {
-    if (auto rewound = rewind(from.fd()); !rewound) return rewound;
+// never carries setuid, setgid or sticky over to another owner. Answers the copy as it is left,
+// looked at through the descriptor that wrote it.
+IoResult<EntryInfo> copy_open_file(const LinuxFile& from, CreatedEntryOwner owner, int folder, const char* name,
+                                   ByteSink* through, CopyLength length) {
+    if (auto rewound = from.rewind(); !rewound) return IoResult<EntryInfo>::failure(rewound.error());
     Fd target = create_exclusive(folder, name);
-    if (target.get() < 0) return last_error();
-    IoStatus done = copy_content(from.fd(), target.get(), through);
+    if (target.get() < 0) return IoResult<EntryInfo>::failure(IoError{errno});
+    from.leaves_start();
+    const std::uint64_t end = length == CopyLength::AsOpened ? from.info().size : to_the_end;
+    IoStatus done = copy_content(from.fd(), target.get(), through, end);
     if (done && ::fchmod(target.get(), from.info().mode & permission_bits) != 0) done = last_error();
     // A large file starts writing now, so that the later flush of the whole file system has little
     // left to wait for; small ones are cheaper written together by that flush.
     if (done && from.info().size >= static_cast<std::uint64_t>(early_write_size))
         ::sync_file_range(target.get(), 0, 0, SYNC_FILE_RANGE_WRITE);
     if (done) give_open_entry_to_folder_owner(owner, folder, target.get());
+    struct stat st {};
+    if (done && ::fstat(target.get(), &st) != 0) done = last_error();
     if (done) done = target.close();
     // A new file that could not be filled is ours alone to remove.
-    if (!done) ::unlinkat(folder, name, 0);
-    return done;
+    if (!done) {
+        ::unlinkat(folder, name, 0);
+        return IoResult<EntryInfo>::failure(done.error());
+    }
+    return info_of(st);
 }
 
 const LinuxFile& linux_file(const OpenFile& file) { return static_cast<const LinuxFile&>(file); }
@@ -363,17 +389,18 @@ public:
         return info_of(st);
     }
     IoStatus read_blocks(const OpenFile& file, ByteSink& sink) override {
-        return read_open_file(linux_file(file).fd(), sink);
+        return read_open_file(linux_file(file), sink);
     }
     IoResult<bool> same_bytes(const OpenFile& a, const OpenFile& b, std::span<unsigned char> buffer) override {
         for (const OpenFile* file : {&a, &b}) {
-            if (auto rewound = rewind(linux_file(*file).fd()); !rewound) return IoResult<bool>::failure(rewound.error());
+            if (auto rewound = linux_file(*file).rewind(); !rewound) return IoResult<bool>::failure(rewound.error());
+            linux_file(*file).leaves_start();
         }
         return same_open_files(linux_file(a).fd(), linux_file(b).fd(), buffer);
     }
-    IoStatus copy_file(const OpenFile& from, const OpenFolder& to, const std::string& to_name,
-                       ByteSink* through) override {
-        return copy_open_file(linux_file(from), owner_, descriptor_of(to), to_name.c_str(), through);
+    IoResult<EntryInfo> copy_file(const OpenFile& from, const OpenFolder& to, const std::string& to_name,
+                                  ByteSink* through, CopyLength length) override {
+        return copy_open_file(linux_file(from), owner_, descriptor_of(to), to_name.c_str(), through, length);
     }
     IoStatus make_folder(const OpenFolder& in, const std::string& name) override {
         return created_by_us(::mkdirat(descriptor_of(in), name.c_str(), 0700), descriptor_of(in), name.c_str());
@@ -503,8 +530,9 @@ public:
         if (!source) return IoStatus::failure(source.error());
         auto where = parent_and_name(to);
         if (!where) return IoStatus::failure(where.error());
-        return copy_open_file(linux_file(*source.value()), owner_, where.value().folder.get(),
-                              where.value().name.c_str(), nullptr);
+        auto copied = copy_open_file(linux_file(*source.value()), owner_, where.value().folder.get(),
+                                     where.value().name.c_str(), nullptr, CopyLength::ToEnd);
+        return copied ? IoStatus{} : IoStatus::failure(copied.error());
     }
     IoStatus rename(const std::filesystem::path& from, const std::filesystem::path& to) override {
         return status_of(::rename(from.c_str(), to.c_str()));
@@ -547,7 +575,8 @@ int descriptor_of(const OpenFolder& folder) { return static_cast<const LinuxFold
 int descriptor_of(const OpenFile& file) { return linux_file(file).fd(); }
 
 IoResult<FileHandle> file_from_descriptor(Fd fd, std::filesystem::path path) {
-    return regular_file(std::move(fd), std::move(path));
+    // Handed over from elsewhere: where it was read to is not known.
+    return regular_file(std::move(fd), std::move(path), false);
 }
 
 std::vector<IoStatus> FolderOps::remove_files(const OpenFolder& in, const std::vector<std::string>& names) {
