@@ -44,14 +44,18 @@ void set_active(State& state, const Program& program, Id set_id) {
         state.active[program.id] = set_id;
 }
 
-std::map<Id, std::optional<std::filesystem::path>> set_sources(const Program& program, Id set_id) {
+std::map<Id, const Alternative*> set_versions(const Program& program, Id set_id) {
     const ConfigSet* set = is_first_set(program, set_id) ? nullptr : find_by_id(program.sets, set_id);
     const auto alternatives = set ? by_target(*set) : std::vector<const Alternative*>{};
+    std::map<Id, const Alternative*> versions;
+    for (const Target& target : program.targets) versions[target.id] = first_alternative_for(alternatives, target.id);
+    return versions;
+}
+
+std::map<Id, std::optional<std::filesystem::path>> set_sources(const Program& program, Id set_id) {
     std::map<Id, std::optional<std::filesystem::path>> sources;
-    for (const Target& target : program.targets) {
-        const Alternative* alternative = first_alternative_for(alternatives, target.id);
-        sources[target.id] = alternative ? std::optional(expand_path(alternative->path)) : std::nullopt;
-    }
+    for (const auto& [target, version] : set_versions(program, set_id))
+        sources[target] = version ? std::optional(expand_path(version->path)) : std::nullopt;
     return sources;
 }
 

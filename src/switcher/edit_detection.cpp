@@ -27,16 +27,17 @@ std::vector<ChangedFile> list_changed_files(const CoreContext& core, const std::
     std::vector<ChangedFile> changed;
     const Program* program = find_by_id(programs, program_id);
     if (program == nullptr) return changed;
-    const auto sources = set_sources(*program, active_set_of(state, *program));
+    // The versions as stored: only those of edited targets are expanded.
+    const auto versions = set_versions(*program, active_set_of(state, *program));
     RecordedFingerprints fingerprints(core, std::move(switch_records));
     for (const Target& target : program->targets) {
         if (ids && std::find(ids->begin(), ids->end(), target.id) == ids->end()) continue;
-        const auto& alternative = sources.at(target.id);
+        const Alternative* version = versions.at(target.id);
         const auto recorded = state.applied.find(target.id);
-        if (!alternative || recorded == state.applied.end()) continue;
+        if (version == nullptr || recorded == state.applied.end()) continue;
         const auto now = fingerprints.content_hash(expand_path(target.path));
         if (!now || *now == recorded->second) continue;
-        changed.push_back({target.path, target.id, target.kind, *alternative});
+        changed.push_back({target.path, target.id, target.kind, expand_path(version->path)});
     }
     fingerprints.save();
     return changed;

@@ -1,5 +1,6 @@
 #include "switcher/fingerprint_record.h"
 
+#include <algorithm>
 #include <chrono>
 
 namespace quendrel {
@@ -22,6 +23,13 @@ bool vouches_for(const RecordedEntry& recorded, std::int64_t taken_ns, const Ent
     const std::int64_t changed = recorded.stamp.changed_ns;
     return recorded.stamp == stamp && changed % timestamp_granularity_ns != 0 &&
            changed < taken_ns - timestamp_granularity_ns;
+}
+
+bool tells_more(const FingerprintRecord& taken, const std::optional<RecordView>& earlier) {
+    if (!earlier || !std::ranges::equal(earlier->entries, taken.entries)) return true;
+    return !std::ranges::all_of(earlier->entries, [&earlier](const RecordedEntry& entry) {
+        return vouches_for(entry, earlier->taken_ns, entry.stamp);
+    });
 }
 
 }  // namespace quendrel

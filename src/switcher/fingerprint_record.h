@@ -8,6 +8,7 @@
 // everything else is read, so the fingerprint is always the one a full reading gives.
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -58,5 +59,9 @@ struct FingerprintRecord {
 // coarser (FAT, exFAT, whole seconds) show it in the times themselves; there the change time may be
 // no more than the modification time, which anyone can set back, so such an entry is always read.
 bool vouches_for(const RecordedEntry& recorded, std::int64_t taken_ns, const EntryStamp& stamp);
+
+// Whether `taken`, a record just taken with the help of `earlier`, tells more than it: not when the
+// earlier one has every file as it is now and vouched for each, for then it will vouch for them again.
+bool tells_more(const FingerprintRecord& taken, const std::optional<RecordView>& earlier);
 
 }  // namespace quendrel

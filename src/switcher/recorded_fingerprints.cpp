@@ -1,6 +1,5 @@
 #include "switcher/recorded_fingerprints.h"
 
-#include <algorithm>
 #include <utility>
 
 #include "switcher/recorded_stream.h"
@@ -31,8 +30,7 @@ std::optional<Fingerprint> RecordedFingerprints::content_hash(const std::filesys
     if (!stream_recorded(core_.files, *walk.value(), first.value(), stream)) return std::nullopt;
     const Fingerprint value = stream.value();
     FingerprintRecord record = stream.record();
-    if (!earlier || earlier->taken_ns != record.taken_ns || !std::ranges::equal(earlier->entries, record.entries))
-        learned_.insert_or_assign(key, std::move(record));
+    if (tells_more(record, earlier)) learned_.insert_or_assign(key, std::move(record));
     return value;
 }
 

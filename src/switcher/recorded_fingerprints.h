@@ -33,7 +33,7 @@ private:
     DirectSourceReader reader_;
     bool own_cache_;  // read for this alone
     std::shared_ptr<FingerprintCache> cache_;
-    RecordsByPath learned_;  // the records of walks that differ from what was read
+    RecordsByPath learned_;  // the records of walks that tell more than what was read
 };
 
 }  // namespace quendrel

@@ -204,11 +204,12 @@ Step copy_source(const PlannedStep& step, ItemPlan& plan, std::size_t item, cons
         const std::int64_t taken_ns = record_time_now();  // before the walk looks at any entry
         auto walk = progress.sources.get().walk(step.from);
         if (!walk) return fail(switch_error_for(progress.folders.language(), step.from, walk.error()));
-        auto copied = copy_with_record(progress.folders.ops(), *walk.value(), to, folder, ownership,
-                                       recorded_source(progress, step.from), taken_ns);
+        const auto earlier = recorded_source(progress, step.from);
+        auto copied =
+            copy_with_record(progress.folders.ops(), *walk.value(), to, folder, ownership, earlier, taken_ns);
         if (!copied) return fail(switch_error_for(progress.folders.language(), step.to, copied.error()));
         plan.fingerprint = copied.value().fingerprint;
-        plan.version_record = std::move(copied.value().source);
+        if (tells_more(copied.value().source, earlier)) plan.version_record = std::move(copied.value().source);
         plan.copy_record = std::move(copied.value().copy);
         return {};
     }

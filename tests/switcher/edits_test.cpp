@@ -241,6 +241,28 @@ TEST_F(Edits, ASwitchReadsItsRecordsOnceAndKeepsWhatItsEditCheckLearnt) {
     EXPECT_EQ(reads_under(next->calls(), live_folder), 0U);
 }
 
+// A check keeps a record anew only where the one it had could not vouch for what it found: such a
+// record is renewed once, and after that the check reads nothing and leaves the records' file alone.
+TEST_F(Edits, ACheckRenewsARecordOnlyWhereItCouldNotVouch) {
+    activate(work_set);
+    wait_until_records_vouch({live_file, live_folder});
+    ASSERT_TRUE(changed_ids().empty());
+    RecordsByPath records = records_by_path(load_fingerprint_records(switch_context()));
+    records.at(live_folder.native()).taken_ns = 0;  // as if taken before its files were made: it vouches for none
+    ASSERT_TRUE(save_fingerprint_records(switch_context(), records));
+    const fs::path cache = switch_data_folder() / fingerprint_records_file_name;
+
+    FaultyContext renewing(switch_context());
+    ASSERT_TRUE(changed_ids(std::nullopt, renewing.core()).empty());
+    EXPECT_GT(reads_under(renewing->calls(), live_folder), 0U);
+    EXPECT_EQ(calls_on(renewing->calls(), FileOp::WriteUnflushedFile, cache), 1U);
+
+    FaultyContext settled(switch_context());
+    ASSERT_TRUE(changed_ids(std::nullopt, settled.core()).empty());
+    EXPECT_EQ(reads_under(settled->calls(), live_folder), 0U);
+    EXPECT_EQ(calls_on(settled->calls(), FileOp::WriteUnflushedFile, cache), 0U);
+}
+
 // A set's version that its record vouches for is copied unread, and what a switch places is still
 // what a full reading gives: whatever changed in the version between two switches, or while it was
 // being copied.
