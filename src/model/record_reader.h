@@ -53,11 +53,15 @@ ReadStatus read_list(JsonCursor& cursor, std::vector<T>& list,
     for (;;) {
         bool more = false;
         if (auto status = cursor.next_element(more); !status) return status;
-        if (!more) return {};
+        if (!more) break;
         T value{};
         if (auto status = read_element(cursor, value); !status) return status;
         list.push_back(std::move(value));
     }
+    // A list grows by doubling, and records are kept as long as the program runs: the room it did not
+    // fill is given back.
+    list.shrink_to_fit();
+    return {};
 }
 
 }  // namespace quendrel
