@@ -447,6 +447,8 @@ Result<std::vector<EntryInfo>, SwitchError> check_live_sides(const std::vector<c
     FolderLooks looks(folders);
     std::vector<Place> places;
     std::vector<EntryInfo> live;
+    places.reserve(selected.size());
+    live.reserve(selected.size());
     for (const SwitchItem* item : selected) {
         auto checked = checked_target(*item, looks);
         if (!checked) return LiveSides::failure(checked.error());

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <future>
+#include <memory>
 #include <set>
 #include <string>
 #include <system_error>
+#include <utility>
 
 #include "base/ui_language.h"
 #include "base/text_format.h"
@@ -319,19 +321,22 @@ using JudgedOriginals = std::future<std::vector<LiveOriginal>>;
 
 JudgedOriginals judge_live_originals(const std::vector<ItemPlan>& plans, const std::vector<const SwitchItem*>& items,
                                      const TargetFolders& folders, Sources& sources) {
-    // Found before the staging adds folders: the judgement only reads what it was given.
-    std::vector<JudgedEntries> entries;
-    for (const ItemPlan& plan : plans) {
+    // Found before the staging adds folders: the judgement only reads what it was given. Only the
+    // plans with a live entry to judge need them, and most switches have none; shared, not copied, by
+    // whichever thread judges.
+    auto entries = std::make_shared<std::vector<std::pair<std::size_t, JudgedEntries>>>();
+    for (std::size_t i = 0; i < plans.size(); ++i) {
+        if (!plans[i].live_to_judge) continue;
         JudgedEntries found;
-        if (auto live = folders.locate(plan.live)) found.live = live.value();
-        if (auto backup = folders.locate(managed_path(plan.live, backup_suffix))) found.backup = backup.value();
-        entries.push_back(std::move(found));
+        if (auto live = folders.locate(plans[i].live)) found.live = live.value();
+        if (auto backup = folders.locate(managed_path(plans[i].live, backup_suffix))) found.backup = backup.value();
+        entries->emplace_back(i, std::move(found));
     }
     FolderOps& ops = folders.ops();
-    const auto judge_with = [&ops, &plans, &items, entries = std::move(entries)](SourceReader& versions) {
-        std::vector<LiveOriginal> judged;
-        for (std::size_t i = 0; i < plans.size(); ++i)
-            judged.push_back(judge_live_original(ops, plans[i], *items[i], entries[i], versions));
+    const auto judge_with = [&ops, &plans, &items, entries](SourceReader& versions) {
+        std::vector<LiveOriginal> judged(plans.size(), LiveOriginal::Original);
+        for (const auto& [i, found] : *entries)
+            judged[i] = judge_live_original(ops, plans[i], *items[i], found, versions);
         return judged;
     };
     const bool folder = std::ranges::any_of(
@@ -418,7 +423,7 @@ bool marked_placed_after_all(const CoreContext& core) {
 // Journals the plans, then carries them out, all or nothing.
 Result<SwitchOutcome, SwitchError> carry_out(const CoreContext& core, SwitchJournal planned,
                                              std::vector<SwitchItem> all_items, std::vector<const SwitchItem*> items,
-                                             const std::vector<EntryInfo>& live_seen, const RecordOutcome& record,
+                                             std::vector<CopyOwnership> owners, const RecordOutcome& record,
                                              const BeforePlacing& before_placing,
                                              TargetFolders& folders, Sources& sources, const FingerprintRecords* records) {
     using Outcome = Result<SwitchOutcome, SwitchError>;
@@ -428,7 +433,7 @@ Result<SwitchOutcome, SwitchError> carry_out(const CoreContext& core, SwitchJour
     planned.lent = std::move(loans.value());
     if (auto written = write_journal(core, planned); !written) return Outcome::failure(written.error());
     Progress progress{core, folders, sources, std::vector<std::size_t>(plans.size()), planned.lent,
-                      version_owners(live_seen), sources.given() ? nullptr : records};
+                      std::move(owners), sources.given() ? nullptr : records};
     const auto undo = [&](SwitchError error) { return Outcome::failure(roll_back_switch(std::move(error), plans, progress)); };
     if (auto lent = lend_write(progress.loans, folders); !lent) return undo(lent.error());
     auto applied = apply_plans(planned, items, before_placing, progress);
@@ -496,10 +501,16 @@ Result<SwitchOutcome, SwitchError> switch_files(const CoreContext& core, std::ve
     for (const auto& item : items) (takes_part(item) ? selected : unselected).push_back(&item);
     TargetFolders folders(core.files, acting_user_id(), core.language());
     Sources sources(core.files, source_reader);
-    auto live_seen = check_everything(selected, unselected, others, folders, sources.get(), core.data_folder);
-    if (!live_seen) return Outcome::failure(live_seen.error());
     std::vector<bool> live_present;
-    for (const EntryInfo& live : live_seen.value()) live_present.push_back(live.type != EntryType::Missing);
+    std::vector<CopyOwnership> owners;
+    {
+        // Held only as long as it is needed: a switch of many targets looks at many.
+        auto live_seen = check_everything(selected, unselected, others, folders, sources.get(), core.data_folder);
+        if (!live_seen) return Outcome::failure(live_seen.error());
+        live_present.reserve(live_seen.value().size());
+        for (const EntryInfo& live : live_seen.value()) live_present.push_back(live.type != EntryType::Missing);
+        owners = version_owners(live_seen.value());
+    }
     auto plans = plan_items(selected, live_present, folders);
     if (!plans) return Outcome::failure(plans.error());
     if (plans.value().empty()) {
@@ -511,7 +522,7 @@ Result<SwitchOutcome, SwitchError> switch_files(const CoreContext& core, std::ve
     }
     // Moving the items keeps them where they are, as the selection points to them.
     return carry_out(core, {change, std::move(plans.value()), {}}, std::move(items), std::move(selected),
-                     live_seen.value(), record, before_placing, folders, sources, records);
+                     std::move(owners), record, before_placing, folders, sources, records);
 }
 
 }  // namespace quendrel

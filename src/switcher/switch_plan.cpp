@@ -102,6 +102,10 @@ private:
     std::unordered_map<std::string, std::optional<std::unordered_set<std::string>>> listings_;
 };
 
+// A switch of many targets holds all their plans at once: room for the steps of most (the copy, the
+// live entry moved aside, the copy moved into place), made larger only for the others.
+constexpr std::size_t usual_step_count = 3;
+
 std::string created_note(UiLanguage language, const path& live) {
     return fill(bilingual(language, "{} fehlte und wurde neu angelegt.", "{} was missing and was created."),
                 {live.native()});
@@ -115,6 +119,7 @@ public:
           folders_(folders) {}
 
     Status<SwitchError> plan() {
+        plan_.steps.reserve(usual_step_count);
         plan_.new_folders = folders_.missing_down_to(names_.folder);
         if (!plan_.new_folders.empty()) return plan_steps(false, EntryType::Missing);
         auto backup = listing_.exists(names_, backup_suffix, names_.backup);
