@@ -297,13 +297,13 @@ FingerprintRecords::FingerprintRecords(std::string paths, std::vector<RecordedEn
     : paths_(std::move(paths)), entries_(std::move(entries)), slots_(std::move(slots)) {
     const auto path_less = [this](const Slot& a, const Slot& b) { return path_of(a) < path_of(b); };
     // Our own file has them in order, each path once.
-    if (std::ranges::adjacent_find(slots_, std::not_fn(path_less)) == slots_.end()) return;
-    std::ranges::stable_sort(slots_, path_less);
-    const auto last_of_each = [this](const Slot& a, const Slot& b) { return path_of(a) == path_of(b); };
-    std::ranges::reverse(slots_);
-    const auto duplicates = std::ranges::unique(slots_, last_of_each);
-    slots_.erase(duplicates.begin(), duplicates.end());
-    std::ranges::reverse(slots_);
+    if (std::adjacent_find(slots_.begin(), slots_.end(), std::not_fn(path_less)) == slots_.end()) return;
+    std::stable_sort(slots_.begin(), slots_.end(), path_less);
+    // Of a path given twice the later record counts: unique keeps the first of each run, so it runs
+    // from the back.
+    const auto same_path = [this](const Slot& a, const Slot& b) { return path_of(a) == path_of(b); };
+    const auto kept = std::unique(slots_.rbegin(), slots_.rend(), same_path);
+    slots_.erase(slots_.begin(), kept.base());
 }
 
 std::optional<RecordView> FingerprintRecords::find(std::string_view path) const {
