@@ -50,14 +50,6 @@ std::string_view suffix_of(Entry entry) {
 constexpr Entry helper_entries[] = {Entry::Staged, Entry::Old,    Entry::Backup,
                                     Entry::BackupOld, Entry::Absent, Entry::AbsentOld};
 
-// A path whose parent and managed folder are plain text to cut and add: absolute, no empty name, not
-// ending in "/", ".", or "..".
-bool plain_path(std::string_view p) {
-    if (p.size() < 2 || p.front() != '/' || p.back() == '/' || p.find("//") != std::string_view::npos) return false;
-    const std::string_view name = p.substr(p.rfind('/') + 1);
-    return name != "." && name != "..";
-}
-
 // "-N" as a kept helper is numbered: no sign, no leading zero, at most nine digits.
 std::optional<std::uint32_t> kept_number(std::string_view text) {
     if (text.size() < 2 || text.size() > 10 || text[0] != '-' || text[1] == '0') return std::nullopt;
@@ -69,9 +61,9 @@ std::optional<std::uint32_t> kept_number(std::string_view text) {
     return number;
 }
 
-Checked<bool> entry_exists(const TargetFolders& folders, const path& p) {
+Checked<bool> entry_exists(const TargetFolders& folders, PathText p) {
     auto info = folders.entry_info(p);
-    if (!info) return Checked<bool>::failure(switch_error_for(folders.language(), p, info.error()));
+    if (!info) return Checked<bool>::failure(switch_error_for(folders.language(), path(p.view()), info.error()));
     return info.value().type != EntryType::Missing;
 }
 
@@ -91,16 +83,17 @@ class HelperListing {
 public:
     explicit HelperListing(const TargetFolders& folders) : folders_(folders) {}
 
-    Checked<bool> exists(const EntryPaths& paths, StepEntry helper) {
-        const auto* names_there = listing(paths.managed_folder());
+    // `folder`: the managed folder of `paths`.
+    Checked<bool> exists(const std::string& folder, const EntryPaths& paths, StepEntry helper) {
+        const auto* names_there = listing(folder);
         if (names_there == nullptr) return entry_exists(folders_, paths(helper));
         return names_there->contains(paths.helper_name(helper));
     }
 
-    Checked<EntryType> type(const EntryPaths& paths, StepEntry helper) {
-        const auto* names_there = listing(paths.managed_folder());
+    Checked<EntryType> type(const std::string& folder, const EntryPaths& paths, StepEntry helper) {
+        const auto* names_there = listing(folder);
         if (names_there != nullptr && !names_there->contains(paths.helper_name(helper))) return EntryType::Missing;
-        const path p = paths(helper);
+        const std::string p = paths(helper);
         auto info = folders_.entry_info(p);
         if (!info) return Checked<EntryType>::failure(switch_error_for(folders_.language(), p, info.error()));
         return info.value().type;
@@ -135,15 +128,16 @@ class Planner {
 public:
     Planner(const SwitchItem& item, bool live_present, ItemPlan& plan, HelperListing& listing,
             const TargetFolders& folders)
-        : item_(item), live_present_(live_present), plan_(plan), paths_(plan), listing_(listing), folders_(folders) {}
+        : item_(item), live_present_(live_present), plan_(plan), paths_(plan), managed_folder_(paths_.managed_folder()),
+          listing_(listing), folders_(folders) {}
 
     Status<SwitchError> plan() {
         plan_.steps.reserve(usual_step_count);
-        plan_.new_folders = folders_.missing_down_to(paths_.managed_folder());
+        plan_.new_folders = folders_.missing_down_to(managed_folder_);
         if (!plan_.new_folders.empty()) return plan_steps(false, EntryType::Missing);
-        auto backup_there = listing_.exists(paths_, backup_entry);
+        auto backup_there = listing_.exists(managed_folder_, paths_, backup_entry);
         if (!backup_there) return fail(backup_there.error());
-        auto absent_there = listing_.type(paths_, absent_entry);
+        auto absent_there = listing_.type(managed_folder_, paths_, absent_entry);
         if (!absent_there) return fail(absent_there.error());
         if (auto parked = park_leftovers(); !parked) return parked;
         return plan_steps(backup_there.value(), absent_there.value());
@@ -158,7 +152,7 @@ private:
     // under a new name instead of being replaced.
     Status<SwitchError> park_leftovers() {
         for (StepEntry helper : {staged_entry, old_entry, backup_old_entry, absent_old_entry}) {
-            auto exists = listing_.exists(paths_, helper);
+            auto exists = listing_.exists(managed_folder_, paths_, helper);
             if (!exists) return fail(exists.error());
             if (!exists.value()) continue;
             const std::string helper_path = paths_(helper);
@@ -228,6 +222,7 @@ private:
     bool live_present_;
     ItemPlan& plan_;
     EntryPaths paths_;
+    std::string managed_folder_;
     HelperListing& listing_;
     const TargetFolders& folders_;
 };
@@ -359,25 +354,20 @@ void keep_unknown_live_aside(UiLanguage language, ItemPlan& plan, StepEntry kept
 }  // namespace
 
 EntryPaths::EntryPaths(const ItemPlan& plan) : plan_(plan) {
-    const std::string_view live = plan.live;
-    if (plain_path(live)) {
-        const std::size_t slash = live.rfind('/');
-        head_ = live.substr(0, slash);
-        separator_ = "/.quendrel/";
-        name_ = live.substr(slash + 1);
-        return;
-    }
-    spelled_head_ = managed_folder_of(plan.live).native();
-    spelled_name_ = name_of(plan.live).native();
-    head_ = spelled_head_;
-    separator_ = "/";
-    name_ = spelled_name_;
+    const PathSplit split = split_last_name(plan.live);
+    folder_ = split.folder;
+    name_ = split.name;
+}
+
+void EntryPaths::append_managed_folder(std::string& text) const {
+    text += folder_;
+    if (!folder_.empty() && folder_.back() != '/') text += '/';
+    text += managed_folder_name;
 }
 
 std::string EntryPaths::managed_folder() const {
-    std::string folder(head_);
-    folder += separator_;
-    folder.pop_back();  // the separator ends in "/"
+    std::string folder;
+    append_managed_folder(folder);
     return folder;
 }
 
@@ -402,8 +392,8 @@ void EntryPaths::append(std::string& text, StepEntry entry) const {
         case Entry::Absent:
         case Entry::AbsentOld: break;
     }
-    text += head_;
-    text += separator_;
+    append_managed_folder(text);
+    text += '/';
     text += name_;
     text += '.';
     text += suffix_of(entry.kind);

@@ -90,8 +90,6 @@ struct ItemPlan {
 class EntryPaths {
 public:
     explicit EntryPaths(const ItemPlan& plan);
-    EntryPaths(const EntryPaths&) = delete;  // it points into itself
-    EntryPaths& operator=(const EntryPaths&) = delete;
     std::string operator()(StepEntry entry) const;
     // The same, added to the end of `text`.
     void append(std::string& text, StepEntry entry) const;
@@ -100,13 +98,13 @@ public:
     std::string helper_name(StepEntry entry) const;
 
 private:
+    void append_managed_folder(std::string& text) const;
+
     const ItemPlan& plan_;
-    // "{head}{separator}{helper name}" is a helper's path: the live path's parent with "/.quendrel/"
-    // when the live path is plain, else the managed folder as managed_folder_of spells it, with "/".
-    std::string_view head_;
-    std::string_view separator_;
+    // The live path split as managed_path splits it: a helper's path is the managed folder in
+    // `folder_`, "/", and `name_` with the helper's suffix.
+    std::string_view folder_;
     std::string_view name_;
-    std::string spelled_head_, spelled_name_;  // only where the live path is not plain
 };
 
 // Whether two targets in one folder would have helper files of the same name, as "a" and "a.bakbv"
