@@ -5,9 +5,23 @@
 #include "paths/path_parts.h"
 
 namespace quendrel {
+namespace {
 
-std::filesystem::path managed_folder_of(const std::filesystem::path& target) {
-    return parent_of(target) / managed_folder_name;
+// The managed folder's text for the target split so, as parent_of(target) / managed_folder_name
+// spells it, but made without a path for each part.
+std::string managed_folder_text(const PathSplit& target, std::size_t room) {
+    std::string text;
+    text.reserve(target.folder.size() + 1 + managed_folder_name.size() + room);
+    text += target.folder;
+    if (!text.empty() && text.back() != '/') text += '/';
+    text += managed_folder_name;
+    return text;
+}
+
+}  // namespace
+
+std::filesystem::path managed_folder_of(PathText target) {
+    return managed_folder_text(split_last_name(target.view()), 0);
 }
 
 std::string helper_file_name(std::string_view file_name, std::string_view suffix) {
@@ -17,8 +31,14 @@ std::string helper_file_name(std::string_view file_name, std::string_view suffix
     return name;
 }
 
-std::filesystem::path managed_path(const std::filesystem::path& target, std::string_view suffix) {
-    return managed_folder_of(target) / helper_file_name(name_of(target).native(), suffix);
+std::filesystem::path managed_path(PathText target, std::string_view suffix) {
+    const PathSplit split = split_last_name(target.view());
+    std::string text = managed_folder_text(split, 1 + split.name.size() + 1 + suffix.size());
+    text += '/';
+    text += split.name;
+    text += '.';
+    text += suffix;
+    return text;
 }
 
 std::filesystem::path with_extension_appended(const std::filesystem::path& path, std::string_view suffix) {

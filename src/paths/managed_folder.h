@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "paths/path_parts.h"
+
 namespace quendrel {
 
 inline constexpr std::string_view managed_folder_name = ".quendrel";
@@ -23,10 +25,10 @@ inline constexpr std::string_view helper_suffixes[] = {backup_suffix, absent_suf
 std::string helper_file_name(std::string_view file_name, std::string_view suffix);
 
 // "{parent}/.quendrel" for an expanded target path.
-std::filesystem::path managed_folder_of(const std::filesystem::path& target);
+std::filesystem::path managed_folder_of(PathText target);
 
 // "{parent}/.quendrel/{file name}.{suffix}" for an expanded target path.
-std::filesystem::path managed_path(const std::filesystem::path& target, std::string_view suffix);
+std::filesystem::path managed_path(PathText target, std::string_view suffix);
 
 // "{path}.{suffix}", beside the path itself.
 std::filesystem::path with_extension_appended(const std::filesystem::path& path, std::string_view suffix);

@@ -3,13 +3,28 @@
 namespace quendrel {
 namespace {
 
-std::filesystem::path without_trailing_slashes(const std::filesystem::path& path) {
-    std::string text = path.native();
-    while (text.size() > 1 && text.back() == '/') text.pop_back();
+std::string_view without_trailing_slashes(std::string_view text) {
+    while (text.size() > 1 && text.back() == '/') text.remove_suffix(1);
     return text;
 }
 
 }  // namespace
+
+// As std::filesystem::path splits a POSIX path with parent_path and filename, once trailing slashes are
+// dropped: the name is what follows the last "/", the folder what precedes the run of slashes before
+// it, "/" itself where nothing does. The root has neither, and "." or ".." is no name, though its
+// folder is the text before it.
+PathSplit split_last_name(std::string_view path) {
+    const std::string_view text = without_trailing_slashes(path);
+    const std::size_t slash = text.rfind('/');
+    if (slash == std::string_view::npos) return {{}, text == "." || text == ".." ? std::string_view{} : text};
+    const std::string_view name = text.substr(slash + 1);
+    if (name.empty()) return {};  // the root
+    std::string_view folder = text.substr(0, slash);
+    while (!folder.empty() && folder.back() == '/') folder.remove_suffix(1);
+    if (folder.empty()) folder = text.substr(0, 1);  // "/"
+    return {folder, name == "." || name == ".." ? std::string_view{} : name};
+}
 
 std::vector<std::string> names_in(std::string_view text) {
     std::vector<std::string> names;
@@ -24,16 +39,8 @@ std::vector<std::string> names_in(std::string_view text) {
     return names;
 }
 
-std::filesystem::path parent_of(const std::filesystem::path& path) {
-    const std::filesystem::path trimmed = without_trailing_slashes(path);
-    if (!trimmed.has_relative_path()) return {};
-    return trimmed.parent_path();
-}
+std::filesystem::path parent_of(PathText path) { return std::filesystem::path(split_last_name(path.view()).folder); }
 
-std::filesystem::path name_of(const std::filesystem::path& path) {
-    const std::filesystem::path name = without_trailing_slashes(path).filename();
-    if (name == "." || name == "..") return {};
-    return name;
-}
+std::filesystem::path name_of(PathText path) { return std::filesystem::path(split_last_name(path.view()).name); }
 
 }  // namespace quendrel

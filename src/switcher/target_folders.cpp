@@ -81,20 +81,20 @@ void TargetFolders::hold(const path& folder, FolderHandle handle) {
     held_[folder.native()] = std::move(handle);
 }
 
-const OpenFolder* TargetFolders::held(const path& folder) const {
-    const auto found = held_.find(folder.native());
+const OpenFolder* TargetFolders::held(PathText folder) const {
+    const auto found = held_.find(folder.view());
     return found == held_.end() ? nullptr : found->second.get();
 }
 
-IoResult<InFolder> TargetFolders::locate(const path& p) const {
-    const path name = name_of(p);
-    if (name.empty()) return IoResult<InFolder>::failure(IoError{EINVAL});
-    const path folder = parent_of(p);
-    if (const OpenFolder* found = held(folder)) return InFolder{found, name.native()};
-    return IoResult<InFolder>::failure(IoError{missing_.contains(folder.native()) ? ENOENT : EXDEV});
+IoResult<InFolder> TargetFolders::locate(PathText p) const {
+    // Every folder held was reached from "/"; a relative path would name one only by chance.
+    const PathSplit split = split_last_name(p.view());
+    if (split.name.empty() || !p.view().starts_with('/')) return IoResult<InFolder>::failure(IoError{EINVAL});
+    if (const OpenFolder* found = held(split.folder)) return InFolder{found, std::string(split.name)};
+    return IoResult<InFolder>::failure(IoError{missing_.contains(split.folder) ? ENOENT : EXDEV});
 }
 
-IoStatus TargetFolders::rename(const path& from, const path& to) const {
+IoStatus TargetFolders::rename(PathText from, PathText to) const {
     auto source = locate(from);
     if (!source) return IoStatus::failure(source.error());
     auto destination = locate(to);
@@ -103,7 +103,7 @@ IoStatus TargetFolders::rename(const path& from, const path& to) const {
                                destination.value().name);
 }
 
-IoResult<EntryInfo> TargetFolders::entry_info(const path& p) const {
+IoResult<EntryInfo> TargetFolders::entry_info(PathText p) const {
     auto where = locate(p);
     if (!where) {
         if (where.error().code == ENOENT) return EntryInfo{};
@@ -112,15 +112,15 @@ IoResult<EntryInfo> TargetFolders::entry_info(const path& p) const {
     return ops_.entry_info(*where.value().folder, where.value().name);
 }
 
-std::vector<path> TargetFolders::missing_down_to(const path& folder) const {
+std::vector<path> TargetFolders::missing_down_to(PathText folder) const {
     std::vector<path> missing;
-    for (path p = folder; !p.empty() && missing_.contains(p.native()); p = parent_of(p))
-        missing.insert(missing.begin(), p);
+    for (std::string_view p = folder.view(); !p.empty() && missing_.contains(p); p = split_last_name(p).folder)
+        missing.insert(missing.begin(), path(p));
     return missing;
 }
 
-const OpenFolder* TargetFolders::existing_above(const path& folder) const {
-    for (path p = folder; !p.empty(); p = parent_of(p)) {
+const OpenFolder* TargetFolders::existing_above(PathText folder) const {
+    for (std::string_view p = folder.view(); !p.empty(); p = split_last_name(p).folder) {
         if (const OpenFolder* found = held(p)) return found;
     }
     return nullptr;

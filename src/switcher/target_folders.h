@@ -2,17 +2,21 @@
 // The folders a switch works in, each reached once by a trusted walk (trusted_walk.h) and then held
 // open: the folder of each target, its managed folder, and the folders the switch creates on the way.
 // Every later step names an entry relative to one of them, found by the path its plan spells; no path
-// is resolved again.
+// is resolved again. The paths are taken as text, and the folders found by it: a switch of many
+// targets looks folders up several times per target.
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
 #include "base/result.h"
 #include "base/ui_language.h"
+#include "paths/path_parts.h"
 #include "platform/file_lock.h"
 #include "platform/file_ops.h"
 #include "switcher/folder_trust.h"
@@ -37,23 +41,24 @@ public:
     Status<SwitchError> reach(const std::filesystem::path& folder);
 
     // The held folder; nothing when it does not exist or was not reached.
-    const OpenFolder* held(const std::filesystem::path& folder) const;
+    const OpenFolder* held(PathText folder) const;
 
-    // The held folder that `p` lies in, and its name there. ENOENT when that folder does not exist
-    // (nor does `p`), EXDEV when it is no folder of this switch.
-    IoResult<InFolder> locate(const std::filesystem::path& p) const;
+    // The held folder that `p` lies in, and its name there, split as parent_of and name_of split it.
+    // EINVAL when `p` is not absolute or ends in no name, ENOENT when that folder does not exist (nor
+    // does `p`), EXDEV when it is no folder of this switch.
+    IoResult<InFolder> locate(PathText p) const;
 
     // Moves `from` to `to`, where nothing is, both in held folders.
-    IoStatus rename(const std::filesystem::path& from, const std::filesystem::path& to) const;
+    IoStatus rename(PathText from, PathText to) const;
 
     // What is at `p` itself, never followed; Missing when its folder does not exist.
-    IoResult<EntryInfo> entry_info(const std::filesystem::path& p) const;
+    IoResult<EntryInfo> entry_info(PathText p) const;
 
     // The missing folders from the outermost one down to `folder`; empty when it exists.
-    std::vector<std::filesystem::path> missing_down_to(const std::filesystem::path& folder) const;
+    std::vector<std::filesystem::path> missing_down_to(PathText folder) const;
 
     // The nearest folder above `folder` that exists, or `folder` itself.
-    const OpenFolder* existing_above(const std::filesystem::path& folder) const;
+    const OpenFolder* existing_above(PathText folder) const;
 
     // Creates the missing folder in its held parent and holds it. A target's folder made so is locked
     // at once: a switch that reached it since waits for this one.
@@ -76,9 +81,16 @@ private:
     FolderOps& ops_;
     UiLanguage language_;
     FolderTrust trust_;
-    std::unordered_map<std::string, FolderHandle> held_;
-    std::unordered_set<std::string> missing_;
-    std::unordered_set<std::string> targets_;  // the folders reached that hold targets
+    // Looked up by a view of the text, with no string made for it.
+    struct TextHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+    };
+    using FolderSet = std::unordered_set<std::string, TextHash, std::equal_to<>>;
+
+    std::unordered_map<std::string, FolderHandle, TextHash, std::equal_to<>> held_;
+    FolderSet missing_;
+    FolderSet targets_;  // the folders reached that hold targets
     std::vector<FileLock> locks_;
 };
 

@@ -15,6 +15,7 @@ TEST(ManagedPath, HelperFilesLieInTheHiddenFolderBesideTheTarget) {
         {"/game/settings.ini", backup_suffix, "/game/.quendrel/settings.ini.bakbv"},
         {"/game/profile", absent_old_suffix, "/game/.quendrel/profile.absent.old"},
         {"/game/profile/", new_suffix, "/game/.quendrel/profile.new"},
+        {"/game//settings.ini", backup_suffix, "/game/.quendrel/settings.ini.bakbv"},
         {"/top", backup_old_suffix, "/.quendrel/top.bakbv.old"},
         {"name", old_suffix, ".quendrel/name.old"},
     };
