@@ -52,8 +52,23 @@ bool takes_part(const SwitchItem& item) {
 }
 
 // Absolute and below the root: a relative path would depend on the current folder, and a root
-// folder cannot be moved aside.
-bool switchable(const path& p) { return p.is_absolute() && p.lexically_normal().has_relative_path(); }
+// folder cannot be moved aside. Taken from the text as lexically_normal would leave it, where ".."
+// goes up a name and never above the root, without the path and its parts for every target.
+bool switchable(std::string_view p) {
+    if (!p.starts_with('/')) return false;
+    std::size_t depth = 0;
+    for (std::size_t start = 1; start <= p.size();) {
+        const std::size_t end = std::min(p.find('/', start), p.size());
+        const std::string_view name = p.substr(start, end - start);
+        if (name == "..") {
+            depth -= depth > 0 ? 1 : 0;
+        } else if (!name.empty() && name != ".") {
+            ++depth;
+        }
+        start = end + 1;
+    }
+    return depth > 0;
+}
 
 Step refuse_device(UiLanguage language, const path& p) {
     return refusal(with_path(
@@ -444,9 +459,10 @@ Result<SwitchOutcome, SwitchError> carry_out(const CoreContext& core, SwitchJour
     if (auto lent = lend_write(progress.loans, folders); !lent) return undo(lent.error());
     auto applied = apply_plans(planned, items, before_placing, progress);
     if (!applied) return undo(applied.error());
-    // Nothing reads the items any more: a switch of many targets goes on smaller without them.
-    items = {};
-    all_items = {};
+    // Nothing reads the items any more: a switch of many targets goes on smaller without them (an empty
+    // list assigned would keep their room).
+    items = std::vector<const SwitchItem*>();
+    all_items = std::vector<SwitchItem>();
     // The placed journal, with the fingerprints of what was copied, and state.json's new text are
     // written before the flush that makes the renames durable, so that it makes their bytes durable too
     // (on a file system it does not reach they are flushed as they are written). Each is put in place
