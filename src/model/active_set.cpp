@@ -1,7 +1,6 @@
 #include "model/active_set.h"
 
 #include <algorithm>
-#include <vector>
 
 #include "model/find_by_id.h"
 #include "paths/stored_path.h"
@@ -11,21 +10,6 @@ namespace {
 
 bool is_first_set(const Program& program, Id set_id) {
     return !program.sets.empty() && program.sets.front().id == set_id;
-}
-
-// The set's files ordered by target, each target's first file first: a set can have thousands, and
-// each target's file is then found without a walk through all of them.
-std::vector<const Alternative*> by_target(const ConfigSet& set) {
-    std::vector<const Alternative*> sorted;
-    sorted.reserve(set.files.size());
-    for (const Alternative& alternative : set.files) sorted.push_back(&alternative);
-    std::ranges::stable_sort(sorted, {}, &Alternative::target);
-    return sorted;
-}
-
-const Alternative* first_alternative_for(const std::vector<const Alternative*>& sorted, Id target_id) {
-    const auto found = std::ranges::lower_bound(sorted, target_id, {}, &Alternative::target);
-    return found != sorted.end() && (*found)->target == target_id ? *found : nullptr;
 }
 
 }  // namespace
@@ -44,18 +28,35 @@ void set_active(State& state, const Program& program, Id set_id) {
         state.active[program.id] = set_id;
 }
 
-std::map<Id, const Alternative*> set_versions(const Program& program, Id set_id) {
+SetVersionIndex::SetVersionIndex(const Program& program, Id set_id) {
     const ConfigSet* set = is_first_set(program, set_id) ? nullptr : find_by_id(program.sets, set_id);
-    const auto alternatives = set ? by_target(*set) : std::vector<const Alternative*>{};
-    std::map<Id, const Alternative*> versions;
-    for (const Target& target : program.targets) versions[target.id] = first_alternative_for(alternatives, target.id);
+    if (set == nullptr) return;
+    by_target_.reserve(set->files.size());
+    for (const Alternative& alternative : set->files) by_target_.push_back(&alternative);
+    // Stable: each target's first file comes first.
+    std::ranges::stable_sort(by_target_, {}, &Alternative::target);
+}
+
+const Alternative* SetVersionIndex::version_of(Id target) const {
+    const auto found = std::ranges::lower_bound(by_target_, target, {}, &Alternative::target);
+    return found != by_target_.end() && (*found)->target == target ? *found : nullptr;
+}
+
+std::vector<const Alternative*> set_versions(const Program& program, Id set_id) {
+    const SetVersionIndex index(program, set_id);
+    std::vector<const Alternative*> versions;
+    versions.reserve(program.targets.size());
+    for (const Target& target : program.targets) versions.push_back(index.version_of(target.id));
     return versions;
 }
 
 std::map<Id, std::optional<std::filesystem::path>> set_sources(const Program& program, Id set_id) {
+    const SetVersionIndex index(program, set_id);
     std::map<Id, std::optional<std::filesystem::path>> sources;
-    for (const auto& [target, version] : set_versions(program, set_id))
-        sources[target] = version ? std::optional(expand_path(version->path)) : std::nullopt;
+    for (const Target& target : program.targets) {
+        const Alternative* version = index.version_of(target.id);
+        sources[target.id] = version ? std::optional(expand_path(version->path)) : std::nullopt;
+    }
     return sources;
 }
 

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <vector>
 
 #include "model/records.h"
 
@@ -15,11 +16,25 @@ Id active_set_of(const State& state, const Program& program);
 // Records the program's active set; the Default set is recorded by having no entry.
 void set_active(State& state, const Program& program, Id set_id);
 
-// For every target of the program: the set's version for it as the set stores it, or none when the
-// target keeps its original (always so for the Default set and for an unknown set).
-std::map<Id, const Alternative*> set_versions(const Program& program, Id set_id);
+// One set's versions as the set stores them, found by target: a set can have thousands.
+class SetVersionIndex {
+public:
+    // Empty for the Default set and for an unknown set: their targets keep their originals.
+    SetVersionIndex(const Program& program, Id set_id);
 
-// The same, each version's path expanded.
+    // The set's version for the target (its first file for it), or none when the target keeps its
+    // original.
+    const Alternative* version_of(Id target) const;
+
+private:
+    std::vector<const Alternative*> by_target_;
+};
+
+// For every target of the program, in the program's order: the set's version for it as the set
+// stores it, or none when the target keeps its original.
+std::vector<const Alternative*> set_versions(const Program& program, Id set_id);
+
+// The same by target id, each version's path expanded.
 std::map<Id, std::optional<std::filesystem::path>> set_sources(const Program& program, Id set_id);
 
 }  // namespace quendrel

@@ -80,7 +80,9 @@ bool lies_in(std::string_view path, std::string_view folder) {
 
 }  // namespace
 
-std::filesystem::path expand_path(std::string_view stored) {
+std::filesystem::path expand_path(std::string_view stored) { return expand_path_text(stored); }
+
+std::string expand_path_text(std::string_view stored) {
     std::string result;
     std::size_t pos = 0;
     while (pos < stored.size()) {

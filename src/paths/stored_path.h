@@ -16,6 +16,10 @@ namespace quendrel {
 // Replaces every %NAME% whose variable has a valid UTF-8 value; anything else stays as written.
 std::filesystem::path expand_path(std::string_view stored);
 
+// The same as plain text, for what holds many paths: a std::filesystem::path keeps a list of its
+// parts besides its text.
+std::string expand_path_text(std::string_view stored);
+
 // The path with the longest matching known folder replaced by its %NAME%; unchanged when none matches.
 std::string contract_path(const std::filesystem::path& path);
 

@@ -10,16 +10,20 @@
 namespace quendrel {
 namespace {
 
-// The sources are moved, not copied, out of their lists, which go before the switch begins: a program
-// of many targets holds two paths per target in them.
+// Straight from the versions as stored, each path expanded once into the item's own text: a program
+// of many targets is switched without a second copy of its paths.
 std::vector<SwitchItem> items_of(const Program& program, const State& state, Id set_id, bool reapply) {
-    auto live_sources = set_sources(program, active_set_of(state, program));
-    auto wanted_sources = set_sources(program, set_id);
+    const auto live_versions = set_versions(program, active_set_of(state, program));
+    const auto wanted_versions = set_versions(program, set_id);
+    const auto expanded = [](const Alternative* version) {
+        return version ? std::optional(expand_path_text(version->path)) : std::nullopt;
+    };
     std::vector<SwitchItem> items;
     items.reserve(program.targets.size());
-    for (const Target& target : program.targets) {
-        items.push_back({expand_path(target.path), std::move(live_sources.at(target.id)),
-                         std::move(wanted_sources.at(target.id)), target.id, target.kind, reapply});
+    for (std::size_t i = 0; i < program.targets.size(); ++i) {
+        const Target& target = program.targets[i];
+        items.push_back({expand_path_text(target.path), expanded(live_versions[i]), expanded(wanted_versions[i]),
+                         target.id, target.kind, reapply});
     }
     return items;
 }

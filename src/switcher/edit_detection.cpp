@@ -30,9 +30,10 @@ std::vector<ChangedFile> list_changed_files(const CoreContext& core, const std::
     // The versions as stored: only those of edited targets are expanded.
     const auto versions = set_versions(*program, active_set_of(state, *program));
     RecordedFingerprints fingerprints(core, std::move(switch_records));
-    for (const Target& target : program->targets) {
+    for (std::size_t i = 0; i < program->targets.size(); ++i) {
+        const Target& target = program->targets[i];
         if (ids && std::find(ids->begin(), ids->end(), target.id) == ids->end()) continue;
-        const Alternative* version = versions.at(target.id);
+        const Alternative* version = versions[i];
         const auto recorded = state.applied.find(target.id);
         if (version == nullptr || recorded == state.applied.end()) continue;
         const auto now = fingerprints.content_hash(expand_path(target.path));

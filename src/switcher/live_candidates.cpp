@@ -1,9 +1,7 @@
 #include "switcher/live_candidates.h"
 
 #include <algorithm>
-#include <filesystem>
-#include <map>
-#include <string>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -19,19 +17,19 @@ std::vector<SwitchItem> with_live_candidates(std::vector<SwitchItem> items, cons
     const auto recorded = state.active.find(program_id);
     const bool unknown = state.from_unusable_file ||
                          (recorded != state.active.end() && find_by_id(program->sets, recorded->second) == nullptr);
-    std::map<Id, std::vector<std::string>> versions;
-    for (const ConfigSet& set : program->sets) {
-        for (const auto& [target, source] : set_sources(*program, set.id)) {
-            if (!source) continue;
-            auto& of_target = versions[target];
-            if (std::ranges::find(of_target, source->native()) == of_target.end()) of_target.push_back(source->native());
-        }
-    }
+    // One index per set, shared by every item: the versions are looked up only for the few live
+    // entries that are judged.
+    auto sets = std::make_shared<std::vector<SetVersionIndex>>();
+    sets->reserve(program->sets.size());
+    for (const ConfigSet& set : program->sets) sets->emplace_back(*program, set.id);
+    // Only the program's own targets have set versions.
+    std::vector<Id> targets;
+    targets.reserve(program->targets.size());
+    for (const Target& target : program->targets) targets.push_back(target.id);
+    std::ranges::sort(targets);
     for (SwitchItem& item : items) {
         item.live_unknown = unknown;
-        // Each target is one item's.
-        if (const auto found = versions.find(item.target_id); found != versions.end())
-            item.set_versions = std::move(found->second);
+        if (std::ranges::binary_search(targets, item.target_id)) item.set_versions = TargetVersions(sets, item.target_id);
     }
     return items;
 }

@@ -459,9 +459,10 @@ Result<SwitchOutcome, SwitchError> carry_out(const CoreContext& core, SwitchJour
     if (auto lent = lend_write(progress.loans, folders); !lent) return undo(lent.error());
     auto applied = apply_plans(planned, items, before_placing, progress);
     if (!applied) return undo(applied.error());
-    // Nothing reads the items any more: a switch of many targets goes on smaller without them.
-    items = {};
-    all_items = {};
+    // Nothing reads the items any more: a switch of many targets goes on smaller without them (an empty
+    // list assigned would keep their room).
+    items = std::vector<const SwitchItem*>();
+    all_items = std::vector<SwitchItem>();
     // The placed journal, with the fingerprints of what was copied, and state.json's new text are
     // written before the flush that makes the renames durable, so that it makes their bytes durable too
     // (on a file system it does not reach they are flushed as they are written). Each is put in place

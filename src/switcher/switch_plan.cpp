@@ -476,7 +476,7 @@ LiveOriginal judge_live_original(FolderOps& ops, const ItemPlan& plan, const Swi
     const auto live = entries.live ? ops.entry_info(*entries.live->folder, entries.live->name)
                                    : IoResult<EntryInfo>::failure(IoError{ENOENT});
     if (live && live.value().type != EntryType::Link) {
-        for (const std::string& version : item.set_versions) {
+        for (const std::string& version : item.set_versions.expanded()) {
             if (live_is_version(ops, *entries.live, version, versions)) return LiveOriginal::SetVersion;
         }
     }

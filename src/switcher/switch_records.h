@@ -12,6 +12,7 @@
 #include "base/result.h"
 #include "model/records.h"
 #include "platform/file_ops.h"
+#include "switcher/target_versions.h"
 
 namespace quendrel {
 
@@ -28,9 +29,8 @@ struct SwitchItem {
     TargetKind kind = TargetKind::File;
     bool reapply = false;  // copy the wanted version again even when it is already live
     // What a live entry taken for the original may be instead, when state.json was wrong about it:
-    // every set's version of the target (plain strings, as a switch of many targets holds them all),
-    // and whether state.json could say what is live at all.
-    std::vector<std::string> set_versions{};
+    // every set's version of the target, and whether state.json could say what is live at all.
+    TargetVersions set_versions{};
     bool live_unknown = false;
 };
 

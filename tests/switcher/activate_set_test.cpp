@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "paths/scoped_environment.h"
 #include "program_fixture.h"
 #include "support/real_files.h"
 #include "support/temp_folder.h"
@@ -97,6 +98,24 @@ TEST_F(ActivateSet, TheOriginalSurvivesALostStateWhileASetIsLive) {
     // Going back to the Default set brings back the user's original.
     ASSERT_TRUE(activate_in_session(programs, state, program_id, default_set, false));
     EXPECT_EQ(read_text(live), "the user's original");
+}
+
+TEST_F(ActivateSet, ALiveVersionStoredUnderAUserFolderIsKnownAfterALostState) {
+    // The sets keep their versions in their stored form, as config.json has them.
+    ScopedEnvironment user({{"XDG_DATA_HOME", (dir / "sets").string()}});
+    for (ConfigSet& set : programs.front().sets) {
+        for (Alternative& version : set.files)
+            version.path = "%XDG_DATA_HOME%/" + std::filesystem::path(version.path).filename().string();
+    }
+    ASSERT_TRUE(activate_in_session(programs, state, program_id, work_set, false));
+    state = State{};
+
+    const auto outcome = activate_in_session(programs, state, program_id, home_set, false);
+    ASSERT_TRUE(outcome) << outcome.error().message;
+    EXPECT_EQ(read_text(live), "home");
+    EXPECT_EQ(read_text(dir / "game" / ".quendrel" / "settings.ini.bakbv"), "the user's original");
+    ASSERT_EQ(outcome.value().notes.size(), 1u);
+    EXPECT_TRUE(outcome.value().notes.front().find("held a config set's version") != std::string::npos);
 }
 
 }  // namespace
