@@ -87,6 +87,7 @@ struct ItemPlan {
 };
 
 // The paths of one plan's entries, spelled when asked: the live path is taken apart once for all.
+// It views the plan's live path, which must stay as it is while it is used.
 class EntryPaths {
 public:
     explicit EntryPaths(const ItemPlan& plan);
@@ -99,10 +100,9 @@ public:
     std::string helper_name(StepEntry entry) const;
 
 private:
-
     const ItemPlan& plan_;
-    // The live path split as managed_path splits it: a helper's path is the managed folder in
-    // `folder_`, "/", and `name_` with the helper's suffix.
+    // The live path's folder and name, split as managed_path splits them: a helper's path is the
+    // managed folder of `folder_`, "/", and `name_` with the helper's suffix.
     std::string_view folder_;
     std::string_view name_;
 };
