@@ -11,6 +11,10 @@ namespace {
 // pulling it line by line out of the reading core's (measured: 256 KiB halves hashed ~7% slower),
 // and handing a half over costs nothing next to hashing it.
 constexpr std::size_t half_size = std::size_t{1} << 20;
+// Most streams are a file or two of settings. A stream's halves start this small and grow to their
+// full size once the first is full: a full buffer for each would be room never used, and an edit
+// check that reads many small files would leave its thread's allocator holding it.
+constexpr std::size_t first_half_size = std::size_t{1} << 15;
 // Below this a helper thread costs about what it saves.
 constexpr std::uint64_t helper_threshold = std::uint64_t{1} << 20;
 
@@ -28,14 +32,22 @@ void HashStream::write(std::string_view bytes) {
     }
 }
 
+HashStream::HashStream(std::uint64_t earlier) : half_size_(first_half_size), hash_(earlier) {}
+
 std::span<unsigned char> HashStream::room() {
-    if (!buffer_) buffer_ = std::make_unique_for_overwrite<unsigned char[]>(2 * half_size);
-    return {half(halves_) + fill_, half_size - fill_};
+    if (!buffer_) buffer_ = std::make_unique_for_overwrite<unsigned char[]>(2 * half_size_);
+    return {half(halves_) + fill_, half_size_ - fill_};
 }
 
 void HashStream::filled(std::size_t count) {
     fill_ += count;
-    if (fill_ == half_size) hand_over();
+    if (fill_ < half_size_) return;
+    hand_over();
+    // Without a helper both halves are hashed by now, and the buffer can be made anew.
+    if (half_size_ < half_size && !helper_.joinable()) {
+        half_size_ = half_size;
+        buffer_.reset();
+    }
 }
 
 std::uint64_t HashStream::value() {
@@ -50,7 +62,7 @@ std::size_t HashStream::mark() {
     return mark_count_++;
 }
 
-unsigned char* HashStream::half(std::uint32_t number) const { return buffer_.get() + (number % 2) * half_size; }
+unsigned char* HashStream::half(std::uint32_t number) const { return buffer_.get() + (number % 2) * half_size_; }
 
 void HashStream::hand_over() {
     if (fill_ == 0 && mark_offsets_[halves_ % 2].empty()) return;

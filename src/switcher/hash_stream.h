@@ -23,7 +23,7 @@ class HashStream final : public ByteSink {
 public:
     // `earlier` is the hash of the bytes that came before this stream's: value() then answers the hash
     // of them all.
-    explicit HashStream(std::uint64_t earlier = Fnv1a::offset_basis) : hash_(earlier) {}
+    explicit HashStream(std::uint64_t earlier = Fnv1a::offset_basis);
     HashStream(const HashStream&) = delete;
     HashStream& operator=(const HashStream&) = delete;
     ~HashStream() override;
@@ -49,6 +49,7 @@ private:
     void hash_half(std::uint32_t number, std::size_t length);
 
     std::unique_ptr<unsigned char[]> buffer_;  // both halves, made when first needed
+    std::size_t half_size_;                    // small at first, set before the helper starts
     std::size_t fill_ = 0;                     // bytes in the half being filled
     std::uint32_t halves_ = 0;                 // halves handed on so far; the next one fills half `halves_ % 2`
     std::uint64_t hashed_here_ = 0;            // bytes hashed on this thread before the helper started

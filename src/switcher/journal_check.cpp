@@ -1,6 +1,5 @@
 #include "switcher/journal_check.h"
 
-#include <algorithm>
 #include <unordered_set>
 
 #include "base/ui_language.h"
@@ -29,30 +28,27 @@ Checked names_foreign(UiLanguage language, const path& p, const Program& program
              {p.native(), program.name}));
 }
 
-// "{helper}-2", "-3", ...: a helper kept under a name of its own instead of being replaced.
-bool is_kept_name(const path& candidate, const path& helper) {
-    const std::string prefix = helper.native() + "-";
-    if (!candidate.native().starts_with(prefix)) return false;
-    const std::string_view number = std::string_view(candidate.native()).substr(prefix.size());
-    return !number.empty() && number.size() <= 9 && number[0] != '0' && number != "1" &&
-           std::ranges::all_of(number, [](char c) { return c >= '0' && c <= '9'; });
+using Entry = StepEntry::Kind;
+
+// The live entry or one of its helpers itself, not a helper kept under a name of its own.
+bool is_own(StepEntry entry) {
+    return entry.number == 0 && entry.kind != Entry::None && entry.kind != Entry::Version && entry.kind != Entry::Text;
 }
+
+// "{helper}-2", "-3", ...: a helper kept under a name of its own instead of being replaced.
+bool is_kept_name(StepEntry candidate, Entry helper) {
+    return candidate.kind == helper && candidate.number >= 2 && candidate.number <= 999'999'999;
+}
+
+bool is(StepEntry entry, Entry kind) { return entry == StepEntry{kind}; }
 
 // The steps a switch plans for one target: staging into its "new" helper, moving the live entry
 // aside, putting a version in place, and keeping leftover or earlier helpers under names of their own.
+// The journal's paths were read as the target's entries where they spell one (ItemPlan::named).
 class ItemCheck {
 public:
     ItemCheck(UiLanguage language, const ItemPlan& item, const Program& program)
-        : language_(language),
-          item_(item),
-          program_(program),
-          live_(item.live),
-          staged_(managed_path(live_, new_suffix)),
-          old_(managed_path(live_, old_suffix)),
-          backup_(managed_path(live_, backup_suffix)),
-          backup_old_(managed_path(live_, backup_old_suffix)),
-          absent_(managed_path(live_, absent_suffix)),
-          absent_old_(managed_path(live_, absent_old_suffix)) {}
+        : language_(language), item_(item), program_(program), paths_(item) {}
 
     Checked check() const {
         for (const PlannedStep& step : item_.steps) {
@@ -65,39 +61,36 @@ private:
     Checked check_step(const PlannedStep& step) const {
         switch (step.kind) {
         case Kind::Copy:
-            return step.to == staged_ ? Checked{} : names_foreign(language_, step.to, program_);
+            return is(step.to, Entry::Staged) ? Checked{} : foreign(step.to);
         case Kind::Marker:
-            return step.to == absent_ ? Checked{} : names_foreign(language_, step.to, program_);
+            return is(step.to, Entry::Absent) ? Checked{} : foreign(step.to);
         case Kind::Rename:
-            if (!is_own(step.from)) return names_foreign(language_, step.from, program_);
-            if (renames_as_a_switch_does(step.from, step.to)) return {};
+            if (!is_own(step.from)) return foreign(step.from);
+            if (renames_as_a_switch_does(step.from.kind, step.to)) return {};
             return refuse(fill(bilingual(language_, "es benennt {} in {} um, was ein Wechsel nie tut",
                                          "it renames {} to {}, which a switch never does"),
-                               {step.from, step.to}));
+                               {paths_(step.from), paths_(step.to)}));
         }
         return {};
     }
 
-    bool is_own(const path& p) const {
-        for (const path* own : {&live_, &staged_, &old_, &backup_, &backup_old_, &absent_, &absent_old_}) {
-            if (p == *own) return true;
-        }
-        return false;
-    }
+    Checked foreign(StepEntry entry) const { return names_foreign(language_, paths_(entry), program_); }
 
-    bool renames_as_a_switch_does(const path& from, const path& to) const {
-        if (from == live_) return to == old_ || to == backup_ || is_kept_name(to, backup_);
-        if (from == staged_) return to == live_ || is_kept_name(to, staged_);
-        if (from == backup_) return to == backup_old_ || is_kept_name(to, backup_);
-        if (from == absent_) return to == absent_old_;
-        return is_kept_name(to, from);  // a leftover "old", "bakbv.old" or "absent.old"
+    static bool renames_as_a_switch_does(Entry from, StepEntry to) {
+        switch (from) {
+        case Entry::Live: return is(to, Entry::Old) || is(to, Entry::Backup) || is_kept_name(to, Entry::Backup);
+        case Entry::Staged: return is(to, Entry::Live) || is_kept_name(to, Entry::Staged);
+        case Entry::Backup: return is(to, Entry::BackupOld) || is_kept_name(to, Entry::Backup);
+        case Entry::Absent: return is(to, Entry::AbsentOld);
+        default: return is_kept_name(to, from);  // a leftover "old", "bakbv.old" or "absent.old"
+        }
     }
 
     // The folders a switch made lead, one below the other, to the target's managed folder.
     Checked check_new_folders() const {
         const auto& folders = item_.new_folders;
         if (folders.empty()) return {};
-        if (folders.back() != managed_folder_of(live_)) return names_foreign(language_, folders.back(), program_);
+        if (folders.back() != managed_folder_of(item_.live)) return names_foreign(language_, folders.back(), program_);
         for (std::size_t i = 0; i + 1 < folders.size(); ++i) {
             if (folders[i] != folders[i + 1].parent_path() || !folders[i].has_relative_path())
                 return names_foreign(language_, folders[i], program_);
@@ -108,7 +101,7 @@ private:
     UiLanguage language_;
     const ItemPlan& item_;
     const Program& program_;
-    path live_, staged_, old_, backup_, backup_old_, absent_, absent_old_;
+    EntryPaths paths_;
 };
 
 constexpr std::uint32_t owner_write = 0200, others_write = 0002;

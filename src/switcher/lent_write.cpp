@@ -81,15 +81,16 @@ Checked add_folder(const TargetFolders& folders, const path& p, std::vector<Lent
 Result<EntryInfo, SwitchError> copied_source(const ItemPlan& plan, const PlannedStep& step,
                                              const TargetFolders& folders, SourceReader& sources) {
     using Looked = Result<EntryInfo, SwitchError>;
+    const path from = plan.path(step.from);
     if (!plan.set_version) {
-        auto info = folders.entry_info(step.from);
-        if (!info) return Looked::failure(switch_error_for(folders.language(), step.from, info.error()));
+        auto info = folders.entry_info(from);
+        if (!info) return Looked::failure(switch_error_for(folders.language(), from, info.error()));
         return info.value();
     }
-    auto walk = sources.walk(step.from);
-    if (!walk) return Looked::failure(switch_error_for(folders.language(), step.from, walk.error()));
+    auto walk = sources.walk(from);
+    if (!walk) return Looked::failure(switch_error_for(folders.language(), from, walk.error()));
     auto first = first_entry(*walk.value());
-    if (!first) return Looked::failure(switch_error_for(folders.language(), step.from, first.error()));
+    if (!first) return Looked::failure(switch_error_for(folders.language(), from, first.error()));
     return first.value().info;
 }
 
@@ -110,12 +111,13 @@ Result<bool, SwitchError> copies_read_only_folder(const ItemPlan& plan, const Ta
 path where_placed(const path& folder, const std::vector<ItemPlan>& plans) {
     path now = folder;
     for (const ItemPlan& plan : plans) {
+        const EntryPaths paths(plan);
         for (const PlannedStep& step : plan.steps) {
             if (step.kind != PlannedStep::Kind::Rename) continue;
-            const path from = step.from;
+            const path from = paths(step.from);
             const auto [rest_of_from, rest] = std::mismatch(from.begin(), from.end(), now.begin(), now.end());
             if (rest_of_from != from.end()) continue;
-            path moved = step.to;
+            path moved = paths(step.to);
             for (auto part = rest; part != now.end(); ++part) moved /= *part;
             now = std::move(moved);
         }
@@ -137,9 +139,10 @@ std::vector<path> places_of(const LentWrite& lent, const std::vector<ItemPlan>& 
         add(parent_of(plan.live));
         add(managed_folder_of(plan.live));
         if (placed) continue;
+        const EntryPaths paths(plan);
         for (const PlannedStep& step : plan.steps) {
-            if (step.kind == PlannedStep::Kind::Rename) add(step.from);
-            add(step.to);
+            if (step.kind == PlannedStep::Kind::Rename) add(paths(step.from));
+            add(paths(step.to));
         }
     }
     return places;

@@ -57,8 +57,9 @@ void save_copy_records(FingerprintCache& records, const std::vector<ItemPlan>& p
     const std::int64_t taken_ns = record_time_now();  // after every change the switch made to its copies
     for (const ItemPlan& plan : plans) {
         const auto copy = std::ranges::find(plan.steps, PlannedStep::Kind::Copy, &PlannedStep::kind);
-        if (plan.version_record && copy != plan.steps.end())
-            newer.insert_or_assign(copy->from, NewerRecord{&*plan.version_record});
+        // The key is a view: the version's path is the plan's own string.
+        if (plan.version_record && copy != plan.steps.end() && copy->from.kind == StepEntry::Kind::Version)
+            newer.insert_or_assign(plan.version, NewerRecord{&*plan.version_record});
         const bool copy_recorded = plan.set_version && plan.copy_record;
         newer.insert_or_assign(plan.live,
                                copy_recorded ? NewerRecord{&*plan.copy_record, taken_ns} : NewerRecord{});

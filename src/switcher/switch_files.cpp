@@ -200,35 +200,36 @@ std::optional<RecordView> recorded_source(const Progress& progress, const path& 
 // and mode.
 Step copy_source(const PlannedStep& step, ItemPlan& plan, std::size_t item, const InFolder& to, Progress& progress) {
     const bool folder = plan.kind == TargetKind::Folder;
+    const path source = plan.path(step.from);
     if (plan.set_version) {
         const CopyOwnership ownership =
             progress.version_owners.empty() ? CopyOwnership{} : progress.version_owners[item];
         const std::int64_t taken_ns = record_time_now();  // before the walk looks at any entry
-        auto walk = progress.sources.get().walk(step.from);
-        if (!walk) return fail(switch_error_for(progress.folders.language(), step.from, walk.error()));
-        const auto earlier = recorded_source(progress, step.from);
+        auto walk = progress.sources.get().walk(source);
+        if (!walk) return fail(switch_error_for(progress.folders.language(), source, walk.error()));
+        const auto earlier = recorded_source(progress, source);
         auto copied =
             copy_with_record(progress.folders.ops(), *walk.value(), to, folder, ownership, earlier, taken_ns);
-        if (!copied) return fail(switch_error_for(progress.folders.language(), step.to, copied.error()));
+        if (!copied) return fail(switch_error_for(progress.folders.language(), plan.path(step.to), copied.error()));
         plan.fingerprint = copied.value().fingerprint;
         if (tells_more(copied.value().source, earlier)) plan.version_record = std::move(copied.value().source);
         plan.copy_record = std::move(copied.value().copy);
         return {};
     }
-    auto from = located(progress.folders, step.from);
+    auto from = located(progress.folders, source);
     if (!from) return fail(from.error());
     FolderOps& ops = progress.folders.ops();
     auto walk = walk_entry(ops, *from.value().folder, from.value().name);
     auto first = first_entry(*walk);
     IoStatus copied = first ? stream_entry(ops, *walk, first.value(), &to, nullptr, {CopyOwnership::Kind::Source})
                             : IoStatus::failure(first.error());
-    if (!copied) return fail(switch_error_for(progress.folders.language(), step.to, copied.error()));
+    if (!copied) return fail(switch_error_for(progress.folders.language(), plan.path(step.to), copied.error()));
     return {};
 }
 
 // Stages the copy step of plan `item`.
 Step stage(const PlannedStep& step, ItemPlan& plan, std::size_t item, Progress& progress) {
-    auto to = located(progress.folders, step.to);
+    auto to = located(progress.folders, plan.path(step.to));
     if (!to) return fail(to.error());
     if (auto copied = copy_source(step, plan, item, to.value(), progress); !copied) return copied;
     // A copy of a read-only folder can only be moved into place with write permission of its own.
@@ -250,20 +251,24 @@ Step run_step(std::vector<ItemPlan>& plans, std::size_t item, std::size_t index,
             progress.begun[item] = index + 1;
             return stage(step, plan, item, progress);
         case PlannedStep::Kind::Marker: {
-            auto to = located(progress.folders, step.to);
+            const path marker = plan.path(step.to);
+            auto to = located(progress.folders, marker);
             if (!to) return fail(to.error());
             // Made whole or not at all: what is there when it could not be made is not the switch's.
             if (auto written = progress.folders.ops().make_empty_file(*to.value().folder, to.value().name); !written)
-                return fail(switch_error_for(progress.folders.language(), step.to, written.error()));
+                return fail(switch_error_for(progress.folders.language(), marker, written.error()));
             progress.begun[item] = index + 1;
             return {};
         }
-        case PlannedStep::Kind::Rename:
-            if (auto renamed = progress.folders.rename(step.from, step.to); !renamed)
-                return fail(switch_error_for(progress.folders.language(), step.from, renamed.error()));
+        case PlannedStep::Kind::Rename: {
+            const EntryPaths paths(plan);
+            const path from = paths(step.from);
+            if (auto renamed = progress.folders.rename(from, paths(step.to)); !renamed)
+                return fail(switch_error_for(progress.folders.language(), from, renamed.error()));
             progress.begun[item] = index + 1;
-            if (step.to == plan.live) follow_copy_into_place(plan, progress.folders);
+            if (step.to.kind == StepEntry::Kind::Live) follow_copy_into_place(plan, progress.folders);
             return {};
+        }
     }
     return {};
 }
@@ -299,14 +304,15 @@ Step restage(std::vector<ItemPlan>& plans, const std::vector<path>& changed, Pro
     for (std::size_t item = 0; item < plans.size(); ++item) {
         ItemPlan& plan = plans[item];
         for (const PlannedStep& step : plan.steps) {
-            const bool stale = step.kind == PlannedStep::Kind::Copy &&
-                               std::ranges::any_of(changed, [&](const path& p) { return same_source(p, step.from); });
-            if (!stale) continue;
-            auto staged = located(progress.folders, step.to);
+            if (step.kind != PlannedStep::Kind::Copy) continue;
+            const path source = plan.path(step.from);
+            if (std::ranges::none_of(changed, [&](const path& p) { return same_source(p, source); })) continue;
+            const path staged_path = plan.path(step.to);
+            auto staged = located(progress.folders, staged_path);
             if (!staged) return fail(staged.error());
             if (auto removed = remove_entry(progress.folders.ops(), *staged.value().folder, staged.value().name);
                 !removed)
-                return fail(switch_error_for(progress.folders.language(), step.to, removed.error()));
+                return fail(switch_error_for(progress.folders.language(), staged_path, removed.error()));
             if (auto again = stage(step, plan, item, progress); !again) return again;
         }
     }
@@ -488,10 +494,6 @@ Checked<std::vector<EntryInfo>> check_everything(const std::vector<const SwitchI
     return check_live_sides(selected, unselected, others, folders, data_folder);
 }
 }  // namespace
-
-path source_path_for(const path& live, const std::optional<path>& source) {
-    return source ? *source : managed_path(live, backup_suffix);
-}
 
 Result<SwitchOutcome, SwitchError> switch_files(const CoreContext& core, std::vector<SwitchItem> items,
                                                 const std::vector<OtherTarget>& others, const StateChange& change,

@@ -17,10 +17,6 @@
 
 namespace quendrel {
 
-// What a switch to `source` copies: the source itself, or the backup of the original when none.
-std::filesystem::path source_path_for(const std::filesystem::path& live,
-                                      const std::optional<std::filesystem::path>& source);
-
 // How the outcome reaches state.json, in two steps around the flush that makes the placing durable.
 struct RecordOutcome {
     // Writes state.json's new text, with what the placed journal says, beside it (PendingDataFile): the

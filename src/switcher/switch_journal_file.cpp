@@ -51,6 +51,20 @@ void check_string(const std::string& value) {
     if (!needs_no_escape(value)) (void)ordered_json(value).dump();
 }
 
+// A path of the plan's steps as JSON text. Those that the live path spells need no escape where it
+// needs none, and are written straight into the text.
+void append_entry(std::string& text, const EntryPaths& paths, StepEntry entry, bool live_plain) {
+    using Entry = StepEntry::Kind;
+    const bool spelled_from_live = entry.kind != Entry::Version && entry.kind != Entry::Text && entry.kind != Entry::None;
+    if (!spelled_from_live || !live_plain) {
+        append_string(text, paths(entry));
+        return;
+    }
+    text += '"';
+    paths.append(text, entry);
+    text += '"';
+}
+
 // The items are most of a journal: written straight into its text, without a JSON tree of their own.
 void append_item(std::string& text, const ItemPlan& item) {
     text += "{\"target\":" + std::to_string(item.target_id) + ",\"live\":";
@@ -64,14 +78,16 @@ void append_item(std::string& text, const ItemPlan& item) {
         append_string(text, item.new_folders[i].native());
     }
     text += "],\"steps\":[";
+    const EntryPaths paths(item);
+    const bool live_plain = needs_no_escape(item.live);
     for (std::size_t i = 0; i < item.steps.size(); ++i) {
         const PlannedStep& step = item.steps[i];
         text += i > 0 ? ",[\"" : "[\"";
         text += step_name(step.kind);
         text += "\",";
-        append_string(text, step.from);
+        append_entry(text, paths, step.from, live_plain);
         text += ',';
-        append_string(text, step.to);
+        append_entry(text, paths, step.to, live_plain);
         text += ']';
     }
     text += "]}";
@@ -102,18 +118,19 @@ const ordered_json& array_from(const ordered_json& json) {
     return json;
 }
 
-PlannedStep step_from(const ordered_json& json) {
+// A step as the journal spells it, its paths named as the item's own entries where they are.
+void add_step_from(ItemPlan& item, const ordered_json& json) {
     if (array_from(json).size() != 3) throw Damaged{};
     const std::string kind = text_from(json.at(0));
-    PlannedStep step{PlannedStep::Kind::Rename, text_from(json.at(1)), text_from(json.at(2))};
+    PlannedStep::Kind step_kind = PlannedStep::Kind::Rename;
     if (kind == "copy") {
-        step.kind = PlannedStep::Kind::Copy;
+        step_kind = PlannedStep::Kind::Copy;
     } else if (kind == "marker") {
-        step.kind = PlannedStep::Kind::Marker;
+        step_kind = PlannedStep::Kind::Marker;
     } else if (kind != "rename") {
         throw Damaged{};
     }
-    return step;
+    item.add_step(step_kind, text_from(json.at(1)), text_from(json.at(2)));
 }
 
 ItemPlan item_from(const ordered_json& json) {
@@ -124,7 +141,7 @@ ItemPlan item_from(const ordered_json& json) {
     item.set_version = flag_from(json.at("set_version"));
     if (json.contains("fingerprint")) item.fingerprint = number_from<Fingerprint>(json.at("fingerprint"));
     for (const auto& folder : array_from(json.at("new_folders"))) item.new_folders.emplace_back(text_from(folder));
-    for (const auto& step : array_from(json.at("steps"))) item.steps.push_back(step_from(step));
+    for (const auto& step : array_from(json.at("steps"))) add_step_from(item, step);
     return item;
 }
 
@@ -174,10 +191,9 @@ JournalText::JournalText(const SwitchJournal& journal) : journal_(journal) {
     for (const ItemPlan& item : journal.items) {
         check_string(item.live);
         for (const path& folder : item.new_folders) check_string(folder.native());
-        for (const PlannedStep& step : item.steps) {
-            check_string(step.from);
-            check_string(step.to);
-        }
+        // The steps' other paths are the live path's with plain text added.
+        check_string(item.version);
+        for (const std::string& other : item.texts) check_string(other);
     }
 }
 

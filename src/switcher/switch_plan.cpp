@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <map>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -15,7 +14,6 @@
 #include "paths/path_parts.h"
 #include "switcher/file_tree.h"
 #include "switcher/switch_error.h"
-#include "switcher/switch_files.h"
 #include "switcher/target_folders.h"
 #include "switcher/tree_compare.h"
 
@@ -26,40 +24,55 @@ using std::filesystem::path;
 template <class T>
 using Checked = Result<T, SwitchError>;
 using Kind = PlannedStep::Kind;
+using Entry = StepEntry::Kind;
 
-// The helper entries of one target in its managed folder: what managed_path gives, with the folder
-// and the name worked out once for all six.
-struct HelperNames {
-    explicit HelperNames(const path& live)
-        : folder(managed_folder_of(live)),
-          name(name_of(live).native()),
-          staged(helper(new_suffix)),
-          old(helper(old_suffix)),
-          backup(helper(backup_suffix)),
-          backup_old(helper(backup_old_suffix)),
-          absent(helper(absent_suffix)),
-          absent_old(helper(absent_old_suffix)) {}
-    path folder;
-    std::string name;
-    path staged, old, backup, backup_old, absent, absent_old;
+constexpr StepEntry live_entry{Entry::Live}, staged_entry{Entry::Staged}, old_entry{Entry::Old},
+    backup_entry{Entry::Backup}, backup_old_entry{Entry::BackupOld}, absent_entry{Entry::Absent},
+    absent_old_entry{Entry::AbsentOld};
 
-private:
-    path helper(std::string_view suffix) const { return folder / helper_file_name(name, suffix); }
-};
+// The suffix of a helper's name; empty for what is not a helper.
+std::string_view suffix_of(Entry entry) {
+    switch (entry) {
+        case Entry::Staged: return new_suffix;
+        case Entry::Old: return old_suffix;
+        case Entry::Backup: return backup_suffix;
+        case Entry::BackupOld: return backup_old_suffix;
+        case Entry::Absent: return absent_suffix;
+        case Entry::AbsentOld: return absent_old_suffix;
+        case Entry::None:
+        case Entry::Live:
+        case Entry::Version:
+        case Entry::Text: break;
+    }
+    return {};
+}
 
-Checked<bool> entry_exists(const TargetFolders& folders, const path& p) {
+constexpr Entry helper_entries[] = {Entry::Staged, Entry::Old,    Entry::Backup,
+                                    Entry::BackupOld, Entry::Absent, Entry::AbsentOld};
+
+// "-N" as a kept helper is numbered: no sign, no leading zero, at most nine digits.
+std::optional<std::uint32_t> kept_number(std::string_view text) {
+    if (text.size() < 2 || text.size() > 10 || text[0] != '-' || text[1] == '0') return std::nullopt;
+    std::uint32_t number = 0;
+    for (char c : text.substr(1)) {
+        if (c < '0' || c > '9') return std::nullopt;
+        number = number * 10 + static_cast<std::uint32_t>(c - '0');
+    }
+    return number;
+}
+
+Checked<bool> entry_exists(const TargetFolders& folders, PathText p) {
     auto info = folders.entry_info(p);
-    if (!info) return Checked<bool>::failure(switch_error_for(folders.language(), p, info.error()));
+    if (!info) return Checked<bool>::failure(switch_error_for(folders.language(), path(p.view()), info.error()));
     return info.value().type != EntryType::Missing;
 }
 
-// "{helper}-2", "-3", ...: the first name beside the helper that nothing has.
-Checked<path> unused_name(const TargetFolders& folders, const path& helper) {
-    for (int number = 2;; ++number) {
-        const path candidate = helper.native() + "-" + std::to_string(number);
-        auto taken = entry_exists(folders, candidate);
-        if (!taken) return Checked<path>::failure(taken.error());
-        if (!taken.value()) return candidate;
+// The number of "{helper}-2", "-3", ...: the first name beside the helper that nothing has.
+Checked<std::uint32_t> unused_number(const TargetFolders& folders, const std::string& helper) {
+    for (std::uint32_t number = 2;; ++number) {
+        auto taken = entry_exists(folders, helper + "-" + std::to_string(number));
+        if (!taken) return Checked<std::uint32_t>::failure(taken.error());
+        if (!taken.value()) return number;
     }
 }
 
@@ -70,30 +83,31 @@ class HelperListing {
 public:
     explicit HelperListing(const TargetFolders& folders) : folders_(folders) {}
 
-    Checked<bool> exists(const HelperNames& names, std::string_view suffix, const path& helper) {
-        const auto* names_there = listing(names.folder);
-        if (names_there == nullptr) return entry_exists(folders_, helper);
-        return names_there->contains(helper_file_name(names.name, suffix));
+    // `folder`: the managed folder of `paths`.
+    Checked<bool> exists(const std::string& folder, const EntryPaths& paths, StepEntry helper) {
+        const auto* names_there = listing(folder);
+        if (names_there == nullptr) return entry_exists(folders_, paths(helper));
+        return names_there->contains(paths.helper_name(helper));
     }
 
-    Checked<EntryType> type(const HelperNames& names, std::string_view suffix, const path& helper) {
-        const auto* names_there = listing(names.folder);
-        if (names_there != nullptr && !names_there->contains(helper_file_name(names.name, suffix)))
-            return EntryType::Missing;
-        auto info = folders_.entry_info(helper);
-        if (!info) return Checked<EntryType>::failure(switch_error_for(folders_.language(), helper, info.error()));
+    Checked<EntryType> type(const std::string& folder, const EntryPaths& paths, StepEntry helper) {
+        const auto* names_there = listing(folder);
+        if (names_there != nullptr && !names_there->contains(paths.helper_name(helper))) return EntryType::Missing;
+        const std::string p = paths(helper);
+        auto info = folders_.entry_info(p);
+        if (!info) return Checked<EntryType>::failure(switch_error_for(folders_.language(), p, info.error()));
         return info.value().type;
     }
 
 private:
-    const std::unordered_set<std::string>* listing(const path& folder) {
-        auto found = listings_.find(folder.native());
+    const std::unordered_set<std::string>* listing(const std::string& folder) {
+        auto found = listings_.find(folder);
         if (found == listings_.end()) {
             std::optional<std::unordered_set<std::string>> names;
             if (const OpenFolder* held = folders_.held(folder)) {
                 if (auto listed = folders_.ops().list_folder(*held)) names.emplace(listed.value().begin(), listed.value().end());
             }
-            found = listings_.emplace(folder.native(), std::move(names)).first;
+            found = listings_.emplace(folder, std::move(names)).first;
         }
         return found->second ? &*found->second : nullptr;
     }
@@ -106,91 +120,92 @@ private:
 // live entry moved aside, the copy moved into place), made larger only for the others.
 constexpr std::size_t usual_step_count = 3;
 
-std::string created_note(UiLanguage language, const path& live) {
-    return fill(bilingual(language, "{} fehlte und wurde neu angelegt.", "{} was missing and was created."),
-                {live.native()});
+std::string created_note(UiLanguage language, const std::string& live) {
+    return fill(bilingual(language, "{} fehlte und wurde neu angelegt.", "{} was missing and was created."), {live});
 }
 
 class Planner {
 public:
     Planner(const SwitchItem& item, bool live_present, ItemPlan& plan, HelperListing& listing,
             const TargetFolders& folders)
-        : item_(item), live_present_(live_present), names_(item.live), plan_(plan), listing_(listing),
-          folders_(folders) {}
+        : item_(item), live_present_(live_present), plan_(plan), paths_(plan), managed_folder_(paths_.managed_folder()),
+          listing_(listing), folders_(folders) {}
 
     Status<SwitchError> plan() {
         plan_.steps.reserve(usual_step_count);
-        plan_.new_folders = folders_.missing_down_to(names_.folder);
+        plan_.new_folders = folders_.missing_down_to(managed_folder_);
         if (!plan_.new_folders.empty()) return plan_steps(false, EntryType::Missing);
-        auto backup = listing_.exists(names_, backup_suffix, names_.backup);
-        if (!backup) return fail(backup.error());
-        auto absent = listing_.type(names_, absent_suffix, names_.absent);
-        if (!absent) return fail(absent.error());
+        auto backup_there = listing_.exists(managed_folder_, paths_, backup_entry);
+        if (!backup_there) return fail(backup_there.error());
+        auto absent_there = listing_.type(managed_folder_, paths_, absent_entry);
+        if (!absent_there) return fail(absent_there.error());
         if (auto parked = park_leftovers(); !parked) return parked;
-        return plan_steps(backup.value(), absent.value());
+        return plan_steps(backup_there.value(), absent_there.value());
     }
 
 private:
     static Status<SwitchError> fail(SwitchError error) { return Status<SwitchError>::failure(std::move(error)); }
 
-    void step(Kind kind, const path& from, const path& to) { plan_.steps.push_back({kind, from, to}); }
+    void step(Kind kind, StepEntry from, StepEntry to) { plan_.steps.push_back({kind, from, to}); }
 
     // A helper entry found before the switch belongs to nothing the switch knows of: it is kept
     // under a new name instead of being replaced.
     Status<SwitchError> park_leftovers() {
-        const std::pair<std::string_view, const path*> helpers[] = {{new_suffix, &names_.staged},
-                                                                     {old_suffix, &names_.old},
-                                                                     {backup_old_suffix, &names_.backup_old},
-                                                                     {absent_old_suffix, &names_.absent_old}};
-        for (const auto& [suffix, helper] : helpers) {
-            auto exists = listing_.exists(names_, suffix, *helper);
+        for (StepEntry helper : {staged_entry, old_entry, backup_old_entry, absent_old_entry}) {
+            auto exists = listing_.exists(managed_folder_, paths_, helper);
             if (!exists) return fail(exists.error());
             if (!exists.value()) continue;
-            auto kept = unused_name(folders_, *helper);
+            const std::string helper_path = paths_(helper);
+            auto kept = unused_number(folders_, helper_path);
             if (!kept) return fail(kept.error());
-            step(Kind::Rename, *helper, kept.value());
+            const StepEntry kept_entry{helper.kind, kept.value()};
+            step(Kind::Rename, helper, kept_entry);
             plan_.notes.push_back(
                 fill(bilingual(folders_.language(), "Die liegengebliebene Hilfsdatei {} wurde als {} aufbewahrt.",
                                "The leftover helper file {} was kept as {}."),
-                     {helper->native(), kept.value().native()}));
+                     {helper_path, paths_(kept_entry)}));
         }
         return {};
     }
 
-    Status<SwitchError> plan_steps(bool backup, EntryType absent) {
+    Status<SwitchError> plan_steps(bool backup_there, EntryType absent_there) {
         // The original did not exist: going back to it leaves the target missing.
-        const bool restore_absent = !item_.new_source && !backup && absent == EntryType::File;
-        if (!restore_absent) step(Kind::Copy, source_path_for(item_.live, item_.new_source), names_.staged);
-        auto aside = live_present_ ? move_live_aside(backup, absent) : note_missing_live(backup, absent, restore_absent);
+        const bool restore_absent = !item_.new_source && !backup_there && absent_there == EntryType::File;
+        if (!restore_absent) {
+            if (item_.new_source) plan_.version = *item_.new_source;
+            step(Kind::Copy, item_.new_source ? StepEntry{Entry::Version} : backup_entry, staged_entry);
+        }
+        auto aside = live_present_ ? move_live_aside(backup_there, absent_there)
+                                   : note_missing_live(backup_there, absent_there, restore_absent);
         if (!aside) return aside;
         if (restore_absent) {
-            step(Kind::Rename, names_.absent, names_.absent_old);
+            step(Kind::Rename, absent_entry, absent_old_entry);
         } else {
-            step(Kind::Rename, names_.staged, item_.live);
+            step(Kind::Rename, staged_entry, live_entry);
         }
         return {};
     }
 
-    Status<SwitchError> move_live_aside(bool backup, EntryType absent) {
+    Status<SwitchError> move_live_aside(bool backup_there, EntryType absent_there) {
         if (item_.old_source) {
-            step(Kind::Rename, item_.live, names_.old);
+            step(Kind::Rename, live_entry, old_entry);
             return {};
         }
         // The live original becomes the backup, replacing an earlier backup or marker: unless the
         // switch finds it is something else (judge_live_original).
-        if (backup) step(Kind::Rename, names_.backup, names_.backup_old);
-        if (absent != EntryType::Missing) step(Kind::Rename, names_.absent, names_.absent_old);
-        step(Kind::Rename, item_.live, names_.backup);
-        plan_.live_to_judge = backup || absent != EntryType::Missing;
+        if (backup_there) step(Kind::Rename, backup_entry, backup_old_entry);
+        if (absent_there != EntryType::Missing) step(Kind::Rename, absent_entry, absent_old_entry);
+        step(Kind::Rename, live_entry, backup_entry);
+        plan_.live_to_judge = backup_there || absent_there != EntryType::Missing;
         return {};
     }
 
-    Status<SwitchError> note_missing_live(bool backup, EntryType absent, bool restore_absent) {
+    Status<SwitchError> note_missing_live(bool backup_there, EntryType absent_there, bool restore_absent) {
         if (item_.old_source) {
             if (!restore_absent) plan_.notes.push_back(created_note(folders_.language(), item_.live));
             return {};
         }
-        if (backup) {
+        if (backup_there) {
             plan_.notes.push_back(
                 fill(bilingual(folders_.language(), "{} fehlte (vorhandene Sicherung bleibt erhalten).",
                                "{} was missing (existing backup kept)."),
@@ -198,31 +213,42 @@ private:
             return {};
         }
         // A marker that was there before is kept as it is.
-        if (absent == EntryType::Missing) step(Kind::Marker, {}, names_.absent);
+        if (absent_there == EntryType::Missing) step(Kind::Marker, {}, absent_entry);
         plan_.notes.push_back(created_note(folders_.language(), item_.live));
         return {};
     }
 
     const SwitchItem& item_;
     bool live_present_;
-    HelperNames names_;
     ItemPlan& plan_;
+    EntryPaths paths_;
+    std::string managed_folder_;
     HelperListing& listing_;
     const TargetFolders& folders_;
 };
 
 // Which of the plan's entries exist after each number of steps, from the first step's point of view:
-// an entry a step creates did not exist before it, an entry a step renames did.
-std::vector<std::map<path, bool>> expected_presence(const ItemPlan& plan) {
-    std::map<path, bool> present;
-    for (const PlannedStep& s : plan.steps) {
-        if (s.kind == Kind::Rename) present.try_emplace(s.from, true);
-        present.try_emplace(s.to, false);
+// an entry a step creates did not exist before it, an entry a step renames did. Each entry is a path
+// of its own: a plan's entries of different kinds or numbers never spell the same path (named).
+using Presence = std::vector<std::pair<StepEntry, bool>>;
+
+bool& presence_of(Presence& presence, StepEntry entry, bool initially) {
+    for (auto& [known, present] : presence) {
+        if (known == entry) return present;
     }
-    std::vector<std::map<path, bool>> after{present};
+    return presence.emplace_back(entry, initially).second;
+}
+
+std::vector<Presence> expected_presence(const ItemPlan& plan) {
+    Presence present;
     for (const PlannedStep& s : plan.steps) {
-        if (s.kind == Kind::Rename) present[s.from] = false;
-        present[s.to] = true;
+        if (s.kind == Kind::Rename) presence_of(present, s.from, true);
+        presence_of(present, s.to, false);
+    }
+    std::vector<Presence> after{present};
+    for (const PlannedStep& s : plan.steps) {
+        if (s.kind == Kind::Rename) presence_of(present, s.from, true) = false;
+        presence_of(present, s.to, false) = true;
         after.push_back(present);
     }
     return after;
@@ -238,14 +264,15 @@ void remove_helpers(FolderOps& ops, const OpenFolder& folder, const std::vector<
 
 // The undo journal of the plan's first `done` steps, as the switch kept it while running.
 Journal journal_of(const ItemPlan& plan, std::size_t done) {
+    const EntryPaths paths(plan);
     Journal journal;
     for (const path& folder : plan.new_folders) journal.push_back({JournalEntry::Kind::CreatedFolder, folder, {}});
     for (std::size_t i = 0; i < done && i < plan.steps.size(); ++i) {
         const PlannedStep& s = plan.steps[i];
         if (s.kind == Kind::Rename) {
-            journal.push_back({JournalEntry::Kind::Rename, s.from, s.to});
+            journal.push_back({JournalEntry::Kind::Rename, paths(s.from), paths(s.to)});
         } else {
-            journal.push_back({JournalEntry::Kind::Delete, s.to, {}});
+            journal.push_back({JournalEntry::Kind::Delete, paths(s.to), {}});
         }
     }
     return journal;
@@ -253,24 +280,24 @@ Journal journal_of(const ItemPlan& plan, std::size_t done) {
 
 // What the plan moves aside only until it is complete: the set version it replaces, the earlier
 // backup and the marker it supersedes.
-std::vector<path> superseded_helpers(const ItemPlan& plan) {
-    const HelperNames names(plan.live);
-    std::vector<path> superseded;
+bool superseded(StepEntry entry) {
+    return entry == old_entry || entry == backup_old_entry || entry == absent_old_entry;
+}
+
+std::vector<StepEntry> superseded_helpers(const ItemPlan& plan) {
+    std::vector<StepEntry> found;
     for (const PlannedStep& s : plan.steps) {
-        if (s.kind != Kind::Rename) continue;
-        for (const path* helper : {&names.old, &names.backup_old, &names.absent_old}) {
-            if (s.to == *helper) superseded.push_back(*helper);
-        }
+        if (s.kind == Kind::Rename && superseded(s.to)) found.push_back(s.to);
     }
-    return superseded;
+    return found;
 }
 
 // The earlier backup and marker stay where they are; the live entry goes to `aside` instead of
 // becoming the backup.
-void set_live_aside(ItemPlan& plan, const HelperNames& names, const path& aside) {
-    std::erase_if(plan.steps, [&](const PlannedStep& s) { return s.from == names.backup || s.from == names.absent; });
+void set_live_aside(ItemPlan& plan, StepEntry aside) {
+    std::erase_if(plan.steps, [](const PlannedStep& s) { return s.from == backup_entry || s.from == absent_entry; });
     for (PlannedStep& s : plan.steps) {
-        if (s.from == plan.live && s.to == names.backup) s.to = aside;
+        if (s.from == live_entry && s.to == backup_entry) s.to = aside;
     }
 }
 
@@ -290,8 +317,8 @@ bool live_is_version(FolderOps& ops, const InFolder& live, const path& version, 
 }
 
 // The live entry was a set's version: it goes aside like one and is dropped once the switch is done.
-void move_set_version_aside(UiLanguage language, ItemPlan& plan, const HelperNames& names) {
-    set_live_aside(plan, names, names.old);
+void move_set_version_aside(UiLanguage language, ItemPlan& plan) {
+    set_live_aside(plan, old_entry);
     plan.notes.push_back(
         fill(bilingual(language,
                        "{} enthielt die Version eines Configsets, nicht das Original; was vom Original "
@@ -302,18 +329,18 @@ void move_set_version_aside(UiLanguage language, ItemPlan& plan, const HelperNam
 }
 
 // The user changed the original: it becomes the backup, and the earlier backup is kept beside it.
-void keep_earlier_backup(UiLanguage language, ItemPlan& plan, const HelperNames& names, const path& kept) {
+void keep_earlier_backup(UiLanguage language, ItemPlan& plan, StepEntry kept) {
     for (PlannedStep& s : plan.steps) {
-        if (s.kind == Kind::Rename && s.from == names.backup && s.to == names.backup_old) s.to = kept;
+        if (s.kind == Kind::Rename && s.from == backup_entry && s.to == backup_old_entry) s.to = kept;
     }
     plan.notes.push_back(fill(bilingual(language, "Die frühere Sicherung von {} wurde als {} aufbewahrt.",
                                         "The earlier backup of {} was kept as {}."),
-                              {plan.live, kept.native()}));
+                              {plan.live, plan.path(kept)}));
 }
 
 // Nothing says what the live entry is: it is kept for the user to decide, the original's backup stays.
-void keep_unknown_live_aside(UiLanguage language, ItemPlan& plan, const HelperNames& names, const path& kept) {
-    set_live_aside(plan, names, kept);
+void keep_unknown_live_aside(UiLanguage language, ItemPlan& plan, StepEntry kept) {
+    set_live_aside(plan, kept);
     plan.notes.push_back(fill(bilingual(language,
                                         "state.json konnte nicht sagen, was unter {} aktiv war, und es glich weder der "
                                         "Sicherung des Originals noch der Version eines Configsets: Es wurde als {} "
@@ -321,11 +348,96 @@ void keep_unknown_live_aside(UiLanguage language, ItemPlan& plan, const HelperNa
                                         "state.json could not say what was live at {}, and it matched neither the "
                                         "backup of the original nor a config set's version: it was kept as {}, and "
                                         "what is kept of the original stays as it is."),
-                              {plan.live, kept.native()}));
+                              {plan.live, plan.path(kept)}));
 }
 
 }  // namespace
 
+EntryPaths::EntryPaths(const ItemPlan& plan) : plan_(plan) {
+    const PathSplit split = split_last_name(plan.live);
+    folder_ = split.folder;
+    name_ = split.name;
+}
+
+void EntryPaths::append_managed_folder(std::string& text) const {
+    text += folder_;
+    if (!folder_.empty() && folder_.back() != '/') text += '/';
+    text += managed_folder_name;
+}
+
+std::string EntryPaths::managed_folder() const {
+    std::string folder;
+    append_managed_folder(folder);
+    return folder;
+}
+
+std::string EntryPaths::helper_name(StepEntry entry) const {
+    std::string name = helper_file_name(name_, suffix_of(entry.kind));
+    if (entry.number != 0) name += "-" + std::to_string(entry.number);
+    return name;
+}
+
+void EntryPaths::append(std::string& text, StepEntry entry) const {
+    switch (entry.kind) {
+        case Entry::None: return;
+        case Entry::Live: text += plan_.live; return;
+        case Entry::Version: text += plan_.version; return;
+        case Entry::Text:
+            if (entry.number < plan_.texts.size()) text += plan_.texts[entry.number];
+            return;
+        case Entry::Staged:
+        case Entry::Old:
+        case Entry::Backup:
+        case Entry::BackupOld:
+        case Entry::Absent:
+        case Entry::AbsentOld: break;
+    }
+    append_managed_folder(text);
+    text += '/';
+    text += name_;
+    text += '.';
+    text += suffix_of(entry.kind);
+    if (entry.number != 0) {
+        text += '-';
+        text += std::to_string(entry.number);
+    }
+}
+
+std::string EntryPaths::operator()(StepEntry entry) const {
+    std::string spelled;
+    append(spelled, entry);
+    return spelled;
+}
+
+std::string ItemPlan::path(StepEntry entry) const { return EntryPaths(*this)(entry); }
+
+std::optional<StepEntry> ItemPlan::own_entry(std::string_view p) const {
+    if (p == live) return live_entry;
+    if (!version.empty() && p == version) return StepEntry{Entry::Version};
+    const EntryPaths paths(*this);
+    for (Entry helper : helper_entries) {
+        const std::string spelled = paths(StepEntry{helper});
+        if (!p.starts_with(spelled)) continue;
+        if (p.size() == spelled.size()) return StepEntry{helper};
+        if (auto number = kept_number(p.substr(spelled.size()))) return StepEntry{helper, *number};
+    }
+    return std::nullopt;
+}
+
+StepEntry ItemPlan::named(std::string_view p) {
+    if (p.empty()) return {};
+    if (auto own = own_entry(p)) return *own;
+    const auto known = std::ranges::find(texts, p);
+    if (known != texts.end()) return StepEntry{Entry::Text, static_cast<std::uint32_t>(known - texts.begin())};
+    texts.emplace_back(p);
+    return StepEntry{Entry::Text, static_cast<std::uint32_t>(texts.size() - 1)};
+}
+
+void ItemPlan::add_step(PlannedStep::Kind kind, std::string_view from, std::string_view to) {
+    if (kind == Kind::Copy && version.empty() && !from.empty() && !own_entry(from)) version = from;
+    const StepEntry from_entry = named(from);
+    steps.push_back({kind, from_entry, named(to)});
+}
 
 bool helper_names_collide(const path& live, const path& other_live) {
     const std::string name = name_of(live).native(), other_name = name_of(other_live).native();
@@ -356,8 +468,8 @@ Result<std::vector<ItemPlan>, SwitchError> plan_items(const std::vector<const Sw
 LiveOriginal judge_live_original(FolderOps& ops, const ItemPlan& plan, const SwitchItem& item,
                                  const JudgedEntries& entries, SourceReader& versions) {
     if (!plan.live_to_judge) return LiveOriginal::Original;
-    const HelperNames names(plan.live);
-    const bool earlier_backup = std::ranges::any_of(plan.steps, [&](const PlannedStep& s) { return s.from == names.backup; });
+    const bool earlier_backup =
+        std::ranges::any_of(plan.steps, [](const PlannedStep& s) { return s.from == backup_entry; });
     if (earlier_backup && entries.backup && entries.live && same_entries(ops, *entries.backup, *entries.live))
         return LiveOriginal::Original;
     // What a switch puts in place is a copy, never a link: a link is the user's own.
@@ -373,34 +485,34 @@ LiveOriginal judge_live_original(FolderOps& ops, const ItemPlan& plan, const Swi
 }
 
 Status<SwitchError> settle_live_original(ItemPlan& plan, LiveOriginal judged, const TargetFolders& folders) {
-    const HelperNames names(plan.live);
     switch (judged) {
     case LiveOriginal::Original:
         return {};
     case LiveOriginal::SetVersion:
-        move_set_version_aside(folders.language(), plan, names);
+        move_set_version_aside(folders.language(), plan);
         return {};
     case LiveOriginal::OriginalWithOlderBackup:
     case LiveOriginal::Unknown:
         break;
     }
-    auto kept = unused_name(folders, names.backup);
+    auto kept = unused_number(folders, plan.path(backup_entry));
     if (!kept) return Status<SwitchError>::failure(kept.error());
     if (judged == LiveOriginal::OriginalWithOlderBackup) {
-        keep_earlier_backup(folders.language(), plan, names, kept.value());
+        keep_earlier_backup(folders.language(), plan, StepEntry{Entry::Backup, kept.value()});
     } else {
-        keep_unknown_live_aside(folders.language(), plan, names, kept.value());
+        keep_unknown_live_aside(folders.language(), plan, StepEntry{Entry::Backup, kept.value()});
     }
     return {};
 }
 
 std::optional<std::size_t> steps_done(const ItemPlan& plan, const TargetFolders& folders) {
     const auto expected = expected_presence(plan);
-    std::map<path, bool> actual;
+    const EntryPaths paths(plan);
+    Presence actual;
     for (const auto& [entry, ignored] : expected.front()) {
-        auto exists = entry_exists(folders, entry);
+        auto exists = entry_exists(folders, paths(entry));
         if (!exists) return std::nullopt;
-        actual[entry] = exists.value();
+        actual.emplace_back(entry, exists.value());
     }
     std::optional<std::size_t> done;
     for (std::size_t count = 0; count < expected.size(); ++count) {
@@ -413,10 +525,11 @@ std::optional<std::size_t> steps_done(const ItemPlan& plan, const TargetFolders&
 
 bool placed_as_planned(const ItemPlan& plan, const TargetFolders& folders) {
     const auto superseded = superseded_helpers(plan);
-    const auto after_every_step = expected_presence(plan).back();
+    const EntryPaths paths(plan);
+    const Presence after_every_step = expected_presence(plan).back();
     for (const auto& [entry, present] : after_every_step) {
-        if (entry == plan.live || std::ranges::find(superseded, entry) != superseded.end()) continue;
-        auto exists = entry_exists(folders, entry);
+        if (entry == live_entry || std::ranges::find(superseded, entry) != superseded.end()) continue;
+        auto exists = entry_exists(folders, paths(entry));
         if (!exists || exists.value() != present) return false;
     }
     return true;
@@ -437,8 +550,9 @@ SupersededHelpers helpers_to_clear(const std::vector<ItemPlan>& plans) {
     // looked for: the other helper names were never made.
     SupersededHelpers helpers;
     for (const ItemPlan& plan : plans) {
-        auto& in_folder = helpers[managed_folder_of(plan.live)];
-        for (const path& superseded : superseded_helpers(plan)) in_folder.push_back(superseded.filename().native());
+        const EntryPaths paths(plan);
+        auto& in_folder = helpers[paths.managed_folder()];
+        for (StepEntry helper : superseded_helpers(plan)) in_folder.push_back(paths.helper_name(helper));
     }
     return helpers;
 }

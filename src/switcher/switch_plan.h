@@ -4,10 +4,12 @@
 // far a switch got can be told from which entries exist, and a switch cut short can be finished or
 // undone from its plan alone.
 
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/result.h"
@@ -20,28 +22,41 @@
 
 namespace quendrel {
 
+// An entry a step names. Nearly all are the target's own: its live path, the set's version it copies,
+// or one of its helpers in the managed folder, a helper kept beside under "-N" being that helper with
+// its number. Their paths follow from the live path and are spelled only when used: a switch of many
+// targets holds several steps per target. A path that is none of these (a journal may name anything)
+// is kept as its text.
+struct StepEntry {
+    enum class Kind : std::uint8_t { None, Live, Version, Staged, Old, Backup, BackupOld, Absent, AbsentOld, Text };
+    Kind kind = Kind::None;
+    // A helper's "-N" (0: the helper itself); of a Text, where the plan keeps its text.
+    std::uint32_t number = 0;
+    bool operator==(const StepEntry&) const = default;
+};
+
 struct PlannedStep {
-    enum class Kind {
+    enum class Kind : std::uint8_t {
         Copy,    // copies `from` (the version wanted) to `to`
         Marker,  // writes `to` as an empty file
         Rename   // renames `from` to `to`
     };
     Kind kind = Kind::Rename;
-    // Plain strings: a switch of many targets holds several per target, and a std::filesystem::path
-    // keeps a list of its parts besides its text.
-    std::string from;
-    std::string to;
+    StepEntry from;
+    StepEntry to;
     bool operator==(const PlannedStep&) const = default;
 };
 
 struct ItemPlan {
     Id target_id = 0;
-    std::string live;  // a plain string, as the steps' paths are
+    std::string live;  // a plain string: a switch of many targets holds one per target
     TargetKind kind = TargetKind::File;
     bool set_version = false;  // a set's version ends up live (its fingerprint is recorded)
     std::vector<std::filesystem::path> new_folders;  // folders the switch creates, outermost first
     std::vector<PlannedStep> steps;
     std::vector<std::string> notes;  // what the user is told when the switch succeeds
+    std::string version{};             // the path of the set's version that a Copy step copies
+    std::vector<std::string> texts{};  // the paths of the Text entries
     // The live entry is planned to become the backup, replacing an earlier backup or marker, but is
     // still to be looked at (judge_live_original): not part of the journal.
     bool live_to_judge = false;
@@ -53,11 +68,43 @@ struct ItemPlan {
     // the journal.
     std::optional<FingerprintRecord> version_record{};
     std::optional<FingerprintRecord> copy_record{};
+
+    // The path of one of its entries.
+    std::string path(StepEntry entry) const;
+    // The entry at `path`: one of the plan's own where the path spells one, else a Text the plan keeps.
+    StepEntry named(std::string_view path);
+    // Adds the step between two paths, each named as above; the source of a copy that is none of the
+    // target's own is the set's version.
+    void add_step(PlannedStep::Kind kind, std::string_view from, std::string_view to);
+    // The entry of the target's own that `path` spells, if any.
+    std::optional<StepEntry> own_entry(std::string_view path) const;
+
     bool operator==(const ItemPlan& other) const {
         return target_id == other.target_id && live == other.live && kind == other.kind &&
                set_version == other.set_version && new_folders == other.new_folders && steps == other.steps &&
-               fingerprint == other.fingerprint;
+               version == other.version && texts == other.texts && fingerprint == other.fingerprint;
     }
+};
+
+// The paths of one plan's entries, spelled when asked: the live path is taken apart once for all.
+class EntryPaths {
+public:
+    explicit EntryPaths(const ItemPlan& plan);
+    std::string operator()(StepEntry entry) const;
+    // The same, added to the end of `text`.
+    void append(std::string& text, StepEntry entry) const;
+    // The target's managed folder, and the name of one of its helpers there.
+    std::string managed_folder() const;
+    std::string helper_name(StepEntry entry) const;
+
+private:
+    void append_managed_folder(std::string& text) const;
+
+    const ItemPlan& plan_;
+    // The live path split as managed_path splits it: a helper's path is the managed folder in
+    // `folder_`, "/", and `name_` with the helper's suffix.
+    std::string_view folder_;
+    std::string_view name_;
 };
 
 // Whether two targets in one folder would have helper files of the same name, as "a" and "a.bakbv"
@@ -112,7 +159,7 @@ std::vector<std::string> undo_plans(const std::vector<ItemPlan>& plans, const st
 // The managed folders' helper entries that only live during a switch: the superseded set version,
 // backup and marker of each plan, by names in their managed folder. All that the clearing after a
 // complete switch needs of its plans, and far smaller than they are.
-using SupersededHelpers = std::map<std::filesystem::path, std::vector<std::string>>;
+using SupersededHelpers = std::map<std::string, std::vector<std::string>>;
 SupersededHelpers helpers_to_clear(const std::vector<ItemPlan>& plans);
 
 // Removes them once the switch is complete and recorded, with each managed folder left empty.

@@ -164,23 +164,27 @@ INSTANTIATE_TEST_SUITE_P(
         Damage{"unknown_set", [](const auto&, auto j) { j.change.active_set = 99; return serialize_journal(j); }},
         Damage{"the_default_set_recorded", [](const auto&, auto j) { j.change.active_set = 4; return serialize_journal(j); }},
         Damage{"another_programs_target", [](const auto& f, auto j) {
-            j.items[0] = ItemPlan{8, f.e_ini, TargetKind::File, true, {},
-                                  {{PlannedStep::Kind::Copy, f.dir / "dark.ini", managed_path(f.e_ini, new_suffix)}}, {}};
+            j.items[0] = ItemPlan{8, f.e_ini, TargetKind::File, true, {}, {}, {}};
+            j.items[0].add_step(PlannedStep::Kind::Copy, (f.dir / "dark.ini").native(), managed_path(f.e_ini, new_suffix).native());
             return serialize_journal(j); }},
         Damage{"a_target_somewhere_else", [](const auto& f, auto j) { j.items[0].live = f.precious; return serialize_journal(j); }},
         Damage{"a_file_target_as_a_folder", [](const auto&, auto j) { j.items[0].kind = TargetKind::Folder; return serialize_journal(j); }},
         Damage{"one_target_twice", [](const auto&, auto j) { j.items.push_back(j.items[0]); return serialize_journal(j); }},
         Damage{"staged_over_the_backup", [](const auto& f, auto j) {
-            step(j, 0, 0).to = managed_path(f.a_ini, backup_suffix); return serialize_journal(j); }},
-        Damage{"the_users_file_moved_aside", [](const auto& f, auto j) { step(j, 0, 1).from = f.precious; return serialize_journal(j); }},
-        Damage{"moved_onto_the_users_file", [](const auto& f, auto j) { step(j, 0, 1).to = f.precious; return serialize_journal(j); }},
+            step(j, 0, 0).to = j.items[0].named(managed_path(f.a_ini, backup_suffix).native()); return serialize_journal(j); }},
+        Damage{"the_users_file_moved_aside", [](const auto& f, auto j) { step(j, 0, 1).from = j.items[0].named(f.precious.native()); return serialize_journal(j); }},
+        Damage{"moved_onto_the_users_file", [](const auto& f, auto j) { step(j, 0, 1).to = j.items[0].named(f.precious.native()); return serialize_journal(j); }},
         Damage{"the_backup_put_live", [](const auto& f, auto j) {
-            step(j, 0, 1) = {PlannedStep::Kind::Rename, managed_path(f.a_ini, backup_suffix), f.a_ini}; return serialize_journal(j); }},
+            step(j, 0, 1) = {PlannedStep::Kind::Rename, j.items[0].named(managed_path(f.a_ini, backup_suffix).native()),
+                             j.items[0].named(f.a_ini.native())};
+            return serialize_journal(j); }},
         Damage{"a_marker_over_the_users_file", [](const auto& f, auto j) {
-            j.items[0].steps.insert(j.items[0].steps.begin(), {PlannedStep::Kind::Marker, {}, f.precious});
+            j.items[0].steps.insert(j.items[0].steps.begin(),
+                                    {PlannedStep::Kind::Marker, {}, j.items[0].named(f.precious.native())});
             return serialize_journal(j); }},
         Damage{"a_kept_name_of_a_wrong_number", [](const auto& f, auto j) {
-            step(j, 0, 1).to = managed_path(f.a_ini, backup_suffix).string() + "-01"; return serialize_journal(j); }},
+            step(j, 0, 1).to = j.items[0].named(managed_path(f.a_ini, backup_suffix).native() + "-01");
+            return serialize_journal(j); }},
         Damage{"a_folder_made_elsewhere", [](const auto& f, auto j) {
             j.items[0].new_folders = {f.precious.parent_path()}; return serialize_journal(j); }},
         Damage{"folders_made_that_do_not_lead_to_the_managed_folder", [](const auto& f, auto j) {

@@ -42,7 +42,7 @@ void read_into(HashStream& stream, std::string_view bytes, std::size_t piece) {
 }
 
 // Short streams stay on the caller's thread; long ones pass the point where the helper takes over,
-// with pieces and markers falling across the edges of the buffer's halves.
+// with pieces and markers falling across the edges of the buffer's halves, the small first ones too.
 TEST(HashStream, HashesExactlyTheBytesWrittenWhateverTheirPieces) {
     struct Case {
         const char* name;
@@ -52,6 +52,7 @@ TEST(HashStream, HashesExactlyTheBytesWrittenWhateverTheirPieces) {
     const Case cases[] = {
         {"nothing", {}, 1},
         {"short", {3, 0, 17}, 5},
+        {"contents around the small first half", {(1 << 15) - 9, 1, (1 << 15) + 1, 2, (1 << 16) + 5}, 4096},
         {"one long content", {5 * 1024 * 1024 + 3}, 1 << 17},
         {"many contents around a half", {(1 << 20) - 1, 1, (1 << 20) + 1, 2, 3 << 20, 0, 7}, 65537},
         {"small pieces past the helper's start", {(3 << 20) + 11}, 4093},
@@ -75,7 +76,7 @@ TEST(HashStream, HashesExactlyTheBytesWrittenWhateverTheirPieces) {
 // edge of the buffer's halves and after the helper took over. A stream that goes on from an earlier
 // hash ends, and marks, where one stream of all the bytes would.
 TEST(HashStream, MarksAnswerTheHashUpToWhereEachWasMade) {
-    const std::vector<std::size_t> contents = {0, 5, (1 << 20) - 5, 1 << 20, 3, (2 << 20) + 7, 0, 1};
+    const std::vector<std::size_t> contents = {0, 5, (1 << 15) - 5, 1, (1 << 20) - 5, 1 << 20, 3, (2 << 20) + 7, 0, 1};
     const std::string earlier = patterned(1000, 99);
     HashStream stream(fnv1a_of(earlier));
     std::string whole = earlier;

@@ -269,11 +269,6 @@ TEST_F(SwitchFiles, ARollbackKeepsAnAbsentMarkerItDidNotWrite) {
     EXPECT_EQ(snapshot(dir.path()), before);
 }
 
-TEST(SourcePathFor, IsTheSourceOrElseTheBackupOfTheOriginal) {
-    EXPECT_EQ(source_path_for("/g/a.ini", fs::path("/sets/b.ini")), fs::path("/sets/b.ini"));
-    EXPECT_EQ(source_path_for("/g/a.ini", std::nullopt), fs::path("/g/.quendrel/a.ini.bakbv"));
-}
-
 TEST(SwitchSelection, SourcesThatDifferOnlyInSeparatorsOrDotsAreTheSame) {
     TempFolder dir;
     write_text(dir / "live.ini", "live");

@@ -109,8 +109,9 @@ TEST_F(SwitchSessionTest, AJournalThatCannotBeUsedIsKeptAsideAndNamed) {
     journal.change = {1, 2, "Game", "Work"};
     // A plan whose entries match no point of it: the live file is gone and nothing replaced it.
     const fs::path gone = dir / "app" / "gone.ini";
-    journal.items.push_back({7, gone, TargetKind::File, true, {},
-                             {{PlannedStep::Kind::Rename, gone, dir / "app" / ".quendrel" / "gone.ini.old"}}, {}});
+    journal.items.push_back({7, gone, TargetKind::File, true, {}, {}, {}});
+    journal.items.back().add_step(PlannedStep::Kind::Rename, gone.native(),
+                                  (dir / "app" / ".quendrel" / "gone.ini.old").native());
     keep_config_on_disk({{1, "Game", {{7, gone.string(), TargetKind::File}},
                           {{3, "Default", std::nullopt, {}}, {2, "Work", std::nullopt, {}}}}});
     const struct {
@@ -204,14 +205,13 @@ TEST(SwitchJournalFile, ComesBackAsItWasWritten) {
     const fs::path odd = "/home/u/q\"uote\\back\nline\ttab\x01 Grüße 🎛/";
     SwitchJournal journal;
     journal.change = {3, std::nullopt, "Gäme \"x\"", "Set\\1"};
-    journal.items.push_back({7, odd / "a.ini", TargetKind::File, true, {},
-                             {{PlannedStep::Kind::Copy, "/sets/a.ini", odd / ".quendrel" / "a.ini.new"},
-                              {PlannedStep::Kind::Rename, odd / "a.ini", odd / ".quendrel" / "a.ini.old"},
-                              {PlannedStep::Kind::Rename, odd / ".quendrel" / "a.ini.new", odd / "a.ini"}},
-                             {}});
-    journal.items.push_back({8, odd / "prof", TargetKind::Folder, false, {odd, odd / ".quendrel"},
-                             {{PlannedStep::Kind::Marker, {}, odd / ".quendrel" / "prof.absent"}},
-                             {}});
+    ItemPlan& file = journal.items.emplace_back(ItemPlan{7, odd / "a.ini", TargetKind::File, true, {}, {}, {}});
+    file.add_step(PlannedStep::Kind::Copy, "/sets/a.ini", (odd / ".quendrel" / "a.ini.new").native());
+    file.add_step(PlannedStep::Kind::Rename, (odd / "a.ini").native(), (odd / ".quendrel" / "a.ini.old").native());
+    file.add_step(PlannedStep::Kind::Rename, (odd / ".quendrel" / "a.ini.new").native(), (odd / "a.ini").native());
+    ItemPlan& folder =
+        journal.items.emplace_back(ItemPlan{8, odd / "prof", TargetKind::Folder, false, {odd, odd / ".quendrel"}, {}, {}});
+    folder.add_step(PlannedStep::Kind::Marker, "", (odd / ".quendrel" / "prof.absent").native());
     journal.items.front().fingerprint = 18446744073709551615ULL;  // what state.json records, to the last bit
     journal.lent = {{{odd, 0555, 64769, 1234567890123ULL}}, {odd / "prof"}};
     for (const std::optional<Id> active : {std::optional<Id>{}, std::optional<Id>{12}}) {
@@ -235,10 +235,9 @@ TEST(SwitchJournalFile, AJournalOfManyTargetsComesBackWholeFromItsFile) {
     for (Id target = 1; target <= 3000; ++target) {
         const fs::path live = fs::path("/home/u/.config/game/profiles") / ("file-" + std::to_string(target) + ".ini");
         const std::string staged = live.string() + ".new";
-        journal.items.push_back({target, live, TargetKind::File, true, {},
-                                 {{PlannedStep::Kind::Copy, "/sets/work/" + live.filename().string(), staged},
-                                  {PlannedStep::Kind::Rename, staged, live}},
-                                 {}});
+        ItemPlan& plan = journal.items.emplace_back(ItemPlan{target, live, TargetKind::File, true, {}, {}, {}});
+        plan.add_step(PlannedStep::Kind::Copy, "/sets/work/" + live.filename().string(), staged);
+        plan.add_step(PlannedStep::Kind::Rename, staged, live.native());
     }
     journal.items[1500].live = "/home/u/\"quoted\" \\ Grüße.ini";
     const fs::path file = switch_data_folder() / journal_file_name;
@@ -250,7 +249,7 @@ TEST(SwitchJournalFile, AJournalOfManyTargetsComesBackWholeFromItsFile) {
     EXPECT_EQ(parsed.value(), journal);
 
     fs::remove(file);
-    journal.items.back().steps.back().to = "/home/u/bad\xff.ini";
+    journal.items.back().steps.back().to = journal.items.back().named("/home/u/bad\xff.ini");
     FaultyContext ops(switch_context());
     ASSERT_FALSE(write_journal(ops.core(), journal));
     for (const FileOpCall& call : ops->calls()) EXPECT_NE(call.op, FileOp::WriteFile) << call.path;

@@ -1,0 +1,158 @@
+// The journal's text is what a start after a crash reads, whichever build wrote it: a switch writes it
+// byte for byte as the journals kept under journals/ (written by an earlier build, the test folder
+// replaced by "@ROOT@"), and such a journal reads back to the same text and is finished as before.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "model/state_file.h"
+#include "paths/managed_folder.h"
+#include "switch_scenario.h"
+#include "switcher/switch_journal_file.h"
+#include "tree_snapshot.h"
+
+namespace quendrel {
+namespace {
+
+using namespace quendrel::testing;
+
+const fs::path kept_journals = QUENDREL_JOURNAL_FIXTURES;
+
+std::string replaced_all(std::string text, const std::string& from, const std::string& to) {
+    for (auto at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+// The journal as written before the first change, and as placed.
+struct WrittenJournals {
+    std::string planned;
+    std::string placed;
+};
+
+// The Scenario's switch from set Y to set X, with what a switch keeps under names of its own besides:
+// an earlier backup that is not the live original, and helpers left over from elsewhere.
+class KeptJournal : public ::testing::Test {
+public:
+    void SetUp() override {
+        const fs::path managed = dir / "app" / ".quendrel";
+        write_text(managed / "a.ini.bakbv", "an older original a");
+        write_text(managed / "c.ini.new", "left over");
+        write_text(managed / "d.ini.old", "left over too");
+    }
+
+    // Runs the switch; with `cut_when_placed` the power goes as soon as it is placed.
+    WrittenJournals switch_to_x(bool cut_when_placed) {
+        WrittenJournals written;
+        FaultyContext ops(switch_context());
+        const auto journal = [](std::string_view name) { return read_text(switch_data_folder() / name); };
+        // Parking the leftover is the first change the switch makes, and its journal is already written.
+        ops->before_matching(FileOp::Rename, dir / "app" / ".quendrel" / "c.ini.new", [&] {
+            written.planned = journal(journal_file_name);
+            // The journal that waits to go is left once the placed one is in place.
+            ops->before_matching(FileOp::RemoveFile, switch_data_folder() / journal_file_name, [&] {
+                written.placed = journal(placed_journal_file_name);
+                if (cut_when_placed) ops->cut_power_at(1);
+            });
+        });
+        const auto done = scenario.switch_to_x(ops.core());
+        EXPECT_TRUE(done || cut_when_placed) << done.error().message;
+        return written;
+    }
+
+    std::string as_kept(const std::string& text) const { return replaced_all(text, dir.path().string(), "@ROOT@"); }
+    std::string as_here(const std::string& text) const { return replaced_all(text, "@ROOT@", dir.path().string()); }
+
+    TempFolder dir;
+    Scenario scenario{dir.path()};
+};
+
+TEST_F(KeptJournal, ASwitchWritesTheJournalsAsTheEarlierBuildDid) {
+    const WrittenJournals written = switch_to_x(false);
+    EXPECT_EQ(as_kept(written.planned), read_text(kept_journals / "switch-journal.json"));
+    EXPECT_EQ(as_kept(written.placed), read_text(kept_journals / "switch-journal.placed.json"));
+}
+
+TEST_F(KeptJournal, AJournalOfTheEarlierBuildReadsBackToTheSameText) {
+    for (const char* name : {"switch-journal.json", "switch-journal.placed.json"}) {
+        const std::string text = read_text(kept_journals / name);
+        const auto journal = parse_journal(UiLanguage::English, text);
+        ASSERT_TRUE(journal) << name << ": " << journal.error();
+        EXPECT_EQ(serialize_journal(journal.value()), text) << name;
+    }
+}
+
+// Placed, then the power went: the next start finishes the switch from the earlier build's journal
+// exactly as a switch that ran through leaves it.
+TEST_F(KeptJournal, APlacedJournalOfTheEarlierBuildIsFinishedAsBefore) {
+    TempFolder reference_dir;
+    Scenario reference(reference_dir.path());
+    const auto reference_done = reference.switch_to_x();
+    ASSERT_TRUE(reference_done) << reference_done.error().message;
+    // The data folder is shared: this scenario's config.json and state.json again.
+    keep_config_on_disk(scenario.programs);
+    ASSERT_TRUE(save_state(switch_context().files, switch_data_folder(), scenario.state));
+
+    const WrittenJournals written = switch_to_x(true);
+    ASSERT_FALSE(written.placed.empty());
+    write_text(switch_data_folder() / placed_journal_file_name,
+               as_here(read_text(kept_journals / "switch-journal.placed.json")));
+    const auto started = SwitchSession::open(switch_context());
+    ASSERT_TRUE(started) << started.error();
+    ASSERT_FALSE(started.value().recovered().empty());
+    EXPECT_EQ(started.value().recovered().front(),
+              "An interrupted switch was completed: \u201cX\u201d is now active for Game.");
+    const auto state = load_state(switch_context());
+    ASSERT_TRUE(state) << state.error();
+    EXPECT_EQ(state.value().state, reference.state);
+    auto tree = snapshot(dir.path());
+    auto reference_tree = snapshot(reference_dir.path());
+    // Only this switch found what it keeps under names of its own.
+    for (const char* kept : {"app/.quendrel/a.ini.bakbv-2", "app/.quendrel/c.ini.new-2", "app/.quendrel/d.ini.old-2"})
+        EXPECT_EQ(tree.erase(kept), 1u) << kept;
+    EXPECT_EQ(tree, reference_tree);
+}
+
+// A plan spells its helpers' paths from the live path as managed_path does, odd spellings included,
+// and reads each such path back as that helper.
+TEST(EntryPaths, SpellTheHelpersAsManagedPathDoesAndReadBackAsThem) {
+    using Entry = StepEntry::Kind;
+    const std::pair<Entry, std::string_view> helpers[] = {
+        {Entry::Staged, new_suffix},          {Entry::Old, old_suffix},       {Entry::Backup, backup_suffix},
+        {Entry::BackupOld, backup_old_suffix}, {Entry::Absent, absent_suffix}, {Entry::AbsentOld, absent_old_suffix}};
+    for (const char* live : {"/g/a.ini", "/a.ini", "/g/./a.ini", "/g/../a.ini", "/g//a.ini", "//g/a.ini", "/g/a.ini/",
+                             "/g/a.ini//", "/g/.", "/g/..", "/", "g/a.ini", "a.ini", "/g/a b\xff\n.ini", "/g/.a"}) {
+        ItemPlan plan{1, live, TargetKind::File, false, {}, {}, {}};
+        const EntryPaths paths(plan);
+        EXPECT_EQ(paths.managed_folder(), managed_folder_of(live).native()) << live;
+        for (const auto& [entry, suffix] : helpers) {
+            const std::string expected = managed_path(live, suffix).native();
+            EXPECT_EQ(paths(StepEntry{entry}), expected) << live << " " << suffix;
+            EXPECT_EQ(plan.named(expected), StepEntry{entry}) << live << " " << suffix;
+            EXPECT_EQ(plan.named(expected + "-12"), (StepEntry{entry, 12})) << live << " " << suffix;
+            EXPECT_EQ(paths(StepEntry{entry, 12}), expected + "-12") << live << " " << suffix;
+        }
+        EXPECT_EQ(plan.named(live), StepEntry{Entry::Live}) << live;
+        EXPECT_TRUE(plan.texts.empty()) << live;
+    }
+}
+
+// What is not one of the target's own keeps its text: a kept name of a number no switch gives, the
+// same path spelled otherwise, another target's helper.
+TEST(EntryPaths, KeepTheTextOfWhatIsNoneOfTheTargetsOwn) {
+    ItemPlan plan{1, "/g/a.ini", TargetKind::File, false, {}, {}, {}};
+    for (const char* other : {"/g/.quendrel/a.ini.bakbv-01", "/g/.quendrel/a.ini.bakbv-", "/g/.quendrel/a.ini.bakbv-2x",
+                              "/g/.quendrel/a.ini.bakbv-1234567890", "/g/.quendrel//a.ini.new", "/g/a.ini/",
+                              "/g/.quendrel/b.ini.new", "/g/.quendrel/a.ini.new.old", "/g/.quendrel/a.ini"}) {
+        const StepEntry entry = plan.named(other);
+        EXPECT_EQ(entry.kind, StepEntry::Kind::Text) << other;
+        EXPECT_EQ(plan.path(entry), other);
+        EXPECT_EQ(plan.named(other), entry) << other;  // one text, kept once
+    }
+}
+
+}  // namespace
+}  // namespace quendrel
