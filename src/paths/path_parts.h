@@ -11,14 +11,15 @@
 namespace quendrel {
 
 // A path's text, taken alike from a std::filesystem::path or a plain string, so that code that only
-// looks at the text builds no path (parsed into parts, allocated) from a string. A parameter type only:
-// it views the caller's text, which lives until the call returns.
+// looks at the text builds no path (parsed into parts, allocated) from a string; implicit, so that
+// callers holding either compile unchanged. A parameter type only: it views the caller's text, which
+// lives until the call returns.
 class PathText {
 public:
-    PathText(const std::filesystem::path& path) : text_(path.native()) {}  // NOLINT(google-explicit-constructor)
-    PathText(const std::string& text) : text_(text) {}                     // NOLINT(google-explicit-constructor)
-    PathText(std::string_view text) : text_(text) {}                       // NOLINT(google-explicit-constructor)
-    PathText(const char* text) : text_(text) {}                            // NOLINT(google-explicit-constructor)
+    PathText(const std::filesystem::path& path) : text_(path.native()) {}
+    PathText(const std::string& text) : text_(text) {}
+    PathText(std::string_view text) : text_(text) {}
+    PathText(const char* text) : text_(text) {}
 
     std::string_view view() const { return text_; }
 

@@ -1,8 +1,10 @@
 #include "switcher/lent_write.h"
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_set>
 
 #include "base/ui_language.h"
@@ -166,23 +168,40 @@ void give_back_folder(const LentWrite& lent, const std::vector<ItemPlan>& plans,
     if (looking_failed) failures.push_back(not_given_back(folders.language(), lent.folder, *looking_failed));
 }
 
-// The folders a plan writes in, and the folder target it moves.
-std::vector<path> written_folders(const ItemPlan& plan) {
-    std::vector<path> written{parent_of(plan.live), managed_folder_of(plan.live)};
-    if (plan.kind == TargetKind::Folder) written.push_back(plan.live);
-    return written;
-}
+// The folders that the plans write in, each looked at once though many targets share them: a
+// folder's text is looked up as it is, with no string made for it.
+class WrittenFolders {
+public:
+    bool first_time(std::string_view folder) {
+        if (seen_.contains(folder)) return false;
+        seen_.emplace(folder);
+        return true;
+    }
+
+private:
+    struct TextHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+    };
+    std::unordered_set<std::string, TextHash, std::equal_to<>> seen_;
+};
 
 }  // namespace
 
 Result<WriteLoans, SwitchError> write_loans(const std::vector<ItemPlan>& plans, const TargetFolders& folders,
                                             SourceReader& sources) {
     WriteLoans loans;
-    std::unordered_set<std::string> looked_at;  // a folder that many targets share is looked at once
+    WrittenFolders written;
+    std::string managed;
     for (const ItemPlan& plan : plans) {
-        for (const path& folder : written_folders(plan)) {
-            if (!looked_at.insert(folder.native()).second) continue;
-            if (auto added = add_folder(folders, folder, loans.folders); !added)
+        managed.clear();
+        EntryPaths(plan).append_managed_folder(managed);
+        // Its folder, its managed folder, and the folder target it moves.
+        std::string_view plan_folders[] = {split_last_name(plan.live).folder, managed, {}};
+        if (plan.kind == TargetKind::Folder) plan_folders[2] = plan.live;
+        for (std::string_view folder : plan_folders) {
+            if (folder.empty() || !written.first_time(folder)) continue;
+            if (auto added = add_folder(folders, path(folder), loans.folders); !added)
                 return Result<WriteLoans, SwitchError>::failure(added.error());
         }
         auto read_only = copies_read_only_folder(plan, folders, sources);

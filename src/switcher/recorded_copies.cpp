@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
-#include <unordered_set>
+#include <vector>
 
 #include "paths/stored_path.h"
 
@@ -19,23 +19,32 @@ bool same_file(const EntryStamp& a, const EntryStamp& b) {
            a.modified_ns == b.modified_ns;
 }
 
-struct PathHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view path) const { return std::hash<std::string_view>{}(path); }
-};
-using Paths = std::unordered_set<std::string, PathHash, std::equal_to<>>;
-
-// The paths some program switches: its targets and its sets' versions. Only their records are kept.
-Paths switched_paths(const std::vector<Program>& programs) {
-    Paths switched;
-    for (const Program& program : programs) {
-        for (const Target& target : program.targets) switched.insert(expand_path(target.path).native());
-        for (const ConfigSet& set : program.sets) {
-            for (const Alternative& version : set.files) switched.insert(expand_path(version.path).native());
+// The paths some program switches, its targets and its sets' versions, as hashes of their text: only
+// their records are kept. A switch of many targets writes the records back while it holds all its
+// plans, and a hash takes 8 bytes where the text would take a string and a set's node. A record of
+// another path with the same hash is only kept longer: it vouches for nothing more than before.
+class SwitchedPaths {
+public:
+    explicit SwitchedPaths(const std::vector<Program>& programs) {
+        for (const Program& program : programs) {
+            for (const Target& target : program.targets) add(target.path);
+            for (const ConfigSet& set : program.sets) {
+                for (const Alternative& version : set.files) add(version.path);
+            }
         }
+        std::sort(hashes_.begin(), hashes_.end());
     }
-    return switched;
-}
+
+    bool contains(std::string_view path) const {
+        return std::binary_search(hashes_.begin(), hashes_.end(), hash(path));
+    }
+
+private:
+    static std::size_t hash(std::string_view path) { return std::hash<std::string_view>{}(path); }
+    void add(std::string_view stored) { hashes_.push_back(hash(expand_path(stored).native())); }
+
+    std::vector<std::size_t> hashes_;
+};
 
 }  // namespace
 
@@ -64,7 +73,7 @@ void save_copy_records(FingerprintCache& records, const std::vector<ItemPlan>& p
         newer.insert_or_assign(plan.live,
                                copy_recorded ? NewerRecord{&*plan.copy_record, taken_ns} : NewerRecord{});
     }
-    const Paths switched = switched_paths(programs);
+    const SwitchedPaths switched(programs);
     (void)save_fingerprint_records(records.core(), records.records(), newer,
                                    [&switched](std::string_view path) { return switched.contains(path); });
 }

@@ -52,8 +52,23 @@ bool takes_part(const SwitchItem& item) {
 }
 
 // Absolute and below the root: a relative path would depend on the current folder, and a root
-// folder cannot be moved aside.
-bool switchable(const path& p) { return p.is_absolute() && p.lexically_normal().has_relative_path(); }
+// folder cannot be moved aside. Taken from the text as lexically_normal would leave it, where ".."
+// goes up a name and never above the root, without the path and its parts for every target.
+bool switchable(std::string_view p) {
+    if (!p.starts_with('/')) return false;
+    std::size_t depth = 0;
+    for (std::size_t start = 1; start <= p.size();) {
+        const std::size_t end = std::min(p.find('/', start), p.size());
+        const std::string_view name = p.substr(start, end - start);
+        if (name == "..") {
+            depth -= depth > 0 ? 1 : 0;
+        } else if (!name.empty() && name != ".") {
+            ++depth;
+        }
+        start = end + 1;
+    }
+    return depth > 0;
+}
 
 Step refuse_device(UiLanguage language, const path& p) {
     return refusal(with_path(

@@ -67,11 +67,17 @@ void append_entry(std::string& text, const EntryPaths& paths, StepEntry entry, b
 
 // The items are most of a journal: written straight into its text, without a JSON tree of their own.
 void append_item(std::string& text, const ItemPlan& item) {
-    text += "{\"target\":" + std::to_string(item.target_id) + ",\"live\":";
+    // Piece by piece: a text joined first would be a string of its own for every item.
+    text += "{\"target\":";
+    text += std::to_string(item.target_id);
+    text += ",\"live\":";
     append_string(text, item.live);
     text += item.kind == TargetKind::Folder ? ",\"folder\":true" : ",\"folder\":false";
     text += item.set_version ? ",\"set_version\":true" : ",\"set_version\":false";
-    if (item.fingerprint) text += ",\"fingerprint\":" + std::to_string(*item.fingerprint);
+    if (item.fingerprint) {
+        text += ",\"fingerprint\":";
+        text += std::to_string(*item.fingerprint);
+    }
     text += ",\"new_folders\":[";
     for (std::size_t i = 0; i < item.new_folders.size(); ++i) {
         if (i > 0) text += ',';

@@ -95,10 +95,10 @@ public:
     void append(std::string& text, StepEntry entry) const;
     // The target's managed folder, and the name of one of its helpers there.
     std::string managed_folder() const;
+    void append_managed_folder(std::string& text) const;
     std::string helper_name(StepEntry entry) const;
 
 private:
-    void append_managed_folder(std::string& text) const;
 
     const ItemPlan& plan_;
     // The live path split as managed_path splits it: a helper's path is the managed folder in

@@ -208,6 +208,8 @@ TEST_F(SwitchFiles, RefusesInTheCheckPhaseWithNothingChanged) {
         {SwitchItem{"app/settings.ini", std::nullopt, work, 7, TargetKind::File, false},
          "app/settings.ini" + not_absolute},
         {SwitchItem{"/", std::nullopt, work, 7, TargetKind::Folder, false}, "/" + not_absolute},
+        {SwitchItem{"/app/./..", std::nullopt, work, 7, TargetKind::Folder, false}, "/app/./.." + not_absolute},
+        {item(std::nullopt, fs::path("/sets//../../..")), "/sets//../../.." + not_absolute},
         {item(std::nullopt, fs::path("sets/work.ini")), "sets/work.ini" + not_absolute},
         {item(std::nullopt, fs::path("/dev/null")), "/dev/null: Device files cannot be copied."},
         {SwitchItem{dir / "app" / "profile", std::nullopt, dir / "sets" / "folder", 7, TargetKind::Folder, false},
