@@ -1,28 +1,16 @@
 #include "switcher/source_compare.h"
 
-#include <string>
-#include <vector>
-
 #include "paths/path_parts.h"
 
 namespace quendrel {
-namespace {
 
-std::vector<std::string> components(const std::filesystem::path& path) {
-    const std::string& text = path.native();
-    std::vector<std::string> names;
-    if (!text.empty() && text.front() == '/') names.emplace_back("/");
-    for (std::string& name : names_in(text)) names.push_back(std::move(name));
-    return names;
+// On the texts, without making paths of them: every item of a switch is compared.
+bool same_path_by_components(std::string_view a, std::string_view b) {
+    if (a == b) return true;
+    return a.starts_with('/') == b.starts_with('/') && names_in(a) == names_in(b);
 }
 
-}  // namespace
-
-bool same_path_by_components(const std::filesystem::path& a, const std::filesystem::path& b) {
-    return components(a) == components(b);
-}
-
-bool same_source(const std::optional<std::filesystem::path>& a, const std::optional<std::filesystem::path>& b) {
+bool same_source(const std::optional<std::string>& a, const std::optional<std::string>& b) {
     if (!a || !b) return !a && !b;
     return same_path_by_components(*a, *b);
 }
