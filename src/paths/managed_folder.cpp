@@ -12,13 +12,17 @@ namespace {
 std::string managed_folder_text(const PathSplit& target, std::size_t room) {
     std::string text;
     text.reserve(target.folder.size() + 1 + managed_folder_name.size() + room);
-    text += target.folder;
-    if (!text.empty() && text.back() != '/') text += '/';
-    text += managed_folder_name;
+    append_managed_folder(text, target.folder);
     return text;
 }
 
 }  // namespace
+
+void append_managed_folder(std::string& text, std::string_view target_folder) {
+    text += target_folder;
+    if (!target_folder.empty() && target_folder.back() != '/') text += '/';
+    text += managed_folder_name;
+}
 
 std::filesystem::path managed_folder_of(PathText target) {
     return managed_folder_text(split_last_name(target.view()), 0);

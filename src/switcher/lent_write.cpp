@@ -7,6 +7,7 @@
 #include <string_view>
 #include <unordered_set>
 
+#include "base/text_hash.h"
 #include "base/ui_language.h"
 #include "base/text_format.h"
 #include "paths/io_error.h"
@@ -179,10 +180,6 @@ public:
     }
 
 private:
-    struct TextHash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
-    };
     std::unordered_set<std::string, TextHash, std::equal_to<>> seen_;
 };
 

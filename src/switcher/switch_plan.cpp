@@ -359,11 +359,7 @@ EntryPaths::EntryPaths(const ItemPlan& plan) : plan_(plan) {
     name_ = split.name;
 }
 
-void EntryPaths::append_managed_folder(std::string& text) const {
-    text += folder_;
-    if (!folder_.empty() && folder_.back() != '/') text += '/';
-    text += managed_folder_name;
-}
+void EntryPaths::append_managed_folder(std::string& text) const { quendrel::append_managed_folder(text, folder_); }
 
 std::string EntryPaths::managed_folder() const {
     std::string folder;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "base/result.h"
+#include "base/text_hash.h"
 #include "base/ui_language.h"
 #include "paths/path_parts.h"
 #include "platform/file_lock.h"
@@ -82,10 +83,6 @@ private:
     UiLanguage language_;
     FolderTrust trust_;
     // Looked up by a view of the text, with no string made for it.
-    struct TextHash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
-    };
     using FolderSet = std::unordered_set<std::string, TextHash, std::equal_to<>>;
 
     std::unordered_map<std::string, FolderHandle, TextHash, std::equal_to<>> held_;
