@@ -3,6 +3,7 @@
 // processes timed from start to exit, the baselines a user would run instead, and rounds that take
 // turns with those baselines so that a change of the machine's load falls on all of them alike.
 
+#include <malloc.h>
 #include <spawn.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
@@ -124,6 +125,15 @@ inline double wait_for_what_was_left() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+// A spawned process shares this one's memory until it runs its program, and the kernel counts this
+// process's peak resident set as the new program's peak too. Giving back what is free and resetting
+// the peak to what is resident now keeps a measured program's peak its own (down to this process's
+// few resident pages).
+inline void forget_own_peak_memory() {
+    ::malloc_trim(0);
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
 // Starts the program as its own process with `extra_env` added, waits for it and measures it, then
 // waits, untimed, for whatever it left running.
 inline Run run_process(const std::vector<std::string>& args, const std::vector<std::string>& extra_env = {}) {
@@ -136,6 +146,7 @@ inline Run run_process(const std::vector<std::string>& args, const std::vector<s
     std::vector<char*> env;
     for (const auto& e : env_text) env.push_back(const_cast<char*>(e.c_str()));
     env.push_back(nullptr);
+    forget_own_peak_memory();
     const auto start = std::chrono::steady_clock::now();
     pid_t pid = 0;
     Run run;
