@@ -127,8 +127,8 @@ inline double wait_for_what_was_left() {
 
 // A spawned process shares this one's memory until it runs its program, and the kernel counts this
 // process's peak resident set as the new program's peak too. Giving back what is free and resetting
-// the peak to what is resident now keeps a measured program's peak its own (down to this process's
-// few resident pages).
+// the peak to what is resident now leaves only what this process holds when it starts the program
+// (the data of a benchmark of many targets: ~20 MiB) under the measured peak, not its own peak.
 inline void forget_own_peak_memory() {
     ::malloc_trim(0);
     std::ofstream("/proc/self/clear_refs") << "5";
