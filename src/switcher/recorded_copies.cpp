@@ -41,7 +41,7 @@ public:
 
 private:
     static std::size_t hash(std::string_view path) { return std::hash<std::string_view>{}(path); }
-    void add(std::string_view stored) { hashes_.push_back(hash(expand_path(stored).native())); }
+    void add(std::string_view stored) { hashes_.push_back(hash(expand_path_text(stored))); }
 
     std::vector<std::size_t> hashes_;
 };

@@ -367,9 +367,19 @@ std::string EntryPaths::managed_folder() const {
     return folder;
 }
 
+void EntryPaths::append_helper_name(std::string& text, StepEntry entry) const {
+    text += name_;
+    text += '.';
+    text += suffix_of(entry.kind);
+    if (entry.number != 0) {
+        text += '-';
+        text += std::to_string(entry.number);
+    }
+}
+
 std::string EntryPaths::helper_name(StepEntry entry) const {
-    std::string name = helper_file_name(name_, suffix_of(entry.kind));
-    if (entry.number != 0) name += "-" + std::to_string(entry.number);
+    std::string name;
+    append_helper_name(name, entry);
     return name;
 }
 
@@ -390,13 +400,7 @@ void EntryPaths::append(std::string& text, StepEntry entry) const {
     }
     append_managed_folder(text);
     text += '/';
-    text += name_;
-    text += '.';
-    text += suffix_of(entry.kind);
-    if (entry.number != 0) {
-        text += '-';
-        text += std::to_string(entry.number);
-    }
+    append_helper_name(text, entry);
 }
 
 std::string EntryPaths::operator()(StepEntry entry) const {
