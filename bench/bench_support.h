@@ -3,7 +3,7 @@
 // processes timed from start to exit, the baselines a user would run instead, and rounds that take
 // turns with those baselines so that a change of the machine's load falls on all of them alike.
 
-#include <malloc.h>
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
@@ -125,20 +125,25 @@ inline double wait_for_what_was_left() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// A spawned process shares this one's memory until it runs its program, and the kernel counts this
-// process's peak resident set as the new program's peak too. Giving back what is free and resetting
-// the peak to what is resident now leaves only what this process holds when it starts the program
-// (the data of a benchmark of many targets: ~20 MiB) under the measured peak, not its own peak.
-inline void forget_own_peak_memory() {
-    ::malloc_trim(0);
-    std::ofstream("/proc/self/clear_refs") << "5";
+// What the measured program's starter (run_measured.cpp) reports of it.
+inline bool read_report(int fd, Run& run) {
+    char text[128] = {};
+    std::size_t size = 0;
+    for (ssize_t got = 0; size < sizeof text - 1; size += static_cast<std::size_t>(got)) {
+        got = ::read(fd, text + size, sizeof text - 1 - size);
+        if (got == 0) break;
+        if (got < 0 && errno != EINTR) return false;
+        if (got < 0) got = 0;
+    }
+    return std::sscanf(text, "%d %lf %ld", &run.exit_code, &run.seconds, &run.max_rss_kib) == 3;
 }
 
-// Starts the program as its own process with `extra_env` added, waits for it and measures it, then
-// waits, untimed, for whatever it left running.
+// Starts the program as its own process with `extra_env` added, through a small starter that times it
+// and reads its peak memory (none of this process's memory lies under that figure), then waits,
+// untimed, for whatever it left running.
 inline Run run_process(const std::vector<std::string>& args, const std::vector<std::string>& extra_env = {}) {
     ::prctl(PR_SET_CHILD_SUBREAPER, 1);
-    std::vector<char*> argv;
+    std::vector<char*> argv{const_cast<char*>(QUENDREL_RUN_MEASURED)};
     for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     std::vector<std::string> env_text(extra_env);
@@ -146,17 +151,23 @@ inline Run run_process(const std::vector<std::string>& args, const std::vector<s
     std::vector<char*> env;
     for (const auto& e : env_text) env.push_back(const_cast<char*>(e.c_str()));
     env.push_back(nullptr);
-    forget_own_peak_memory();
-    const auto start = std::chrono::steady_clock::now();
-    pid_t pid = 0;
     Run run;
-    if (::posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), env.data()) != 0) return run;
+    int pipe_ends[2];
+    if (::pipe2(pipe_ends, O_CLOEXEC) != 0) return run;
+    // Above 3, so that giving the starter its descriptor 3 is always a real copy, one it keeps.
+    const int report = ::fcntl(pipe_ends[1], F_DUPFD_CLOEXEC, 10);
+    ::close(pipe_ends[1]);
+    posix_spawn_file_actions_t actions;
+    ::posix_spawn_file_actions_init(&actions);
+    ::posix_spawn_file_actions_adddup2(&actions, report, 3);
+    pid_t pid = 0;
+    const bool started = ::posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), env.data()) == 0;
+    ::posix_spawn_file_actions_destroy(&actions);
+    ::close(report);
     int status = 0;
-    struct rusage usage {};
-    ::wait4(pid, &status, 0, &usage);
-    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.max_rss_kib = usage.ru_maxrss;
+    const bool reported = started && ::waitpid(pid, &status, 0) == pid && read_report(pipe_ends[0], run);
+    ::close(pipe_ends[0]);
+    if (!reported) run = Run{};
     run.left_running_seconds = wait_for_what_was_left();
     if (run.exit_code != 0) std::fprintf(stderr, "%s failed (exit code %d)\n", args.front().c_str(), run.exit_code);
     return run;
