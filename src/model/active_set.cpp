@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "model/find_by_id.h"
-#include "paths/stored_path.h"
 
 namespace quendrel {
 namespace {
@@ -48,16 +47,6 @@ std::vector<const Alternative*> set_versions(const Program& program, Id set_id) 
     versions.reserve(program.targets.size());
     for (const Target& target : program.targets) versions.push_back(index.version_of(target.id));
     return versions;
-}
-
-std::map<Id, std::optional<std::filesystem::path>> set_sources(const Program& program, Id set_id) {
-    const SetVersionIndex index(program, set_id);
-    std::map<Id, std::optional<std::filesystem::path>> sources;
-    for (const Target& target : program.targets) {
-        const Alternative* version = index.version_of(target.id);
-        sources[target.id] = version ? std::optional(expand_path(version->path)) : std::nullopt;
-    }
-    return sources;
 }
 
 }  // namespace quendrel

@@ -1,9 +1,6 @@
 #pragma once
 // Which set of a program is live, and which version each target gets from a set.
 
-#include <filesystem>
-#include <map>
-#include <optional>
 #include <vector>
 
 #include "model/records.h"
@@ -33,8 +30,5 @@ private:
 // For every target of the program, in the program's order: the set's version for it as the set
 // stores it, or none when the target keeps its original.
 std::vector<const Alternative*> set_versions(const Program& program, Id set_id);
-
-// The same by target id, each version's path expanded.
-std::map<Id, std::optional<std::filesystem::path>> set_sources(const Program& program, Id set_id);
 
 }  // namespace quendrel

@@ -12,19 +12,29 @@
 namespace quendrel {
 namespace {
 
-using Sources = std::map<Id, std::optional<std::filesystem::path>>;
+// Per target, the set's version that is live or wanted there; none where it is the original.
+using Sources = std::map<Id, const Alternative*>;
 using Notes = std::vector<std::string>;
 
-std::optional<std::filesystem::path> source_of(const Sources& sources, Id target) {
+// Points into `program`, which must stay as it is while they are used.
+Sources sources_of(const Program& program, Id set_id) {
+    const std::vector<const Alternative*> versions = set_versions(program, set_id);
+    Sources sources;
+    for (std::size_t i = 0; i < versions.size(); ++i) sources[program.targets[i].id] = versions[i];
+    return sources;
+}
+
+std::optional<std::string> source_of(const Sources& sources, Id target) {
     const auto found = sources.find(target);
-    return found == sources.end() ? std::nullopt : found->second;
+    if (found == sources.end() || found->second == nullptr) return std::nullopt;
+    return expand_path_text(found->second->path);
 }
 
 // One item per target of the program, from what is live to what is wanted.
 std::vector<SwitchItem> items_between(const Program& program, const Sources& live, const Sources& wanted) {
     std::vector<SwitchItem> items;
     for (const Target& target : program.targets) {
-        items.push_back({expand_path(target.path), source_of(live, target.id), source_of(wanted, target.id),
+        items.push_back({expand_path_text(target.path), source_of(live, target.id), source_of(wanted, target.id),
                          target.id, target.kind, false});
     }
     return items;
@@ -97,10 +107,10 @@ Result<std::vector<std::string>, SwitchError> change_program(const CoreContext& 
     const Program& before = *found;
 
     const Id active_before = active_set_of(state, before);
-    const Sources live_before = set_sources(before, active_before);
+    const Sources live_before = sources_of(before, active_before);
     Sources live_after = live_before;
     for (Id target : restore) {
-        if (live_after.contains(target)) live_after[target] = std::nullopt;
+        if (live_after.contains(target)) live_after[target] = nullptr;
     }
     auto restored = notes_of(run_switch(state, items_between(before, live_before, live_after), before, active_before));
     if (!restored) return Outcome::failure(restored.error());
@@ -110,7 +120,7 @@ Result<std::vector<std::string>, SwitchError> change_program(const CoreContext& 
     change(changed);
     const Id active = active_set_of(state, changed);
     auto reapplied =
-        notes_of(run_switch(state, items_between(changed, live_after, set_sources(changed, active)), changed, active));
+        notes_of(run_switch(state, items_between(changed, live_after, sources_of(changed, active)), changed, active));
     if (reapplied) {
         notes.insert(notes.end(), reapplied.value().begin(), reapplied.value().end());
     } else {

@@ -19,9 +19,7 @@ using std::filesystem::path;
 
 // Where the original's content is now: in the backup while the active set puts a version there.
 path original_content(const Program& program, const State& state, const Target& target, const path& live) {
-    const auto sources = set_sources(program, active_set_of(state, program));
-    const auto source = sources.find(target.id);
-    const bool replaced = source != sources.end() && source->second.has_value();
+    const bool replaced = SetVersionIndex(program, active_set_of(state, program)).version_of(target.id) != nullptr;
     return replaced ? managed_path(live, backup_suffix) : live;
 }
 

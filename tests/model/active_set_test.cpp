@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "paths/scoped_environment.h"
-
 namespace quendrel {
 namespace {
 
@@ -41,14 +39,19 @@ TEST(ActiveSet, DefaultSetIsNeverStored) {
     EXPECT_TRUE(state.active.empty());
 }
 
-TEST(SetSources, FirstAlternativeOfEachTargetExpanded) {
-    testing::ScopedEnvironment user({{"HOME", "/home/ann"}, {"XDG_DATA_HOME", std::nullopt}});
+TEST(SetVersions, FirstFileOfEachTargetInTheProgramsOrder) {
     const Program program = game();
-    using Sources = std::map<Id, std::optional<std::filesystem::path>>;
-    EXPECT_EQ(set_sources(program, 7), (Sources{{4, "/home/ann/.local/share/hard.ini"}, {5, std::nullopt}}));
-    EXPECT_EQ(set_sources(program, 9), (Sources{{4, "/first"}, {5, "/p"}}));
-    EXPECT_EQ(set_sources(program, 6), (Sources{{4, std::nullopt}, {5, std::nullopt}}));
-    EXPECT_EQ(set_sources(program, 42), (Sources{{4, std::nullopt}, {5, std::nullopt}}));
+    using Paths = std::vector<std::optional<std::string>>;
+    const auto paths = [&](Id set_id) {
+        Paths found;
+        for (const Alternative* version : set_versions(program, set_id))
+            found.push_back(version ? std::optional(version->path) : std::nullopt);
+        return found;
+    };
+    EXPECT_EQ(paths(7), (Paths{"%XDG_DATA_HOME%/hard.ini", std::nullopt}));
+    EXPECT_EQ(paths(9), (Paths{"/first", "/p"}));
+    EXPECT_EQ(paths(6), (Paths{std::nullopt, std::nullopt}));  // the Default set keeps the originals
+    EXPECT_EQ(paths(42), (Paths{std::nullopt, std::nullopt}));
 }
 
 }  // namespace
