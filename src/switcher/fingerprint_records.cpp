@@ -19,10 +19,12 @@ constexpr std::string_view header = "quendrel fingerprints 1\n";
 void put_hex(std::string& out, std::string_view bytes) {
     static constexpr char digits[] = "0123456789abcdef";
     out += " x";
+    std::size_t at = out.size();
+    out.resize(at + 2 * bytes.size());
     for (const char c : bytes) {
         const auto byte = static_cast<unsigned char>(c);
-        out += digits[byte >> 4];
-        out += digits[byte & 15];
+        out[at++] = digits[byte >> 4];
+        out[at++] = digits[byte & 15];
     }
 }
 
@@ -46,6 +48,14 @@ void put_entry(std::string& out, const RecordedEntry& entry) {
     out += '\n';
 }
 
+// A hex digit's value, either case; -1 for any other byte.
+int hex_digit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
 class Reader {
 public:
     explicit Reader(std::string_view text) : text_(text) {}
@@ -53,19 +63,26 @@ public:
     bool at_end() const { return text_.empty(); }
 
     std::string_view word() {
-        const std::size_t end = text_.find_first_of(" \n");
-        if (end == std::string_view::npos || end == 0) return fail();
+        // By hand: find_first_of looks up every byte of the text in the set by a call of its own.
+        std::size_t end = 0;
+        while (end < text_.size() && text_[end] != ' ' && text_[end] != '\n') ++end;
+        if (end == text_.size() || end == 0) return fail();
         const std::string_view word = text_.substr(0, end);
         text_.remove_prefix(text_[end] == ' ' ? end + 1 : end);
         return word;
     }
 
+    // A word that is a number, read in one pass: digits up to the space or the line's end.
     template <class Number>
     Number number() {
-        const std::string_view digits = word();
         Number value{};
-        const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-        if (error != std::errc{} || end != digits.data() + digits.size()) fail();
+        const auto [end, error] = std::from_chars(text_.data(), text_.data() + text_.size(), value);
+        const auto length = static_cast<std::size_t>(end - text_.data());
+        if (error != std::errc{} || length == text_.size() || (text_[length] != ' ' && text_[length] != '\n')) {
+            fail();
+            return value;
+        }
+        text_.remove_prefix(text_[length] == ' ' ? length + 1 : length);
         return value;
     }
 
@@ -76,11 +93,12 @@ public:
             fail();
             return;
         }
+        std::size_t at = bytes.size();
+        bytes.resize(at + digits.size() / 2);
         for (std::size_t i = 1; i + 1 < digits.size(); i += 2) {
-            unsigned byte = 0;
-            const auto [end, error] = std::from_chars(digits.data() + i, digits.data() + i + 2, byte, 16);
-            if (error != std::errc{} || end != digits.data() + i + 2) fail();
-            bytes += static_cast<char>(byte);
+            const int high = hex_digit(digits[i]), low = hex_digit(digits[i + 1]);
+            if (high < 0 || low < 0) fail();
+            bytes[at++] = static_cast<char>(high * 16 + low);
         }
     }
 
@@ -129,13 +147,31 @@ void put_record(std::string& out, std::string_view path, RecordView record, std:
     for (const RecordedEntry& entry : record.entries) put_entry(out, entry);
 }
 
+// Sorts the list by path, keeping of each path only the element that came last, as a map would have
+// it had each taken the place of the one before.
+template <class T, class PathOf>
+void sort_keeping_last(std::vector<T>& list, PathOf path_of) {
+    const auto path_less = [&path_of](const T& a, const T& b) {
+        return std::invoke(path_of, a) < std::invoke(path_of, b);
+    };
+    // What this program wrote is in order, each path once.
+    if (std::adjacent_find(list.begin(), list.end(), std::not_fn(path_less)) == list.end()) return;
+    std::stable_sort(list.begin(), list.end(), path_less);
+    // unique keeps the first of each run, so it runs from the back.
+    const auto same_path = [&path_of](const T& a, const T& b) {
+        return std::invoke(path_of, a) == std::invoke(path_of, b);
+    };
+    const auto kept = std::unique(list.rbegin(), list.rend(), same_path);
+    list.erase(list.begin(), kept.base());
+}
+
 // The file's text made piece by piece as it is written, each piece the lines of some records, the
 // sum last: the text of many targets' records runs to megabytes, and is never held whole. The records
 // and the newer ones are both in path order, and are merged as they are written.
 class RecordsText final : public ByteSource {
 public:
     RecordsText(const FingerprintRecords& records, const NewerRecords& newer, const KeepsRecord& keep)
-        : records_(records), newer_(newer), keep_(keep), next_newer_(newer.begin()) {
+        : records_(records), newer_(newer), keep_(keep) {
         piece_.reserve(piece_size + 256);
     }
 
@@ -161,13 +197,13 @@ private:
     // Puts the record of the next path, the newer one where there is one; false when none is left.
     bool put_next() {
         const bool kept_left = next_ < records_.size();
-        const bool newer_left = next_newer_ != newer_.end();
+        const bool newer_left = next_newer_ < newer_.size();
         if (!kept_left && !newer_left) return false;
-        if (newer_left && (!kept_left || next_newer_->first <= records_[next_].path)) {
-            if (kept_left && next_newer_->first == records_[next_].path) ++next_;
-            const auto& [path, newer] = *next_newer_++;
+        if (newer_left && (!kept_left || newer_[next_newer_].path <= records_[next_].path)) {
+            const NewerRecord& newer = newer_[next_newer_++];
+            if (kept_left && newer.path == records_[next_].path) ++next_;
             if (newer.record != nullptr)
-                put_kept(path, newer.record->view(), newer.taken_ns.value_or(newer.record->taken_ns));
+                put_kept(newer.path, newer.record->view(), newer.taken_ns.value_or(newer.record->taken_ns));
             return true;
         }
         const auto [path, record] = records_[next_++];
@@ -183,7 +219,7 @@ private:
     const NewerRecords& newer_;
     const KeepsRecord& keep_;
     std::size_t next_ = 0;
-    NewerRecords::const_iterator next_newer_;
+    std::size_t next_newer_ = 0;
     std::string piece_;
     Fnv1a sum_;
     bool begun_ = false;
@@ -216,6 +252,11 @@ public:
 
     std::optional<FingerprintRecords> finish() {
         if (!ok_ || !summed_ || !partial_.empty()) return std::nullopt;
+        // The blocks grew by doubling while read, and serve the whole switch: the room never filled,
+        // up to half of each, is given back.
+        paths_.shrink_to_fit();
+        entries_.shrink_to_fit();
+        slots_.shrink_to_fit();
         return FingerprintRecords(std::move(paths_), std::move(entries_), std::move(slots_));
     }
 
@@ -295,15 +336,7 @@ private:
 
 FingerprintRecords::FingerprintRecords(std::string paths, std::vector<RecordedEntry> entries, std::vector<Slot> slots)
     : paths_(std::move(paths)), entries_(std::move(entries)), slots_(std::move(slots)) {
-    const auto path_less = [this](const Slot& a, const Slot& b) { return path_of(a) < path_of(b); };
-    // Our own file has them in order, each path once.
-    if (std::adjacent_find(slots_.begin(), slots_.end(), std::not_fn(path_less)) == slots_.end()) return;
-    std::stable_sort(slots_.begin(), slots_.end(), path_less);
-    // Of a path given twice the later record counts: unique keeps the first of each run, so it runs
-    // from the back.
-    const auto same_path = [this](const Slot& a, const Slot& b) { return path_of(a) == path_of(b); };
-    const auto kept = std::unique(slots_.rbegin(), slots_.rend(), same_path);
-    slots_.erase(slots_.begin(), kept.base());
+    sort_keeping_last(slots_, [this](const Slot& slot) { return path_of(slot); });
 }
 
 std::optional<RecordView> FingerprintRecords::find(std::string_view path) const {
@@ -323,13 +356,14 @@ RecordView FingerprintRecords::record_of(const Slot& slot) const {
 
 NewerRecords newer_records(const RecordsByPath& records) {
     NewerRecords newer;
-    for (const auto& [path, record] : records) newer.emplace(path, NewerRecord{&record});
+    newer.reserve(records.size());
+    for (const auto& [path, record] : records) newer.push_back({path, &record});
     return newer;
 }
 
 std::string fingerprint_records_text(const RecordsByPath& records) {
     const FingerprintRecords none;
-    const NewerRecords newer = newer_records(records);
+    const NewerRecords newer = newer_records(records);  // in path order, from the map
     const KeepsRecord every;
     RecordsText source(none, newer, every);
     std::string text;
@@ -360,7 +394,8 @@ IoStatus save_fingerprint_records(const CoreContext& core, const RecordsByPath& 
 }
 
 IoStatus save_fingerprint_records(const CoreContext& core, const FingerprintRecords& records,
-                                  const NewerRecords& newer, const KeepsRecord& keep) {
+                                  NewerRecords newer, const KeepsRecord& keep) {
+    sort_keeping_last(newer, &NewerRecord::path);
     RecordsText text(records, newer, keep);
     return write_cache_file(core.files, core.data_folder, fingerprint_records_file_name, text);
 }

@@ -67,10 +67,13 @@ std::optional<FingerprintRecords> parse_fingerprint_records(std::string_view tex
 // A record that takes the place of the one kept for its path when the records are written; none: that
 // path's record goes. `taken_ns`, when given, stands in for the record's own time.
 struct NewerRecord {
+    std::string_view path;
     const FingerprintRecord* record = nullptr;
     std::optional<std::int64_t> taken_ns{};
 };
-using NewerRecords = std::map<std::string_view, NewerRecord, std::less<>>;
+// In any order; of two for the same path the later one counts. A switch of many targets has one or two
+// for each: a list of views takes a fraction of the room a map's nodes would.
+using NewerRecords = std::vector<NewerRecord>;
 // Each of `records` as the newer record of its path; `records` must outlive the answer.
 NewerRecords newer_records(const RecordsByPath& records);
 // Whether a path's record is written at all.
@@ -84,6 +87,6 @@ IoStatus save_fingerprint_records(const CoreContext& core, const RecordsByPath& 
 // The same with `newer` in place of the records of their paths, and only the paths `keep` accepts:
 // what was read is written back changed without being copied or changed itself.
 IoStatus save_fingerprint_records(const CoreContext& core, const FingerprintRecords& records,
-                                  const NewerRecords& newer, const KeepsRecord& keep);
+                                  NewerRecords newer, const KeepsRecord& keep);
 
 }  // namespace quendrel

@@ -63,18 +63,18 @@ void save_copy_records(FingerprintCache& records, const std::vector<ItemPlan>& p
                        const std::vector<Program>& programs) {
     const RecordsByPath learned = records.take_learned();
     NewerRecords newer = newer_records(learned);
+    newer.reserve(newer.size() + 2 * plans.size());
     const std::int64_t taken_ns = record_time_now();  // after every change the switch made to its copies
     for (const ItemPlan& plan : plans) {
         const auto copy = std::ranges::find(plan.steps, PlannedStep::Kind::Copy, &PlannedStep::kind);
-        // The key is a view: the version's path is the plan's own string.
+        // The paths are views: the version's and the live path are the plan's own strings.
         if (plan.version_record && copy != plan.steps.end() && copy->from.kind == StepEntry::Kind::Version)
-            newer.insert_or_assign(plan.version, NewerRecord{&*plan.version_record});
+            newer.push_back({plan.version, &*plan.version_record});
         const bool copy_recorded = plan.set_version && plan.copy_record;
-        newer.insert_or_assign(plan.live,
-                               copy_recorded ? NewerRecord{&*plan.copy_record, taken_ns} : NewerRecord{});
+        newer.push_back(copy_recorded ? NewerRecord{plan.live, &*plan.copy_record, taken_ns} : NewerRecord{plan.live});
     }
     const SwitchedPaths switched(programs);
-    (void)save_fingerprint_records(records.core(), records.records(), newer,
+    (void)save_fingerprint_records(records.core(), records.records(), std::move(newer),
                                    [&switched](std::string_view path) { return switched.contains(path); });
 }
 

@@ -40,8 +40,7 @@ void RecordedFingerprints::save() {
         cache_->add_learned(std::exchange(learned_, {}));
         return;
     }
-    const NewerRecords newer = newer_records(learned_);
-    (void)save_fingerprint_records(core_, cache_->records(), newer, {});
+    (void)save_fingerprint_records(core_, cache_->records(), newer_records(learned_), {});
 }
 
 }  // namespace quendrel

@@ -328,13 +328,32 @@ TEST(FingerprintRecordsFile, NewerRecordsTakeThePlaceOfTheirPathsWhenWrittenBack
     const FingerprintRecord plain{1, {}}, newer{2, {{EntryStamp{EntryType::File, 1, 2, 3, 4, 5}, 6, 7}}};
     ASSERT_TRUE(save_fingerprint_records(core, {{"/a", plain}, {"/c", plain}, {"/e", plain}, {"/g", plain}, {"/x", plain}}));
     const FingerprintRecords read = load_fingerprint_records(core);
-    const NewerRecords changes = {{"/a", {&newer}}, {"/b", {&newer, 9}}, {"/e", {}}, {"/g", {&newer}}, {"/z", {&newer}}};
+    const NewerRecords changes = {{"/a", &newer}, {"/b", &newer, 9}, {"/e"}, {"/g", &newer}, {"/z", &newer}};
 
     ASSERT_TRUE(save_fingerprint_records(core, read, changes, [](std::string_view path) { return path != "/x"; }));
     FingerprintRecord newer_at_9 = newer;
     newer_at_9.taken_ns = 9;
     const RecordsByPath expected = {{"/a", newer}, {"/b", newer_at_9}, {"/c", plain}, {"/g", newer}, {"/z", newer}};
     EXPECT_EQ(records_by_path(load_fingerprint_records(core)), expected);
+    EXPECT_EQ(read_text(data / std::string(fingerprint_records_file_name)), fingerprint_records_text(expected));
+}
+
+// A switch hands its newer records over in the order of its targets, a path twice when both its
+// version and its copy were recorded anew: they are written in path order, the later of a path counting.
+TEST(FingerprintRecordsFile, NewerRecordsInAnyOrderAreWrittenInPathOrderTheLaterOfAPathCounting) {
+    TempFolder data;
+    const CoreContext core{system_clock(), real_files(), data.path()};
+    const FingerprintRecord plain{1, {}}, first{2, {{EntryStamp{EntryType::File, 1, 2, 3, 4, 5}, 6, 7}}},
+        second{3, {{EntryStamp{EntryType::File, 8, 9, 10, 11, 12}, 13, 14}}};
+    ASSERT_TRUE(save_fingerprint_records(core, {{"/b", plain}, {"/d", plain}}));
+    const FingerprintRecords read = load_fingerprint_records(core);
+    const NewerRecords changes = {{"/e", &first}, {"/b", &first}, {"/a", &second}, {"/b", &second},
+                                  {"/e", &second, 9}, {"/a", &first}, {"/d", &first}, {"/d"}};
+
+    ASSERT_TRUE(save_fingerprint_records(core, read, changes, {}));
+    FingerprintRecord second_at_9 = second;
+    second_at_9.taken_ns = 9;
+    const RecordsByPath expected = {{"/a", first}, {"/b", second}, {"/e", second_at_9}};
     EXPECT_EQ(read_text(data / std::string(fingerprint_records_file_name)), fingerprint_records_text(expected));
 }
 
@@ -362,6 +381,39 @@ TEST(FingerprintRecordsFile, ManyTargetsRecordsGoAcrossThePiecesOfTheFile) {
     fs::remove(file);
     write_text(file, text);
     EXPECT_TRUE(load_fingerprint_records(core).empty());
+}
+
+std::string with_sum(const std::string& body) {
+    Fnv1a sum;
+    sum.feed(body);
+    return body + "sum " + std::to_string(sum.value()) + "\n";
+}
+
+// Lines that break the format in a file whose sum is right (made by hand, or by another program's
+// bug) make it count as empty too: no record is made up from a word that is not what it should be.
+TEST(FingerprintRecordsFile, AWholeFileWithALineOutOfFormatCountsAsEmpty) {
+    const std::string header = "quendrel fingerprints 1\n";
+    const std::string entry = "f 1 2 3 4 5 6 7\n";
+    ASSERT_TRUE(parse_fingerprint_records(with_sum(header + "r 5 1 x61\n" + entry)));
+    ASSERT_EQ(parse_fingerprint_records(with_sum(header + "r 5 1 x4A\n" + entry))->find("J")->taken_ns, 5);
+    const std::vector<std::pair<const char*, std::string>> broken = {
+        {"an odd count of hex digits", "r 5 0 x6\n"},
+        {"no hex digit", "r 5 0 x6g\n"},
+        {"a path without its x", "r 5 0 61\n"},
+        {"two spaces", "r 5  0 x61\n"},
+        {"a number with more after it", "r 5x 0 x61\n"},
+        {"a number with a plus", "r +5 0 x61\n"},
+        {"a negative count", "r 5 -1 x61\n"},
+        {"a number too big", "r 5 0 x61\nr 99999999999999999999 0 x62\n"},
+        {"a word missing", "r 5 x61\n"},
+        {"a word too many", "r 5 0 0 x61\n"},
+        {"a file with a word missing", "r 5 1 x61\nf 1 2 3 4 5 6\n"},
+        {"a file with a negative size", "r 5 1 x61\nf 1 2 -3 4 5 6 7\n"},
+        {"a file too few", "r 5 2 x61\n" + entry},
+        {"a file too many", "r 5 0 x61\n" + entry},
+        {"a line of its own kind", "r 5 0 x61\nq 1\n"},
+    };
+    for (const auto& [name, body] : broken) EXPECT_FALSE(parse_fingerprint_records(with_sum(header + body))) << name;
 }
 
 // The file is a cache: whatever is wrong with it, it counts as empty, so that everything is read.
