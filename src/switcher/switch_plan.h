@@ -17,6 +17,7 @@
 #include "switcher/fingerprint_record.h"
 #include "switcher/journal.h"
 #include "platform/source_reader.h"
+#include "switcher/rarely_set.h"
 #include "switcher/switch_records.h"
 #include "switcher/target_folders.h"
 
@@ -47,16 +48,18 @@ struct PlannedStep {
     bool operator==(const PlannedStep&) const = default;
 };
 
+// A switch of many targets holds all their plans at once: what few plans have takes the room of a
+// pointer in the others (rarely_set.h).
 struct ItemPlan {
     Id target_id = 0;
     std::string live;  // a plain string: a switch of many targets holds one per target
     TargetKind kind = TargetKind::File;
     bool set_version = false;  // a set's version ends up live (its fingerprint is recorded)
-    std::vector<std::filesystem::path> new_folders;  // folders the switch creates, outermost first
+    RareList<std::filesystem::path> new_folders;  // folders the switch creates, outermost first
     std::vector<PlannedStep> steps;
-    std::vector<std::string> notes;  // what the user is told when the switch succeeds
-    std::string version{};             // the path of the set's version that a Copy step copies
-    std::vector<std::string> texts{};  // the paths of the Text entries
+    RareList<std::string> notes;  // what the user is told when the switch succeeds
+    std::string version{};         // the path of the set's version that a Copy step copies
+    RareList<std::string> texts{};  // the paths of the Text entries
     // The live entry is planned to become the backup, replacing an earlier backup or marker, but is
     // still to be looked at (judge_live_original): not part of the journal.
     bool live_to_judge = false;
@@ -65,8 +68,9 @@ struct ItemPlan {
     std::optional<Fingerprint> fingerprint{};
     // The records of the version as it was read and of its copy, so that the next copy of the version
     // and the next edit check read nothing that nobody changed since (recorded_copies.h): not part of
-    // the journal.
-    std::optional<FingerprintRecord> version_record{};
+    // the journal. The version's only when it tells more than the record it was copied with, which
+    // it seldom does.
+    RareValue<FingerprintRecord> version_record{};
     std::optional<FingerprintRecord> copy_record{};
 
     // The path of one of its entries.

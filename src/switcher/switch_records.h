@@ -29,9 +29,9 @@ struct SwitchItem {
     TargetKind kind = TargetKind::File;
     bool reapply = false;  // copy the wanted version again even when it is already live
     // What a live entry taken for the original may be instead, when state.json was wrong about it:
-    // every set's version of the target, and whether state.json could say what is live at all.
-    TargetVersions set_versions{};
+    // whether state.json could say what is live at all, and every set's version of the target.
     bool live_unknown = false;
+    TargetVersions set_versions{};
 };
 
 // A target of another program: no switch may move or overwrite it.
