@@ -149,6 +149,14 @@ void put_record(std::string& out, std::string_view path, RecordView record, std:
 
 // Sorts the list by path, keeping of each path only the element that came last, as a map would have
 // it had each taken the place of the one before.
+// Records that a search may have to go through one by one after finding their block.
+constexpr std::size_t block_size = 16;
+
+// How many bytes the two begin with alike.
+std::size_t shared_bytes(std::string_view a, std::string_view b) {
+    return static_cast<std::size_t>(std::ranges::mismatch(a, b).in1 - a.begin());
+}
+
 template <class T, class PathOf>
 void sort_keeping_last(std::vector<T>& list, PathOf path_of) {
     const auto path_less = [&path_of](const T& a, const T& b) {
@@ -171,7 +179,7 @@ void sort_keeping_last(std::vector<T>& list, PathOf path_of) {
 class RecordsText final : public ByteSource {
 public:
     RecordsText(const FingerprintRecords& records, const NewerRecords& newer, const KeepsRecord& keep)
-        : records_(records), newer_(newer), keep_(keep) {
+        : kept_(records), newer_(newer), keep_(keep) {
         piece_.reserve(piece_size + 256);
     }
 
@@ -196,18 +204,19 @@ private:
 
     // Puts the record of the next path, the newer one where there is one; false when none is left.
     bool put_next() {
-        const bool kept_left = next_ < records_.size();
+        const bool kept_left = !kept_.at_end();
         const bool newer_left = next_newer_ < newer_.size();
         if (!kept_left && !newer_left) return false;
-        if (newer_left && (!kept_left || newer_[next_newer_].path <= records_[next_].path)) {
+        if (newer_left && (!kept_left || newer_[next_newer_].path <= kept_.path())) {
             const NewerRecord& newer = newer_[next_newer_++];
-            if (kept_left && newer.path == records_[next_].path) ++next_;
+            if (kept_left && newer.path == kept_.path()) kept_.next();
             if (newer.record != nullptr)
                 put_kept(newer.path, newer.record->view(), newer.taken_ns.value_or(newer.record->taken_ns));
             return true;
         }
-        const auto [path, record] = records_[next_++];
-        put_kept(path, record, record.taken_ns);
+        const RecordView record = kept_.record();
+        put_kept(kept_.path(), record, record.taken_ns);
+        kept_.next();
         return true;
     }
 
@@ -215,10 +224,9 @@ private:
         if (!keep_ || keep_(path)) put_record(piece_, path, record, taken_ns);
     }
 
-    const FingerprintRecords& records_;
+    FingerprintRecords::InPathOrder kept_;
     const NewerRecords& newer_;
     const KeepsRecord& keep_;
-    std::size_t next_ = 0;
     std::size_t next_newer_ = 0;
     std::string piece_;
     Fnv1a sum_;
@@ -252,12 +260,10 @@ public:
 
     std::optional<FingerprintRecords> finish() {
         if (!ok_ || !summed_ || !partial_.empty()) return std::nullopt;
-        // The blocks grew by doubling while read, and serve the whole switch: the room never filled,
-        // up to half of each, is given back.
-        paths_.shrink_to_fit();
+        // The list grew by doubling while read, and serves the whole switch: the room never filled,
+        // up to half of it, is given back.
         entries_.shrink_to_fit();
-        slots_.shrink_to_fit();
-        return FingerprintRecords(std::move(paths_), std::move(entries_), std::move(slots_));
+        return FingerprintRecords(paths_, std::move(entries_), std::move(slots_));
     }
 
 private:
@@ -334,24 +340,82 @@ private:
 
 }  // namespace
 
-FingerprintRecords::FingerprintRecords(std::string paths, std::vector<RecordedEntry> entries, std::vector<Slot> slots)
-    : paths_(std::move(paths)), entries_(std::move(entries)), slots_(std::move(slots)) {
-    sort_keeping_last(slots_, [this](const Slot& slot) { return path_of(slot); });
+FingerprintRecords::FingerprintRecords(std::string_view paths, std::vector<RecordedEntry> entries,
+                                       std::vector<Slot> slots)
+    : entries_(std::move(entries)) {
+    const auto path_of = [paths](const Slot& slot) { return paths.substr(slot.path_at, slot.path_size); };
+    sort_keeping_last(slots, path_of);
+    kept_.reserve(slots.size());
+    std::string_view before;
+    for (const Slot& slot : slots) {
+        const std::string_view path = path_of(slot);
+        const std::size_t shared = kept_.size() % block_size == 0 ? 0 : shared_bytes(before, path);
+        kept_.push_back({slot.taken_ns, static_cast<std::uint32_t>(rests_.size()), static_cast<std::uint32_t>(shared),
+                         slot.first_entry, slot.entry_count});
+        rests_.append(path.substr(shared));
+        before = path;
+    }
+    rests_.shrink_to_fit();
 }
 
 std::optional<RecordView> FingerprintRecords::find(std::string_view path) const {
-    const auto found = std::ranges::lower_bound(slots_, path, {}, [this](const Slot& slot) { return path_of(slot); });
-    if (found == slots_.end() || path_of(*found) != path) return std::nullopt;
-    return record_of(*found);
+    // The last block whose first path is not after `path`: only it can hold it.
+    std::size_t after = 0, blocks = (size() + block_size - 1) / block_size;
+    while (after < blocks) {
+        const std::size_t middle = (after + blocks) / 2;
+        if (rest_of(middle * block_size) <= path)
+            after = middle + 1;
+        else
+            blocks = middle;
+    }
+    if (after == 0) return std::nullopt;
+    const auto found = index_in_block((after - 1) * block_size, path);
+    if (!found) return std::nullopt;
+    return record_of(kept_[*found]);
 }
 
-FingerprintRecords::Item FingerprintRecords::operator[](std::size_t index) const {
-    const Slot& slot = slots_[index];
-    return {path_of(slot), record_of(slot)};
+// Goes through the block's paths in order, knowing of each only how many bytes of `path` it begins
+// with: a path that shares more with the one before than that one shared with `path` comes before it
+// too, one that shares less comes after it, and only one that shares as much is compared byte by byte.
+std::optional<std::size_t> FingerprintRecords::index_in_block(std::size_t first, std::string_view path) const {
+    const std::size_t end = std::min(first + block_size, size());
+    std::size_t matched = 0;  // the bytes of `path` that the path before begins with
+    for (std::size_t index = first; index < end; ++index) {
+        const std::size_t shared = kept_[index].shared;
+        if (shared > matched) continue;
+        if (shared < matched) return std::nullopt;
+        const std::string_view rest = rest_of(index), wanted = path.substr(matched);
+        const std::size_t common = shared_bytes(rest, wanted);
+        if (common == rest.size() && common == wanted.size()) return index;
+        if (common == wanted.size() || (common < rest.size() && rest.substr(common, 1) > wanted.substr(common, 1)))
+            return std::nullopt;
+        matched += common;
+    }
+    return std::nullopt;
 }
 
-RecordView FingerprintRecords::record_of(const Slot& slot) const {
-    return {slot.taken_ns, std::span(entries_).subspan(slot.first_entry, slot.entry_count)};
+std::string_view FingerprintRecords::rest_of(std::size_t index) const {
+    const std::size_t end = index + 1 < size() ? kept_[index + 1].rest_at : rests_.size();
+    return std::string_view(rests_).substr(kept_[index].rest_at, end - kept_[index].rest_at);
+}
+
+RecordView FingerprintRecords::record_of(const Kept& kept) const {
+    return {kept.taken_ns, std::span(entries_).subspan(kept.first_entry, kept.entry_count)};
+}
+
+FingerprintRecords::InPathOrder::InPathOrder(const FingerprintRecords& records) : records_(records) { spell(); }
+
+RecordView FingerprintRecords::InPathOrder::record() const { return records_.record_of(records_.kept_[index_]); }
+
+void FingerprintRecords::InPathOrder::next() {
+    ++index_;
+    spell();
+}
+
+void FingerprintRecords::InPathOrder::spell() {
+    if (at_end()) return;
+    path_.resize(records_.kept_[index_].shared);
+    path_ += records_.rest_of(index_);
 }
 
 NewerRecords newer_records(const RecordsByPath& records) {

@@ -23,41 +23,62 @@ inline constexpr std::string_view fingerprint_records_file_name = "fingerprints.
 // Records by their paths, each one to write: what an edit check learnt.
 using RecordsByPath = std::map<std::string, FingerprintRecord, std::less<>>;
 
-// The records as read from the file, never changed after: every path's bytes in one text, every
-// record's files in one list, and per record, in path order, its time and where its path and files
-// lie. Many targets' records run to tens of thousands; a map of strings and lists took several times
-// the room, and an allocation or two for each.
+// The records as read from the file, never changed after: every record's files in one list, and per
+// record, in path order, its time, where its files lie and its path. Many targets' records run to tens
+// of thousands, and their paths mostly begin as the path before them does: each path is kept as the
+// bytes it does not share with the one before, all in one text, spelled out whole at the start of
+// every block of a few records, where a search begins.
 class FingerprintRecords {
 public:
+    // A record as read: its path and files lie within the text and the list it was read into.
     struct Slot {
         std::int64_t taken_ns = 0;
         std::uint32_t path_at = 0, path_size = 0;
         std::uint32_t first_entry = 0, entry_count = 0;
     };
-    struct Item {
-        std::string_view path;
-        RecordView record;
+
+    // The records in path order, each path spelled out while it is looked at.
+    class InPathOrder {
+    public:
+        explicit InPathOrder(const FingerprintRecords& records);
+        bool at_end() const { return index_ >= records_.size(); }
+        std::string_view path() const { return path_; }
+        RecordView record() const;
+        void next();
+
+    private:
+        void spell();
+
+        const FingerprintRecords& records_;
+        std::size_t index_ = 0;
+        std::string path_;
     };
 
     FingerprintRecords() = default;
     // Each slot's ranges lie within `paths` and `entries`. The slots may come in any order; of two with
     // the same path the later one counts, as it would in a map that each took the place of the other.
-    FingerprintRecords(std::string paths, std::vector<RecordedEntry> entries, std::vector<Slot> slots);
+    FingerprintRecords(std::string_view paths, std::vector<RecordedEntry> entries, std::vector<Slot> slots);
 
     // The record of exactly this path, valid while the records are.
     std::optional<RecordView> find(std::string_view path) const;
-    std::size_t size() const { return slots_.size(); }
-    bool empty() const { return slots_.empty(); }
-    // The records in path order.
-    Item operator[](std::size_t index) const;
+    std::size_t size() const { return kept_.size(); }
+    bool empty() const { return kept_.empty(); }
 
 private:
-    std::string_view path_of(const Slot& slot) const { return std::string_view(paths_).substr(slot.path_at, slot.path_size); }
-    RecordView record_of(const Slot& slot) const;
+    struct Kept {
+        std::int64_t taken_ns = 0;
+        std::uint32_t rest_at = 0;  // in rests_, up to the next record's
+        std::uint32_t shared = 0;   // the bytes the path shares with the one before; none where a block begins
+        std::uint32_t first_entry = 0, entry_count = 0;
+    };
 
-    std::string paths_;
+    std::string_view rest_of(std::size_t index) const;
+    RecordView record_of(const Kept& kept) const;
+    std::optional<std::size_t> index_in_block(std::size_t first, std::string_view path) const;
+
+    std::string rests_;
     std::vector<RecordedEntry> entries_;
-    std::vector<Slot> slots_;
+    std::vector<Kept> kept_;
 };
 
 // The file's text, and back: nothing when the text is not such a file, whole and unchanged.

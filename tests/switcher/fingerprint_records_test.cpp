@@ -279,6 +279,39 @@ TEST(FingerprintRecordsFile, EachPathFindsItsOwnRecordAndNoOther) {
     EXPECT_EQ(records_by_path(read), records);
 }
 
+// Every text of up to four bytes from a few, bytes that are not ASCII among them.
+std::vector<std::string> short_texts() {
+    std::vector<std::string> texts = {""};
+    for (std::size_t begun = 0; begun < texts.size(); ++begun) {
+        if (texts[begun].size() == 4) continue;
+        for (const char byte : {'/', 'a', 'b', '\xc3', '\xff'}) texts.push_back(texts[begun] + byte);
+    }
+    return texts;
+}
+
+// Paths kept by what they share with the path before them, over many blocks of records: the paths that
+// begin one another, sort next to one another, or lie between two kept ones find exactly what a map of
+// them finds.
+TEST(FingerprintRecordsFile, AmongManyPathsSharingTheirBeginningsEachFindsWhatAMapFinds) {
+    const std::vector<std::string> texts = short_texts();
+    RecordsByPath records;
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        if (i % 3 != 1) records.emplace(texts[i], FingerprintRecord{std::int64_t(i), {}});
+    }
+    const auto read = parse_fingerprint_records(fingerprint_records_text(records));
+    ASSERT_TRUE(read);
+    ASSERT_EQ(read->size(), records.size());
+    for (const std::string& path : texts) {
+        const auto kept = records.find(path);
+        const auto found = read->find(path);
+        ASSERT_EQ(found.has_value(), kept != records.end()) << ::testing::PrintToString(path);
+        if (found) {
+            EXPECT_EQ(found->taken_ns, kept->second.taken_ns) << ::testing::PrintToString(path);
+        }
+    }
+    EXPECT_EQ(records_by_path(*read), records);
+}
+
 // What was read and is written back with nothing newer is the very file it was read from.
 TEST(FingerprintRecordsFile, WrittenBackUnchangedIsTheSameFile) {
     TempFolder data;

@@ -7,9 +7,9 @@ namespace quendrel::testing {
 
 inline RecordsByPath records_by_path(const FingerprintRecords& records) {
     RecordsByPath copied;
-    for (std::size_t i = 0; i < records.size(); ++i) {
-        const auto [path, record] = records[i];
-        copied.emplace(path, FingerprintRecord{record.taken_ns, {record.entries.begin(), record.entries.end()}});
+    for (FingerprintRecords::InPathOrder at(records); !at.at_end(); at.next()) {
+        const RecordView record = at.record();
+        copied.emplace(at.path(), FingerprintRecord{record.taken_ns, {record.entries.begin(), record.entries.end()}});
     }
     return copied;
 }
