@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <functional>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -78,7 +80,9 @@ Checked<std::uint32_t> unused_number(const TargetFolders& folders, const std::st
 
 // The names in each managed folder, listed once for all the plans of a switch instead of a look at
 // each helper: a name that is not listed is missing. A folder that cannot be listed (missing, or held
-// open without permission to list it) is looked at name by name.
+// open without permission to list it) is looked at name by name. The plans of a folder's targets come
+// one after the other, so the folder last asked for is kept at hand, and a name is looked up in one
+// buffer used again.
 class HelperListing {
 public:
     explicit HelperListing(const TargetFolders& folders) : folders_(folders) {}
@@ -87,12 +91,12 @@ public:
     Checked<bool> exists(const std::string& folder, const EntryPaths& paths, StepEntry helper) {
         const auto* names_there = listing(folder);
         if (names_there == nullptr) return entry_exists(folders_, paths(helper));
-        return names_there->contains(paths.helper_name(helper));
+        return listed(*names_there, paths, helper);
     }
 
     Checked<EntryType> type(const std::string& folder, const EntryPaths& paths, StepEntry helper) {
         const auto* names_there = listing(folder);
-        if (names_there != nullptr && !names_there->contains(paths.helper_name(helper))) return EntryType::Missing;
+        if (names_there != nullptr && !listed(*names_there, paths, helper)) return EntryType::Missing;
         const std::string p = paths(helper);
         auto info = folders_.entry_info(p);
         if (!info) return Checked<EntryType>::failure(switch_error_for(folders_.language(), p, info.error()));
@@ -100,20 +104,40 @@ public:
     }
 
 private:
-    const std::unordered_set<std::string>* listing(const std::string& folder) {
-        auto found = listings_.find(folder);
-        if (found == listings_.end()) {
-            std::optional<std::unordered_set<std::string>> names;
-            if (const OpenFolder* held = folders_.held(folder)) {
-                if (auto listed = folders_.ops().list_folder(*held)) names.emplace(listed.value().begin(), listed.value().end());
-            }
-            found = listings_.emplace(folder, std::move(names)).first;
+    struct NameHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+    };
+    using Names = std::unordered_set<std::string, NameHash, std::equal_to<>>;
+    using Listings = std::unordered_map<std::string, std::optional<Names>>;
+
+    bool listed(const Names& names, const EntryPaths& paths, StepEntry helper) {
+        name_.clear();
+        paths.append_helper_name(name_, helper);
+        return names.contains(std::string_view(name_));
+    }
+
+    const Names* listing(const std::string& folder) {
+        if (last_ == nullptr || last_->first != folder) {
+            auto found = listings_.find(folder);
+            if (found == listings_.end()) found = listings_.emplace(folder, listed_in(folder)).first;
+            last_ = &*found;  // stays where it is when the map grows
         }
-        return found->second ? &*found->second : nullptr;
+        return last_->second ? &*last_->second : nullptr;
+    }
+
+    std::optional<Names> listed_in(const std::string& folder) const {
+        const OpenFolder* held = folders_.held(folder);
+        if (held == nullptr) return std::nullopt;
+        auto listed = folders_.ops().list_folder(*held);
+        if (!listed) return std::nullopt;
+        return Names(std::make_move_iterator(listed.value().begin()), std::make_move_iterator(listed.value().end()));
     }
 
     const TargetFolders& folders_;
-    std::unordered_map<std::string, std::optional<std::unordered_set<std::string>>> listings_;
+    Listings listings_;
+    Listings::value_type* last_ = nullptr;
+    std::string name_;
 };
 
 // A switch of many targets holds all their plans at once: room for the steps of most (the copy, the

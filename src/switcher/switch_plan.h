@@ -102,9 +102,9 @@ public:
     std::string managed_folder() const;
     void append_managed_folder(std::string& text) const;
     std::string helper_name(StepEntry entry) const;
+    void append_helper_name(std::string& text, StepEntry entry) const;
 
 private:
-    void append_helper_name(std::string& text, StepEntry entry) const;
 
     const ItemPlan& plan_;
     // The live path's folder and name, split as managed_path splits them: a helper's path is the

@@ -158,6 +158,30 @@ TEST_F(SwitchSessionTest, ALeftoverHelperIsKeptAsideAndNamedInsteadOfReplaced) {
                                             (managed / "a.ini.old-3").string() + "."}));
 }
 
+// The plans look helpers up in each managed folder's listing: targets of two folders taken in turn
+// each find the leftovers of their own folder, and only those.
+TEST_F(SwitchSessionTest, LeftoversAreFoundInTheFolderOfEachTargetWhenFoldersAlternate) {
+    const fs::path app = dir / "app", other = dir / "other";
+    std::vector<SwitchItem> items;
+    for (const fs::path& live_path : {app / "a.ini", other / "b.ini", app / "c.ini"}) {
+        write_text(live_path, "original");
+        const fs::path version = dir / "sets" / live_path.filename();
+        write_text(version, "work");
+        items.push_back({live_path, std::nullopt, version, static_cast<Id>(items.size() + 1), TargetKind::File, false});
+    }
+    write_text(other / ".quendrel" / "b.ini.new", "left in other");
+    write_text(app / ".quendrel" / "c.ini.new", "left in app");
+
+    State state;
+    const auto done = switch_items(items, state);
+    ASSERT_TRUE(done) << done.error().message;
+    for (const SwitchItem& item : items) EXPECT_EQ(read_text(item.live), "work") << item.live;
+    EXPECT_EQ(read_text(other / ".quendrel" / "b.ini.new-2"), "left in other");
+    EXPECT_EQ(read_text(app / ".quendrel" / "c.ini.new-2"), "left in app");
+    EXPECT_FALSE(fs::exists(app / ".quendrel" / "a.ini.new-2"));
+    EXPECT_EQ(done.value().notes.size(), 2u);
+}
+
 TEST_F(SwitchSessionTest, StateJsonRecordsTheSwitchAndNoJournalIsLeft) {
     State state;
     const auto done = switch_items({one_file_item()}, state, StateChange{5, 6, "Game", "Work"});
