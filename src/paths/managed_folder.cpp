@@ -9,7 +9,7 @@ namespace {
 
 // The managed folder's text for the target split so, as parent_of(target) / managed_folder_name
 // spells it, but made without a path for each part.
-std::string managed_folder_text(const PathSplit& target, std::size_t room) {
+std::string managed_folder_with_room(const PathSplit& target, std::size_t room) {
     std::string text;
     text.reserve(target.folder.size() + 1 + managed_folder_name.size() + room);
     append_managed_folder(text, target.folder);
@@ -24,9 +24,9 @@ void append_managed_folder(std::string& text, std::string_view target_folder) {
     text += managed_folder_name;
 }
 
-std::filesystem::path managed_folder_of(PathText target) {
-    return managed_folder_text(split_last_name(target.view()), 0);
-}
+std::filesystem::path managed_folder_of(PathText target) { return managed_folder_text(target); }
+
+std::string managed_folder_text(PathText target) { return managed_folder_with_room(split_last_name(target.view()), 0); }
 
 std::string helper_file_name(std::string_view file_name, std::string_view suffix) {
     std::string name(file_name);
@@ -37,7 +37,7 @@ std::string helper_file_name(std::string_view file_name, std::string_view suffix
 
 std::filesystem::path managed_path(PathText target, std::string_view suffix) {
     const PathSplit split = split_last_name(target.view());
-    std::string text = managed_folder_text(split, 1 + split.name.size() + 1 + suffix.size());
+    std::string text = managed_folder_with_room(split, 1 + split.name.size() + 1 + suffix.size());
     text += '/';
     text += split.name;
     text += '.';

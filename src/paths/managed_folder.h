@@ -29,6 +29,8 @@ void append_managed_folder(std::string& text, std::string_view target_folder);
 
 // "{parent}/.quendrel" for an expanded target path.
 std::filesystem::path managed_folder_of(PathText target);
+// The same as text, for code that needs no path of it.
+std::string managed_folder_text(PathText target);
 
 // "{parent}/.quendrel/{file name}.{suffix}" for an expanded target path.
 std::filesystem::path managed_path(PathText target, std::string_view suffix);

@@ -1,10 +1,11 @@
 #include "switcher/file_systems.h"
 
 #include <cerrno>
-#include <string>
+#include <string_view>
 #include <unordered_set>
 
 #include "paths/managed_folder.h"
+#include "paths/path_parts.h"
 #include "switcher/switch_error.h"
 
 namespace quendrel {
@@ -12,10 +13,11 @@ namespace quendrel {
 Result<FileSystems, SwitchError> file_systems_of(const std::vector<ItemPlan>& plans, const TargetFolders& folders) {
     using Found = Result<FileSystems, SwitchError>;
     FileSystems found;
-    std::unordered_set<std::string> seen;  // many targets share a managed folder
+    // Many targets share a folder, and so a managed folder: each is spelled once.
+    std::unordered_set<std::string_view> seen;
     for (const ItemPlan& plan : plans) {
+        if (!seen.insert(split_last_name(plan.live).folder).second) continue;
         const std::filesystem::path managed = managed_folder_of(plan.live);
-        if (!seen.insert(managed.native()).second) continue;
         const OpenFolder* folder = folders.held(managed);
         if (folder == nullptr) return Found::failure(switch_error_for(folders.language(), managed, IoError{ENOENT}));
         auto info = folders.ops().folder_info(*folder);

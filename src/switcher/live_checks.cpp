@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <initializer_list>
 #include <map>
 #include <optional>
 #include <set>
@@ -9,6 +10,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "base/text_hash.h"
 #include "base/ui_language.h"
 #include "base/text_format.h"
 #include "paths/managed_folder.h"
@@ -74,7 +76,7 @@ Step check_live_entry(UiLanguage language, const SwitchItem& item, const EntryIn
 // A folder that others can write is only used when it is sticky (others cannot rename or delete what
 // is not theirs) and the entries the switch works on are the user's.
 Step check_trust(UiLanguage language, const path& folder_path, const EntryInfo& folder,
-                 const std::vector<EntryInfo>& entries, bool sticky_allowed, FolderTrust& trust) {
+                 std::initializer_list<EntryInfo> entries, bool sticky_allowed, FolderTrust& trust) {
     const auto why = trust.other_writers(folder);
     if (!why) return {};
     const bool entries_kept =
@@ -101,15 +103,35 @@ struct Place {
     const FolderChain* chain = nullptr;
 };
 
+// What the checks need of a folder the switch holds targets in and of its managed folder, looked at
+// once however many targets the folder holds.
+struct HeldFolder {
+    path folder_path;
+    EntryInfo info;
+    EntryInfo managed;     // the managed folder, or what is at its name
+    Step managed_checked;  // whether the managed folder may be used
+};
+
+Step check_managed_folder(const path& managed_path, const EntryInfo& managed, TargetFolders& folders) {
+    const UiLanguage language = folders.language();
+    if (managed.type == EntryType::Missing) return {};
+    if (folders.held(managed_path) == nullptr)
+        return refusal(managed_path, bilingual(language,
+                                               "Der Ordner für Sicherungen ist kein Ordner (oder eine Verknüpfung); "
+                                               "ihm wird nicht gefolgt.",
+                                               "The folder for backups is not a folder (or is a link); it is never "
+                                               "followed."));
+    return check_trust(language, managed_path, managed, {}, false, folders.trust());
+}
+
 class FolderLooks {
 public:
     explicit FolderLooks(TargetFolders& folders) : folders_(folders) {}
 
     TargetFolders& folders() { return folders_; }
 
-    // Where an entry of a folder the switch holds is; `self` is what is there itself.
-    Checked<Place> held_place(const path& p, const EntryInfo& self) {
-        const path folder = parent_of(p);
+    // Where an entry of the held folder `folder` is; `self` is what is there itself.
+    Checked<Place> held_place(std::string_view folder, const EntryInfo& self) {
         auto chain = chain_of(folder, [&] { return folders_.held(folder); });
         if (!chain) return Checked<Place>::failure(chain.error());
         return place(chain.value(), self);
@@ -117,27 +139,48 @@ public:
 
     // Where a target that this switch leaves alone is, seen through every link: a folder that anyone
     // can swap decides nothing here, as nothing is done there.
-    Checked<Place> loose_place(const path& p) {
-        const path folder = parent_of(p);
-        if (loose_path_ != folder.native()) {
-            auto walked = walk_to_folder(folders_.ops(), folders_.language(), folder, nullptr);
+    Checked<Place> loose_place(PathText p) {
+        const PathSplit split = split_last_name(p.view());
+        if (loose_path_ != split.folder) {
+            auto walked = walk_to_folder(folders_.ops(), folders_.language(), path(split.folder), nullptr);
             if (!walked) return Checked<Place>::failure(walked.error());
             loose_ = walked.value() ? std::move(*walked.value()) : nullptr;
-            loose_path_ = folder.native();
+            loose_path_ = split.folder;
         }
         const OpenFolder* held = loose_.get();
-        auto chain = chain_of(folder, [held] { return held; });
+        auto chain = chain_of(split.folder, [held] { return held; });
         if (!chain) return Checked<Place>::failure(chain.error());
         EntryInfo self;
         if (held != nullptr) {
-            auto info = folders_.ops().entry_info(*held, name_of(p).native());
-            if (!info) return Checked<Place>::failure(switch_error_for(folders_.language(), p, info.error()));
+            auto info = folders_.ops().entry_info(*held, std::string(split.name));
+            if (!info) return Checked<Place>::failure(switch_error_for(folders_.language(), p.view(), info.error()));
             self = info.value();
         }
         return place(chain.value(), self);
     }
 
-    // What a held folder is, looked at once: many targets share their folder and its managed folder.
+    // The held folder `folder`, spelled `folder_path`, and its managed folder.
+    Checked<const HeldFolder*> held_folder(std::string_view folder_path, const OpenFolder& folder) {
+        if (const auto found = held_folders_.find(&folder); found != held_folders_.end()) return &found->second;
+        HeldFolder held{path(folder_path), {}, {}, {}};
+        auto info = info_of(folder);
+        if (!info) return Checked<const HeldFolder*>::failure(switch_error_for(language(), held.folder_path, info.error()));
+        held.info = info.value();
+        const path managed_path = held.folder_path / managed_folder_name;
+        const OpenFolder* managed = folders_.held(managed_path);
+        auto managed_info = managed != nullptr ? info_of(*managed)
+                                               : folders_.ops().entry_info(folder, std::string(managed_folder_name));
+        if (!managed_info)
+            return Checked<const HeldFolder*>::failure(switch_error_for(language(), managed_path, managed_info.error()));
+        held.managed = managed_info.value();
+        held.managed_checked = check_managed_folder(managed_path, held.managed, folders_);
+        return &held_folders_.emplace(&folder, std::move(held)).first->second;
+    }
+
+private:
+    UiLanguage language() const { return folders_.language(); }
+
+    // What a held folder is, looked at once: a managed folder can be a target's folder too.
     IoResult<EntryInfo> info_of(const OpenFolder& folder) {
         if (const auto found = infos_.find(&folder); found != infos_.end()) return found->second;
         auto info = folders_.ops().folder_info(folder);
@@ -145,7 +188,6 @@ public:
         return info;
     }
 
-private:
     static Place place(const FolderChain* chain, const EntryInfo& self) {
         Place place{std::nullopt, chain};
         if (self.type != EntryType::Missing) place.self = identity(self);
@@ -154,67 +196,42 @@ private:
 
     // The folders that hold what is in `folder`, by device and inode; none when it is missing.
     template <class Held>
-    Checked<const FolderChain*> chain_of(const path& folder, const Held& held) {
-        if (const auto found = chains_.find(folder.native()); found != chains_.end()) return &found->second;
+    Checked<const FolderChain*> chain_of(std::string_view folder, const Held& held) {
+        if (const auto found = chains_.find(folder); found != chains_.end()) return &found->second;
         FolderChain chain;
         if (const OpenFolder* open = held()) {
             auto above = folders_above(folders_.ops(), *open);
             if (!above)
-                return Checked<const FolderChain*>::failure(
-                    switch_error_for(folders_.language(), folder, above.error()));
+                return Checked<const FolderChain*>::failure(switch_error_for(language(), folder, above.error()));
             chain.folder = above.value().front();
             chain.above.insert(above.value().begin(), above.value().end());
         }
-        return &chains_.emplace(folder.native(), std::move(chain)).first->second;
+        return &chains_.emplace(folder, std::move(chain)).first->second;
     }
 
     TargetFolders& folders_;
-    std::unordered_map<std::string, FolderChain> chains_;  // nodes stay where they are: places point here
+    // Nodes stay where they are: places point here. Looked up by a view of the folder's text.
+    std::unordered_map<std::string, FolderChain, TextHash, std::equal_to<>> chains_;
     // The folder of the last target that the switch leaves alone, kept for the next one in it: the
     // targets of all programs are many, the descriptors a process may hold are not.
     FolderHandle loose_;
     std::optional<std::string> loose_path_;
-    std::unordered_map<const OpenFolder*, EntryInfo> infos_;  // of held folders, which stay open
+    std::unordered_map<const OpenFolder*, EntryInfo> infos_;             // of held folders, which stay open
+    std::unordered_map<const OpenFolder*, HeldFolder> held_folders_;  // of the targets' folders
 };
 
-// The managed folder as the switch holds it, or what is at its name when it holds none.
-Checked<EntryInfo> managed_info(const path& folder_path, const OpenFolder& folder, FolderLooks& looks) {
-    const path managed_path = folder_path / managed_folder_name;
-    const OpenFolder* managed = looks.folders().held(managed_path);
-    auto info = managed != nullptr ? looks.info_of(*managed)
-                                   : looks.folders().ops().entry_info(folder, std::string(managed_folder_name));
-    if (!info)
-        return Checked<EntryInfo>::failure(switch_error_for(looks.folders().language(), managed_path, info.error()));
-    return info.value();
-}
-
-Step check_item(const SwitchItem& item, const path& folder_path, const OpenFolder& folder, const EntryInfo& live,
-                FolderLooks& looks) {
-    TargetFolders& folders = looks.folders();
+Step check_item(const SwitchItem& item, const EntryInfo& live, const HeldFolder& folder, TargetFolders& folders) {
     const UiLanguage language = folders.language();
-    auto folder_info = looks.info_of(folder);
-    if (!folder_info) return failed(language, folder_path, folder_info.error());
-    auto managed = managed_info(folder_path, folder, looks);
-    if (!managed) return Step::failure(managed.error());
-    if (auto checked = check_live_entry(language, item, live, folder_info.value()); !checked) return checked;
-    if (auto trusted =
-            check_trust(language, folder_path, folder_info.value(), {live, managed.value()}, true, folders.trust());
+    if (auto checked = check_live_entry(language, item, live, folder.info); !checked) return checked;
+    if (auto trusted = check_trust(language, folder.folder_path, folder.info, {live, folder.managed}, true, folders.trust());
         !trusted)
         return trusted;
-    const path managed_path = folder_path / managed_folder_name;
-    if (managed.value().type == EntryType::Missing) return {};
-    if (folders.held(managed_path) == nullptr)
-        return refusal(managed_path, bilingual(language,
-                                               "Der Ordner für Sicherungen ist kein Ordner (oder eine Verknüpfung); "
-                                               "ihm wird nicht gefolgt.",
-                                               "The folder for backups is not a folder (or is a link); it is never "
-                                               "followed."));
-    return check_trust(language, managed_path, managed.value(), {}, false, folders.trust());
+    return folder.managed_checked;
 }
 
 // A target whose folder does not exist yet gets it from the switch, made in the nearest folder above
 // that exists: that one must be as safe to create in as a target's folder.
-Step check_folder_to_create(const path& folder_path, FolderLooks& looks) {
+Step check_folder_to_create(std::string_view folder_path, FolderLooks& looks) {
     const UiLanguage language = looks.folders().language();
     const OpenFolder* existing = looks.folders().existing_above(folder_path);
     if (existing == nullptr) return failed(language, folder_path, IoError{ENOENT});
@@ -232,20 +249,22 @@ struct CheckedTarget {
 // Checks a target of the switch where it is.
 Checked<CheckedTarget> checked_target(const SwitchItem& item, FolderLooks& looks) {
     using Checked = Checked<CheckedTarget>;
-    const path folder_path = parent_of(item.live);
-    const OpenFolder* folder = looks.folders().held(folder_path);
+    const PathSplit split = split_last_name(item.live);
+    const OpenFolder* folder = looks.folders().held(split.folder);
     EntryInfo live;
     if (folder == nullptr) {
-        if (auto checked = check_folder_to_create(folder_path, looks); !checked)
+        if (auto checked = check_folder_to_create(split.folder, looks); !checked)
             return Checked::failure(checked.error());
     } else {
-        auto info = looks.folders().ops().entry_info(*folder, name_of(item.live).native());
+        auto info = looks.folders().ops().entry_info(*folder, std::string(split.name));
         if (!info) return Checked::failure(switch_error_for(looks.folders().language(), item.live, info.error()));
         live = info.value();
-        if (auto checked = check_item(item, folder_path, *folder, live, looks); !checked)
+        auto held = looks.held_folder(split.folder, *folder);
+        if (!held) return Checked::failure(held.error());
+        if (auto checked = check_item(item, live, *held.value(), looks.folders()); !checked)
             return Checked::failure(checked.error());
     }
-    auto place = looks.held_place(item.live, live);
+    auto place = looks.held_place(split.folder, live);
     if (!place) return Checked::failure(place.error());
     return CheckedTarget{place.value(), live};
 }
@@ -351,7 +370,7 @@ public:
         for (std::size_t k = 0; k < places.size(); ++k) {
             if (places[k].self) selves_[*places[k].self].push_back(k);
             for (const Identity& folder : places[k].chain->above) holders_[folder].push_back(k);
-            if (places[k].chain->folder) names_[{*places[k].chain->folder, name_of(items[k]->live).native()}].push_back(k);
+            if (places[k].chain->folder) names_[{*places[k].chain->folder, std::string(split_last_name(items[k]->live).name)}].push_back(k);
         }
         // "a.bakbv.old" is both a helper of "a" and one of "a.bakbv": the part of a suffix before another.
         for (std::string_view suffix : helper_suffixes) {
@@ -370,7 +389,7 @@ public:
         };
         each_meeting(places_[i], take);
         if (places_[i].chain->folder) {
-            for (const std::string& name : sharing_helper_names(name_of(items_[i]->live).native()))
+            for (const std::string& name : sharing_helper_names(split_last_name(items_[i]->live).name))
                 visit(names_, std::pair{*places_[i].chain->folder, name}, take);
         }
         return first;
@@ -409,12 +428,12 @@ private:
 
     // The names that targets in one folder with `name` must not have, lest a helper file of theirs be
     // named like one of its own: `name` itself, and `name` with or without a suffix's head.
-    std::vector<std::string> sharing_helper_names(const std::string& name) const {
-        std::vector<std::string> names{name};
+    std::vector<std::string> sharing_helper_names(std::string_view name) const {
+        std::vector<std::string> names{std::string(name)};
         for (std::string_view head : heads_) {
             names.push_back(helper_file_name(name, head));
             if (name.size() > head.size() && name.ends_with(head) && name[name.size() - head.size() - 1] == '.')
-                names.push_back(name.substr(0, name.size() - head.size() - 1));
+                names.emplace_back(name.substr(0, name.size() - head.size() - 1));
         }
         return names;
     }

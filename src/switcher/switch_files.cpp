@@ -198,9 +198,9 @@ struct Progress {
     const FingerprintRecords* records;
 };
 
-Checked<InFolder> located(const TargetFolders& folders, const path& p) {
+Checked<InFolder> located(const TargetFolders& folders, PathText p) {
     auto where = folders.locate(p);
-    if (!where) return Checked<InFolder>::failure(switch_error_for(folders.language(), p, where.error()));
+    if (!where) return Checked<InFolder>::failure(switch_error_for(folders.language(), p.view(), where.error()));
     return where.value();
 }
 
@@ -266,7 +266,7 @@ Step run_step(std::vector<ItemPlan>& plans, std::size_t item, std::size_t index,
             progress.begun[item] = index + 1;
             return stage(step, plan, item, progress);
         case PlannedStep::Kind::Marker: {
-            const path marker = plan.path(step.to);
+            const std::string marker = plan.path(step.to);
             auto to = located(progress.folders, marker);
             if (!to) return fail(to.error());
             // Made whole or not at all: what is there when it could not be made is not the switch's.
@@ -277,7 +277,7 @@ Step run_step(std::vector<ItemPlan>& plans, std::size_t item, std::size_t index,
         }
         case PlannedStep::Kind::Rename: {
             const EntryPaths paths(plan);
-            const path from = paths(step.from);
+            const std::string from = paths(step.from);
             if (auto renamed = progress.folders.rename(from, paths(step.to)); !renamed)
                 return fail(switch_error_for(progress.folders.language(), from, renamed.error()));
             progress.begun[item] = index + 1;
@@ -308,7 +308,7 @@ Step run_steps(std::vector<ItemPlan>& plans, std::size_t item, std::size_t first
 
 // The folders it makes are in the plan already: the undo removes them again when they are empty.
 Step stage_item(std::vector<ItemPlan>& plans, std::size_t item, Progress& progress) {
-    for (const path& folder : progress.folders.missing_down_to(managed_folder_of(plans[item].live))) {
+    for (const path& folder : progress.folders.missing_down_to(managed_folder_text(plans[item].live))) {
         if (auto made = progress.folders.create(folder); !made) return made;
     }
     return run_steps(plans, item, 0, staging_end(plans[item]), progress);
@@ -500,7 +500,8 @@ Checked<std::vector<EntryInfo>> check_everything(const std::vector<const SwitchI
         if (auto checked = check_paths(folders.language(), *item); !checked) return Checks::failure(checked.error());
     }
     for (const SwitchItem* item : selected) {
-        if (auto reached = folders.reach(parent_of(item->live)); !reached) return Checks::failure(reached.error());
+        if (auto reached = folders.reach(split_last_name(item->live).folder); !reached)
+            return Checks::failure(reached.error());
     }
     if (auto locked = folders.lock(switch_lock_wait); !locked) return Checks::failure(locked.error());
     for (const SwitchItem* item : selected) {

@@ -26,11 +26,11 @@ path managed_of(const path& folder) { return folder / managed_folder_name; }
 TargetFolders::TargetFolders(FolderOps& ops, unsigned user, UiLanguage language)
     : ops_(ops), language_(language), trust_(user, language) {}
 
-Reached TargetFolders::reach(const path& folder) {
-    const std::string& key = folder.native();
+Reached TargetFolders::reach(PathText folder) {
+    const std::string_view key = folder.view();
     if (held_.contains(key) || missing_.contains(key)) return {};
-    targets_.insert(key);
-    return walk_to(folder);
+    targets_.emplace(key);
+    return walk_to(path(key));
 }
 
 Reached TargetFolders::walk_to(const path& folder) {

@@ -39,7 +39,7 @@ public:
 
     // Reaches the folder that holds a target unless it is held already. Of a folder that does not
     // exist, the folders above it are reached up to one that exists.
-    Status<SwitchError> reach(const std::filesystem::path& folder);
+    Status<SwitchError> reach(PathText folder);
 
     // The held folder; nothing when it does not exist or was not reached.
     const OpenFolder* held(PathText folder) const;

@@ -118,9 +118,9 @@ IoResult<SourceWalkHandle> DirectSourceReader::walk(const path& source) {
     using Walked = IoResult<SourceWalkHandle>;
     // The source in its folder. Opening the folder follows the links on the way, as resolving them
     // would, so only a source that is itself a link, a relative path, or one whose name cannot be
-    // taken apart (a trailing "/", "." or ".."), is resolved first.
-    const auto look = [this](const path& p) -> IoResult<EntryInfo> {
-        const path folder = p.parent_path();
+    // taken apart (a trailing "/", "." or ".."), is resolved first. Each path is taken apart once: a
+    // switch of many targets walks many sources.
+    const auto look = [this](const path& folder, const std::string& name) -> IoResult<EntryInfo> {
         if (!parent_->folder || parent_->path != folder.native()) {
             parent_->folder.reset();
             auto opened = files_.open_folder(folder);
@@ -128,24 +128,24 @@ IoResult<SourceWalkHandle> DirectSourceReader::walk(const path& source) {
             parent_->folder = std::move(opened.value());
             parent_->path = folder.native();
         }
-        return files_.entry_info(*parent_->folder, p.filename().native());
+        return files_.entry_info(*parent_->folder, name);
     };
-    const auto walk_of = [this](const path& p, const EntryInfo& info) -> Walked {
+    const auto walk_of = [this](const std::string& name, const EntryInfo& info) -> Walked {
         if (info.type == EntryType::Missing) return Walked::failure(IoError{ENOENT});
-        return SourceWalkHandle(
-            std::make_unique<EntryWalk>(files_, parent_->folder, *parent_->folder, p.filename().native(), info));
+        return SourceWalkHandle(std::make_unique<EntryWalk>(files_, parent_->folder, *parent_->folder, name, info));
     };
-    const path name = source.filename();
+    const std::string name = source.filename().native();
     if (source.is_absolute() && !name.empty() && name != "." && name != "..") {
-        auto info = look(source);
+        auto info = look(source.parent_path(), name);
         if (!info) return Walked::failure(info.error());
-        if (info.value().type != EntryType::Link) return walk_of(source, info.value());
+        if (info.value().type != EntryType::Link) return walk_of(name, info.value());
     }
     auto resolved = files_.resolve_links(source);
     if (!resolved) return Walked::failure(resolved.error());
-    auto info = look(resolved.value());
+    const std::string resolved_name = resolved.value().filename().native();
+    auto info = look(resolved.value().parent_path(), resolved_name);
     if (!info) return Walked::failure(info.error());
-    return walk_of(resolved.value(), info.value());
+    return walk_of(resolved_name, info.value());
 }
 
 SourceWalkHandle walk_entry(FolderOps& ops, const OpenFolder& in, const std::string& name) {
