@@ -389,8 +389,8 @@ public:
         };
         each_meeting(places_[i], take);
         if (places_[i].chain->folder) {
-            for (const std::string& name : sharing_helper_names(split_last_name(items_[i]->live).name))
-                visit(names_, std::pair{*places_[i].chain->folder, name}, take);
+            for (std::string& name : sharing_helper_names(split_last_name(items_[i]->live).name))
+                visit(names_, std::pair{*places_[i].chain->folder, std::move(name)}, take);
         }
         return first;
     }
