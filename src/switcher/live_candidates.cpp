@@ -5,7 +5,6 @@
 #include <utility>
 #include <vector>
 
-#include "model/active_set.h"
 #include "model/find_by_id.h"
 
 namespace quendrel {
@@ -17,11 +16,8 @@ std::vector<SwitchItem> with_live_candidates(std::vector<SwitchItem> items, cons
     const auto recorded = state.active.find(program_id);
     const bool unknown = state.from_unusable_file ||
                          (recorded != state.active.end() && find_by_id(program->sets, recorded->second) == nullptr);
-    // One index per set, shared by every item: the versions are looked up only for the few live
-    // entries that are judged.
-    auto sets = std::make_shared<std::vector<SetVersionIndex>>();
-    sets->reserve(program->sets.size());
-    for (const ConfigSet& set : program->sets) sets->emplace_back(*program, set.id);
+    // Shared by every item: the versions are looked up only for the few live entries that are judged.
+    const auto versions = std::make_shared<const ProgramVersions>(*program);
     // Only the program's own targets have set versions.
     std::vector<Id> targets;
     targets.reserve(program->targets.size());
@@ -29,7 +25,7 @@ std::vector<SwitchItem> with_live_candidates(std::vector<SwitchItem> items, cons
     std::ranges::sort(targets);
     for (SwitchItem& item : items) {
         item.live_unknown = unknown;
-        if (std::ranges::binary_search(targets, item.target_id)) item.set_versions = TargetVersions(sets, item.target_id);
+        if (std::ranges::binary_search(targets, item.target_id)) item.set_versions = TargetVersions(versions, item.target_id);
     }
     return items;
 }

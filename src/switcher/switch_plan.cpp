@@ -428,7 +428,11 @@ void EntryPaths::append(std::string& text, StepEntry entry) const {
 }
 
 std::string EntryPaths::operator()(StepEntry entry) const {
+    // Room for any helper at once: "/.quendrel/", the longest suffix and a number "-N" beside the
+    // live path's text, instead of growing the text part by part.
+    constexpr std::size_t helper_room = 2 + managed_folder_name.size() + 1 + absent_old_suffix.size() + 11;
     std::string spelled;
+    spelled.reserve(plan_.live.size() + helper_room);
     append(spelled, entry);
     return spelled;
 }
