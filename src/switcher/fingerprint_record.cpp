@@ -11,7 +11,8 @@ constexpr std::int64_t timestamp_granularity_ns = 10'000'000;
 }  // namespace
 
 EntryStamp stamp_of(const EntryInfo& info) {
-    return {info.type, info.device, info.inode, info.size, info.modified_ns, info.changed_ns};
+    if (info.type != EntryType::File) return {};
+    return {info.device, info.inode, info.size, info.modified_ns, info.changed_ns};
 }
 
 std::int64_t record_time_now() {

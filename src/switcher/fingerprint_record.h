@@ -17,8 +17,9 @@
 
 namespace quendrel {
 
+// A regular file as the system knows it. Only files are stamped: the stamp of anything else is the
+// empty one, which no file has (none has inode 0), and which the records' file keeps as it keeps any.
 struct EntryStamp {
-    EntryType type = EntryType::Missing;
     std::uint64_t device = 0;
     std::uint64_t inode = 0;
     std::uint64_t size = 0;

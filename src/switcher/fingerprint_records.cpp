@@ -124,7 +124,6 @@ private:
 RecordedEntry read_entry(Reader& in) {
     RecordedEntry entry;
     if (in.word() != "f") in.refuse();
-    entry.stamp.type = EntryType::File;
     entry.stamp.device = in.number<std::uint64_t>();
     entry.stamp.inode = in.number<std::uint64_t>();
     entry.stamp.size = in.number<std::uint64_t>();

@@ -15,7 +15,7 @@ namespace {
 
 // The same file with the same content as far as its times tell; only its change time may differ.
 bool same_file(const EntryStamp& a, const EntryStamp& b) {
-    return a.type == b.type && a.device == b.device && a.inode == b.inode && a.size == b.size &&
+    return a.inode != 0 && a.device == b.device && a.inode == b.inode && a.size == b.size &&
            a.modified_ns == b.modified_ns;
 }
 

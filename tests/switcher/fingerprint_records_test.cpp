@@ -37,11 +37,7 @@ std::int64_t ns_of(const timespec& time) { return std::int64_t{time.tv_sec} * 1'
 EntryStamp stamp_at(const fs::path& path) {
     struct stat st {};
     ::lstat(path.c_str(), &st);
-    const EntryType type = S_ISREG(st.st_mode)   ? EntryType::File
-                           : S_ISDIR(st.st_mode) ? EntryType::Folder
-                           : S_ISLNK(st.st_mode) ? EntryType::Link
-                                                 : EntryType::Device;
-    return {type, st.st_dev, st.st_ino, static_cast<std::uint64_t>(st.st_size), ns_of(st.st_mtim), ns_of(st.st_ctim)};
+    return {st.st_dev, st.st_ino, static_cast<std::uint64_t>(st.st_size), ns_of(st.st_mtim), ns_of(st.st_ctim)};
 }
 
 // One walk of a tree as the fingerprint takes it (the test's folders have names in plain ASCII), on
@@ -67,7 +63,7 @@ void read_file_into(ByteSink& sink, const fs::path& path) {
 
 void feed_walk(RecordedStream& stream, const fs::path& path, const fs::path& root, std::vector<std::string>& read) {
     const EntryStamp stamp = stamp_at(path);
-    if (stamp.type == EntryType::Folder) {
+    if (fs::is_directory(fs::symlink_status(path))) {
         std::vector<std::string> names;
         for (const auto& entry : fs::directory_iterator(path)) names.push_back(entry.path().filename().string());
         std::sort(names.begin(), names.end());
@@ -78,7 +74,7 @@ void feed_walk(RecordedStream& stream, const fs::path& path, const fs::path& roo
             feed_walk(stream, path / name, root, read);
         }
         stream.write("E\0"sv);
-    } else if (stamp.type == EntryType::File) {
+    } else if (fs::is_regular_file(fs::symlink_status(path))) {
         stream.write("F\0"sv);
         if (!stream.begin_file(stamp)) {
             read_file_into(stream.content(), path);
@@ -256,7 +252,7 @@ RecordsByPath neighbour_records() {
         record.taken_ns = -7 + std::int64_t(i);
         const std::uint64_t files = i % 3 == 0 ? 0 : i % 3 == 1 ? 1 : 300 + i;
         for (std::uint64_t f = 0; f < files; ++f)
-            record.entries.push_back({EntryStamp{EntryType::File, i, f, f + 1, std::int64_t(f), std::int64_t(i)}, f, i});
+            record.entries.push_back({EntryStamp{i, f, f + 1, std::int64_t(f), std::int64_t(i)}, f, i});
     }
     return records;
 }
@@ -340,8 +336,8 @@ TEST(FingerprintRecordsFile, RecordsOutOfOrderAreSortedAndTheLastOfAPathCounts) 
     sum.feed(body);
     const auto read = parse_fingerprint_records(body + "sum " + std::to_string(sum.value()) + "\n");
     ASSERT_TRUE(read);
-    const RecordedEntry a{EntryStamp{EntryType::File, 1, 2, 3, 4, 5}, 6, 7};
-    const RecordedEntry b{EntryStamp{EntryType::File, 8, 9, 10, 11, 12}, 13, 14};
+    const RecordedEntry a{EntryStamp{1, 2, 3, 4, 5}, 6, 7};
+    const RecordedEntry b{EntryStamp{8, 9, 10, 11, 12}, 13, 14};
     const RecordsByPath expected = {{"", {3, {}}}, {"a", {1, {a}}}, {"b", {2, {b}}}};
     EXPECT_EQ(records_by_path(*read), expected);
     EXPECT_EQ(read->find("b")->taken_ns, 2);
@@ -358,7 +354,7 @@ TEST(FingerprintRecordsFile, RecordsOutOfOrderAreSortedAndTheLastOfAPathCounts) 
 TEST(FingerprintRecordsFile, NewerRecordsTakeThePlaceOfTheirPathsWhenWrittenBack) {
     TempFolder data;
     const CoreContext core{system_clock(), real_files(), data.path()};
-    const FingerprintRecord plain{1, {}}, newer{2, {{EntryStamp{EntryType::File, 1, 2, 3, 4, 5}, 6, 7}}};
+    const FingerprintRecord plain{1, {}}, newer{2, {{EntryStamp{1, 2, 3, 4, 5}, 6, 7}}};
     ASSERT_TRUE(save_fingerprint_records(core, {{"/a", plain}, {"/c", plain}, {"/e", plain}, {"/g", plain}, {"/x", plain}}));
     const FingerprintRecords read = load_fingerprint_records(core);
     const NewerRecords changes = {{"/a", &newer}, {"/b", &newer, 9}, {"/e"}, {"/g", &newer}, {"/z", &newer}};
@@ -376,8 +372,8 @@ TEST(FingerprintRecordsFile, NewerRecordsTakeThePlaceOfTheirPathsWhenWrittenBack
 TEST(FingerprintRecordsFile, NewerRecordsInAnyOrderAreWrittenInPathOrderTheLaterOfAPathCounting) {
     TempFolder data;
     const CoreContext core{system_clock(), real_files(), data.path()};
-    const FingerprintRecord plain{1, {}}, first{2, {{EntryStamp{EntryType::File, 1, 2, 3, 4, 5}, 6, 7}}},
-        second{3, {{EntryStamp{EntryType::File, 8, 9, 10, 11, 12}, 13, 14}}};
+    const FingerprintRecord plain{1, {}}, first{2, {{EntryStamp{1, 2, 3, 4, 5}, 6, 7}}},
+        second{3, {{EntryStamp{8, 9, 10, 11, 12}, 13, 14}}};
     ASSERT_TRUE(save_fingerprint_records(core, {{"/b", plain}, {"/d", plain}}));
     const FingerprintRecords read = load_fingerprint_records(core);
     const NewerRecords changes = {{"/e", &first}, {"/b", &first}, {"/a", &second}, {"/b", &second},
@@ -398,7 +394,7 @@ TEST(FingerprintRecordsFile, ManyTargetsRecordsGoAcrossThePiecesOfTheFile) {
     const CoreContext core{system_clock(), real_files(), data.path()};
     RecordsByPath records;
     for (std::uint64_t i = 0; i < 3000; ++i) {
-        const EntryStamp stamp{EntryType::File, 64769, 1'000'000 + i, 1024 + i, 1'700'000'000'000'000'000 + std::int64_t(i),
+        const EntryStamp stamp{64769, 1'000'000 + i, 1024 + i, 1'700'000'000'000'000'000 + std::int64_t(i),
                                1'700'000'000'000'000'001 + std::int64_t(i)};
         records.emplace("/home/user/.config/program/target-" + std::to_string(i) + ".conf",
                         FingerprintRecord{std::int64_t(i), {{stamp, i * 7919, i * 104729}}});
