@@ -10,6 +10,7 @@
 #include <unordered_set>
 #include <utility>
 
+#include "base/text_hash.h"
 #include "base/ui_language.h"
 #include "base/text_format.h"
 #include "paths/managed_folder.h"
@@ -104,11 +105,7 @@ public:
     }
 
 private:
-    struct NameHash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
-    };
-    using Names = std::unordered_set<std::string, NameHash, std::equal_to<>>;
+    using Names = std::unordered_set<std::string, TextHash, std::equal_to<>>;
     using Listings = std::unordered_map<std::string, std::optional<Names>>;
 
     bool listed(const Names& names, const EntryPaths& paths, StepEntry helper) {

@@ -105,7 +105,6 @@ public:
     void append_helper_name(std::string& text, StepEntry entry) const;
 
 private:
-
     const ItemPlan& plan_;
     // The live path's folder and name, split as managed_path splits them: a helper's path is the
     // managed folder of `folder_`, "/", and `name_` with the helper's suffix.
