@@ -351,13 +351,14 @@ JudgedOriginals judge_live_originals(const std::vector<ItemPlan>& plans, const s
         JudgedEntries found;
         if (auto live = folders.locate(plans[i].live)) found.live = live.value();
         if (auto backup = folders.locate(managed_path(plans[i].live, backup_suffix))) found.backup = backup.value();
+        found.set_versions = items[i]->set_versions;
+        found.live_unknown = items[i]->live_unknown;
         entries->emplace_back(i, std::move(found));
     }
     FolderOps& ops = folders.ops();
-    const auto judge_with = [&ops, &plans, &items, entries](SourceReader& versions) {
+    const auto judge_with = [&ops, &plans, entries](SourceReader& versions) {
         std::vector<LiveOriginal> judged(plans.size(), LiveOriginal::Original);
-        for (const auto& [i, found] : *entries)
-            judged[i] = judge_live_original(ops, plans[i], *items[i], found, versions);
+        for (const auto& [i, found] : *entries) judged[i] = judge_live_original(ops, plans[i], found, versions);
         return judged;
     };
     const bool folder = std::ranges::any_of(
@@ -388,14 +389,13 @@ Step settle_live_originals(SwitchJournal& planned, JudgedOriginals& judged_origi
     return changed ? write_journal(progress.core, planned) : Step{};
 }
 
-// Stages every item, settles what the live originals are, flushes, puts every item in place: each copy
-// is on disk before the rename that makes it live. Answers the file systems whose flush makes the
-// renames durable; the caller flushes them.
-Checked<FileSystems> apply_plans(SwitchJournal& planned, const std::vector<const SwitchItem*>& items,
-                                 const BeforePlacing& before_placing, Progress& progress) {
+// Stages every item, settles what the live originals are (being judged meanwhile), flushes, puts every
+// item in place: each copy is on disk before the rename that makes it live. Answers the file systems
+// whose flush makes the renames durable; the caller flushes them.
+Checked<FileSystems> apply_plans(SwitchJournal& planned, JudgedOriginals& judged, const BeforePlacing& before_placing,
+                                 Progress& progress) {
     using Applied = Checked<FileSystems>;
     std::vector<ItemPlan>& plans = planned.items;
-    auto judged = judge_live_originals(plans, items, progress.folders, progress.sources);
     for (std::size_t i = 0; i < plans.size(); ++i) {
         if (auto staged = stage_item(plans, i, progress); !staged) return Applied::failure(staged.error());
     }
@@ -457,12 +457,13 @@ Result<SwitchOutcome, SwitchError> carry_out(const CoreContext& core, SwitchJour
                       std::move(owners), sources.given() ? nullptr : records};
     const auto undo = [&](SwitchError error) { return Outcome::failure(roll_back_switch(std::move(error), plans, progress)); };
     if (auto lent = lend_write(progress.loans, folders); !lent) return undo(lent.error());
-    auto applied = apply_plans(planned, items, before_placing, progress);
-    if (!applied) return undo(applied.error());
-    // Nothing reads the items any more: a switch of many targets goes on smaller without them (an empty
-    // list assigned would keep their room).
+    auto judged = judge_live_originals(plans, items, folders, sources);
+    // Nothing reads the items any more: a switch of many targets stages and places smaller without them
+    // (an empty list assigned would keep their room).
     items = std::vector<const SwitchItem*>();
     all_items = std::vector<SwitchItem>();
+    auto applied = apply_plans(planned, judged, before_placing, progress);
+    if (!applied) return undo(applied.error());
     // The placed journal, with the fingerprints of what was copied, and state.json's new text are
     // written before the flush that makes the renames durable, so that it makes their bytes durable too
     // (on a file system it does not reach they are flushed as they are written). Each is put in place

@@ -490,8 +490,8 @@ Result<std::vector<ItemPlan>, SwitchError> plan_items(const std::vector<const Sw
     return plans;
 }
 
-LiveOriginal judge_live_original(FolderOps& ops, const ItemPlan& plan, const SwitchItem& item,
-                                 const JudgedEntries& entries, SourceReader& versions) {
+LiveOriginal judge_live_original(FolderOps& ops, const ItemPlan& plan, const JudgedEntries& entries,
+                                 SourceReader& versions) {
     if (!plan.live_to_judge) return LiveOriginal::Original;
     const bool earlier_backup =
         std::ranges::any_of(plan.steps, [](const PlannedStep& s) { return s.from == backup_entry; });
@@ -501,11 +501,11 @@ LiveOriginal judge_live_original(FolderOps& ops, const ItemPlan& plan, const Swi
     const auto live = entries.live ? ops.entry_info(*entries.live->folder, entries.live->name)
                                    : IoResult<EntryInfo>::failure(IoError{ENOENT});
     if (live && live.value().type != EntryType::Link) {
-        for (const std::string& version : item.set_versions.expanded()) {
+        for (const std::string& version : entries.set_versions.expanded()) {
             if (live_is_version(ops, *entries.live, version, versions)) return LiveOriginal::SetVersion;
         }
     }
-    if (item.live_unknown) return LiveOriginal::Unknown;
+    if (entries.live_unknown) return LiveOriginal::Unknown;
     return earlier_backup ? LiveOriginal::OriginalWithOlderBackup : LiveOriginal::Original;
 }
 

@@ -132,17 +132,20 @@ enum class LiveOriginal {
 };
 
 // The live entry and the earlier backup a judgement compares, found in their held folders before it
-// starts, so that it can run beside the staging; nothing where one could not be found.
+// starts, so that it can run beside the staging; nothing where one could not be found. With them, what
+// else the item says may be live: taken from it, so that the items need not outlive the planning.
 struct JudgedEntries {
     std::optional<InFolder> live;
     std::optional<InFolder> backup;
+    TargetVersions set_versions{};
+    bool live_unknown = false;
 };
 
 // Compares the live entry with the earlier backup and with every set's version of the target, each
 // read through `versions`. Reads them in full where they are alike, so a switch runs it beside the
 // staging; anything unreadable counts as different.
-LiveOriginal judge_live_original(FolderOps& ops, const ItemPlan& plan, const SwitchItem& item,
-                                 const JudgedEntries& entries, SourceReader& versions);
+LiveOriginal judge_live_original(FolderOps& ops, const ItemPlan& plan, const JudgedEntries& entries,
+                                 SourceReader& versions);
 // Changes the plan's steps for what the live entry turned out to be, and tells so.
 Status<SwitchError> settle_live_original(ItemPlan& plan, LiveOriginal judged, const TargetFolders& folders);
 
