@@ -146,8 +146,6 @@ void put_record(std::string& out, std::string_view path, RecordView record, std:
     for (const RecordedEntry& entry : record.entries) put_entry(out, entry);
 }
 
-// Sorts the list by path, keeping of each path only the element that came last, as a map would have
-// it had each taken the place of the one before.
 // Records that a search may have to go through one by one after finding their block.
 constexpr std::size_t block_size = 16;
 
@@ -156,6 +154,8 @@ std::size_t shared_bytes(std::string_view a, std::string_view b) {
     return static_cast<std::size_t>(std::ranges::mismatch(a, b).in1 - a.begin());
 }
 
+// Sorts the list by path, keeping of each path only the element that came last, as a map would have
+// it had each taken the place of the one before.
 template <class T, class PathOf>
 void sort_keeping_last(std::vector<T>& list, PathOf path_of) {
     const auto path_less = [&path_of](const T& a, const T& b) {
