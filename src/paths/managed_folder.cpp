@@ -28,10 +28,15 @@ std::filesystem::path managed_folder_of(PathText target) { return managed_folder
 
 std::string managed_folder_text(PathText target) { return managed_folder_with_room(split_last_name(target.view()), 0); }
 
+void append_helper_file_name(std::string& text, std::string_view file_name, std::string_view suffix) {
+    text += file_name;
+    text += '.';
+    text += suffix;
+}
+
 std::string helper_file_name(std::string_view file_name, std::string_view suffix) {
-    std::string name(file_name);
-    name += '.';
-    name += suffix;
+    std::string name;
+    append_helper_file_name(name, file_name, suffix);
     return name;
 }
 
@@ -39,9 +44,7 @@ std::filesystem::path managed_path(PathText target, std::string_view suffix) {
     const PathSplit split = split_last_name(target.view());
     std::string text = managed_folder_with_room(split, 1 + split.name.size() + 1 + suffix.size());
     text += '/';
-    text += split.name;
-    text += '.';
-    text += suffix;
+    append_helper_file_name(text, split.name, suffix);
     return text;
 }
 

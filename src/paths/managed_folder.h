@@ -23,6 +23,8 @@ inline constexpr std::string_view helper_suffixes[] = {backup_suffix, absent_suf
 
 // "{file name}.{suffix}": the name of a target's helper file in its managed folder.
 std::string helper_file_name(std::string_view file_name, std::string_view suffix);
+// The same added to `text`.
+void append_helper_file_name(std::string& text, std::string_view file_name, std::string_view suffix);
 
 // "{target folder}/.quendrel" added to `text`: the managed folder of a target in that folder.
 void append_managed_folder(std::string& text, std::string_view target_folder);

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/text_hash.h"
 #include "paths/stored_path.h"
 
 #include "switcher/fingerprint_records.h"
@@ -40,7 +41,7 @@ public:
     }
 
 private:
-    static std::size_t hash(std::string_view path) { return std::hash<std::string_view>{}(path); }
+    static std::size_t hash(std::string_view path) { return TextHash{}(path); }
     void add(std::string_view stored) { hashes_.push_back(hash(expand_path_text(stored))); }
 
     std::vector<std::size_t> hashes_;

@@ -389,9 +389,7 @@ std::string EntryPaths::managed_folder() const {
 }
 
 void EntryPaths::append_helper_name(std::string& text, StepEntry entry) const {
-    text += name_;
-    text += '.';
-    text += suffix_of(entry.kind);
+    append_helper_file_name(text, name_, suffix_of(entry.kind));
     if (entry.number != 0) {
         text += '-';
         text += std::to_string(entry.number);
