@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "base/result.h"
@@ -116,13 +117,6 @@ private:
 // do: the previous backup of the one is named like the moved-aside version of the other.
 bool helper_names_collide(const std::filesystem::path& live, const std::filesystem::path& other_live);
 
-// Looks at the targets' entries in their held folders and decides the steps of each, in order.
-// Changes nothing. `live_present` says for each item whether something is at its live path (the
-// checks looked).
-Result<std::vector<ItemPlan>, SwitchError> plan_items(const std::vector<const SwitchItem*>& items,
-                                                      const std::vector<bool>& live_present,
-                                                      const TargetFolders& folders);
-
 // What the live entry turns out to be that a plan takes for the original and makes the backup.
 enum class LiveOriginal {
     Original,                  // the earlier backup holds the same, or there is none to lose
@@ -140,6 +134,19 @@ struct JudgedEntries {
     TargetVersions set_versions{};
     bool live_unknown = false;
 };
+
+// The plans of a switch, one per item in their order, and for each plan whose live entry is to be
+// judged (live_to_judge) its number and what its item says may be live instead.
+struct PlannedItems {
+    std::vector<ItemPlan> plans;
+    std::vector<std::pair<std::size_t, JudgedEntries>> judged;
+};
+
+// Looks at the targets' entries in their held folders and decides the steps of each, in order.
+// Changes nothing. `live_present` says for each item whether something is at its live path (the
+// checks looked). The plans take the items' paths over: a switch of many targets holds each once.
+Result<PlannedItems, SwitchError> plan_items(std::vector<SwitchItem> items, const std::vector<bool>& live_present,
+                                             const TargetFolders& folders);
 
 // Compares the live entry with the earlier backup and with every set's version of the target, each
 // read through `versions`. Reads them in full where they are alike, so a switch runs it beside the
