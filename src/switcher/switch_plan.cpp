@@ -137,10 +137,6 @@ private:
     std::string name_;
 };
 
-// A switch of many targets holds all their plans at once: room for the steps of most (the copy, the
-// live entry moved aside, the copy moved into place), made larger only for the others.
-constexpr std::size_t usual_step_count = 3;
-
 std::string created_note(UiLanguage language, const std::string& live) {
     return fill(bilingual(language, "{} fehlte und wurde neu angelegt.", "{} was missing and was created."), {live});
 }
@@ -153,7 +149,6 @@ public:
           listing_(listing), folders_(folders) {}
 
     Status<SwitchError> plan() {
-        plan_.steps.reserve(usual_step_count);
         plan_.new_folders = folders_.missing_down_to(managed_folder_);
         if (!plan_.new_folders.empty()) return plan_steps(false, EntryType::Missing);
         auto backup_there = listing_.exists(managed_folder_, paths_, backup_entry);
@@ -317,7 +312,7 @@ std::vector<StepEntry> superseded_helpers(const ItemPlan& plan) {
 // The earlier backup and marker stay where they are; the live entry goes to `aside` instead of
 // becoming the backup.
 void set_live_aside(ItemPlan& plan, StepEntry aside) {
-    std::erase_if(plan.steps, [](const PlannedStep& s) { return s.from == backup_entry || s.from == absent_entry; });
+    erase_if(plan.steps, [](const PlannedStep& s) { return s.from == backup_entry || s.from == absent_entry; });
     for (PlannedStep& s : plan.steps) {
         if (s.from == live_entry && s.to == backup_entry) s.to = aside;
     }
