@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "model/flat_map.h"
+
 namespace quendrel {
 
 using Id = std::uint32_t;
@@ -62,7 +64,7 @@ struct Config {
 
 struct State {
     std::map<Id, Id> active;            // program id -> set id, only for non-Default sets
-    std::map<Id, Fingerprint> applied;  // target id -> fingerprint of the live file after a switch
+    FlatMap<Id, Fingerprint> applied;   // target id -> fingerprint of the live file after a switch
     // Not read from a usable state.json (there was none, or it was moved aside as corrupted): a set may
     // be live where this says the original is. Never written.
     bool from_unusable_file = false;
