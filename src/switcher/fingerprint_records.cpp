@@ -213,8 +213,10 @@ private:
         if (newer_left && (!kept_left || newer_[next_newer_].path <= kept_.path())) {
             const NewerRecord& newer = newer_[next_newer_++];
             if (kept_left && newer.path == kept_.path()) kept_.next();
-            if (newer.record != nullptr)
-                put_kept(newer.path, newer.record->view(), newer.taken_ns.value_or(newer.record->taken_ns));
+            if (newer.record != nullptr) {
+                const bool own_time = newer.taken_ns == NewerRecord::own_time;
+                put_kept(newer.path, newer.record->view(), own_time ? newer.record->taken_ns : newer.taken_ns);
+            }
             return true;
         }
         const RecordView record = kept_.record();

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -109,11 +110,13 @@ std::string fingerprint_records_text(const RecordsByPath& records);
 std::optional<FingerprintRecords> parse_fingerprint_records(std::string_view text);
 
 // A record that takes the place of the one kept for its path when the records are written; none: that
-// path's record goes. `taken_ns`, when given, stands in for the record's own time.
+// path's record goes. `taken_ns`, when given, stands in for the record's own time; a time from the
+// clock is never the earliest there is, which stands for none.
 struct NewerRecord {
+    static constexpr std::int64_t own_time = std::numeric_limits<std::int64_t>::min();
     std::string_view path;
     const FingerprintRecord* record = nullptr;
-    std::optional<std::int64_t> taken_ns{};
+    std::int64_t taken_ns = own_time;
 };
 // In any order; of two for the same path the later one counts. A switch of many targets has one or two
 // for each: a list of views takes a fraction of the room a map's nodes would.
