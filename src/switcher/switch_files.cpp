@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <future>
+#include <iterator>
 #include <memory>
 #include <set>
 #include <string>
@@ -154,18 +155,39 @@ Step check_source(const SwitchItem& item, const TargetFolders& folders, SourceRe
 // Per item, whom a version that a run as root puts in place of someone's file belongs to: that
 // someone, as the file did; nothing unless the run may give files away. The owner is the one the
 // checks saw under the switch's locks: only root or that owner can give the file away since, and
-// whatever is live then is moved aside all the same.
-std::vector<CopyOwnership> version_owners(const std::vector<EntryInfo>& live_seen) {
-    std::vector<CopyOwnership> owners;
-    if (!may_give_files_away()) return owners;
-    owners.reserve(live_seen.size());
-    for (const EntryInfo& live : live_seen) {
-        owners.push_back(live.type == EntryType::Missing
-                             ? CopyOwnership{}
-                             : CopyOwnership{CopyOwnership::Kind::Given, live.owner, live.group});
+// whatever is live then is moved aside all the same. Held as runs of items of one owner: the targets
+// of a switch of many mostly belong to one user.
+class VersionOwners {
+public:
+    VersionOwners() = default;
+    explicit VersionOwners(const std::vector<EntryInfo>& live_seen) {
+        if (!may_give_files_away()) return;
+        for (std::size_t item = 0; item < live_seen.size(); ++item) {
+            const EntryInfo& live = live_seen[item];
+            const CopyOwnership owner = live.type == EntryType::Missing
+                                            ? CopyOwnership{}
+                                            : CopyOwnership{CopyOwnership::Kind::Given, live.owner, live.group};
+            if (runs_.empty() || !same_owner(runs_.back().owner, owner)) runs_.push_back({item, owner});
+        }
     }
-    return owners;
-}
+
+    CopyOwnership of(std::size_t item) const {
+        if (runs_.empty()) return {};
+        return std::prev(std::ranges::upper_bound(runs_, item, {}, &Run::first_item))->owner;
+    }
+
+private:
+    struct Run {
+        std::size_t first_item;
+        CopyOwnership owner;
+    };
+
+    static bool same_owner(const CopyOwnership& a, const CopyOwnership& b) {
+        return a.kind == b.kind && a.owner == b.owner && a.group == b.group;
+    }
+
+    std::vector<Run> runs_;
+};
 
 // How sources are read: through the session's reader, or with this process's rights by a reader whose
 // held folder goes when the edit question may have changed the set's files.
@@ -193,7 +215,7 @@ struct Progress {
     // it made in part is removed too; a rename once it is done. The undo is that many steps of each plan.
     std::vector<std::size_t> begun;
     WriteLoans loans;
-    std::vector<CopyOwnership> version_owners;  // per plan (version_owners)
+    VersionOwners version_owners;  // per plan
     // What the data folder recorded of the sources; none in an elevated run, which trusts no record.
     const FingerprintRecords* records;
 };
@@ -217,8 +239,7 @@ Step copy_source(const PlannedStep& step, ItemPlan& plan, std::size_t item, cons
     const bool folder = plan.kind == TargetKind::Folder;
     const path source = plan.path(step.from);
     if (plan.set_version) {
-        const CopyOwnership ownership =
-            progress.version_owners.empty() ? CopyOwnership{} : progress.version_owners[item];
+        const CopyOwnership ownership = progress.version_owners.of(item);
         const std::int64_t taken_ns = record_time_now();  // before the walk looks at any entry
         auto walk = progress.sources.get().walk(source);
         if (!walk) return fail(switch_error_for(progress.folders.language(), source, walk.error()));
@@ -440,7 +461,7 @@ bool marked_placed_after_all(const CoreContext& core) {
 // Journals the plans, then carries them out, all or nothing.
 Result<SwitchOutcome, SwitchError> carry_out(const CoreContext& core, SwitchJournal planned,
                                              std::vector<std::pair<std::size_t, JudgedEntries>> to_judge,
-                                             std::vector<CopyOwnership> owners, const RecordOutcome& record,
+                                             VersionOwners owners, const RecordOutcome& record,
                                              const BeforePlacing& before_placing,
                                              TargetFolders& folders, Sources& sources, const FingerprintRecords* records) {
     using Outcome = Result<SwitchOutcome, SwitchError>;
@@ -512,7 +533,7 @@ Result<SwitchOutcome, SwitchError> switch_files(const CoreContext& core, std::ve
     TargetFolders folders(core.files, acting_user_id(), core.language());
     Sources sources(core.files, source_reader);
     std::vector<bool> live_present;
-    std::vector<CopyOwnership> owners;
+    VersionOwners owners;
     {
         // Held only as long as it is needed: a switch of many targets looks at many.
         std::vector<const SwitchItem*> selected, unselected;
@@ -521,7 +542,7 @@ Result<SwitchOutcome, SwitchError> switch_files(const CoreContext& core, std::ve
         if (!live_seen) return Outcome::failure(live_seen.error());
         live_present.reserve(live_seen.value().size());
         for (const EntryInfo& live : live_seen.value()) live_present.push_back(live.type != EntryType::Missing);
-        owners = version_owners(live_seen.value());
+        owners = VersionOwners(live_seen.value());
     }
     // The selected items, in their order, are all that planning needs; it takes them over, and they
     // go once it is done.

@@ -2,21 +2,18 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <functional>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 #include <utility>
 
-#include "base/text_hash.h"
 #include "base/ui_language.h"
 #include "base/text_format.h"
 #include "paths/managed_folder.h"
 #include "paths/path_parts.h"
 #include "switcher/file_tree.h"
 #include "switcher/switch_error.h"
+#include "switcher/switch_plan_listing.h"
 #include "switcher/target_folders.h"
 #include "switcher/tree_compare.h"
 
@@ -105,7 +102,7 @@ public:
     }
 
 private:
-    using Names = std::unordered_set<std::string, TextHash, std::equal_to<>>;
+    using Names = FolderNames;
     using Listings = std::unordered_map<std::string, std::optional<Names>>;
 
     bool listed(const Names& names, const EntryPaths& paths, StepEntry helper) {
@@ -128,7 +125,7 @@ private:
         if (held == nullptr) return std::nullopt;
         auto listed = folders_.ops().list_folder(*held);
         if (!listed) return std::nullopt;
-        return Names(std::make_move_iterator(listed.value().begin()), std::make_move_iterator(listed.value().end()));
+        return FolderNames::of(std::move(listed.value()));
     }
 
     const TargetFolders& folders_;

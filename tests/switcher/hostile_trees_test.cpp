@@ -226,6 +226,31 @@ TEST_F(HostileTrees, AnOriginalComesBackWithItsOwnerGroupModeAndLinkText) {
     EXPECT_EQ(read_text(app / "tool"), "tool");
 }
 
+// Each version a run as root puts in place belongs to the owner of the file it replaced, whoever owns
+// the targets before and after it; where nothing was live, to whoever switches.
+TEST_F(HostileTrees, EachVersionPutInPlaceByRootBelongsToTheOwnerOfWhatItReplaced) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root gives files away";
+    const uid_t other = 1;
+    const std::vector<std::pair<std::string, std::optional<uid_t>>> owners = {
+        {"a.ini", nobody}, {"b.ini", nobody}, {"c.ini", other}, {"d.ini", std::nullopt}, {"e.ini", nobody}};
+    std::vector<SwitchItem> items;
+    Id id = 1;
+    for (const auto& [name, owner] : owners) {
+        if (owner) {
+            write_text(app / name, "original");
+            ASSERT_EQ(::chown((app / name).c_str(), *owner, *owner), 0);
+        }
+        items.push_back({app / name, std::nullopt, version, id++, TargetKind::File, false});
+    }
+    auto switched = switch_items(items);
+    ASSERT_TRUE(switched) << switched.error().message;
+    for (const auto& [name, owner] : owners) {
+        EXPECT_EQ(read_text(app / name), "version") << name;
+        EXPECT_EQ(attributes_of(app / name).owner, owner.value_or(::geteuid())) << name;
+        EXPECT_EQ(attributes_of(app / name).group, owner.value_or(::getegid())) << name;
+    }
+}
+
 TEST_F(HostileTrees, AVersionIsCopiedWithoutSpecialBits) {
     ASSERT_EQ(::chmod(version.c_str(), 06755), 0);
     write_text(app / "settings.ini", "original");
