@@ -23,7 +23,7 @@ bool has_target(const std::vector<Program>& programs, Id id) {
 // What state.json says, less the entries of programs and targets that are gone.
 State state_of_what_exists(const std::vector<Program>& programs, State state) {
     std::erase_if(state.active, [&](const auto& entry) { return find_by_id(programs, entry.first) == nullptr; });
-    std::erase_if(state.applied, [&](const auto& entry) { return !has_target(programs, entry.first); });
+    state.applied.erase_if([&](const auto& entry) { return !has_target(programs, entry.first); });
     return state;
 }
 

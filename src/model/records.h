@@ -5,7 +5,10 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "model/flat_map.h"
 
 namespace quendrel {
 
@@ -29,10 +32,16 @@ struct ConfigSet {
     bool operator==(const ConfigSet&) const = default;
 };
 
+// The kind lies beside the id, in room the path's alignment leaves; the constructor keeps the order
+// in which a target is spelled: id, path, kind.
 struct Target {
+    Target() = default;
+    Target(Id target_id, std::string stored_path, TargetKind target_kind)
+        : id(target_id), kind(target_kind), path(std::move(stored_path)) {}
+
     Id id = 0;
-    std::string path;  // stored path form
     TargetKind kind = TargetKind::File;
+    std::string path;  // stored path form
     bool operator==(const Target&) const = default;
 };
 
@@ -55,7 +64,7 @@ struct Config {
 
 struct State {
     std::map<Id, Id> active;            // program id -> set id, only for non-Default sets
-    std::map<Id, Fingerprint> applied;  // target id -> fingerprint of the live file after a switch
+    FlatMap<Id, Fingerprint> applied;   // target id -> fingerprint of the live file after a switch
     // Not read from a usable state.json (there was none, or it was moved aside as corrupted): a set may
     // be live where this says the original is. Never written.
     bool from_unusable_file = false;

@@ -2,24 +2,25 @@
 
 #include <charconv>
 #include <limits>
+#include <string_view>
 
-#include "model/json_layout.h"
 #include "model/record_reader.h"
 
 namespace quendrel {
 namespace {
 
-using nlohmann::ordered_json;
-
-// A map's keys are unique: they are appended as they come, without the ordered object's search for an
-// equal key before each one, which makes thousands of entries cost the square of their number.
-template <class Value>
-ordered_json map_json(const std::map<Id, Value>& map) {
-    ordered_json object = ordered_json::object();
-    auto& members = object.get_ref<ordered_json::object_t&>();
-    members.reserve(map.size());
-    for (const auto& [key, value] : map) members.emplace_back(std::to_string(key), value);
-    return object;
+// Written straight from the maps, in the layout of dump_data_file, so that thousands of entries are
+// not copied into a JSON document first. Keys are decimal ids and values numbers: nothing to escape.
+template <class Map>
+void append_id_map(std::string& text, std::string_view name, const Map& map) {
+    text.append("  \"").append(name).append("\": {");
+    std::string_view separator = "\n";
+    for (const auto& [key, value] : map) {
+        text.append(separator).append("    \"").append(std::to_string(key)).append("\": ").append(std::to_string(value));
+        separator = ",\n";
+    }
+    if (!map.empty()) text.append("\n  ");
+    text += '}';
 }
 
 // A key is an id written as a plain decimal number.
@@ -37,8 +38,8 @@ ReadStatus read_id_key(const JsonKey& member, Id& id) {
     return {};
 }
 
-template <class Value>
-ReadStatus read_id_map(JsonCursor& cursor, std::map<Id, Value>& map, ReadStatus (*read_value)(JsonCursor&, Value&)) {
+template <class Map, class Value>
+ReadStatus read_id_map(JsonCursor& cursor, Map& map, ReadStatus (*read_value)(JsonCursor&, Value&)) {
     JsonValue found;
     if (auto status = cursor.read(found); !status) return status;
     if (found.kind != JsonValue::Kind::Object) return ReadStatus::failure(invalid_type(found, "a map"));
@@ -58,7 +59,12 @@ ReadStatus read_id_map(JsonCursor& cursor, std::map<Id, Value>& map, ReadStatus 
 }  // namespace
 
 std::string serialize_state(const State& state) {
-    return dump_data_file({{"active", map_json(state.active)}, {"applied", map_json(state.applied)}});
+    std::string text = "{\n";
+    append_id_map(text, "active", state.active);
+    text += ",\n";
+    append_id_map(text, "applied", state.applied);
+    text += "\n}";
+    return text;
 }
 
 Result<State> parse_state(std::string_view text) {
@@ -67,9 +73,13 @@ Result<State> parse_state(std::string_view text) {
         return read_fields(cursor, "struct State",
                            {
                                {"active", false,
-                                [&](JsonCursor& v) { return read_id_map<Id>(v, state.active, read_u32); }},
+                                [&](JsonCursor& v) { return read_id_map(v, state.active, read_u32); }},
                                {"applied", false,
-                                [&](JsonCursor& v) { return read_id_map<Fingerprint>(v, state.applied, read_u64); }},
+                                [&](JsonCursor& v) {
+                                    auto read = read_id_map(v, state.applied, read_u64);
+                                    state.applied.shrink_to_fit();
+                                    return read;
+                                }},
                            });
     });
     if (!status) return Result<State>::failure(status.error());

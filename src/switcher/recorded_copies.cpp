@@ -1,6 +1,7 @@
 #include "switcher/recorded_copies.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -22,11 +23,17 @@ bool same_file(const EntryStamp& a, const EntryStamp& b) {
 
 // The paths some program switches, its targets and its sets' versions, as hashes of their text: only
 // their records are kept. A switch of many targets writes the records back while it holds all its
-// plans, and a hash takes 8 bytes where the text would take a string and a set's node. A record of
+// plans, and a hash takes 4 bytes where the text would take a string and a set's node. A record of
 // another path with the same hash is only kept longer: it vouches for nothing more than before.
 class SwitchedPaths {
 public:
     explicit SwitchedPaths(const std::vector<Program>& programs) {
+        std::size_t count = 0;
+        for (const Program& program : programs) {
+            count += program.targets.size();
+            for (const ConfigSet& set : program.sets) count += set.files.size();
+        }
+        hashes_.reserve(count);
         for (const Program& program : programs) {
             for (const Target& target : program.targets) add(target.path);
             for (const ConfigSet& set : program.sets) {
@@ -41,11 +48,18 @@ public:
     }
 
 private:
-    static std::size_t hash(std::string_view path) { return TextHash{}(path); }
+    static std::uint32_t hash(std::string_view path) { return static_cast<std::uint32_t>(TextHash{}(path)); }
     void add(std::string_view stored) { hashes_.push_back(hash(expand_path_text(stored))); }
 
-    std::vector<std::size_t> hashes_;
+    std::vector<std::uint32_t> hashes_;
 };
+
+// The record of the version the plan copied, when it tells more than the one kept of it.
+const FingerprintRecord* version_record(const ItemPlan& plan) {
+    const auto copy = std::ranges::find(plan.steps, PlannedStep::Kind::Copy, &PlannedStep::kind);
+    const bool copied_version = copy != plan.steps.end() && copy->from.kind == StepEntry::Kind::Version;
+    return plan.version_record && copied_version ? &*plan.version_record : nullptr;
+}
 
 }  // namespace
 
@@ -64,13 +78,13 @@ void save_copy_records(FingerprintCache& records, const std::vector<ItemPlan>& p
                        const std::vector<Program>& programs) {
     const RecordsByPath learned = records.take_learned();
     NewerRecords newer = newer_records(learned);
-    newer.reserve(newer.size() + 2 * plans.size());
+    // Room for exactly what is added: the list is held with all the plans.
+    const auto versions = static_cast<std::size_t>(std::ranges::count_if(plans, version_record));
+    newer.reserve(newer.size() + versions + plans.size());
     const std::int64_t taken_ns = record_time_now();  // after every change the switch made to its copies
     for (const ItemPlan& plan : plans) {
-        const auto copy = std::ranges::find(plan.steps, PlannedStep::Kind::Copy, &PlannedStep::kind);
         // The paths are views: the version's and the live path are the plan's own strings.
-        if (plan.version_record && copy != plan.steps.end() && copy->from.kind == StepEntry::Kind::Version)
-            newer.push_back({plan.version, &*plan.version_record});
+        if (const FingerprintRecord* version = version_record(plan)) newer.push_back({plan.version, version});
         const bool copy_recorded = plan.set_version && plan.copy_record;
         newer.push_back(copy_recorded ? NewerRecord{plan.live, &*plan.copy_record, taken_ns} : NewerRecord{plan.live});
     }

@@ -1,5 +1,9 @@
 #include "switcher/state_change.h"
 
+#include <optional>
+#include <utility>
+#include <vector>
+
 namespace quendrel {
 
 namespace {
@@ -16,13 +20,11 @@ void record_active_set(State& state, const StateChange& change) {
 }  // namespace
 
 void record_switch(State& state, const SwitchJournal& journal) {
-    for (const ItemPlan& item : journal.items) {
-        if (item.set_version && item.fingerprint) {
-            state.applied[item.target_id] = *item.fingerprint;
-        } else {
-            state.applied.erase(item.target_id);
-        }
-    }
+    std::vector<FlatMap<Id, Fingerprint>::Change> fingerprints;
+    fingerprints.reserve(journal.items.size());
+    for (const ItemPlan& item : journal.items)
+        fingerprints.emplace_back(item.target_id, item.set_version ? item.fingerprint : std::nullopt);
+    state.applied.change(std::move(fingerprints));
     record_active_set(state, journal.change);
 }
 

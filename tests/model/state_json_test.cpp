@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
+#include "model/json_layout.h"
+
 namespace quendrel {
 namespace {
 
@@ -36,6 +40,52 @@ TEST(StateJson, UnknownKeysAreSkippedAndARepeatedIdTakesTheLaterEntry) {
     auto parsed = parse_state(R"({"note": [1, {"a": 2}], "active": {"3": 7, "3": 8, "0": 4294967295}, "x": null})");
     ASSERT_TRUE(parsed.ok()) << parsed.error();
     EXPECT_EQ(parsed.value(), (State{{{0, 4294967295u}, {3, 8}}, {}}));
+}
+
+// The text as the JSON library lays the same entries out, in the order of their ids.
+std::string written_by_the_json_library(const State& state) {
+    const auto object = [](const auto& map) {
+        nlohmann::ordered_json object = nlohmann::ordered_json::object();
+        auto& members = object.get_ref<nlohmann::ordered_json::object_t&>();
+        for (const auto& [key, value] : map) members.emplace_back(std::to_string(key), value);
+        return object;
+    };
+    return dump_data_file({{"active", object(state.active)}, {"applied", object(state.applied)}});
+}
+
+State many_entries(Id count) {
+    State state;
+    for (Id id = 1; id <= count; ++id) {
+        if (id % 7 == 0) state.active[id] = id * 3;
+        state.applied[id * 13] = Fingerprint{0x9e3779b97f4a7c15} * id;
+    }
+    return state;
+}
+
+TEST(StateJson, TheTextIsTheJsonLibrarysLayoutByteForByteAndReadsBackAsIs) {
+    const State states[] = {
+        State{},
+        State{{{1, 2}}, {}},
+        State{{}, {{0, 0}}},
+        State{{{4294967295u, 4294967295u}, {0, 1}}, {{4294967295u, 18446744073709551615u}, {7, 1}}},
+        many_entries(10'000),
+    };
+    for (const State& state : states) {
+        const std::string text = serialize_state(state);
+        EXPECT_EQ(text, written_by_the_json_library(state));
+        auto parsed = parse_state(text);
+        ASSERT_TRUE(parsed.ok()) << parsed.error();
+        EXPECT_EQ(parsed.value(), state);
+        EXPECT_EQ(serialize_state(parsed.value()), text);
+    }
+}
+
+TEST(StateJson, FingerprintsInAnyOrderAreReadInTheOrderOfTheirIdsAndARepeatedIdTakesTheLaterOne) {
+    auto parsed = parse_state(R"({"applied": {"9": 1, "40": 2, "4": 3, "9": 4, "0": 5}})");
+    ASSERT_TRUE(parsed.ok()) << parsed.error();
+    EXPECT_EQ(parsed.value(), (State{{}, {{0, 5}, {4, 3}, {9, 4}, {40, 2}}}));
+    EXPECT_EQ(serialize_state(parsed.value()),
+              "{\n  \"active\": {},\n  \"applied\": {\n    \"0\": 5,\n    \"4\": 3,\n    \"9\": 4,\n    \"40\": 2\n  }\n}");
 }
 
 TEST(StateJson, ErrorsNameTheProblemAndWhereItWasFound) {
