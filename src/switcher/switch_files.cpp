@@ -535,8 +535,11 @@ Result<SwitchOutcome, SwitchError> switch_files(const CoreContext& core, std::ve
     std::vector<bool> live_present;
     VersionOwners owners;
     {
-        // Held only as long as it is needed: a switch of many targets looks at many.
+        // Held only as long as it is needed, and made at their size: a switch of many targets looks at many.
         std::vector<const SwitchItem*> selected, unselected;
+        const auto taking_part = static_cast<std::size_t>(std::ranges::count_if(items, takes_part));
+        selected.reserve(taking_part);
+        unselected.reserve(items.size() - taking_part);
         for (const auto& item : items) (takes_part(item) ? selected : unselected).push_back(&item);
         auto live_seen = check_everything(selected, unselected, others, folders, sources.get(), core.data_folder);
         if (!live_seen) return Outcome::failure(live_seen.error());
