@@ -142,8 +142,8 @@ ReadStatus JsonCursor::next_member(std::optional<JsonKey>& key) {
     if (auto status = string(raw, escaped); !status) return status;
     const std::size_t key_end = at_;
     if (escaped) {
-        unescape(raw, key_buffer_);
-        raw = key_buffer_;
+        unescape(raw, unescaped_);
+        raw = unescaped_;
     }
     if (skip_white_space() != ':') return fault();
     ++at_;
@@ -208,10 +208,13 @@ ReadStatus JsonCursor::scalar(JsonValue* value) {
     if (value == nullptr) return {};
     value->kind = JsonValue::Kind::String;
     value->offset = at_;
-    if (escaped)
-        unescape(raw, value->text);
-    else
-        value->text.assign(raw);
+    if (escaped) {
+        unescape(raw, unescaped_);
+        raw = unescaped_;
+    }
+    // Built at its exact size: assigned to an empty string, a text of 16 to 30 bytes would take room
+    // for 30, and the records keep thousands of them.
+    value->text = std::string(raw);
     return {};
 }
 

@@ -71,7 +71,7 @@ private:
     std::string_view text_;
     std::size_t at_ = 0;
     bool first_ = false;      // the object or array just opened has had no member or element yet
-    std::string key_buffer_;  // a key with escapes, unescaped
+    std::string unescaped_;  // a key or string with escapes, unescaped, until the cursor moves on
 };
 
 // " at line L column C" for an offset: lines counted from 1, the column being the number of bytes

@@ -5,6 +5,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace quendrel {
@@ -29,10 +30,16 @@ struct ConfigSet {
     bool operator==(const ConfigSet&) const = default;
 };
 
+// The kind lies beside the id, in room the path's alignment leaves; the constructor keeps the order
+// in which a target is spelled: id, path, kind.
 struct Target {
+    Target() = default;
+    Target(Id target_id, std::string stored_path, TargetKind target_kind)
+        : id(target_id), kind(target_kind), path(std::move(stored_path)) {}
+
     Id id = 0;
-    std::string path;  // stored path form
     TargetKind kind = TargetKind::File;
+    std::string path;  // stored path form
     bool operator==(const Target&) const = default;
 };
 

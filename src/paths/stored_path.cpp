@@ -100,6 +100,9 @@ std::string expand_path_text(std::string_view stored) {
         pos = close + 1;
     }
     result.append(stored.substr(pos));
+    // Grown piece by piece, a path of 16 to 29 bytes would keep room for 30; a switch holds three
+    // paths per target.
+    result.shrink_to_fit();
     return result;
 }
 

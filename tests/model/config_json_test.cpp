@@ -148,6 +148,11 @@ TEST(ConfigJson, ReadingRules) {
          "{\n  \"version\": 0,\n  \"next_id\": 0,\n  \"programs\": [\n    {\n      \"id\": 1,\n      \"name\": "
          "\"\u00e4\U0001F600/\\u0000\",\n      \"targets\": [],\n      \"sets\": [\n        {\n          \"id\": 2,\n"
          "          \"name\": \"D\",\n          \"files\": []\n        }\n      ]\n    }\n  ]\n}"},
+        {"escaped_keys_beside_escaped_values",
+         R"({"version": 2, "programs": [{"\u0069d": 1, "n\u0061me": "\u00e4\u0062", "s\u0065ts": [{"id": 2, "name": "\u0044"}]}]})",
+         "{\n  \"version\": 2,\n  \"next_id\": 0,\n  \"programs\": [\n    {\n      \"id\": 1,\n      \"name\": "
+         "\"\u00e4b\",\n      \"targets\": [],\n      \"sets\": [\n        {\n          \"id\": 2,\n"
+         "          \"name\": \"D\",\n          \"files\": []\n        }\n      ]\n    }\n  ]\n}"},
         {"largest_numbers_and_a_newer_version", R"({"version": 7, "next_id": 4294967295, "language": "en"})",
          "{\n  \"version\": 7,\n  \"next_id\": 4294967295,\n  \"language\": \"en\",\n  \"programs\": []\n}"},
     };
