@@ -4,6 +4,8 @@
 #include <charconv>
 #include <cstring>
 #include <functional>
+#include <numeric>
+#include <tuple>
 
 #include "model/safe_write.h"
 #include "switcher/fingerprint_record_coding.h"
@@ -158,22 +160,29 @@ std::size_t shared_bytes(std::string_view a, std::string_view b) {
     return static_cast<std::size_t>(std::ranges::mismatch(a, b).in1 - a.begin());
 }
 
-// Sorts the list by path, keeping of each path only the element that came last, as a map would have
-// it had each taken the place of the one before.
-template <class T, class PathOf>
-void sort_keeping_last(std::vector<T>& list, PathOf path_of) {
-    const auto path_less = [&path_of](const T& a, const T& b) {
-        return std::invoke(path_of, a) < std::invoke(path_of, b);
+// The places of a list's elements in the order of their paths, only the last of each path kept, as a
+// map would have it had each taken the place of the one before. The places are sorted, not the
+// elements: a switch of many targets hands over one or two newer records for each, in the order of its
+// targets, and the records are many times the size of a place.
+template <class PathOf>
+std::vector<std::uint32_t> path_order(std::size_t size, PathOf path_of) {
+    std::vector<std::uint32_t> order(size);
+    std::iota(order.begin(), order.end(), std::uint32_t{0});
+    const auto path_then_place = [&path_of](std::uint32_t a, std::uint32_t b) {
+        const std::string_view path_a = path_of(a), path_b = path_of(b);
+        return std::tie(path_a, a) < std::tie(path_b, b);
     };
     // What this program wrote is in order, each path once.
-    if (std::adjacent_find(list.begin(), list.end(), std::not_fn(path_less)) == list.end()) return;
-    std::stable_sort(list.begin(), list.end(), path_less);
+    if (!std::ranges::is_sorted(order, path_then_place)) std::ranges::sort(order, path_then_place);
     // unique keeps the first of each run, so it runs from the back.
-    const auto same_path = [&path_of](const T& a, const T& b) {
-        return std::invoke(path_of, a) == std::invoke(path_of, b);
-    };
-    const auto kept = std::unique(list.rbegin(), list.rend(), same_path);
-    list.erase(list.begin(), kept.base());
+    const auto same_path = [&path_of](std::uint32_t a, std::uint32_t b) { return path_of(a) == path_of(b); };
+    const auto kept = std::unique(order.rbegin(), order.rend(), same_path);
+    order.erase(order.begin(), kept.base());
+    return order;
+}
+
+std::vector<std::uint32_t> path_order(const NewerRecords& newer) {
+    return path_order(newer.size(), [&newer](std::uint32_t at) { return newer[at].path; });
 }
 
 // The file's text made piece by piece as it is written, each piece the lines of some records, the
@@ -182,7 +191,7 @@ void sort_keeping_last(std::vector<T>& list, PathOf path_of) {
 class RecordsText final : public ByteSource {
 public:
     RecordsText(const FingerprintRecords& records, const NewerRecords& newer, const KeepsRecord& keep)
-        : kept_(records), newer_(newer), keep_(keep) {
+        : kept_(records), newer_(newer), newer_order_(path_order(newer)), keep_(keep) {
         piece_.reserve(piece_size + 256);
     }
 
@@ -208,10 +217,10 @@ private:
     // Puts the record of the next path, the newer one where there is one; false when none is left.
     bool put_next() {
         const bool kept_left = !kept_.at_end();
-        const bool newer_left = next_newer_ < newer_.size();
+        const bool newer_left = next_newer_ < newer_order_.size();
         if (!kept_left && !newer_left) return false;
-        if (newer_left && (!kept_left || newer_[next_newer_].path <= kept_.path())) {
-            const NewerRecord& newer = newer_[next_newer_++];
+        if (newer_left && (!kept_left || newer_[newer_order_[next_newer_]].path <= kept_.path())) {
+            const NewerRecord& newer = newer_[newer_order_[next_newer_++]];
             if (kept_left && newer.path == kept_.path()) kept_.next();
             if (newer.record != nullptr) {
                 const bool own_time = newer.taken_ns == NewerRecord::own_time;
@@ -231,6 +240,7 @@ private:
 
     FingerprintRecords::InPathOrder kept_;
     const NewerRecords& newer_;
+    const std::vector<std::uint32_t> newer_order_;
     const KeepsRecord& keep_;
     std::size_t next_newer_ = 0;
     std::string piece_;
@@ -479,9 +489,9 @@ FingerprintRecords FingerprintRecords::Builder::in_path_order() && {
     std::vector<Kept> kept;
     kept.reserve(records_.size());
     for (InPathOrder at(records_); !at.at_end(); at.next()) kept.push_back({std::string(at.path()), at.coded_});
-    sort_keeping_last(kept, &Kept::path);
+    const auto path_of = [&kept](std::uint32_t at) -> std::string_view { return kept[at].path; };
     Builder sorted;
-    for (const Kept& record : kept) sorted.add_coded(record.path, record.coded);
+    for (const std::uint32_t at : path_order(kept.size(), path_of)) sorted.add_coded(kept[at].path, kept[at].coded);
     return std::move(sorted).finish();
 }
 
@@ -525,8 +535,7 @@ IoStatus save_fingerprint_records(const CoreContext& core, const RecordsByPath& 
 }
 
 IoStatus save_fingerprint_records(const CoreContext& core, const FingerprintRecords& records,
-                                  NewerRecords newer, const KeepsRecord& keep) {
-    sort_keeping_last(newer, &NewerRecord::path);
+                                  const NewerRecords& newer, const KeepsRecord& keep) {
     RecordsText text(records, newer, keep);
     return write_cache_file(core.files, core.data_folder, fingerprint_records_file_name, text);
 }

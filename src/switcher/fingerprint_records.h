@@ -134,6 +134,6 @@ IoStatus save_fingerprint_records(const CoreContext& core, const RecordsByPath& 
 // The same with `newer` in place of the records of their paths, and only the paths `keep` accepts:
 // what was read is written back changed without being copied or changed itself.
 IoStatus save_fingerprint_records(const CoreContext& core, const FingerprintRecords& records,
-                                  NewerRecords newer, const KeepsRecord& keep);
+                                  const NewerRecords& newer, const KeepsRecord& keep);
 
 }  // namespace quendrel

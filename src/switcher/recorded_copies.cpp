@@ -89,7 +89,7 @@ void save_copy_records(FingerprintCache& records, const std::vector<ItemPlan>& p
         newer.push_back(copy_recorded ? NewerRecord{plan.live, &*plan.copy_record, taken_ns} : NewerRecord{plan.live});
     }
     const SwitchedPaths switched(programs);
-    (void)save_fingerprint_records(records.core(), records.records(), std::move(newer),
+    (void)save_fingerprint_records(records.core(), records.records(), newer,
                                    [&switched](std::string_view path) { return switched.contains(path); });
 }
 
