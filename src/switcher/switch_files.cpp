@@ -49,7 +49,7 @@ Step refusal(std::string message) { return fail(SwitchError{std::move(message), 
 std::string with_path(const path& p, std::string_view text) { return fill("{}: {}", {p.native(), text}); }
 
 bool takes_part(const SwitchItem& item) {
-    return !same_source(item.old_source, item.new_source) || (item.reapply && item.new_source.has_value());
+    return !item.wanted_is_live || (item.reapply && item.new_source.has_value());
 }
 
 // Absolute and below the root: a relative path would depend on the current folder, and a root

@@ -201,7 +201,7 @@ private:
     }
 
     Status<SwitchError> move_live_aside(bool backup_there, EntryType absent_there) {
-        if (item_.old_source) {
+        if (item_.version_live) {
             step(Kind::Rename, live_entry, old_entry);
             return {};
         }
@@ -215,7 +215,7 @@ private:
     }
 
     Status<SwitchError> note_missing_live(bool backup_there, EntryType absent_there, bool restore_absent) {
-        if (item_.old_source) {
+        if (item_.version_live) {
             if (!restore_absent) plan_.notes.push_back(created_note(folders_.language(), plan_.live));
             return {};
         }

@@ -20,14 +20,20 @@ class PendingCleanUp;
 
 // One target of a switch.
 struct SwitchItem {
-    // The target's expanded path, and the sources, as plain strings: a switch of many targets holds
+    // What is live now is kept only as far as the switch asks of it: a switch of many targets holds
+    // every item at once.
+    SwitchItem(std::string live, const std::optional<std::string>& old_source, std::optional<std::string> new_source,
+               Id target_id, TargetKind kind, bool reapply);
+
+    // The target's expanded path, and the source, as plain strings: a switch of many targets holds
     // them all, and a std::filesystem::path keeps a list of its parts besides its text.
     std::string live;
-    std::optional<std::string> old_source;  // what is live now; none: the original
     std::optional<std::string> new_source;  // what shall be live; none: the original
     Id target_id = 0;
     TargetKind kind = TargetKind::File;
-    bool reapply = false;  // copy the wanted version again even when it is already live
+    bool reapply = false;         // copy the wanted version again even when it is already live
+    bool version_live = false;    // a set's version is live now, not the original
+    bool wanted_is_live = false;  // what shall be live is what is live now
     // What a live entry taken for the original may be instead, when state.json was wrong about it:
     // whether state.json could say what is live at all, and every set's version of the target.
     bool live_unknown = false;
