@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <chrono>
 
+#include "switcher/fingerprint_record_coding.h"
+
 namespace quendrel {
 namespace {
 
@@ -13,6 +15,41 @@ constexpr std::int64_t timestamp_granularity_ns = 10'000'000;
 EntryStamp stamp_of(const EntryInfo& info) {
     if (info.type != EntryType::File) return {};
     return {info.device, info.inode, info.size, info.modified_ns, info.changed_ns};
+}
+
+RecordedEntries RecordedEntries::coded(const char* coded, std::size_t count, std::int64_t taken_ns) {
+    RecordedEntries entries;
+    entries.coded_ = coded;
+    entries.count_ = count;
+    entries.taken_ns_ = taken_ns;
+    return entries;
+}
+
+RecordedEntries::iterator RecordedEntries::begin() const {
+    iterator first;
+    first.listed_ = listed_;
+    first.coded_ = coded_;
+    first.taken_ns_ = taken_ns_;
+    first.left_ = count_;
+    first.read();
+    return first;
+}
+
+RecordedEntries::iterator& RecordedEntries::iterator::operator++() {
+    --left_;
+    if (listed_ != nullptr) ++listed_;
+    read();
+    return *this;
+}
+
+RecordedEntries::iterator RecordedEntries::iterator::operator++(int) {
+    iterator before = *this;
+    ++*this;
+    return before;
+}
+
+void RecordedEntries::iterator::read() {
+    if (listed_ == nullptr && left_ > 0) current_ = read_coded_entry(coded_, taken_ns_);
 }
 
 std::int64_t record_time_now() {

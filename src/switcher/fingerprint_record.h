@@ -7,7 +7,9 @@
 // content is taken from it when it is the very file it was and was settled when the record was taken;
 // everything else is read, so the fingerprint is always the one a full reading gives.
 
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <optional>
 #include <span>
 #include <vector>
@@ -40,17 +42,65 @@ struct RecordedEntry {
     bool operator==(const RecordedEntry&) const = default;
 };
 
+// A record's files where they are kept: a list of them, or the few bytes the records of a data folder
+// keep them in (fingerprint_record_coding.h), read one by one as they are gone through.
+class RecordedEntries {
+public:
+    class iterator {
+    public:
+        using iterator_concept = std::input_iterator_tag;
+        using iterator_category = std::input_iterator_tag;
+        using value_type = RecordedEntry;
+        using difference_type = std::ptrdiff_t;
+        using reference = const RecordedEntry&;
+        using pointer = const RecordedEntry*;
+
+        iterator() = default;
+        const RecordedEntry& operator*() const { return listed_ != nullptr ? *listed_ : current_; }
+        const RecordedEntry* operator->() const { return &**this; }
+        iterator& operator++();
+        iterator operator++(int);
+        bool operator==(const iterator& other) const { return left_ == other.left_; }
+
+    private:
+        friend class RecordedEntries;
+        void read();
+
+        const RecordedEntry* listed_ = nullptr;
+        const char* coded_ = nullptr;
+        std::int64_t taken_ns_ = 0;
+        std::size_t left_ = 0;
+        RecordedEntry current_{};
+    };
+
+    RecordedEntries() = default;
+    RecordedEntries(std::span<const RecordedEntry> listed) : listed_(listed.data()), count_(listed.size()) {}
+    // `count` files coded from `coded` on, in a record of that time.
+    static RecordedEntries coded(const char* coded, std::size_t count, std::int64_t taken_ns);
+
+    std::size_t size() const { return count_; }
+    bool empty() const { return count_ == 0; }
+    iterator begin() const;
+    iterator end() const { return {}; }
+
+private:
+    const RecordedEntry* listed_ = nullptr;
+    const char* coded_ = nullptr;
+    std::size_t count_ = 0;
+    std::int64_t taken_ns_ = 0;
+};
+
 // A record where it is kept, to be looked at while the keeper holds it.
 struct RecordView {
     std::int64_t taken_ns = 0;
-    std::span<const RecordedEntry> entries;
+    RecordedEntries entries;
 };
 
 struct FingerprintRecord {
     std::int64_t taken_ns = 0;  // the time the walk began, before it looked at any entry
     std::vector<RecordedEntry> entries;
     bool operator==(const FingerprintRecord&) const = default;
-    RecordView view() const { return {taken_ns, entries}; }
+    RecordView view() const { return {taken_ns, RecordedEntries(entries)}; }
 };
 
 // Whether `recorded` vouches for the entry that is now `stamp`. Every change of an entry sets its

@@ -2,10 +2,11 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <functional>
-#include <limits>
 
 #include "model/safe_write.h"
+#include "switcher/fingerprint_record_coding.h"
 #include "switcher/fnv1a.h"
 
 namespace quendrel {
@@ -149,6 +150,9 @@ void put_record(std::string& out, std::string_view path, RecordView record, std:
 // Records that a search may have to go through one by one after finding their block.
 constexpr std::size_t block_size = 16;
 
+// The room the blocks are kept in is taken this much at a time.
+constexpr std::size_t chunk_size = std::size_t{1} << 16;
+
 // How many bytes the two begin with alike.
 std::size_t shared_bytes(std::string_view a, std::string_view b) {
     return static_cast<std::size_t>(std::ranges::mismatch(a, b).in1 - a.begin());
@@ -259,10 +263,7 @@ public:
 
     std::optional<FingerprintRecords> finish() {
         if (!ok_ || !summed_ || !partial_.empty()) return std::nullopt;
-        // The list grew by doubling while read, and serves the whole switch: the room never filled,
-        // up to half of it, is given back.
-        entries_.shrink_to_fit();
-        return FingerprintRecords(paths_, std::move(entries_), std::move(slots_));
+        return std::move(records_).finish();
     }
 
 private:
@@ -287,34 +288,32 @@ private:
         if (entries_left_ > 0) {
             entries_.push_back(read_entry(in));
             --entries_left_;
+            if (entries_left_ == 0) keep_record();
             return in.ok() && in.at_end();
         }
         if (in.word() != "r") return false;
-        FingerprintRecords::Slot slot;
-        slot.taken_ns = in.number<std::int64_t>();
+        taken_ns_ = in.number<std::int64_t>();
         entries_left_ = in.number<std::size_t>();
-        const std::size_t path_at = paths_.size();
-        in.hex(paths_);
+        path_.clear();
+        in.hex(path_);
         in.end_line();
-        // The blocks are addressed by 32 bits: a file too big for them is no cache of ours.
-        constexpr std::size_t most = std::numeric_limits<std::uint32_t>::max();
-        if (!in.ok() || !in.at_end() || paths_.size() > most || entries_left_ > most - entries_.size()) return false;
-        slot.path_at = static_cast<std::uint32_t>(path_at);
-        slot.path_size = static_cast<std::uint32_t>(paths_.size() - path_at);
-        slot.first_entry = static_cast<std::uint32_t>(entries_.size());
-        slot.entry_count = static_cast<std::uint32_t>(entries_left_);
-        slots_.push_back(slot);
+        if (!in.ok() || !in.at_end()) return false;
+        entries_.clear();
+        if (entries_left_ == 0) keep_record();
         return true;
     }
+
+    void keep_record() { records_.add(path_, taken_ns_, entries_); }
 
     void fail() {
         ok_ = false;
         partial_.clear();
     }
 
-    std::string paths_;
+    FingerprintRecords::Builder records_;
+    std::string path_;  // of the record whose files are read
+    std::int64_t taken_ns_ = 0;
     std::vector<RecordedEntry> entries_;
-    std::vector<FingerprintRecords::Slot> slots_;
     std::size_t entries_left_ = 0;  // of the last record's files, still to come
     std::string partial_;  // the start of a line whose end is in the next piece
     Fnv1a sum_;
@@ -339,53 +338,50 @@ private:
 
 }  // namespace
 
-FingerprintRecords::FingerprintRecords(std::string_view paths, std::vector<RecordedEntry> entries,
-                                       std::vector<Slot> slots)
-    : entries_(std::move(entries)) {
-    const auto path_of = [paths](const Slot& slot) { return paths.substr(slot.path_at, slot.path_size); };
-    sort_keeping_last(slots, path_of);
-    kept_.reserve(slots.size());
-    std::string_view before;
-    for (const Slot& slot : slots) {
-        const std::string_view path = path_of(slot);
-        const std::size_t shared = kept_.size() % block_size == 0 ? 0 : shared_bytes(before, path);
-        kept_.push_back({slot.taken_ns, static_cast<std::uint32_t>(rests_.size()), static_cast<std::uint32_t>(shared),
-                         slot.first_entry, slot.entry_count});
-        rests_.append(path.substr(shared));
-        before = path;
-    }
-    rests_.shrink_to_fit();
+FingerprintRecords::Coded FingerprintRecords::coded_at(const char* at) {
+    Coded coded;
+    coded.shared = read_coded_number(at);
+    const std::size_t rest_size = read_coded_number(at);
+    coded.rest = std::string_view(at, rest_size);
+    at += rest_size;
+    const std::size_t record_size = read_coded_number(at);
+    coded.record = std::string_view(at, record_size);
+    coded.next = at + record_size;
+    return coded;
+}
+
+std::size_t FingerprintRecords::records_in_block(std::size_t block) const {
+    return std::min(block_size, size_ - block * block_size);
 }
 
 std::optional<RecordView> FingerprintRecords::find(std::string_view path) const {
     // The last block whose first path is not after `path`: only it can hold it.
-    std::size_t after = 0, blocks = (size() + block_size - 1) / block_size;
+    std::size_t after = 0, blocks = blocks_.size();
     while (after < blocks) {
         const std::size_t middle = (after + blocks) / 2;
-        if (rest_of(middle * block_size) <= path)
+        if (coded_at(blocks_[middle]).rest <= path)
             after = middle + 1;
         else
             blocks = middle;
     }
     if (after == 0) return std::nullopt;
-    const auto found = index_in_block((after - 1) * block_size, path);
-    if (!found) return std::nullopt;
-    return record_of(kept_[*found]);
+    return find_in_block(after - 1, path);
 }
 
 // Goes through the block's paths in order, knowing of each only how many bytes of `path` it begins
 // with: a path that shares more with the one before than that one shared with `path` comes before it
 // too, one that shares less comes after it, and only one that shares as much is compared byte by byte.
-std::optional<std::size_t> FingerprintRecords::index_in_block(std::size_t first, std::string_view path) const {
-    const std::size_t end = std::min(first + block_size, size());
+std::optional<RecordView> FingerprintRecords::find_in_block(std::size_t block, std::string_view path) const {
     std::size_t matched = 0;  // the bytes of `path` that the path before begins with
-    for (std::size_t index = first; index < end; ++index) {
-        const std::size_t shared = kept_[index].shared;
-        if (shared > matched) continue;
-        if (shared < matched) return std::nullopt;
-        const std::string_view rest = rest_of(index), wanted = path.substr(matched);
+    const char* at = blocks_[block];
+    for (std::size_t left = records_in_block(block); left > 0; --left) {
+        const Coded coded = coded_at(at);
+        at = coded.next;
+        if (coded.shared > matched) continue;
+        if (coded.shared < matched) return std::nullopt;
+        const std::string_view rest = coded.rest, wanted = path.substr(matched);
         const std::size_t common = shared_bytes(rest, wanted);
-        if (common == rest.size() && common == wanted.size()) return index;
+        if (common == rest.size() && common == wanted.size()) return coded_record(coded.record);
         if (common == wanted.size() || (common < rest.size() && rest.substr(common, 1) > wanted.substr(common, 1)))
             return std::nullopt;
         matched += common;
@@ -393,28 +389,98 @@ std::optional<std::size_t> FingerprintRecords::index_in_block(std::size_t first,
     return std::nullopt;
 }
 
-std::string_view FingerprintRecords::rest_of(std::size_t index) const {
-    const std::size_t end = index + 1 < size() ? kept_[index + 1].rest_at : rests_.size();
-    return std::string_view(rests_).substr(kept_[index].rest_at, end - kept_[index].rest_at);
-}
+FingerprintRecords::InPathOrder::InPathOrder(const FingerprintRecords& records) : records_(records) { read(); }
 
-RecordView FingerprintRecords::record_of(const Kept& kept) const {
-    return {kept.taken_ns, std::span(entries_).subspan(kept.first_entry, kept.entry_count)};
-}
-
-FingerprintRecords::InPathOrder::InPathOrder(const FingerprintRecords& records) : records_(records) { spell(); }
-
-RecordView FingerprintRecords::InPathOrder::record() const { return records_.record_of(records_.kept_[index_]); }
+RecordView FingerprintRecords::InPathOrder::record() const { return coded_record(coded_); }
 
 void FingerprintRecords::InPathOrder::next() {
     ++index_;
-    spell();
+    read();
 }
 
-void FingerprintRecords::InPathOrder::spell() {
+void FingerprintRecords::InPathOrder::read() {
     if (at_end()) return;
-    path_.resize(records_.kept_[index_].shared);
-    path_ += records_.rest_of(index_);
+    if (index_ % block_size == 0) next_at_ = records_.blocks_[index_ / block_size];
+    const Coded coded = coded_at(next_at_);
+    next_at_ = coded.next;
+    coded_ = coded.record;
+    path_.resize(coded.shared);
+    path_ += coded.rest;
+}
+
+void FingerprintRecords::Builder::add(std::string_view path, std::int64_t taken_ns,
+                                      std::span<const RecordedEntry> entries) {
+    coded_.clear();
+    put_coded_record(coded_, taken_ns, entries);
+    add_coded(path, coded_);
+}
+
+void FingerprintRecords::Builder::add_coded(std::string_view path, std::string_view coded) {
+    const bool block_begins = records_.size_ % block_size == 0;
+    if (records_.size_ > 0 && path <= path_before_) in_order_ = false;
+    if (block_begins) close_block();
+    const std::size_t shared = block_begins ? 0 : shared_bytes(path_before_, path);
+    put_coded_number(block_, shared);
+    put_coded_number(block_, path.size() - shared);
+    block_.append(path.substr(shared));
+    put_coded_number(block_, coded.size());
+    block_.append(coded);
+    path_before_.assign(path);
+    ++records_.size_;
+}
+
+// Puts the block made so far where it stays: in the chunk under way while it has room, else in one of
+// its own.
+void FingerprintRecords::Builder::close_block() {
+    if (block_.empty()) return;
+    if (chunk_room_ < block_.size()) {
+        chunk_room_ = std::max(chunk_size, block_.size());
+        chunk_at_ = records_.chunks_.emplace_back(std::make_unique_for_overwrite<char[]>(chunk_room_)).get();
+    }
+    std::memcpy(chunk_at_, block_.data(), block_.size());
+    records_.blocks_.push_back(chunk_at_);
+    chunk_at_ += block_.size();
+    chunk_room_ -= block_.size();
+    block_.clear();
+}
+
+// The last chunk is given only the room its blocks take.
+void FingerprintRecords::Builder::fit_last_chunk() {
+    if (records_.chunks_.empty() || chunk_room_ == 0) return;
+    std::unique_ptr<char[]>& last = records_.chunks_.back();
+    const auto used = static_cast<std::size_t>(chunk_at_ - last.get());
+    auto fitted = std::make_unique_for_overwrite<char[]>(used);
+    std::memcpy(fitted.get(), last.get(), used);
+    for (auto block = records_.blocks_.rbegin(); block != records_.blocks_.rend(); ++block) {
+        if (*block < last.get() || *block >= chunk_at_) break;
+        *block = fitted.get() + (*block - last.get());
+    }
+    last = std::move(fitted);
+    chunk_at_ = nullptr;
+    chunk_room_ = 0;
+}
+
+FingerprintRecords FingerprintRecords::Builder::finish() && {
+    close_block();
+    fit_last_chunk();
+    if (in_order_) return std::move(records_);
+    return std::move(*this).in_path_order();
+}
+
+// Records that came out of path order (not written by this program) are sorted, the last of a path
+// kept, and kept again in order.
+FingerprintRecords FingerprintRecords::Builder::in_path_order() && {
+    struct Kept {
+        std::string path;
+        std::string_view coded;
+    };
+    std::vector<Kept> kept;
+    kept.reserve(records_.size());
+    for (InPathOrder at(records_); !at.at_end(); at.next()) kept.push_back({std::string(at.path()), at.coded_});
+    sort_keeping_last(kept, &Kept::path);
+    Builder sorted;
+    for (const Kept& record : kept) sorted.add_coded(record.path, record.coded);
+    return std::move(sorted).finish();
 }
 
 NewerRecords newer_records(const RecordsByPath& records) {

@@ -7,7 +7,9 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,20 +25,12 @@ inline constexpr std::string_view fingerprint_records_file_name = "fingerprints.
 // Records by their paths, each one to write: what an edit check learnt.
 using RecordsByPath = std::map<std::string, FingerprintRecord, std::less<>>;
 
-// The records as read from the file, never changed after: every record's files in one list, and per
-// record, in path order, its time, where its files lie and its path. Many targets' records run to tens
-// of thousands, and their paths mostly begin as the path before them does: each path is kept as the
-// bytes it does not share with the one before, all in one text, spelled out whole at the start of
-// every block of a few records, where a search begins.
+// The records as read from the file, never changed after, in path order. Many targets' records run to
+// tens of thousands, alive for the whole switch: each is kept coded (fingerprint_record_coding.h), and
+// its path, as paths mostly begin as the path before them does, as the bytes it does not share with the
+// one before, spelled out whole at the start of every block of a few records, where a search begins.
 class FingerprintRecords {
 public:
-    // A record as read: its path and files lie within the text and the list it was read into.
-    struct Slot {
-        std::int64_t taken_ns = 0;
-        std::uint32_t path_at = 0, path_size = 0;
-        std::uint32_t first_entry = 0, entry_count = 0;
-    };
-
     // The records in path order, each path spelled out while it is looked at.
     class InPathOrder {
     public:
@@ -47,38 +41,67 @@ public:
         void next();
 
     private:
-        void spell();
+        friend class FingerprintRecords;
+        void read();
 
         const FingerprintRecords& records_;
         std::size_t index_ = 0;
+        const char* next_at_ = nullptr;
+        std::string_view coded_;  // the record's time and files
         std::string path_;
     };
 
+    // Keeps records as they come (below).
+    class Builder;
+
     FingerprintRecords() = default;
-    // Each slot's ranges lie within `paths` and `entries`. The slots may come in any order; of two with
-    // the same path the later one counts, as it would in a map that each took the place of the other.
-    FingerprintRecords(std::string_view paths, std::vector<RecordedEntry> entries, std::vector<Slot> slots);
 
     // The record of exactly this path, valid while the records are.
     std::optional<RecordView> find(std::string_view path) const;
-    std::size_t size() const { return kept_.size(); }
-    bool empty() const { return kept_.empty(); }
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
 
 private:
-    struct Kept {
-        std::int64_t taken_ns = 0;
-        std::uint32_t rest_at = 0;  // in rests_, up to the next record's
-        std::uint32_t shared = 0;   // the bytes the path shares with the one before; none where a block begins
-        std::uint32_t first_entry = 0, entry_count = 0;
+    // A record as it lies in its block: what its path shares with the one before, the rest of it, and
+    // its time and files.
+    struct Coded {
+        std::size_t shared = 0;
+        std::string_view rest;
+        std::string_view record;
+        const char* next = nullptr;
     };
+    static Coded coded_at(const char* at);
 
-    std::string_view rest_of(std::size_t index) const;
-    RecordView record_of(const Kept& kept) const;
-    std::optional<std::size_t> index_in_block(std::size_t first, std::string_view path) const;
+    std::optional<RecordView> find_in_block(std::size_t block, std::string_view path) const;
+    std::size_t records_in_block(std::size_t block) const;
 
-    std::string rests_;
-    std::vector<RecordedEntry> entries_;
-    std::vector<Kept> kept_;
+    // The blocks lie in pieces of memory of their own, each held whole in one: the records are kept as
+    // they are read, and a single piece would be copied as it grew.
+    std::vector<std::unique_ptr<char[]>> chunks_;
+    std::vector<const char*> blocks_;
+    std::size_t size_ = 0;
+};
+
+// Takes records one by one, best in path order, and keeps them; of two with the same path the later one
+// counts, as it would in a map that each took the place of the other.
+class FingerprintRecords::Builder {
+public:
+    void add(std::string_view path, std::int64_t taken_ns, std::span<const RecordedEntry> entries);
+    FingerprintRecords finish() &&;
+
+private:
+    void add_coded(std::string_view path, std::string_view coded);
+    void close_block();
+    void fit_last_chunk();
+    FingerprintRecords in_path_order() &&;
+
+    FingerprintRecords records_;
+    std::string block_;  // the records of the block under way
+    std::string coded_;  // the record being added, coded
+    std::string path_before_;
+    char* chunk_at_ = nullptr;  // where the next block goes
+    std::size_t chunk_room_ = 0;
+    bool in_order_ = true;
 };
 
 // The file's text, and back: nothing when the text is not such a file, whole and unchanged.

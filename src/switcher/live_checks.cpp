@@ -7,6 +7,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 
@@ -367,10 +368,22 @@ class OverlapIndex {
 public:
     OverlapIndex(const std::vector<const SwitchItem*>& items, const std::vector<Place>& places)
         : items_(items), places_(places) {
+        // Sorted lists rather than maps of lists: a switch of many targets holds one small row per target.
+        selves_.reserve(places.size());
+        by_chain_.reserve(places.size());
+        names_.reserve(places.size());
         for (std::size_t k = 0; k < places.size(); ++k) {
-            if (places[k].self) selves_[*places[k].self].push_back(k);
-            for (const Identity& folder : places[k].chain->above) holders_[folder].push_back(k);
-            if (places[k].chain->folder) names_[{*places[k].chain->folder, std::string(split_last_name(items[k]->live).name)}].push_back(k);
+            if (places[k].self) selves_.push_back({*places[k].self, k});
+            by_chain_.push_back({places[k].chain, k});
+            if (places[k].chain->folder)
+                names_.push_back({{*places[k].chain->folder, split_last_name(items[k]->live).name}, k});
+        }
+        std::ranges::sort(selves_);
+        std::ranges::sort(by_chain_);
+        std::ranges::sort(names_);
+        // The targets in one folder share its chain: each folder above lists the chains once.
+        for (auto at = by_chain_.cbegin(); at != by_chain_.cend(); at = next_chain(at)) {
+            for (const Identity& folder : at->first->above) holders_[folder].push_back(at->first);
         }
         // "a.bakbv.old" is both a helper of "a" and one of "a.bakbv": the part of a suffix before another.
         for (std::string_view suffix : helper_suffixes) {
@@ -389,8 +402,8 @@ public:
         };
         each_meeting(places_[i], take);
         if (places_[i].chain->folder) {
-            for (std::string& name : sharing_helper_names(split_last_name(items_[i]->live).name))
-                visit(names_, std::pair{*places_[i].chain->folder, std::move(name)}, take);
+            for (const std::string& name : sharing_helper_names(split_last_name(items_[i]->live).name))
+                visit_sorted(names_, NameInFolder{*places_[i].chain->folder, name}, take);
         }
         return first;
     }
@@ -413,17 +426,30 @@ private:
     template <class Meet>
     void each_meeting(const Place& place, const Meet& meet) const {
         if (place.self) {
-            visit(selves_, *place.self, meet);
-            visit(holders_, *place.self, meet);
+            visit_sorted(selves_, *place.self, meet);
+            visit(holders_, *place.self, [&](const FolderChain* chain) { visit_sorted(by_chain_, chain, meet); });
         }
-        for (const Identity& folder : place.chain->above) visit(selves_, folder, meet);
+        for (const Identity& folder : place.chain->above) visit_sorted(selves_, folder, meet);
     }
 
     template <class Index, class Key, class Meet>
     static void visit(const Index& index, const Key& key, const Meet& meet) {
         const auto found = index.find(key);
         if (found == index.end()) return;
-        for (const std::size_t k : found->second) meet(k);
+        for (const auto& listed : found->second) meet(listed);
+    }
+
+    using ChainRows = std::vector<std::pair<const FolderChain*, std::size_t>>;
+
+    ChainRows::const_iterator next_chain(ChainRows::const_iterator at) const {
+        return std::ranges::upper_bound(at, by_chain_.end(), at->first, {}, &ChainRows::value_type::first);
+    }
+
+    // Calls `meet` with each target listed under `key`, in their order.
+    template <class Key, class Meet>
+    static void visit_sorted(const std::vector<std::pair<Key, std::size_t>>& index, const Key& key, const Meet& meet) {
+        auto at = std::ranges::lower_bound(index, key, {}, &std::pair<Key, std::size_t>::first);
+        for (; at != index.end() && at->first == key; ++at) meet(at->second);
     }
 
     // The names that targets in one folder with `name` must not have, lest a helper file of theirs be
@@ -440,17 +466,13 @@ private:
 
     const std::vector<const SwitchItem*>& items_;
     const std::vector<Place>& places_;
-    struct HelperKeyHash {
-        std::size_t operator()(const std::pair<Identity, std::string>& key) const {
-            const std::size_t folder = std::hash<std::uint64_t>{}(key.first.first) * 31 + key.first.second;
-            return folder ^ std::hash<std::string>{}(key.second);
-        }
-    };
+    // A target's name in its folder, viewed in the target's path.
+    using NameInFolder = std::pair<Identity, std::string_view>;
 
-    std::map<Identity, std::vector<std::size_t>> selves_;   // entry -> targets that are it
-    std::map<Identity, std::vector<std::size_t>> holders_;  // folder -> targets below it
-    // name in a folder -> targets that have it
-    std::unordered_map<std::pair<Identity, std::string>, std::vector<std::size_t>, HelperKeyHash> names_;
+    std::vector<std::pair<Identity, std::size_t>> selves_;     // entry, a target that is it
+    ChainRows by_chain_;                                        // folders above, a target below them
+    std::map<Identity, std::vector<const FolderChain*>> holders_;  // folder -> the chains of targets below it
+    std::vector<std::pair<NameInFolder, std::size_t>> names_;  // name in a folder, a target that has it
     std::vector<std::string_view> heads_;  // of the helper suffixes that end in another one
 };
 

@@ -4,10 +4,12 @@ namespace quendrel {
 
 RecordedStream::RecordedStream(std::optional<RecordView> earlier, std::int64_t taken_ns)
     : earlier_(earlier), taken_ns_(taken_ns) {
-    if (earlier_)
+    if (earlier_) {
         on_record_ = true;
-    else
+        next_ = earlier_->entries.begin();
+    } else {
         rest_ = std::make_unique<HashStream>();
+    }
 }
 
 void RecordedStream::write(std::string_view bytes) {
@@ -49,7 +51,7 @@ void RecordedStream::end_file() {
         seen.after_marked = true;
         return;
     }
-    const RecordedEntry& recorded = earlier_->entries[next_];
+    const RecordedEntry& recorded = *next_;
     if (file_recorded_) {
         seen.after = recorded.after;
     } else {
@@ -82,8 +84,8 @@ FingerprintRecord RecordedStream::record() const { return record_of(taken_ns_, f
 FingerprintRecord RecordedStream::copy_record() const { return record_of(0, true); }
 
 const RecordedEntry* RecordedStream::next_recorded() const {
-    if (next_ >= earlier_->entries.size()) return nullptr;
-    const RecordedEntry& recorded = earlier_->entries[next_];
+    if (next_ == earlier_->entries.end()) return nullptr;
+    const RecordedEntry& recorded = *next_;
     return recorded.before == known_.value() ? &recorded : nullptr;
 }
 

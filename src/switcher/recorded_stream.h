@@ -62,7 +62,7 @@ private:
 
     std::optional<RecordView> earlier_;
     std::int64_t taken_ns_;
-    std::size_t next_ = 0;       // the recorded entry the stream meets next while on the record
+    RecordedEntries::iterator next_;  // the recorded entry the stream meets next while on the record
     bool on_record_ = false;
     Fnv1a known_;                // on the record: the hash of the stream so far
     bool file_recorded_ = false;  // begin_file's answer for the file under way

@@ -340,21 +340,17 @@ Step restage(std::vector<ItemPlan>& plans, const std::vector<path>& changed, Pro
 // elevated run's reader serves one walk at a time: its versions are compared on the spot too.
 using JudgedOriginals = std::future<std::vector<LiveOriginal>>;
 
-JudgedOriginals judge_live_originals(const std::vector<ItemPlan>& plans, const std::vector<const SwitchItem*>& items,
+JudgedOriginals judge_live_originals(const std::vector<ItemPlan>& plans,
+                                     std::vector<std::pair<std::size_t, JudgedEntries>> to_judge,
                                      const TargetFolders& folders, Sources& sources) {
     // Found before the staging adds folders: the judgement only reads what it was given. Only the
     // plans with a live entry to judge need them, and most switches have none; shared, not copied, by
     // whichever thread judges.
-    auto entries = std::make_shared<std::vector<std::pair<std::size_t, JudgedEntries>>>();
-    for (std::size_t i = 0; i < plans.size(); ++i) {
-        if (!plans[i].live_to_judge) continue;
-        JudgedEntries found;
+    for (auto& [i, found] : to_judge) {
         if (auto live = folders.locate(plans[i].live)) found.live = live.value();
         if (auto backup = folders.locate(managed_path(plans[i].live, backup_suffix))) found.backup = backup.value();
-        found.set_versions = items[i]->set_versions;
-        found.live_unknown = items[i]->live_unknown;
-        entries->emplace_back(i, std::move(found));
     }
+    auto entries = std::make_shared<const std::vector<std::pair<std::size_t, JudgedEntries>>>(std::move(to_judge));
     FolderOps& ops = folders.ops();
     const auto judge_with = [&ops, &plans, entries](SourceReader& versions) {
         std::vector<LiveOriginal> judged(plans.size(), LiveOriginal::Original);
@@ -443,7 +439,7 @@ bool marked_placed_after_all(const CoreContext& core) {
 
 // Journals the plans, then carries them out, all or nothing.
 Result<SwitchOutcome, SwitchError> carry_out(const CoreContext& core, SwitchJournal planned,
-                                             std::vector<SwitchItem> all_items, std::vector<const SwitchItem*> items,
+                                             std::vector<std::pair<std::size_t, JudgedEntries>> to_judge,
                                              std::vector<CopyOwnership> owners, const RecordOutcome& record,
                                              const BeforePlacing& before_placing,
                                              TargetFolders& folders, Sources& sources, const FingerprintRecords* records) {
@@ -457,11 +453,7 @@ Result<SwitchOutcome, SwitchError> carry_out(const CoreContext& core, SwitchJour
                       std::move(owners), sources.given() ? nullptr : records};
     const auto undo = [&](SwitchError error) { return Outcome::failure(roll_back_switch(std::move(error), plans, progress)); };
     if (auto lent = lend_write(progress.loans, folders); !lent) return undo(lent.error());
-    auto judged = judge_live_originals(plans, items, folders, sources);
-    // Nothing reads the items any more: a switch of many targets stages and places smaller without them
-    // (an empty list assigned would keep their room).
-    items = std::vector<const SwitchItem*>();
-    all_items = std::vector<SwitchItem>();
+    auto judged = judge_live_originals(plans, std::move(to_judge), folders, sources);
     auto applied = apply_plans(planned, judged, before_placing, progress);
     if (!applied) return undo(applied.error());
     // The placed journal, with the fingerprints of what was copied, and state.json's new text are
@@ -517,31 +509,33 @@ Result<SwitchOutcome, SwitchError> switch_files(const CoreContext& core, std::ve
                                                 const RecordOutcome& record, const BeforePlacing& before_placing,
                                                 SourceReader* source_reader, const FingerprintRecords* records) {
     using Outcome = Result<SwitchOutcome, SwitchError>;
-    std::vector<const SwitchItem*> selected, unselected;
-    for (const auto& item : items) (takes_part(item) ? selected : unselected).push_back(&item);
     TargetFolders folders(core.files, acting_user_id(), core.language());
     Sources sources(core.files, source_reader);
     std::vector<bool> live_present;
     std::vector<CopyOwnership> owners;
     {
         // Held only as long as it is needed: a switch of many targets looks at many.
+        std::vector<const SwitchItem*> selected, unselected;
+        for (const auto& item : items) (takes_part(item) ? selected : unselected).push_back(&item);
         auto live_seen = check_everything(selected, unselected, others, folders, sources.get(), core.data_folder);
         if (!live_seen) return Outcome::failure(live_seen.error());
         live_present.reserve(live_seen.value().size());
         for (const EntryInfo& live : live_seen.value()) live_present.push_back(live.type != EntryType::Missing);
         owners = version_owners(live_seen.value());
     }
-    auto plans = plan_items(selected, live_present, folders);
-    if (!plans) return Outcome::failure(plans.error());
-    if (plans.value().empty()) {
+    // The selected items, in their order, are all that planning needs; it takes them over, and they
+    // go once it is done.
+    std::erase_if(items, [](const SwitchItem& item) { return !takes_part(item); });
+    auto planned = plan_items(std::move(items), live_present, folders);
+    if (!planned) return Outcome::failure(planned.error());
+    if (planned.value().plans.empty()) {
         SwitchOutcome outcome;
         const SwitchJournal nothing_placed{change, {}, {}};
         auto new_state = record.write_state(nothing_placed, {});
         record.recorded(nothing_placed, outcome, committed(new_state));
         return outcome;
     }
-    // Moving the items keeps them where they are, as the selection points to them.
-    return carry_out(core, {change, std::move(plans.value()), {}}, std::move(items), std::move(selected),
+    return carry_out(core, {change, std::move(planned.value().plans), {}}, std::move(planned.value().judged),
                      std::move(owners), record, before_placing, folders, sources, records);
 }
 

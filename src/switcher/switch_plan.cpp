@@ -137,23 +137,18 @@ private:
     std::string name_;
 };
 
-// A switch of many targets holds all their plans at once: room for the steps of most (the copy, the
-// live entry moved aside, the copy moved into place), made larger only for the others.
-constexpr std::size_t usual_step_count = 3;
-
 std::string created_note(UiLanguage language, const std::string& live) {
     return fill(bilingual(language, "{} fehlte und wurde neu angelegt.", "{} was missing and was created."), {live});
 }
 
 class Planner {
 public:
-    Planner(const SwitchItem& item, bool live_present, ItemPlan& plan, HelperListing& listing,
+    Planner(SwitchItem& item, bool live_present, ItemPlan& plan, HelperListing& listing,
             const TargetFolders& folders)
         : item_(item), live_present_(live_present), plan_(plan), paths_(plan), managed_folder_(paths_.managed_folder()),
           listing_(listing), folders_(folders) {}
 
     Status<SwitchError> plan() {
-        plan_.steps.reserve(usual_step_count);
         plan_.new_folders = folders_.missing_down_to(managed_folder_);
         if (!plan_.new_folders.empty()) return plan_steps(false, EntryType::Missing);
         auto backup_there = listing_.exists(managed_folder_, paths_, backup_entry);
@@ -193,8 +188,9 @@ private:
         // The original did not exist: going back to it leaves the target missing.
         const bool restore_absent = !item_.new_source && !backup_there && absent_there == EntryType::File;
         if (!restore_absent) {
-            if (item_.new_source) plan_.version = *item_.new_source;
-            step(Kind::Copy, item_.new_source ? StepEntry{Entry::Version} : backup_entry, staged_entry);
+            const bool version_wanted = item_.new_source.has_value();
+            if (version_wanted) plan_.version = std::move(*item_.new_source);
+            step(Kind::Copy, version_wanted ? StepEntry{Entry::Version} : backup_entry, staged_entry);
         }
         auto aside = live_present_ ? move_live_aside(backup_there, absent_there)
                                    : note_missing_live(backup_there, absent_there, restore_absent);
@@ -223,23 +219,23 @@ private:
 
     Status<SwitchError> note_missing_live(bool backup_there, EntryType absent_there, bool restore_absent) {
         if (item_.old_source) {
-            if (!restore_absent) plan_.notes.push_back(created_note(folders_.language(), item_.live));
+            if (!restore_absent) plan_.notes.push_back(created_note(folders_.language(), plan_.live));
             return {};
         }
         if (backup_there) {
             plan_.notes.push_back(
                 fill(bilingual(folders_.language(), "{} fehlte (vorhandene Sicherung bleibt erhalten).",
                                "{} was missing (existing backup kept)."),
-                     {item_.live}));
+                     {plan_.live}));
             return {};
         }
         // A marker that was there before is kept as it is.
         if (absent_there == EntryType::Missing) step(Kind::Marker, {}, absent_entry);
-        plan_.notes.push_back(created_note(folders_.language(), item_.live));
+        plan_.notes.push_back(created_note(folders_.language(), plan_.live));
         return {};
     }
 
-    const SwitchItem& item_;
+    SwitchItem& item_;  // its paths go to the plan
     bool live_present_;
     ItemPlan& plan_;
     EntryPaths paths_;
@@ -316,7 +312,7 @@ std::vector<StepEntry> superseded_helpers(const ItemPlan& plan) {
 // The earlier backup and marker stay where they are; the live entry goes to `aside` instead of
 // becoming the backup.
 void set_live_aside(ItemPlan& plan, StepEntry aside) {
-    std::erase_if(plan.steps, [](const PlannedStep& s) { return s.from == backup_entry || s.from == absent_entry; });
+    erase_if(plan.steps, [](const PlannedStep& s) { return s.from == backup_entry || s.from == absent_entry; });
     for (PlannedStep& s : plan.steps) {
         if (s.from == live_entry && s.to == backup_entry) s.to = aside;
     }
@@ -472,20 +468,20 @@ bool helper_names_collide(const path& live, const path& other_live) {
     return false;
 }
 
-Result<std::vector<ItemPlan>, SwitchError> plan_items(const std::vector<const SwitchItem*>& items,
-                                                      const std::vector<bool>& live_present,
-                                                      const TargetFolders& folders) {
-    std::vector<ItemPlan> plans;
-    plans.reserve(items.size());
+Result<PlannedItems, SwitchError> plan_items(std::vector<SwitchItem> items, const std::vector<bool>& live_present,
+                                             const TargetFolders& folders) {
+    PlannedItems planned;
+    planned.plans.reserve(items.size());
     HelperListing listing(folders);
     for (std::size_t i = 0; i < items.size(); ++i) {
-        const SwitchItem* item = items[i];
-        ItemPlan& plan = plans.emplace_back(
-            ItemPlan{item->target_id, item->live, item->kind, item->new_source.has_value(), {}, {}, {}});
-        if (auto planned = Planner(*item, live_present[i], plan, listing, folders).plan(); !planned)
-            return Result<std::vector<ItemPlan>, SwitchError>::failure(planned.error());
+        SwitchItem& item = items[i];
+        ItemPlan& plan = planned.plans.emplace_back(
+            ItemPlan{item.target_id, std::move(item.live), item.kind, item.new_source.has_value(), {}, {}, {}});
+        if (auto planned_steps = Planner(item, live_present[i], plan, listing, folders).plan(); !planned_steps)
+            return Result<PlannedItems, SwitchError>::failure(planned_steps.error());
+        if (plan.live_to_judge) planned.judged.emplace_back(i, JudgedEntries{{}, {}, std::move(item.set_versions), item.live_unknown});
     }
-    return plans;
+    return planned;
 }
 
 LiveOriginal judge_live_original(FolderOps& ops, const ItemPlan& plan, const JudgedEntries& entries,

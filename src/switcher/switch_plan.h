@@ -10,12 +10,14 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "base/result.h"
 #include "model/records.h"
 #include "switcher/fingerprint_record.h"
 #include "switcher/journal.h"
+#include "switcher/planned_steps.h"
 #include "platform/source_reader.h"
 #include "switcher/rarely_set.h"
 #include "switcher/switch_records.h"
@@ -23,46 +25,32 @@
 
 namespace quendrel {
 
-// An entry a step names. Nearly all are the target's own: its live path, the set's version it copies,
-// or one of its helpers in the managed folder, a helper kept beside under "-N" being that helper with
-// its number. Their paths follow from the live path and are spelled only when used: a switch of many
-// targets holds several steps per target. A path that is none of these (a journal may name anything)
-// is kept as its text.
-struct StepEntry {
-    enum class Kind : std::uint8_t { None, Live, Version, Staged, Old, Backup, BackupOld, Absent, AbsentOld, Text };
-    Kind kind = Kind::None;
-    // A helper's "-N" (0: the helper itself); of a Text, where the plan keeps its text.
-    std::uint32_t number = 0;
-    bool operator==(const StepEntry&) const = default;
-};
-
-struct PlannedStep {
-    enum class Kind : std::uint8_t {
-        Copy,    // copies `from` (the version wanted) to `to`
-        Marker,  // writes `to` as an empty file
-        Rename   // renames `from` to `to`
-    };
-    Kind kind = Kind::Rename;
-    StepEntry from;
-    StepEntry to;
-    bool operator==(const PlannedStep&) const = default;
-};
-
 // A switch of many targets holds all their plans at once: what few plans have takes the room of a
-// pointer in the others (rarely_set.h).
+// pointer in the others (rarely_set.h), and the members are laid out to leave no gaps.
 struct ItemPlan {
-    Id target_id = 0;
+    ItemPlan() = default;
+    ItemPlan(Id target_id, std::string live, TargetKind kind, bool set_version,
+             RareList<std::filesystem::path> new_folders, PlannedSteps steps, RareList<std::string> notes)
+        : live(std::move(live)),
+          steps(std::move(steps)),
+          target_id(target_id),
+          kind(kind),
+          set_version(set_version),
+          new_folders(std::move(new_folders)),
+          notes(std::move(notes)) {}
+
     std::string live;  // a plain string: a switch of many targets holds one per target
+    std::string version{};  // the path of the set's version that a Copy step copies
+    PlannedSteps steps;
+    Id target_id = 0;
     TargetKind kind = TargetKind::File;
     bool set_version = false;  // a set's version ends up live (its fingerprint is recorded)
-    RareList<std::filesystem::path> new_folders;  // folders the switch creates, outermost first
-    std::vector<PlannedStep> steps;
-    RareList<std::string> notes;  // what the user is told when the switch succeeds
-    std::string version{};         // the path of the set's version that a Copy step copies
-    RareList<std::string> texts{};  // the paths of the Text entries
     // The live entry is planned to become the backup, replacing an earlier backup or marker, but is
     // still to be looked at (judge_live_original): not part of the journal.
     bool live_to_judge = false;
+    RareList<std::filesystem::path> new_folders;  // folders the switch creates, outermost first
+    RareList<std::string> notes;  // what the user is told when the switch succeeds
+    RareList<std::string> texts{};  // the paths of the Text entries
     // The set's version as it was copied, once staged: what state.json records, never a later look at
     // the live entry, which the user may have changed meanwhile.
     std::optional<Fingerprint> fingerprint{};
@@ -116,13 +104,6 @@ private:
 // do: the previous backup of the one is named like the moved-aside version of the other.
 bool helper_names_collide(const std::filesystem::path& live, const std::filesystem::path& other_live);
 
-// Looks at the targets' entries in their held folders and decides the steps of each, in order.
-// Changes nothing. `live_present` says for each item whether something is at its live path (the
-// checks looked).
-Result<std::vector<ItemPlan>, SwitchError> plan_items(const std::vector<const SwitchItem*>& items,
-                                                      const std::vector<bool>& live_present,
-                                                      const TargetFolders& folders);
-
 // What the live entry turns out to be that a plan takes for the original and makes the backup.
 enum class LiveOriginal {
     Original,                  // the earlier backup holds the same, or there is none to lose
@@ -140,6 +121,19 @@ struct JudgedEntries {
     TargetVersions set_versions{};
     bool live_unknown = false;
 };
+
+// The plans of a switch, one per item in their order, and for each plan whose live entry is to be
+// judged (live_to_judge) its number and what its item says may be live instead.
+struct PlannedItems {
+    std::vector<ItemPlan> plans;
+    std::vector<std::pair<std::size_t, JudgedEntries>> judged;
+};
+
+// Looks at the targets' entries in their held folders and decides the steps of each, in order.
+// Changes nothing. `live_present` says for each item whether something is at its live path (the
+// checks looked). The plans take the items' paths over: a switch of many targets holds each once.
+Result<PlannedItems, SwitchError> plan_items(std::vector<SwitchItem> items, const std::vector<bool>& live_present,
+                                             const TargetFolders& folders);
 
 // Compares the live entry with the earlier backup and with every set's version of the target, each
 // read through `versions`. Reads them in full where they are alike, so a switch runs it beside the

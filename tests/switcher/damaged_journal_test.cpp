@@ -65,9 +65,9 @@ public:
         TargetFolders folders(switch_context().files, acting_user_id(), UiLanguage::English);
         EXPECT_TRUE(folders.reach(dir / "app"));
         EXPECT_TRUE(folders.lock(switch_lock_wait));
-        auto plans = plan_items({&items[0], &items[1]}, {true, true}, folders);
-        EXPECT_TRUE(plans);
-        return SwitchJournal{{game, 6, "Game", "B"}, plans ? plans.value() : std::vector<ItemPlan>{}, {}};
+        auto planned = plan_items(items, {true, true}, folders);
+        EXPECT_TRUE(planned);
+        return SwitchJournal{{game, 6, "Game", "B"}, planned ? planned.value().plans : std::vector<ItemPlan>{}, {}};
     }
 
     // Opens a session over the journal text; the journal must be refused with nothing changed.

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <functional>
+#include <limits>
 #include <string>
 #include <thread>
 #include <vector>
@@ -416,6 +417,72 @@ std::string with_sum(const std::string& body) {
     Fnv1a sum;
     sum.feed(body);
     return body + "sum " + std::to_string(sum.value()) + "\n";
+}
+
+// The records are held in fewer bytes than their numbers: the numbers at either end of their range,
+// and times far from one another and from the record's, come back exactly, as does the file's text.
+TEST(FingerprintRecordsFile, NumbersAtTheEndsOfTheirRangeComeBackExactly) {
+    constexpr auto most = std::numeric_limits<std::uint64_t>::max();
+    constexpr auto earliest = std::numeric_limits<std::int64_t>::min();
+    constexpr auto latest = std::numeric_limits<std::int64_t>::max();
+    Fnv1a lone_start;
+    lone_start.feed("F\0"sv);
+    const std::vector<std::pair<std::int64_t, RecordedEntry>> cases = {
+        {0, {EntryStamp{0, 0, 0, 0, 0}, 0, 0}},
+        {latest, {EntryStamp{most, most, most, earliest, earliest}, most, most}},
+        {earliest, {EntryStamp{most, 1, most, latest, latest}, lone_start.value(), most}},
+        {-1, {EntryStamp{1, most, 0, latest, earliest}, lone_start.value() + 1, 1}},
+        {1'797'420'503'666'980'529, {EntryStamp{65024, 11609874, 1024, 1797420502555164204, 1797420503303164204},
+                                     lone_start.value(), 5770395488890026373}},
+    };
+    RecordsByPath records;
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const auto& [taken_ns, entry] = cases[i];
+        records.emplace("/one/" + std::to_string(i), FingerprintRecord{taken_ns, {entry}});
+        const RecordedEntry& next = cases[(i + 1) % cases.size()].second;
+        records.emplace("/two/" + std::to_string(i), FingerprintRecord{taken_ns, {entry, next}});
+    }
+    const std::string text = fingerprint_records_text(records);
+    const auto read = parse_fingerprint_records(text);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(records_by_path(*read), records);
+
+    TempFolder data;
+    const CoreContext core{system_clock(), real_files(), data.path()};
+    ASSERT_TRUE(save_fingerprint_records(core, *read, {}, {}));
+    EXPECT_EQ(read_text(data / std::string(fingerprint_records_file_name)), text);
+}
+
+// Records in no order over many blocks, some paths many times: each path finds the last record read for
+// it, and nothing else is found.
+TEST(FingerprintRecordsFile, ManyRecordsOutOfOrderFindWhatAMapOfTheLastFinds) {
+    std::string body = "quendrel fingerprints 1\n";
+    RecordsByPath last;
+    for (std::uint64_t i = 0; i < 300; ++i) {
+        const std::string path = "/p/" + std::to_string((i * 7919) % 101);
+        const RecordedEntry entry{EntryStamp{i, i + 1, i + 2, std::int64_t(i) - 150, std::int64_t(i)}, i * 3, i * 5};
+        body += "r " + std::to_string(i) + " 1 x";
+        for (const unsigned char c : path) body += "0123456789abcdef"[c >> 4], body += "0123456789abcdef"[c & 15];
+        body += "\nf " + std::to_string(entry.stamp.device) + " " + std::to_string(entry.stamp.inode) + " " +
+                std::to_string(entry.stamp.size) + " " + std::to_string(entry.stamp.modified_ns) + " " +
+                std::to_string(entry.stamp.changed_ns) + " " + std::to_string(entry.before) + " " +
+                std::to_string(entry.after) + "\n";
+        last.insert_or_assign(path, FingerprintRecord{std::int64_t(i), {entry}});
+    }
+    const auto read = parse_fingerprint_records(with_sum(body));
+    ASSERT_TRUE(read);
+    ASSERT_EQ(read->size(), last.size());
+    for (std::uint64_t n = 0; n < 110; ++n) {
+        const std::string path = "/p/" + std::to_string(n);
+        const auto kept = last.find(path);
+        const auto found = read->find(path);
+        ASSERT_EQ(found.has_value(), kept != last.end()) << path;
+        if (found) {
+            EXPECT_EQ(found->taken_ns, kept->second.taken_ns) << path;
+            EXPECT_TRUE(std::ranges::equal(found->entries, kept->second.entries)) << path;
+        }
+    }
+    EXPECT_EQ(records_by_path(*read), last);
 }
 
 // Lines that break the format in a file whose sum is right (made by hand, or by another program's
