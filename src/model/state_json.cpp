@@ -9,6 +9,9 @@
 namespace quendrel {
 namespace {
 
+// An entry's longest text: ",\n    \"4294967295\": 18446744073709551615".
+constexpr std::size_t longest_entry = 40;
+
 // Written straight from the maps, in the layout of dump_data_file, so that thousands of entries are
 // not copied into a JSON document first. Keys are decimal ids and values numbers: nothing to escape.
 template <class Map>
@@ -59,7 +62,10 @@ ReadStatus read_id_map(JsonCursor& cursor, Map& map, ReadStatus (*read_value)(Js
 }  // namespace
 
 std::string serialize_state(const State& state) {
-    std::string text = "{\n";
+    // Room for the longest entries up front, so that the text of thousands is not copied as it grows.
+    std::string text;
+    text.reserve(64 + longest_entry * (state.active.size() + state.applied.size()));
+    text += "{\n";
     append_id_map(text, "active", state.active);
     text += ",\n";
     append_id_map(text, "applied", state.applied);
