@@ -57,9 +57,10 @@ struct ItemPlan {
     // The records of the version as it was read and of its copy, so that the next copy of the version
     // and the next edit check read nothing that nobody changed since (recorded_copies.h): not part of
     // the journal. The version's only when it tells more than the record it was copied with, which
-    // it seldom does.
+    // it seldom does. The copy's comes only with the staging, when the switch's items are gone: until
+    // then, while all the plans are made, it takes the room of a pointer.
     RareValue<FingerprintRecord> version_record{};
-    std::optional<FingerprintRecord> copy_record{};
+    RareValue<FingerprintRecord> copy_record{};
 
     // The path of one of its entries.
     std::string path(StepEntry entry) const;
