@@ -67,7 +67,8 @@ public:
     void change(std::vector<Change> changes) {
         std::ranges::reverse(changes);
         std::ranges::stable_sort(changes, {}, &Change::first);
-        changes.erase(std::ranges::unique(changes, {}, &Change::first).begin(), changes.end());
+        const auto same_key = [](const Change& a, const Change& b) { return a.first == b.first; };
+        changes.erase(std::unique(changes.begin(), changes.end(), same_key), changes.end());
         std::erase_if(entries_, [&](value_type& entry) {
             const auto change = std::ranges::lower_bound(changes, entry.first, {}, &Change::first);
             if (change == changes.end() || change->first != entry.first) return false;
