@@ -76,7 +76,8 @@ public:
             entry.second = *std::exchange(change->second, std::nullopt);  // set here, so not added below
             return false;
         });
-        const auto added = std::ranges::count_if(changes, [](const Change& change) { return change.second.has_value(); });
+        const auto added =
+            std::ranges::count_if(changes, [](const Change& change) { return change.second.has_value(); });
         entries_.reserve(entries_.size() + static_cast<std::size_t>(added));  // grown once, to its size
         for (const auto& [key, value] : changes)
             if (value) entries_.emplace_back(key, *value);

@@ -19,7 +19,8 @@ void append_id_map(std::string& text, std::string_view name, const Map& map) {
     text.append("  \"").append(name).append("\": {");
     std::string_view separator = "\n";
     for (const auto& [key, value] : map) {
-        text.append(separator).append("    \"").append(std::to_string(key)).append("\": ").append(std::to_string(value));
+        text.append(separator).append("    \"").append(std::to_string(key)).append("\": ");
+        text.append(std::to_string(value));
         separator = ",\n";
     }
     if (!map.empty()) text.append("\n  ");

@@ -470,8 +470,8 @@ private:
     using NameInFolder = std::pair<Identity, std::string_view>;
 
     std::vector<std::pair<Identity, std::size_t>> selves_;     // entry, a target that is it
-    ChainRows by_chain_;                                        // folders above, a target below them
-    std::map<Identity, std::vector<const FolderChain*>> holders_;  // folder -> the chains of targets below it
+    ChainRows by_chain_;                                       // a folder chain, a target below it
+    std::map<Identity, std::vector<const FolderChain*>> holders_;  // folder -> chains of targets below
     std::vector<std::pair<NameInFolder, std::size_t>> names_;  // name in a folder, a target that has it
     std::vector<std::string_view> heads_;  // of the helper suffixes that end in another one
 };

@@ -167,7 +167,7 @@ public:
             const CopyOwnership owner = live.type == EntryType::Missing
                                             ? CopyOwnership{}
                                             : CopyOwnership{CopyOwnership::Kind::Given, live.owner, live.group};
-            if (runs_.empty() || !same_owner(runs_.back().owner, owner)) runs_.push_back({item, owner});
+            if (runs_.empty() || runs_.back().owner != owner) runs_.push_back({item, owner});
         }
     }
 
@@ -181,10 +181,6 @@ private:
         std::size_t first_item;
         CopyOwnership owner;
     };
-
-    static bool same_owner(const CopyOwnership& a, const CopyOwnership& b) {
-        return a.kind == b.kind && a.owner == b.owner && a.group == b.group;
-    }
 
     std::vector<Run> runs_;
 };

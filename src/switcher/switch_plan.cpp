@@ -476,7 +476,8 @@ Result<PlannedItems, SwitchError> plan_items(std::vector<SwitchItem> items, cons
             ItemPlan{item.target_id, std::move(item.live), item.kind, item.new_source.has_value(), {}, {}, {}});
         if (auto planned_steps = Planner(item, live_present[i], plan, listing, folders).plan(); !planned_steps)
             return Result<PlannedItems, SwitchError>::failure(planned_steps.error());
-        if (plan.live_to_judge) planned.judged.emplace_back(i, JudgedEntries{{}, {}, std::move(item.set_versions), item.live_unknown});
+        if (plan.live_to_judge)
+            planned.judged.emplace_back(i, JudgedEntries{{}, {}, std::move(item.set_versions), item.live_unknown});
     }
     return planned;
 }

@@ -26,6 +26,7 @@ struct CopyOwnership {
     Kind kind = Kind::Copier;
     std::uint32_t owner = 0;
     std::uint32_t group = 0;
+    bool operator==(const CopyOwnership&) const = default;
 };
 
 // The first entry of a walk: the source itself. ENOENT when the walk has none.
