@@ -18,9 +18,9 @@ EntryStamp stamp_of(const EntryInfo& info) {
     return {info.device, info.inode, info.size, info.modified_ns, info.changed_ns};
 }
 
-RecordedEntry* RecordedList::begin() {
-    if (auto* one = std::get_if<RecordedEntry>(&entries_)) return one;
-    if (auto* many = std::get_if<std::vector<RecordedEntry>>(&entries_)) return many->data();
+const RecordedEntry* RecordedList::begin() const {
+    if (const auto* one = std::get_if<RecordedEntry>(&entries_)) return one;
+    if (const auto* many = std::get_if<std::vector<RecordedEntry>>(&entries_)) return many->data();
     return nullptr;
 }
 

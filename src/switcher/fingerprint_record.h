@@ -13,6 +13,7 @@
 #include <iterator>
 #include <optional>
 #include <span>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -60,18 +61,13 @@ public:
         for (; first != last; ++first) push_back(*first);
     }
 
-    RecordedEntry* begin();
-    const RecordedEntry* begin() const { return const_cast<RecordedList&>(*this).begin(); }
+    const RecordedEntry* begin() const;
+    RecordedEntry* begin() { return const_cast<RecordedEntry*>(std::as_const(*this).begin()); }
     RecordedEntry* end() { return begin() + size(); }
     const RecordedEntry* end() const { return begin() + size(); }
-    const RecordedEntry* data() const { return begin(); }
     std::size_t size() const;
-    bool empty() const { return size() == 0; }
-    RecordedEntry& operator[](std::size_t i) { return begin()[i]; }
-    const RecordedEntry& operator[](std::size_t i) const { return begin()[i]; }
     RecordedEntry& at(std::size_t i);
     RecordedEntry& front() { return *begin(); }
-    const RecordedEntry& front() const { return *begin(); }
 
     void reserve(std::size_t count);
     void push_back(const RecordedEntry& entry);
