@@ -82,9 +82,18 @@ void save_copy_records(FingerprintCache& records, const std::vector<ItemPlan>& p
     const auto versions = static_cast<std::size_t>(std::ranges::count_if(plans, version_record));
     newer.reserve(newer.size() + versions + plans.size());
     const std::int64_t taken_ns = record_time_now();  // after every change the switch made to its copies
+    // The paths are views: the live path is the plan's own string, the versions' (split in the plans)
+    // are spelled in one text made at its size, so that it never moves.
+    std::size_t room = 0;
+    for (const ItemPlan& plan : plans) room += version_record(plan) ? plan.version.size() : 0;
+    std::string versions_spelled;
+    versions_spelled.reserve(room);
     for (const ItemPlan& plan : plans) {
-        // The paths are views: the version's and the live path are the plan's own strings.
-        if (const FingerprintRecord* version = version_record(plan)) newer.push_back({plan.version, version});
+        if (const FingerprintRecord* version = version_record(plan)) {
+            const std::size_t start = versions_spelled.size();
+            plan.version.append_to(versions_spelled);
+            newer.push_back({std::string_view(versions_spelled).substr(start), version});
+        }
         const bool copy_recorded = plan.set_version && plan.copy_record;
         newer.push_back(copy_recorded ? NewerRecord{plan.live, &*plan.copy_record, taken_ns} : NewerRecord{plan.live});
     }

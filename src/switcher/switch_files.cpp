@@ -93,7 +93,8 @@ Step refuse_not_switchable(UiLanguage language, const path& p) {
 
 Step check_paths(UiLanguage language, const SwitchItem& item) {
     if (!switchable(item.live)) return refuse_not_switchable(language, item.live);
-    if (item.new_source && !switchable(*item.new_source)) return refuse_not_switchable(language, *item.new_source);
+    if (item.new_source && !switchable(item.new_source->text()))
+        return refuse_not_switchable(language, item.new_source->text());
     return {};
 }
 
@@ -116,7 +117,7 @@ Step check_source_walk(UiLanguage language, const SwitchItem& item, const path& 
 
 // A set's version, read as every source is read.
 Step check_version(UiLanguage language, const SwitchItem& item, SourceReader& sources) {
-    const path source = *item.new_source;
+    const path source = item.new_source->text();
     auto walk = sources.walk(source);
     if (!walk && walk.error().code == ENOENT) return refuse_missing(language, item, source);
     if (!walk) return fail(switch_error_for(language, source, walk.error()));

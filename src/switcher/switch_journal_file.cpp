@@ -198,7 +198,7 @@ JournalText::JournalText(const SwitchJournal& journal) : journal_(journal) {
         check_string(item.live);
         for (const path& folder : item.new_folders) check_string(folder.native());
         // The steps' other paths are the live path's with plain text added.
-        check_string(item.version);
+        check_string(item.version.text());
         for (const std::string& other : item.texts) check_string(other);
     }
 }

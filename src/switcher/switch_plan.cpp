@@ -399,7 +399,7 @@ void EntryPaths::append(std::string& text, StepEntry entry) const {
     switch (entry.kind) {
         case Entry::None: return;
         case Entry::Live: text += plan_.live; return;
-        case Entry::Version: text += plan_.version; return;
+        case Entry::Version: plan_.version.append_to(text); return;
         case Entry::Text:
             if (entry.number < plan_.texts.size()) text += plan_.texts[entry.number];
             return;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "base/result.h"
+#include "paths/split_path.h"
 #include "model/records.h"
 #include "switcher/fingerprint_record.h"
 #include "switcher/journal.h"
@@ -40,7 +41,9 @@ struct ItemPlan {
           notes(std::move(notes)) {}
 
     std::string live;  // a plain string: a switch of many targets holds one per target
-    std::string version{};  // the path of the set's version that a Copy step copies
+    // The path of the set's version that a Copy step copies; split, so that the versions of targets
+    // in one folder share its text (split_path.h).
+    SplitPath version{};
     PlannedSteps steps;
     Id target_id = 0;
     TargetKind kind = TargetKind::File;

@@ -1,0 +1,42 @@
+#include "paths/split_path.h"
+
+#include <gtest/gtest.h>
+
+namespace quendrel {
+namespace {
+
+const std::string odd_and_plain[] = {"/home/u/.config/app.conf", "/etc", "/.hidden", "//twice", "/a//b", "/a///b///",
+                                     "/a/b/", "/a/./b", "/a/b/.", "/a/b/..", "/a/...", "/a/b c", "/a/\xff\xfe.conf",
+                                     "relative/name", "name", ".", "..", "/", "//", "",
+                                     "/a/a-name-longer-than-fifteen-bytes.conf"};
+
+// Whatever the spelling, the text comes back byte for byte and compares equal to itself only.
+TEST(SplitPath, JoinsBackToItsText) {
+    SharedFolders shared;
+    for (const std::string& text : odd_and_plain) {
+        for (const SplitPath& held : {SplitPath(text), shared.split(text)}) {
+            EXPECT_EQ(held.text(), text);
+            EXPECT_EQ(held.size(), text.size()) << text;
+            EXPECT_TRUE(held == text) << text;
+            EXPECT_FALSE(held == text + "x") << text;
+            EXPECT_FALSE(held == "x" + text) << text;
+            EXPECT_EQ(held, SplitPath(text)) << text;
+        }
+    }
+}
+
+// Paths split in a row share their folder's text while it stays the same, and only then.
+TEST(SplitPath, PathsInOneFolderShareItsText) {
+    SharedFolders shared;
+    const SplitPath a = shared.split("/data/live/a.conf");
+    const SplitPath b = shared.split("/data/live/b.conf");
+    const SplitPath c = shared.split("/data/sets/c.conf");
+    EXPECT_EQ(a.head().data(), b.head().data());
+    EXPECT_NE(b.head().data(), c.head().data());
+    EXPECT_EQ(b.text(), "/data/live/b.conf");
+    EXPECT_EQ(c.text(), "/data/sets/c.conf");
+    EXPECT_FALSE(a == b);
+}
+
+}  // namespace
+}  // namespace quendrel
