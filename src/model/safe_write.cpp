@@ -157,9 +157,9 @@ void remove_stale_temporary_files(FileOps& files, const std::filesystem::path& f
     if (!opened) return;
     auto entries = files.list_folder(*opened.value());
     if (!entries) return;
-    for (const std::string& entry : entries.value()) {
+    for (const std::string_view entry : entries.value()) {
         const auto writer = writer_of(entry, names);
-        if (writer && !process_exists(*writer)) best_effort(files.remove_file(*opened.value(), entry));
+        if (writer && !process_exists(*writer)) best_effort(files.remove_file(*opened.value(), std::string(entry)));
     }
 }
 

@@ -7,12 +7,15 @@
 // data files (config.json, state.json, the journal), the pickers and the sources a switch reads,
 // which are found where their paths lead, go by path (PathOps).
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/result.h"
@@ -43,6 +46,52 @@ struct EntryInfo {
     // name, mode, owner); the second is the system's own, no one can set it.
     std::int64_t modified_ns = 0;
     std::int64_t changed_ns = 0;
+};
+
+// The names of a folder's entries, read like a list of names. Held in one text, each name followed
+// by a NUL (which no name holds) and found by where it starts: a folder of thousands of entries costs
+// their names and nine bytes each, not a string each.
+class FolderListing {
+public:
+    class Iterator {
+    public:
+        using iterator_concept = std::forward_iterator_tag;
+        using value_type = std::string_view;
+        using difference_type = std::ptrdiff_t;
+
+        Iterator() = default;
+        Iterator(const FolderListing& listing, std::size_t index) : listing_(&listing), index_(index) {}
+        std::string_view operator*() const { return (*listing_)[index_]; }
+        Iterator& operator++() {
+            ++index_;
+            return *this;
+        }
+        Iterator operator++(int) {
+            Iterator before = *this;
+            ++index_;
+            return before;
+        }
+        bool operator==(const Iterator&) const = default;
+
+    private:
+        const FolderListing* listing_ = nullptr;
+        std::size_t index_ = 0;
+    };
+
+    // Adds a name after the others.
+    void add(std::string_view name);
+    // Puts the names in the order of their bytes.
+    void sort();
+
+    std::size_t size() const { return starts_.size(); }
+    bool empty() const { return starts_.empty(); }
+    std::string_view operator[](std::size_t index) const { return text_.data() + starts_[index]; }
+    Iterator begin() const { return {*this, 0}; }
+    Iterator end() const { return {*this, size()}; }
+
+private:
+    std::string text_;
+    std::vector<std::size_t> starts_;
 };
 
 // Read, write and execute for owner, group and others: all that a copy carries over.
@@ -130,7 +179,7 @@ public:
     // The entry itself, never what a link points to. A missing entry is type Missing, not an error.
     virtual IoResult<EntryInfo> entry_info(const OpenFolder& in, const std::string& name) = 0;
     // Names of a folder's entries (no "." or ".."), in the order the system lists them.
-    virtual IoResult<std::vector<std::string>> list_folder(const OpenFolder& folder) = 0;
+    virtual IoResult<FolderListing> list_folder(const OpenFolder& folder) = 0;
     virtual IoResult<std::string> read_link(const OpenFolder& in, const std::string& name) = 0;
     // Opens a regular file for reading; anything else is refused without being opened for good.
     virtual IoResult<FileHandle> open_file(const OpenFolder& in, const std::string& name) = 0;

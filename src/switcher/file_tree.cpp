@@ -1,6 +1,8 @@
 #include "switcher/file_tree.h"
 
 #include <cerrno>
+#include <string>
+#include <string_view>
 
 #include "paths/path_parts.h"
 #include "platform/make_folders.h"
@@ -43,8 +45,8 @@ IoStatus remove_entry(FolderOps& ops, const OpenFolder& in, const std::string& n
             best_effort(ops.set_folder_mode(*folder.value(), info.value().mode | owner_write));
         auto names = ops.list_folder(*folder.value());
         if (!names) return failed(names.error());
-        for (const auto& entry : names.value()) {
-            if (auto removed = remove_entry(ops, *folder.value(), entry); !removed) return removed;
+        for (const std::string_view entry : names.value()) {
+            if (auto removed = remove_entry(ops, *folder.value(), std::string(entry)); !removed) return removed;
         }
     }
     return ops.remove_empty_folder(in, name);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <stdexcept>
 
 #include "switcher/fingerprint_record_coding.h"
 
@@ -15,6 +16,43 @@ constexpr std::int64_t timestamp_granularity_ns = 10'000'000;
 EntryStamp stamp_of(const EntryInfo& info) {
     if (info.type != EntryType::File) return {};
     return {info.device, info.inode, info.size, info.modified_ns, info.changed_ns};
+}
+
+RecordedEntry* RecordedList::begin() {
+    if (auto* one = std::get_if<RecordedEntry>(&entries_)) return one;
+    if (auto* many = std::get_if<std::vector<RecordedEntry>>(&entries_)) return many->data();
+    return nullptr;
+}
+
+std::size_t RecordedList::size() const {
+    if (const auto* many = std::get_if<std::vector<RecordedEntry>>(&entries_)) return many->size();
+    return std::holds_alternative<RecordedEntry>(entries_) ? 1 : 0;
+}
+
+RecordedEntry& RecordedList::at(std::size_t i) {
+    if (i >= size()) throw std::out_of_range("RecordedList::at");
+    return begin()[i];
+}
+
+void RecordedList::reserve(std::size_t count) {
+    if (count > 1) many().reserve(count);
+}
+
+void RecordedList::push_back(const RecordedEntry& entry) {
+    if (std::holds_alternative<std::monostate>(entries_))
+        entries_ = entry;
+    else
+        many().push_back(entry);
+}
+
+bool RecordedList::operator==(const RecordedList& other) const { return std::ranges::equal(*this, other); }
+
+// The files in a list of their own, the one kept in place moved into it.
+std::vector<RecordedEntry>& RecordedList::many() {
+    if (auto* many = std::get_if<std::vector<RecordedEntry>>(&entries_)) return *many;
+    std::vector<RecordedEntry> listed;
+    if (const auto* one = std::get_if<RecordedEntry>(&entries_)) listed.push_back(*one);
+    return entries_.emplace<std::vector<RecordedEntry>>(std::move(listed));
 }
 
 RecordedEntries RecordedEntries::coded(const char* coded, std::size_t count, std::int64_t taken_ns) {

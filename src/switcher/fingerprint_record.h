@@ -9,9 +9,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <iterator>
 #include <optional>
 #include <span>
+#include <variant>
 #include <vector>
 
 #include "model/records.h"
@@ -40,6 +42,46 @@ struct RecordedEntry {
     Fingerprint before = 0;  // the stream's hash up to the file's content (its marker included)
     Fingerprint after = 0;   // the hash once its content is in
     bool operator==(const RecordedEntry&) const = default;
+};
+
+// A record's files, read like a std::vector. A switch of many targets holds a record of each copy it
+// makes until the switch is recorded, nearly all of a file target and so of one file: that one is kept
+// in the list itself rather than in room of its own.
+class RecordedList {
+public:
+    using value_type = RecordedEntry;
+    using iterator = RecordedEntry*;
+    using const_iterator = const RecordedEntry*;
+
+    RecordedList() = default;
+    RecordedList(std::initializer_list<RecordedEntry> entries) : RecordedList(entries.begin(), entries.end()) {}
+    template <std::input_iterator Iterator, std::sentinel_for<Iterator> End>
+    RecordedList(Iterator first, End last) {
+        for (; first != last; ++first) push_back(*first);
+    }
+
+    RecordedEntry* begin();
+    const RecordedEntry* begin() const { return const_cast<RecordedList&>(*this).begin(); }
+    RecordedEntry* end() { return begin() + size(); }
+    const RecordedEntry* end() const { return begin() + size(); }
+    const RecordedEntry* data() const { return begin(); }
+    std::size_t size() const;
+    bool empty() const { return size() == 0; }
+    RecordedEntry& operator[](std::size_t i) { return begin()[i]; }
+    const RecordedEntry& operator[](std::size_t i) const { return begin()[i]; }
+    RecordedEntry& at(std::size_t i);
+    RecordedEntry& front() { return *begin(); }
+    const RecordedEntry& front() const { return *begin(); }
+
+    void reserve(std::size_t count);
+    void push_back(const RecordedEntry& entry);
+
+    bool operator==(const RecordedList& other) const;
+
+private:
+    std::vector<RecordedEntry>& many();
+
+    std::variant<std::monostate, RecordedEntry, std::vector<RecordedEntry>> entries_;
 };
 
 // A record's files where they are kept: a list of them, or the few bytes the records of a data folder
@@ -98,7 +140,7 @@ struct RecordView {
 
 struct FingerprintRecord {
     std::int64_t taken_ns = 0;  // the time the walk began, before it looked at any entry
-    std::vector<RecordedEntry> entries;
+    RecordedList entries;
     bool operator==(const FingerprintRecord&) const = default;
     RecordView view() const { return {taken_ns, RecordedEntries(entries)}; }
 };

@@ -32,21 +32,6 @@ std::uint64_t read_fixed(const char*& at) {
     return number;
 }
 
-// A difference of two times, either way, as a small number: the arithmetic wraps, so any two times
-// come back exactly.
-void put_difference(std::string& out, std::int64_t from, std::int64_t to) {
-    const std::uint64_t difference = static_cast<std::uint64_t>(to) - static_cast<std::uint64_t>(from);
-    // The sign goes to the lowest bit, so that a small difference either way is a small number.
-    const auto sign = static_cast<std::uint64_t>(static_cast<std::int64_t>(difference) >> 63);
-    put_coded_number(out, (difference << 1) ^ sign);
-}
-
-std::int64_t read_difference(const char*& at, std::int64_t from) {
-    const std::uint64_t coded = read_coded_number(at);
-    const std::uint64_t difference = (coded >> 1) ^ (0 - (coded & 1));
-    return static_cast<std::int64_t>(static_cast<std::uint64_t>(from) + difference);
-}
-
 void put_entry(std::string& out, const RecordedEntry& entry, std::int64_t taken_ns) {
     const bool lone = entry.before == lone_file_start();
     out += static_cast<char>(lone ? lone_file : other_start);
@@ -54,8 +39,8 @@ void put_entry(std::string& out, const RecordedEntry& entry, std::int64_t taken_
     put_coded_number(out, entry.stamp.device);
     put_coded_number(out, entry.stamp.inode);
     put_coded_number(out, entry.stamp.size);
-    put_difference(out, taken_ns, entry.stamp.changed_ns);
-    put_difference(out, entry.stamp.changed_ns, entry.stamp.modified_ns);
+    put_coded_difference(out, taken_ns, entry.stamp.changed_ns);
+    put_coded_difference(out, entry.stamp.changed_ns, entry.stamp.modified_ns);
     put_fixed(out, entry.after);
 }
 
@@ -66,15 +51,20 @@ void put_coded_number(std::string& out, std::uint64_t number) {
     out += static_cast<char>(number);
 }
 
+void put_coded_difference(std::string& out, std::int64_t from, std::int64_t to) {
+    const std::uint64_t difference = static_cast<std::uint64_t>(to) - static_cast<std::uint64_t>(from);
+    // The sign goes to the lowest bit, so that a small difference either way is a small number.
+    const auto sign = static_cast<std::uint64_t>(static_cast<std::int64_t>(difference) >> 63);
+    put_coded_number(out, (difference << 1) ^ sign);
+}
+
 void put_coded_record(std::string& out, std::int64_t taken_ns, std::span<const RecordedEntry> entries) {
-    put_fixed(out, static_cast<std::uint64_t>(taken_ns));
     put_coded_number(out, entries.size());
     for (const RecordedEntry& entry : entries) put_entry(out, entry, taken_ns);
 }
 
-RecordView coded_record(std::string_view coded) {
+RecordView coded_record(std::string_view coded, std::int64_t taken_ns) {
     const char* at = coded.data();
-    const auto taken_ns = static_cast<std::int64_t>(read_fixed(at));
     const std::uint64_t count = read_coded_number(at);
     return {taken_ns, RecordedEntries::coded(at, count, taken_ns)};
 }
@@ -86,8 +76,8 @@ RecordedEntry read_coded_entry(const char*& at, std::int64_t taken_ns) {
     entry.stamp.device = read_coded_number(at);
     entry.stamp.inode = read_coded_number(at);
     entry.stamp.size = read_coded_number(at);
-    entry.stamp.changed_ns = read_difference(at, taken_ns);
-    entry.stamp.modified_ns = read_difference(at, entry.stamp.changed_ns);
+    entry.stamp.changed_ns = read_coded_difference(at, taken_ns);
+    entry.stamp.modified_ns = read_coded_difference(at, entry.stamp.changed_ns);
     entry.after = read_fixed(at);
     return entry;
 }

@@ -3,7 +3,8 @@
 // alive for the whole switch, so each is kept in the few bytes its numbers need. Small numbers and
 // differences go as 7 bits a byte, the last byte of a number without its high bit; a file's times as
 // their distances from the record's time and from one another, which are small next to the times
-// themselves; the hashes, which no coding makes smaller, as their 8 bytes.
+// themselves; the hashes, which no coding makes smaller, as their 8 bytes. The record's time is kept
+// by whoever keeps the record, as the distance from a time of its own.
 
 #include <cstdint>
 #include <span>
@@ -25,10 +26,20 @@ inline std::uint64_t read_coded_number(const char*& at) {
     }
 }
 
-// A record's time and files, coded.
+// A difference of two times, either way, as a small number: the arithmetic wraps, so any two times
+// come back exactly.
+void put_coded_difference(std::string& out, std::int64_t from, std::int64_t to);
+// The time coded at `at` as its difference from `from`; `at` moves past it.
+inline std::int64_t read_coded_difference(const char*& at, std::int64_t from) {
+    const std::uint64_t coded = read_coded_number(at);
+    const std::uint64_t difference = (coded >> 1) ^ (0 - (coded & 1));
+    return static_cast<std::int64_t>(static_cast<std::uint64_t>(from) + difference);
+}
+
+// The files of a record of that time, coded.
 void put_coded_record(std::string& out, std::int64_t taken_ns, std::span<const RecordedEntry> entries);
-// The record coded in `coded`, viewed where it lies.
-RecordView coded_record(std::string_view coded);
+// The record of that time whose files are coded in `coded`, viewed where it lies.
+RecordView coded_record(std::string_view coded, std::int64_t taken_ns);
 
 // The file coded at `at`, in a record of that time; `at` moves past it.
 RecordedEntry read_coded_entry(const char*& at, std::int64_t taken_ns);

@@ -350,12 +350,13 @@ private:
 
 }  // namespace
 
-FingerprintRecords::Coded FingerprintRecords::coded_at(const char* at) {
+FingerprintRecords::Coded FingerprintRecords::coded_at(const char* at, std::int64_t time_before) {
     Coded coded;
     coded.shared = read_coded_number(at);
     const std::size_t rest_size = read_coded_number(at);
     coded.rest = std::string_view(at, rest_size);
     at += rest_size;
+    coded.taken_ns = read_coded_difference(at, time_before);
     const std::size_t record_size = read_coded_number(at);
     coded.record = std::string_view(at, record_size);
     coded.next = at + record_size;
@@ -371,7 +372,7 @@ std::optional<RecordView> FingerprintRecords::find(std::string_view path) const 
     std::size_t after = 0, blocks = blocks_.size();
     while (after < blocks) {
         const std::size_t middle = (after + blocks) / 2;
-        if (coded_at(blocks_[middle]).rest <= path)
+        if (coded_at(blocks_[middle], 0).rest <= path)
             after = middle + 1;
         else
             blocks = middle;
@@ -386,14 +387,16 @@ std::optional<RecordView> FingerprintRecords::find(std::string_view path) const 
 std::optional<RecordView> FingerprintRecords::find_in_block(std::size_t block, std::string_view path) const {
     std::size_t matched = 0;  // the bytes of `path` that the path before begins with
     const char* at = blocks_[block];
+    std::int64_t taken_ns = 0;
     for (std::size_t left = records_in_block(block); left > 0; --left) {
-        const Coded coded = coded_at(at);
+        const Coded coded = coded_at(at, taken_ns);
         at = coded.next;
+        taken_ns = coded.taken_ns;
         if (coded.shared > matched) continue;
         if (coded.shared < matched) return std::nullopt;
         const std::string_view rest = coded.rest, wanted = path.substr(matched);
         const std::size_t common = shared_bytes(rest, wanted);
-        if (common == rest.size() && common == wanted.size()) return coded_record(coded.record);
+        if (common == rest.size() && common == wanted.size()) return coded_record(coded.record, coded.taken_ns);
         if (common == wanted.size() || (common < rest.size() && rest.substr(common, 1) > wanted.substr(common, 1)))
             return std::nullopt;
         matched += common;
@@ -403,7 +406,7 @@ std::optional<RecordView> FingerprintRecords::find_in_block(std::size_t block, s
 
 FingerprintRecords::InPathOrder::InPathOrder(const FingerprintRecords& records) : records_(records) { read(); }
 
-RecordView FingerprintRecords::InPathOrder::record() const { return coded_record(coded_); }
+RecordView FingerprintRecords::InPathOrder::record() const { return coded_record(coded_, taken_ns_); }
 
 void FingerprintRecords::InPathOrder::next() {
     ++index_;
@@ -412,9 +415,13 @@ void FingerprintRecords::InPathOrder::next() {
 
 void FingerprintRecords::InPathOrder::read() {
     if (at_end()) return;
-    if (index_ % block_size == 0) next_at_ = records_.blocks_[index_ / block_size];
-    const Coded coded = coded_at(next_at_);
+    if (index_ % block_size == 0) {
+        next_at_ = records_.blocks_[index_ / block_size];
+        taken_ns_ = 0;
+    }
+    const Coded coded = coded_at(next_at_, taken_ns_);
     next_at_ = coded.next;
+    taken_ns_ = coded.taken_ns;
     coded_ = coded.record;
     path_.resize(coded.shared);
     path_ += coded.rest;
@@ -424,10 +431,10 @@ void FingerprintRecords::Builder::add(std::string_view path, std::int64_t taken_
                                       std::span<const RecordedEntry> entries) {
     coded_.clear();
     put_coded_record(coded_, taken_ns, entries);
-    add_coded(path, coded_);
+    add_coded(path, taken_ns, coded_);
 }
 
-void FingerprintRecords::Builder::add_coded(std::string_view path, std::string_view coded) {
+void FingerprintRecords::Builder::add_coded(std::string_view path, std::int64_t taken_ns, std::string_view coded) {
     const bool block_begins = records_.size_ % block_size == 0;
     if (records_.size_ > 0 && path <= path_before_) in_order_ = false;
     if (block_begins) close_block();
@@ -435,9 +442,11 @@ void FingerprintRecords::Builder::add_coded(std::string_view path, std::string_v
     put_coded_number(block_, shared);
     put_coded_number(block_, path.size() - shared);
     block_.append(path.substr(shared));
+    put_coded_difference(block_, block_begins ? 0 : time_before_, taken_ns);
     put_coded_number(block_, coded.size());
     block_.append(coded);
     path_before_.assign(path);
+    time_before_ = taken_ns;
     ++records_.size_;
 }
 
@@ -484,14 +493,17 @@ FingerprintRecords FingerprintRecords::Builder::finish() && {
 FingerprintRecords FingerprintRecords::Builder::in_path_order() && {
     struct Kept {
         std::string path;
+        std::int64_t taken_ns;
         std::string_view coded;
     };
     std::vector<Kept> kept;
     kept.reserve(records_.size());
-    for (InPathOrder at(records_); !at.at_end(); at.next()) kept.push_back({std::string(at.path()), at.coded_});
+    for (InPathOrder at(records_); !at.at_end(); at.next())
+        kept.push_back({std::string(at.path()), at.taken_ns_, at.coded_});
     const auto path_of = [&kept](std::uint32_t at) -> std::string_view { return kept[at].path; };
     Builder sorted;
-    for (const std::uint32_t at : path_order(kept.size(), path_of)) sorted.add_coded(kept[at].path, kept[at].coded);
+    for (const std::uint32_t at : path_order(kept.size(), path_of))
+        sorted.add_coded(kept[at].path, kept[at].taken_ns, kept[at].coded);
     return std::move(sorted).finish();
 }
 

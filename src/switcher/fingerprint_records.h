@@ -30,6 +30,8 @@ using RecordsByPath = std::map<std::string, FingerprintRecord, std::less<>>;
 // tens of thousands, alive for the whole switch: each is kept coded (fingerprint_record_coding.h), and
 // its path, as paths mostly begin as the path before them does, as the bytes it does not share with the
 // one before, spelled out whole at the start of every block of a few records, where a search begins.
+// Its time likewise goes as its distance from the time of the record before: records written together
+// were taken close together.
 class FingerprintRecords {
 public:
     // The records in path order, each path spelled out while it is looked at.
@@ -48,7 +50,8 @@ public:
         const FingerprintRecords& records_;
         std::size_t index_ = 0;
         const char* next_at_ = nullptr;
-        std::string_view coded_;  // the record's time and files
+        std::string_view coded_;  // the record's files
+        std::int64_t taken_ns_ = 0;
         std::string path_;
     };
 
@@ -63,15 +66,17 @@ public:
     bool empty() const { return size_ == 0; }
 
 private:
-    // A record as it lies in its block: what its path shares with the one before, the rest of it, and
-    // its time and files.
+    // A record as it lies in its block: what its path shares with the one before, the rest of it, its
+    // time, and its files.
     struct Coded {
         std::size_t shared = 0;
         std::string_view rest;
+        std::int64_t taken_ns = 0;
         std::string_view record;
         const char* next = nullptr;
     };
-    static Coded coded_at(const char* at);
+    // The record at `at`, the one before it in its block taken at `time_before` (0 for the first).
+    static Coded coded_at(const char* at, std::int64_t time_before);
 
     std::optional<RecordView> find_in_block(std::size_t block, std::string_view path) const;
     std::size_t records_in_block(std::size_t block) const;
@@ -91,7 +96,7 @@ public:
     FingerprintRecords finish() &&;
 
 private:
-    void add_coded(std::string_view path, std::string_view coded);
+    void add_coded(std::string_view path, std::int64_t taken_ns, std::string_view coded);
     void close_block();
     void fit_last_chunk();
     FingerprintRecords in_path_order() &&;
@@ -100,6 +105,7 @@ private:
     std::string block_;  // the records of the block under way
     std::string coded_;  // the record being added, coded
     std::string path_before_;
+    std::int64_t time_before_ = 0;
     char* chunk_at_ = nullptr;  // where the next block goes
     std::size_t chunk_room_ = 0;
     bool in_order_ = true;

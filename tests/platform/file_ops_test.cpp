@@ -4,9 +4,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
+#include <string>
+#include <string_view>
 #include <tuple>
+#include <vector>
 
 #include "support/real_files.h"
 #include "support/temp_folder.h"
@@ -239,6 +243,40 @@ TEST(SystemFileOps, ACopyGoesToTheEndOrAsFarAsTheFileWentWhenOpened) {
         EXPECT_EQ(copied.value().size, left.size) << name;
         EXPECT_EQ(copied.value().changed_ns, left.changed_ns) << name;
     }
+}
+
+std::vector<std::string> as_strings(const FolderListing& listing) {
+    std::vector<std::string> names;
+    for (const std::string_view name : listing) names.emplace_back(name);
+    return names;
+}
+
+// Every entry once, whatever it is, and never "." or "..": names that are prefixes of others, bytes
+// above 0x7f, the longest name there is, and enough of them that the listing's text grows many times.
+// Sorted, the names go in the order of their bytes.
+TEST(SystemFileOps, AFolderListsEveryEntryByItsNameAndSortsThemByTheirBytes) {
+    TempFolder dir;
+    std::vector<std::string> made = {"a", "a.ini", "a.ini.bak", "A", "\xc3\xa4.ini", "\xff", std::string(255, 'n')};
+    for (int i = 0; i < 300; ++i) made.push_back("helper-" + std::to_string(i));
+    for (const std::string& name : made) write_text(dir / "in" / name, name);
+    fs::create_directories(dir / "in" / "sub");
+    fs::create_symlink("nowhere", dir / "in" / "dangling");
+    ASSERT_EQ(::mkfifo((dir / "in" / "fifo").c_str(), 0600), 0);
+    made.insert(made.end(), {"sub", "dangling", "fifo"});
+    std::ranges::sort(made);
+
+    auto listed = real_files().list_folder(*opened(dir / "in"));
+    ASSERT_TRUE(listed);
+    std::vector<std::string> names = as_strings(listed.value());
+    std::ranges::sort(names);
+    EXPECT_EQ(names, made);
+    listed.value().sort();
+    EXPECT_EQ(as_strings(listed.value()), made);
+
+    fs::create_directories(dir / "empty");
+    auto empty = real_files().list_folder(*opened(dir / "empty"));
+    ASSERT_TRUE(empty);
+    EXPECT_TRUE(empty.value().empty());
 }
 
 // An elevated run creates entries in the user's folders: each must belong to the folder's owner.

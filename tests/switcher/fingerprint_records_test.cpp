@@ -453,6 +453,36 @@ TEST(FingerprintRecordsFile, NumbersAtTheEndsOfTheirRangeComeBackExactly) {
     EXPECT_EQ(read_text(data / std::string(fingerprint_records_file_name)), text);
 }
 
+// A record's time is kept as its distance from the time of the record before it: times that jump
+// from one end of their range to the other, over more than one block of records, come back exactly
+// whether a search or a walk in path order reaches them, and the file's text with them.
+TEST(FingerprintRecordsFile, RecordTimesFarFromOneAnotherComeBackExactly) {
+    constexpr auto earliest = std::numeric_limits<std::int64_t>::min();
+    constexpr auto latest = std::numeric_limits<std::int64_t>::max();
+    const std::vector<std::int64_t> times = {earliest, latest, 0, -1, latest, earliest, 1, earliest + 1, latest - 1};
+    RecordsByPath records;
+    for (std::size_t i = 0; i < 40; ++i) {
+        const std::int64_t changed = times[(i + 3) % times.size()];
+        const RecordedEntry entry{EntryStamp{1, i + 1, i, changed, changed}, i, i};
+        records.emplace("/t/" + std::to_string(100 + i), FingerprintRecord{times[i % times.size()], {entry}});
+    }
+    const std::string text = fingerprint_records_text(records);
+    const auto read = parse_fingerprint_records(text);
+    ASSERT_TRUE(read);
+    for (const auto& [path, record] : records) {
+        const auto found = read->find(path);
+        ASSERT_TRUE(found) << path;
+        EXPECT_EQ(found->taken_ns, record.taken_ns) << path;
+        EXPECT_TRUE(std::ranges::equal(found->entries, record.entries)) << path;
+    }
+    EXPECT_EQ(records_by_path(*read), records);
+
+    TempFolder data;
+    const CoreContext core{system_clock(), real_files(), data.path()};
+    ASSERT_TRUE(save_fingerprint_records(core, *read, {}, {}));
+    EXPECT_EQ(read_text(data / std::string(fingerprint_records_file_name)), text);
+}
+
 // Records in no order over many blocks, some paths many times: each path finds the last record read for
 // it, and nothing else is found.
 TEST(FingerprintRecordsFile, ManyRecordsOutOfOrderFindWhatAMapOfTheLastFinds) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace quendrel {
@@ -18,11 +19,12 @@ TEST(FolderNames, FindsExactlyTheNamesListed) {
                                              "\xc3\xa4", "\xfe",   "\xff\xff",  "zz",         "a.ini.bakx"};
     for (std::size_t count = 0; count <= listed.size(); ++count) {
         const std::vector<std::string> names(listed.begin(), listed.begin() + static_cast<std::ptrdiff_t>(count));
-        const auto folder = FolderNames::of(names);
-        ASSERT_TRUE(folder) << count;
+        FolderListing listing;
+        for (const std::string& name : names) listing.add(name);
+        const auto folder = FolderNames::of(std::move(listing));
         for (const auto* list : {&listed, &probes}) {
             for (const std::string& probe : *list) {
-                EXPECT_EQ(folder->contains(probe), std::ranges::find(names, probe) != names.end())
+                EXPECT_EQ(folder.contains(probe), std::ranges::find(names, probe) != names.end())
                     << count << " names, looking for " << probe;
             }
         }

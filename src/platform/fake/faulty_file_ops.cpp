@@ -205,8 +205,8 @@ IoResult<EntryInfo> FaultyFileOps::entry_info(const OpenFolder& in, const std::s
     return real_.entry_info(in, name);
 }
 
-IoResult<std::vector<std::string>> FaultyFileOps::list_folder(const OpenFolder& folder) {
-    if (auto code = record(FileOp::ListFolder, folder.path())) return fail_with<std::vector<std::string>>(*code);
+IoResult<FolderListing> FaultyFileOps::list_folder(const OpenFolder& folder) {
+    if (auto code = record(FileOp::ListFolder, folder.path())) return fail_with<FolderListing>(*code);
     return real_.list_folder(folder);
 }
 

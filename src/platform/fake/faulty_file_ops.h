@@ -65,7 +65,7 @@ public:
     IoResult<EntryInfo> folder_info(const OpenFolder& folder) override;
     std::filesystem::path lasting_path(const OpenFolder& folder) override;
     IoResult<EntryInfo> entry_info(const OpenFolder& in, const std::string& name) override;
-    IoResult<std::vector<std::string>> list_folder(const OpenFolder& folder) override;
+    IoResult<FolderListing> list_folder(const OpenFolder& folder) override;
     IoResult<std::string> read_link(const OpenFolder& in, const std::string& name) override;
     IoResult<FileHandle> open_file(const OpenFolder& in, const std::string& name) override;
     IoResult<EntryInfo> file_info(const OpenFile& file) override;

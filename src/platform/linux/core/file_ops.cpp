@@ -238,27 +238,27 @@ IoResult<FolderHandle> folder_handle(int fd, const std::function<std::filesystem
     return FolderHandle(std::make_unique<LinuxFolder>(Fd(fd), path()));
 }
 
-IoResult<std::vector<std::string>> list_open_folder(int fd) {
+IoResult<FolderListing> list_open_folder(int fd) {
     // fdopendir takes the descriptor over; the caller's stays open.
     const int own = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
-    if (own < 0) return IoResult<std::vector<std::string>>::failure(IoError{errno});
+    if (own < 0) return IoResult<FolderListing>::failure(IoError{errno});
     DIR* dir = ::fdopendir(own);
     if (dir == nullptr) {
         const int code = errno;
         ::close(own);
-        return IoResult<std::vector<std::string>>::failure(IoError{code});
+        return IoResult<FolderListing>::failure(IoError{code});
     }
     ::rewinddir(dir);
-    std::vector<std::string> names;
+    FolderListing names;
     errno = 0;
     while (const dirent* entry = ::readdir(dir)) {
         const std::string_view name = entry->d_name;
-        if (name != "." && name != "..") names.emplace_back(name);
+        if (name != "." && name != "..") names.add(name);
         errno = 0;
     }
     const int code = errno;
     ::closedir(dir);
-    if (code != 0) return IoResult<std::vector<std::string>>::failure(IoError{code});
+    if (code != 0) return IoResult<FolderListing>::failure(IoError{code});
     return names;
 }
 
@@ -374,7 +374,7 @@ public:
         struct stat st {};
         return info_or_missing(::fstatat(descriptor_of(in), name.c_str(), &st, AT_SYMLINK_NOFOLLOW), st);
     }
-    IoResult<std::vector<std::string>> list_folder(const OpenFolder& folder) override {
+    IoResult<FolderListing> list_folder(const OpenFolder& folder) override {
         return list_open_folder(descriptor_of(folder));
     }
     IoResult<std::string> read_link(const OpenFolder& in, const std::string& name) override {
@@ -577,6 +577,18 @@ int descriptor_of(const OpenFile& file) { return linux_file(file).fd(); }
 IoResult<FileHandle> file_from_descriptor(Fd fd, std::filesystem::path path) {
     // Handed over from elsewhere: where it was read to is not known.
     return regular_file(std::move(fd), std::move(path), false);
+}
+
+void FolderListing::add(std::string_view name) {
+    starts_.push_back(text_.size());
+    text_ += name;
+    text_ += '\0';
+}
+
+void FolderListing::sort() {
+    std::ranges::sort(starts_, [this](std::size_t a, std::size_t b) {
+        return std::string_view(text_.data() + a) < std::string_view(text_.data() + b);
+    });
 }
 
 std::vector<IoStatus> FolderOps::remove_files(const OpenFolder& in, const std::vector<std::string>& names) {

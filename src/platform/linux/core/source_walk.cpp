@@ -1,4 +1,6 @@
 #include <cerrno>
+#include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -10,6 +12,13 @@ namespace {
 
 using std::filesystem::path;
 using Next = IoResult<std::optional<SourceEntry>>;
+
+std::vector<std::string> as_strings(const FolderListing& listing) {
+    std::vector<std::string> names;
+    names.reserve(listing.size());
+    for (const std::string_view name : listing) names.emplace_back(name);
+    return names;
+}
 
 // Walks an entry of an open folder and, when it is a folder, everything in it, one open folder per level.
 class EntryWalk final : public SourceWalk {
@@ -86,7 +95,7 @@ private:
         if (!opened) return IoStatus::failure(opened.error());
         auto names = ops_.list_folder(*opened.value());
         if (!names) return IoStatus::failure(names.error());
-        levels_.push_back({std::move(opened.value()), sorted_entries(std::move(names.value())), 0});
+        levels_.push_back({std::move(opened.value()), sorted_entries(as_strings(names.value())), 0});
         current_folder_ = nullptr;
         return {};
     }
