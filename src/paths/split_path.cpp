@@ -29,6 +29,16 @@ void SplitPath::append_to(std::string& text) const {
     text += tail_;
 }
 
+PathSplit SplitPath::split() const {
+    // Trailing slashes are not part of the name: the text's last name lies in the head.
+    if (tail_.empty()) return split_last_name(head());
+    std::string_view folder = head();
+    while (!folder.empty() && folder.back() == '/') folder.remove_suffix(1);
+    if (folder.empty() && !head().empty()) folder = head().substr(0, 1);  // "/"
+    const bool named = tail_ != "." && tail_ != "..";
+    return PathSplit{folder, named ? std::string_view(tail_) : std::string_view()};
+}
+
 bool SplitPath::operator==(std::string_view text) const {
     return text.size() == size() && text.starts_with(head()) && text.substr(head().size()) == tail_;
 }

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "paths/path_parts.h"
+
 namespace quendrel {
 
 class SplitPath {
@@ -28,6 +30,10 @@ public:
     void append_to(std::string& text) const;
     std::size_t size() const { return head().size() + tail_.size(); }
     bool empty() const { return size() == 0; }
+
+    // The folder and name as split_last_name answers them for the text, viewing this path: valid while
+    // it lives unmoved.
+    PathSplit split() const;
 
     bool operator==(const SplitPath& other) const { return head() == other.head() && tail_ == other.tail_; }
     bool operator==(std::string_view text) const;

@@ -66,7 +66,7 @@ const FingerprintRecord* version_record(const ItemPlan& plan) {
 void follow_copy_into_place(ItemPlan& plan, const TargetFolders& folders) {
     if (plan.kind != TargetKind::File || !plan.copy_record) return;
     auto& entries = plan.copy_record->entries;
-    auto live = folders.entry_info(plan.live);
+    auto live = folders.entry_info(plan.live.text());
     if (entries.size() != 1 || !live || !same_file(entries.front().stamp, stamp_of(live.value()))) {
         plan.copy_record.reset();
         return;
@@ -82,20 +82,22 @@ void save_copy_records(FingerprintCache& records, const std::vector<ItemPlan>& p
     const auto versions = static_cast<std::size_t>(std::ranges::count_if(plans, version_record));
     newer.reserve(newer.size() + versions + plans.size());
     const std::int64_t taken_ns = record_time_now();  // after every change the switch made to its copies
-    // The paths are views: the live path is the plan's own string, the versions' (split in the plans)
-    // are spelled in one text made at its size, so that it never moves.
+    // The paths are views into one text that spells them all, made at its size so that it never moves:
+    // the plans hold theirs split.
     std::size_t room = 0;
-    for (const ItemPlan& plan : plans) room += version_record(plan) ? plan.version.size() : 0;
-    std::string versions_spelled;
-    versions_spelled.reserve(room);
+    for (const ItemPlan& plan : plans) room += (version_record(plan) ? plan.version.size() : 0) + plan.live.size();
+    std::string spelled;
+    spelled.reserve(room);
+    const auto spell = [&spelled](const SplitPath& path) {
+        const std::size_t start = spelled.size();
+        path.append_to(spelled);
+        return std::string_view(spelled).substr(start);
+    };
     for (const ItemPlan& plan : plans) {
-        if (const FingerprintRecord* version = version_record(plan)) {
-            const std::size_t start = versions_spelled.size();
-            plan.version.append_to(versions_spelled);
-            newer.push_back({std::string_view(versions_spelled).substr(start), version});
-        }
+        if (const FingerprintRecord* version = version_record(plan)) newer.push_back({spell(plan.version), version});
         const bool copy_recorded = plan.set_version && plan.copy_record;
-        newer.push_back(copy_recorded ? NewerRecord{plan.live, &*plan.copy_record, taken_ns} : NewerRecord{plan.live});
+        const std::string_view live = spell(plan.live);
+        newer.push_back(copy_recorded ? NewerRecord{live, &*plan.copy_record, taken_ns} : NewerRecord{live});
     }
     const SwitchedPaths switched(programs);
     (void)save_fingerprint_records(records.core(), records.records(), newer,

@@ -6,7 +6,7 @@
 
 namespace quendrel {
 
-SwitchItem::SwitchItem(std::string live, const std::optional<std::string>& old_source,
+SwitchItem::SwitchItem(SplitPath live, const std::optional<std::string>& old_source,
                        std::optional<SplitPath> new_source, Id target_id, TargetKind kind, bool reapply)
     : live(std::move(live)),
       new_source(std::move(new_source)),

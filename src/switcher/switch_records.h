@@ -23,13 +23,12 @@ class PendingCleanUp;
 struct SwitchItem {
     // What is live now is kept only as far as the switch asks of it: a switch of many targets holds
     // every item at once.
-    SwitchItem(std::string live, const std::optional<std::string>& old_source, std::optional<SplitPath> new_source,
+    SwitchItem(SplitPath live, const std::optional<std::string>& old_source, std::optional<SplitPath> new_source,
                Id target_id, TargetKind kind, bool reapply);
 
-    // The target's expanded path as a plain string, and the source split: a switch of many targets
-    // holds them all, a std::filesystem::path keeps a list of its parts besides its text, and the
-    // versions of a set mostly share a folder (split_path.h).
-    std::string live;
+    // The target's expanded path and the source, split: a switch of many targets holds them all, and
+    // targets and a set's versions mostly share a few folders (split_path.h).
+    SplitPath live;
     std::optional<SplitPath> new_source;  // what shall be live; none: the original
     Id target_id = 0;
     TargetKind kind = TargetKind::File;

@@ -10,8 +10,9 @@ const std::string odd_and_plain[] = {"/home/u/.config/app.conf", "/etc", "/.hidd
                                      "relative/name", "name", ".", "..", "/", "//", "",
                                      "/a/a-name-longer-than-fifteen-bytes.conf"};
 
-// Whatever the spelling, the text comes back byte for byte and compares equal to itself only.
-TEST(SplitPath, JoinsBackToItsText) {
+// Whatever the spelling, the text comes back byte for byte, compares equal to itself only, and splits
+// exactly as the whole text splits.
+TEST(SplitPath, JoinsBackAndSplitsLikeTheWholeText) {
     SharedFolders shared;
     for (const std::string& text : odd_and_plain) {
         for (const SplitPath& held : {SplitPath(text), shared.split(text)}) {
@@ -21,6 +22,9 @@ TEST(SplitPath, JoinsBackToItsText) {
             EXPECT_FALSE(held == text + "x") << text;
             EXPECT_FALSE(held == "x" + text) << text;
             EXPECT_EQ(held, SplitPath(text)) << text;
+            const PathSplit whole = split_last_name(text), split = held.split();
+            EXPECT_EQ(split.folder, whole.folder) << text;
+            EXPECT_EQ(split.name, whole.name) << text;
         }
     }
 }
