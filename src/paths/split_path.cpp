@@ -1,5 +1,7 @@
 #include "paths/split_path.h"
 
+#include <algorithm>
+
 namespace quendrel {
 namespace {
 
@@ -13,6 +15,27 @@ std::shared_ptr<const std::string> head_text(std::string_view head) {
 }
 
 }  // namespace
+
+void PathPieces::append_to(std::string& text) const {
+    text += head;
+    text += tail;
+}
+
+std::strong_ordering PathPieces::operator<=>(const PathPieces& other) const {
+    // Paths split alike (the same folder's shared text) differ in their tails only.
+    if (head.data() == other.head.data() && head.size() == other.head.size()) return tail.compare(other.tail) <=> 0;
+    std::string_view a[] = {head, tail}, b[] = {other.head, other.tail};
+    std::size_t i = 0, j = 0;
+    while (true) {
+        while (i < 2 && a[i].empty()) ++i;
+        while (j < 2 && b[j].empty()) ++j;
+        if (i == 2 || j == 2) return (i == 2 ? 0 : 1) <=> (j == 2 ? 0 : 1);
+        const std::size_t alike = std::min(a[i].size(), b[j].size());
+        if (const int order = a[i].substr(0, alike).compare(b[j].substr(0, alike)); order != 0) return order <=> 0;
+        a[i].remove_prefix(alike);
+        b[j].remove_prefix(alike);
+    }
+}
 
 SplitPath::SplitPath(std::string_view text)
     : head_(head_text(text.substr(0, tail_start(text)))), tail_(text.substr(tail_start(text))) {}

@@ -3,6 +3,7 @@
 // target, and the targets lie in few folders: paths split by one SharedFolders share the text of
 // their folder part, and a name of up to 15 bytes takes no room beyond the path itself.
 
+#include <compare>
 #include <cstddef>
 #include <filesystem>
 #include <memory>
@@ -12,6 +13,18 @@
 #include "paths/path_parts.h"
 
 namespace quendrel {
+
+// A path's text viewed in two pieces, one after the other: a SplitPath's, or a whole text (no head).
+// Compares as the joined texts compare.
+struct PathPieces {
+    std::string_view head;
+    std::string_view tail;
+
+    std::size_t size() const { return head.size() + tail.size(); }
+    void append_to(std::string& text) const;
+    std::strong_ordering operator<=>(const PathPieces& other) const;
+    bool operator==(const PathPieces& other) const { return (*this <=> other) == 0; }
+};
 
 class SplitPath {
 public:
@@ -26,6 +39,7 @@ public:
     std::string_view head() const { return head_ ? std::string_view(*head_) : std::string_view(); }
     std::string_view tail() const { return tail_; }
 
+    PathPieces pieces() const { return {head(), tail_}; }
     std::string text() const;
     void append_to(std::string& text) const;
     std::size_t size() const { return head().size() + tail_.size(); }

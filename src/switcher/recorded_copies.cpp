@@ -82,22 +82,12 @@ void save_copy_records(FingerprintCache& records, const std::vector<ItemPlan>& p
     const auto versions = static_cast<std::size_t>(std::ranges::count_if(plans, version_record));
     newer.reserve(newer.size() + versions + plans.size());
     const std::int64_t taken_ns = record_time_now();  // after every change the switch made to its copies
-    // The paths are views into one text that spells them all, made at its size so that it never moves:
-    // the plans hold theirs split.
-    std::size_t room = 0;
-    for (const ItemPlan& plan : plans) room += (version_record(plan) ? plan.version.size() : 0) + plan.live.size();
-    std::string spelled;
-    spelled.reserve(room);
-    const auto spell = [&spelled](const SplitPath& path) {
-        const std::size_t start = spelled.size();
-        path.append_to(spelled);
-        return std::string_view(spelled).substr(start);
-    };
     for (const ItemPlan& plan : plans) {
-        if (const FingerprintRecord* version = version_record(plan)) newer.push_back({spell(plan.version), version});
+        // The paths are views of the plan's own, in their two pieces.
+        if (const FingerprintRecord* version = version_record(plan)) newer.push_back({plan.version.pieces(), version});
         const bool copy_recorded = plan.set_version && plan.copy_record;
-        const std::string_view live = spell(plan.live);
-        newer.push_back(copy_recorded ? NewerRecord{live, &*plan.copy_record, taken_ns} : NewerRecord{live});
+        newer.push_back(copy_recorded ? NewerRecord{plan.live.pieces(), &*plan.copy_record, taken_ns}
+                                      : NewerRecord{plan.live.pieces()});
     }
     const SwitchedPaths switched(programs);
     (void)save_fingerprint_records(records.core(), records.records(), newer,

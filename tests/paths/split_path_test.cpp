@@ -42,5 +42,26 @@ TEST(SplitPath, PathsInOneFolderShareItsText) {
     EXPECT_FALSE(a == b);
 }
 
+// Two pieces order as their joined texts do, wherever each is cut, shared folder text or not; bytes
+// above 0x7f order after the others, as in a string's compare.
+TEST(PathPieces, OrderAsTheJoinedTexts) {
+    const std::string texts[] = {"", "/", "/a", "/a/b", "/a/b.conf", "/a/bc", "/a/b/c", "/a\xff", "/ab", "/a b"};
+    for (const std::string& a : texts) {
+        for (const std::string& b : texts) {
+            for (std::size_t cut_a = 0; cut_a <= a.size(); ++cut_a) {
+                for (std::size_t cut_b = 0; cut_b <= b.size(); ++cut_b) {
+                    const PathPieces pa{std::string_view(a).substr(0, cut_a), std::string_view(a).substr(cut_a)};
+                    const PathPieces pb{std::string_view(b).substr(0, cut_b), std::string_view(b).substr(cut_b)};
+                    EXPECT_EQ(pa <=> pb, a.compare(b) <=> 0) << a << " | " << b << " cut " << cut_a << ", " << cut_b;
+                }
+            }
+        }
+    }
+    SharedFolders shared;
+    const SplitPath x = shared.split("/d/x.conf"), y = shared.split("/d/y.conf");
+    EXPECT_LT(x.pieces(), y.pieces());
+    EXPECT_EQ(x.pieces(), SplitPath("/d/x.conf").pieces());
+}
+
 }  // namespace
 }  // namespace quendrel
