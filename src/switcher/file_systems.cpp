@@ -16,8 +16,8 @@ Result<FileSystems, SwitchError> file_systems_of(const std::vector<ItemPlan>& pl
     // Many targets share a folder, and so a managed folder: each is spelled once.
     std::unordered_set<std::string_view> seen;
     for (const ItemPlan& plan : plans) {
-        if (!seen.insert(split_last_name(plan.live).folder).second) continue;
-        const std::filesystem::path managed = managed_folder_of(plan.live);
+        if (!seen.insert(plan.live.split().folder).second) continue;
+        const std::filesystem::path managed = managed_folder_of(plan.live.text());
         const OpenFolder* folder = folders.held(managed);
         if (folder == nullptr) return Found::failure(switch_error_for(folders.language(), managed, IoError{ENOENT}));
         auto info = folders.ops().folder_info(*folder);

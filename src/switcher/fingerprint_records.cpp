@@ -169,7 +169,7 @@ std::vector<std::uint32_t> path_order(std::size_t size, PathOf path_of) {
     std::vector<std::uint32_t> order(size);
     std::iota(order.begin(), order.end(), std::uint32_t{0});
     const auto path_then_place = [&path_of](std::uint32_t a, std::uint32_t b) {
-        const std::string_view path_a = path_of(a), path_b = path_of(b);
+        const auto path_a = path_of(a), path_b = path_of(b);
         return std::tie(path_a, a) < std::tie(path_b, b);
     };
     // What this program wrote is in order, each path once.
@@ -219,12 +219,12 @@ private:
         const bool kept_left = !kept_.at_end();
         const bool newer_left = next_newer_ < newer_order_.size();
         if (!kept_left && !newer_left) return false;
-        if (newer_left && (!kept_left || newer_[newer_order_[next_newer_]].path <= kept_.path())) {
+        if (newer_left && (!kept_left || newer_[newer_order_[next_newer_]].path <= PathPieces{{}, kept_.path()})) {
             const NewerRecord& newer = newer_[newer_order_[next_newer_++]];
-            if (kept_left && newer.path == kept_.path()) kept_.next();
+            if (kept_left && newer.path == PathPieces{{}, kept_.path()}) kept_.next();
             if (newer.record != nullptr) {
                 const bool own_time = newer.taken_ns == NewerRecord::own_time;
-                put_kept(newer.path, newer.record->view(), own_time ? newer.record->taken_ns : newer.taken_ns);
+                put_kept(joined(newer.path), newer.record->view(), own_time ? newer.record->taken_ns : newer.taken_ns);
             }
             return true;
         }
@@ -238,12 +238,21 @@ private:
         if (!keep_ || keep_(path)) put_record(piece_, path, record, taken_ns);
     }
 
+    // A path in one text, spelled in room kept for the purpose where it comes in two pieces.
+    std::string_view joined(const PathPieces& path) {
+        if (path.head.empty()) return path.tail;
+        path_.clear();
+        path.append_to(path_);
+        return path_;
+    }
+
     FingerprintRecords::InPathOrder kept_;
     const NewerRecords& newer_;
     const std::vector<std::uint32_t> newer_order_;
     const KeepsRecord& keep_;
     std::size_t next_newer_ = 0;
     std::string piece_;
+    std::string path_;
     Fnv1a sum_;
     bool begun_ = false;
     bool summed_ = false;

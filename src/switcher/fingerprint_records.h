@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/core_context.h"
+#include "paths/split_path.h"
 #include "platform/file_ops.h"
 #include "switcher/fingerprint_record.h"
 
@@ -118,9 +119,15 @@ std::optional<FingerprintRecords> parse_fingerprint_records(std::string_view tex
 // A record that takes the place of the one kept for its path when the records are written; none: that
 // path's record goes. `taken_ns`, when given, stands in for the record's own time; a time from the
 // clock is never the earliest there is, which stands for none.
+// The path is viewed in two pieces: a switch's plans hold theirs split (split_path.h).
 struct NewerRecord {
     static constexpr std::int64_t own_time = std::numeric_limits<std::int64_t>::min();
-    std::string_view path;
+    NewerRecord(PathPieces path, const FingerprintRecord* record = nullptr, std::int64_t taken_ns = own_time)
+        : path(path), record(record), taken_ns(taken_ns) {}
+    NewerRecord(std::string_view path, const FingerprintRecord* record = nullptr, std::int64_t taken_ns = own_time)
+        : NewerRecord(PathPieces{{}, path}, record, taken_ns) {}
+
+    PathPieces path;
     const FingerprintRecord* record = nullptr;
     std::int64_t taken_ns = own_time;
 };

@@ -90,7 +90,7 @@ private:
     Checked check_new_folders() const {
         const auto& folders = item_.new_folders;
         if (folders.empty()) return {};
-        if (folders.back() != managed_folder_of(item_.live)) return names_foreign(language_, folders.back(), program_);
+        if (folders.back() != managed_folder_of(item_.live.text())) return names_foreign(language_, folders.back(), program_);
         for (std::size_t i = 0; i + 1 < folders.size(); ++i) {
             if (folders[i] != folders[i + 1].parent_path() || !folders[i].has_relative_path())
                 return names_foreign(language_, folders[i], program_);
@@ -112,9 +112,10 @@ public:
     LoanCheck(PathOps& paths, UiLanguage language, const SwitchJournal& journal, const Program& program)
         : paths_(paths), language_(language), journal_(journal), program_(program) {
         for (const ItemPlan& item : journal.items) {
-            folders_.insert(parent_of(item.live).native());
-            folders_.insert(managed_folder_of(item.live).native());
-            if (item.kind == TargetKind::Folder) folder_targets_.insert(item.live);
+            const std::string live = item.live.text();
+            folders_.insert(parent_of(live).native());
+            folders_.insert(managed_folder_of(live).native());
+            if (item.kind == TargetKind::Folder) folder_targets_.insert(live);
         }
     }
 
@@ -141,7 +142,7 @@ private:
         if (!resolved_) {
             resolved_.emplace();
             for (const ItemPlan& item : journal_.items) {
-                if (auto real = paths_.resolve_links(parent_of(item.live))) resolved_->insert(real.value().native());
+                if (auto real = paths_.resolve_links(parent_of(item.live.text()))) resolved_->insert(real.value().native());
             }
         }
         return resolved_->contains(folder.native());
@@ -160,10 +161,11 @@ Checked check_items(PathOps& paths, UiLanguage language, const SwitchJournal& jo
     std::unordered_set<Id> seen;
     for (const ItemPlan& item : journal.items) {
         const Target* target = find_by_id(program.targets, item.target_id);
-        if (target == nullptr || item.live != expand_path(target->path) || item.kind != target->kind)
-            return names_foreign(language, item.live, program);
+        const std::string live = item.live.text();
+        if (target == nullptr || live != expand_path(target->path) || item.kind != target->kind)
+            return names_foreign(language, live, program);
         if (!seen.insert(item.target_id).second)
-            return refuse(fill(bilingual(language, "es nennt {} zweimal", "it names {} twice"), {item.live}));
+            return refuse(fill(bilingual(language, "es nennt {} zweimal", "it names {} twice"), {live}));
         if (auto checked = ItemCheck(language, item, program).check(); !checked) return checked;
     }
     return LoanCheck(paths, language, journal, program).check();

@@ -139,8 +139,9 @@ std::vector<path> places_of(const LentWrite& lent, const std::vector<ItemPlan>& 
     };
     add(placed ? where_placed(lent.folder, plans) : lent.folder);
     for (const ItemPlan& plan : plans) {
-        add(parent_of(plan.live));
-        add(managed_folder_of(plan.live));
+        const std::string live = plan.live.text();
+        add(parent_of(live));
+        add(managed_folder_of(live));
         if (placed) continue;
         const EntryPaths paths(plan);
         for (const PlannedStep& step : plan.steps) {
@@ -194,8 +195,9 @@ Result<WriteLoans, SwitchError> write_loans(const std::vector<ItemPlan>& plans, 
         managed.clear();
         EntryPaths(plan).append_managed_folder(managed);
         // Its folder, its managed folder, and the folder target it moves.
-        std::string_view plan_folders[] = {split_last_name(plan.live).folder, managed, {}};
-        if (plan.kind == TargetKind::Folder) plan_folders[2] = plan.live;
+        const std::string live = plan.live.text();
+        std::string_view plan_folders[] = {split_last_name(live).folder, managed, {}};
+        if (plan.kind == TargetKind::Folder) plan_folders[2] = live;
         for (std::string_view folder : plan_folders) {
             if (folder.empty() || !written.first_time(folder)) continue;
             if (auto added = add_folder(folders, path(folder), loans.folders); !added)
@@ -203,7 +205,7 @@ Result<WriteLoans, SwitchError> write_loans(const std::vector<ItemPlan>& plans, 
         }
         auto read_only = copies_read_only_folder(plan, folders, sources);
         if (!read_only) return Result<WriteLoans, SwitchError>::failure(read_only.error());
-        if (read_only.value()) loans.copies.push_back(plan.live);
+        if (read_only.value()) loans.copies.push_back(live);
     }
     return loans;
 }
@@ -223,7 +225,7 @@ Status<SwitchError> lend_write(const WriteLoans& loans, const TargetFolders& fol
 
 Status<SwitchError> lend_write_to_copy(FolderOps& ops, UiLanguage language, const ItemPlan& plan,
                                        const InFolder& copy, const WriteLoans& loans) {
-    if (std::ranges::find(loans.copies, path(plan.live)) == loans.copies.end()) return {};
+    if (std::ranges::find(loans.copies, path(plan.live.text())) == loans.copies.end()) return {};
     const path where = copy.folder->path() / copy.name;
     auto opened = ops.open_folder(*copy.folder, copy.name);
     if (!opened) return Checked::failure(switch_error_for(language, where, opened.error()));

@@ -47,28 +47,28 @@ Step check_live_entry(UiLanguage language, const SwitchItem& item, const EntryIn
     case EntryType::Link:
         break;
     case EntryType::Device:
-        return refusal(item.live, bilingual(language, "Hier liegt eine Gerätedatei; sie wird nicht umgeschaltet.",
+        return refusal(item.live.text(), bilingual(language, "Hier liegt eine Gerätedatei; sie wird nicht umgeschaltet.",
                                             "This is a device file; it is not switched."));
     case EntryType::Fifo:
-        return refusal(item.live,
+        return refusal(item.live.text(),
                        bilingual(language, "Hier liegt eine FIFO (benannte Pipe); sie wird nicht umgeschaltet.",
                                  "This is a FIFO (named pipe); it is not switched."));
     case EntryType::Socket:
-        return refusal(item.live, bilingual(language, "Hier liegt ein Socket; er wird nicht umgeschaltet.",
+        return refusal(item.live.text(), bilingual(language, "Hier liegt ein Socket; er wird nicht umgeschaltet.",
                                             "This is a socket; it is not switched."));
     case EntryType::Folder:
         if (item.kind == TargetKind::File)
-            return refusal(item.live, bilingual(language, "Dies ist ein Ordner, das Ziel ist aber eine Datei.",
+            return refusal(item.live.text(), bilingual(language, "Dies ist ein Ordner, das Ziel ist aber eine Datei.",
                                                 "This is a folder, but the target is a file."));
         break;
     case EntryType::File:
         if (item.kind == TargetKind::Folder)
-            return refusal(item.live, bilingual(language, "Dies ist eine Datei, das Ziel ist aber ein Ordner.",
+            return refusal(item.live.text(), bilingual(language, "Dies ist eine Datei, das Ziel ist aber ein Ordner.",
                                                 "This is a file, but the target is a folder."));
         break;
     }
     if (live.device != folder.device)
-        return refusal(item.live,
+        return refusal(item.live.text(),
                        bilingual(language, "Dies ist ein Einhängepunkt; er kann nicht beiseitegelegt werden.",
                                  "This is a mount point; it cannot be moved aside."));
     return {};
@@ -250,7 +250,7 @@ struct CheckedTarget {
 // Checks a target of the switch where it is.
 Checked<CheckedTarget> checked_target(const SwitchItem& item, FolderLooks& looks) {
     using Checked = Checked<CheckedTarget>;
-    const PathSplit split = split_last_name(item.live);
+    const PathSplit split = item.live.split();
     const OpenFolder* folder = looks.folders().held(split.folder);
     EntryInfo live;
     if (folder == nullptr) {
@@ -258,7 +258,7 @@ Checked<CheckedTarget> checked_target(const SwitchItem& item, FolderLooks& looks
             return Checked::failure(checked.error());
     } else {
         auto info = looks.folders().ops().entry_info(*folder, std::string(split.name));
-        if (!info) return Checked::failure(switch_error_for(looks.folders().language(), item.live, info.error()));
+        if (!info) return Checked::failure(switch_error_for(looks.folders().language(), item.live.text(), info.error()));
         live = info.value();
         auto held = looks.held_folder(split.folder, *folder);
         if (!held) return Checked::failure(held.error());
@@ -277,15 +277,15 @@ bool inside(const Place& inner, const Place& outer) {
 Step check_nesting(UiLanguage language, const SwitchItem& a, const Place& at_a, const SwitchItem& b,
                    const Place& at_b) {
     if (at_a.self && at_a.self == at_b.self)
-        return refusal(a.live, fill(bilingual(language, "Dies ist dieselbe Datei wie das Ziel {}.",
-                                              "This is the same file as the target {}."),
-                                    {b.live}));
+        return refusal(a.live.text(), fill(bilingual(language, "Dies ist dieselbe Datei wie das Ziel {}.",
+                                                     "This is the same file as the target {}."),
+                                           {b.live.text()}));
     if (inside(at_a, at_b) || inside(at_b, at_a)) {
         const bool a_inner = inside(at_a, at_b);
-        return refusal(a_inner ? a.live : b.live,
+        return refusal((a_inner ? a.live : b.live).text(),
                        fill(bilingual(language, "Dies liegt im Ziel {}; Ziele dürfen nicht ineinander liegen.",
                                       "This lies inside the target {}; targets must not lie inside each other."),
-                            {a_inner ? b.live : a.live}));
+                            {(a_inner ? b.live : a.live).text()}));
     }
     return {};
 }
@@ -294,15 +294,17 @@ Step check_nesting(UiLanguage language, const SwitchItem& a, const Place& at_a, 
 Step check_overlap(UiLanguage language, const SwitchItem& a, const Place& at_a, const SwitchItem& b,
                    const Place& at_b) {
     if (auto nested = check_nesting(language, a, at_a, b, at_b); !nested) return nested;
-    if (at_a.chain->folder && at_a.chain->folder == at_b.chain->folder && helper_names_collide(a.live, b.live)) {
-        const bool a_longer = path(a.live).filename().native().size() > path(b.live).filename().native().size();
-        return refusal(a_longer ? a.live : b.live,
+    if (at_a.chain->folder && at_a.chain->folder == at_b.chain->folder &&
+        helper_names_collide(a.live.text(), b.live.text())) {
+        const bool a_longer =
+            path(a.live.text()).filename().native().size() > path(b.live.text()).filename().native().size();
+        return refusal((a_longer ? a.live : b.live).text(),
                        fill(bilingual(language,
                                       "Die Hilfsdateien dieses Ziels in .quendrel hießen wie die des Ziels {}; die "
                                       "beiden können nicht zusammen umgeschaltet werden.",
                                       "This target's helper files in .quendrel would have the same names as those "
                                       "of the target {}; the two cannot be switched together."),
-                            {a_longer ? b.live : a.live}));
+                            {(a_longer ? b.live : a.live).text()}));
     }
     return {};
 }
@@ -325,20 +327,20 @@ std::vector<PlacedTarget<Target>> place_all(const std::vector<Target>& targets, 
 }
 
 const path& other_live(const OtherTarget& other) { return other.live; }
-const std::string& item_live(const SwitchItem* const& item) { return item->live; }
+std::string item_live(const SwitchItem* const& item) { return item->live.text(); }
 
 // Another program's target is never moved or overwritten by this switch.
 Step check_other_target(UiLanguage language, const SwitchItem& item, const Place& at_item, const OtherTarget& other,
                         const Place& at_other) {
     if (at_item.self && at_item.self == at_other.self)
-        return refusal(item.live, fill(bilingual(language,
+        return refusal(item.live.text(), fill(bilingual(language,
                                                  "Dies ist dieselbe Datei wie das Ziel {} des Programms „{}“; "
                                                  "ein Wechsel hier würde die Datei jenes Programms ändern.",
                                                  "This is the same file as the target {} of the program “{}”; "
                                                  "a switch here would change that program's file."),
                                        {other.live.native(), other.program_name}));
     if (inside(at_item, at_other) || inside(at_other, at_item))
-        return refusal(item.live, fill(bilingual(language,
+        return refusal(item.live.text(), fill(bilingual(language,
                                                  "Dieses Ziel und das Ziel {} des Programms „{}“ liegen "
                                                  "ineinander; ein Wechsel hier würde die Dateien jenes Programms "
                                                  "ändern.",
@@ -354,7 +356,7 @@ Step check_data_folder(UiLanguage language, const SwitchItem& item, const Place&
     if (!(at_item.self && (at_item.self == data.self || data.chain->above.contains(*at_item.self))) &&
         !inside(at_item, data))
         return {};
-    return refusal(item.live, fill(bilingual(language,
+    return refusal(item.live.text(), fill(bilingual(language,
                                              "Der Datenordner {} von Quendrel kann kein Ziel sein, in keinem liegen "
                                              "und keines enthalten.",
                                              "Quendrel's data folder {} cannot be a target, lie inside one or "
@@ -376,7 +378,7 @@ public:
             if (places[k].self) selves_.push_back({*places[k].self, k});
             by_chain_.push_back({places[k].chain, k});
             if (places[k].chain->folder)
-                names_.push_back({{*places[k].chain->folder, split_last_name(items[k]->live).name}, k});
+                names_.push_back({{*places[k].chain->folder, items[k]->live.split().name}, k});
         }
         std::ranges::sort(selves_);
         std::ranges::sort(by_chain_);
@@ -402,7 +404,7 @@ public:
         };
         each_meeting(places_[i], take);
         if (places_[i].chain->folder) {
-            for (const std::string& name : sharing_helper_names(split_last_name(items_[i]->live).name))
+            for (const std::string& name : sharing_helper_names(items_[i]->live.split().name))
                 visit_sorted(names_, NameInFolder{*places_[i].chain->folder, name}, take);
         }
         return first;

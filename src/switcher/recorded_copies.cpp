@@ -66,7 +66,7 @@ const FingerprintRecord* version_record(const ItemPlan& plan) {
 void follow_copy_into_place(ItemPlan& plan, const TargetFolders& folders) {
     if (plan.kind != TargetKind::File || !plan.copy_record) return;
     auto& entries = plan.copy_record->entries;
-    auto live = folders.entry_info(plan.live);
+    auto live = folders.entry_info(plan.live.text());
     if (entries.size() != 1 || !live || !same_file(entries.front().stamp, stamp_of(live.value()))) {
         plan.copy_record.reset();
         return;
@@ -83,10 +83,11 @@ void save_copy_records(FingerprintCache& records, const std::vector<ItemPlan>& p
     newer.reserve(newer.size() + versions + plans.size());
     const std::int64_t taken_ns = record_time_now();  // after every change the switch made to its copies
     for (const ItemPlan& plan : plans) {
-        // The paths are views: the version's and the live path are the plan's own strings.
-        if (const FingerprintRecord* version = version_record(plan)) newer.push_back({plan.version, version});
+        // The paths are views of the plan's own, in their two pieces.
+        if (const FingerprintRecord* version = version_record(plan)) newer.push_back({plan.version.pieces(), version});
         const bool copy_recorded = plan.set_version && plan.copy_record;
-        newer.push_back(copy_recorded ? NewerRecord{plan.live, &*plan.copy_record, taken_ns} : NewerRecord{plan.live});
+        newer.push_back(copy_recorded ? NewerRecord{plan.live.pieces(), &*plan.copy_record, taken_ns}
+                                      : NewerRecord{plan.live.pieces()});
     }
     const SwitchedPaths switched(programs);
     (void)save_fingerprint_records(records.core(), records.records(), newer,

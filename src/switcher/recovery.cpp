@@ -59,14 +59,14 @@ Recovered left_for_checking(const CoreContext& core, const path& file, const Swi
                        "Ein unterbrochener Wechsel konnte weder abgeschlossen noch rückgängig gemacht werden: {} passt "
                        "nicht mehr zu seinem Protokoll.",
                        "An interrupted switch could not be finished or undone: {} no longer matches its journal."),
-             {item.live});
+             {item.live.text()});
     return kept_aside(core, file, what_happened, [&](const path& kept) {
         return fill(bilingual(core.language(),
                               "{} Nichts wurde entfernt; sein Protokoll wurde als {} aufbewahrt. Bitte {} und die "
                               "Hilfsdateien in {} prüfen.",
                               "{} Nothing was removed; its journal was kept as {}. Please check {} and the helper "
                               "files in {}."),
-                    {what_happened, kept.native(), item.live, managed_folder_of(item.live).native()});
+                    {what_happened, kept.native(), item.live.text(), managed_folder_of(item.live.text()).native()});
     });
 }
 
@@ -155,7 +155,7 @@ Recovered undo(const CoreContext& core, const path& file, const SwitchJournal& j
 // the folders above that the switch created.
 Status<std::string> reach_folders(const SwitchJournal& journal, TargetFolders& folders) {
     for (const ItemPlan& item : journal.items) {
-        if (auto reached = folders.reach(parent_of(item.live)); !reached)
+        if (auto reached = folders.reach(parent_of(item.live.text())); !reached)
             return Status<std::string>::failure(reached.error().message);
         for (const path& created : item.new_folders) {
             if (auto reached = folders.reach(parent_of(created)); !reached)

@@ -92,8 +92,9 @@ Step refuse_not_switchable(UiLanguage language, const path& p) {
 }
 
 Step check_paths(UiLanguage language, const SwitchItem& item) {
-    if (!switchable(item.live)) return refuse_not_switchable(language, item.live);
-    if (item.new_source && !switchable(*item.new_source)) return refuse_not_switchable(language, *item.new_source);
+    if (!switchable(item.live.text())) return refuse_not_switchable(language, item.live.text());
+    if (item.new_source && !switchable(item.new_source->text()))
+        return refuse_not_switchable(language, item.new_source->text());
     return {};
 }
 
@@ -116,7 +117,7 @@ Step check_source_walk(UiLanguage language, const SwitchItem& item, const path& 
 
 // A set's version, read as every source is read.
 Step check_version(UiLanguage language, const SwitchItem& item, SourceReader& sources) {
-    const path source = *item.new_source;
+    const path source = item.new_source->text();
     auto walk = sources.walk(source);
     if (!walk && walk.error().code == ENOENT) return refuse_missing(language, item, source);
     if (!walk) return fail(switch_error_for(language, source, walk.error()));
@@ -129,7 +130,7 @@ Step check_version(UiLanguage language, const SwitchItem& item, SourceReader& so
 // link, never followed; an original that did not exist has its marker instead.
 Step check_backup(const SwitchItem& item, const TargetFolders& folders) {
     const UiLanguage language = folders.language();
-    const path backup = managed_path(item.live, backup_suffix);
+    const path backup = managed_path(item.live.text(), backup_suffix);
     auto info = folders.entry_info(backup);
     if (!info) return fail(switch_error_for(language, backup, info.error()));
     const EntryType type = info.value().type;
@@ -142,8 +143,9 @@ Step check_backup(const SwitchItem& item, const TargetFolders& folders) {
         if (!first) return fail(switch_error_for(language, backup, first.error()));
         return check_source_walk(language, item, backup, *walk, first.value().info);
     }
-    auto absent = folders.entry_info(managed_path(item.live, absent_suffix));
-    if (!absent) return fail(switch_error_for(language, managed_path(item.live, absent_suffix), absent.error()));
+    const path absent_path = managed_path(item.live.text(), absent_suffix);
+    auto absent = folders.entry_info(absent_path);
+    if (!absent) return fail(switch_error_for(language, absent_path, absent.error()));
     if (absent.value().type == EntryType::File) return {};
     return refuse_missing(language, item, backup);
 }
@@ -325,7 +327,7 @@ Step run_steps(std::vector<ItemPlan>& plans, std::size_t item, std::size_t first
 
 // The folders it makes are in the plan already: the undo removes them again when they are empty.
 Step stage_item(std::vector<ItemPlan>& plans, std::size_t item, Progress& progress) {
-    for (const path& folder : progress.folders.missing_down_to(managed_folder_text(plans[item].live))) {
+    for (const path& folder : progress.folders.missing_down_to(managed_folder_text(plans[item].live.text()))) {
         if (auto made = progress.folders.create(folder); !made) return made;
     }
     return run_steps(plans, item, 0, staging_end(plans[item]), progress);
@@ -364,8 +366,9 @@ JudgedOriginals judge_live_originals(const std::vector<ItemPlan>& plans,
     // plans with a live entry to judge need them, and most switches have none; shared, not copied, by
     // whichever thread judges.
     for (auto& [i, found] : to_judge) {
-        if (auto live = folders.locate(plans[i].live)) found.live = live.value();
-        if (auto backup = folders.locate(managed_path(plans[i].live, backup_suffix))) found.backup = backup.value();
+        const std::string live_path = plans[i].live.text();
+        if (auto live = folders.locate(live_path)) found.live = live.value();
+        if (auto backup = folders.locate(managed_path(live_path, backup_suffix))) found.backup = backup.value();
     }
     auto entries = std::make_shared<const std::vector<std::pair<std::size_t, JudgedEntries>>>(std::move(to_judge));
     FolderOps& ops = folders.ops();
@@ -510,7 +513,7 @@ Checked<std::vector<EntryInfo>> check_everything(const std::vector<const SwitchI
         if (auto checked = check_paths(folders.language(), *item); !checked) return Checks::failure(checked.error());
     }
     for (const SwitchItem* item : selected) {
-        if (auto reached = folders.reach(split_last_name(item->live).folder); !reached)
+        if (auto reached = folders.reach(item->live.split().folder); !reached)
             return Checks::failure(reached.error());
     }
     if (auto locked = folders.lock(switch_lock_wait); !locked) return Checks::failure(locked.error());

@@ -71,7 +71,8 @@ void append_item(std::string& text, const ItemPlan& item) {
     text += "{\"target\":";
     text += std::to_string(item.target_id);
     text += ",\"live\":";
-    append_string(text, item.live);
+    const std::string live = item.live.text();
+    append_string(text, live);
     text += item.kind == TargetKind::Folder ? ",\"folder\":true" : ",\"folder\":false";
     text += item.set_version ? ",\"set_version\":true" : ",\"set_version\":false";
     if (item.fingerprint) {
@@ -85,7 +86,7 @@ void append_item(std::string& text, const ItemPlan& item) {
     }
     text += "],\"steps\":[";
     const EntryPaths paths(item);
-    const bool live_plain = needs_no_escape(item.live);
+    const bool live_plain = needs_no_escape(live);
     for (std::size_t i = 0; i < item.steps.size(); ++i) {
         const PlannedStep& step = item.steps[i];
         text += i > 0 ? ",[\"" : "[\"";
@@ -195,10 +196,10 @@ JournalText::JournalText(const SwitchJournal& journal) : journal_(journal) {
     // Every name is turned into JSON text once now, so that one that cannot be stops the writing
     // before it begins.
     for (const ItemPlan& item : journal.items) {
-        check_string(item.live);
+        check_string(item.live.text());
         for (const path& folder : item.new_folders) check_string(folder.native());
         // The steps' other paths are the live path's with plain text added.
-        check_string(item.version);
+        check_string(item.version.text());
         for (const std::string& other : item.texts) check_string(other);
     }
 }

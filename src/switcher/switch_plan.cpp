@@ -216,19 +216,19 @@ private:
 
     Status<SwitchError> note_missing_live(bool backup_there, EntryType absent_there, bool restore_absent) {
         if (item_.version_live) {
-            if (!restore_absent) plan_.notes.push_back(created_note(folders_.language(), plan_.live));
+            if (!restore_absent) plan_.notes.push_back(created_note(folders_.language(), plan_.live.text()));
             return {};
         }
         if (backup_there) {
             plan_.notes.push_back(
                 fill(bilingual(folders_.language(), "{} fehlte (vorhandene Sicherung bleibt erhalten).",
                                "{} was missing (existing backup kept)."),
-                     {plan_.live}));
+                     {plan_.live.text()}));
             return {};
         }
         // A marker that was there before is kept as it is.
         if (absent_there == EntryType::Missing) step(Kind::Marker, {}, absent_entry);
-        plan_.notes.push_back(created_note(folders_.language(), plan_.live));
+        plan_.notes.push_back(created_note(folders_.language(), plan_.live.text()));
         return {};
     }
 
@@ -339,7 +339,7 @@ void move_set_version_aside(UiLanguage language, ItemPlan& plan) {
                        "aufbewahrt ist, bleibt, wie es ist.",
                        "{} held a config set's version, not the original; what is kept of the "
                        "original stays as it is."),
-             {plan.live}));
+             {plan.live.text()}));
 }
 
 // The user changed the original: it becomes the backup, and the earlier backup is kept beside it.
@@ -349,7 +349,7 @@ void keep_earlier_backup(UiLanguage language, ItemPlan& plan, StepEntry kept) {
     }
     plan.notes.push_back(fill(bilingual(language, "Die frühere Sicherung von {} wurde als {} aufbewahrt.",
                                         "The earlier backup of {} was kept as {}."),
-                              {plan.live, plan.path(kept)}));
+                              {plan.live.text(), plan.path(kept)}));
 }
 
 // Nothing says what the live entry is: it is kept for the user to decide, the original's backup stays.
@@ -362,13 +362,13 @@ void keep_unknown_live_aside(UiLanguage language, ItemPlan& plan, StepEntry kept
                                         "state.json could not say what was live at {}, and it matched neither the "
                                         "backup of the original nor a config set's version: it was kept as {}, and "
                                         "what is kept of the original stays as it is."),
-                              {plan.live, plan.path(kept)}));
+                              {plan.live.text(), plan.path(kept)}));
 }
 
 }  // namespace
 
 EntryPaths::EntryPaths(const ItemPlan& plan) : plan_(plan) {
-    const PathSplit split = split_last_name(plan.live);
+    const PathSplit split = plan.live.split();
     folder_ = split.folder;
     name_ = split.name;
 }
@@ -398,8 +398,8 @@ std::string EntryPaths::helper_name(StepEntry entry) const {
 void EntryPaths::append(std::string& text, StepEntry entry) const {
     switch (entry.kind) {
         case Entry::None: return;
-        case Entry::Live: text += plan_.live; return;
-        case Entry::Version: text += plan_.version; return;
+        case Entry::Live: plan_.live.append_to(text); return;
+        case Entry::Version: plan_.version.append_to(text); return;
         case Entry::Text:
             if (entry.number < plan_.texts.size()) text += plan_.texts[entry.number];
             return;

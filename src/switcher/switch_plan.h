@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "base/result.h"
+#include "paths/split_path.h"
 #include "model/records.h"
 #include "switcher/fingerprint_record.h"
 #include "switcher/journal.h"
@@ -29,7 +30,7 @@ namespace quendrel {
 // pointer in the others (rarely_set.h), and the members are laid out to leave no gaps.
 struct ItemPlan {
     ItemPlan() = default;
-    ItemPlan(Id target_id, std::string live, TargetKind kind, bool set_version,
+    ItemPlan(Id target_id, SplitPath live, TargetKind kind, bool set_version,
              RareList<std::filesystem::path> new_folders, PlannedSteps steps, RareList<std::string> notes)
         : live(std::move(live)),
           steps(std::move(steps)),
@@ -39,8 +40,9 @@ struct ItemPlan {
           new_folders(std::move(new_folders)),
           notes(std::move(notes)) {}
 
-    std::string live;  // a plain string: a switch of many targets holds one per target
-    std::string version{};  // the path of the set's version that a Copy step copies
+    // Split, so that the plans of targets in one folder share its text (split_path.h).
+    SplitPath live;
+    SplitPath version{};  // the path of the set's version that a Copy step copies
     PlannedSteps steps;
     Id target_id = 0;
     TargetKind kind = TargetKind::File;

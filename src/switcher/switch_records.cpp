@@ -6,14 +6,14 @@
 
 namespace quendrel {
 
-SwitchItem::SwitchItem(std::string live, const std::optional<std::string>& old_source,
-                       std::optional<std::string> new_source, Id target_id, TargetKind kind, bool reapply)
+SwitchItem::SwitchItem(SplitPath live, const std::optional<std::string>& old_source,
+                       std::optional<SplitPath> new_source, Id target_id, TargetKind kind, bool reapply)
     : live(std::move(live)),
       new_source(std::move(new_source)),
       target_id(target_id),
       kind(kind),
       reapply(reapply),
       version_live(old_source.has_value()),
-      wanted_is_live(same_source(old_source, this->new_source)) {}
+      wanted_is_live(same_source(old_source, this->new_source ? std::optional(this->new_source->text()) : std::nullopt)) {}
 
 }  // namespace quendrel

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "paths/split_path.h"
 #include "base/result.h"
 #include "model/records.h"
 #include "platform/file_ops.h"
@@ -22,13 +23,13 @@ class PendingCleanUp;
 struct SwitchItem {
     // What is live now is kept only as far as the switch asks of it: a switch of many targets holds
     // every item at once.
-    SwitchItem(std::string live, const std::optional<std::string>& old_source, std::optional<std::string> new_source,
+    SwitchItem(SplitPath live, const std::optional<std::string>& old_source, std::optional<SplitPath> new_source,
                Id target_id, TargetKind kind, bool reapply);
 
-    // The target's expanded path, and the source, as plain strings: a switch of many targets holds
-    // them all, and a std::filesystem::path keeps a list of its parts besides its text.
-    std::string live;
-    std::optional<std::string> new_source;  // what shall be live; none: the original
+    // The target's expanded path and the source, split: a switch of many targets holds them all, and
+    // targets and a set's versions mostly share a few folders (split_path.h).
+    SplitPath live;
+    std::optional<SplitPath> new_source;  // what shall be live; none: the original
     Id target_id = 0;
     TargetKind kind = TargetKind::File;
     bool reapply = false;         // copy the wanted version again even when it is already live

@@ -211,7 +211,7 @@ TEST_F(HostileTrees, AnOriginalComesBackWithItsOwnerGroupModeAndLinkText) {
         back.push_back({app / name, version, std::nullopt, id++, TargetKind::File, false});
     }
     std::map<std::string, Attributes> before;
-    for (const auto& item : to_set) before[fs::path(item.live).filename()] = attributes_of(item.live);
+    for (const auto& item : to_set) before[fs::path(item.live.text()).filename()] = attributes_of(item.live.text());
 
     auto switched = switch_items(to_set);
     ASSERT_TRUE(switched) << switched.error().message;
@@ -221,7 +221,10 @@ TEST_F(HostileTrees, AnOriginalComesBackWithItsOwnerGroupModeAndLinkText) {
     }
     auto restored = switch_items(back);
     ASSERT_TRUE(restored) << restored.error().message;
-    for (const auto& item : back) EXPECT_EQ(attributes_of(item.live), before[fs::path(item.live).filename()]) << item.live;
+    for (const auto& item : back) {
+        const fs::path live = item.live.text();
+        EXPECT_EQ(attributes_of(live), before[live.filename()]) << live;
+    }
     EXPECT_EQ(read_text(app / "linked.ini"), "real");
     EXPECT_EQ(read_text(app / "tool"), "tool");
 }
@@ -343,7 +346,7 @@ TEST_F(HostileTrees, AnotherProgramsTargetIsNeverSwitched) {
     };
     for (const Case& c : cases) {
         const std::vector<Program> programs = {
-            {1, "Game", {{1, c.item.live, c.item.kind}}, {}},
+            {1, "Game", {{1, c.item.live.text(), c.item.kind}}, {}},
             {2, "Editor", {{2, c.other_target.native(), TargetKind::File}}, {}},
         };
         const auto before = snapshot(dir.path());

@@ -175,7 +175,7 @@ TEST_F(SwitchSessionTest, LeftoversAreFoundInTheFolderOfEachTargetWhenFoldersAlt
     State state;
     const auto done = switch_items(items, state);
     ASSERT_TRUE(done) << done.error().message;
-    for (const SwitchItem& item : items) EXPECT_EQ(read_text(item.live), "work") << item.live;
+    for (const SwitchItem& item : items) EXPECT_EQ(read_text(item.live.text()), "work") << item.live.text();
     EXPECT_EQ(read_text(other / ".quendrel" / "b.ini.new-2"), "left in other");
     EXPECT_EQ(read_text(app / ".quendrel" / "c.ini.new-2"), "left in app");
     EXPECT_FALSE(fs::exists(app / ".quendrel" / "a.ini.new-2"));

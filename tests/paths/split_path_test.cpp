@@ -1,0 +1,67 @@
+#include "paths/split_path.h"
+
+#include <gtest/gtest.h>
+
+namespace quendrel {
+namespace {
+
+const std::string odd_and_plain[] = {"/home/u/.config/app.conf", "/etc", "/.hidden", "//twice", "/a//b", "/a///b///",
+                                     "/a/b/", "/a/./b", "/a/b/.", "/a/b/..", "/a/...", "/a/b c", "/a/\xff\xfe.conf",
+                                     "relative/name", "name", ".", "..", "/", "//", "",
+                                     "/a/a-name-longer-than-fifteen-bytes.conf"};
+
+// Whatever the spelling, the text comes back byte for byte, compares equal to itself only, and splits
+// exactly as the whole text splits.
+TEST(SplitPath, JoinsBackAndSplitsLikeTheWholeText) {
+    SharedFolders shared;
+    for (const std::string& text : odd_and_plain) {
+        for (const SplitPath& held : {SplitPath(text), shared.split(text)}) {
+            EXPECT_EQ(held.text(), text);
+            EXPECT_EQ(held.size(), text.size()) << text;
+            EXPECT_TRUE(held == text) << text;
+            EXPECT_FALSE(held == text + "x") << text;
+            EXPECT_FALSE(held == "x" + text) << text;
+            EXPECT_EQ(held, SplitPath(text)) << text;
+            const PathSplit whole = split_last_name(text), split = held.split();
+            EXPECT_EQ(split.folder, whole.folder) << text;
+            EXPECT_EQ(split.name, whole.name) << text;
+        }
+    }
+}
+
+// Paths split in a row share their folder's text while it stays the same, and only then.
+TEST(SplitPath, PathsInOneFolderShareItsText) {
+    SharedFolders shared;
+    const SplitPath a = shared.split("/data/live/a.conf");
+    const SplitPath b = shared.split("/data/live/b.conf");
+    const SplitPath c = shared.split("/data/sets/c.conf");
+    EXPECT_EQ(a.head().data(), b.head().data());
+    EXPECT_NE(b.head().data(), c.head().data());
+    EXPECT_EQ(b.text(), "/data/live/b.conf");
+    EXPECT_EQ(c.text(), "/data/sets/c.conf");
+    EXPECT_FALSE(a == b);
+}
+
+// Two pieces order as their joined texts do, wherever each is cut, shared folder text or not; bytes
+// above 0x7f order after the others, as in a string's compare.
+TEST(PathPieces, OrderAsTheJoinedTexts) {
+    const std::string texts[] = {"", "/", "/a", "/a/b", "/a/b.conf", "/a/bc", "/a/b/c", "/a\xff", "/ab", "/a b"};
+    for (const std::string& a : texts) {
+        for (const std::string& b : texts) {
+            for (std::size_t cut_a = 0; cut_a <= a.size(); ++cut_a) {
+                for (std::size_t cut_b = 0; cut_b <= b.size(); ++cut_b) {
+                    const PathPieces pa{std::string_view(a).substr(0, cut_a), std::string_view(a).substr(cut_a)};
+                    const PathPieces pb{std::string_view(b).substr(0, cut_b), std::string_view(b).substr(cut_b)};
+                    EXPECT_EQ(pa <=> pb, a.compare(b) <=> 0) << a << " | " << b << " cut " << cut_a << ", " << cut_b;
+                }
+            }
+        }
+    }
+    SharedFolders shared;
+    const SplitPath x = shared.split("/d/x.conf"), y = shared.split("/d/y.conf");
+    EXPECT_LT(x.pieces(), y.pieces());
+    EXPECT_EQ(x.pieces(), SplitPath("/d/x.conf").pieces());
+}
+
+}  // namespace
+}  // namespace quendrel
