@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "paths/path_parts.h"
 
@@ -36,9 +37,6 @@ public:
     SplitPath(const std::filesystem::path& path) : SplitPath(std::string_view(path.native())) {}
 
     // Up to and with the last "/" (empty when there is none), and what follows it.
-    std::string_view head() const { return head_ ? std::string_view(*head_) : std::string_view(); }
-    std::string_view tail() const { return tail_; }
-
     PathPieces pieces() const { return {head(), tail_}; }
     std::string text() const;
     void append_to(std::string& text) const;
@@ -57,6 +55,7 @@ public:
 private:
     friend class SharedFolders;
     SplitPath(std::shared_ptr<const std::string> head, std::string_view tail) : head_(std::move(head)), tail_(tail) {}
+    std::string_view head() const { return head_ ? std::string_view(*head_) : std::string_view(); }
 
     std::shared_ptr<const std::string> head_;
     std::string tail_;

@@ -27,8 +27,8 @@ std::vector<SwitchItem> items_of(const Program& program, const State& state, Id 
     items.reserve(program.targets.size());
     for (std::size_t i = 0; i < program.targets.size(); ++i) {
         const Target& target = program.targets[i];
-        items.push_back({live_folders.split(expand_path_text(target.path)), expanded(live_versions[i]), wanted(wanted_versions[i]),
-                         target.id, target.kind, reapply});
+        items.push_back({live_folders.split(expand_path_text(target.path)), expanded(live_versions[i]),
+                         wanted(wanted_versions[i]), target.id, target.kind, reapply});
     }
     return items;
 }

@@ -15,8 +15,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/core_context.h"
 #include "paths/split_path.h"
+#include "platform/core_context.h"
 #include "platform/file_ops.h"
 #include "switcher/fingerprint_record.h"
 

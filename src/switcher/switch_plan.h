@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "base/result.h"
-#include "paths/split_path.h"
 #include "model/records.h"
+#include "paths/split_path.h"
 #include "switcher/fingerprint_record.h"
 #include "switcher/journal.h"
 #include "switcher/planned_steps.h"

@@ -5,6 +5,13 @@
 #include "switcher/source_compare.h"
 
 namespace quendrel {
+namespace {
+
+std::optional<std::string> text_of(const std::optional<SplitPath>& path) {
+    return path ? std::optional(path->text()) : std::nullopt;
+}
+
+}  // namespace
 
 SwitchItem::SwitchItem(SplitPath live, const std::optional<std::string>& old_source,
                        std::optional<SplitPath> new_source, Id target_id, TargetKind kind, bool reapply)
@@ -14,6 +21,6 @@ SwitchItem::SwitchItem(SplitPath live, const std::optional<std::string>& old_sou
       kind(kind),
       reapply(reapply),
       version_live(old_source.has_value()),
-      wanted_is_live(same_source(old_source, this->new_source ? std::optional(this->new_source->text()) : std::nullopt)) {}
+      wanted_is_live(same_source(old_source, text_of(this->new_source))) {}
 
 }  // namespace quendrel

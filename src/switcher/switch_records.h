@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "paths/split_path.h"
 #include "base/result.h"
 #include "model/records.h"
+#include "paths/split_path.h"
 #include "platform/file_ops.h"
 #include "switcher/target_versions.h"
 

@@ -35,8 +35,8 @@ TEST(SplitPath, PathsInOneFolderShareItsText) {
     const SplitPath a = shared.split("/data/live/a.conf");
     const SplitPath b = shared.split("/data/live/b.conf");
     const SplitPath c = shared.split("/data/sets/c.conf");
-    EXPECT_EQ(a.head().data(), b.head().data());
-    EXPECT_NE(b.head().data(), c.head().data());
+    EXPECT_EQ(a.pieces().head.data(), b.pieces().head.data());
+    EXPECT_NE(b.pieces().head.data(), c.pieces().head.data());
     EXPECT_EQ(b.text(), "/data/live/b.conf");
     EXPECT_EQ(c.text(), "/data/sets/c.conf");
     EXPECT_FALSE(a == b);
