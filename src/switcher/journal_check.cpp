@@ -90,7 +90,8 @@ private:
     Checked check_new_folders() const {
         const auto& folders = item_.new_folders;
         if (folders.empty()) return {};
-        if (folders.back() != managed_folder_of(item_.live.text())) return names_foreign(language_, folders.back(), program_);
+        if (folders.back() != managed_folder_of(item_.live.text()))
+            return names_foreign(language_, folders.back(), program_);
         for (std::size_t i = 0; i + 1 < folders.size(); ++i) {
             if (folders[i] != folders[i + 1].parent_path() || !folders[i].has_relative_path())
                 return names_foreign(language_, folders[i], program_);
@@ -142,7 +143,8 @@ private:
         if (!resolved_) {
             resolved_.emplace();
             for (const ItemPlan& item : journal_.items) {
-                if (auto real = paths_.resolve_links(parent_of(item.live.text()))) resolved_->insert(real.value().native());
+                auto real = paths_.resolve_links(parent_of(item.live.text()));
+                if (real) resolved_->insert(real.value().native());
             }
         }
         return resolved_->contains(folder.native());

@@ -41,35 +41,34 @@ Step failed(UiLanguage language, const path& p, IoError error) {
 // What is at the live path must be what a switch can move aside and bring back; a link is moved as
 // the link it is.
 Step check_live_entry(UiLanguage language, const SwitchItem& item, const EntryInfo& live, const EntryInfo& folder) {
+    const auto refused = [&item](const std::string& reason) { return refusal(item.live.text(), reason); };
     switch (live.type) {
     case EntryType::Missing:
         return {};
     case EntryType::Link:
         break;
     case EntryType::Device:
-        return refusal(item.live.text(), bilingual(language, "Hier liegt eine Gerätedatei; sie wird nicht umgeschaltet.",
-                                            "This is a device file; it is not switched."));
+        return refused(bilingual(language, "Hier liegt eine Gerätedatei; sie wird nicht umgeschaltet.",
+                                 "This is a device file; it is not switched."));
     case EntryType::Fifo:
-        return refusal(item.live.text(),
-                       bilingual(language, "Hier liegt eine FIFO (benannte Pipe); sie wird nicht umgeschaltet.",
+        return refused(bilingual(language, "Hier liegt eine FIFO (benannte Pipe); sie wird nicht umgeschaltet.",
                                  "This is a FIFO (named pipe); it is not switched."));
     case EntryType::Socket:
-        return refusal(item.live.text(), bilingual(language, "Hier liegt ein Socket; er wird nicht umgeschaltet.",
-                                            "This is a socket; it is not switched."));
+        return refused(bilingual(language, "Hier liegt ein Socket; er wird nicht umgeschaltet.",
+                                 "This is a socket; it is not switched."));
     case EntryType::Folder:
         if (item.kind == TargetKind::File)
-            return refusal(item.live.text(), bilingual(language, "Dies ist ein Ordner, das Ziel ist aber eine Datei.",
-                                                "This is a folder, but the target is a file."));
+            return refused(bilingual(language, "Dies ist ein Ordner, das Ziel ist aber eine Datei.",
+                                     "This is a folder, but the target is a file."));
         break;
     case EntryType::File:
         if (item.kind == TargetKind::Folder)
-            return refusal(item.live.text(), bilingual(language, "Dies ist eine Datei, das Ziel ist aber ein Ordner.",
-                                                "This is a file, but the target is a folder."));
+            return refused(bilingual(language, "Dies ist eine Datei, das Ziel ist aber ein Ordner.",
+                                     "This is a file, but the target is a folder."));
         break;
     }
     if (live.device != folder.device)
-        return refusal(item.live.text(),
-                       bilingual(language, "Dies ist ein Einhängepunkt; er kann nicht beiseitegelegt werden.",
+        return refused(bilingual(language, "Dies ist ein Einhängepunkt; er kann nicht beiseitegelegt werden.",
                                  "This is a mount point; it cannot be moved aside."));
     return {};
 }
@@ -258,7 +257,8 @@ Checked<CheckedTarget> checked_target(const SwitchItem& item, FolderLooks& looks
             return Checked::failure(checked.error());
     } else {
         auto info = looks.folders().ops().entry_info(*folder, std::string(split.name));
-        if (!info) return Checked::failure(switch_error_for(looks.folders().language(), item.live.text(), info.error()));
+        if (!info)
+            return Checked::failure(switch_error_for(looks.folders().language(), item.live.text(), info.error()));
         live = info.value();
         auto held = looks.held_folder(split.folder, *folder);
         if (!held) return Checked::failure(held.error());
