@@ -195,9 +195,8 @@ Result<WriteLoans, SwitchError> write_loans(const std::vector<ItemPlan>& plans, 
         managed.clear();
         EntryPaths(plan).append_managed_folder(managed);
         // Its folder, its managed folder, and the folder target it moves.
-        const std::string live = plan.live.text();
-        std::string_view plan_folders[] = {split_last_name(live).folder, managed, {}};
-        if (plan.kind == TargetKind::Folder) plan_folders[2] = live;
+        const std::string folder_target = plan.kind == TargetKind::Folder ? plan.live.text() : std::string();
+        const std::string_view plan_folders[] = {plan.live.split().folder, managed, folder_target};
         for (std::string_view folder : plan_folders) {
             if (folder.empty() || !written.first_time(folder)) continue;
             if (auto added = add_folder(folders, path(folder), loans.folders); !added)
@@ -205,7 +204,7 @@ Result<WriteLoans, SwitchError> write_loans(const std::vector<ItemPlan>& plans, 
         }
         auto read_only = copies_read_only_folder(plan, folders, sources);
         if (!read_only) return Result<WriteLoans, SwitchError>::failure(read_only.error());
-        if (read_only.value()) loans.copies.push_back(live);
+        if (read_only.value()) loans.copies.push_back(plan.live.text());
     }
     return loans;
 }

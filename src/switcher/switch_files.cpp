@@ -327,7 +327,7 @@ Step run_steps(std::vector<ItemPlan>& plans, std::size_t item, std::size_t first
 
 // The folders it makes are in the plan already: the undo removes them again when they are empty.
 Step stage_item(std::vector<ItemPlan>& plans, std::size_t item, Progress& progress) {
-    for (const path& folder : progress.folders.missing_down_to(managed_folder_text(plans[item].live.text()))) {
+    for (const path& folder : progress.folders.missing_down_to(EntryPaths(plans[item]).managed_folder())) {
         if (auto made = progress.folders.create(folder); !made) return made;
     }
     return run_steps(plans, item, 0, staging_end(plans[item]), progress);
