@@ -10,9 +10,7 @@ std::size_t tail_start(std::string_view text) {
     return slash == std::string_view::npos ? 0 : slash + 1;
 }
 
-std::shared_ptr<const std::string> head_text(std::string_view head) {
-    return head.empty() ? nullptr : std::make_shared<const std::string>(head);
-}
+SharedText head_text(std::string_view head) { return head.empty() ? SharedText() : SharedText(head); }
 
 }  // namespace
 
@@ -70,7 +68,7 @@ SplitPath SharedFolders::split(std::string_view text) {
     const std::size_t start = tail_start(text);
     const std::string_view head = text.substr(0, start);
     if (head.empty()) return SplitPath(text);
-    if (!last_ || *last_ != head) last_ = std::make_shared<const std::string>(head);
+    if (last_.view() != head) last_ = SharedText(head);
     return SplitPath(last_, text.substr(start));
 }
 

@@ -6,12 +6,12 @@
 #include <compare>
 #include <cstddef>
 #include <filesystem>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
 
 #include "paths/path_parts.h"
+#include "paths/shared_text.h"
 
 namespace quendrel {
 
@@ -54,10 +54,10 @@ public:
 
 private:
     friend class SharedFolders;
-    SplitPath(std::shared_ptr<const std::string> head, std::string_view tail) : head_(std::move(head)), tail_(tail) {}
-    std::string_view head() const { return head_ ? std::string_view(*head_) : std::string_view(); }
+    SplitPath(SharedText head, std::string_view tail) : head_(std::move(head)), tail_(tail) {}
+    std::string_view head() const { return head_.view(); }
 
-    std::shared_ptr<const std::string> head_;
+    SharedText head_;
     std::string tail_;
 };
 
@@ -68,7 +68,7 @@ public:
     SplitPath split(std::string_view text);
 
 private:
-    std::shared_ptr<const std::string> last_;
+    SharedText last_;
 };
 
 }  // namespace quendrel

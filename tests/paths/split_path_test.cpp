@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
 namespace quendrel {
 namespace {
 
@@ -40,6 +45,33 @@ TEST(SplitPath, PathsInOneFolderShareItsText) {
     EXPECT_EQ(b.text(), "/data/live/b.conf");
     EXPECT_EQ(c.text(), "/data/sets/c.conf");
     EXPECT_FALSE(a == b);
+}
+
+// A folder's text lives as long as the last path split in it, wherever copies, moves and assignments
+// took the paths, on whichever thread they end; the sanitizer build sees a text freed early or never.
+TEST(SplitPath, FolderTextLivesWithItsLastPath) {
+    std::vector<SplitPath> kept;
+    {
+        SharedFolders shared;
+        SplitPath first = shared.split("/data/live/a.conf");
+        kept.push_back(first);
+        kept.push_back(shared.split("/data/live/b.conf"));
+        SplitPath moved = std::move(first);
+        kept.push_back(moved);
+        kept.push_back(shared.split("/data/other/c.conf"));
+        SplitPath assigned = kept.back();
+        assigned = kept.front();
+        kept.push_back(std::move(assigned));
+    }
+    std::vector<SplitPath> copies(1000, kept.front());
+    std::thread elsewhere([taken = std::move(copies)]() mutable { taken.clear(); });
+    std::vector<SplitPath> here(1000, kept.front());
+    here.clear();
+    elsewhere.join();
+    const std::vector<std::string> texts{"/data/live/a.conf", "/data/live/b.conf", "/data/live/a.conf",
+                                         "/data/other/c.conf", "/data/live/a.conf"};
+    ASSERT_EQ(kept.size(), texts.size());
+    for (std::size_t i = 0; i < texts.size(); ++i) EXPECT_EQ(kept[i].text(), texts[i]);
 }
 
 // Two pieces order as their joined texts do, wherever each is cut, shared folder text or not; bytes
