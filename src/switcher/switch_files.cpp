@@ -525,6 +525,7 @@ Checked<std::vector<EntryInfo>> check_everything(const std::vector<const SwitchI
 }  // namespace
 
 Result<SwitchOutcome, SwitchError> switch_files(const CoreContext& core, std::vector<SwitchItem> items,
+                                                const LiveCandidates& candidates,
                                                 const std::vector<OtherTarget>& others, const StateChange& change,
                                                 const RecordOutcome& record, const BeforePlacing& before_placing,
                                                 SourceReader* source_reader, const FingerprintRecords* records) {
@@ -549,7 +550,7 @@ Result<SwitchOutcome, SwitchError> switch_files(const CoreContext& core, std::ve
     // The selected items, in their order, are all that planning needs; it takes them over, and they
     // go once it is done.
     std::erase_if(items, [](const SwitchItem& item) { return !takes_part(item); });
-    auto planned = plan_items(std::move(items), live_present, folders);
+    auto planned = plan_items(std::move(items), live_present, candidates, folders);
     if (!planned) return Outcome::failure(planned.error());
     if (planned.value().plans.empty()) {
         SwitchOutcome outcome;

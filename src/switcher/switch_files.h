@@ -12,6 +12,7 @@
 #include "base/ui_language.h"
 #include "platform/source_reader.h"
 #include "switcher/fingerprint_records.h"
+#include "switcher/live_candidates.h"
 #include "switcher/switch_journal_file.h"
 #include "switcher/switch_records.h"
 
@@ -35,12 +36,14 @@ struct RecordOutcome {
 // outcome carry the clearing of the helpers and the journal (its `clean_up`, holding the folders and
 // their locks), else the next start does that. `before_placing`, when given, runs between staging and
 // placing.
+// `candidates` say what a live entry taken for the original may be instead (live_candidates.h).
 // `others` are the targets of the other programs, which the items must neither be nor hold nor lie in.
 // Every target's folder is reached once, by a walk that follows only links no other user can have put
 // there, and locked; every later step acts relative to the folders so held. Sources are read through
 // `sources`, or with this process's own rights when none is given. A set version that `records` vouch
 // for is copied unread.
 Result<SwitchOutcome, SwitchError> switch_files(const CoreContext& core, std::vector<SwitchItem> items,
+                                                const LiveCandidates& candidates,
                                                 const std::vector<OtherTarget>& others, const StateChange& change,
                                                 const RecordOutcome& record, const BeforePlacing& before_placing = {},
                                                 SourceReader* sources = nullptr,

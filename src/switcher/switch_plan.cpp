@@ -466,7 +466,7 @@ bool helper_names_collide(const path& live, const path& other_live) {
 }
 
 Result<PlannedItems, SwitchError> plan_items(std::vector<SwitchItem> items, const std::vector<bool>& live_present,
-                                             const TargetFolders& folders) {
+                                             const LiveCandidates& candidates, const TargetFolders& folders) {
     PlannedItems planned;
     planned.plans.reserve(items.size());
     HelperListing listing(folders);
@@ -477,7 +477,8 @@ Result<PlannedItems, SwitchError> plan_items(std::vector<SwitchItem> items, cons
         if (auto planned_steps = Planner(item, live_present[i], plan, listing, folders).plan(); !planned_steps)
             return Result<PlannedItems, SwitchError>::failure(planned_steps.error());
         if (plan.live_to_judge)
-            planned.judged.emplace_back(i, JudgedEntries{{}, {}, std::move(item.set_versions), item.live_unknown});
+            planned.judged.emplace_back(
+                i, JudgedEntries{{}, {}, candidates.set_versions(item.target_id), candidates.live_unknown()});
     }
     return planned;
 }

@@ -18,6 +18,7 @@
 #include "paths/split_path.h"
 #include "switcher/fingerprint_record.h"
 #include "switcher/journal.h"
+#include "switcher/live_candidates.h"
 #include "switcher/planned_steps.h"
 #include "platform/source_reader.h"
 #include "switcher/rarely_set.h"
@@ -134,9 +135,10 @@ struct PlannedItems {
 
 // Looks at the targets' entries in their held folders and decides the steps of each, in order.
 // Changes nothing. `live_present` says for each item whether something is at its live path (the
-// checks looked). The plans take the items' paths over: a switch of many targets holds each once.
+// checks looked), and `candidates` what a live entry to be judged may be instead. The plans take the
+// items' paths over: a switch of many targets holds each once.
 Result<PlannedItems, SwitchError> plan_items(std::vector<SwitchItem> items, const std::vector<bool>& live_present,
-                                             const TargetFolders& folders);
+                                             const LiveCandidates& candidates, const TargetFolders& folders);
 
 // Compares the live entry with the earlier backup and with every set's version of the target, each
 // read through `versions`. Reads them in full where they are alike, so a switch runs it beside the

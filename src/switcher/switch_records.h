@@ -13,7 +13,6 @@
 #include "model/records.h"
 #include "paths/split_path.h"
 #include "platform/file_ops.h"
-#include "switcher/target_versions.h"
 
 namespace quendrel {
 
@@ -35,10 +34,6 @@ struct SwitchItem {
     bool reapply = false;         // copy the wanted version again even when it is already live
     bool version_live = false;    // a set's version is live now, not the original
     bool wanted_is_live = false;  // what shall be live is what is live now
-    // What a live entry taken for the original may be instead, when state.json was wrong about it:
-    // whether state.json could say what is live at all, and every set's version of the target.
-    bool live_unknown = false;
-    TargetVersions set_versions{};
 };
 
 // A target of another program: no switch may move or overwrite it.

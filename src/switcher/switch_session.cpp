@@ -107,7 +107,7 @@ Result<SwitchOutcome, SwitchError> switch_and_record(const SwitchSession& sessio
     if (auto refused = switch_refusal(core.language(), config_file_path(core.data_folder), programs, change.program))
         return Result<SwitchOutcome, SwitchError>::failure({std::move(*refused), false});
     TerminationDeferral until_recorded;
-    auto candidates = with_live_candidates(std::move(items), programs, change.program, state);
+    const LiveCandidates candidates(programs, change.program, state);
     // An elevated run trusts no record and leaves the cache alone.
     const auto records = session.sources() == nullptr ? session.fingerprints() : nullptr;
     // The state with the switch recorded; it is the state in memory once the switch is complete, even
@@ -126,7 +126,7 @@ Result<SwitchOutcome, SwitchError> switch_and_record(const SwitchSession& sessio
             if (saved && records) save_copy_records(*records, placed.items, programs);
             return saved.ok();
         }};
-    auto outcome = switch_files(core, std::move(candidates), other_targets(programs, change.program), change, record,
+    auto outcome = switch_files(core, std::move(items), candidates, other_targets(programs, change.program), change, record,
                                 before_placing, session.sources(), records ? &records->records() : nullptr);
     session.forget_fingerprints();
     // The process ends as soon as this returns: nothing is left for a next start to finish.

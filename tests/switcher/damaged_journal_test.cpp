@@ -65,7 +65,7 @@ public:
         TargetFolders folders(switch_context().files, acting_user_id(), UiLanguage::English);
         EXPECT_TRUE(folders.reach(dir / "app"));
         EXPECT_TRUE(folders.lock(switch_lock_wait));
-        auto planned = plan_items(items, {true, true}, folders);
+        auto planned = plan_items(items, {true, true}, LiveCandidates{}, folders);
         EXPECT_TRUE(planned);
         return SwitchJournal{{game, 6, "Game", "B"}, planned ? planned.value().plans : std::vector<ItemPlan>{}, {}};
     }
