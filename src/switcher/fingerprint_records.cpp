@@ -165,9 +165,7 @@ std::size_t shared_bytes(std::string_view a, std::string_view b) {
 // elements: a switch of many targets hands over one or two newer records for each, in the order of its
 // targets, and the records are many times the size of a place.
 template <class PathOf>
-std::vector<std::uint32_t> path_order(std::size_t size, PathOf path_of) {
-    std::vector<std::uint32_t> order(size);
-    std::iota(order.begin(), order.end(), std::uint32_t{0});
+std::vector<std::uint32_t> path_order(std::vector<std::uint32_t> order, PathOf path_of) {
     const auto path_then_place = [&path_of](std::uint32_t a, std::uint32_t b) {
         const auto path_a = path_of(a), path_b = path_of(b);
         return std::tie(path_a, a) < std::tie(path_b, b);
@@ -181,16 +179,38 @@ std::vector<std::uint32_t> path_order(std::size_t size, PathOf path_of) {
     return order;
 }
 
-std::vector<std::uint32_t> path_order(const NewerRecords& newer) {
-    return path_order(newer.size(), [&newer](std::uint32_t at) { return newer[at].path; });
+std::vector<std::uint32_t> every_place(std::size_t size) {
+    std::vector<std::uint32_t> places(size);
+    std::iota(places.begin(), places.end(), std::uint32_t{0});
+    return places;
 }
+
+std::vector<std::uint32_t> path_order(const NewerRecordList& newer) {
+    std::vector<std::uint32_t> places;
+    places.reserve(newer.size());
+    for (std::uint32_t at = 0; at < newer.size(); ++at) {
+        if (newer.at(at)) places.push_back(at);
+    }
+    return path_order(std::move(places), [&newer](std::uint32_t at) { return newer.at(at)->path; });
+}
+
+// A list's records as they are.
+class ListedNewerRecords final : public NewerRecordList {
+public:
+    explicit ListedNewerRecords(const NewerRecords& listed) : listed_(listed) {}
+    std::size_t size() const override { return listed_.size(); }
+    std::optional<NewerRecord> at(std::size_t number) const override { return listed_[number]; }
+
+private:
+    const NewerRecords& listed_;
+};
 
 // The file's text made piece by piece as it is written, each piece the lines of some records, the
 // sum last: the text of many targets' records runs to megabytes, and is never held whole. The records
 // and the newer ones are both in path order, and are merged as they are written.
 class RecordsText final : public ByteSource {
 public:
-    RecordsText(const FingerprintRecords& records, const NewerRecords& newer, const KeepsRecord& keep)
+    RecordsText(const FingerprintRecords& records, const NewerRecordList& newer, const KeepsRecord& keep)
         : kept_(records), newer_(newer), newer_order_(path_order(newer)), keep_(keep) {
         piece_.reserve(piece_size + 256);
     }
@@ -219,12 +239,14 @@ private:
         const bool kept_left = !kept_.at_end();
         const bool newer_left = next_newer_ < newer_order_.size();
         if (!kept_left && !newer_left) return false;
-        if (newer_left && (!kept_left || newer_[newer_order_[next_newer_]].path <= PathPieces{{}, kept_.path()})) {
-            const NewerRecord& newer = newer_[newer_order_[next_newer_++]];
-            if (kept_left && newer.path == PathPieces{{}, kept_.path()}) kept_.next();
-            if (newer.record != nullptr) {
-                const bool own_time = newer.taken_ns == NewerRecord::own_time;
-                put_kept(joined(newer.path), newer.record->view(), own_time ? newer.record->taken_ns : newer.taken_ns);
+        const std::optional<NewerRecord> newer = newer_left ? newer_.at(newer_order_[next_newer_]) : std::nullopt;
+        if (newer && (!kept_left || newer->path <= PathPieces{{}, kept_.path()})) {
+            ++next_newer_;
+            if (kept_left && newer->path == PathPieces{{}, kept_.path()}) kept_.next();
+            if (newer->record != nullptr) {
+                const bool own_time = newer->taken_ns == NewerRecord::own_time;
+                put_kept(joined(newer->path), newer->record->view(),
+                         own_time ? newer->record->taken_ns : newer->taken_ns);
             }
             return true;
         }
@@ -247,7 +269,7 @@ private:
     }
 
     FingerprintRecords::InPathOrder kept_;
-    const NewerRecords& newer_;
+    const NewerRecordList& newer_;
     const std::vector<std::uint32_t> newer_order_;
     const KeepsRecord& keep_;
     std::size_t next_newer_ = 0;
@@ -511,7 +533,7 @@ FingerprintRecords FingerprintRecords::Builder::in_path_order() && {
         kept.push_back({std::string(at.path()), at.taken_ns_, at.coded_});
     const auto path_of = [&kept](std::uint32_t at) -> std::string_view { return kept[at].path; };
     Builder sorted;
-    for (const std::uint32_t at : path_order(kept.size(), path_of))
+    for (const std::uint32_t at : path_order(every_place(kept.size()), path_of))
         sorted.add_coded(kept[at].path, kept[at].taken_ns, kept[at].coded);
     return std::move(sorted).finish();
 }
@@ -526,8 +548,9 @@ NewerRecords newer_records(const RecordsByPath& records) {
 std::string fingerprint_records_text(const RecordsByPath& records) {
     const FingerprintRecords none;
     const NewerRecords newer = newer_records(records);  // in path order, from the map
+    const ListedNewerRecords listed(newer);
     const KeepsRecord every;
-    RecordsText source(none, newer, every);
+    RecordsText source(none, listed, every);
     std::string text;
     for (std::string_view piece = source.next(); !piece.empty(); piece = source.next()) text += piece;
     return text;
@@ -556,9 +579,14 @@ IoStatus save_fingerprint_records(const CoreContext& core, const RecordsByPath& 
 }
 
 IoStatus save_fingerprint_records(const CoreContext& core, const FingerprintRecords& records,
-                                  const NewerRecords& newer, const KeepsRecord& keep) {
+                                  const NewerRecordList& newer, const KeepsRecord& keep) {
     RecordsText text(records, newer, keep);
     return write_cache_file(core.files, core.data_folder, fingerprint_records_file_name, text);
+}
+
+IoStatus save_fingerprint_records(const CoreContext& core, const FingerprintRecords& records,
+                                  const NewerRecords& newer, const KeepsRecord& keep) {
+    return save_fingerprint_records(core, records, ListedNewerRecords(newer), keep);
 }
 
 }  // namespace quendrel

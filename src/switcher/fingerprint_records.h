@@ -131,9 +131,18 @@ struct NewerRecord {
     const FingerprintRecord* record = nullptr;
     std::int64_t taken_ns = own_time;
 };
-// In any order; of two for the same path the later one counts. A switch of many targets has one or two
-// for each: a list of views takes a fraction of the room a map's nodes would.
+// In any order; of two for the same path the later one counts. A list of views takes a fraction of the
+// room a map's nodes would.
 using NewerRecords = std::vector<NewerRecord>;
+// Newer records read by their number, as NewerRecords are, made as they are read: a switch of many
+// targets has one or two for each in its plans, which are not copied into a list beside them.
+class NewerRecordList {
+public:
+    virtual ~NewerRecordList() = default;
+    virtual std::size_t size() const = 0;
+    // None where the number stands for no record, nor for the removal of one.
+    virtual std::optional<NewerRecord> at(std::size_t number) const = 0;
+};
 // Each of `records` as the newer record of its path; `records` must outlive the answer.
 NewerRecords newer_records(const RecordsByPath& records);
 // Whether a path's record is written at all.
@@ -146,6 +155,8 @@ FingerprintRecords load_fingerprint_records(const CoreContext& core);
 IoStatus save_fingerprint_records(const CoreContext& core, const RecordsByPath& records);
 // The same with `newer` in place of the records of their paths, and only the paths `keep` accepts:
 // what was read is written back changed without being copied or changed itself.
+IoStatus save_fingerprint_records(const CoreContext& core, const FingerprintRecords& records,
+                                  const NewerRecordList& newer, const KeepsRecord& keep);
 IoStatus save_fingerprint_records(const CoreContext& core, const FingerprintRecords& records,
                                   const NewerRecords& newer, const KeepsRecord& keep);
 

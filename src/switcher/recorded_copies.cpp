@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -61,6 +62,35 @@ const FingerprintRecord* version_record(const ItemPlan& plan) {
     return plan.version_record && copied_version ? &*plan.version_record : nullptr;
 }
 
+// The records a switch learned, then those of its plans: for each plan the version's record, where it
+// tells more, and the copy's, or none for the live path (its earlier record goes). Made from the plans
+// as they are read: a switch of many targets holds all its plans while its records are written.
+class SwitchNewerRecords final : public NewerRecordList {
+public:
+    SwitchNewerRecords(const NewerRecords& learned, const std::vector<ItemPlan>& plans, std::int64_t taken_ns)
+        : learned_(learned), plans_(plans), taken_ns_(taken_ns) {}
+
+    std::size_t size() const override { return learned_.size() + 2 * plans_.size(); }
+
+    std::optional<NewerRecord> at(std::size_t number) const override {
+        if (number < learned_.size()) return learned_[number];
+        // The paths are views of the plan's own, in their two pieces.
+        const ItemPlan& plan = plans_[(number - learned_.size()) / 2];
+        if ((number - learned_.size()) % 2 == 0) {
+            const FingerprintRecord* version = version_record(plan);
+            return version ? std::optional(NewerRecord{plan.version.pieces(), version}) : std::nullopt;
+        }
+        const bool copy_recorded = plan.set_version && plan.copy_record;
+        return copy_recorded ? NewerRecord{plan.live.pieces(), &*plan.copy_record, taken_ns_}
+                             : NewerRecord{plan.live.pieces()};
+    }
+
+private:
+    const NewerRecords& learned_;
+    const std::vector<ItemPlan>& plans_;
+    const std::int64_t taken_ns_;
+};
+
 }  // namespace
 
 void follow_copy_into_place(ItemPlan& plan, const TargetFolders& folders) {
@@ -77,18 +107,9 @@ void follow_copy_into_place(ItemPlan& plan, const TargetFolders& folders) {
 void save_copy_records(FingerprintCache& records, const std::vector<ItemPlan>& plans,
                        const std::vector<Program>& programs) {
     const RecordsByPath learned = records.take_learned();
-    NewerRecords newer = newer_records(learned);
-    // Room for exactly what is added: the list is held with all the plans.
-    const auto versions = static_cast<std::size_t>(std::ranges::count_if(plans, version_record));
-    newer.reserve(newer.size() + versions + plans.size());
-    const std::int64_t taken_ns = record_time_now();  // after every change the switch made to its copies
-    for (const ItemPlan& plan : plans) {
-        // The paths are views of the plan's own, in their two pieces.
-        if (const FingerprintRecord* version = version_record(plan)) newer.push_back({plan.version.pieces(), version});
-        const bool copy_recorded = plan.set_version && plan.copy_record;
-        newer.push_back(copy_recorded ? NewerRecord{plan.live.pieces(), &*plan.copy_record, taken_ns}
-                                      : NewerRecord{plan.live.pieces()});
-    }
+    const NewerRecords learned_newer = newer_records(learned);
+    // After every change the switch made to its copies.
+    const SwitchNewerRecords newer(learned_newer, plans, record_time_now());
     const SwitchedPaths switched(programs);
     (void)save_fingerprint_records(records.core(), records.records(), newer,
                                    [&switched](std::string_view path) { return switched.contains(path); });
