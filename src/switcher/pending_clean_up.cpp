@@ -4,26 +4,16 @@
 
 namespace quendrel {
 
-namespace {
-
-std::vector<ItemPlan> kept_for_loans(std::vector<ItemPlan> plans, const WriteLoans& loans) {
-    if (loans.folders.empty()) return {};
-    return plans;
-}
-
-}  // namespace
-
 PendingCleanUp::PendingCleanUp(const CoreContext& core, TargetFolders folders, std::vector<ItemPlan> plans,
                                WriteLoans loans)
-    : core_(core), folders_(std::move(folders)), helpers_(helpers_to_clear(plans)),
-      plans_(kept_for_loans(std::move(plans), loans)), loans_(std::move(loans)) {}
+    : core_(core), folders_(std::move(folders)), plans_(std::move(plans)), loans_(std::move(loans)) {}
 
 PendingCleanUp::~PendingCleanUp() { run(); }
 
 void PendingCleanUp::run() {
     if (done_) return;
     done_ = true;
-    clean_up(helpers_, folders_);
+    clean_up(plans_, folders_);
     if (give_back_write(loans_, plans_, true, folders_).empty()) remove_journal(core_);
 }
 

@@ -33,9 +33,8 @@ public:
 private:
     const CoreContext& core_;  // where the journal is
     TargetFolders folders_;
-    SupersededHelpers helpers_;
-    // Where a folder lent write permission may be now; kept only when one was: the plans of many
-    // targets are large, and a process that hands this to a child lets go of them after the fork.
+    // What they superseded and where a folder lent write permission may be now. A process that hands
+    // this to a child lets go of them after the fork.
     std::vector<ItemPlan> plans_;
     WriteLoans loans_;
     bool done_ = false;

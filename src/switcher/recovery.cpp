@@ -116,7 +116,7 @@ Recovered finish(const CoreContext& core, const path& file, const SwitchJournal&
                            "This is done at the next switch."),
                  {journal.change.set_name, journal.change.program_name, recorded.error()}));
     }
-    clean_up(helpers_to_clear(journal.items), folders);
+    clean_up(journal.items, folders);
     // A mode that cannot be given back is named, not tried again: the journal must not outlive the switch.
     auto lines = give_back_write(journal.lent, journal.items, true, folders);
     remove_journal(core);

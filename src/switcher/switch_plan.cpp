@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
+#include <numeric>
 #include <optional>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -306,6 +309,30 @@ std::vector<StepEntry> superseded_helpers(const ItemPlan& plan) {
     return found;
 }
 
+// Names the helpers of many targets a batch at a time: all at once they would take room beside the
+// plans. A batch is large enough for the removal to run on all its threads.
+constexpr std::size_t helpers_per_batch = 1024;
+
+// clean_up of the plans of targets in one folder.
+void clean_up_folder(const std::vector<ItemPlan>& plans, std::span<const std::uint32_t> in_folder,
+                     const TargetFolders& folders) {
+    const std::string folder_path = EntryPaths(plans[in_folder.front()]).managed_folder();
+    const OpenFolder* managed = folders.held(folder_path);
+    if (managed == nullptr) return;
+    std::vector<std::string> names;
+    for (const std::uint32_t plan : in_folder) {
+        const EntryPaths paths(plans[plan]);
+        for (StepEntry helper : superseded_helpers(plans[plan])) names.push_back(paths.helper_name(helper));
+        if (names.size() >= helpers_per_batch) {
+            remove_helpers(folders.ops(), *managed, names);
+            names.clear();
+        }
+    }
+    if (!names.empty()) remove_helpers(folders.ops(), *managed, names);
+    if (auto where = folders.locate(folder_path))
+        best_effort(folders.ops().remove_empty_folder(*where.value().folder, where.value().name));
+}
+
 // The earlier backup and marker stay where they are; the live entry goes to `aside` instead of
 // becoming the backup.
 void set_live_aside(ItemPlan& plan, StepEntry aside) {
@@ -563,24 +590,17 @@ std::vector<std::string> undo_plans(const std::vector<ItemPlan>& plans, const st
     return failures;
 }
 
-SupersededHelpers helpers_to_clear(const std::vector<ItemPlan>& plans) {
-    // A name alone needs no path of its own. Only what a step of the finished plan moved there is
-    // looked for: the other helper names were never made.
-    SupersededHelpers helpers;
-    for (const ItemPlan& plan : plans) {
-        const EntryPaths paths(plan);
-        auto& in_folder = helpers[paths.managed_folder()];
-        for (StepEntry helper : superseded_helpers(plan)) in_folder.push_back(paths.helper_name(helper));
-    }
-    return helpers;
-}
-
-void clean_up(const SupersededHelpers& helpers, const TargetFolders& folders) {
-    for (const auto& [folder_path, names] : helpers) {
-        const OpenFolder* managed = folders.held(folder_path);
-        if (managed == nullptr) continue;
-        if (!names.empty()) remove_helpers(folders.ops(), *managed, names);
-        if (auto where = folders.locate(folder_path)) best_effort(folders.ops().remove_empty_folder(*where.value().folder, where.value().name));
+void clean_up(const std::vector<ItemPlan>& plans, const TargetFolders& folders) {
+    // Folder by folder, whatever the order of the plans: targets in one folder share its managed folder.
+    std::vector<std::uint32_t> order(plans.size());
+    std::iota(order.begin(), order.end(), std::uint32_t{0});
+    const auto folder_of = [&plans](std::uint32_t plan) { return plans[plan].live.split().folder; };
+    std::ranges::sort(order, {}, folder_of);
+    for (auto run = order.cbegin(); run != order.cend();) {
+        const auto in_folder = [&](std::uint32_t plan) { return folder_of(plan) == folder_of(*run); };
+        const auto run_end = std::find_if_not(run, order.cend(), in_folder);
+        clean_up_folder(plans, {run, run_end}, folders);
+        run = run_end;
     }
 }
 

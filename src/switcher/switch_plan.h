@@ -6,7 +6,6 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -163,13 +162,9 @@ bool placed_as_planned(const ItemPlan& plan, const TargetFolders& folders);
 std::vector<std::string> undo_plans(const std::vector<ItemPlan>& plans, const std::vector<std::size_t>& begun,
                                     const TargetFolders& folders);
 
-// The managed folders' helper entries that only live during a switch: the superseded set version,
-// backup and marker of each plan, by names in their managed folder. All that the clearing after a
-// complete switch needs of its plans, and far smaller than they are.
-using SupersededHelpers = std::map<std::string, std::vector<std::string>>;
-SupersededHelpers helpers_to_clear(const std::vector<ItemPlan>& plans);
-
-// Removes them once the switch is complete and recorded, with each managed folder left empty.
-void clean_up(const SupersededHelpers& helpers, const TargetFolders& folders);
+// Once the switch is complete and recorded, removes the managed folders' helper entries that only live
+// during it (the superseded set version, backup and marker of each plan), and each managed folder
+// left empty.
+void clean_up(const std::vector<ItemPlan>& plans, const TargetFolders& folders);
 
 }  // namespace quendrel

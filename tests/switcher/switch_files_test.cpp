@@ -111,6 +111,41 @@ TEST_F(SwitchFiles, SetToSetAndBackToDefaultKeepTheOneBackup) {
     EXPECT_EQ(managed_names(), std::vector<std::string>{"settings.ini.bakbv"});
 }
 
+// What a switch supersedes is cleared in every folder, however the targets of the folders alternate
+// and however many there are in one.
+TEST_F(SwitchFiles, EveryFoldersSupersededHelpersAreCleared) {
+    std::vector<fs::path> targets;
+    for (int i = 0; i < 1030; ++i) {
+        targets.push_back(dir / "a" / ("t" + std::to_string(i)));
+        if (i < 3) targets.push_back(dir / "b" / ("t" + std::to_string(i)));
+    }
+    const auto items = [&](Source old_set, Source new_set) {
+        std::vector<SwitchItem> listed;
+        for (std::size_t i = 0; i < targets.size(); ++i) {
+            const auto version = [&](const Source& set) { return set ? Source(*set / std::to_string(i)) : Source(); };
+            listed.push_back({targets[i], version(old_set), version(new_set), Id(i + 1), TargetKind::File, false});
+        }
+        return listed;
+    };
+    for (std::size_t i = 0; i < targets.size(); ++i) {
+        write_text(targets[i], "original");
+        write_text(dir / "A" / std::to_string(i), "A");
+        write_text(dir / "B" / std::to_string(i), "B");
+    }
+    ASSERT_TRUE(switch_items(items(std::nullopt, dir / "A")));
+    ASSERT_TRUE(switch_items(items(dir / "A", dir / "B")));
+
+    for (const auto& [folder, count] : {std::pair{"a", 1030}, std::pair{"b", 3}}) {
+        std::vector<std::string> left;
+        for (const auto& entry : fs::directory_iterator(dir / folder / ".quendrel"))
+            left.push_back(entry.path().filename().string());
+        EXPECT_EQ(left.size(), static_cast<std::size_t>(count)) << folder;
+        EXPECT_TRUE(std::ranges::all_of(left, [](const std::string& name) { return name.ends_with(".bakbv"); }))
+            << folder;
+    }
+    EXPECT_EQ(read_text(targets.back()), "B");
+}
+
 TEST_F(SwitchFiles, ReapplyCopiesTheActiveVersionAgainAndOnlyWhenAsked) {
     write_text(live, "original");
     write_text(dir / "kept.ini", "kept");
