@@ -47,21 +47,22 @@ std::string SplitPath::text() const {
 
 void SplitPath::append_to(std::string& text) const {
     text += head();
-    text += tail_;
+    text += tail_.view();
 }
 
 PathSplit SplitPath::split() const {
     // Trailing slashes are not part of the name: the text's last name lies in the head.
-    if (tail_.empty()) return split_last_name(head());
+    const std::string_view tail = tail_.view();
+    if (tail.empty()) return split_last_name(head());
     std::string_view folder = head();
     while (!folder.empty() && folder.back() == '/') folder.remove_suffix(1);
     if (folder.empty() && !head().empty()) folder = head().substr(0, 1);  // "/"
-    const bool named = tail_ != "." && tail_ != "..";
-    return PathSplit{folder, named ? std::string_view(tail_) : std::string_view()};
+    const bool named = tail != "." && tail != "..";
+    return PathSplit{folder, named ? tail : std::string_view()};
 }
 
 bool SplitPath::operator==(std::string_view text) const {
-    return text.size() == size() && text.starts_with(head()) && text.substr(head().size()) == tail_;
+    return text.size() == size() && text.starts_with(head()) && text.substr(head().size()) == tail_.view();
 }
 
 SplitPath SharedFolders::split(std::string_view text) {

@@ -1,7 +1,7 @@
 #pragma once
 // A path text held as its folder part and its last name. A switch of many targets holds two paths per
 // target, and the targets lie in few folders: paths split by one SharedFolders share the text of
-// their folder part, and a name of up to 15 bytes takes no room beyond the path itself.
+// their folder part, and a name of up to 23 bytes takes no room beyond the path itself.
 
 #include <compare>
 #include <cstddef>
@@ -10,6 +10,7 @@
 #include <string_view>
 #include <utility>
 
+#include "paths/compact_text.h"
 #include "paths/path_parts.h"
 #include "paths/shared_text.h"
 
@@ -37,17 +38,17 @@ public:
     SplitPath(const std::filesystem::path& path) : SplitPath(std::string_view(path.native())) {}
 
     // Up to and with the last "/" (empty when there is none), and what follows it.
-    PathPieces pieces() const { return {head(), tail_}; }
+    PathPieces pieces() const { return {head(), tail_.view()}; }
     std::string text() const;
     void append_to(std::string& text) const;
-    std::size_t size() const { return head().size() + tail_.size(); }
+    std::size_t size() const { return head().size() + tail_.view().size(); }
     bool empty() const { return size() == 0; }
 
     // The folder and name as split_last_name answers them for the text, viewing this path: valid while
     // it lives unmoved.
     PathSplit split() const;
 
-    bool operator==(const SplitPath& other) const { return head() == other.head() && tail_ == other.tail_; }
+    bool operator==(const SplitPath& other) const { return pieces() == other.pieces(); }
     bool operator==(std::string_view text) const;
     bool operator==(const std::string& text) const { return *this == std::string_view(text); }
     bool operator==(const char* text) const { return *this == std::string_view(text); }
@@ -58,7 +59,7 @@ private:
     std::string_view head() const { return head_.view(); }
 
     SharedText head_;
-    std::string tail_;
+    CompactText tail_;
 };
 
 // Splits paths, giving each the folder part of the path split before it when the two are the same:

@@ -13,7 +13,8 @@ namespace {
 const std::string odd_and_plain[] = {"/home/u/.config/app.conf", "/etc", "/.hidden", "//twice", "/a//b", "/a///b///",
                                      "/a/b/", "/a/./b", "/a/b/.", "/a/b/..", "/a/...", "/a/b c", "/a/\xff\xfe.conf",
                                      "relative/name", "name", ".", "..", "/", "//", "",
-                                     "/a/a-name-longer-than-fifteen-bytes.conf"};
+                                     "/a/a-name-longer-than-fifteen-bytes.conf", "/a/name-of-22-bytes.confx",
+                                     "/a/name-of-23-bytes.confxy", "/a/name-of-24-bytes.confxyz"};
 
 // Whatever the spelling, the text comes back byte for byte, compares equal to itself only, and splits
 // exactly as the whole text splits.
@@ -47,7 +48,7 @@ TEST(SplitPath, PathsInOneFolderShareItsText) {
     EXPECT_FALSE(a == b);
 }
 
-// A folder's text lives as long as the last path split in it, wherever copies, moves and assignments
+// A folder's text lives as long as the last path split in it, and a long name as long as its path, wherever copies, moves and assignments
 // took the paths, on whichever thread they end; the sanitizer build sees a text freed early or never.
 TEST(SplitPath, FolderTextLivesWithItsLastPath) {
     std::vector<SplitPath> kept;
@@ -58,7 +59,7 @@ TEST(SplitPath, FolderTextLivesWithItsLastPath) {
         kept.push_back(shared.split("/data/live/b.conf"));
         SplitPath moved = std::move(first);
         kept.push_back(moved);
-        kept.push_back(shared.split("/data/other/c.conf"));
+        kept.push_back(shared.split("/data/other/a-name-held-apart-from-the-path.conf"));
         SplitPath assigned = kept.back();
         assigned = kept.front();
         kept.push_back(std::move(assigned));
@@ -69,7 +70,7 @@ TEST(SplitPath, FolderTextLivesWithItsLastPath) {
     here.clear();
     elsewhere.join();
     const std::vector<std::string> texts{"/data/live/a.conf", "/data/live/b.conf", "/data/live/a.conf",
-                                         "/data/other/c.conf", "/data/live/a.conf"};
+                                         "/data/other/a-name-held-apart-from-the-path.conf", "/data/live/a.conf"};
     ASSERT_EQ(kept.size(), texts.size());
     for (std::size_t i = 0; i < texts.size(); ++i) EXPECT_EQ(kept[i].text(), texts[i]);
 }
