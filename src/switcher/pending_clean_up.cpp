@@ -1,5 +1,7 @@
 #include "switcher/pending_clean_up.h"
 
+#include <utility>
+
 #include "switcher/switch_journal_file.h"
 
 namespace quendrel {
