@@ -4,8 +4,6 @@
 #include <string_view>
 #include <unordered_set>
 
-#include "paths/managed_folder.h"
-#include "paths/path_parts.h"
 #include "switcher/switch_error.h"
 
 namespace quendrel {
@@ -17,7 +15,7 @@ Result<FileSystems, SwitchError> file_systems_of(const std::vector<ItemPlan>& pl
     std::unordered_set<std::string_view> seen;
     for (const ItemPlan& plan : plans) {
         if (!seen.insert(plan.live.split().folder).second) continue;
-        const std::filesystem::path managed = managed_folder_of(plan.live.text());
+        const std::filesystem::path managed = EntryPaths(plan).managed_folder();
         const OpenFolder* folder = folders.held(managed);
         if (folder == nullptr) return Found::failure(switch_error_for(folders.language(), managed, IoError{ENOENT}));
         auto info = folders.ops().folder_info(*folder);

@@ -333,20 +333,22 @@ std::string item_live(const SwitchItem* const& item) { return item->live.text();
 Step check_other_target(UiLanguage language, const SwitchItem& item, const Place& at_item, const OtherTarget& other,
                         const Place& at_other) {
     if (at_item.self && at_item.self == at_other.self)
-        return refusal(item.live.text(), fill(bilingual(language,
-                                                 "Dies ist dieselbe Datei wie das Ziel {} des Programms „{}“; "
-                                                 "ein Wechsel hier würde die Datei jenes Programms ändern.",
-                                                 "This is the same file as the target {} of the program “{}”; "
-                                                 "a switch here would change that program's file."),
-                                       {other.live.native(), other.program_name}));
+        return refusal(item.live.text(),
+                       fill(bilingual(language,
+                                      "Dies ist dieselbe Datei wie das Ziel {} des Programms „{}“; "
+                                      "ein Wechsel hier würde die Datei jenes Programms ändern.",
+                                      "This is the same file as the target {} of the program “{}”; "
+                                      "a switch here would change that program's file."),
+                            {other.live.native(), other.program_name}));
     if (inside(at_item, at_other) || inside(at_other, at_item))
-        return refusal(item.live.text(), fill(bilingual(language,
-                                                 "Dieses Ziel und das Ziel {} des Programms „{}“ liegen "
-                                                 "ineinander; ein Wechsel hier würde die Dateien jenes Programms "
-                                                 "ändern.",
-                                                 "This target and the target {} of the program “{}” lie inside "
-                                                 "each other; a switch here would change that program's files."),
-                                       {other.live.native(), other.program_name}));
+        return refusal(item.live.text(),
+                       fill(bilingual(language,
+                                      "Dieses Ziel und das Ziel {} des Programms „{}“ liegen "
+                                      "ineinander; ein Wechsel hier würde die Dateien jenes Programms "
+                                      "ändern.",
+                                      "This target and the target {} of the program “{}” lie inside "
+                                      "each other; a switch here would change that program's files."),
+                            {other.live.native(), other.program_name}));
     return {};
 }
 
@@ -356,12 +358,13 @@ Step check_data_folder(UiLanguage language, const SwitchItem& item, const Place&
     if (!(at_item.self && (at_item.self == data.self || data.chain->above.contains(*at_item.self))) &&
         !inside(at_item, data))
         return {};
-    return refusal(item.live.text(), fill(bilingual(language,
-                                             "Der Datenordner {} von Quendrel kann kein Ziel sein, in keinem liegen "
-                                             "und keines enthalten.",
-                                             "Quendrel's data folder {} cannot be a target, lie inside one or "
-                                             "hold one."),
-                                   {data_folder.native()}));
+    return refusal(item.live.text(),
+                   fill(bilingual(language,
+                                  "Der Datenordner {} von Quendrel kann kein Ziel sein, in keinem liegen "
+                                  "und keines enthalten.",
+                                  "Quendrel's data folder {} cannot be a target, lie inside one or "
+                                  "hold one."),
+                        {data_folder.native()}));
 }
 
 // Which targets are the same entry, lie one inside another or share helper names in one folder, found

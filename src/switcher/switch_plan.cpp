@@ -313,7 +313,8 @@ std::vector<StepEntry> superseded_helpers(const ItemPlan& plan) {
 // plans. A batch is large enough for the removal to run on all its threads.
 constexpr std::size_t helpers_per_batch = 1024;
 
-// clean_up of the plans of targets in one folder.
+// clean_up of the plans of targets in one folder. Only what a step of a plan moved there is named:
+// the other helper names were never made.
 void clean_up_folder(const std::vector<ItemPlan>& plans, std::span<const std::uint32_t> in_folder,
                      const TargetFolders& folders) {
     const std::string folder_path = EntryPaths(plans[in_folder.front()]).managed_folder();
