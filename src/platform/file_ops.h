@@ -207,6 +207,10 @@ public:
     // Moves an entry to where nothing is: an entry at `to_name` is EEXIST, never replaced.
     virtual IoStatus rename(const OpenFolder& from, const std::string& from_name, const OpenFolder& to,
                             const std::string& to_name) = 0;
+    // Swaps two existing entries in one step, so that each name holds one of them at every instant:
+    // ENOENT when either is missing, EINVAL where the file system cannot swap.
+    virtual IoStatus exchange(const OpenFolder& a, const std::string& a_name, const OpenFolder& b,
+                              const std::string& b_name) = 0;
     virtual IoStatus remove_file(const OpenFolder& in, const std::string& name) = 0;  // file, link or special
     // remove_file of each name, answering each outcome in order. The system removes several at once:
     // a file system that discards freed blocks makes each removal wait for the disk.

@@ -103,6 +103,14 @@ IoStatus TargetFolders::rename(PathText from, PathText to) const {
                                destination.value().name);
 }
 
+IoStatus TargetFolders::exchange(PathText a, PathText b) const {
+    auto first = locate(a);
+    if (!first) return IoStatus::failure(first.error());
+    auto second = locate(b);
+    if (!second) return IoStatus::failure(second.error());
+    return ops_.exchange(*first.value().folder, first.value().name, *second.value().folder, second.value().name);
+}
+
 IoResult<EntryInfo> TargetFolders::entry_info(PathText p) const {
     auto where = locate(p);
     if (!where) {

@@ -51,6 +51,8 @@ public:
 
     // Moves `from` to `to`, where nothing is, both in held folders.
     IoStatus rename(PathText from, PathText to) const;
+    // Swaps the entries at `a` and `b`, both in held folders, in one step.
+    IoStatus exchange(PathText a, PathText b) const;
 
     // What is at `p` itself, never followed; Missing when its folder does not exist.
     IoResult<EntryInfo> entry_info(PathText p) const;

@@ -12,6 +12,7 @@
 #include <tuple>
 #include <vector>
 
+#include "platform/fake/faulty_file_ops.h"
 #include "support/real_files.h"
 #include "support/temp_folder.h"
 
@@ -104,6 +105,37 @@ TEST(SystemFileOps, ARenameNeverReplacesWhatIsThere) {
     ASSERT_TRUE(real_files().rename(*folder, "a", *folder, "c"));
     EXPECT_EQ(read_text(dir / "c"), "a");
     EXPECT_EQ(read_text(dir / "b"), "b");
+}
+
+// Both names hold an entry at every instant: a file and a folder trade places whole.
+TEST(SystemFileOps, AnExchangeSwapsTwoEntriesAndNeedsBoth) {
+    TempFolder dir;
+    write_text(dir / "a", "a");
+    fs::create_directory(dir / "b");
+    write_text(dir / "b" / "inside", "b");
+    const auto folder = opened(dir.path());
+    ASSERT_TRUE(real_files().exchange(*folder, "a", *folder, "b"));
+    EXPECT_EQ(read_text(dir / "b"), "a");
+    EXPECT_EQ(read_text(dir / "a" / "inside"), "b");
+    const auto missing = real_files().exchange(*folder, "a", *folder, "absent");
+    ASSERT_FALSE(missing.ok());
+    EXPECT_EQ(missing.error().code, ENOENT);
+    EXPECT_EQ(read_text(dir / "a" / "inside"), "b");
+}
+
+// A power cut before a flush of the folder takes an exchange back, as it does a rename.
+TEST(FaultyFileOps, APowerCutUndoesAnUnflushedExchange) {
+    TempFolder dir;
+    write_text(dir / "a", "a");
+    write_text(dir / "b", "b");
+    testing::FaultyFileOps ops(real_files());
+    const auto folder = opened(dir.path());
+    ASSERT_TRUE(ops.exchange(*folder, "a", *folder, "b"));
+    ops.cut_power_at(1);
+    EXPECT_FALSE(ops.sync_folder(*folder).ok());
+    EXPECT_EQ(read_text(dir / "a"), "a");
+    EXPECT_EQ(read_text(dir / "b"), "b");
+    EXPECT_EQ(std::ranges::distance(fs::directory_iterator(dir.path())), 2);
 }
 
 TEST(SystemFileOps, OperationsInAnOpenFolderNeverFollowTheNameTheyAreGiven) {

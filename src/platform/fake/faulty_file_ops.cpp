@@ -140,6 +140,20 @@ void FaultyFileOps::renamed(const std::filesystem::path& from, const std::filesy
     unflushed_renames_.push_back({from, to, std::move(replaced)});
 }
 
+void FaultyFileOps::exchanged(const std::filesystem::path& a, const std::filesystem::path& b) {
+    std::lock_guard lock(mutex_);
+    // What is unflushed under either name is now under the other.
+    for (auto& file : unflushed_) {
+        const auto in_a = file.lexically_relative(a), in_b = file.lexically_relative(b);
+        if (!in_a.empty() && *in_a.begin() != "..") {
+            file = in_a == "." ? b : b / in_a;
+        } else if (!in_b.empty() && *in_b.begin() != "..") {
+            file = in_b == "." ? a : a / in_b;
+        }
+    }
+    unflushed_renames_.push_back({a, b, std::nullopt, true});
+}
+
 void FaultyFileOps::flushed(std::uint64_t device) {
     std::lock_guard lock(mutex_);
     const auto on_device = [&](const std::filesystem::path& path) {
@@ -176,6 +190,14 @@ void FaultyFileOps::lose_unflushed() {
     unflushed_.clear();
     for (auto rename = unflushed_renames_.rbegin(); rename != unflushed_renames_.rend(); ++rename) {
         std::error_code failed;
+        if (rename->exchange) {
+            // Swapped back through a third name: the test's tree is the only one looking.
+            const std::filesystem::path between = rename->from.string() + ".power-cut-exchange";
+            std::filesystem::rename(rename->from, between, failed);
+            if (!failed) std::filesystem::rename(rename->to, rename->from, failed);
+            if (!failed) std::filesystem::rename(between, rename->to, failed);
+            continue;
+        }
         std::filesystem::rename(rename->to, rename->from, failed);
         if (failed || !rename->replaced) continue;
         std::ofstream(rename->to, std::ios::binary) << *rename->replaced;
@@ -273,6 +295,14 @@ IoStatus FaultyFileOps::rename(const OpenFolder& from, const std::string& from_n
     if (auto code = record(FileOp::Rename, from.path() / from_name)) return IoStatus::failure(IoError{*code});
     auto done = real_.rename(from, from_name, to, to_name);  // never replaces an entry
     if (done) renamed(from.path() / from_name, to.path() / to_name, std::nullopt);
+    return done;
+}
+
+IoStatus FaultyFileOps::exchange(const OpenFolder& a, const std::string& a_name, const OpenFolder& b,
+                                 const std::string& b_name) {
+    if (auto code = record(FileOp::Exchange, a.path() / a_name)) return IoStatus::failure(IoError{*code});
+    auto done = real_.exchange(a, a_name, b, b_name);
+    if (done) exchanged(a.path() / a_name, b.path() / b_name);
     return done;
 }
 

@@ -20,7 +20,7 @@
 namespace quendrel::testing {
 
 enum class FileOp {
-    EntryInfo, ResolvedInfo, ResolveLinks, ListFolder, ReadFile, ReadBlocks, WriteFile, WriteUnflushedFile, CopyFile, CopyToNewFile, Rename,
+    EntryInfo, ResolvedInfo, ResolveLinks, ListFolder, ReadFile, ReadBlocks, WriteFile, WriteUnflushedFile, CopyFile, CopyToNewFile, Rename, Exchange,
     RemoveFile, RemoveEmptyFolder, MakeFolder, MakeLink, ReadLink, MakeFifo, MakeSocketNode, MakeEmptyFile, SetMode,
     SyncFolder, SyncFileSystem, OpenFolder, OpenFile, FolderInfo, SetOwner, SameBytes, FileInfo
 };
@@ -80,6 +80,8 @@ public:
     IoStatus make_empty_file(const OpenFolder& in, const std::string& name) override;
     IoStatus rename(const OpenFolder& from, const std::string& from_name, const OpenFolder& to,
                     const std::string& to_name) override;
+    IoStatus exchange(const OpenFolder& a, const std::string& a_name, const OpenFolder& b,
+                      const std::string& b_name) override;
     IoStatus remove_file(const OpenFolder& in, const std::string& name) override;
     IoStatus remove_empty_folder(const OpenFolder& in, const std::string& name) override;
     IoStatus set_mode(const OpenFolder& in, const std::string& name, std::uint32_t mode) override;
@@ -118,6 +120,7 @@ private:
     void removed(const std::filesystem::path& entry);
     void renamed(const std::filesystem::path& from, const std::filesystem::path& to,
                  std::optional<std::string> replaced);
+    void exchanged(const std::filesystem::path& a, const std::filesystem::path& b);
     void flushed(std::uint64_t device);
     void flushed_folder(const std::filesystem::path& folder);
     void lose_unflushed();
@@ -138,6 +141,7 @@ private:
         std::filesystem::path from;
         std::filesystem::path to;
         std::optional<std::string> replaced;  // the bytes of the file it replaced
+        bool exchange = false;                // the two entries swapped names
     };
     std::vector<UnflushedRename> unflushed_renames_;  // in the order they were done
 };

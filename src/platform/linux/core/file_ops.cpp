@@ -427,6 +427,13 @@ public:
                     const std::string& to_name) override {
         return rename_to_free_name(descriptor_of(from), from_name.c_str(), descriptor_of(to), to_name.c_str());
     }
+
+    IoStatus exchange(const OpenFolder& a, const std::string& a_name, const OpenFolder& b,
+                      const std::string& b_name) override {
+        return status_of(::renameat2(descriptor_of(a), a_name.c_str(), descriptor_of(b), b_name.c_str(),
+                                     RENAME_EXCHANGE));
+    }
+
     IoStatus remove_file(const OpenFolder& in, const std::string& name) override {
         return status_of(::unlinkat(descriptor_of(in), name.c_str(), 0));
     }
