@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -61,6 +62,30 @@ INSTANTIATE_TEST_SUITE_P(
         ReportCase{"report_then_more_output", 0, switched + "\nthe end\n", incomplete, {}},
         ReportCase{"ended_by_a_signal", std::nullopt, switched, incomplete, {}}),
     testing::case_name);
+
+// The elevated run reaches its data folder through a path of its own; its report names the folder as
+// its starter gave it.
+TEST(ElevatedReportPaths, NameTheDataFolderAsGiven) {
+    const std::filesystem::path working = "/proc/self/fd/3/.";
+    const std::filesystem::path given = "/home/u/.config/Quendrel/";
+    const struct {
+        std::string text;
+        std::string shown;
+    } cases[] = {
+        {"Could not read /proc/self/fd/3/./config.json: x.", "Could not read /home/u/.config/Quendrel/config.json: x."},
+        {"kept as /proc/self/fd/3/./a and /proc/self/fd/3/b", "kept as /home/u/.config/Quendrel/a and /home/u/.config/Quendrel/b"},
+        {"in /proc/self/fd/3/.: full", "in /home/u/.config/Quendrel: full"},
+        {"/proc/self/fd/3/.", "/home/u/.config/Quendrel"},
+        {"/proc/self/fd/3/.hidden", "/home/u/.config/Quendrel/.hidden"},
+        {"/proc/self/fd/30/./other", "/proc/self/fd/30/./other"},
+        {"nothing of it", "nothing of it"},
+    };
+    for (const auto& c : cases) {
+        const ElevatedOutcome outcome = with_data_folder_as_given({true, 1, c.text, {c.text, "a note"}}, working, given);
+        EXPECT_EQ(outcome.error, c.shown) << c.text;
+        EXPECT_EQ(outcome.notes, (std::vector<std::string>{c.shown, "a note"})) << c.text;
+    }
+}
 
 TEST(ElevatedReportNotRun, IsAFailedStartWithItsText) {
     const ElevatedOutcome outcome =
