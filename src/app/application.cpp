@@ -70,7 +70,8 @@ int run_elevated(UiLanguage language, const std::string& argv0,
     const auto files = make_system_file_ops(works_for_another_user() ? CreatedEntryOwner::FolderOwner
                                                                      : CreatedEntryOwner::Process);
     // The session's own config folder, known only once the session is adopted.
-    const auto held = hold_elevated_data_folder(*files, language, request.data_dir.value_or(default_data_dir()));
+    const std::filesystem::path data_folder = request.data_dir.value_or(default_data_dir());
+    const auto held = hold_elevated_data_folder(*files, language, data_folder);
     if (!held) return refuse_elevated_run(held.error());
     const CoreContext core{system_clock(), *files, files->lasting_path(*held.value())};
     core.text_language.store(language);
@@ -78,7 +79,8 @@ int run_elevated(UiLanguage language, const std::string& argv0,
     auto started = start_reading_as_acting_user(language);
     if (!started) return refuse_elevated_run(started.error());
     // It hands its outcome back and retries nothing itself; it returns, so its reader ends in order.
-    return run_command_line(core, boxes, run_elevated_and_read, args, program_file_name(argv0), started.value().get());
+    const ElevatedSide elevated{started.value().get(), data_folder};
+    return run_command_line(core, boxes, real_elevated_runner(), args, program_file_name(argv0), &elevated);
 }
 
 }  // namespace
@@ -97,7 +99,7 @@ int run_application(const std::string& argv0, const std::vector<std::string>& ar
     LoadedMessageBoxes boxes(core);
     // Once a child clears after the switch, nothing is left for this process to do.
     if (!args.empty())
-        return run_command_line(core, boxes, run_elevated_and_read, args, program_file_name(argv0), nullptr,
+        return run_command_line(core, boxes, real_elevated_runner(), args, program_file_name(argv0), nullptr,
                                 AfterHandOver::EndProcess);
     return start_tray_instance(core, boxes, argv0);
 }

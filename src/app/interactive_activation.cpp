@@ -64,11 +64,9 @@ void show_elevated_outcome(AppContext& context, Id program_id, Id set_id, const 
     }
     refresh_all(context, *app);
     app.release();
-    if (outcome.error) {
-        show_error(context.boxes, BoxParent(), *outcome.error);
-    } else {
-        show_warnings(context.boxes, BoxParent(), outcome.notes);
-    }
+    // What it did besides, as a switch's own notes are shown; then its failure.
+    show_warnings(context.boxes, BoxParent(), outcome.notes);
+    if (outcome.error) show_error(context.boxes, BoxParent(), *outcome.error);
 }
 
 void report_failure(AppContext& context, Id program, Id set, const Failure& failure, const BoxParent& parent) {
@@ -186,9 +184,13 @@ void offer_elevated_retry(AppContext& context, Id program, Id set, const std::st
                          bilingual(context.core.language(), "Wechsel fehlgeschlagen: Zugriff verweigert",
                                    "Switch failed: access denied"));
     }
+    if (auto refused = context.elevated_starter.refusal(context.core.language())) {
+        show_error(context.boxes, parent, no_elevated_retry_text(error, *refused));
+        return;
+    }
     if (!ask_yes_no(context.boxes, parent, elevated_retry_question(context.core.language(), error))) return;
     // The run reports back when it ends; its box may come long after the parent window is gone.
-    const auto started = context.elevated_starter(
+    const auto started = context.elevated_starter.start(
         context.core.language(), elevated_retry_arguments(program, set, context.core.data_folder, session_folders()),
         [&context, program, set](const ElevatedOutcome& outcome) {
             show_elevated_outcome(context, program, set, outcome);

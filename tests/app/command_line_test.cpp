@@ -106,7 +106,9 @@ protected:
     }
 
     ScriptedMessageBoxes boxes;
-    ElevatedRunner elevated_runner = run_elevated_and_read;
+    // The retry is offered here whatever the machine: what the program's install allows is tested on
+    // its own.
+    ElevatedRunner elevated_runner{[](UiLanguage) { return std::optional<std::string>(); }, run_elevated_and_read};
 };
 
 TEST_F(CommandLine, SwitchesByNamesInAnyCaseAndNeverWritesTheConfiguration) {
@@ -236,8 +238,8 @@ struct CommandLineDeniedCase {
     ElevatedOutcome elevated_outcome;
     int exit_code;
     bool elevated_run_expected;
-    std::optional<BoxLevel> last_box;  // what the run shows last, after the question
-    std::string last_text;
+    std::vector<ScriptedMessageBoxes::Shown> after_question;  // what the run shows after the question
+    std::optional<std::string> refusal = std::nullopt;        // why no retry is offered
 };
 
 class CommandLineAccessDenied : public CommandLine, public ::testing::WithParamInterface<CommandLineDeniedCase> {};
@@ -245,10 +247,11 @@ class CommandLineAccessDenied : public CommandLine, public ::testing::WithParamI
 TEST_P(CommandLineAccessDenied, OffersTheElevatedRunAndShowsItsOutcomeAsItsOwn) {
     const CommandLineDeniedCase& c = GetParam();
     std::vector<std::vector<std::string>> runs;
-    elevated_runner = [&](UiLanguage, const std::vector<std::string>& arguments) {
+    elevated_runner.run = [&](UiLanguage, const std::vector<std::string>& arguments) {
         runs.push_back(arguments);
         return c.elevated_outcome;
     };
+    elevated_runner.refusal = [&](UiLanguage) { return c.refusal; };
     testing::FaultScope ops(faulty_files);
     ops->fail_matching(testing::FileOp::Rename, live(), EACCES);
     boxes.answer_next(c.answer);
@@ -269,23 +272,48 @@ TEST_P(CommandLineAccessDenied, OffersTheElevatedRunAndShowsItsOutcomeAsItsOwn) 
     } else {
         EXPECT_TRUE(runs.empty());
     }
-    if (c.last_box) {
-        EXPECT_EQ(boxes.shown.back().level, *c.last_box);
-        EXPECT_EQ(boxes.shown.back().text, c.last_text);
+    ASSERT_FALSE(boxes.shown.empty());
+    const ScriptedMessageBoxes::Shown& first = boxes.shown.front();
+    if (c.refusal) {
+        // The access-denied message, and in the question's place why there is none.
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        EXPECT_EQ(first.level, BoxLevel::Error);
+        EXPECT_TRUE(first.text.starts_with(live().string() + ": Access denied")) << first.text;
+        EXPECT_TRUE(first.text.ends_with("\n\n" + *c.refusal)) << first.text;
+    } else {
+        EXPECT_EQ(first.buttons, BoxButtons::YesNo);
+        EXPECT_TRUE(first.text.ends_with("\n\nRetry with administrator privileges?")) << first.text;
+        const std::vector<ScriptedMessageBoxes::Shown> after(boxes.shown.begin() + 1, boxes.shown.end());
+        ASSERT_EQ(after.size(), c.after_question.size());
+        for (std::size_t i = 0; i < after.size(); ++i) {
+            EXPECT_EQ(after[i].level, c.after_question[i].level) << i;
+            EXPECT_EQ(after[i].text, c.after_question[i].text) << i;
+        }
     }
     EXPECT_TRUE(reload_signalled());
+}
+
+ScriptedMessageBoxes::Shown box(BoxLevel level, std::string text) {
+    return {level, BoxButtons::Ok, std::move(text), false};
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, CommandLineAccessDenied,
     ::testing::Values(
-        CommandLineDeniedCase{"declined", {}, BoxAnswer::No, {}, 1, false, std::nullopt, ""},
-        CommandLineDeniedCase{"elevated_run_succeeds", {}, BoxAnswer::Yes, {true, 0, std::nullopt, {"created game.ini"}}, 0, true,
-                   BoxLevel::Warning, "created game.ini"},
+        CommandLineDeniedCase{"declined", {}, BoxAnswer::No, {}, 1, false, {}},
+        CommandLineDeniedCase{"elevated_run_succeeds", {}, BoxAnswer::Yes, {true, 0, std::nullopt, {"created game.ini"}}, 0,
+                              true, {box(BoxLevel::Warning, "created game.ini")}},
         CommandLineDeniedCase{"elevated_run_fails", {}, BoxAnswer::Yes, {true, 1, "Access denied: game.ini", {}}, 1, true,
-                   BoxLevel::Error, "Access denied: game.ini"},
-        CommandLineDeniedCase{"elevation_refused", {}, BoxAnswer::Yes, {false, 1, "refused", {}}, 1, true, BoxLevel::Error,
-                   "refused"}),
+                              {box(BoxLevel::Error, "Access denied: game.ini")}},
+        // What settling an interrupted switch did is told even when the run then failed.
+        CommandLineDeniedCase{"elevated_run_fails_after_settling_a_switch", {}, BoxAnswer::Yes,
+                              {true, 1, "Access denied: game.ini", {"An interrupted switch was undone."}}, 1, true,
+                              {box(BoxLevel::Warning, "An interrupted switch was undone."),
+                               box(BoxLevel::Error, "Access denied: game.ini")}},
+        CommandLineDeniedCase{"elevation_refused", {}, BoxAnswer::Yes, {false, 1, "refused", {}}, 1, true,
+                              {box(BoxLevel::Error, "refused")}},
+        CommandLineDeniedCase{"not_offered_for_a_program_others_can_change", {}, BoxAnswer::Yes, {}, 1, false, {},
+                              "No retry with administrator privileges: not only the administrator can change /home/u."}),
     testing::case_name);
 
 // The elevated run itself: no question, no second offer, and its outcome on stdout for its starter.
@@ -309,6 +337,45 @@ TEST_F(CommandLine, AnElevatedRunHandsItsOutcomeBack) {
         EXPECT_EQ(read_text(live()), c.denied ? "original\n" : "fast\n");
         EXPECT_EQ(std::ranges::count(boxes.shown, BoxButtons::YesNo, &ScriptedMessageBoxes::Shown::buttons), 0);
     }
+}
+
+// An elevated run that settles what an earlier one left half done hands that back with its outcome,
+// as notes to show: what it writes to stderr reaches nobody.
+TEST_F(CommandLine, AnElevatedRunHandsBackWhatSettlingAnInterruptedSwitchDid) {
+    const auto elevated_run = [&] {
+        ::testing::internal::CaptureStdout();
+        const int code = run({"--activate-id", "1", "4", "--skip-edits", "--elevated"});
+        return read_elevated_outcome(UiLanguage::English, ElevatedExit{code, ::testing::internal::GetCapturedStdout()});
+    };
+    const auto first_switch = [&] {
+        start_afresh();
+        std::filesystem::remove_all(live().parent_path() / ".quendrel");
+    };
+    // Where a whole first switch moves the live file away.
+    first_switch();
+    std::size_t live_moved = 0;
+    {
+        testing::FaultScope ops(faulty_files);
+        ASSERT_FALSE(elevated_run().error);
+        const auto calls = ops->calls();
+        const auto moved = std::ranges::find_if(calls, [&](const testing::FileOpCall& call) {
+            return (call.op == testing::FileOp::Rename || call.op == testing::FileOp::Exchange) && call.path == live();
+        });
+        ASSERT_NE(moved, calls.end());
+        live_moved = static_cast<std::size_t>(moved - calls.begin()) + 1;
+    }
+    // The same switch, cut off there by a power cut.
+    first_switch();
+    {
+        testing::FaultScope ops(faulty_files);
+        ops->cut_power_at(live_moved);
+        ASSERT_TRUE(elevated_run().error);
+    }
+    const ElevatedOutcome settled = elevated_run();
+    EXPECT_FALSE(settled.error) << settled.error.value_or("");
+    ASSERT_FALSE(settled.notes.empty());
+    EXPECT_TRUE(settled.notes.front().starts_with("An interrupted switch")) << settled.notes.front();
+    EXPECT_EQ(read_text(live()), "fast\n");
 }
 
 // The command answers before the removal of the version it replaced is over: the removal, held at its

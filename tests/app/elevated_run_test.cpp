@@ -216,6 +216,35 @@ TEST_F(ElevatedRunTest, AnEditIsNeverCopiedBackIntoTheSet) {
     EXPECT_EQ(read_text(home / "sets" / "A.conf"), "A");
 }
 
+// What the run tells besides its outcome (here: the damaged state.json it set aside) reaches its
+// starter as notes, naming the data folder as the starter gave it: the path the run reached it through
+// is gone once the run ends.
+TEST_F(ElevatedRunTest, WhatItToldOnTheWayReachesTheStarterAsNotes) {
+    write_config(home / "sets" / "A.conf");
+    const fs::path state = home / "data" / "state.json";
+    write_text(state, "{ damaged");
+    own(state, nobody, nogroup, 0600);
+    const ElevatedRun run = run_elevated(home / "data");
+    ASSERT_EQ(run.exit_code, 0) << run.report;
+    EXPECT_EQ(read_text(system / "app.conf"), "A");
+    const auto notes = report_of(run).value("notes", nlohmann::json::array());
+    ASSERT_EQ(notes.size(), 1u) << run.report;
+    const std::string note = notes[0].get<std::string>();
+    EXPECT_TRUE(note.starts_with(state.native() + " was corrupted")) << note;
+    EXPECT_NE(note.find(" moved to " + state.native() + ".broken-"), std::string::npos) << note;
+}
+
+// A failure names the data folder as the starter gave it too.
+TEST_F(ElevatedRunTest, ItsFailureNamesTheDataFolderAsGiven) {
+    fs::create_directory(home / "data" / "config.json");
+    own(home / "data" / "config.json", nobody, nogroup, 0700);
+    const ElevatedRun run = run_elevated(home / "data");
+    EXPECT_EQ(run.exit_code, 1);
+    EXPECT_NE(report_of(run).value("error", "").find((home / "data" / "config.json").native()), std::string::npos)
+        << run.report;
+    EXPECT_EQ(run.report.find("/proc/"), std::string::npos) << run.report;
+}
+
 // A message that holds a byte that is not UTF-8 still reaches the starter, the byte replaced.
 TEST_F(ElevatedRunTest, AReportWithBytesThatAreNotUtf8ReachesItsStarter) {
     const fs::path data = tmp / "data-\xff";

@@ -177,7 +177,8 @@ bool Desktop::close_window(const QString& window) const {
     return x_tool("/usr/bin/python3", {QString::fromUtf8(QUENDREL_CLOSE_WINDOW), window}).exit_code == 0;
 }
 
-UserSession::UserSession(const Desktop* desktop) : root_(temp_.path()), desktop_(desktop) {
+UserSession::UserSession(const Desktop* desktop)
+    : root_(temp_.path()), desktop_(desktop), program_(program_path()) {
     for (const char* folder : {"home/.config", "home/.local/share", "home/.local/state", "home/.cache", "runtime",
                                "files"}) {
         std::filesystem::create_directories(root_ / folder);
@@ -227,7 +228,7 @@ Finished UserSession::run(const QStringList& arguments, std::chrono::millisecond
 std::unique_ptr<QProcess> UserSession::start(const QStringList& arguments) const {
     auto process = std::make_unique<QProcess>();
     process->setProcessEnvironment(environment());
-    process->start(program_path(), arguments);
+    process->start(program_, arguments);
     process->waitForStarted();
     return process;
 }
@@ -235,7 +236,7 @@ std::unique_ptr<QProcess> UserSession::start(const QStringList& arguments) const
 QProcess& UserSession::start_tray_instance() {
     auto process = std::make_unique<QProcess>();
     process->setProcessEnvironment(environment());
-    process->start(program_path(), {});
+    process->start(program_, {});
     process->waitForStarted();
     instances_.push_back(std::move(process));
     return *instances_.back();

@@ -89,6 +89,8 @@ public:
     QProcessEnvironment environment() const;
     // Extra variables for every program this session starts.
     void set_variable(const QString& name, const QString& value) { extra_.insert(name, value); }
+    // The program this session starts, when not the one installed into the build folder.
+    void set_program(const std::filesystem::path& program) { program_ = QString::fromStdString(program.native()); }
 
     // Runs the program users run to its end with the arguments.
     Finished run(const QStringList& arguments, std::chrono::milliseconds limit = std::chrono::seconds(30)) const;
@@ -107,6 +109,7 @@ private:
     const Desktop* desktop_;
     std::vector<std::unique_ptr<QProcess>> instances_;
     QProcessEnvironment extra_;
+    QString program_;
 };
 
 // The program users run, in its test build (src/test_hooks.h), installed into the build folder.

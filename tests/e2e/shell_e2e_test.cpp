@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <csignal>
@@ -448,11 +449,22 @@ std::vector<std::string> lines_of(const std::string& text) {
 }
 
 // A pkexec on PATH that runs the elevated command without any privileges, noting what it was asked;
-// the program's own folder is unchangeable, so the switch meets denied access, elevated or not.
+// the program's own folder is unchangeable, so the switch meets denied access, elevated or not. The
+// retry is offered only by an install that root alone can change: the installed program is copied
+// where only root can write, wherever the build folder lies.
 class ElevatedRunOnDesktop : public ShellOnDesktop {
 protected:
     void SetUp() override {
+        if (::geteuid() != 0) GTEST_SKIP() << "an install that root alone can change needs root";
         ShellOnDesktop::SetUp();
+        std::filesystem::permissions(roots_install.path(), std::filesystem::perms::owner_all |
+                                                               std::filesystem::perms::group_read |
+                                                               std::filesystem::perms::group_exec |
+                                                               std::filesystem::perms::others_read |
+                                                               std::filesystem::perms::others_exec);
+        const std::filesystem::path staged = std::filesystem::path(program_path().toStdString()).parent_path().parent_path();
+        std::filesystem::copy(staged, roots_install.path(), std::filesystem::copy_options::recursive);
+        user.set_program(roots_install / "bin" / "quendrel");
         write_text(bin() / "pkexec", "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"" + pkexec_arguments().string() +
                                          "\"\nexec \"$@\"\n");
         std::filesystem::permissions(bin() / "pkexec", std::filesystem::perms::owner_all);
@@ -472,6 +484,7 @@ protected:
         EXPECT_TRUE(live_file_is(user, "original\n"));
     }
 
+    TempFolder roots_install{"/run"};
     std::unique_ptr<LockedFolder> locked;
 };
 
