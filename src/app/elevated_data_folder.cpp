@@ -39,17 +39,7 @@ Result<FolderHandle, std::string> hold_elevated_journal_folder(UiLanguage langua
     using Held = Result<FolderHandle, std::string>;
     const std::string name = elevated_journal_folder_name(program);
     const std::filesystem::path shown = data_path / name;
-    // Made as this run's own, whoever owns the data folder: the user must not be able to write in it.
-    const auto own = make_system_file_ops(CreatedEntryOwner::Process);
-    if (auto made = own->make_folder(data, name); !made && made.error().code != EEXIST)
-        return Held::failure(switch_error_for(language, shown, made.error()).message);
-    auto opened = own->open_folder(data, name);
-    if (!opened) return Held::failure(switch_error_for(language, shown, opened.error()).message);
-    auto info = own->folder_info(*opened.value());
-    if (!info) return Held::failure(switch_error_for(language, shown, info.error()).message);
-    // With an access control list, the group's bits are the most any named entry may do.
-    constexpr std::uint32_t others_may_use = 0077;
-    if (info.value().owner != effective_user_id() || (info.value().mode & others_may_use) != 0) {
+    const auto not_its_own = [&] {
         return Held::failure(fill(
             bilingual(language,
                       "{} kann das Protokoll eines Laufs mit Administratorrechten nicht aufnehmen, da nicht nur der "
@@ -57,7 +47,22 @@ Result<FolderHandle, std::string> hold_elevated_journal_folder(UiLanguage langua
                       "{} cannot hold the journal of a run with administrator rights: not only the administrator can "
                       "write in it. Please remove the folder and try again."),
             {shown.native()}));
+    };
+    // Made as this run's own, whoever owns the data folder: the user must not be able to write in it.
+    const auto own = make_system_file_ops(CreatedEntryOwner::Process);
+    if (auto made = own->make_folder(data, name); !made && made.error().code != EEXIST)
+        return Held::failure(switch_error_for(language, shown, made.error()).message);
+    auto opened = own->open_folder(data, name);
+    if (!opened) {
+        // A link or a file in its place.
+        if (opened.error().code == ELOOP || opened.error().code == ENOTDIR) return not_its_own();
+        return Held::failure(switch_error_for(language, shown, opened.error()).message);
     }
+    auto info = own->folder_info(*opened.value());
+    if (!info) return Held::failure(switch_error_for(language, shown, info.error()).message);
+    // With an access control list, the group's bits are the most any named entry may do.
+    constexpr std::uint32_t others_may_use = 0077;
+    if (info.value().owner != effective_user_id() || (info.value().mode & others_may_use) != 0) return not_its_own();
     return std::move(opened.value());
 }
 

@@ -225,7 +225,10 @@ TEST_F(ElevatedRunTest, ItsJournalFolderIsOneOnlyRootCanWrite) {
         const auto system_before = snapshot(system);
         const ElevatedRun run = run_elevated(home / "data", "3");
         EXPECT_EQ(run.exit_code, 1) << run.report;
-        EXPECT_NE(report_of(run).value("error", "").find(journals.native()), std::string::npos) << run.report;
+        EXPECT_NE(report_of(run).value("error", "").find(
+                      journals.native() + " cannot hold the journal of a run with administrator rights"),
+                  std::string::npos)
+            << run.report;
         EXPECT_EQ(snapshot(system), system_before);
         EXPECT_TRUE(fs::is_empty(elsewhere));
     }

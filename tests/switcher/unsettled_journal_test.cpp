@@ -149,6 +149,43 @@ INSTANTIATE_TEST_SUITE_P(Stops, RecoveryFaultSweep,
                                            StopPoint{"clearing", FileOp::RemoveFile, "app/.quendrel/b.ini.old"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A journal is judged by config.json: while that cannot be read, nothing is done and the journal
+// waits, and once config.json is whole again the next start settles it.
+TEST_F(UnsettledJournal, AJournalWaitsForAConfigJsonThatCannotBeRead) {
+    TempFolder dir;
+    Scenario scenario(dir.path());
+    const auto before = snapshot(dir.path());
+    const State state_before = state_on_disk();
+    {
+        FaultyContext ops(switch_context());
+        stop_at(ops.get(), FileOp::Rename, dir / "app" / ".quendrel" / "b.ini.new");
+        ASSERT_FALSE(scenario.switch_to_x(ops.core()));
+    }
+    const fs::path config = switch_data_folder() / "config.json";
+    const std::string whole = read_text(config);
+    write_text(config, whole.substr(0, whole.size() / 2));
+    const auto stopped = snapshot(dir.path());
+
+    const auto refused = SwitchSession::open(switch_context());
+    ASSERT_FALSE(refused);
+    EXPECT_TRUE(refused.error().starts_with("An interrupted switch could not be finished or undone yet (" +
+                                            config.native() + " is corrupted"))
+        << refused.error();
+    EXPECT_TRUE(refused.error().ends_with("; nothing was changed. Its journal " +
+                                          (switch_data_folder() / journal_file_name).native() +
+                                          " stays, and the next start tries again."))
+        << refused.error();
+    EXPECT_EQ(snapshot(dir.path()), stopped);
+    EXPECT_TRUE(journals_kept_aside().empty());
+
+    write_text(config, whole);
+    const auto started = SwitchSession::open(switch_context());
+    ASSERT_TRUE(started) << started.error();
+    EXPECT_EQ(snapshot(dir.path()), before);
+    EXPECT_EQ(state_on_disk(), state_before);
+    EXPECT_FALSE(journal_left());
+}
+
 // The placed journal goes only after the unplaced one: when the unplaced one cannot be removed, the
 // switch stays complete and the next start finishes it again instead of undoing it.
 TEST_F(UnsettledJournal, AnUnplacedJournalThatCannotBeRemovedKeepsThePlacedOne) {
