@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "paths/managed_folder.h"
 #include "platform/ownership.h"
 #include "switch_scenario.h"
+#include "switcher/fingerprint_record.h"
 #include "switcher/switch_journal_file.h"
 #include "switcher/switch_plan.h"
 #include "switcher/target_folders.h"
