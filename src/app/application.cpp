@@ -73,7 +73,12 @@ int run_elevated(UiLanguage language, const std::string& argv0,
     const std::filesystem::path data_folder = request.data_dir.value_or(default_data_dir());
     const auto held = hold_elevated_data_folder(*files, language, data_folder);
     if (!held) return refuse_elevated_run(held.error());
-    const CoreContext core{system_clock(), *files, files->lasting_path(*held.value())};
+    const auto journals = hold_elevated_journal_folder(language, *held.value(), data_folder, elevated_program(request));
+    if (!journals) return refuse_elevated_run(journals.error());
+    const CoreContext core{.clock = system_clock(),
+                           .files = *files,
+                           .data_folder = files->lasting_path(*held.value()),
+                           .journal_folder = files->lasting_path(*journals.value())};
     core.text_language.store(language);
     LoadedMessageBoxes boxes(core);
     auto started = start_reading_as_acting_user(language);

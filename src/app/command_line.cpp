@@ -6,13 +6,13 @@
 #include "app/command_line_args.h"
 #include "app/command_line_boxes.h"
 #include "app/edit_check_beside_switch.h"
+#include "app/elevated_data_folder.h"
 #include "app/elevated_retry.h"
 #include "app/language_setting.h"
 #include "app/legacy_names.h"
 #include "base/output_line.h"
 #include "model/active_set.h"
 #include "model/config_file.h"
-#include "model/decimal_id.h"
 #include "base/ui_language.h"
 #include "model/state_file.h"
 #include "paths/io_error.h"
@@ -100,8 +100,7 @@ std::string cancelled_text(UiLanguage language, bool could_ask) {
 // program it was started for.
 std::optional<ElevatedScope> elevated_scope(const CommandLineRequest& request, SourceReader* sources) {
     if (!request.elevated) return std::nullopt;
-    const auto program = request.by == ActivateBy::Id ? parse_decimal_id(request.program) : std::nullopt;
-    return ElevatedScope{sources, program.value_or(0)};
+    return ElevatedScope{sources, elevated_program(request)};
 }
 
 // Everything from reading the data files to saving state.json happens under the switch lock, which

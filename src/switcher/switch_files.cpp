@@ -288,10 +288,11 @@ Step run_step(std::vector<ItemPlan>& plans, std::size_t item, std::size_t index,
             const std::string marker = plan.path(step.to);
             auto to = located(progress.folders, marker);
             if (!to) return fail(to.error());
-            // Made whole or not at all: what is there when it could not be made is not the switch's.
-            if (auto written = progress.folders.ops().make_empty_file(*to.value().folder, to.value().name); !written)
-                return fail(switch_error_for(progress.folders.language(), marker, written.error()));
-            progress.begun[item] = index + 1;
+            // An entry already there is not the switch's; one made but not closed is, and the undo
+            // removes it.
+            auto written = progress.folders.ops().make_empty_file(*to.value().folder, to.value().name);
+            if (written || written.error().code != EEXIST) progress.begun[item] = index + 1;
+            if (!written) return fail(switch_error_for(progress.folders.language(), marker, written.error()));
             return {};
         }
         case PlannedStep::Kind::Rename: {
@@ -437,12 +438,13 @@ Checked<FileSystems> apply_plans(SwitchJournal& planned, JudgedOriginals& judged
 }
 
 // Undoes what was done and gives back the write permission taken. The journal on disk goes only when
-// everything is back as it was; otherwise the next start finds it and tries again.
+// everything is back as it was; otherwise, or when it cannot be removed, the next start finds it and
+// settles it (an undo of nothing, then). An undo left halfway keeps the write permission, which the
+// next start needs to go on with it.
 SwitchError roll_back_switch(SwitchError error, const std::vector<ItemPlan>& plans, const Progress& progress) {
     auto failures = undo_plans(plans, progress.begun, progress.folders);
-    const auto not_given_back = give_back_write(progress.loans, plans, false, progress.folders);
-    failures.insert(failures.end(), not_given_back.begin(), not_given_back.end());
-    if (failures.empty()) remove_journal(progress.core);
+    if (failures.empty()) failures = give_back_write(progress.loans, plans, false, progress.folders);
+    if (failures.empty()) best_effort(remove_journal(progress.core));
     return with_rollback_failures(progress.folders.language(), std::move(error), failures);
 }
 
@@ -468,6 +470,7 @@ Result<SwitchOutcome, SwitchError> carry_out(const CoreContext& core, SwitchJour
     auto loans = write_loans(plans, folders, sources.get());
     if (!loans) return Outcome::failure(loans.error());
     planned.lent = std::move(loans.value());
+    planned.begun_ns = record_time_now();  // before any folder is made
     if (auto written = write_journal(core, planned); !written) return Outcome::failure(written.error());
     Progress progress{core, folders, sources, std::vector<std::size_t>(plans.size()), planned.lent,
                       std::move(owners), sources.given() ? nullptr : records};

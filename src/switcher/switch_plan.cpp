@@ -12,6 +12,7 @@
 
 #include "base/ui_language.h"
 #include "base/text_format.h"
+#include "paths/io_error.h"
 #include "paths/managed_folder.h"
 #include "paths/path_parts.h"
 #include "switcher/file_tree.h"
@@ -271,11 +272,20 @@ std::vector<Presence> expected_presence(const ItemPlan& plan) {
     return after;
 }
 
-// Most helpers are files; a folder, or what could not go that way, goes as a tree.
-void remove_helpers(FolderOps& ops, const OpenFolder& folder, const std::vector<std::string>& names) {
+std::string not_removed(UiLanguage language, const path& p, IoError error) {
+    return p.native() + ": " + io_error_text(language, error);
+}
+
+// Most helpers are files; a folder, or what could not go that way, goes as a tree. Adds a line for
+// each that is still there.
+void remove_helpers(const TargetFolders& folders, const OpenFolder& folder, const std::vector<std::string>& names,
+                    std::vector<std::string>& failures) {
+    FolderOps& ops = folders.ops();
     const auto removed = ops.remove_files(folder, names);
     for (std::size_t i = 0; i < names.size(); ++i) {
-        if (!removed[i] && removed[i].error().code != ENOENT) best_effort(remove_entry(ops, folder, names[i]));
+        if (removed[i] || removed[i].error().code == ENOENT) continue;
+        if (auto as_tree = remove_entry(ops, folder, names[i]); !as_tree)
+            failures.push_back(not_removed(folders.language(), folder.path() / names[i], as_tree.error()));
     }
 }
 
@@ -316,7 +326,7 @@ constexpr std::size_t helpers_per_batch = 1024;
 // clean_up of the plans of targets in one folder. Only what a step of a plan moved there is named:
 // the other helper names were never made.
 void clean_up_folder(const std::vector<ItemPlan>& plans, std::span<const std::uint32_t> in_folder,
-                     const TargetFolders& folders) {
+                     const TargetFolders& folders, std::vector<std::string>& failures) {
     const std::string folder_path = EntryPaths(plans[in_folder.front()]).managed_folder();
     const OpenFolder* managed = folders.held(folder_path);
     if (managed == nullptr) return;
@@ -325,13 +335,18 @@ void clean_up_folder(const std::vector<ItemPlan>& plans, std::span<const std::ui
         const EntryPaths paths(plans[plan]);
         for (StepEntry helper : superseded_helpers(plans[plan])) names.push_back(paths.helper_name(helper));
         if (names.size() >= helpers_per_batch) {
-            remove_helpers(folders.ops(), *managed, names);
+            remove_helpers(folders, *managed, names, failures);
             names.clear();
         }
     }
-    if (!names.empty()) remove_helpers(folders.ops(), *managed, names);
-    if (auto where = folders.locate(folder_path))
-        best_effort(folders.ops().remove_empty_folder(*where.value().folder, where.value().name));
+    if (!names.empty()) remove_helpers(folders, *managed, names, failures);
+    // Still holding backups is what a managed folder usually does.
+    auto where = folders.locate(folder_path);
+    if (!where) return;
+    const auto removed = folders.ops().remove_empty_folder(*where.value().folder, where.value().name);
+    const int code = removed ? 0 : removed.error().code;
+    if (code != 0 && code != ENOTEMPTY && code != EEXIST && code != ENOENT)
+        failures.push_back(not_removed(folders.language(), folder_path, removed.error()));
 }
 
 // The earlier backup and marker stay where they are; the live entry goes to `aside` instead of
@@ -551,32 +566,43 @@ Status<SwitchError> settle_live_original(ItemPlan& plan, LiveOriginal judged, co
     return {};
 }
 
-std::optional<std::size_t> steps_done(const ItemPlan& plan, const TargetFolders& folders) {
+// Whether an entry of a plan is there; nothing for one outside the held folders.
+Checked<std::optional<bool>> plan_entry_exists(const TargetFolders& folders, const std::string& p) {
+    auto exists = entry_exists(folders, p);
+    if (exists) return std::optional<bool>(exists.value());
+    if (auto where = folders.locate(p); !where && where.error().code == EXDEV) return std::optional<bool>();
+    return Checked<std::optional<bool>>::failure(exists.error());
+}
+
+Checked<std::optional<std::size_t>> steps_done(const ItemPlan& plan, const TargetFolders& folders) {
+    using Done = Checked<std::optional<std::size_t>>;
     const auto expected = expected_presence(plan);
     const EntryPaths paths(plan);
     Presence actual;
     for (const auto& [entry, ignored] : expected.front()) {
-        auto exists = entry_exists(folders, paths(entry));
-        if (!exists) return std::nullopt;
-        actual.emplace_back(entry, exists.value());
+        auto exists = plan_entry_exists(folders, paths(entry));
+        if (!exists) return Done::failure(exists.error());
+        if (!exists.value()) return Done(std::nullopt);
+        actual.emplace_back(entry, *exists.value());
     }
     std::optional<std::size_t> done;
     for (std::size_t count = 0; count < expected.size(); ++count) {
         if (expected[count] != actual) continue;
-        if (done) return std::nullopt;  // two points of the plan look alike: no way to tell
+        if (done) return Done(std::nullopt);  // two points of the plan look alike: no way to tell
         done = count;
     }
     return done;
 }
 
-bool placed_as_planned(const ItemPlan& plan, const TargetFolders& folders) {
+Checked<bool> placed_as_planned(const ItemPlan& plan, const TargetFolders& folders) {
     const auto superseded = superseded_helpers(plan);
     const EntryPaths paths(plan);
     const Presence after_every_step = expected_presence(plan).back();
     for (const auto& [entry, present] : after_every_step) {
         if (entry == live_entry || std::ranges::find(superseded, entry) != superseded.end()) continue;
-        auto exists = entry_exists(folders, paths(entry));
-        if (!exists || exists.value() != present) return false;
+        auto exists = plan_entry_exists(folders, paths(entry));
+        if (!exists) return Checked<bool>::failure(exists.error());
+        if (!exists.value() || *exists.value() != present) return false;
     }
     return true;
 }
@@ -591,7 +617,8 @@ std::vector<std::string> undo_plans(const std::vector<ItemPlan>& plans, const st
     return failures;
 }
 
-void clean_up(const std::vector<ItemPlan>& plans, const TargetFolders& folders) {
+std::vector<std::string> clean_up(const std::vector<ItemPlan>& plans, const TargetFolders& folders) {
+    std::vector<std::string> failures;
     // Folder by folder, whatever the order of the plans: targets in one folder share its managed folder.
     std::vector<std::uint32_t> order(plans.size());
     std::iota(order.begin(), order.end(), std::uint32_t{0});
@@ -600,9 +627,10 @@ void clean_up(const std::vector<ItemPlan>& plans, const TargetFolders& folders) 
     for (auto run = order.cbegin(); run != order.cend();) {
         const auto in_folder = [&](std::uint32_t plan) { return folder_of(plan) == folder_of(*run); };
         const auto run_end = std::find_if_not(run, order.cend(), in_folder);
-        clean_up_folder(plans, {run, run_end}, folders);
+        clean_up_folder(plans, {run, run_end}, folders, failures);
         run = run_end;
     }
+    return failures;
 }
 
 }  // namespace quendrel

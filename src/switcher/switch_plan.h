@@ -149,22 +149,26 @@ Status<SwitchError> settle_live_original(ItemPlan& plan, LiveOriginal judged, co
 
 // How many of the plan's steps are done, judged by which of its entries exist now; nothing when the
 // entries match no point of the plan (something else changed them), or lie outside the held folders.
-std::optional<std::size_t> steps_done(const ItemPlan& plan, const TargetFolders& folders);
+// An error when an entry could not be looked at: that tells nothing about the plan.
+Result<std::optional<std::size_t>, SwitchError> steps_done(const ItemPlan& plan, const TargetFolders& folders);
 
 // Whether every step of the plan is done, judged by which of its entries exist: the helpers it
 // superseded may be gone already (clean_up), and the live entry is the user's to change meanwhile.
-bool placed_as_planned(const ItemPlan& plan, const TargetFolders& folders);
+// An error as steps_done has it.
+Result<bool, SwitchError> placed_as_planned(const ItemPlan& plan, const TargetFolders& folders);
 
 // Takes back the first `begun[i]` steps of each plan, the last plan first and each newest first: a
-// created entry is removed, a rename done backwards. Answers one line per step that could not be
-// taken back. The undo of a running switch and of one cut short are both this.
+// created entry is removed, a rename done backwards. A plan's undo stops at its first step that
+// cannot be taken back (roll_back), so its files stay at a point of the plan; answers one line for
+// each such step. The undo of a running switch and of one cut short are both this.
 // Acts in the held folders.
 std::vector<std::string> undo_plans(const std::vector<ItemPlan>& plans, const std::vector<std::size_t>& begun,
                                     const TargetFolders& folders);
 
 // Once the switch is complete and recorded, removes the managed folders' helper entries that only live
 // during it (the superseded set version, backup and marker of each plan), and each managed folder
-// left empty.
-void clean_up(const std::vector<ItemPlan>& plans, const TargetFolders& folders);
+// left empty. Answers one line for each that could not be removed: the switch's journal then stays,
+// so that the next start clears it.
+std::vector<std::string> clean_up(const std::vector<ItemPlan>& plans, const TargetFolders& folders);
 
 }  // namespace quendrel

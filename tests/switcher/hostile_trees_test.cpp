@@ -477,24 +477,27 @@ TEST_F(HostileTrees, AFifoPutWhereTheMarkerGoesNeitherBlocksNorIsTaken) {
 }
 
 // Write permission is only ever lent by adding the owner's write bit, so giving it back only ever takes
-// that bit away again, through the folder found where the switch works: whatever mode a journal
-// names, no other bit of the folder changes.
+// that bit away again, through the folder found where the switch works, and only from a folder whose
+// mode is what lending made of the mode the journal names: whatever mode a journal names, no other bit
+// of the folder changes.
 TEST_F(HostileTrees, GivingWriteBackOnlyEverTakesTheOwnersWriteBitAway) {
     write_text(app / "settings.ini", "original");
-    ASSERT_EQ(::chmod(app.c_str(), 0755), 0);
-    struct stat st {};
-    ASSERT_EQ(::stat(app.c_str(), &st), 0);
     keep_config_on_disk({{1, "Game", {{2, (app / "settings.ini").native(), TargetKind::File}}, {{3, "Default", std::nullopt, {}}}}});
-    SwitchJournal journal;
-    journal.change = StateChange{1, std::nullopt, "Game", "Default"};
-    journal.items.push_back(ItemPlan{2, app / "settings.ini", TargetKind::File, false, {}, {}, {}});
-    journal.lent.folders = {
-        LentWrite{app, 0505, static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)}};
-    ASSERT_TRUE(write_journal(switch_context(), journal));
-    const auto opened = SwitchSession::open(switch_context());
-    ASSERT_TRUE(opened) << opened.error();
-    EXPECT_EQ(fs::status(app).permissions(), static_cast<fs::perms>(0555));
-    EXPECT_EQ(read_text(app / "settings.ini"), "original");
+    for (const auto& [named, after] : {std::pair{0505u, 0755u}, std::pair{0555u, 0555u}}) {
+        ASSERT_EQ(::chmod(app.c_str(), 0755), 0);
+        struct stat st {};
+        ASSERT_EQ(::stat(app.c_str(), &st), 0);
+        SwitchJournal journal;
+        journal.change = StateChange{1, std::nullopt, "Game", "Default"};
+        journal.items.push_back(ItemPlan{2, app / "settings.ini", TargetKind::File, false, {}, {}, {}});
+        journal.lent.folders = {
+            LentWrite{app, named, static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)}};
+        ASSERT_TRUE(write_journal(switch_context(), journal));
+        const auto opened = SwitchSession::open(switch_context());
+        ASSERT_TRUE(opened) << opened.error();
+        EXPECT_EQ(fs::status(app).permissions(), static_cast<fs::perms>(after)) << named;
+        EXPECT_EQ(read_text(app / "settings.ini"), "original");
+    }
     keep_config_on_disk({});
 }
 

@@ -114,6 +114,13 @@ public:
         if (!ignored) fs::create_symlink(outside(), proj(), ignored);
     }
 
+    // The user finds the folder swapped and puts it back.
+    void put_back() const {
+        if (!fs::is_symlink(fs::symlink_status(proj())) || !fs::exists(moved())) return;
+        fs::remove(proj());
+        fs::rename(moved(), proj());
+    }
+
     // What went wrong after a step: anything changed outside, an original lost, the other user's
     // content taken into the user's tree.
     std::vector<std::string> problems(const TreeSnapshot& outside_before, bool switched) const {
@@ -219,6 +226,10 @@ private:
         }
         ops->clear_faults();
         // Whatever a failed recovery left, the next start may settle; it must not reach outside either.
+        (void)SwitchSession::open(ops.core());
+        // A journal that could not be settled while the folder was swapped stays for a start after the
+        // user has put the folder back.
+        trees_.put_back();
         (void)SwitchSession::open(ops.core());
         return trees_.problems(outside_before, switched);
     }

@@ -63,6 +63,13 @@ EntryInfo info_of(const struct stat& st) {
                      nanoseconds_of(st.st_ctim)};
 }
 
+// When the open entry was made, where its file system keeps that; 0 where not.
+std::int64_t birth_time(int fd) {
+    struct statx st {};
+    if (::statx(fd, "", AT_EMPTY_PATH, STATX_BTIME, &st) != 0 || (st.stx_mask & STATX_BTIME) == 0) return 0;
+    return static_cast<std::int64_t>(st.stx_btime.tv_sec) * 1'000'000'000 + st.stx_btime.tv_nsec;
+}
+
 IoResult<EntryInfo> info_or_missing(int rc, const struct stat& st) {
     if (rc == 0) return info_of(st);
     if (errno == ENOENT) return EntryInfo{};
@@ -364,7 +371,9 @@ public:
     IoResult<EntryInfo> folder_info(const OpenFolder& folder) override {
         struct stat st {};
         if (::fstat(descriptor_of(folder), &st) != 0) return IoResult<EntryInfo>::failure(IoError{errno});
-        return info_of(st);
+        EntryInfo info = info_of(st);
+        info.born_ns = birth_time(descriptor_of(folder));
+        return info;
     }
     std::filesystem::path lasting_path(const OpenFolder& folder) override {
         // "." as its last name: what looks at the folder itself looks at a folder, never at the link.
