@@ -566,9 +566,11 @@ TEST_P(WithoutADisplay, TheEditQuestionCountsAsCancelAndSaysHowToSwitchAnyway) {
     ASSERT_EQ(user.run({"--activate", "Game", "Fast"}).exit_code, 0);
     write_text(user.file("game.ini"), "edited\n");
     const Finished asked = user.run({"--activate", "Game", "Default"}, std::chrono::seconds(20));
+    EXPECT_FALSE(asked.timed_out) << "a question waits where nobody sees it";
     EXPECT_EQ(asked.exit_code, 1);
     EXPECT_NE(asked.err.find("--skip-edits switches without asking."), std::string::npos) << asked.err;
     EXPECT_TRUE(live_file_is(user, "edited\n"));
+    EXPECT_FALSE(std::filesystem::exists(user.data_folder() / "switch-journal.json")) << "a switch is left staged";
     EXPECT_EQ(user.run({"--activate", "Game", "Default", "--skip-edits"}).exit_code, 0);
     EXPECT_TRUE(live_file_is(user, "original\n"));
 }
@@ -604,9 +606,17 @@ TEST(WithoutADisplayInGerman, TheErrorNamesItsLevelInGerman) {
 INSTANTIATE_TEST_SUITE_P(Table, WithoutADisplay,
                          // A display number no server uses: the variable is set, the server is gone. A
                          // platform that draws nowhere visible is no display either: nobody could answer.
+                         // Nor is any platform but xcb and wayland: some draw into a frame buffer or for a
+                         // VNC client nobody watches, some abort without their device; Qt takes the first
+                         // of a list that starts.
                          ::testing::Values(NoDisplayCase{"unset", nullptr, "xcb"}, NoDisplayCase{"stale", ":4711", "xcb"},
                                            NoDisplayCase{"offscreen", nullptr, "offscreen"},
-                                           NoDisplayCase{"minimal", nullptr, "minimal"}),
+                                           NoDisplayCase{"minimal", nullptr, "minimal"},
+                                           NoDisplayCase{"linuxfb", nullptr, "linuxfb"},
+                                           NoDisplayCase{"eglfs", nullptr, "eglfs"},
+                                           NoDisplayCase{"minimalegl", nullptr, "minimalegl"},
+                                           NoDisplayCase{"vnc", nullptr, "vnc"},
+                                           NoDisplayCase{"vnc_after_a_stale_display", ":4711", "xcb;vnc:size=800x600"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
