@@ -71,6 +71,10 @@ bool tray_host_holds_icon(const Desktop& desktop) {
     return tree.out.find("(\"quendrel\" \"quendrel\")") != std::string::npos;
 }
 
+bool window_titled_quendrel_shows(const Desktop& desktop) {
+    return desktop.x_tool("xdotool", {"search", "--onlyvisible", "--name", "^Quendrel$"}).exit_code == 0;
+}
+
 bool state_records_fast(const UserSession& user) {
     const std::string state = read_text(user.data_folder() / "state.json");
     return state.find("\"1\": 4") != std::string::npos;
@@ -92,9 +96,7 @@ protected:
 
     bool tray_host_holds_icon() const { return quendrel::testing::tray_host_holds_icon(desktop); }
 
-    bool settings_window_visible() const {
-        return desktop.x_tool("xdotool", {"search", "--onlyvisible", "--name", "^Quendrel$"}).exit_code == 0;
-    }
+    bool settings_window_visible() const { return window_titled_quendrel_shows(desktop); }
 
     std::filesystem::path files() const { return user.file("game.ini").parent_path(); }
     std::filesystem::path state_file() const { return user.data_folder() / "state.json"; }
@@ -135,18 +137,46 @@ TEST_F(ShellOnDesktop, TheTooltipShowsAfterTheMenuWasClosedWithEscape) {
 }
 
 // At login the panel and the autostart entries start together, and the panel may well come second.
-TEST(TrayStartBeforeThePanel, WaitsForTheTrayHostAndSitsInIt) {
-    Desktop desktop(false);
-    ASSERT_TRUE(desktop.ready()) << "Xvfb did not start";
+class TrayStartBeforeThePanel : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(desktop.ready()) << "Xvfb did not start";
+        write_game_config(user);
+        tray = &user.start_tray_instance();
+    }
+
+    // Whether some process holds a lock on the file, as the kernel lists them; looking takes none.
+    static bool locked(const std::filesystem::path& file) {
+        struct stat info {};
+        if (::stat(file.c_str(), &info) != 0) return false;
+        return read_text("/proc/locks").find(":" + std::to_string(info.st_ino) + " ") != std::string::npos;
+    }
+
+    Desktop desktop{false};
     UserSession user{&desktop};
-    write_game_config(user);
-    QProcess& tray = user.start_tray_instance();
+    QProcess* tray = nullptr;
+};
+
+TEST_F(TrayStartBeforeThePanel, WaitsForTheTrayHostAndSitsInIt) {
     // The panel comes 10 s later; the program must still be waiting for it then.
-    EXPECT_FALSE(tray.waitForFinished(10000)) << tray.readAllStandardError().toStdString();
+    EXPECT_FALSE(tray->waitForFinished(10000)) << tray->readAllStandardError().toStdString();
     ASSERT_TRUE(desktop.start_tray_host());
     EXPECT_TRUE(wait_until([&] { return tray_host_holds_icon(desktop); }));
     EXPECT_TRUE(user.tray_shows("Game: Default")) << read_text(user.tray_dump());
-    EXPECT_EQ(tray.state(), QProcess::Running);
+    EXPECT_EQ(tray->state(), QProcess::Running);
+}
+
+// Another start while the first one still waits for the panel: the first one shows its window once it
+// sits in the tray.
+TEST_F(TrayStartBeforeThePanel, ASecondStartMeanwhileShowsTheWindowOnceTheTrayIsUp) {
+    ASSERT_TRUE(wait_until([&] { return locked(user.runtime_folder() / "quendrel/instance.lock"); }))
+        << tray->readAllStandardError().toStdString();
+    const Finished second = user.run({});
+    EXPECT_EQ(second.exit_code, 0) << second.err;
+
+    ASSERT_TRUE(desktop.start_tray_host());
+    ASSERT_TRUE(wait_until([&] { return tray_host_holds_icon(desktop); }));
+    EXPECT_TRUE(wait_until([&] { return window_titled_quendrel_shows(desktop); }));
 }
 
 TEST_F(ShellOnDesktop, HotkeySwitchesTheLiveFile) {
