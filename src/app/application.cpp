@@ -34,8 +34,9 @@ int refuse_elevated_run(const std::string& reason) {
     return 1;
 }
 
-// The running instance takes its lock before it listens (it recovers and loads its data in between):
-// a start in that moment waits for the listener rather than lose the request.
+// The running instance takes its lock before it opens its channels (it starts its toolkit in between):
+// a start in that moment waits for them rather than lose the request. Once they are open the request
+// waits in its channel until the instance is up.
 void ask_running_instance_to_show(const std::filesystem::path& runtime_folder) {
     const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (!signal_instance_event(runtime_folder, InstanceEvent::Show) && std::chrono::steady_clock::now() < give_up) {

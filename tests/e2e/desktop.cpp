@@ -183,7 +183,7 @@ UserSession::UserSession(const Desktop* desktop)
                                "files"}) {
         std::filesystem::create_directories(root_ / folder);
     }
-    std::filesystem::permissions(root_ / "runtime", std::filesystem::perms::owner_all);
+    std::filesystem::permissions(runtime_folder(), std::filesystem::perms::owner_all);
 }
 
 UserSession::~UserSession() {
@@ -200,7 +200,7 @@ QProcessEnvironment UserSession::environment() const {
     set("XDG_DATA_HOME", home() / ".local/share");
     set("XDG_STATE_HOME", home() / ".local/state");
     set("XDG_CACHE_HOME", home() / ".cache");
-    set("XDG_RUNTIME_DIR", root_ / "runtime");
+    set("XDG_RUNTIME_DIR", runtime_folder());
     set("QUENDREL_TRAY_DUMP", tray_dump());
     environment.remove("QUENDREL_BOX_ANSWER");
     environment.insert("LANGUAGE", "en");

@@ -85,6 +85,7 @@ public:
     std::filesystem::path home() const { return root_ / "home"; }
     std::filesystem::path data_folder() const { return home() / ".config" / "Quendrel"; }
     std::filesystem::path tray_dump() const { return root_ / "tray.txt"; }
+    std::filesystem::path runtime_folder() const { return root_ / "runtime"; }
     std::filesystem::path file(const std::string& name) const { return root_ / "files" / name; }
     QProcessEnvironment environment() const;
     // Extra variables for every program this session starts.

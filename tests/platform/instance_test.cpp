@@ -152,6 +152,23 @@ TEST(InstanceEvents, SignalsBeforeAWakeMergeIntoOneEventPerKind) {
               (std::vector<InstanceEvent>{InstanceEvent::Show, InstanceEvent::Show, InstanceEvent::Reload}));
 }
 
+// An instance that is still starting has its channels open but nobody listening yet: a request then
+// waits in its channel and comes as soon as the listener starts.
+TEST(InstanceEvents, ARequestToChannelsOpenedBeforeTheListenerComesWhenItStarts) {
+    TempFolder folder;
+    auto channels = InstanceEventChannels::open(folder.path());
+    ASSERT_TRUE(channels.ok()) << channels.error();
+    ASSERT_EQ(signal_from_another_process(folder.path(), "show"), 0);
+    HeldWaiter waiter;
+    waiter.release();
+    auto listener =
+        InstanceEventListener::start(std::move(channels.value()), [&](InstanceEvent e) { waiter.on_event(e); });
+    ASSERT_TRUE(listener.ok()) << listener.error();
+    waiter.wait_for(1);
+    listener.value().reset();
+    EXPECT_EQ(waiter.events(), std::vector<InstanceEvent>{InstanceEvent::Show});
+}
+
 class RuntimeFolderTest : public ::testing::Test {
 protected:
     TempFolder base;
