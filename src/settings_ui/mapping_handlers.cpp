@@ -92,11 +92,7 @@ void reassign_set_version(AppContext& context, int row, const BoxParent& parent)
     if (target == nullptr) return;
     Reassignment change{selected->program.id, selected->set.id, target->id};
     const bool folder = target->kind == TargetKind::Folder;
-    // Beside the missing version, where its replacement most likely is.
-    const auto& versions = selected->set.files;
-    const auto version = std::ranges::find(versions, target->id, &Alternative::target);
-    const std::filesystem::path start =
-        parent_of(expand_path(version != versions.end() ? version->path : target->path));
+    const std::filesystem::path start = parent_of(expand_path(target->path));
     app.release();
     const auto chosen = pick_one(
         context.pickers, parent, folder ? PickKind::Folder : PickKind::File,

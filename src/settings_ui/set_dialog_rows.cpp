@@ -71,10 +71,7 @@ void choose_row_file(AppContext& context, int row, const BoxParent& parent) {
     const auto found = row_target(*app, row);
     if (!found) return;
     const bool folder = found->target.kind == TargetKind::Folder;
-    // Beside the version chosen so far, where another one most likely is; beside the original before.
-    const auto version = app->set_dialog_draft.find(found->target.id);
-    const std::filesystem::path start = parent_of(
-        version != app->set_dialog_draft.end() ? version->second : expand_path(found->target.path));
+    const std::filesystem::path start = parent_of(expand_path(found->target.path));
     app.release();
     const auto chosen = pick_one(
         context.pickers, parent, folder ? PickKind::Folder : PickKind::File,

@@ -244,17 +244,17 @@ protected:
         write_text(user.data_folder() / "config.json",
                    config.substr(0, config.find(fast)) + user.file("sets/fast.ini").string() +
                        config.substr(config.find(fast) + fast.size()));
-        write_text(user.file("sets/other.ini"), "other\n");
+        write_text(user.file("other.ini"), "other\n");
     }
 };
 
-// The replacement most likely lies where the version was: the chooser opens there.
-TEST_F(MissingVersionOnDesktop, TheChooserForAReplacementOpensBesideTheMissingVersion) {
+// The chooser for a replacement opens in the original's folder: a name typed there is found there.
+TEST_F(MissingVersionOnDesktop, TheChooserForAReplacementOpensBesideTheOriginal) {
     ASSERT_TRUE(driver.click("label", "Fast"));
     ASSERT_TRUE(driver.wait_for("label", "Missing"));
     ASSERT_TRUE(driver.click("push button", "Reassign \u2026"));
     ASSERT_TRUE(driver.answer_file_dialog("Choose replacement file", "other.ini"));
-    EXPECT_TRUE(wait_until([&] { return config_holds(user, "\"path\": \"" + user.file("sets/other.ini").string() + "\""); }))
+    EXPECT_TRUE(wait_until([&] { return config_holds(user, "\"path\": \"" + user.file("other.ini").string() + "\""); }))
         << config_of(user);
 }
 

@@ -108,9 +108,8 @@ INSTANTIATE_TEST_SUITE_P(
                       SetNameCase{3, " day ", "A config set named “day” already exists in this program."},
                       SetNameCase{2, "NIGHT", "A config set named “NIGHT” already exists in this program."}));
 
-// The chooser opens beside the version the row holds (the set's own, or one chosen before), else beside
-// the original.
-TEST_F(SetDialog, TheChooserOpensBesideTheRowsVersion) {
+// The chooser opens in the original's folder, whatever version the row holds.
+TEST_F(SetDialog, TheChooserOpensInTheOriginalsFolder) {
     const auto look_and_cancel = [&](int row) {
         pickers.pick_next({});
         emit window().choose_row_file(row);
@@ -121,9 +120,7 @@ TEST_F(SetDialog, TheChooserOpensBesideTheRowsVersion) {
     choose(1, folder / "night/b.conf");
     look_and_cancel(1);
     ASSERT_EQ(pickers.shown.size(), 3u);
-    EXPECT_EQ(pickers.shown[0].start_folder, folder / "night");
-    EXPECT_EQ(pickers.shown[1].start_folder, folder / "live");
-    EXPECT_EQ(pickers.shown[2].start_folder, folder / "night");
+    for (const auto& shown : pickers.shown) EXPECT_EQ(shown.start_folder, folder / "live");
 }
 
 TEST_F(SetDialog, TheDefaultSetKeepsItsFilesAndOffersNoRowActions) {
