@@ -52,6 +52,8 @@ Rectangle {
     Popup {
         id: popup
         objectName: "moreMenuPopup"
+        // Holds the keyboard while open, so that Escape closes it.
+        focus: true
         x: -160
         y: 34
         width: 190
@@ -73,6 +75,7 @@ Rectangle {
             }
         }
         contentItem: Column {
+            id: entryColumn
             Repeater {
                 model: button.entries.map((text, index) => ({ text: text,
                                                               destructive: index === button.destructive_index }))
@@ -88,5 +91,13 @@ Rectangle {
                 }
             }
         }
+    }
+
+    // Assistive technology meets the open popup as a dialog, named after the button it belongs to. The
+    // dialog is the popup's own item, which holds the entries.
+    Binding {
+        target: entryColumn.parent
+        property: "Accessible.name"
+        value: button.tooltip
     }
 }
