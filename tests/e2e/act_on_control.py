@@ -10,25 +10,17 @@ the action or interface.
   act_on_control.py [--hold] <application> <role> <name> text <new text>"""
 import sys
 
-import pyatspi
-
+from find_control import TreeChanged, matches
 from program_nodes import program_nodes
 
 
-def find(node, role, name, depth=0):
-    if node is None or depth > 60:
-        return None
-    try:
-        state = node.getState()
-        if depth > 1 and not state.contains(pyatspi.STATE_SHOWING):
+def find(application, role, name):
+    """The first shown control of the program with that role and name, or None."""
+    for app in program_nodes(application):
+        try:
+            found = next(matches(app, role, name), None)
+        except TreeChanged:
             return None
-        if node.getRoleName() == role and node.name == name:
-            return node
-        children = [node.getChildAtIndex(i) for i in range(node.childCount)]
-    except Exception:  # a node that went away while we looked
-        return None
-    for child in children:
-        found = find(child, role, name, depth + 1)
         if found is not None:
             return found
     return None
@@ -55,7 +47,7 @@ def main():
         print(__doc__, file=sys.stderr)
         return 2
     application, role, name, kind, argument = arguments
-    control = next((found for found in (find(app, role, name) for app in program_nodes(application)) if found), None)
+    control = find(application, role, name)
     if control is None:
         return 1
     if hold:
