@@ -75,7 +75,6 @@ Rectangle {
             }
         }
         contentItem: Column {
-            id: entryColumn
             Repeater {
                 model: button.entries.map((text, index) => ({ text: text,
                                                               destructive: index === button.destructive_index }))
@@ -96,7 +95,7 @@ Rectangle {
     // Assistive technology meets the open popup as a dialog, named after the button it belongs to. The
     // dialog is the popup's own item, which holds the entries.
     Binding {
-        target: entryColumn.parent
+        target: popup.contentItem ? popup.contentItem.parent : null
         property: "Accessible.name"
         value: button.tooltip
     }
