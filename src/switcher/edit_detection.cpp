@@ -44,13 +44,31 @@ std::vector<ChangedFile> list_changed_files(const CoreContext& core, const std::
     return changed;
 }
 
-std::string changed_files_message(UiLanguage language, const std::vector<ChangedFile>& changed) {
+namespace {
+
+// The question names at most this many lines of edited files, the last of them counting the rest, so
+// that its box fits on the screen with its buttons however many files were edited.
+constexpr std::size_t changed_file_lines = 10;
+
+std::string changed_file_list(UiLanguage language, const std::vector<ChangedFile>& changed) {
+    const std::size_t named = changed.size() <= changed_file_lines ? changed.size() : changed_file_lines - 1;
     std::string lines;
-    for (const ChangedFile& file : changed) {
+    for (std::size_t i = 0; i < named; ++i) {
         if (!lines.empty()) lines += '\n';
-        lines += fill("• {}  →  {}", {last_name_or_whole(expand_path(file.target_path)),
-                                         last_name_or_whole(file.alternative)});
+        lines += fill("• {}  →  {}", {last_name_or_whole(expand_path(changed[i].target_path)),
+                                         last_name_or_whole(changed[i].alternative)});
     }
+    if (named < changed.size()) {
+        lines += '\n' + fill(bilingual(language, "… und {} weitere", "… and {} more"),
+                             {std::to_string(changed.size() - named)});
+    }
+    return lines;
+}
+
+}  // namespace
+
+std::string changed_files_message(UiLanguage language, const std::vector<ChangedFile>& changed) {
+    const std::string lines = changed_file_list(language, changed);
     return fill(bilingual(language,
                           "Folgende Dateien wurden geändert, seit das aktive Configset sie aufkopiert hat:\n\n{}"
                           "\n\nSollen die Änderungen in die Dateien des Sets übernommen werden? Sonst gehen sie "

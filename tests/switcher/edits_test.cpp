@@ -7,6 +7,7 @@
 #include <chrono>
 #include <functional>
 #include <thread>
+#include <tuple>
 
 #include "base/ui_language.h"
 #include "platform/fake/faulty_context.h"
@@ -475,6 +476,37 @@ TEST(ChangedFilesMessage, ListsLiveAndSetNamesInBothLanguages) {
               "• settings.ini  →  work.ini\n\n"
               "Sollen die Änderungen in die Dateien des Sets übernommen werden? Sonst gehen sie verloren.\n\n"
               "Ja = übernehmen\nNein = verwerfen\nAbbrechen = nichts tun");
+}
+
+// However many files were edited, the question names at most ten lines of them, the last counting the
+// rest, so that its box keeps its buttons on the screen.
+TEST(ChangedFilesMessage, NamesTheFirstFilesAndCountsTheRest) {
+    struct Case {
+        std::size_t edited;
+        std::size_t named;
+        const char* english_rest;  // empty: every file is named
+        const char* german_rest;
+    };
+    for (const Case& c : {Case{1, 1, "", ""}, Case{10, 10, "", ""}, Case{11, 9, "… and 2 more", "… und 2 weitere"},
+                          Case{100, 9, "… and 91 more", "… und 91 weitere"}}) {
+        std::vector<ChangedFile> changed;
+        for (std::size_t i = 0; i < c.edited; ++i) {
+            const std::string n = std::to_string(i);
+            changed.push_back({"/g/live" + n + ".ini", static_cast<Id>(i + 1), TargetKind::File, "/sets/v" + n + ".ini"});
+        }
+        for (const auto& [language, rest, before, after] :
+             {std::tuple{UiLanguage::English, c.english_rest, "copied them:\n\n", "\n\nCopy these changes back"},
+              std::tuple{UiLanguage::German, c.german_rest, "aufkopiert hat:\n\n", "\n\nSollen die Änderungen"}}) {
+            std::string list;
+            for (std::size_t i = 0; i < c.named; ++i) {
+                const std::string n = std::to_string(i);
+                list += (i == 0 ? "" : "\n") + ("• live" + n + ".ini  →  v" + n + ".ini");
+            }
+            if (*rest != '\0') list += std::string("\n") + rest;
+            const std::string message = changed_files_message(language, changed);
+            EXPECT_NE(message.find(before + list + after), std::string::npos) << c.edited << "\n" << message;
+        }
+    }
 }
 
 TEST(ChangedMappings, YieldsTargetsWhoseVersionTheEditChanges) {
