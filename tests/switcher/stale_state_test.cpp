@@ -12,6 +12,7 @@
 #include "model/state_file.h"
 #include "support/case_name.h"
 #include "switch_scenario.h"
+#include "switcher/fingerprint_records.h"
 #include "switcher/switch_journal_file.h"
 #include "tree_snapshot.h"
 
@@ -99,12 +100,14 @@ INSTANTIATE_TEST_SUITE_P(
 
 // state.json names set Y for d.ini, whose original is live (the user edited it after going back to
 // the Default set), or for Y's version that the user edited: the switch to X drops the edit of Y's
-// copy, as the user was told, but keeps the original, with a note where.
+// copy, as the user was told, but keeps the original, with a note where. The fingerprint records may
+// be as old as state.json (both restored from one copy of the data folder).
 struct TakenForAVersion {
     const char* name;
     bool state_stale;
     const char* edit;
     std::vector<std::string> holding_edit;  // the files that hold the edit afterwards
+    bool records_stale = false;
 };
 
 class LiveTakenForAVersion : public ::testing::TestWithParam<TakenForAVersion> {};
@@ -116,11 +119,14 @@ TEST_P(LiveTakenForAVersion, IsDroppedOnlyWhenItIsThatVersion) {
     const fs::path d_ini = dir / "app" / "d.ini";
     const fs::path kept = dir / "app" / ".quendrel" / "d.ini.bakbv-2";
     const std::string while_y = read_text(state_file());
+    const fs::path records_file = switch_data_folder() / fingerprint_records_file_name;
+    const std::string records_while_y = read_text(records_file);
     if (c.state_stale) {
         ASSERT_TRUE(activate_in_session(scenario.programs, scenario.state, program_id, default_set, false));
     }
     write_text(d_ini, c.edit);
     write_text(state_file(), while_y);
+    if (c.records_stale) write_text(records_file, records_while_y);
     auto loaded = load_state(switch_context());
     ASSERT_TRUE(loaded) << loaded.error();
     State state = loaded.value().state;
@@ -143,6 +149,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(TakenForAVersion{"the_edited_copy_of_the_set", false, "Y d.ini, edited", {}},
                       TakenForAVersion{"the_original_edited", true, "original d, edited",
                                        {"app/.quendrel/d.ini.bakbv-2"}},
+                      TakenForAVersion{"the_original_edited_with_records_as_old", true, "original d, edited",
+                                       {"app/.quendrel/d.ini.bakbv-2"}, true},
                       TakenForAVersion{"the_original_as_it_was", true, "original d",
                                        {"app/.quendrel/d.ini.bakbv", "app/d.ini"}}),
     case_name);
