@@ -2,8 +2,7 @@
 
 #include <utility>
 
-#include "switcher/recorded_stream.h"
-#include "switcher/tree_stream.h"
+#include "switcher/walk_fingerprint.h"
 
 namespace quendrel {
 
@@ -17,21 +16,14 @@ std::optional<Fingerprint> RecordedFingerprints::content_hash(const std::filesys
     const std::int64_t taken_ns = record_time_now();  // before the walk looks at any entry
     auto walk = reader_.walk(path);
     if (!walk) return std::nullopt;
-    auto first = first_entry(*walk.value());
-    if (!first) return std::nullopt;
-    const EntryType type = first.value().info.type;
-    if (type != EntryType::File && type != EntryType::Folder) return std::nullopt;
-
     const std::string& key = path.native();
     const auto learned = learned_.find(key);
     const std::optional<RecordView> earlier =
         learned != learned_.end() ? learned->second.view() : cache_->records().find(key);
-    RecordedStream stream(earlier, taken_ns);
-    if (!stream_recorded(core_.files, *walk.value(), first.value(), stream)) return std::nullopt;
-    const Fingerprint value = stream.value();
-    FingerprintRecord record = stream.record();
-    if (tells_more(record, earlier)) learned_.insert_or_assign(key, std::move(record));
-    return value;
+    auto taken = walk_fingerprint(core_.files, *walk.value(), earlier, taken_ns);
+    if (!taken) return std::nullopt;
+    if (tells_more(taken->record, earlier)) learned_.insert_or_assign(key, std::move(taken->record));
+    return taken->value;
 }
 
 void RecordedFingerprints::save() {

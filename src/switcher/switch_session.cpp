@@ -158,7 +158,7 @@ Result<SwitchOutcome, SwitchError> switch_and_record(const SwitchSession& sessio
             return saved.ok();
         }};
     auto outcome = switch_files(core, std::move(items), candidates, other_targets(programs, change.program), change, record,
-                                before_placing, session.sources(), records ? &records->records() : nullptr);
+                                before_placing, session.sources(), records.get());
     session.forget_fingerprints();
     // The process ends as soon as this returns: nothing is left for a next start to finish.
     if (outcome && outcome.value().clean_up && termination_request_held()) {
