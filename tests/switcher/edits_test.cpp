@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <chrono>
 #include <functional>
+#include <limits>
 #include <thread>
 
 #include "base/ui_language.h"
@@ -362,6 +363,22 @@ TEST_F(Edits, TheCheckReadsEverythingWhenItsRecordsAreUnusable) {
     forged.at(live_file.native()).entries.at(0).after ^= 1;
     ASSERT_TRUE(save_fingerprint_records(switch_context(), forged));
     EXPECT_EQ(changed_ids(), (std::vector<Id>{file_id, folder_id}));
+}
+
+// A record's time is range-checked: one taken at the earliest time there is, or after the check began,
+// vouches for nothing, so a forged content in it is never believed.
+TEST_F(Edits, ARecordTakenAtATimeOutOfRangeVouchesForNothing) {
+    activate(work_set);
+    wait_until_records_vouch({live_file, live_folder});
+    ASSERT_TRUE(changed_ids().empty());
+    const RecordsByPath honest = records_by_path(load_fingerprint_records(switch_context()));
+    for (const std::int64_t taken : {std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::max()}) {
+        RecordsByPath forged = honest;
+        forged.at(live_file.native()).taken_ns = taken;
+        forged.at(live_file.native()).entries.at(0).after ^= 1;
+        ASSERT_TRUE(save_fingerprint_records(switch_context(), forged));
+        EXPECT_TRUE(changed_ids().empty()) << taken;
+    }
 }
 
 TEST_F(Edits, NothingIsReportedWhileTheDefaultSetIsActive) {
