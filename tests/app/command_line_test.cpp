@@ -221,6 +221,20 @@ TEST_F(CommandLine, YesBeforeReapplyingPutsTheCopiedBackEditsInPlace) {
     EXPECT_EQ(read_text(live()), "original\n");
 }
 
+// A live file the edit check cannot read may hold an edit: it is asked about, and with no answer (no
+// display) nothing is switched.
+TEST_F(CommandLine, AnUnreadableLiveFileIsAskedAboutAndUnansweredNothingIsSwitched) {
+    ASSERT_EQ(run({"--activate-id", "1", "4"}), 0);
+    std::filesystem::remove(data() / "fingerprints.cache");  // no record vouches for it unread
+    testing::FaultScope ops(faulty_files);
+    ops->fail_matching(testing::FileOp::ReadBlocks, live(), EACCES);
+    EXPECT_EQ(run({"--activate-id", "1", "3"}), 1);
+    EXPECT_EQ(std::ranges::count(boxes.shown, BoxButtons::YesNoCancel, &ScriptedMessageBoxes::Shown::buttons), 1);
+    EXPECT_EQ(boxes.shown.back().text, "Cancelled.");
+    EXPECT_EQ(read_text(live()), "fast\n");
+    EXPECT_EQ(read_text(version()), "fast\n");
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Table, CommandLineEdits,
     ::testing::Values(CommandLineEditCase{"cancel", {}, BoxAnswer::Cancel, 1, "edited\n", "fast\n"},

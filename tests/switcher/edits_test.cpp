@@ -69,7 +69,7 @@ protected:
     State state;
 };
 
-TEST_F(Edits, OnlyEditedReadableTargetsOfTheActiveSetAreReported) {
+TEST_F(Edits, OnlyEditedTargetsOfTheActiveSetAreReported) {
     activate(work_set);
     EXPECT_TRUE(changed_ids().empty());
 
@@ -82,11 +82,52 @@ TEST_F(Edits, OnlyEditedReadableTargetsOfTheActiveSetAreReported) {
     const auto changed = list_changed_files(switch_context(), programs, state, program_id, std::nullopt);
     EXPECT_EQ(changed.front(), (ChangedFile{live_file.string(), file_id, TargetKind::File, set_file}));
 
-    // An unreadable file counts as unedited when it must be read; a record could vouch for it unread.
-    fs::remove(switch_data_folder() / fingerprint_records_file_name);
-    FaultyContext ops(switch_context());
-    ops->fail_matching(FileOp::ReadBlocks, live_file, EACCES);
-    EXPECT_EQ(changed_ids(std::nullopt, ops.core()), std::vector<Id>{folder_id});
+    // Gone: nothing there to lose.
+    fs::remove(live_file);
+    EXPECT_EQ(changed_ids(), std::vector<Id>{folder_id});
+}
+
+// A live target that cannot be read may hold an edit: it is asked about, never taken for unedited, and
+// copying it back fails with the reason, the set's file and the state as they were.
+TEST_F(Edits, AnUnreadableLiveTargetIsAskedAboutAndItsCopyBackFails) {
+    activate(work_set);
+    const auto sets_before = snapshot(dir / "sets");
+    const State state_before = state;
+    for (const auto& [op, path] : {std::pair{FileOp::OpenFolder, live_file.parent_path()},
+                                   std::pair{FileOp::EntryInfo, live_file}, std::pair{FileOp::OpenFile, live_file},
+                                   std::pair{FileOp::ReadBlocks, live_file}}) {
+        for (const int code : {EACCES, EIO}) {
+            const std::string at = path.string() + " " + std::to_string(static_cast<int>(op)) + " " + std::to_string(code);
+            fs::remove(switch_data_folder() / fingerprint_records_file_name);  // no record vouches for it unread
+            FaultyContext ops(switch_context());
+            ops->fail_matching(op, path, code);
+            const auto changed = list_changed_files(ops.core(), programs, state, program_id, std::vector<Id>{file_id});
+            ASSERT_EQ(changed.size(), 1U) << at;
+            EXPECT_EQ(changed.front().target_id, file_id) << at;
+            // The copy is made by the kernel, not through this read: it may well succeed.
+            if (op == FileOp::ReadBlocks) continue;
+
+            const auto adopted = adopt_edits(ops.get(), UiLanguage::English, state, changed);
+            ASSERT_FALSE(adopted) << at;
+            EXPECT_EQ(adopted.error(), "Failed to copy back to " + set_file.string() + ": " +
+                                           (code == EIO ? "The drive reported an input/output error."
+                                                        : "Access denied (administrator privileges required?).")) << at;
+            EXPECT_EQ(snapshot(dir / "sets"), sets_before) << at;
+            EXPECT_EQ(state, state_before) << at;
+        }
+    }
+}
+
+// What a copy-back left when state.json did not take it: the live target holds what the set's file
+// holds, which is no edit to lose.
+TEST_F(Edits, ALiveTargetHoldingWhatTheSetsFileHoldsIsNoEdit) {
+    activate(work_set);
+    write_text(live_file, "edited");
+    write_text(set_file, "edited");
+    write_text(live_folder / "a.txt", "edited a");
+    EXPECT_EQ(changed_ids(), std::vector<Id>{folder_id});
+    write_text(set_folder / "a.txt", "edited a");
+    EXPECT_TRUE(changed_ids().empty());
 }
 
 std::int64_t now_since_epoch() {
