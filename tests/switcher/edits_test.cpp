@@ -107,7 +107,7 @@ TEST_F(Edits, AnUnreadableLiveTargetIsAskedAboutAndItsCopyBackFails) {
             // The copy is made by the kernel, not through this read: it may well succeed.
             if (op == FileOp::ReadBlocks) continue;
 
-            const auto adopted = adopt_edits(ops.get(), UiLanguage::English, state, changed);
+            const auto adopted = adopt_edits(ops.core(), state, changed);
             ASSERT_FALSE(adopted) << at;
             EXPECT_EQ(adopted.error(), "Failed to copy back to " + set_file.string() + ": " +
                                            (code == EIO ? "The drive reported an input/output error."
@@ -436,8 +436,10 @@ TEST_F(Edits, CopyingBackPutsTheEditsIntoTheSetAndStopsReportingThem) {
     write_text(live_folder / "sub" / "new.txt", "new");
     fs::remove(set_file);  // deleted meanwhile: created again at its old path
 
-    ASSERT_TRUE(adopt_edits(real_files(), UiLanguage::English, state,
-                            list_changed_files(switch_context(), programs, state, program_id, std::nullopt)));
+    const auto adopted = adopt_edits(switch_context(), state,
+                                     list_changed_files(switch_context(), programs, state, program_id, std::nullopt));
+    ASSERT_TRUE(adopted) << adopted.error();
+    EXPECT_TRUE(adopted.value().empty());
     EXPECT_EQ(read_text(set_file), "edited");
     EXPECT_EQ(snapshot(set_folder), snapshot(live_folder));
     EXPECT_TRUE(changed_ids().empty());
@@ -448,7 +450,7 @@ TEST_F(Edits, CopyingBackIntoAFolderWrittenWithATrailingSlashReplacesTheFolder) 
     programs.front().sets.back().files.back().path = set_folder.string() + "/";
     activate(work_set);
     write_text(live_folder / "a.txt", "edited a");
-    const auto adopted = adopt_edits(real_files(), UiLanguage::English, state,
+    const auto adopted = adopt_edits(switch_context(), state,
                                      list_changed_files(switch_context(), programs, state, program_id, std::nullopt));
     ASSERT_TRUE(adopted) << adopted.error();
     EXPECT_EQ(snapshot(set_folder), snapshot(live_folder));
@@ -462,42 +464,49 @@ TEST_F(Edits, AFailedCopyBackLeavesTheSetFileAndStopsThere) {
     const State state_before = state;
     const std::string pid = std::to_string(::getpid());
     const fs::path fresh = set_file.string() + ".bv-takeover-new-" + pid;
-    const fs::path previous = set_file.string() + ".bv-takeover-old-" + pid;
-    for (const auto& [op, path] : {std::pair{FileOp::CopyFile, live_file}, std::pair{FileOp::Rename, set_file},
-                                   std::pair{FileOp::Rename, fresh}, std::pair{FileOp::SyncFolder, dir / "sets"}}) {
+    const fs::path record_written = switch_data_folder() / ("copy-back.json." + pid + ".tmp");
+    for (const auto& [op, path] :
+         {std::pair{FileOp::WriteFile, record_written}, std::pair{FileOp::CopyFile, live_file},
+          std::pair{FileOp::SyncFileSystem, dir / "sets"}, std::pair{FileOp::Exchange, fresh},
+          std::pair{FileOp::SyncFolder, dir / "sets"}}) {
         FaultyContext ops(switch_context());
         ops->fail_matching(op, path, EACCES);
-        const auto adopted = adopt_edits(ops.get(), UiLanguage::English, state,
+        const auto adopted = adopt_edits(ops.core(), state,
                                          list_changed_files(ops.core(), programs, state, program_id, std::nullopt));
-        ASSERT_FALSE(adopted);
+        ASSERT_FALSE(adopted) << path;
         EXPECT_EQ(adopted.error(),
-                  "Failed to copy back to " + set_file.string() + ": Access denied (administrator privileges required?).");
-        EXPECT_EQ(snapshot(dir / "sets"), sets_before);
-        EXPECT_EQ(state, state_before);
-        EXPECT_FALSE(fs::exists(previous));
+                  "Failed to copy back to " + set_file.string() + ": Access denied (administrator privileges required?).")
+            << path;
+        EXPECT_EQ(snapshot(dir / "sets"), sets_before) << path;
+        EXPECT_EQ(state, state_before) << path;
     }
 }
 
-TEST_F(Edits, ASetFileThatCannotBePutBackIsKeptAndTheErrorSaysWhere) {
+// A set's file to keep that cannot be moved to its kept name now is kept by the next run, which says
+// where.
+TEST_F(Edits, ASetFileToKeepThatCannotBeMovedNowIsKeptByTheNextRun) {
     activate(work_set);
     write_text(live_file, "edited");
-    const State state_before = state;
-    const std::string pid = std::to_string(::getpid());
-    const fs::path fresh = set_file.string() + ".bv-takeover-new-" + pid;
-    const fs::path previous = set_file.string() + ".bv-takeover-old-" + pid;
-    FaultyContext ops(switch_context());
-    ops->fail_matching(FileOp::Rename, fresh, EACCES);
-    ops->fail_matching(FileOp::Rename, previous, EIO);
-
-    const auto adopted = adopt_edits(ops.get(), UiLanguage::English, state,
-                                     list_changed_files(ops.core(), programs, state, program_id, std::nullopt));
-    ASSERT_FALSE(adopted);
-    EXPECT_EQ(adopted.error(), "Failed to copy back to " + set_file.string() +
-                                   ": Access denied (administrator privileges required?). The set's previous file was left at " +
-                                   previous.string() + ".");
-    EXPECT_EQ(read_text(previous), "work");
+    write_text(set_file, "edited in the set");
+    const fs::path fresh = set_file.string() + ".bv-takeover-new-" + std::to_string(::getpid());
+    {
+        FaultyContext ops(switch_context());
+        ops->fail_matching(FileOp::Rename, fresh, EIO);
+        const auto adopted = adopt_edits(ops.core(), state,
+                                         list_changed_files(ops.core(), programs, state, program_id, std::vector<Id>{file_id}));
+        ASSERT_TRUE(adopted) << adopted.error();
+        EXPECT_TRUE(adopted.value().empty());
+    }
+    EXPECT_EQ(read_text(set_file), "edited");
+    EXPECT_EQ(read_text(fresh), "edited in the set");
+    const auto next = SwitchSession::open(switch_context());
+    ASSERT_TRUE(next) << next.error();
+    EXPECT_EQ(next.value().recovered(), std::vector<std::string>{"The set's file " + set_file.string() +
+                                                                 " had been changed since it was applied; it was kept "
+                                                                 "as " + set_file.string() + ".kept before the edits "
+                                                                 "were copied back."});
+    EXPECT_EQ(read_text(set_file.string() + ".kept"), "edited in the set");
     EXPECT_FALSE(fs::exists(fresh));
-    EXPECT_EQ(state, state_before);
 }
 
 // What is recorded is the fingerprint the switch took while copying, as its journal holds it, never a
