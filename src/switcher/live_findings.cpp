@@ -62,11 +62,11 @@ private:
         return records_ != nullptr ? records_->records().find(path) : std::nullopt;
     }
 
-    std::optional<Fingerprint> kept(const std::string& path, std::optional<TakenFingerprint> taken) {
+    std::optional<Fingerprint> kept(const std::string& path, IoResult<TakenFingerprint> taken) {
         if (!taken) return std::nullopt;
-        if (records_ != nullptr && tells_more(taken->record, earlier(path)))
-            learned_.insert_or_assign(path, std::move(taken->record));
-        return taken->value;
+        if (records_ != nullptr && tells_more(taken.value().record, earlier(path)))
+            learned_.insert_or_assign(path, std::move(taken.value().record));
+        return taken.value().value;
     }
 
     FolderOps& ops_;

@@ -449,8 +449,8 @@ LiveOriginal judge_live_version(FolderOps& ops, const JudgedEntries& entries, So
     const std::int64_t taken_ns = record_time_now();
     auto walk = walk_entry(ops, *entries.live->folder, entries.live->name);
     const auto taken = walk_fingerprint(ops, *walk, entries.copy_record, taken_ns);
-    if (taken && entries.recorded && taken->value == *entries.recorded) return LiveOriginal::Original;
-    if (taken && entries.copy_record && shares_a_file(taken->record, *entries.copy_record))
+    if (taken && entries.recorded && taken.value().value == *entries.recorded) return LiveOriginal::Original;
+    if (taken && entries.copy_record && shares_a_file(taken.value().record, *entries.copy_record))
         return LiveOriginal::Original;
     if (entries.backup && same_entries(ops, *entries.backup, *entries.live)) return LiveOriginal::Original;
     if (live_is_a_version(ops, entries, versions)) return LiveOriginal::Original;

@@ -1,6 +1,7 @@
 #include "switcher/walk_fingerprint.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <utility>
 #include <vector>
 
@@ -9,14 +10,15 @@
 
 namespace quendrel {
 
-std::optional<TakenFingerprint> walk_fingerprint(FolderOps& ops, SourceWalk& walk,
-                                                 const std::optional<RecordView>& earlier, std::int64_t taken_ns) {
+IoResult<TakenFingerprint> walk_fingerprint(FolderOps& ops, SourceWalk& walk,
+                                            const std::optional<RecordView>& earlier, std::int64_t taken_ns) {
+    using Taken = IoResult<TakenFingerprint>;
     auto first = first_entry(walk);
-    if (!first) return std::nullopt;
+    if (!first) return Taken::failure(first.error());
     const EntryType type = first.value().info.type;
-    if (type != EntryType::File && type != EntryType::Folder) return std::nullopt;
+    if (type != EntryType::File && type != EntryType::Folder) return Taken::failure(IoError{ENOTSUP});
     RecordedStream stream(earlier, taken_ns);
-    if (!stream_recorded(ops, walk, first.value(), stream)) return std::nullopt;
+    if (auto streamed = stream_recorded(ops, walk, first.value(), stream); !streamed) return Taken::failure(streamed.error());
     const Fingerprint value = stream.value();
     return TakenFingerprint{value, stream.record()};
 }

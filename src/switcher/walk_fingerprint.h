@@ -17,10 +17,10 @@ struct TakenFingerprint {
 };
 
 // The fingerprint of the file or folder `walk` goes through, a file read only where `earlier` does not
-// vouch for it; none when anything could not be read, or what the walk begins with is neither a file
-// nor a folder. `taken_ns`: the time read before the walk looked at its first entry.
-std::optional<TakenFingerprint> walk_fingerprint(FolderOps& ops, SourceWalk& walk,
-                                                 const std::optional<RecordView>& earlier, std::int64_t taken_ns);
+// vouch for it; the error when anything could not be read, ENOTSUP when what the walk begins with is
+// neither a file nor a folder. `taken_ns`: the time read before the walk looked at its first entry.
+IoResult<TakenFingerprint> walk_fingerprint(FolderOps& ops, SourceWalk& walk,
+                                            const std::optional<RecordView>& earlier, std::int64_t taken_ns);
 
 // Whether a file of `taken` is the very file (device and inode) that one of `earlier` was.
 bool shares_a_file(const FingerprintRecord& taken, const RecordView& earlier);

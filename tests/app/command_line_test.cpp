@@ -224,6 +224,41 @@ TEST_F(CommandLine, YesBeforeReapplyingPutsTheCopiedBackEditsInPlace) {
     EXPECT_EQ(read_text(live()), "original\n");
 }
 
+// Yes when the set's own file was edited too: the edit goes into the set, and what the set's file held
+// is kept beside it, which a warning says.
+TEST_F(CommandLine, YesKeepsASetFileEditedSinceItWasAppliedAndSaysWhere) {
+    ASSERT_EQ(run({"--activate-id", "1", "4"}), 0);
+    write_text(live(), "edited\n");
+    write_text(version(), "fast, edited in the set\n");
+    boxes.answer_next(BoxAnswer::Yes);
+    EXPECT_EQ(run({"--activate-id", "1", "3"}), 0);
+    const std::filesystem::path kept = version().string() + ".kept";
+    EXPECT_EQ(read_text(version()), "edited\n");
+    EXPECT_EQ(read_text(kept), "fast, edited in the set\n");
+    EXPECT_EQ(read_text(live()), "original\n");
+    const auto warning = std::ranges::find_if(boxes.shown, [](const ScriptedMessageBoxes::Shown& shown) {
+        return shown.level == BoxLevel::Warning && shown.buttons == BoxButtons::Ok;
+    });
+    ASSERT_NE(warning, boxes.shown.end());
+    EXPECT_EQ(warning->text, "The set's file " + version().string() + " had been changed since it was applied; it "
+                             "was kept as " + kept.string() + " before the edits were copied back.");
+    std::filesystem::remove(kept);
+}
+
+// A live file the edit check cannot read may hold an edit: it is asked about, and with no answer (no
+// display) nothing is switched.
+TEST_F(CommandLine, AnUnreadableLiveFileIsAskedAboutAndUnansweredNothingIsSwitched) {
+    ASSERT_EQ(run({"--activate-id", "1", "4"}), 0);
+    std::filesystem::remove(data() / "fingerprints.cache");  // no record vouches for it unread
+    testing::FaultScope ops(faulty_files);
+    ops->fail_matching(testing::FileOp::ReadBlocks, live(), EACCES);
+    EXPECT_EQ(run({"--activate-id", "1", "3"}), 1);
+    EXPECT_EQ(std::ranges::count(boxes.shown, BoxButtons::YesNoCancel, &ScriptedMessageBoxes::Shown::buttons), 1);
+    EXPECT_EQ(boxes.shown.back().text, "Cancelled.");
+    EXPECT_EQ(read_text(live()), "fast\n");
+    EXPECT_EQ(read_text(version()), "fast\n");
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Table, CommandLineEdits,
     ::testing::Values(CommandLineEditCase{"cancel", {}, BoxAnswer::Cancel, 1, "edited\n", "fast\n"},
