@@ -7,7 +7,7 @@
 
 #include "app/command_line.h"
 #include "app/command_line_args.h"
-#include "app/elevated_data_folder.h"
+#include "app/data_folder.h"
 #include "app/elevated_retry.h"
 #include "app/language_setting.h"
 #include "app/legacy_names.h"

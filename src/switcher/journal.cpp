@@ -38,8 +38,7 @@ std::vector<std::string> roll_back(const Journal& journal, const TargetFolders& 
             break;
         case JournalEntry::Kind::CreatedFolder:
             // Left in place when something could not be moved out of it: that is never lost.
-            if (auto where = folders.locate(entry.path))
-                best_effort(folders.ops().remove_empty_folder(*where.value().folder, where.value().name));
+            best_effort(folders.remove_empty_folder(entry.path));
             break;
         }
     }

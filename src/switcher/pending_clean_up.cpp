@@ -17,8 +17,12 @@ void PendingCleanUp::run() {
     done_ = true;
     clean_up(plans_, folders_);
     if (give_back_write(loans_, plans_, true, folders_).empty()) remove_journal(core_);
+    folders_.unlock();
 }
 
-void PendingCleanUp::leave_to_child() { done_ = true; }
+void PendingCleanUp::leave_to_child() {
+    done_ = true;
+    folders_.leave_locks();
+}
 
 }  // namespace quendrel

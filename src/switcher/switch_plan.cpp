@@ -330,8 +330,7 @@ void clean_up_folder(const std::vector<ItemPlan>& plans, std::span<const std::ui
         }
     }
     if (!names.empty()) remove_helpers(folders.ops(), *managed, names);
-    if (auto where = folders.locate(folder_path))
-        best_effort(folders.ops().remove_empty_folder(*where.value().folder, where.value().name));
+    best_effort(folders.remove_empty_folder(folder_path));
 }
 
 // The earlier backup and marker stay where they are; the live entry goes to `aside` instead of
