@@ -7,6 +7,7 @@
 
 #include "app/command_line.h"
 #include "app/command_line_args.h"
+#include "app/command_line_boxes.h"
 #include "app/data_folder.h"
 #include "app/elevated_retry.h"
 #include "app/language_setting.h"
@@ -95,6 +96,13 @@ int run_application(const std::string& argv0, const std::vector<std::string>& ar
     core.text_language.store(session_language);
     migrate_legacy_data_folder(core);
     LoadedMessageBoxes boxes(core);
+    // Nothing in a data folder that others could have written, or may read, is used.
+    if (request || args.empty()) {
+        if (auto prepared = prepare_data_folder(*files, session_language, core.data_folder); !prepared) {
+            CommandLineBoxes(core, boxes, false).error(prepared.error());
+            return 1;
+        }
+    }
     // Once a child clears after the switch, nothing is left for this process to do.
     if (!args.empty())
         return run_command_line(core, boxes, run_elevated_and_read, args, program_file_name(argv0), nullptr,
