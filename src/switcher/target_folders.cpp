@@ -217,12 +217,15 @@ Reached TargetFolders::lock_one(const path& folder_path, const OpenFolder& folde
         // Removed with its lock file while this one waited.
         if (!locked && locked.error().code == ENOENT) continue;
         if (auto kept = keep_lock(managed_path, std::move(locked)); !kept) return kept;
+        // The managed folder that was locked must still be the one at its name.
         auto now = ops_.entry_info(folder, std::string(managed_folder_name));
         if (now && identity(now.value()) == identity(info.value())) {
             hold(managed_path, std::move(opened.value()));
             return {};
         }
+        best_effort(locks_.back().lock.remove_file(*opened.value(), std::string(managed_lock_file_name)));
         locks_.pop_back();
+        if (!now) return failed(language_, managed_path, now.error());
     }
     return Reached::failure(SwitchError{switch_busy_text(language_), false});
 }

@@ -1,10 +1,14 @@
 // The real program under a real X server with a tray host, used as a user would: its tray icon, a
 // global hotkey pressed on the keyboard, the command line beside the running instance, a second start.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <set>
 #include <sstream>
@@ -99,6 +103,14 @@ protected:
     std::filesystem::path files() const { return user.file("game.ini").parent_path(); }
     std::filesystem::path state_file() const { return user.data_folder() / "state.json"; }
     bool journal_exists() const { return std::filesystem::exists(user.data_folder() / "switch-journal.json"); }
+    // Whether the removal after the last switch is over: it holds the data folder's switch lock until then.
+    bool cleared() const {
+        const int lock = ::open((user.data_folder() / "switch.lock").c_str(), O_RDONLY | O_CLOEXEC);
+        if (lock < 0) return errno == ENOENT;
+        const bool free = ::flock(lock, LOCK_EX | LOCK_NB) == 0;
+        ::close(lock);
+        return free;
+    }
 
     std::size_t boxes_open() const {
         const Finished found = desktop.x_tool("xdotool", {"search", "--onlyvisible", "--name", "^Quendrel$"});
@@ -239,7 +251,7 @@ protected:
         user.set_variable("QUENDREL_BOX_LOG", QString::fromStdString(box_log().string()));
         ASSERT_NO_FATAL_FAILURE(start_in_tray());
         press_hotkey();
-        ASSERT_TRUE(wait_until([&] { return state_records_fast(user) && !journal_exists(); }));
+        ASSERT_TRUE(wait_until([&] { return state_records_fast(user) && !journal_exists() && cleared(); }));
         ASSERT_TRUE(wait_until([&] { return user.tray_shows("Game: Fast"); })) << read_text(user.tray_dump());
         write_text(user.file("game.ini"), "edited\n");
         files_before = snapshot(files());
@@ -361,6 +373,7 @@ protected:
         ShellOnDesktop::SetUp();
         const Finished switched = user.run({"--activate", "Game", "Fast"});
         ASSERT_EQ(switched.exit_code, 0) << switched.err;
+        ASSERT_TRUE(wait_until([&] { return cleared(); }));
         write_text(user.file("game.ini"), "edited\n");
         files_before = snapshot(files());
         state_before = read_text(state_file());
