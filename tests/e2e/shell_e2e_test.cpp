@@ -1,14 +1,10 @@
 // The real program under a real X server with a tray host, used as a user would: its tray icon, a
 // global hotkey pressed on the keyboard, the command line beside the running instance, a second start.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/file.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <csignal>
 #include <set>
 #include <sstream>
@@ -103,14 +99,7 @@ protected:
     std::filesystem::path files() const { return user.file("game.ini").parent_path(); }
     std::filesystem::path state_file() const { return user.data_folder() / "state.json"; }
     bool journal_exists() const { return std::filesystem::exists(user.data_folder() / "switch-journal.json"); }
-    // Whether the removal after the last switch is over: it holds the data folder's switch lock until then.
-    bool cleared() const {
-        const int lock = ::open((user.data_folder() / "switch.lock").c_str(), O_RDONLY | O_CLOEXEC);
-        if (lock < 0) return errno == ENOENT;
-        const bool free = ::flock(lock, LOCK_EX | LOCK_NB) == 0;
-        ::close(lock);
-        return free;
-    }
+    bool cleared() const { return switch_cleared(user.data_folder()); }
 
     std::size_t boxes_open() const {
         const Finished found = desktop.x_tool("xdotool", {"search", "--onlyvisible", "--name", "^Quendrel$"});
