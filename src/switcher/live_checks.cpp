@@ -107,7 +107,7 @@ struct Place {
 // once however many targets the folder holds.
 struct HeldFolder {
     path folder_path;
-    const OpenFolder* folder;
+    const OpenFolder* folder;  // the folder itself, as the switch holds it
     EntryInfo info;
     EntryInfo managed;     // the managed folder, or what is at its name
     Step managed_checked;  // whether the managed folder may be used

@@ -21,6 +21,15 @@ Reached failed(UiLanguage language, const path& p, IoError error) {
 
 path managed_of(const path& folder) { return folder / managed_folder_name; }
 
+// How often a managed folder is looked for anew when it went while its lock was waited for: only the
+// switches that lock it remove it.
+constexpr int lock_attempts = 100;
+
+std::chrono::milliseconds left_until(std::chrono::steady_clock::time_point deadline) {
+    using std::chrono::milliseconds;
+    return std::max(std::chrono::duration_cast<milliseconds>(deadline - std::chrono::steady_clock::now()), milliseconds(0));
+}
+
 }  // namespace
 
 TargetFolders::TargetFolders(FileOps& files, unsigned user, UiLanguage language)
@@ -156,8 +165,7 @@ Reached TargetFolders::create(const path& folder) {
         return Reached::failure(SwitchError{switch_busy_text(language_), false});
     if (!made) return failed(language_, folder, made.error());
     if (managed) {
-        auto locked = lock_file(*made.value(), std::string(managed_lock_file_name), std::chrono::milliseconds(0), lock_owner_);
-        if (auto kept = keep_lock(folder, std::move(locked)); !kept) return kept;
+        if (auto kept = keep_lock(folder, take_lock(*made.value(), std::chrono::milliseconds(0))); !kept) return kept;
     }
     hold(folder, std::move(made.value()));
     return {};
@@ -200,8 +208,7 @@ Reached TargetFolders::lock(std::chrono::milliseconds wait) {
 Reached TargetFolders::lock_one(const path& folder_path, const OpenFolder& folder, std::chrono::milliseconds wait) {
     const path managed_path = managed_of(folder_path);
     const auto deadline = std::chrono::steady_clock::now() + wait;
-    // Another switch may remove the managed folder while this one waits: then it is looked for anew.
-    for (int attempt = 0; attempt < 100; ++attempt) {
+    for (int attempt = 0; attempt < lock_attempts; ++attempt) {
         auto opened = ops_.open_folder(folder, std::string(managed_folder_name));
         if (!opened) {
             const int code = opened.error().code;
@@ -211,9 +218,7 @@ Reached TargetFolders::lock_one(const path& folder_path, const OpenFolder& folde
         auto info = ops_.folder_info(*opened.value());
         if (!info) return failed(language_, managed_path, info.error());
         if (trust_.other_writers(*opened.value(), info.value())) return {};
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        auto locked = lock_file(*opened.value(), std::string(managed_lock_file_name),
-                                std::max(left, std::chrono::milliseconds(0)), lock_owner_);
+        auto locked = take_lock(*opened.value(), left_until(deadline));
         // Removed with its lock file while this one waited.
         if (!locked && locked.error().code == ENOENT) continue;
         if (auto kept = keep_lock(managed_path, std::move(locked)); !kept) return kept;
@@ -228,6 +233,10 @@ Reached TargetFolders::lock_one(const path& folder_path, const OpenFolder& folde
         if (!now) return failed(language_, managed_path, now.error());
     }
     return Reached::failure(SwitchError{switch_busy_text(language_), false});
+}
+
+IoResult<std::optional<FileLock>> TargetFolders::take_lock(const OpenFolder& managed, std::chrono::milliseconds wait) {
+    return lock_file(managed, std::string(managed_lock_file_name), wait, lock_owner_);
 }
 
 Reached TargetFolders::keep_lock(const path& managed_path, IoResult<std::optional<FileLock>> locked) {
@@ -262,9 +271,7 @@ Reached TargetFolders::lock_held(std::chrono::milliseconds wait) {
         // One folder under two spellings is locked once: a second lock would wait for the first.
         if (last == found.id) continue;
         last = found.id;
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        if (auto locked = lock_one(*found.key, *found.folder, std::max(left, std::chrono::milliseconds(0))); !locked)
-            return locked;
+        if (auto locked = lock_one(*found.key, *found.folder, left_until(deadline)); !locked) return locked;
     }
     return {};
 }

@@ -105,6 +105,7 @@ private:
     Status<SwitchError> lock_held(std::chrono::milliseconds wait);
     Status<SwitchError> lock_one(const std::filesystem::path& folder_path, const OpenFolder& folder,
                                  std::chrono::milliseconds wait);
+    IoResult<std::optional<FileLock>> take_lock(const OpenFolder& managed, std::chrono::milliseconds wait);
     Status<SwitchError> keep_lock(const std::filesystem::path& managed_path, IoResult<std::optional<FileLock>> locked);
     bool is_targets_managed_folder(const std::filesystem::path& folder) const;
 

@@ -34,6 +34,7 @@ public:
 
 private:
     IoStatus content(const SourceEntry& source, const InFolder* to) {
+        const GivenOwner owner = owner_of_copy(source.info);
         switch (source.info.type) {
         case EntryType::File:
             return recorded_ ? recorded_file(source.info, to) : file(source.info, to);
@@ -42,14 +43,13 @@ private:
         case EntryType::Link:
             write("L\0"sv);
             write(source.link_text);
-            return to ? ops_.make_link(source.link_text, *to->folder, to->name, owner_of_copy(source.info)) : IoStatus{};
+            return to ? ops_.make_link(source.link_text, *to->folder, to->name, owner) : IoStatus{};
         case EntryType::Fifo:
             write("P\0"sv);
-            return to ? ops_.make_fifo(*to->folder, to->name, source.info.mode, owner_of_copy(source.info)) : IoStatus{};
+            return to ? ops_.make_fifo(*to->folder, to->name, source.info.mode, owner) : IoStatus{};
         case EntryType::Socket:
             write("S\0"sv);
-            return to ? ops_.make_socket_node(*to->folder, to->name, source.info.mode, owner_of_copy(source.info))
-                      : IoStatus{};
+            return to ? ops_.make_socket_node(*to->folder, to->name, source.info.mode, owner) : IoStatus{};
         case EntryType::Missing:
             return failed(IoError{ENOENT});
         case EntryType::Device:
@@ -96,12 +96,13 @@ private:
         if (!vouched || to != nullptr) {
             auto opened = walk_.open_file();
             if (!opened) return failed(opened.error());
-            auto unread = vouched ? copied_unread(*opened.value(), stamp, *to, owner_of_copy(info)) : IoResult<bool>(false);
+            const GivenOwner owner = owner_of_copy(info);
+            auto unread = vouched ? copied_unread(*opened.value(), stamp, *to, owner) : IoResult<bool>(false);
             if (!unread) return failed(unread.error());
             if (!unread.value()) {
                 ByteSink& bytes = recorded_->content();
                 auto done = to ? copied(ops_.copy_file(*opened.value(), *to->folder, to->name, &bytes,
-                                                       CopyLength::ToEnd, owner_of_copy(info)))
+                                                       CopyLength::ToEnd, owner))
                                : ops_.read_blocks(*opened.value(), bytes);
                 if (!done) return done;
             }

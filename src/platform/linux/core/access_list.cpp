@@ -61,7 +61,8 @@ IoResult<ListedWriters> listed_writers_of(int entry) {
     // A list that names anyone has a mask; without one, nothing limits the entries.
     std::uint16_t mask = 0x7;
     for (std::size_t at = header_size; at < bytes.size(); at += entry_size) {
-        if (little_endian(&bytes[at], 2) == mask_tag) mask = static_cast<std::uint16_t>(little_endian(&bytes[at + 2], 2));
+        if (little_endian(&bytes[at], 2) == mask_tag)
+            mask = static_cast<std::uint16_t>(little_endian(&bytes[at + 2], 2));
     }
     ListedWriters writers{false, {}, {}};
     for (std::size_t at = header_size; at < bytes.size(); at += entry_size) {

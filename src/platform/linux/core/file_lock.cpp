@@ -104,7 +104,8 @@ void FileLock::release() {
 }
 
 IoStatus FileLock::remove_file(const OpenFolder& folder, const std::string& name) const {
-    if (!held() || !still_named(descriptor_of(folder), name.c_str(), descriptor_)) return IoStatus::failure(IoError{ENOENT});
+    if (!held() || !still_named(descriptor_of(folder), name.c_str(), descriptor_))
+        return IoStatus::failure(IoError{ENOENT});
     if (::unlinkat(descriptor_of(folder), name.c_str(), 0) != 0) return IoStatus::failure(IoError{errno});
     return {};
 }
