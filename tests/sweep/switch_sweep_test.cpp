@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -47,6 +48,19 @@ struct Fault {
     int error = 0;
     std::size_t recovery_stop = 0;
 };
+
+// QUENDREL_SWEEP_CASE="<call>:<errno, 0 for a stop>[:<call of the next start>]" runs that one case
+// of each scenario, to reproduce a violation.
+std::optional<Fault> one_case() {
+    const char* value = std::getenv("QUENDREL_SWEEP_CASE");
+    if (!value) return std::nullopt;
+    Fault fault;
+    char* rest = nullptr;
+    fault.call = std::strtoul(value, &rest, 10);
+    if (*rest == ':') fault.error = static_cast<int>(std::strtol(rest + 1, &rest, 10));
+    if (*rest == ':') fault.recovery_stop = std::strtoul(rest + 1, &rest, 10);
+    return fault;
+}
 
 bool full_sweep() {
     const char* value = std::getenv("QUENDREL_FULL_SWEEP");
@@ -90,10 +104,21 @@ bool named_in(const std::vector<std::string>& notes, const std::string& path) {
     return std::ranges::any_of(notes, [&](const std::string& note) { return note.find(name) != std::string::npos; });
 }
 
-std::string shortened(const std::string& text) {
+std::string shortened(const std::string& text, std::size_t length = 60) {
     std::string flat = text;
     std::ranges::replace(flat, '\n', '|');
-    return flat.size() > 60 ? flat.substr(0, 60) + "..." : flat;
+    return flat.size() > length ? flat.substr(0, length) + "..." : flat;
+}
+
+// The entry a message would name for `path`, which `want` lacks: the outermost folder around it that
+// `want` lacks too, or itself.
+std::string first_extra(const TreeSnapshot& want, const std::string& path) {
+    fs::path prefix;
+    for (const auto& part : fs::path(path)) {
+        prefix /= part;
+        if (!want.contains(prefix.string())) return prefix.string();
+    }
+    return path;
 }
 
 bool in_managed_folder(const std::string& path) { return path.starts_with(".quendrel"); }
@@ -110,7 +135,8 @@ std::vector<std::string> differences(const TreeSnapshot& want, const TreeSnapsho
         else if (there->second != entry) found.push_back(path + " holds \"" + shortened(there->second) + "\"");
     }
     for (const auto& [path, entry] : have) {
-        if (!want.contains(path) && !named_in(notes, path)) found.push_back(path + " left, no message names it");
+        if (!want.contains(path) && !named_in(notes, first_extra(want, path)))
+            found.push_back(path + " left, no message names it");
     }
     return found;
 }
@@ -122,6 +148,7 @@ struct CaseResult {
     std::size_t recovery_calls = 0;
     bool journal_left = false;
     std::vector<FileOpCall> log;
+    std::vector<std::string> notes;  // every message the runs showed, and what the next start settled
 };
 
 // What every case of a scenario is checked against, taken from the world as it was made.
@@ -150,6 +177,7 @@ public:
         switch_with(fault);
         next_start(fault.recovery_stop);
         back_to_default();
+        result_.notes = notes_;
         return std::move(result_);
     }
 
@@ -342,8 +370,15 @@ TEST_P(SwitchSweep, EveryStopAndErrorEndsTrueWithNothingLost) {
             ADD_FAILURE() << "violation " << scenario.name << ", " << describe(fault) << " (" << result.where
                           << "): " << found;
         }
+        if (!result.problems.empty()) {
+            for (const auto& note : result.notes) std::cout << "  said: " << shortened(note, 400) << "\n";
+        }
         return result;
     };
+    if (const auto fault = one_case()) {
+        check(*fault);
+        return;
+    }
     const auto points = sampled_calls(reference, SweepWorld().app());
     for (std::size_t index = 0; index < points.size(); ++index) {
         const std::size_t call = points[index];
