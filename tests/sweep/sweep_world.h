@@ -57,6 +57,7 @@ public:
         (void)save_config(files_, data(), config);
     }
 
+    const std::filesystem::path& root() const { return root_; }
     std::filesystem::path app() const { return root_ / "app"; }
     std::filesystem::path sets() const { return root_ / "sets"; }
     std::filesystem::path set_folder(const std::string& name) const { return sets() / name; }

@@ -47,6 +47,9 @@ struct Fault {
     std::size_t call = 0;
     int error = 0;
     std::size_t recovery_stop = 0;
+    // Instead of `call`: the first call of `op` on this path below the world's folder. A call that
+    // moves a live entry is met by what it does, whatever the thread beside the switch counted before.
+    std::optional<std::pair<FileOp, fs::path>> match;
 };
 
 // QUENDREL_SWEEP_CASE="<call>:<errno, 0 for a stop>[:<call of the next start>]" runs that one case
@@ -77,9 +80,12 @@ std::string op_name(FileOp op) {
     return names[static_cast<std::size_t>(op)];
 }
 
+std::string op_name(FileOp op);
+
 std::string describe(const Fault& fault) {
     std::string text = fault.error ? std::string(strerrorname_np(fault.error)) : std::string("stop");
-    text += " at call " + std::to_string(fault.call);
+    if (fault.match) text += " at the first " + op_name(fault.match->first) + " of " + fault.match->second.string();
+    else text += " at call " + std::to_string(fault.call);
     if (fault.recovery_stop) text += ", stop at call " + std::to_string(fault.recovery_stop) + " of the next start";
     return text;
 }
@@ -149,6 +155,7 @@ struct CaseResult {
     bool journal_left = false;
     std::vector<FileOpCall> log;
     std::vector<std::string> notes;  // every message the runs showed, and what the next start settled
+    fs::path root;                   // the world's folder
 };
 
 // What every case of a scenario is checked against, taken from the world as it was made.
@@ -209,9 +216,16 @@ private:
         FaultyFileOps ops(real_files());
         if (fault.call && fault.error) ops.fail_call(fault.call, fault.error);
         if (fault.call && !fault.error) ops.stop_at(fault.call);
+        if (fault.match) {
+            ops.before_matching(fault.match->first, world_.root() / fault.match->second, [&ops, &fault] {
+                if (fault.error) ops.fail_call(1, fault.error);
+                else ops.stop_at(1);
+            });
+        }
         const auto answers = scenario_.yes ? std::vector<BoxAnswer>{BoxAnswer::Yes} : std::vector<BoxAnswer>{};
         const CommandLineRun run = world_.activate(scenario_.to, ops, answers);
         result_.switch_calls = ops.call_count();
+        result_.root = world_.root();
         result_.log = ops.calls();
         const auto failed = std::ranges::find_if(result_.log, &FileOpCall::failed);
         if (failed != result_.log.end()) result_.where = op_name(failed->op) + " " + failed->path.string();
@@ -292,9 +306,8 @@ private:
     CaseResult result_;
 };
 
-// The calls a sample takes: a fixed stride over the whole switch, its last call, and every call that
-// moves an entry of the program's folder.
-std::vector<std::size_t> sampled_calls(const CaseResult& reference, const fs::path& app) {
+// The calls a sample takes: a fixed stride over the whole switch and its last call.
+std::vector<std::size_t> sampled_calls(const CaseResult& reference) {
     std::set<std::size_t> calls;
     const std::size_t count = reference.switch_calls;
     if (full_sweep()) {
@@ -304,12 +317,19 @@ std::vector<std::size_t> sampled_calls(const CaseResult& reference, const fs::pa
     const std::size_t stride = std::max<std::size_t>(1, count / 12);
     for (std::size_t call = 1; call <= count; call += stride) calls.insert(call);
     calls.insert(count);
-    for (std::size_t i = 0; i < reference.log.size(); ++i) {
-        const FileOpCall& call = reference.log[i];
-        const bool moves = call.op == FileOp::Rename || call.op == FileOp::Exchange;
-        if (moves && call.path.string().starts_with(app.string())) calls.insert(i + 1);
-    }
     return {calls.begin(), calls.end()};
+}
+
+// Every call of the switch that moves an entry of the program's folder, by what it does.
+std::vector<std::pair<FileOp, fs::path>> live_moves(const CaseResult& reference) {
+    std::vector<std::pair<FileOp, fs::path>> moves;
+    const fs::path app = reference.root / "app";
+    for (const FileOpCall& call : reference.log) {
+        const bool moves_entry = call.op == FileOp::Rename || call.op == FileOp::Exchange;
+        if (moves_entry && call.path.string().starts_with(app.string()))
+            moves.emplace_back(call.op, call.path.lexically_relative(reference.root));
+    }
+    return moves;
 }
 
 // The calls of the next start at which a second stop comes: every one in the full sweep, else its
@@ -379,20 +399,24 @@ TEST_P(SwitchSweep, EveryStopAndErrorEndsTrueWithNothingLost) {
         check(*fault);
         return;
     }
-    const auto points = sampled_calls(reference, SweepWorld().app());
+    std::vector<Fault> points;
+    for (std::size_t call : sampled_calls(reference)) points.push_back({call, 0, 0, std::nullopt});
+    for (const auto& move : live_moves(reference)) points.push_back({0, 0, 0, move});
     for (std::size_t index = 0; index < points.size(); ++index) {
-        const std::size_t call = points[index];
-        const CaseResult stopped = check({call, 0, 0});
+        Fault fault = points[index];
+        const CaseResult stopped = check(fault);
         if (stopped.journal_left) {
             for (std::size_t stop : recovery_stops(stopped.recovery_calls)) {
-                check({call, 0, stop});
+                fault.recovery_stop = stop;
+                check(fault);
                 ++recovery_points;
             }
         }
-        if (full_sweep()) {
-            for (int error : injected_errors) check({call, error, 0});
-        } else {
-            check({call, injected_errors[index % std::size(injected_errors)], 0});
+        fault.recovery_stop = 0;
+        for (int error : injected_errors) {
+            if (!full_sweep() && error != injected_errors[index % std::size(injected_errors)]) continue;
+            fault.error = error;
+            check(fault);
         }
     }
     std::cout << "sweep " << scenario.name << ": cases " << cases << ", points " << points.size()
