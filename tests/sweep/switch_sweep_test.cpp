@@ -80,8 +80,6 @@ std::string op_name(FileOp op) {
     return names[static_cast<std::size_t>(op)];
 }
 
-std::string op_name(FileOp op);
-
 std::string describe(const Fault& fault) {
     std::string text = fault.error ? std::string(strerrorname_np(fault.error)) : std::string("stop");
     if (fault.match) text += " at the first " + op_name(fault.match->first) + " of " + fault.match->second.string();
