@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <cerrno>
 #include <future>
 #include <map>
@@ -352,25 +353,42 @@ TEST_F(InteractiveActivation, WhileTheQuestionIsOpenTheRecordIsFreeAndNoSecondSw
     });
 }
 
-// A switch asked for while the record is busy is asked for again once it is free, never dropped.
+// A switch asked for while the record is busy (from the tray menu, a hotkey or the desk's own road)
+// is asked for again once it is free, never dropped.
 TEST_F(InteractiveActivation, ASwitchThatMeetsABusyRecordRunsOnceItIsFree) {
     int argc = 1;
     char name[] = "test";
     char* argv[] = {name, nullptr};
     QCoreApplication application(argc, argv);
+    constexpr std::uint32_t hotkey = 0x0009001B;
+    const struct {
+        const char* name;
+        std::function<void()> ask;
+    } entries[] = {
+        {"tray menu", [&] { on_menu_item(context, activate_item_id(SetRef{game, fast_set})); }},
+        {"hotkey", [&] { on_hotkey_pressed(context, hotkey); }},
+        {"activation", [&] { activate_set_interactive(context, game, fast_set, BoxParent()); }},
+    };
     run_application([&] {
-        {
-            AppStateBorrow held(slot);
-            activate_set_interactive(context, game, fast_set, BoxParent());
-            EXPECT_EQ(read_text(live()), "original\n");
+        AppStateBorrow(slot)->hotkey_registration.owners[hotkey] = SetRef{game, fast_set};
+        for (const auto& entry : entries) {
+            activate_set_interactive(context, game, default_set, BoxParent());
+            desk.wait_for_clearing();
+            ASSERT_EQ(read_text(live()), "original\n") << entry.name;
+            {
+                AppStateBorrow held(slot);
+                entry.ask();
+                EXPECT_EQ(read_text(live()), "original\n") << entry.name;
+            }
+            const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (read_text(live()) != "fast\n" && std::chrono::steady_clock::now() < end) {
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+            }
+            EXPECT_EQ(read_text(live()), "fast\n") << entry.name;
+            EXPECT_EQ(status(), AppStatus::success("\u201c" "Fast\u201d activated for Game")) << entry.name;
+            EXPECT_TRUE(boxes.shown.empty()) << entry.name;
+            desk.wait_for_clearing();
         }
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (read_text(live()) != "fast\n" && std::chrono::steady_clock::now() < end) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        }
-        EXPECT_EQ(read_text(live()), "fast\n");
-        EXPECT_EQ(status(), AppStatus::success("\u201c" "Fast\u201d activated for Game"));
-        EXPECT_TRUE(boxes.shown.empty());
     });
 }
 
