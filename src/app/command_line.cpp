@@ -5,13 +5,13 @@
 #include "app/activation_lookup.h"
 #include "app/command_line_args.h"
 #include "app/command_line_boxes.h"
+#include "app/elevated_journal_folder.h"
 #include "app/elevated_retry.h"
 #include "app/language_setting.h"
 #include "app/legacy_names.h"
 #include "base/output_line.h"
 #include "model/active_set.h"
 #include "model/config_file.h"
-#include "model/decimal_id.h"
 #include "base/ui_language.h"
 #include "model/state_file.h"
 #include "paths/io_error.h"
@@ -72,8 +72,7 @@ private:
 // program it was started for.
 std::optional<ElevatedScope> elevated_scope(const CommandLineRequest& request, SourceReader* sources) {
     if (!request.elevated) return std::nullopt;
-    const auto program = request.by == ActivateBy::Id ? parse_decimal_id(request.program) : std::nullopt;
-    return ElevatedScope{sources, program.value_or(0)};
+    return ElevatedScope{sources, elevated_program(request)};
 }
 
 // The program and set the command line names, in the records read under the switch lock.

@@ -31,10 +31,11 @@ BoxAnswer ask_unless_ending(SwitchQuestions& questions, UiLanguage language, con
     return termination_request_held() ? BoxAnswer::Cancel : answer;
 }
 
-Status<std::string> keep_edits(const CoreContext& core, State& state, const std::vector<ChangedFile>& changed) {
-    if (auto adopted = adopt_edits(core.files, core.language(), state, changed); !adopted) return adopted;
-    best_effort(save_state(core.files, core.data_folder, state));
-    return {};
+Result<CopyBackNotes, std::string> keep_edits(const CoreContext& core, State& state,
+                                              const std::vector<ChangedFile>& changed) {
+    auto adopted = adopt_edits(core, state, changed);
+    if (adopted) best_effort(save_state(core.files, core.data_folder, state));
+    return adopted;
 }
 
 EditCheckBesideSwitch::EditCheckBesideSwitch(const SwitchSession& session, const std::vector<Program>& programs,
@@ -60,7 +61,9 @@ BeforePlacing EditCheckBesideSwitch::before_placing(SwitchQuestions& questions) 
         const BoxAnswer answer = ask_unless_ending(questions, core_.language(), changed);
         if (answer == BoxAnswer::No) return std::vector<std::filesystem::path>{};
         if (answer != BoxAnswer::Yes) return Settled::failure({questions.cancelled_text(), false, true});
-        if (auto kept = keep_edits(core_, state_, changed); !kept) return Settled::failure({kept.error(), false});
+        auto kept = keep_edits(core_, state_, changed);
+        if (!kept) return Settled::failure({kept.error(), false});
+        copy_back_notes_ = std::move(kept.value());
         std::vector<std::filesystem::path> copied_into;
         for (const ChangedFile& file : changed) copied_into.push_back(file.alternative);
         return copied_into;

@@ -11,6 +11,7 @@
 #include "desk/switch_questions.h"
 #include "model/records.h"
 #include "platform/core_context.h"
+#include "switcher/copy_back.h"
 #include "switcher/edit_detection.h"
 #include "switcher/switch_records.h"
 #include "switcher/switch_session.h"
@@ -31,15 +32,20 @@ public:
 
     // The switch's hook: waits for the list and, when something was edited, asks. Yes copies the
     // edits back into the active set's files (their fingerprints go into the state, which is saved)
-    // and answers those files, so the switch stages them again; No goes on; anything else stops the
+    // and answers those files, so the switch stages them again (what copying back has to tell is in
+    // copy_back_notes, whether the switch succeeds or not); No goes on; anything else stops the
     // switch as cancelled (questions.cancelled_text()), and so does a request to end the process that
     // the switch holds back before or while it asks. Valid while this object and `questions` live.
     BeforePlacing before_placing(SwitchQuestions& questions);
+
+    // Where copying back kept a set's own file, for the user to hear with the switch's outcome.
+    const std::vector<std::string>& copy_back_notes() const { return copy_back_notes_; }
 
 private:
     const CoreContext& core_;
     State& state_;
     std::future<std::vector<ChangedFile>> changed_;
+    std::vector<std::string> copy_back_notes_;
 };
 
 // The edit question about the program's live files: asked, unless the process is to end (Cancel).
@@ -47,7 +53,8 @@ BoxAnswer ask_unless_ending(SwitchQuestions& questions, UiLanguage language, con
 
 // Yes to the edit question: the edits go into the set's files and their fingerprints into the
 // state, which is saved; the switch matters more than those fingerprints, so a failed save stops
-// nothing.
-Status<std::string> keep_edits(const CoreContext& core, State& state, const std::vector<ChangedFile>& changed);
+// nothing. What copying back has to tell, or why it stopped.
+Result<CopyBackNotes, std::string> keep_edits(const CoreContext& core, State& state,
+                                              const std::vector<ChangedFile>& changed);
 
 }  // namespace quendrel

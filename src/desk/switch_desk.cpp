@@ -138,6 +138,8 @@ SwitchReport SwitchDesk::activate(const ActivationRequest& request, SwitchQuesti
     if (request.ask_about_edits)
         ask = edits.emplace(session, programs, records.state, program_id).before_placing(questions);
     auto outcome = activate_set(session, programs, records.state, program_id, set_id, reapply, ask);
+    // Where copying back kept a set's own file is told whatever the switch came to.
+    if (edits) report.notes = edits->copy_back_notes();
     edits.reset();
     if (!outcome) {
         refuse(report, outcome.error());
@@ -145,7 +147,7 @@ SwitchReport SwitchDesk::activate(const ActivationRequest& request, SwitchQuesti
         return std::move(report);
     }
     SwitchOutcome& switched = outcome.value();
-    report.notes = std::move(switched.notes);
+    report.notes.insert(report.notes.end(), switched.notes.begin(), switched.notes.end());
     report.switched = switched_names(*program, set_id, reapply);
     if (switched.state_save_error) {
         report.failure = DeskFailure::SaveFailed;
@@ -176,6 +178,7 @@ SwitchReport SwitchDesk::change(const ChangeRequest& request, SwitchQuestions& q
     const UiLanguage language = core_.language();
 
     // Asked before anything changes, about the targets the change puts back.
+    CopyBackNotes copied_back;
     if (!plan.restore.empty()) {
         const auto edited = list_changed_files(core_, changed.config.programs, changed.state, plan.program,
                                                plan.restore, session.fingerprints());
@@ -185,12 +188,13 @@ SwitchReport SwitchDesk::change(const ChangeRequest& request, SwitchQuestions& q
             return std::move(report);
         }
         if (answer == BoxAnswer::Yes) {
-            const auto kept = keep_edits(core_, changed.state, edited);
+            auto kept = keep_edits(core_, changed.state, edited);
             report.records->state = changed.state;  // the edits are in the set's files, whatever comes next
             if (!kept) {
                 refuse(report, DeskFailure::Refused, kept.error());
                 return std::move(report);
             }
+            copied_back = std::move(kept.value());
         }
     }
 
@@ -201,14 +205,18 @@ SwitchReport SwitchDesk::change(const ChangeRequest& request, SwitchQuestions& q
     };
     auto notes = change_program(core_, programs, changed.state, plan.program, plan.restore, plan.change, run_switch);
     if (!notes) {
-        refuse(report, notes.error());
+        // Where copying back kept a set's own file is told whatever the change came to.
+        SwitchError error = notes.error();
+        for (const std::string& note : copied_back) error.message += "\n" + note;
+        refuse(report, error);
         const Program* program = find_by_id(report.records->config.programs, plan.program);
         if (report.failure == DeskFailure::AccessDenied && program != nullptr)
-            report.elevated = {plan.program, program->sets.front().id, notes.error().message};
+            report.elevated = {plan.program, program->sets.front().id, error.message};
         report.records->state = std::move(changed.state);
         return std::move(report);
     }
-    report.notes = std::move(notes.value());
+    report.notes = std::move(copied_back);
+    report.notes.insert(report.notes.end(), notes.value().begin(), notes.value().end());
     if (plan.then) plan.then(changed);
 
     // Recorded under the lock: a switch of another process reads both files as they are now.

@@ -21,29 +21,34 @@ IoStatus remove_in(const TargetFolders& folders, const std::filesystem::path& p)
     return remove_entry(folders.ops(), *where.value().folder, where.value().name);
 }
 
+// A folder the switch made goes again once empty. One that holds something now (what someone put
+// there meanwhile) stays, and so does what is no folder now: that is never lost.
+IoStatus remove_created_folder(const TargetFolders& folders, const std::filesystem::path& p) {
+    auto removed = folders.remove_empty_folder(p);
+    const int code = removed ? 0 : removed.error().code;
+    const bool stays = code == ENOTEMPTY || code == EEXIST || code == ENOENT || code == ENOTDIR;
+    return stays ? IoStatus{} : removed;
+}
+
+IoStatus undo_entry(const JournalEntry& entry, const TargetFolders& folders) {
+    switch (entry.kind) {
+    case JournalEntry::Kind::Delete: return remove_in(folders, entry.path);
+    case JournalEntry::Kind::Rename: return folders.rename(entry.to, entry.path);
+    case JournalEntry::Kind::CreatedFolder: return remove_created_folder(folders, entry.path);
+    }
+    return {};
+}
+
 }  // namespace
 
 std::vector<std::string> roll_back(const Journal& journal, const TargetFolders& folders) {
-    std::vector<std::string> failures;
+    // The first step that fails ends it: the files stay at a point of the plan, from which a later
+    // undo goes on. A step undone after one that failed could leave them at none.
     for (auto it = journal.rbegin(); it != journal.rend(); ++it) {
-        const JournalEntry& entry = *it;
-        switch (entry.kind) {
-        case JournalEntry::Kind::Delete:
-            if (auto removed = remove_in(folders, entry.path); !removed)
-                failures.push_back(failure_line(folders.language(), entry.path, removed.error()));
-            break;
-        case JournalEntry::Kind::Rename:
-            if (auto renamed = folders.rename(entry.to, entry.path); !renamed)
-                failures.push_back(failure_line(folders.language(), entry.path, renamed.error()));
-            break;
-        case JournalEntry::Kind::CreatedFolder:
-            // Left in place when something could not be moved out of it: that is never lost.
-            if (auto where = folders.locate(entry.path))
-                best_effort(folders.ops().remove_empty_folder(*where.value().folder, where.value().name));
-            break;
-        }
+        if (auto undone = undo_entry(*it, folders); !undone)
+            return {failure_line(folders.language(), it->path, undone.error())};
     }
-    return failures;
+    return {};
 }
 
 SwitchError with_rollback_failures(UiLanguage language, SwitchError error, const std::vector<std::string>& failures) {

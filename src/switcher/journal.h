@@ -26,7 +26,8 @@ struct JournalEntry {
 
 using Journal = std::vector<JournalEntry>;
 
-// Undoes the journal newest first, in the held folders, and answers one line per undo step that failed.
+// Undoes the journal newest first, in the held folders, up to the first undo step that fails, and
+// answers the line of that step.
 std::vector<std::string> roll_back(const Journal& journal, const TargetFolders& folders);
 
 // The error that stopped a switch, with the failed undo steps appended.

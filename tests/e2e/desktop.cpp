@@ -1,5 +1,10 @@
 #include "desktop.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <iostream>
 #include <thread>
 
@@ -13,6 +18,14 @@ bool wait_until(const std::function<bool()>& condition, std::chrono::millisecond
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     return true;
+}
+
+bool switch_cleared(const std::filesystem::path& data_folder) {
+    const int lock = ::open((data_folder / "switch.lock").c_str(), O_RDONLY | O_CLOEXEC);
+    if (lock < 0) return errno == ENOENT;
+    const bool free = ::flock(lock, LOCK_EX | LOCK_NB) == 0;
+    ::close(lock);
+    return free;
 }
 
 void ensure_core_application() {
@@ -183,7 +196,7 @@ UserSession::UserSession(const Desktop* desktop)
                                "files"}) {
         std::filesystem::create_directories(root_ / folder);
     }
-    std::filesystem::permissions(root_ / "runtime", std::filesystem::perms::owner_all);
+    std::filesystem::permissions(runtime_folder(), std::filesystem::perms::owner_all);
 }
 
 UserSession::~UserSession() {
@@ -200,7 +213,7 @@ QProcessEnvironment UserSession::environment() const {
     set("XDG_DATA_HOME", home() / ".local/share");
     set("XDG_STATE_HOME", home() / ".local/state");
     set("XDG_CACHE_HOME", home() / ".cache");
-    set("XDG_RUNTIME_DIR", root_ / "runtime");
+    set("XDG_RUNTIME_DIR", runtime_folder());
     set("QUENDREL_TRAY_DUMP", tray_dump());
     environment.remove("QUENDREL_BOX_ANSWER");
     environment.insert("LANGUAGE", "en");

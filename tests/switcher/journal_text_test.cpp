@@ -70,10 +70,18 @@ public:
     Scenario scenario{dir.path()};
 };
 
+// But for the time the switch began, which the earlier build did not keep.
+std::string without_begun(const std::string& text) {
+    const auto at = text.find(",\"begun\":");
+    EXPECT_NE(at, std::string::npos) << text.substr(0, 200);
+    if (at == std::string::npos) return text;
+    return text.substr(0, at) + text.substr(text.find_first_not_of("0123456789", at + 9));
+}
+
 TEST_F(KeptJournal, ASwitchWritesTheJournalsAsTheEarlierBuildDid) {
     const WrittenJournals written = switch_to_x(false);
-    EXPECT_EQ(as_kept(written.planned), read_text(kept_journals / "switch-journal.json"));
-    EXPECT_EQ(as_kept(written.placed), read_text(kept_journals / "switch-journal.placed.json"));
+    EXPECT_EQ(without_begun(as_kept(written.planned)), read_text(kept_journals / "switch-journal.json"));
+    EXPECT_EQ(without_begun(as_kept(written.placed)), read_text(kept_journals / "switch-journal.placed.json"));
 }
 
 TEST_F(KeptJournal, AJournalOfTheEarlierBuildReadsBackToTheSameText) {
@@ -81,7 +89,8 @@ TEST_F(KeptJournal, AJournalOfTheEarlierBuildReadsBackToTheSameText) {
         const std::string text = read_text(kept_journals / name);
         const auto journal = parse_journal(UiLanguage::English, text);
         ASSERT_TRUE(journal) << name << ": " << journal.error();
-        EXPECT_EQ(serialize_journal(journal.value()), text) << name;
+        EXPECT_EQ(journal.value().begun_ns, 0) << name;
+        EXPECT_EQ(without_begun(serialize_journal(journal.value())), text) << name;
     }
 }
 
