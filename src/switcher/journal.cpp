@@ -53,6 +53,7 @@ std::vector<std::string> roll_back(const Journal& journal, const TargetFolders& 
 
 SwitchError with_rollback_failures(UiLanguage language, SwitchError error, const std::vector<std::string>& failures) {
     if (failures.empty()) return error;
+    error.cancelled = false;  // what is left behind is no quiet Cancel
     error.message += bilingual(language, "\n\nRückgängig machen unvollständig:\n", "\n\nRollback incomplete:\n");
     for (std::size_t i = 0; i < failures.size(); ++i) {
         if (i > 0) error.message += '\n';

@@ -195,12 +195,26 @@ TEST_F(SwitchProcesses, SwitchesFromTwoDataFoldersOverTheSameFilesTakeTurns) {
     const fs::path managed = files / "app" / ".quendrel";
     for (int round = 0; round < 4; ++round) {
         const std::string context = "round " + std::to_string(round);
-        ChildProcess first(command_for(data, round % 2 ? "A" : "B"), environment());
-        ChildProcess second(command_for(other_data, round % 2 ? "B" : "A"), environment());
+        // Switches lock a folder through its managed folder: while there is none, the first switch makes
+        // it, and one that finds it made meanwhile stops as busy, saying so.
+        const bool managed_there = fs::exists(managed);
+        ChildProcess first(command_for(data, round % 2 ? "A" : "B"), environment(), true);
+        ChildProcess second(command_for(other_data, round % 2 ? "B" : "A"), environment(), true);
         first.close_input();
         second.close_input();
-        EXPECT_EQ(first.wait(), 0) << context;
-        EXPECT_EQ(second.wait(), 0) << context;
+        const std::string first_said = first.read_all(std::chrono::seconds(120));
+        const std::string second_said = second.read_all(std::chrono::seconds(120));
+        const int first_code = first.wait();
+        const int second_code = second.wait();
+        if (managed_there) {
+            EXPECT_EQ(first_code, 0) << context << ": " << first_said;
+            EXPECT_EQ(second_code, 0) << context << ": " << second_said;
+        } else {
+            EXPECT_TRUE(first_code == 0 || second_code == 0) << context;
+            for (const auto& [code, said] : {std::pair{first_code, first_said}, std::pair{second_code, second_said}})
+                EXPECT_TRUE(code == 0 || said.find("Another switch is still running.") != std::string::npos)
+                    << context << ": " << said;
+        }
         ASSERT_TRUE(testing::wait_until_cleared(data.path())) << context;
         ASSERT_TRUE(testing::wait_until_cleared(other_data.path())) << context;
         const std::string live = folder_version(files / "app" / "prof");

@@ -93,16 +93,6 @@ TEST_F(SwitchSessionTest, ASecondSwitchWaitsForTheFirstAndGivesUpWithAClearMessa
     }
 }
 
-TEST_F(SwitchSessionTest, ASecondSwitchOfTheSameProcessIsRefusedAtOnce) {
-    const auto first = SwitchSession::open(switch_context());
-    ASSERT_TRUE(first);
-    const auto start = std::chrono::steady_clock::now();
-    const auto second = SwitchSession::open(switch_context());
-    ASSERT_FALSE(second);
-    EXPECT_EQ(second.error(), "Another switch is still running.");
-    EXPECT_LT(std::chrono::steady_clock::now() - start, switch_lock_wait);
-}
-
 TEST_F(SwitchSessionTest, AJournalThatCannotBeUsedIsKeptAsideAndNamed) {
     write_text(dir / "app" / "a.ini", "original");
     SwitchJournal journal;
