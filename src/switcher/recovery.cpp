@@ -9,8 +9,10 @@
 #include "paths/managed_folder.h"
 #include "paths/path_parts.h"
 #include "platform/ownership.h"
+#include "switcher/journal.h"
 #include "switcher/journal_check.h"
 #include "switcher/lent_write.h"
+#include "switcher/plan_progress.h"
 #include "switcher/state_change.h"
 #include "switcher/switch_journal_file.h"
 #include "switcher/switch_session.h"
@@ -71,9 +73,10 @@ Recovered left_for_checking(const CoreContext& core, const path& file, const Swi
 }
 
 // Steps of the undo that failed: what is left is named, and the journal kept for the user.
-Recovered left_half_undone(const CoreContext& core, const path& file, const std::vector<std::string>& failures) {
+Recovered left_half_undone(const CoreContext& core, const path& file, const UndoneSteps& undone) {
     std::string lines;
-    for (const auto& line : failures) lines += (lines.empty() ? "" : "; ") + line;
+    for (const auto& line : undone.failures) lines += (lines.empty() ? "" : "; ") + line;
+    for (const auto& note : undone.notes) lines += "; " + note;
     const std::string what_happened =
         fill(bilingual(core.language(), "Ein unterbrochener Wechsel konnte nicht ganz rückgängig gemacht werden ({}).",
                        "An interrupted switch could not be fully undone ({})."),
@@ -130,18 +133,21 @@ Recovered finish(const CoreContext& core, const path& file, const SwitchJournal&
 }
 
 // A switch that was not placed is taken back, step by step as far as it got, so a start cut short
-// anywhere in this finds the files at an earlier point of the same plan and goes on.
-Recovered undo(const CoreContext& core, const path& file, const SwitchJournal& journal, const TargetFolders& folders) {
+// anywhere in this finds the files at an earlier point of the same plan and goes on: the journal
+// records what the undo decided before it acts on it.
+Recovered undo(const CoreContext& core, const path& file, SwitchJournal& journal, const TargetFolders& folders) {
     std::vector<std::size_t> done;
     for (const ItemPlan& item : journal.items) {
         const auto count = steps_done(item, folders);
         if (!count) return left_for_checking(core, file, journal, item, folders);
         done.push_back(*count);
     }
-    const auto failures = undo_plans(journal.items, done, folders);
+    const auto record = [&]() -> Status<SwitchError> { return write_journal(core, journal); };
+    const auto undone = undo_plans(journal.items, done, folders, UndoOf::InterruptedSwitch, record);
     auto lines = give_back_write(journal.lent, journal.items, false, folders);
-    if (!failures.empty()) return left_half_undone(core, file, failures);
+    if (!undone.failures.empty()) return left_half_undone(core, file, undone);
     remove_journal(core);
+    lines.insert(lines.begin(), undone.notes.begin(), undone.notes.end());
     lines.insert(lines.begin(), fill(bilingual(core.language(),
                                                "Ein unterbrochener Wechsel zu „{}“ für {} wurde rückgängig gemacht; "
                                                "die Dateien sind wieder wie vorher.",

@@ -70,15 +70,6 @@ Checked<bool> entry_exists(const TargetFolders& folders, PathText p) {
     return info.value().type != EntryType::Missing;
 }
 
-// The number of "{helper}-2", "-3", ...: the first name beside the helper that nothing has.
-Checked<std::uint32_t> unused_number(const TargetFolders& folders, const std::string& helper) {
-    for (std::uint32_t number = 2;; ++number) {
-        auto taken = entry_exists(folders, helper + "-" + std::to_string(number));
-        if (!taken) return Checked<std::uint32_t>::failure(taken.error());
-        if (!taken.value()) return number;
-    }
-}
-
 // The names in each managed folder, listed once for all the plans of a switch instead of a look at
 // each helper: a name that is not listed is missing. A folder that cannot be listed (missing, or held
 // open without permission to list it) is looked at name by name. The plans of a folder's targets come
@@ -172,7 +163,7 @@ private:
             if (!exists) return fail(exists.error());
             if (!exists.value()) continue;
             const std::string helper_path = paths_(helper);
-            auto kept = unused_number(folders_, helper_path);
+            auto kept = unused_helper_number(folders_, helper_path);
             if (!kept) return fail(kept.error());
             const StepEntry kept_entry{helper.kind, kept.value()};
             step(Kind::Rename, helper, kept_entry);
@@ -192,29 +183,35 @@ private:
             if (version_wanted) plan_.version = std::move(*item_.new_source);
             step(Kind::Copy, version_wanted ? StepEntry{Entry::Version} : backup_entry, staged_entry);
         }
-        auto aside = live_present_ ? move_live_aside(backup_there, absent_there)
-                                   : note_missing_live(backup_there, absent_there, restore_absent);
-        if (!aside) return aside;
+        std::optional<StepEntry> aside;
+        if (live_present_) {
+            aside = make_room_aside(backup_there, absent_there);
+        } else if (auto noted = note_missing_live(backup_there, absent_there, restore_absent); !noted) {
+            return noted;
+        }
         if (restore_absent) {
+            if (aside) step(Kind::Rename, live_entry, *aside);
             step(Kind::Rename, absent_entry, absent_old_entry);
+        } else if (aside) {
+            // The copy takes the live entry's place in one step, so that the target's name is never
+            // free for someone else to take; the entry it replaced then goes aside.
+            step(Kind::Exchange, staged_entry, live_entry);
+            step(Kind::Rename, staged_entry, *aside);
         } else {
             step(Kind::Rename, staged_entry, live_entry);
         }
         return {};
     }
 
-    Status<SwitchError> move_live_aside(bool backup_there, EntryType absent_there) {
-        if (item_.version_live) {
-            step(Kind::Rename, live_entry, old_entry);
-            return {};
-        }
+    // Where the live entry goes once it is replaced, with the steps that make room for it there.
+    StepEntry make_room_aside(bool backup_there, EntryType absent_there) {
+        if (item_.version_live) return old_entry;
         // The live original becomes the backup, replacing an earlier backup or marker: unless the
         // switch finds it is something else (judge_live_original).
         if (backup_there) step(Kind::Rename, backup_entry, backup_old_entry);
         if (absent_there != EntryType::Missing) step(Kind::Rename, absent_entry, absent_old_entry);
-        step(Kind::Rename, live_entry, backup_entry);
         plan_.live_to_judge = backup_there || absent_there != EntryType::Missing;
-        return {};
+        return backup_entry;
     }
 
     Status<SwitchError> note_missing_live(bool backup_there, EntryType absent_there, bool restore_absent) {
@@ -244,33 +241,6 @@ private:
     const TargetFolders& folders_;
 };
 
-// Which of the plan's entries exist after each number of steps, from the first step's point of view:
-// an entry a step creates did not exist before it, an entry a step renames did. Each entry is a path
-// of its own: a plan's entries of different kinds or numbers never spell the same path (named).
-using Presence = std::vector<std::pair<StepEntry, bool>>;
-
-bool& presence_of(Presence& presence, StepEntry entry, bool initially) {
-    for (auto& [known, present] : presence) {
-        if (known == entry) return present;
-    }
-    return presence.emplace_back(entry, initially).second;
-}
-
-std::vector<Presence> expected_presence(const ItemPlan& plan) {
-    Presence present;
-    for (const PlannedStep& s : plan.steps) {
-        if (s.kind == Kind::Rename) presence_of(present, s.from, true);
-        presence_of(present, s.to, false);
-    }
-    std::vector<Presence> after{present};
-    for (const PlannedStep& s : plan.steps) {
-        if (s.kind == Kind::Rename) presence_of(present, s.from, true) = false;
-        presence_of(present, s.to, false) = true;
-        after.push_back(present);
-    }
-    return after;
-}
-
 // Most helpers are files; a folder, or what could not go that way, goes as a tree.
 void remove_helpers(FolderOps& ops, const OpenFolder& folder, const std::vector<std::string>& names) {
     const auto removed = ops.remove_files(folder, names);
@@ -279,27 +249,13 @@ void remove_helpers(FolderOps& ops, const OpenFolder& folder, const std::vector<
     }
 }
 
-// The undo journal of the plan's first `done` steps, as the switch kept it while running.
-Journal journal_of(const ItemPlan& plan, std::size_t done) {
-    const EntryPaths paths(plan);
-    Journal journal;
-    for (const path& folder : plan.new_folders) journal.push_back({JournalEntry::Kind::CreatedFolder, folder, {}});
-    for (std::size_t i = 0; i < done && i < plan.steps.size(); ++i) {
-        const PlannedStep& s = plan.steps[i];
-        if (s.kind == Kind::Rename) {
-            journal.push_back({JournalEntry::Kind::Rename, paths(s.from), paths(s.to)});
-        } else {
-            journal.push_back({JournalEntry::Kind::Delete, paths(s.to), {}});
-        }
-    }
-    return journal;
-}
-
 // What the plan moves aside only until it is complete: the set version it replaces, the earlier
 // backup and the marker it supersedes.
 bool superseded(StepEntry entry) {
     return entry == old_entry || entry == backup_old_entry || entry == absent_old_entry;
 }
+
+}  // namespace
 
 std::vector<StepEntry> superseded_helpers(const ItemPlan& plan) {
     std::vector<StepEntry> found;
@@ -308,6 +264,8 @@ std::vector<StepEntry> superseded_helpers(const ItemPlan& plan) {
     }
     return found;
 }
+
+namespace {
 
 // Names the helpers of many targets a batch at a time: all at once they would take room beside the
 // plans. A batch is large enough for the removal to run on all its threads.
@@ -334,12 +292,12 @@ void clean_up_folder(const std::vector<ItemPlan>& plans, std::span<const std::ui
         best_effort(folders.ops().remove_empty_folder(*where.value().folder, where.value().name));
 }
 
-// The earlier backup and marker stay where they are; the live entry goes to `aside` instead of
-// becoming the backup.
+// The earlier backup and marker stay where they are; the live entry, once the copy has taken its
+// place, goes to `aside` instead of becoming the backup.
 void set_live_aside(ItemPlan& plan, StepEntry aside) {
     erase_if(plan.steps, [](const PlannedStep& s) { return s.from == backup_entry || s.from == absent_entry; });
     for (PlannedStep& s : plan.steps) {
-        if (s.from == live_entry && s.to == backup_entry) s.to = aside;
+        if (s.kind == Kind::Rename && s.from == staged_entry && s.to == backup_entry) s.to = aside;
     }
 }
 
@@ -541,7 +499,7 @@ Status<SwitchError> settle_live_original(ItemPlan& plan, LiveOriginal judged, co
     case LiveOriginal::Unknown:
         break;
     }
-    auto kept = unused_number(folders, plan.path(backup_entry));
+    auto kept = unused_helper_number(folders, plan.path(backup_entry));
     if (!kept) return Status<SwitchError>::failure(kept.error());
     if (judged == LiveOriginal::OriginalWithOlderBackup) {
         keep_earlier_backup(folders.language(), plan, StepEntry{Entry::Backup, kept.value()});
@@ -551,44 +509,22 @@ Status<SwitchError> settle_live_original(ItemPlan& plan, LiveOriginal judged, co
     return {};
 }
 
-std::optional<std::size_t> steps_done(const ItemPlan& plan, const TargetFolders& folders) {
-    const auto expected = expected_presence(plan);
-    const EntryPaths paths(plan);
-    Presence actual;
-    for (const auto& [entry, ignored] : expected.front()) {
-        auto exists = entry_exists(folders, paths(entry));
-        if (!exists) return std::nullopt;
-        actual.emplace_back(entry, exists.value());
+void place_by_two_renames(ItemPlan& plan) {
+    for (std::size_t i = 0; i + 1 < plan.steps.size(); ++i) {
+        PlannedStep& swap = plan.steps[i];
+        PlannedStep& aside = plan.steps[i + 1];
+        if (swap.kind != Kind::Exchange || aside.kind != Kind::Rename || aside.from != staged_entry) continue;
+        swap = {Kind::Rename, live_entry, aside.to};
+        aside = {Kind::Rename, staged_entry, live_entry};
     }
-    std::optional<std::size_t> done;
-    for (std::size_t count = 0; count < expected.size(); ++count) {
-        if (expected[count] != actual) continue;
-        if (done) return std::nullopt;  // two points of the plan look alike: no way to tell
-        done = count;
-    }
-    return done;
 }
 
-bool placed_as_planned(const ItemPlan& plan, const TargetFolders& folders) {
-    const auto superseded = superseded_helpers(plan);
-    const EntryPaths paths(plan);
-    const Presence after_every_step = expected_presence(plan).back();
-    for (const auto& [entry, present] : after_every_step) {
-        if (entry == live_entry || std::ranges::find(superseded, entry) != superseded.end()) continue;
-        auto exists = entry_exists(folders, paths(entry));
-        if (!exists || exists.value() != present) return false;
+Checked<std::uint32_t> unused_helper_number(const TargetFolders& folders, const std::string& helper) {
+    for (std::uint32_t number = 2;; ++number) {
+        auto taken = entry_exists(folders, helper + "-" + std::to_string(number));
+        if (!taken) return Checked<std::uint32_t>::failure(taken.error());
+        if (!taken.value()) return number;
     }
-    return true;
-}
-
-std::vector<std::string> undo_plans(const std::vector<ItemPlan>& plans, const std::vector<std::size_t>& begun,
-                                    const TargetFolders& folders) {
-    std::vector<std::string> failures;
-    for (std::size_t i = plans.size(); i-- > 0;) {
-        const auto failed = roll_back(journal_of(plans[i], begun[i]), folders);
-        failures.insert(failures.end(), failed.begin(), failed.end());
-    }
-    return failures;
 }
 
 void clean_up(const std::vector<ItemPlan>& plans, const TargetFolders& folders) {

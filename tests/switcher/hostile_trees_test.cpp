@@ -1,9 +1,12 @@
 // Switching in folders that other users can write and in trees that hold odd or hostile entries.
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <grp.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <functional>
@@ -180,6 +183,95 @@ TEST_F(HostileTrees, OddAndHostileLiveItemsAreRefusedWithNothingChanged) {
         EXPECT_EQ(snapshot(dir.path()), before) << c.name;
     }
     fs::remove(switch_data_folder() / "config.json");
+}
+
+// Another user (nobody) who tries to take the name at once, as a loop of open(O_CREAT|O_EXCL) or
+// mkdir in a sticky folder does. Answers whether the name was free and is now theirs; anything but
+// "it exists" keeping them out fails the test.
+bool other_user_takes(const fs::path& name, TargetKind kind) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::setgroups(0, nullptr) != 0 || ::setresgid(nogroup, nogroup, nogroup) != 0 ||
+            ::setresuid(nobody, nobody, nobody) != 0)
+            ::_exit(2);
+        const auto refused = [] { ::_exit(errno == EEXIST ? 1 : 2); };
+        if (kind == TargetKind::Folder) {
+            if (::mkdir(name.c_str(), 0755) != 0) refused();
+            ::_exit(0);
+        }
+        const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0644);
+        if (fd < 0) refused();
+        const bool written = ::write(fd, "theirs", 6) == 6;
+        ::close(fd);
+        ::_exit(written ? 0 : 2);
+    }
+    int status = 0;
+    EXPECT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 2) << name;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// A file and a folder in a sticky folder that every user can write, each with its original live:
+// before every single call of the switch, another user tries to take their names. At no instant is
+// either name free: the version takes the original's place in one step.
+TEST_F(HostileTrees, AnotherUserNeverFindsATargetsNameFreeWhileTheVersionIsPlaced) {
+    if (::geteuid() != 0) GTEST_SKIP() << "another user is played as root";
+    const fs::path file = app / "settings.ini", folder = app / "prof";
+    const auto arrange = [&] {
+        fs::remove_all(app);
+        write_text(file, "original");
+        write_text(folder / "p.txt", "original p");
+        ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+        ASSERT_EQ(::chmod(app.c_str(), 01777), 0);
+    };
+    std::vector<SwitchItem> items{to_version(file), to_version(folder, TargetKind::Folder)};
+    items[1].target_id = 2;
+    std::size_t calls = 0;
+    {
+        arrange();
+        FaultyContext ops(switch_context());
+        const auto done = switch_items(items, ops.core());
+        ASSERT_TRUE(done) << done.error().message;
+        calls = ops->call_count();
+    }
+    for (std::size_t call = 1; call <= calls; ++call) {
+        arrange();
+        FaultyContext ops(switch_context());
+        bool taken = false;
+        ops->before_call(call, [&] {
+            taken = other_user_takes(file, TargetKind::File) || other_user_takes(folder, TargetKind::Folder);
+        });
+        const auto done = switch_items(items, ops.core());
+        ASSERT_FALSE(taken) << "call " << call << " of " << ops->calls().at(call - 1).path;
+        ASSERT_TRUE(done) << "call " << call << ": " << done.error().message;
+        EXPECT_EQ(read_text(file), "version") << "call " << call;
+        EXPECT_EQ(read_text(folder / "a.txt"), "a") << "call " << call;
+    }
+}
+
+// Where a target was missing, its name is free until the version is put there: another user who takes
+// it first keeps their file, and the switch is undone with a message naming the target in the way.
+TEST_F(HostileTrees, ATargetsNameTakenBeforeTheVersionIsPlacedIsNamedAndKept) {
+    if (::geteuid() != 0) GTEST_SKIP() << "another user is played as root";
+    const fs::path live = app / "settings.ini";
+    fs::create_directories(app);
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+    ASSERT_EQ(::chmod(app.c_str(), 01777), 0);
+    const auto before = snapshot(dir.path());
+    FaultyContext ops(switch_context());
+    ops->before_matching(FileOp::Rename, app / ".quendrel" / "settings.ini.new",
+                         [&] { EXPECT_TRUE(other_user_takes(live, TargetKind::File)); });
+    const auto result = switch_items({to_version(live)}, ops.core());
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.error().message, switch_error_for(UiLanguage::English, live, IoError{EEXIST}).message);
+    EXPECT_EQ(read_text(live), "theirs");
+    EXPECT_EQ(attributes_of(live).owner, nobody);
+    auto tree = snapshot(dir.path());
+    EXPECT_EQ(tree.erase("app/settings.ini"), 1u);
+    EXPECT_EQ(tree, before);
+    const auto journal = find_journal(switch_context());
+    ASSERT_TRUE(journal);
+    EXPECT_FALSE(journal.value());
 }
 
 TEST_F(HostileTrees, AStickyFolderIsUsedWhenTheEntriesAreTheUsers) {

@@ -117,7 +117,8 @@ TEST(OlderBackup, AFailedSwitchPutsEverythingBackWhileTheComparisonRuns) {
     const auto before = snapshot(dir.path());
     const std::size_t threads = running_threads();
     FaultyContext ops(switch_context());
-    ops->fail_matching(FileOp::Rename, target.live, EIO);
+    ops->fail_matching(FileOp::Exchange, target.live.parent_path() / ".quendrel" / (target.live.filename().string() + ".new"),
+                       EIO);
     ASSERT_FALSE(target.switch_to_version(ops.core()));
     EXPECT_EQ(snapshot(dir.path()), before);
     EXPECT_TRUE(threads_drop_to(threads));

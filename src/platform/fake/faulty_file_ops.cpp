@@ -31,6 +31,13 @@ void FaultyFileOps::fail_call(std::size_t n, int code) {
 void FaultyFileOps::cut_power_at(std::size_t n) {
     std::lock_guard lock(mutex_);
     power_cut_at_ = counted_ + n;
+    power_lost_ = true;
+}
+
+void FaultyFileOps::kill_at(std::size_t n) {
+    std::lock_guard lock(mutex_);
+    power_cut_at_ = counted_ + n;
+    power_lost_ = false;
 }
 
 void FaultyFileOps::before_call(std::size_t n, std::function<void()> action) {
@@ -103,7 +110,7 @@ std::optional<int> FaultyFileOps::record(FileOp op, const std::filesystem::path&
         code = failing_call_code_;
         failing_call_.reset();
     }
-    const bool power_goes = power_cut_at_ && counted_ == *power_cut_at_;
+    const bool power_goes = power_lost_ && power_cut_at_ && counted_ == *power_cut_at_;
     if (power_cut_at_ && counted_ >= *power_cut_at_) code = EIO;
     for (const auto& fault : path_faults_) {
         if (!code && fault.op == op && fault.path == path) code = fault.code;
