@@ -274,6 +274,47 @@ TEST_F(HostileTrees, ATargetsNameTakenBeforeTheVersionIsPlacedIsNamedAndKept) {
     EXPECT_FALSE(journal.value());
 }
 
+// A file system that cannot swap two entries (as NFS cannot): where no one but the user and root can
+// write the folder, the version goes in by two renames, the journal saying so before the first; where
+// others can, the name would be free for them between the two, and the switch is refused, nothing
+// changed.
+TEST_F(HostileTrees, WithoutSwapsAVersionGoesInByTwoRenamesOnlyWhereNoOneElseCanWrite) {
+    const fs::path file = app / "settings.ini", folder = app / "prof";
+    std::vector<SwitchItem> items{to_version(file), to_version(folder, TargetKind::Folder)};
+    items[1].target_id = 2;
+    for (const bool sticky : {false, true}) {
+        fs::remove_all(app);
+        write_text(file, "original");
+        write_text(folder / "p.txt", "original p");
+        ASSERT_EQ(::chmod(app.c_str(), sticky ? 01777 : 0755), 0);
+        const auto before = snapshot(dir.path());
+        FaultyContext ops(switch_context());
+        for (const char* staged : {"settings.ini.new", "prof.new"})
+            ops->fail_matching(FileOp::Exchange, app / ".quendrel" / staged, EINVAL);
+        std::string journal_when_moved_aside;
+        ops->before_matching(FileOp::Rename, file,
+                             [&] { journal_when_moved_aside = read_text(switch_data_folder() / journal_file_name); });
+        const auto result = switch_items(items, ops.core());
+        if (sticky) {
+            ASSERT_FALSE(result);
+            EXPECT_EQ(result.error().message,
+                      app.native() + ": This file system cannot swap two entries in one step, and every user can "
+                                     "write to it: another user could take the name " + file.native() +
+                          " while it is free. It is not switched here.");
+            EXPECT_EQ(snapshot(dir.path()), before);
+            continue;
+        }
+        ASSERT_TRUE(result) << result.error().message;
+        EXPECT_EQ(read_text(file), "version");
+        EXPECT_EQ(read_text(folder / "a.txt"), "a");
+        EXPECT_EQ(read_text(app / ".quendrel" / "settings.ini.bakbv"), "original");
+        EXPECT_EQ(read_text(app / ".quendrel" / "prof.bakbv" / "p.txt"), "original p");
+        EXPECT_NE(journal_when_moved_aside.find("[\"rename\",\"" + file.native() + "\",\""), std::string::npos)
+            << journal_when_moved_aside;
+        EXPECT_EQ(journal_when_moved_aside.find("exchange"), std::string::npos) << journal_when_moved_aside;
+    }
+}
+
 TEST_F(HostileTrees, AStickyFolderIsUsedWhenTheEntriesAreTheUsers) {
     write_text(app / "settings.ini", "original");
     ASSERT_EQ(::chmod(app.c_str(), 01777), 0);

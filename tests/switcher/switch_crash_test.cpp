@@ -9,6 +9,8 @@
 #include "base/ui_language.h"
 #include "support/case_name.h"
 #include "model/state_file.h"
+#include "paths/managed_folder.h"
+#include "paths/stored_path.h"
 #include "switch_scenario.h"
 #include "switcher/edit_detection.h"
 #include "switcher/pending_clean_up.h"
@@ -158,7 +160,14 @@ struct CrashCase {
     Id start;
     Id goal;
     Stop stop;
+    bool swaps = true;  // false: the file system cannot swap two entries, and versions go in by renames
 };
+
+// Makes every swap of a staged copy with its target fail as on a file system that cannot swap.
+void without_swaps(FaultyFileOps& ops, const std::vector<Program>& programs) {
+    for (const Target& target : programs.front().targets)
+        ops.fail_matching(FileOp::Exchange, managed_path(expand_path(target.path), new_suffix), EINVAL);
+}
 
 struct ProgramFiles {
     std::vector<Program> programs;
@@ -191,6 +200,7 @@ TEST_P(SwitchCrash, TheNextStartLeavesTheFilesAsBeforeOrAsAfterAndStateJsonSaysW
     std::vector<std::size_t> cuts;
     {
         FaultyContext ops(switch_context());
+        if (!c.swaps) without_swaps(ops.get(), reference.programs);
         const auto done =
             activate_in_session(reference.programs, reference.state, program_id, c.goal, false, ops.core());
         ASSERT_TRUE(done) << done.error().message;
@@ -210,6 +220,7 @@ TEST_P(SwitchCrash, TheNextStartLeavesTheFilesAsBeforeOrAsAfterAndStateJsonSaysW
         ASSERT_EQ(state_before, program.state);
         {
             FaultyContext ops(switch_context());
+            if (!c.swaps) without_swaps(ops.get(), program.programs);
             stop_at(ops.get(), c.stop, cut);
             (void)activate_in_session(program.programs, program.state, program_id, c.goal, false, ops.core());
         }
@@ -241,7 +252,8 @@ INSTANTIATE_TEST_SUITE_P(
                       CrashCase{"ToDefaultKilled", Files::SixRoads, x_set, default_set, Stop::Kill},
                       CrashCase{"ToDefaultPowerCut", Files::SixRoads, x_set, default_set, Stop::PowerCut},
                       CrashCase{"SetToSetKilled", Files::SetToSet, y_set, x_set, Stop::Kill},
-                      CrashCase{"SetToSetPowerCut", Files::SetToSet, y_set, x_set, Stop::PowerCut}),
+                      CrashCase{"SetToSetPowerCut", Files::SetToSet, y_set, x_set, Stop::PowerCut},
+                      CrashCase{"SetToSetWithoutSwapsKilled", Files::SetToSet, y_set, x_set, Stop::Kill, false}),
     case_name);
 
 // The process dies at every step of a switch, and the next start dies at every step of its recovery
