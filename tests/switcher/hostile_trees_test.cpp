@@ -18,6 +18,7 @@
 #include "support/temp_folder.h"
 #include "switch_scenario.h"
 #include "switching.h"
+#include "telling_calls.h"
 #include "tree_snapshot.h"
 
 namespace quendrel {
@@ -226,15 +227,15 @@ TEST_F(HostileTrees, AnotherUserNeverFindsATargetsNameFreeWhileTheVersionIsPlace
     };
     std::vector<SwitchItem> items{to_version(file), to_version(folder, TargetKind::Folder)};
     items[1].target_id = 2;
-    std::size_t calls = 0;
+    std::vector<std::size_t> calls;
     {
         arrange();
         FaultyContext ops(switch_context());
         const auto done = switch_items(items, ops.core());
         ASSERT_TRUE(done) << done.error().message;
-        calls = ops->call_count();
+        calls = telling_calls(ops->calls());
     }
-    for (std::size_t call = 1; call <= calls; ++call) {
+    for (std::size_t call : calls) {
         arrange();
         FaultyContext ops(switch_context());
         bool taken = false;

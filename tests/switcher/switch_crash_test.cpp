@@ -12,6 +12,7 @@
 #include "paths/managed_folder.h"
 #include "paths/stored_path.h"
 #include "switch_scenario.h"
+#include "telling_calls.h"
 #include "switcher/edit_detection.h"
 #include "switcher/pending_clean_up.h"
 #include "switcher/switch_journal_file.h"
@@ -66,26 +67,6 @@ void expect_message_true(const SwitchSession& session, bool finished, const std:
         EXPECT_TRUE(said.starts_with("An interrupted switch to \u201c" + set_name + "\u201d for Game was undone;"))
             << context << ": " << said;
     }
-}
-
-// The cuts that leave a world of their own: a cut at a call that only looks leaves what the cut at the
-// call before it left. So the first call, and each call after one that changes or flushes something.
-std::vector<std::size_t> telling_cuts(const std::vector<FileOpCall>& calls) {
-    const auto only_looks = [](FileOp op) {
-        switch (op) {
-        case FileOp::EntryInfo: case FileOp::ResolvedInfo: case FileOp::ResolveLinks: case FileOp::ListFolder:
-        case FileOp::ReadFile: case FileOp::ReadBlocks: case FileOp::ReadLink: case FileOp::OpenFolder:
-        case FileOp::SameBytes: case FileOp::FileInfo:
-            return true;
-        default:
-            return false;
-        }
-    };
-    std::vector<std::size_t> cuts{1};
-    for (std::size_t call = 1; call < calls.size(); ++call) {
-        if (!only_looks(calls[call - 1].op)) cuts.push_back(call + 1);
-    }
-    return cuts;
 }
 
 // The switch of the double crash, from set Y to set X: a file and a folder of several files from one
@@ -204,7 +185,7 @@ TEST_P(SwitchCrash, TheNextStartLeavesTheFilesAsBeforeOrAsAfterAndStateJsonSaysW
         const auto done =
             activate_in_session(reference.programs, reference.state, program_id, c.goal, false, ops.core());
         ASSERT_TRUE(done) << done.error().message;
-        cuts = telling_cuts(ops->calls());
+        cuts = telling_calls(ops->calls());
     }
     const auto after = snapshot(reference_dir.path());
     ASSERT_GT(cuts.size(), 20u);
@@ -271,7 +252,7 @@ TEST(SwitchDoubleCrash, ACrashDuringRecoveryEndsInTheSameDecision) {
         FaultyContext ops(switch_context());
         const auto done = reference.switch_to_x(ops.core());
         ASSERT_TRUE(done) << done.error().message;
-        first_cuts = telling_cuts(ops->calls());
+        first_cuts = telling_calls(ops->calls());
     }
     const auto after = snapshot(reference_dir.path());
 
@@ -300,7 +281,7 @@ TEST(SwitchDoubleCrash, ACrashDuringRecoveryEndsInTheSameDecision) {
         {
             FaultyContext ops(switch_context());
             ASSERT_TRUE(SwitchSession::open(ops.core())) << "cut " << first_cut;
-            second_cuts = telling_cuts(ops->calls());
+            second_cuts = telling_calls(ops->calls());
         }
         ++recoveries;
         std::set<World> crashed_again;
