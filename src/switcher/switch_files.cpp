@@ -304,51 +304,48 @@ bool cannot_exchange(IoError error) {
     return error.code == EINVAL || error.code == ENOSYS || error.code == EOPNOTSUPP;
 }
 
-// Whether no one but the user and root can write the folder of the plan's target.
-Checked<bool> kept_by_user(const ItemPlan& plan, TargetFolders& folders) {
+// Why users besides the user and root can write the folder of the plan's target; nothing when none can.
+Checked<std::optional<std::string>> other_writers_of(const ItemPlan& plan, TargetFolders& folders) {
+    using Writers = Checked<std::optional<std::string>>;
     const std::string_view folder = plan.live.split().folder;
     const OpenFolder* held = folders.held(folder);
-    if (held == nullptr)
-        return Checked<bool>::failure(switch_error_for(folders.language(), path(folder), IoError{ENOENT}));
+    if (held == nullptr) return Writers::failure(switch_error_for(folders.language(), path(folder), IoError{ENOENT}));
     auto info = folders.ops().folder_info(*held);
-    if (!info) return Checked<bool>::failure(switch_error_for(folders.language(), path(folder), info.error()));
-    return !folders.trust().other_writers(info.value()).has_value();
+    if (!info) return Writers::failure(switch_error_for(folders.language(), path(folder), info.error()));
+    return folders.trust().other_writers(info.value());
 }
 
-Step refuse_free_name(const ItemPlan& plan, TargetFolders& folders) {
-    const std::string_view folder = plan.live.split().folder;
-    auto info = folders.ops().folder_info(*folders.held(folder));
-    const std::string reason = info ? folders.trust().other_writers(info.value()).value_or("") : "";
-    return refusal(fill(bilingual(folders.language(),
+Step refuse_free_name(UiLanguage language, const ItemPlan& plan, const std::string& other_writers) {
+    return refusal(fill(bilingual(language,
                                   "{}: Dieses Dateisystem kann zwei Einträge nicht in einem Schritt tauschen, und {}: "
                                   "Ein anderer Benutzer könnte den Namen {} nehmen, solange er frei ist. Hier wird "
                                   "nicht umgeschaltet.",
                                   "{}: This file system cannot swap two entries in one step, and {}: another user "
                                   "could take the name {} while it is free. It is not switched here."),
-                        {std::string(folder), reason, plan.live.text()}));
+                        {std::string(plan.live.split().folder), other_writers, plan.live.text()}));
 }
 
 // The file system of plan `item` cannot swap: its copy, and those of the later plans on that file
 // system, go in by two renames, the name free between them. Only where no one but the user and root
 // can write the folder, and with the journal saying so before the first of them.
 Step place_by_renames_from(std::vector<ItemPlan>& plans, std::size_t item, Progress& progress) {
-    auto kept = kept_by_user(plans[item], progress.folders);
-    if (!kept) return fail(kept.error());
-    if (!kept.value()) return refuse_free_name(plans[item], progress.folders);
+    auto writers = other_writers_of(plans[item], progress.folders);
+    if (!writers) return fail(writers.error());
+    if (writers.value()) return refuse_free_name(progress.folders.language(), plans[item], *writers.value());
     const std::uint64_t device = plans[item].staged_identity.first;
     std::string_view checked_folder;
-    bool checked_kept = false;
+    bool others_write = false;
     for (std::size_t i = item; i < plans.size(); ++i) {
         ItemPlan& plan = plans[i];
         if (plan.staged_identity.first != device || placing_step(plan) == plan.steps.size()) continue;
         if (plan.live.split().folder != checked_folder) {
-            auto later_kept = kept_by_user(plan, progress.folders);
-            if (!later_kept) return fail(later_kept.error());
+            auto later = other_writers_of(plan, progress.folders);
+            if (!later) return fail(later.error());
             checked_folder = plan.live.split().folder;
-            checked_kept = later_kept.value();
+            others_write = later.value().has_value();
         }
         // A folder others can write keeps its swap, and is refused when it comes to it.
-        if (checked_kept) place_by_two_renames(plan);
+        if (!others_write) place_by_two_renames(plan);
     }
     return write_journal(progress.core, progress.journal);
 }

@@ -308,6 +308,12 @@ Result<PendingDataFile, SwitchError> write_pending_journal(const CoreContext& co
     return std::move(written.value());
 }
 
+Status<SwitchError> commit_journal(const CoreContext& core, std::string_view name, PendingDataFile& pending) {
+    if (auto committed = pending.commit(); !committed)
+        return Status<SwitchError>::failure(journal_error(core.language(), core.data_folder / name, committed.error()));
+    return {};
+}
+
 }  // namespace
 
 Result<PendingDataFile, SwitchError> write_staged_journal(const CoreContext& core, const SwitchJournal& journal,
@@ -316,10 +322,7 @@ Result<PendingDataFile, SwitchError> write_staged_journal(const CoreContext& cor
 }
 
 Status<SwitchError> commit_staged_journal(const CoreContext& core, PendingDataFile& staged) {
-    if (auto committed = staged.commit(); !committed)
-        return Status<SwitchError>::failure(
-            journal_error(core.language(), core.data_folder / journal_file_name, committed.error()));
-    return {};
+    return commit_journal(core, journal_file_name, staged);
 }
 
 Result<PendingDataFile, SwitchError> write_placed_journal(const CoreContext& core, const SwitchJournal& journal,
@@ -328,9 +331,7 @@ Result<PendingDataFile, SwitchError> write_placed_journal(const CoreContext& cor
 }
 
 Status<SwitchError> mark_journal_placed(const CoreContext& core, PendingDataFile& placed) {
-    if (auto committed = placed.commit(); !committed)
-        return Status<SwitchError>::failure(
-            journal_error(core.language(), core.data_folder / placed_journal_file_name, committed.error()));
+    if (auto committed = commit_journal(core, placed_journal_file_name, placed); !committed) return committed;
     // The placed journal is found first: the other one only waits to go.
     best_effort(core.files.remove_file(core.data_folder / journal_file_name));
     return {};

@@ -109,6 +109,29 @@ struct SetToSet {
     State state;
 };
 
+// The two ends a start after a crash may leave: the files wholly as before the switch, state.json as
+// before, or wholly as after it, state.json as after it; and the message saying which. Counts them.
+struct TwoEnds {
+    TreeSnapshot before, after;
+    State state_before, state_after;
+    std::string set_name;
+    std::size_t undone = 0, finished = 0;
+
+    void expect_one(const SwitchSession& started, const fs::path& dir, const std::string& context) {
+        EXPECT_FALSE(journal_left()) << context;
+        const auto tree = snapshot(dir);
+        if (tree == before) {
+            ++undone;
+            EXPECT_EQ(state_on_disk(), state_before) << context;
+        } else {
+            ++finished;
+            EXPECT_EQ(tree, after) << context;
+            EXPECT_EQ(state_on_disk(), state_after) << context;
+        }
+        expect_message_true(started, tree != before, set_name, context);
+    }
+};
+
 // Helpers that something the switch does not know of left in the managed folder: a file and a folder
 // at names the switch stages or moves aside at, and an earlier backup's. They are parked under names
 // of their own before anything is staged.
@@ -187,18 +210,15 @@ TEST_P(SwitchCrash, TheNextStartLeavesTheFilesAsBeforeOrAsAfterAndStateJsonSaysW
         ASSERT_TRUE(done) << done.error().message;
         cuts = telling_calls(ops->calls());
     }
-    const auto after = snapshot(reference_dir.path());
     ASSERT_GT(cuts.size(), 20u);
-    const std::string goal_name = c.goal == default_set ? "Default" : "X";
-
-    std::size_t undone = 0, finished = 0;
+    TwoEnds ends{{}, snapshot(reference_dir.path()), {}, reference.state, c.goal == default_set ? "Default" : "X"};
     for (std::size_t cut : cuts) {
         const std::string context = "cut " + std::to_string(cut);
         TempFolder dir;
         ProgramFiles program = program_files(c, dir.path());
-        const auto before = snapshot(dir.path());
-        const State state_before = state_on_disk();
-        ASSERT_EQ(state_before, program.state);
+        ends.before = snapshot(dir.path());
+        ends.state_before = state_on_disk();
+        ASSERT_EQ(ends.state_before, program.state);
         {
             FaultyContext ops(switch_context());
             if (!c.swaps) without_swaps(ops.get(), program.programs);
@@ -207,21 +227,11 @@ TEST_P(SwitchCrash, TheNextStartLeavesTheFilesAsBeforeOrAsAfterAndStateJsonSaysW
         }
         const auto started = SwitchSession::open(switch_context());
         ASSERT_TRUE(started) << context << ": " << started.error();
-        EXPECT_FALSE(journal_left()) << context;
-        const auto tree = snapshot(dir.path());
-        if (tree == before) {
-            ++undone;
-            EXPECT_EQ(state_on_disk(), state_before) << context;
-        } else {
-            ++finished;
-            EXPECT_EQ(tree, after) << context;
-            EXPECT_EQ(state_on_disk(), reference.state) << context;
-        }
-        expect_message_true(started.value(), tree != before, goal_name, context);
+        ends.expect_one(started.value(), dir.path(), context);
     }
     // Both ends are reached: early cuts are undone, late ones finished.
-    EXPECT_GT(undone, cuts.size() / 2);
-    EXPECT_GT(finished, 0u);
+    EXPECT_GT(ends.undone, cuts.size() / 2);
+    EXPECT_GT(ends.finished, 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -254,13 +264,11 @@ TEST(SwitchDoubleCrash, ACrashDuringRecoveryEndsInTheSameDecision) {
         ASSERT_TRUE(done) << done.error().message;
         first_cuts = telling_calls(ops->calls());
     }
-    const auto after = snapshot(reference_dir.path());
-
     TempFolder dir;
     empty_folder(switch_data_folder());
     SetToSet scenario(dir.path());
-    const auto before = snapshot(dir.path());
     const State state_before = state_on_disk();
+    TwoEnds ends{snapshot(dir.path()), snapshot(reference_dir.path()), state_before, reference.state, "X"};
     const SavedFolder start_files(dir.path()), start_data(switch_data_folder());
     using World = std::pair<TreeSnapshot, TreeSnapshot>;
     const auto world = [&] { return World{snapshot(dir.path()), snapshot(switch_data_folder())}; };
@@ -273,7 +281,7 @@ TEST(SwitchDoubleCrash, ACrashDuringRecoveryEndsInTheSameDecision) {
         (void)scenario.switch_to_x(ops.core());
     };
     std::set<World> crashed;  // many cuts leave the same world behind
-    std::size_t recoveries = 0, undone = 0, finished = 0;
+    std::size_t recoveries = 0;
     for (std::size_t first_cut : first_cuts) {
         crash_switch(first_cut);
         if (!crashed.insert(world()).second) continue;
@@ -296,22 +304,12 @@ TEST(SwitchDoubleCrash, ACrashDuringRecoveryEndsInTheSameDecision) {
             if (!crashed_again.insert(world()).second) continue;
             const auto third_start = SwitchSession::open(switch_context());
             ASSERT_TRUE(third_start) << context << ": " << third_start.error();
-            EXPECT_FALSE(journal_left()) << context;
-            const auto tree = snapshot(dir.path());
-            if (tree == before) {
-                ++undone;
-                EXPECT_EQ(state_on_disk(), state_before) << context;
-            } else {
-                ++finished;
-                ASSERT_EQ(tree, after) << context;
-                EXPECT_EQ(state_on_disk(), reference.state) << context;
-            }
-            expect_message_true(third_start.value(), tree != before, "X", context);
+            ends.expect_one(third_start.value(), dir.path(), context);
         }
     }
     EXPECT_GT(recoveries, 10u);
-    EXPECT_GT(undone, 0u);
-    EXPECT_GT(finished, 0u);
+    EXPECT_GT(ends.undone, 0u);
+    EXPECT_GT(ends.finished, 0u);
 }
 
 
