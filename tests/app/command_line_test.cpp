@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "app/elevated_retry.h"
+#include "paths/managed_folder.h"
 #include "platform/core_context.h"
 #include "base/ui_language.h"
 #include "platform/fake/faulty_file_ops.h"
@@ -250,7 +251,7 @@ TEST_P(CommandLineAccessDenied, OffersTheElevatedRunAndShowsItsOutcomeAsItsOwn) 
         return c.elevated_outcome;
     };
     testing::FaultScope ops(faulty_files);
-    ops->fail_matching(testing::FileOp::Rename, live(), EACCES);
+    ops->fail_matching(testing::FileOp::Exchange, managed_path(live(), new_suffix), EACCES);
     boxes.answer_next(c.answer);
     std::vector<std::string> args = {"--activate", "\u00e4rger", "schnell"};
     args.insert(args.end(), c.extra.begin(), c.extra.end());
@@ -298,7 +299,7 @@ TEST_F(CommandLine, AnElevatedRunHandsItsOutcomeBack) {
     for (const Case& c : cases) {
         write_text(live(), "original\n");
         testing::FaultScope ops(faulty_files);
-        if (c.denied) ops->fail_matching(testing::FileOp::Rename, live(), EACCES);
+        if (c.denied) ops->fail_matching(testing::FileOp::Exchange, managed_path(live(), new_suffix), EACCES);
         ::testing::internal::CaptureStdout();
         EXPECT_EQ(run({"--activate-id", "1", "4", "--skip-edits", "--elevated"}), c.exit_code);
         const std::string output = ::testing::internal::GetCapturedStdout();
