@@ -45,7 +45,10 @@ public:
     // The copy back at `copy`, its staged name, compared with what the switch made.
     Copy look_at_copy(const std::string& copy) {
         auto where = folders_.locate(copy);
-        if (!where) return where.error().code == ENOENT || done(IoStatus::failure(where.error())) ? Copy::Gone : Copy::Failed;
+        if (!where) {
+            const bool gone = where.error().code == ENOENT || done(IoStatus::failure(where.error()));
+            return gone ? Copy::Gone : Copy::Failed;
+        }
         auto info = folders_.ops().entry_info(*where.value().folder, where.value().name);
         if (!info) return done(IoStatus::failure(info.error())) ? Copy::Gone : Copy::Failed;
         if (info.value().type == EntryType::Missing) return Copy::Gone;

@@ -130,7 +130,8 @@ path where_placed(const path& folder, const std::vector<ItemPlan>& plans) {
             if (step.kind == PlannedStep::Kind::Rename) {
                 moved_along(now, paths(step.from), paths(step.to));
             } else if (step.kind == PlannedStep::Kind::Exchange) {
-                if (!moved_along(now, paths(step.from), paths(step.to))) moved_along(now, paths(step.to), paths(step.from));
+                const path a = paths(step.from), b = paths(step.to);
+                if (!moved_along(now, a, b)) moved_along(now, b, a);
             }
         }
     }

@@ -441,7 +441,8 @@ Step stage_item(std::vector<ItemPlan>& plans, std::size_t item, Progress& progre
     if (parked > 0) {
         if (auto done = run_steps(plans, item, 0, parked, progress); !done) return done;
         const OpenFolder* folder = progress.folders.held(managed);
-        const IoStatus synced = folder ? progress.folders.ops().sync_folder(*folder) : IoStatus::failure(IoError{ENOENT});
+        const IoStatus synced =
+            folder != nullptr ? progress.folders.ops().sync_folder(*folder) : IoStatus::failure(IoError{ENOENT});
         if (!synced) return fail(switch_error_for(progress.folders.language(), managed, synced.error()));
     }
     return run_steps(plans, item, parked, staging_end(plans[item]), progress);

@@ -159,6 +159,10 @@ INSTANTIATE_TEST_SUITE_P(
         Damage{"fraction", [](const auto&, auto j) { return replaced(serialize_journal(j), "\"program\":1", "\"program\":1.0"); }},
         Damage{"huge_number", [](const auto&, auto j) { return replaced(serialize_journal(j), "\"program\":1", "\"program\":1e300"); }},
         Damage{"id_beyond_32_bits", [](const auto&, auto j) { return replaced(serialize_journal(j), "\"target\":2", "\"target\":4294967298"); }},
+        Damage{"a_staged_copy_without_inode", [](const auto&, auto j) {
+            return replaced(serialize_journal(j), "\"new_folders\"", "\"staged\":[2049,0],\"new_folders\""); }},
+        Damage{"a_staged_copy_named_by_text", [](const auto&, auto j) {
+            return replaced(serialize_journal(j), "\"new_folders\"", "\"staged\":\"2049:12\",\"new_folders\""); }},
         Damage{"id_as_text", [](const auto&, auto j) { return replaced(serialize_journal(j), "\"target\":2", "\"target\":\"2\""); }},
         Damage{"no_items", [](const auto&, auto j) { j.items.clear(); return serialize_journal(j); }},
         Damage{"unknown_program", [](const auto&, auto j) { j.change.program = 42; return serialize_journal(j); }},
