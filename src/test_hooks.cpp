@@ -18,7 +18,8 @@ void write_items(std::ostream& out, const MenuModel& menu, int depth) {
         out << std::string(2 * depth, ' ');
         if (item.kind == MenuItem::Kind::Separator) out << "----";
         if (item.kind == MenuItem::Kind::Check) out << (item.checked ? "[x] " : "[ ] ");
-        out << item.label << (item.id.empty() ? "" : "  <" + item.id + ">") << "\n";
+        out << item.label << (item.shortcut.empty() ? "" : "\t" + item.shortcut)
+            << (item.id.empty() ? "" : "  <" + item.id + ">") << "\n";
         write_items(out, item.children, depth + 1);
     }
 }

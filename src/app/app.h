@@ -32,7 +32,7 @@ private:
     UiPost posts_;
     SystemFilePickers pickers_;
     AppStateSlot state_;
-    const ElevatedStarter elevated_starter_ = start_elevated_and_read;
+    const ElevatedStarter elevated_starter_ = real_elevated_starter();
     AppContext context_;
 };
 

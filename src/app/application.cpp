@@ -7,7 +7,9 @@
 
 #include "app/command_line.h"
 #include "app/command_line_args.h"
-#include "app/elevated_data_folder.h"
+#include "app/command_line_boxes.h"
+#include "app/data_folder.h"
+#include "app/elevated_journal_folder.h"
 #include "app/elevated_retry.h"
 #include "app/language_setting.h"
 #include "app/legacy_names.h"
@@ -34,8 +36,9 @@ int refuse_elevated_run(const std::string& reason) {
     return 1;
 }
 
-// The running instance takes its lock before it listens (it recovers and loads its data in between):
-// a start in that moment waits for the listener rather than lose the request.
+// The running instance takes its lock before it opens its channels (it starts its toolkit in between):
+// a start in that moment waits for them rather than lose the request. Once they are open the request
+// waits in its channel until the instance is up.
 void ask_running_instance_to_show(const std::filesystem::path& runtime_folder) {
     const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (!signal_instance_event(runtime_folder, InstanceEvent::Show) && std::chrono::steady_clock::now() < give_up) {
@@ -70,15 +73,22 @@ int run_elevated(UiLanguage language, const std::string& argv0,
     const auto files = make_system_file_ops(works_for_another_user() ? CreatedEntryOwner::FolderOwner
                                                                      : CreatedEntryOwner::Process);
     // The session's own config folder, known only once the session is adopted.
-    const auto held = hold_elevated_data_folder(*files, language, request.data_dir.value_or(default_data_dir()));
+    const std::filesystem::path data_folder = request.data_dir.value_or(default_data_dir());
+    const auto held = hold_elevated_data_folder(*files, language, data_folder);
     if (!held) return refuse_elevated_run(held.error());
-    const CoreContext core{system_clock(), *files, files->lasting_path(*held.value())};
+    const auto journals = hold_elevated_journal_folder(language, *held.value(), data_folder, elevated_program(request));
+    if (!journals) return refuse_elevated_run(journals.error());
+    const CoreContext core{.clock = system_clock(),
+                           .files = *files,
+                           .data_folder = files->lasting_path(*held.value()),
+                           .journal_folder = files->lasting_path(*journals.value())};
     core.text_language.store(language);
     LoadedMessageBoxes boxes(core);
     auto started = start_reading_as_acting_user(language);
     if (!started) return refuse_elevated_run(started.error());
     // It hands its outcome back and retries nothing itself; it returns, so its reader ends in order.
-    return run_command_line(core, boxes, run_elevated_and_read, args, program_file_name(argv0), started.value().get());
+    const ElevatedSide elevated{started.value().get(), data_folder};
+    return run_command_line(core, boxes, real_elevated_runner(), args, program_file_name(argv0), &elevated);
 }
 
 }  // namespace
@@ -95,9 +105,16 @@ int run_application(const std::string& argv0, const std::vector<std::string>& ar
     core.text_language.store(session_language);
     migrate_legacy_data_folder(core);
     LoadedMessageBoxes boxes(core);
+    // Nothing in a data folder that others could have written, or may read, is used.
+    if (request || args.empty()) {
+        if (auto prepared = prepare_data_folder(*files, session_language, core.data_folder); !prepared) {
+            CommandLineBoxes(core, boxes, false).error(prepared.error());
+            return 1;
+        }
+    }
     // Once a child clears after the switch, nothing is left for this process to do.
     if (!args.empty())
-        return run_command_line(core, boxes, run_elevated_and_read, args, program_file_name(argv0), nullptr,
+        return run_command_line(core, boxes, real_elevated_runner(), args, program_file_name(argv0), nullptr,
                                 AfterHandOver::EndProcess);
     return start_tray_instance(core, boxes, argv0);
 }

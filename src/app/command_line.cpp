@@ -6,13 +6,13 @@
 #include "app/command_line_args.h"
 #include "app/command_line_boxes.h"
 #include "app/edit_check_beside_switch.h"
+#include "app/elevated_journal_folder.h"
 #include "app/elevated_retry.h"
 #include "app/language_setting.h"
 #include "app/legacy_names.h"
 #include "base/output_line.h"
 #include "model/active_set.h"
 #include "model/config_file.h"
-#include "model/decimal_id.h"
 #include "base/ui_language.h"
 #include "model/state_file.h"
 #include "paths/io_error.h"
@@ -48,8 +48,32 @@ struct Loaded {
     State state;
 };
 
+// What a run says besides its outcome: what opening the session settled, data files set aside. The
+// user's own run shows it at once, before any question; an elevated run hands it back with its
+// outcome, since nobody reads what it writes to stderr.
+class Told {
+public:
+    Told(CommandLineBoxes& boxes, bool handed_back) : boxes_(boxes), handed_back_(handed_back) {}
+
+    void warnings(const std::vector<std::string>& texts) {
+        if (handed_back_) kept_.insert(kept_.end(), texts.begin(), texts.end());
+        else boxes_.warnings(texts);
+    }
+    // What was kept to hand back, followed by `more`.
+    std::vector<std::string> kept_with(const std::vector<std::string>& more) const {
+        std::vector<std::string> all = kept_;
+        all.insert(all.end(), more.begin(), more.end());
+        return all;
+    }
+
+private:
+    CommandLineBoxes& boxes_;
+    bool handed_back_;
+    std::vector<std::string> kept_;
+};
+
 // An elevated run leaves the legacy names to the program's own runs but for the targets it switches.
-Result<Loaded> load_data(const CoreContext& core, CommandLineBoxes& boxes, bool elevated) {
+Result<Loaded> load_data(const CoreContext& core, Told& told, bool elevated) {
     auto config = load_config(core);
     if (!config) return Result<Loaded>::failure(config.error());
     apply_language_setting(core, config.value().config.language);
@@ -59,7 +83,7 @@ Result<Loaded> load_data(const CoreContext& core, CommandLineBoxes& boxes, bool 
     // A data file moved aside must not go unnoticed, or its programs seem simply gone.
     std::vector<std::string> warnings = config.value().warnings;
     if (state.value().warning) warnings.push_back(*state.value().warning);
-    boxes.warnings(warnings);
+    told.warnings(warnings);
     return Loaded{std::move(config.value().config), std::move(state.value().state)};
 }
 
@@ -76,18 +100,17 @@ std::string cancelled_text(UiLanguage language, bool could_ask) {
 // program it was started for.
 std::optional<ElevatedScope> elevated_scope(const CommandLineRequest& request, SourceReader* sources) {
     if (!request.elevated) return std::nullopt;
-    const auto program = request.by == ActivateBy::Id ? parse_decimal_id(request.program) : std::nullopt;
-    return ElevatedScope{sources, program.value_or(0)};
+    return ElevatedScope{sources, elevated_program(request)};
 }
 
 // Everything from reading the data files to saving state.json happens under the switch lock, which
 // is given back before an elevated run is started, so that run can take it.
-RunResult activate(const CoreContext& core, const CommandLineRequest& request, CommandLineBoxes& boxes,
+RunResult activate(const CoreContext& core, const CommandLineRequest& request, CommandLineBoxes& boxes, Told& told,
                    SourceReader* elevated_sources, AfterAnswer& after) {
     auto session = SwitchSession::open(core, switch_lock_wait, elevated_scope(request, elevated_sources));
     if (!session) return RunResult::failure({session.error()});
-    boxes.warnings(session.value().recovered());
-    auto loaded = load_data(core, boxes, request.elevated);
+    told.warnings(session.value().recovered());
+    auto loaded = load_data(core, told, request.elevated);
     if (!loaded) return RunResult::failure({loaded.error()});
     auto& [config, state] = loaded.value();
     const Program* program = find_program(config.programs, request.by, request.program);
@@ -116,6 +139,7 @@ RunResult activate(const CoreContext& core, const CommandLineRequest& request, C
                          {ask, [&boxes, &core] { return cancelled_text(core.language(), boxes.can_ask()); }});
     }
     auto switched = activate_set(session.value(), config.programs, state, program->id, set->id, reapply, settle);
+    if (edits) boxes.warnings(edits->copy_back_notes());
     if (!switched) {
         return RunResult::failure(
             {switched.error().message, switched.error().access_denied, program->id, set->id});
@@ -151,12 +175,15 @@ void signal_reload(UiLanguage language) {
     }
 }
 
+// What the elevated run did besides, then its failure.
 void show_outcome(const ElevatedOutcome& outcome, CommandLineBoxes& boxes) {
-    if (outcome.error) {
-        boxes.error(*outcome.error);
-    } else {
-        boxes.warnings(outcome.notes);
-    }
+    boxes.warnings(outcome.notes);
+    if (outcome.error) boxes.error(*outcome.error);
+}
+
+int exit_code_of(const ElevatedOutcome& outcome) {
+    if (!outcome.error) return 0;
+    return outcome.exit_code != 0 ? outcome.exit_code : 1;
 }
 
 int report_failure(const CoreContext& core, const ElevatedRunner& elevated_runner, const Failure& failure,
@@ -165,43 +192,50 @@ int report_failure(const CoreContext& core, const ElevatedRunner& elevated_runne
         boxes.error(failure.text);
         return 1;
     }
+    if (auto refused = elevated_runner.refusal(core.language())) {
+        boxes.error(no_elevated_retry_text(failure.text, *refused));
+        return 1;
+    }
     if (!boxes.ask_yes_no(elevated_retry_question(core.language(), failure.text))) return 1;
-    const ElevatedOutcome outcome = elevated_runner(
+    const ElevatedOutcome outcome = elevated_runner.run(
         core.language(), elevated_retry_arguments(failure.program, failure.set, core.data_folder, session_folders()));
     if (outcome.ran) signal_reload(core.language());
     show_outcome(outcome, boxes);
-    return outcome.exit_code;
+    return exit_code_of(outcome);
 }
 
 // An elevated run asks nothing and shows nothing: it hands its outcome to its starter, which shows
 // it and then has the running instance reload. The messages go to stderr as well.
-int hand_back(const ElevatedOutcome& outcome, CommandLineBoxes& boxes) {
+int hand_back(ElevatedOutcome outcome, CommandLineBoxes& boxes, const CoreContext& core, const ElevatedSide* elevated) {
+    if (elevated) outcome = with_data_folder_as_given(std::move(outcome), core.data_folder, elevated->data_folder_as_given);
     show_outcome(outcome, boxes);
     write_line(stdout, elevated_outcome_report(outcome));
-    return outcome.exit_code;
+    return exit_code_of(outcome);
 }
 
 }  // namespace
 
 int run_command_line(const CoreContext& core, MessageBoxes& shown, const ElevatedRunner& elevated_runner,
                      const std::vector<std::string>& args, std::string_view program_file_name,
-                     SourceReader* elevated_sources, AfterHandOver after_hand_over) {
+                     const ElevatedSide* elevated, AfterHandOver after_hand_over) {
     const auto request = parse_command_line(args);
     if (!request) {
-        const bool elevated = std::ranges::find(args, "--elevated") != args.end();
-        CommandLineBoxes boxes(core, shown, elevated);
+        const bool is_elevated = std::ranges::find(args, "--elevated") != args.end();
+        CommandLineBoxes boxes(core, shown, is_elevated);
         const std::string usage = usage_text(core.language(), program_file_name);
-        if (elevated) return hand_back({true, 2, usage, {}}, boxes);
+        if (is_elevated) return hand_back({true, 2, usage, {}}, boxes, core, elevated);
         boxes.information(usage);
         return 2;
     }
     CommandLineBoxes boxes(core, shown, request->elevated);
+    Told told(boxes, request->elevated);
     AfterAnswer after;
-    const RunResult result = activate(core, *request, boxes, elevated_sources, after);
+    const RunResult result =
+        activate(core, *request, boxes, told, elevated ? elevated->sources : nullptr, after);
     if (request->elevated) {
-        const int code = hand_back(result ? ElevatedOutcome{true, 0, std::nullopt, result.value()}
-                                          : ElevatedOutcome{true, 1, result.error().text, {}},
-                                   boxes);
+        const int code = hand_back(result ? ElevatedOutcome{true, 0, std::nullopt, told.kept_with(result.value())}
+                                          : ElevatedOutcome{true, 1, result.error().text, told.kept_with({})},
+                                   boxes, core, elevated);
         return finish_after_answer(after, code, after_hand_over);
     }
     signal_reload(core.language());

@@ -2,6 +2,7 @@
 // The command-line mode: activate one set of one program without window or tray, then ask a
 // running instance to reload.
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,12 +18,20 @@ namespace quendrel {
 // own run ends its process there and then, with its exit code; a caller that goes on gets the code.
 enum class AfterHandOver { Return, EndProcess };
 
+// What an elevated run works with besides its core: the reader of its sources, and its data folder as
+// its starter named it. Its core reaches that folder through a path that ends with the run and that no
+// user knows; its messages name the folder as given.
+struct ElevatedSide {
+    SourceReader* sources = nullptr;
+    std::filesystem::path data_folder_as_given;
+};
+
 // 0: switched; 1: failed or cancelled (an elevated retry gives its own code); 2: usage. An elevated run
-// reads its sources through `elevated_sources`, when given. The data folder is `core`'s, whatever
-// `args` say: the entry point settled it. Messages and questions go to `boxes` (and stderr); a retry
-// with administrator rights runs through `elevated_runner`.
+// works with `elevated`, when given. The data folder is `core`'s, whatever `args` say: the entry point
+// settled it. Messages and questions go to `boxes` (and stderr); a retry with administrator rights
+// runs through `elevated_runner`.
 int run_command_line(const CoreContext& core, MessageBoxes& boxes, const ElevatedRunner& elevated_runner,
                      const std::vector<std::string>& args, std::string_view program_file_name,
-                     SourceReader* elevated_sources = nullptr, AfterHandOver after_hand_over = AfterHandOver::Return);
+                     const ElevatedSide* elevated = nullptr, AfterHandOver after_hand_over = AfterHandOver::Return);
 
 }  // namespace quendrel

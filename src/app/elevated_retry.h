@@ -1,6 +1,7 @@
 #pragma once
-// Repeating a switch that met denied access, with administrator rights. The elevated run hands its
-// outcome back to whoever started it, which shows it as its own result.
+// Repeating a switch that met denied access, with administrator rights. The retry is offered only for
+// a program that root alone can change, and the elevated run hands its outcome back to whoever
+// started it, which shows it as its own result.
 
 #include <filesystem>
 #include <functional>
@@ -12,6 +13,7 @@
 #include "base/result.h"
 #include "model/records.h"
 #include "platform/elevated.h"
+#include "platform/program_trust.h"
 
 namespace quendrel {
 
@@ -24,37 +26,65 @@ std::vector<std::string> elevated_retry_arguments(Id program, Id set, const std:
 // "{error}\n\nRetry with administrator privileges?"
 std::string elevated_retry_question(UiLanguage language, const std::string& error);
 
+// Why no retry is offered, worded for the user; nothing when it is offered.
+using ElevatedRetryRefusal = std::function<std::optional<std::string>(UiLanguage language)>;
+// The real one: root's rights go only to a program that root alone can change, still the file that
+// runs now.
+std::optional<std::string> program_trust_refusal(UiLanguage language);
+// Why a program with `fault` is not started with administrator rights.
+std::string program_trust_fault_text(UiLanguage language, const ProgramTrustFault& fault);
+// The access-denied error, and in place of the retry question why no retry is offered.
+std::string no_elevated_retry_text(const std::string& error, const std::string& refusal);
+
 // What the elevated run did. `ran` is false when it never ran (the start failed or was refused).
 struct ElevatedOutcome {
     bool ran = true;
     int exit_code = 0;
     std::optional<std::string> error;  // the failure's text, when it failed
-    std::vector<std::string> notes;    // a success's notes
+    std::vector<std::string> notes;    // what it did besides, shown whether it switched or not
 
     bool operator==(const ElevatedOutcome&) const = default;
 };
 
-// The line an elevated run writes to its standard output as its last word. Bytes of its texts that are
-// not UTF-8 come out as U+FFFD.
+// The line an elevated run writes to its standard output as its last word: the outcome, and whether
+// it switched. Bytes of its texts that are not UTF-8 come out as U+FFFD.
 std::string elevated_outcome_report(const ElevatedOutcome& outcome);
 
-// The outcome from how the elevated program ended. A run that left no report counts as a failed start,
-// told in `language`.
+// An elevated run reaches its data folder through a path of its own (`working`, "/proc/self/fd/N/."),
+// which no user knows and which is gone once it ends: the outcome with every mention of it naming the
+// folder as its starter gave it.
+ElevatedOutcome with_data_folder_as_given(ElevatedOutcome outcome, const std::filesystem::path& working,
+                                          const std::filesystem::path& given);
+
+// The outcome from how the elevated program ended. It switched only when it exited with 0 and its
+// report is whole and says so; a run that left no such report failed, and says so in `language`.
 ElevatedOutcome read_elevated_outcome(UiLanguage language, const Result<ElevatedExit>& exit);
 
-// Runs the elevated run and waits for its outcome: the command line's way. Its entry point hands
-// down the real one; tests hand down their own. A failed start is told in `language`.
-using ElevatedRunner = std::function<ElevatedOutcome(UiLanguage language, const std::vector<std::string>& arguments)>;
-ElevatedOutcome run_elevated_and_read(UiLanguage language, const std::vector<std::string>& arguments);  // the real one
+// The command line's way: whether the retry is offered, and the run, waited for. Its entry point hands
+// down the real one; tests hand down their own.
+struct ElevatedRunner {
+    ElevatedRetryRefusal refusal;
+    std::function<ElevatedOutcome(UiLanguage language, const std::vector<std::string>& arguments)> run;
+};
+// The real run: the program that runs now, if root alone can change it still. A failed start is told
+// in `language`.
+ElevatedOutcome run_elevated_and_read(UiLanguage language, const std::vector<std::string>& arguments);
+ElevatedRunner real_elevated_runner();
 
-// Starts the elevated run without waiting: the tray's way. A start that fails at once is returned;
-// otherwise the outcome is handed to `on_finished` on the UI thread when the run has ended. A failed
-// start is told in `language`.
-using ElevatedStarter =
+// The tray's way: whether the retry is offered, and a start that does not wait. A start that fails at
+// once is returned; otherwise the outcome is handed to `on_finished` on the UI thread when the run has
+// ended. A failed start is told in `language`.
+using ElevatedFinishedOutcome = std::function<void(const ElevatedOutcome&)>;
+struct ElevatedStarter {
+    ElevatedRetryRefusal refusal;
     std::function<Status<std::string>(UiLanguage language, const std::vector<std::string>& arguments,
-                                      std::function<void(const ElevatedOutcome&)> on_finished)>;
-// The real one; it needs the tray's event loop, so it is built with the tray, not into the command line.
+                                      ElevatedFinishedOutcome on_finished)>
+        start;
+};
+// The real start; it needs the tray's event loop, so it is built with the tray, not into the command
+// line.
 Status<std::string> start_elevated_and_read(UiLanguage language, const std::vector<std::string>& arguments,
-                                            std::function<void(const ElevatedOutcome&)> on_finished);
+                                            ElevatedFinishedOutcome on_finished);
+ElevatedStarter real_elevated_starter();
 
 }  // namespace quendrel

@@ -64,11 +64,9 @@ void show_elevated_outcome(AppContext& context, Id program_id, Id set_id, const 
     }
     refresh_all(context, *app);
     app.release();
-    if (outcome.error) {
-        show_error(context.boxes, BoxParent(), *outcome.error);
-    } else {
-        show_warnings(context.boxes, BoxParent(), outcome.notes);
-    }
+    // What it did besides, as a switch's own notes are shown; then its failure.
+    show_warnings(context.boxes, BoxParent(), outcome.notes);
+    if (outcome.error) show_error(context.boxes, BoxParent(), *outcome.error);
 }
 
 void report_failure(AppContext& context, Id program, Id set, const Failure& failure, const BoxParent& parent) {
@@ -99,6 +97,7 @@ std::optional<SwitchInput> copy_of_the_record(AppContext& context) {
 struct Switched {
     Result<SwitchOutcome, SwitchError> outcome;
     bool cancelled = false;  // by the user, and everything staged is removed again
+    std::vector<std::string> copy_back_notes;
 };
 
 // The switch, with the edit question asked beside its staging.
@@ -113,7 +112,7 @@ Switched switch_with_edit_check(MessageBoxes& boxes, const SwitchSession& sessio
     auto outcome = activate_set(session, input.programs, input.state, program, set, reapply, hook);
     // Anything that undoing the staging left behind is reported, Cancel or not.
     const bool cancelled_cleanly = !outcome && edits.cancelled() && outcome.error().message == cancelled;
-    return {std::move(outcome), cancelled_cleanly};
+    return {std::move(outcome), cancelled_cleanly, edits.copy_back_notes()};
 }
 
 // The switch's end in the record: its state (switched, or only with copied-back fingerprints), the
@@ -160,6 +159,7 @@ Attempt attempt_switch(AppContext& context, Id program_id, Id set_id, const BoxP
         switched_status_text(context.core.language(), set_name(*program, set_id), program->name, reapply);
     Switched switched =
         switch_with_edit_check(context.boxes, fresh.value().session, *input, program_id, set_id, reapply, parent);
+    attempt.report.insert(attempt.report.end(), switched.copy_back_notes.begin(), switched.copy_back_notes.end());
     if (switched.cancelled) return attempt;
     // Every handler that ran while a box was open has returned or holds no borrow, so the record is
     // free here unless the caller holds it.
@@ -186,9 +186,13 @@ void offer_elevated_retry(AppContext& context, Id program, Id set, const std::st
                          bilingual(context.core.language(), "Wechsel fehlgeschlagen: Zugriff verweigert",
                                    "Switch failed: access denied"));
     }
+    if (auto refused = context.elevated_starter.refusal(context.core.language())) {
+        show_error(context.boxes, parent, no_elevated_retry_text(error, *refused));
+        return;
+    }
     if (!ask_yes_no(context.boxes, parent, elevated_retry_question(context.core.language(), error))) return;
     // The run reports back when it ends; its box may come long after the parent window is gone.
-    const auto started = context.elevated_starter(
+    const auto started = context.elevated_starter.start(
         context.core.language(), elevated_retry_arguments(program, set, context.core.data_folder, session_folders()),
         [&context, program, set](const ElevatedOutcome& outcome) {
             show_elevated_outcome(context, program, set, outcome);

@@ -47,10 +47,22 @@ HotkeyRegistration start_hotkeys(AppContext& context) {
     return registration;
 }
 
+// The channels for Show and Reload from other processes, open before the long steps of the start (the
+// wait for the panel above all): a second start meanwhile is heard once the tray is up.
+std::optional<InstanceEventChannels> open_instance_event_channels(const std::filesystem::path& runtime_folder) {
+    auto opened = InstanceEventChannels::open(runtime_folder);
+    if (!opened) {
+        std::cerr << opened.error() << std::endl;
+        return std::nullopt;
+    }
+    return std::move(opened.value());
+}
+
 // Show and Reload from other processes, while the returned listener lives.
 std::unique_ptr<InstanceEventListener> listen_for_instance_events(AppContext& context,
-                                                                  const std::filesystem::path& runtime_folder) {
-    auto started = InstanceEventListener::start(runtime_folder, [&context](InstanceEvent event) {
+                                                                  std::optional<InstanceEventChannels> channels) {
+    if (!channels) return nullptr;
+    auto started = InstanceEventListener::start(std::move(*channels), [&context](InstanceEvent event) {
         context.posts.post([&context, event] { on_instance_event(context, event); });
     });
     if (!started) {
@@ -125,6 +137,7 @@ int run_tray_with_window(const CoreContext& core, const std::string& argv0, cons
     }
     App tray(core, argv0, window, boxes);
     if (instance.error) return fail_with_box(boxes, *instance.error);
+    auto channels = open_instance_event_channels(instance.runtime_folder);
 
     const StartRecovery recovery = recover_at_start(core);
     auto config = load_config(core);
@@ -137,7 +150,7 @@ int run_tray_with_window(const CoreContext& core, const std::string& argv0, cons
     if (!app) return fail_with_box(boxes, app.error());
     const bool no_programs = app.value().programs.empty();
     tray.state().install(std::move(app.value()));
-    const auto listener = listen_for_instance_events(tray.context(), instance.runtime_folder);
+    const auto listener = listen_for_instance_events(tray.context(), std::move(channels));
 
     std::vector<std::string> warnings = recovery.texts;
     warnings.insert(warnings.end(), config.value().warnings.begin(), config.value().warnings.end());

@@ -32,64 +32,46 @@ ordered_json program_json(const Program& program) {
     return {{"id", program.id}, {"name", program.name}, {"targets", std::move(targets)}, {"sets", std::move(sets)}};
 }
 
-ReadStatus read_alternative(JsonCursor& cursor, Alternative& alternative) {
-    return read_fields(cursor, "struct Alternative",
-                       {
-                           {"target", true, [&](JsonCursor& v) { return read_u32(v, alternative.target); }},
-                           {"path", true, [&](JsonCursor& v) { return read_string(v, alternative.path); }},
-                       });
+ValueRule alternative_rule(Alternative& alternative) {
+    return record_rule("struct Alternative", {
+        {"target", true, u32_rule(alternative.target)},
+        {"path", true, string_rule(alternative.path)},
+    });
 }
 
-ReadStatus read_set(JsonCursor& cursor, ConfigSet& set) {
-    return read_fields(cursor, "struct ConfigSet",
-                       {
-                           {"id", true, [&](JsonCursor& v) { return read_u32(v, set.id); }},
-                           {"name", true, [&](JsonCursor& v) { return read_string(v, set.name); }},
-                           {"hotkey", false, [&](JsonCursor& v) { return read_optional_string(v, set.hotkey); }},
-                           {"files", false,
-                            [&](JsonCursor& v) { return read_list<Alternative>(v, set.files, read_alternative); }},
-                       });
+ValueRule set_rule(ConfigSet& set) {
+    return record_rule("struct ConfigSet", {
+        {"id", true, u32_rule(set.id)},
+        {"name", true, string_rule(set.name)},
+        {"hotkey", false, optional_string_rule(set.hotkey)},
+        {"files", false, list_rule(set.files, alternative_rule)},
+    });
 }
 
-ReadStatus read_target(JsonCursor& cursor, Target& target) {
-    std::size_t kind = 0;
-    auto status = read_fields(
-        cursor, "struct Target",
-        {
-            {"id", true, [&](JsonCursor& v) { return read_u32(v, target.id); }},
-            {"path", true, [&](JsonCursor& v) { return read_string(v, target.path); }},
-            {"kind", true, [&](JsonCursor& v) { return read_variant(v, kind_names, "enum TargetKind", kind); }},
-        });
-    target.kind = static_cast<TargetKind>(kind);
-    return status;
+ValueRule target_rule(Target& target) {
+    return record_rule("struct Target", {
+        {"id", true, u32_rule(target.id)},
+        {"path", true, string_rule(target.path)},
+        {"kind", true, variant_rule(kind_names, "enum TargetKind", target.kind)},
+    });
 }
 
-ReadStatus read_program(JsonCursor& cursor, Program& program) {
-    return read_fields(cursor, "struct Program",
-                       {
-                           {"id", true, [&](JsonCursor& v) { return read_u32(v, program.id); }},
-                           {"name", true, [&](JsonCursor& v) { return read_string(v, program.name); }},
-                           {"targets", false,
-                            [&](JsonCursor& v) { return read_list<Target>(v, program.targets, read_target); }},
-                           {"sets", true,
-                            [&](JsonCursor& v) { return read_list<ConfigSet>(v, program.sets, read_set); }},
-                       });
+ValueRule program_rule(Program& program) {
+    return record_rule("struct Program", {
+        {"id", true, u32_rule(program.id)},
+        {"name", true, string_rule(program.name)},
+        {"targets", false, list_rule(program.targets, target_rule)},
+        {"sets", true, list_rule(program.sets, set_rule)},
+    });
 }
 
-ReadStatus read_config(JsonCursor& cursor, Config& config) {
-    std::size_t language = 0;
-    auto status = read_fields(
-        cursor, "struct Config",
-        {
-            {"version", true, [&](JsonCursor& v) { return read_u32(v, config.version); }},
-            {"next_id", false, [&](JsonCursor& v) { return read_u32(v, config.next_id); }},
-            {"language", false,
-             [&](JsonCursor& v) { return read_variant(v, language_names, "enum Language", language); }},
-            {"programs", false,
-             [&](JsonCursor& v) { return read_list<Program>(v, config.programs, read_program); }},
-        });
-    config.language = static_cast<Language>(language);
-    return status;
+ValueRule config_rule(Config& config) {
+    return record_rule("struct Config", {
+        {"version", true, u32_rule(config.version)},
+        {"next_id", false, u32_rule(config.next_id)},
+        {"language", false, variant_rule(language_names, "enum Language", config.language)},
+        {"programs", false, list_rule(config.programs, program_rule)},
+    });
 }
 
 }  // namespace
@@ -106,8 +88,7 @@ std::string serialize_config(const Config& config) {
 
 Result<Config> parse_config(std::string_view text) {
     Config config;
-    if (auto status = read_document(text, [&](JsonCursor& cursor) { return read_config(cursor, config); }); !status)
-        return Result<Config>::failure(status.error());
+    if (auto status = read_document(text, config_rule(config)); !status) return Result<Config>::failure(status.error());
     return config;
 }
 

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <limits>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 
 #include "model/record_reader.h"
 
@@ -28,36 +30,48 @@ void append_id_map(std::string& text, std::string_view name, const Map& map) {
 }
 
 // A key is an id written as a plain decimal number.
-ReadStatus read_id_key(const JsonKey& member, Id& id) {
-    const std::string_view key = member.text;
+ReadStatus read_id_key(std::string_view key, std::size_t end, Id& id) {
     const bool plain_digits = !key.empty() && key.find_first_not_of("0123456789") == std::string_view::npos &&
                               (key.size() == 1 || key[0] != '0');
     std::uint64_t value = 0;
-    const auto [end, error] = std::from_chars(key.data(), key.data() + key.size(), value);
-    if (!plain_digits || error != std::errc() || end != key.data() + key.size())
-        return ReadStatus::failure({"invalid value: expected key to be a number in quotes", member.end});
+    const auto [last, error] = std::from_chars(key.data(), key.data() + key.size(), value);
+    if (!plain_digits || error != std::errc() || last != key.data() + key.size())
+        return ReadStatus::failure({"invalid value: expected key to be a number in quotes", end});
     if (value > std::numeric_limits<Id>::max())
-        return ReadStatus::failure({"invalid value: integer `" + std::string(key) + "`, expected u32", member.end});
+        return ReadStatus::failure({"invalid value: integer `" + std::string(key) + "`, expected u32", end});
     id = static_cast<Id>(value);
     return {};
 }
 
-template <class Map, class Value>
-ReadStatus read_id_map(JsonCursor& cursor, Map& map, ReadStatus (*read_value)(JsonCursor&, Value&)) {
-    JsonValue found;
-    if (auto status = cursor.read(found); !status) return status;
-    if (found.kind != JsonValue::Kind::Object) return ReadStatus::failure(invalid_type(found, "a map"));
-    map.clear();
-    for (;;) {
-        std::optional<JsonKey> key;
-        if (auto status = cursor.next_member(key); !status) return status;
-        if (!key) return {};
-        Id id = 0;
-        if (auto status = read_id_key(*key, id); !status) return status;
-        Value value{};
-        if (auto status = read_value(cursor, value); !status) return status;
-        map[id] = value;  // a repeated key: the later entry wins
+// A map from ids to whole numbers; a repeated key: the later entry wins.
+template <class Map>
+class IdMapReader final : public MembersReader {
+public:
+    using Value = std::remove_cvref_t<decltype(std::declval<Map&>()[Id{}])>;
+    IdMapReader(Map& map, std::string_view expected) : map_(map), expected_(expected) { map_.clear(); }
+
+    ReadStatus key(std::string_view key, std::size_t end) override { return read_id_key(key, end, id_); }
+    ReadStatus scalar(JsonValue& value) override {
+        std::uint64_t read = 0;
+        auto status = read_unsigned(value, std::numeric_limits<Value>::max(), expected_, read);
+        if (status) map_[id_] = static_cast<Value>(read);
+        return status;
     }
+    OpenedReader open(const JsonValue& bracket) override { return not_a_scalar(bracket, expected_); }
+
+private:
+    Map& map_;
+    std::string_view expected_;
+    Id id_ = 0;
+};
+
+template <class Map>
+ValueRule id_map_rule(Map& map, std::string_view expected) {
+    return {[](JsonValue& found) { return ReadStatus::failure(invalid_type(found, "a map")); },
+            [&map, expected](const JsonValue& bracket) -> OpenedReader {
+                if (bracket.kind != JsonValue::Kind::Object) return not_a_scalar(bracket, "a map");
+                return std::unique_ptr<MembersReader>(std::make_unique<IdMapReader<Map>>(map, expected));
+            }};
 }
 
 }  // namespace
@@ -76,20 +90,12 @@ std::string serialize_state(const State& state) {
 
 Result<State> parse_state(std::string_view text) {
     State state;
-    auto status = read_document(text, [&](JsonCursor& cursor) {
-        return read_fields(cursor, "struct State",
-                           {
-                               {"active", false,
-                                [&](JsonCursor& v) { return read_id_map(v, state.active, read_u32); }},
-                               {"applied", false,
-                                [&](JsonCursor& v) {
-                                    auto read = read_id_map(v, state.applied, read_u64);
-                                    state.applied.shrink_to_fit();
-                                    return read;
-                                }},
-                           });
-    });
+    auto status = read_document(text, record_rule("struct State", {
+        {"active", false, id_map_rule(state.active, "u32")},
+        {"applied", false, id_map_rule(state.applied, "u64")},
+    }));
     if (!status) return Result<State>::failure(status.error());
+    state.applied.shrink_to_fit();
     return state;
 }
 

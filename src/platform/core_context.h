@@ -26,7 +26,12 @@ struct CoreContext {
     // by the window's choice while the tray runs, read from any thread.
     mutable std::atomic<UiLanguage> text_language{UiLanguage::English};
 
+    // Where the journal of a switch lives when not in the data folder: a run with administrator
+    // rights keeps its own where only it can write.
+    std::filesystem::path journal_folder{};
+
     UiLanguage language() const { return text_language.load(std::memory_order_relaxed); }
+    const std::filesystem::path& journals() const { return journal_folder.empty() ? data_folder : journal_folder; }
 };
 
 }  // namespace quendrel

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -20,21 +21,22 @@ std::string elevated_launch_failed_text(UiLanguage language);
 
 // How the elevated program ended: its exit code and what it wrote to its standard output.
 struct ElevatedExit {
-    int exit_code = 0;
+    std::optional<int> exit_code;  // nothing when it did not end by itself (a signal ended it)
     std::string output;
 };
 
-// Runs pkexec with this program's absolute path and `arguments` and waits for it. A refused
+// Runs pkexec with `program`, an absolute path, and `arguments` and waits for it. A refused
 // authentication or a failed start is the error text above, in `language`.
-Result<ElevatedExit> run_elevated_and_wait(UiLanguage language, const std::vector<std::string>& arguments);
+Result<ElevatedExit> run_elevated_and_wait(UiLanguage language, const std::filesystem::path& program,
+                                           const std::vector<std::string>& arguments);
 
 // Starts the same without waiting (needs a running Qt event loop, so it is built with the tray, not
 // into the command line). When the start fails at once the error is returned; otherwise
 // `on_finished` runs on the UI thread when the elevated program has ended, with how it ended or the
 // error text above.
 using ElevatedFinished = std::function<void(const Result<ElevatedExit>& exit)>;
-Status<std::string> start_elevated(UiLanguage language, const std::vector<std::string>& arguments,
-                                   ElevatedFinished on_finished);
+Status<std::string> start_elevated(UiLanguage language, const std::filesystem::path& program,
+                                   const std::vector<std::string>& arguments, ElevatedFinished on_finished);
 
 // The folders of this session an elevated run must use, as (variable, value): HOME always, and each
 // of XDG_CONFIG_HOME, XDG_DATA_HOME, XDG_STATE_HOME, XDG_CACHE_HOME and XDG_RUNTIME_DIR that is set.

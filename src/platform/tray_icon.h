@@ -3,19 +3,20 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "base/result.h"
 #include "base/ui_language.h"
+#include "platform/global_hotkeys.h"
 
 class QIcon;
 
 namespace quendrel {
 
-// One entry of a menu. Labels are shown as given: "&" marks a mnemonic (write "&&" for the character),
-// and a tab moves the rest of the label into the shortcut column.
+// One entry of a menu. Texts are plain: every character shows as it is, on every kind of tray host.
 struct MenuItem {
     enum class Kind { Action, Check, Separator, Submenu };
 
@@ -25,6 +26,9 @@ struct MenuItem {
     bool enabled = true;
     bool checked = false;              // check items only
     std::vector<MenuItem> children;    // submenus only
+    std::string shortcut;              // shown in the menu's shortcut column (a hotkey, perhaps with a note)
+    // The keys `shortcut` names, when they work: hosts that draw the keys themselves are given these.
+    std::optional<HotkeyCombination> keys;
 
     static MenuItem action(std::string id, std::string label, bool enabled = true);
     static MenuItem check(std::string id, std::string label, bool checked);

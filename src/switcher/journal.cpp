@@ -33,12 +33,16 @@ public:
         return true;
     }
 
-    // Innermost first; one left in place holds what could not be moved out of it, which is never lost.
+    // Innermost first, each once empty. One that holds something now (what someone put there
+    // meanwhile) stays, and so does what is no folder now: that is never lost. The first that cannot
+    // be removed for another reason ends it, so that the folders above it stay too.
     void remove_new_folders() {
         for (auto folder = plan_.new_folders.end(); folder != plan_.new_folders.begin();) {
             --folder;
-            if (auto where = folders_.locate(folder->native()))
-                best_effort(folders_.ops().remove_empty_folder(*where.value().folder, where.value().name));
+            auto removed = folders_.remove_empty_folder(folder->native());
+            const int code = removed ? 0 : removed.error().code;
+            const bool stays = code == ENOTEMPTY || code == EEXIST || code == ENOENT || code == ENOTDIR;
+            if (!stays && !done(removed)) return;
         }
     }
 
@@ -52,7 +56,12 @@ public:
         auto info = folders_.ops().entry_info(*where.value().folder, where.value().name);
         if (!info) return done(IoStatus::failure(info.error())) ? Copy::Gone : Copy::Failed;
         if (info.value().type == EntryType::Missing) return Copy::Gone;
-        if (holds_copy(plan_, where.value(), folders_)) return Copy::Unchanged;
+        const auto holds = holds_copy(plan_, where.value(), folders_);
+        if (!holds) {
+            undone_.failures.push_back(unread_copy(folders_.language(), plan_.live.text()).message);
+            return Copy::Failed;
+        }
+        if (*holds) return Copy::Unchanged;
         return keep_changed_copy(copy) ? Copy::Kept : Copy::Failed;
     }
 

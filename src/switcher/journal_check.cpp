@@ -1,5 +1,6 @@
 #include "switcher/journal_check.h"
 
+#include <cerrno>
 #include <unordered_set>
 
 #include "base/ui_language.h"
@@ -130,7 +131,15 @@ public:
         }
     }
 
-    Checked check() {
+    // A folder that could not be looked at leaves the journal for later rather than judged foreign.
+    Status<JournalRefusal> check() {
+        auto checked = check_loans();
+        if (checked) return {};
+        return Status<JournalRefusal>::failure({checked.error(), looking_failed_});
+    }
+
+private:
+    Checked check_loans() {
         for (const LentWrite& lent : journal_.lent.folders) {
             if (!is_target_folder(lent.folder)) return names_foreign(language_, lent.folder, program_);
             if (lent.mode > 07777 || (lent.mode & (owner_write | others_write)) != 0) {
@@ -145,16 +154,19 @@ public:
         return {};
     }
 
-private:
     // A target's folder, its managed folder or a folder target; the target's folder may have been
-    // written by the path its links lead to.
+    // written by the path its links lead to. A folder that is gone leads nowhere.
     bool is_target_folder(const path& folder) {
         if (folders_.contains(folder.native()) || folder_targets_.contains(folder.native())) return true;
         if (!resolved_) {
             resolved_.emplace();
             for (const ItemPlan& item : journal_.items) {
                 auto real = paths_.resolve_links(parent_of(item.live.text()));
-                if (real) resolved_->insert(real.value().native());
+                if (real) {
+                    resolved_->insert(real.value().native());
+                } else if (real.error().code != ENOENT && real.error().code != ENOTDIR) {
+                    looking_failed_ = true;
+                }
             }
         }
         return resolved_->contains(folder.native());
@@ -166,9 +178,15 @@ private:
     const Program& program_;
     std::unordered_set<std::string> folders_, folder_targets_;
     std::optional<std::unordered_set<std::string>> resolved_;
+    bool looking_failed_ = false;
 };
 
-Checked check_items(PathOps& paths, UiLanguage language, const SwitchJournal& journal, const Program& program) {
+Status<JournalRefusal> wrong(Checked checked) {
+    if (checked) return {};
+    return Status<JournalRefusal>::failure({std::move(checked.error()), false});
+}
+
+Checked check_each_item(UiLanguage language, const SwitchJournal& journal, const Program& program) {
     if (journal.items.empty()) return refuse(bilingual(language, "es nennt keine Dateien", "it names no files"));
     std::unordered_set<Id> seen;
     for (const ItemPlan& item : journal.items) {
@@ -180,7 +198,7 @@ Checked check_items(PathOps& paths, UiLanguage language, const SwitchJournal& jo
             return refuse(fill(bilingual(language, "es nennt {} zweimal", "it names {} twice"), {live}));
         if (auto checked = ItemCheck(language, item, program).check(); !checked) return checked;
     }
-    return LoanCheck(paths, language, journal, program).check();
+    return {};
 }
 
 Checked check_change(UiLanguage language, const StateChange& change, const Program& program) {
@@ -196,23 +214,27 @@ Checked check_change(UiLanguage language, const StateChange& change, const Progr
 
 }  // namespace
 
-Status<std::string> check_journal(PathOps& paths, UiLanguage language, const SwitchJournal& journal,
-                                  const std::vector<Program>& programs, std::optional<Id> only_program) {
+Status<JournalRefusal> check_journal(PathOps& paths, UiLanguage language, const SwitchJournal& journal,
+                                     const std::vector<Program>& programs, std::optional<Id> only_program) {
     if (only_program && *only_program != journal.change.program)
-        return refuse(bilingual(language, "es gehört zu einem anderen Programm", "it belongs to another program"));
+        return wrong(refuse(bilingual(language, "es gehört zu einem anderen Programm", "it belongs to another program")));
     const Program* program = find_by_id(programs, journal.change.program);
     if (program == nullptr) {
-        return refuse(bilingual(language, "es gehört zu einem Programm, das config.json nicht hat",
-                                "it belongs to a program that config.json does not have"));
+        return wrong(refuse(bilingual(language, "es gehört zu einem Programm, das config.json nicht hat",
+                                      "it belongs to a program that config.json does not have")));
     }
+    // The fault is config.json's, which the user may mend: the journal waits for it.
     if (switch_refusal(language, config_file_name, programs, program->id)) {  // its own wording follows
-        return refuse(fill(
-            bilingual(language, "config.json enthält für „{}“ Einträge, auf die sich ein Wechsel nicht verlassen kann",
-                      "config.json has entries for “{}” that a switch cannot rely on"),
-            {program->name}));
+        return Status<JournalRefusal>::failure(
+            {fill(bilingual(language,
+                            "config.json enthält für „{}“ Einträge, auf die sich ein Wechsel nicht verlassen kann",
+                            "config.json has entries for “{}” that a switch cannot rely on"),
+                  {program->name}),
+             true});
     }
-    if (auto checked = check_change(language, journal.change, *program); !checked) return checked;
-    return check_items(paths, language, journal, *program);
+    if (auto checked = check_change(language, journal.change, *program); !checked) return wrong(checked);
+    if (auto checked = check_each_item(language, journal, *program); !checked) return wrong(checked);
+    return LoanCheck(paths, language, journal, *program).check();
 }
 
 }  // namespace quendrel

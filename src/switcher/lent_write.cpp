@@ -65,8 +65,10 @@ IoResult<std::optional<FoundFolder>> folder_at(const TargetFolders& folders, con
     return Found(std::move(found));
 }
 
+// A birth time that was not known, or is not known now, leaves device and inode to tell.
 bool same_folder(const LentWrite& lent, const EntryInfo& info) {
-    return info.device == lent.device && info.inode == lent.inode;
+    const bool born_alike = lent.born_ns == 0 || info.born_ns == 0 || lent.born_ns == info.born_ns;
+    return info.device == lent.device && info.inode == lent.inode && born_alike;
 }
 
 Checked add_folder(const TargetFolders& folders, const path& p, std::vector<LentWrite>& lent) {
@@ -76,7 +78,7 @@ Checked add_folder(const TargetFolders& folders, const path& p, std::vector<Lent
     const EntryInfo& info = found.value()->info;
     if (info.owner != effective_user_id() || (info.mode & owner_write) != 0) return {};
     if (std::ranges::none_of(lent, [&](const LentWrite& l) { return same_folder(l, info); }))
-        lent.push_back({p, info.mode, info.device, info.inode});
+        lent.push_back({p, info.mode, info.device, info.inode, info.born_ns});
     return {};
 }
 
@@ -171,8 +173,11 @@ void give_back_folder(const LentWrite& lent, const std::vector<ItemPlan>& plans,
         if (!found) looking_failed = found.error();
         if (!found || !found.value() || !same_folder(lent, found.value()->info)) continue;
         const EntryInfo& now = found.value()->info;
-        // Only what lending did is undone: the owner's write bit goes, nothing else changes.
-        if ((lent.mode & owner_write) != 0 || now.owner != effective_user_id()) return;
+        // Only what lending did is undone: the owner's write bit goes, nothing else changes. A folder
+        // whose mode is no longer what lending made it was not lent to (lending failed before it) or
+        // has been given back, or its owner has changed it since.
+        if ((lent.mode & owner_write) != 0 || now.owner != effective_user_id() || now.mode != (lent.mode | owner_write))
+            return;
         if (auto set = folders.ops().set_folder_mode(*found.value()->folder, now.mode & ~owner_write); !set)
             failures.push_back(not_given_back(folders.language(), place, set.error()));
         return;

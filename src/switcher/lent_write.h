@@ -4,8 +4,9 @@
 // writes in, a folder target itself, which needs write permission to be moved into another folder,
 // and the copy of a read-only folder that is moved into place. The journal lists them, so that a start
 // after a crash gives them back too. Each folder is found among the held folders and the places its
-// plan names, by device and inode, and changed through its own descriptor; giving back only ever takes
-// the owner's write bit away again, whatever a journal says.
+// plan names, by device, inode and birth time (an inode number is used again once its folder is gone),
+// and changed through its own descriptor; giving back only ever takes the owner's write bit away
+// again, whatever a journal says, and only from a folder whose mode is still the one lending gave it.
 
 #include <cstdint>
 #include <filesystem>
@@ -26,6 +27,7 @@ struct LentWrite {
     std::uint32_t mode = 0;        // its mode before
     std::uint64_t device = 0;      // which folder it is, wherever the switch moves it
     std::uint64_t inode = 0;
+    std::int64_t born_ns = 0;      // 0 where its file system does not keep it
     bool operator==(const LentWrite&) const = default;
 };
 
@@ -51,7 +53,7 @@ Status<SwitchError> lend_write_to_copy(FolderOps& ops, UiLanguage language, cons
 // at another place of the plans (a folder target moved into the managed folder). A folder that is
 // gone, or whose place holds another entry now, is left alone. Once the switch is `placed`, the
 // copies in place lose the write permission again; otherwise they are gone. Answers one line for each
-// folder not made read-only again.
+// folder not made read-only again: the journal then stays, so that the next start tries again.
 std::vector<std::string> give_back_write(const WriteLoans& loans, const std::vector<ItemPlan>& plans, bool placed,
                                          const TargetFolders& folders);
 

@@ -23,7 +23,8 @@ public:
     PendingCleanUp(const PendingCleanUp&) = delete;
     PendingCleanUp& operator=(const PendingCleanUp&) = delete;
 
-    // A write permission that cannot be given back keeps the journal, and the next start names it.
+    // A helper that cannot be removed or a write permission that cannot be given back keeps the
+    // journal, and the next start tries again.
     void run();
 
     // For a process whose child runs it: lets go of the folders here without touching them; the

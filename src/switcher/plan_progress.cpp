@@ -1,11 +1,15 @@
 #include "switcher/plan_progress.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <utility>
 #include <vector>
 
 #include "platform/source_reader.h"
+#include "base/text_format.h"
+#include "base/ui_language.h"
 #include "switcher/fingerprint.h"
+#include "switcher/switch_error.h"
 #include "switcher/tree_compare.h"
 
 namespace quendrel {
@@ -44,11 +48,16 @@ std::vector<Presence> expected_presence(const ItemPlan& plan) {
     return after;
 }
 
-bool exists(const TargetFolders& folders, const std::string& path, bool& present) {
-    auto info = folders.entry_info(path);
-    if (!info) return false;
-    present = info.value().type != EntryType::Missing;
-    return true;
+template <typename T>
+using Checked = Result<T, SwitchError>;
+
+// Whether an entry of a plan is there; nothing for one outside the held folders. An error when it
+// could not be looked at: that tells nothing about the plan.
+Checked<std::optional<bool>> plan_entry_exists(const TargetFolders& folders, const std::string& p) {
+    auto info = folders.entry_info(p);
+    if (info) return std::optional<bool>(info.value().type != EntryType::Missing);
+    if (auto where = folders.locate(p); !where && where.error().code == EXDEV) return std::optional<bool>();
+    return Checked<std::optional<bool>>::failure(switch_error_for(folders.language(), p, info.error()));
 }
 
 std::size_t first_exchange(const ItemPlan& plan) {
@@ -57,17 +66,19 @@ std::size_t first_exchange(const ItemPlan& plan) {
 }
 
 // Whether the entry at `path` is the plan's staged copy itself.
-bool is_the_copy(const ItemPlan& plan, const std::string& path, const TargetFolders& folders) {
+Checked<bool> is_the_copy(const ItemPlan& plan, const std::string& path, const TargetFolders& folders) {
     auto info = folders.entry_info(path);
-    return info && info.value().type != EntryType::Missing && identity(info.value()) == plan.staged_identity;
+    if (!info) return Checked<bool>::failure(switch_error_for(folders.language(), path, info.error()));
+    return info.value().type != EntryType::Missing && identity(info.value()) == plan.staged_identity;
 }
 
 // Whether the staged copy is where the plan has it after `done` steps. A journal that does not name
 // the copy was written before anything was swapped into place.
-bool copy_fits(const ItemPlan& plan, std::size_t done, const TargetFolders& folders) {
+Checked<bool> copy_fits(const ItemPlan& plan, std::size_t done, const TargetFolders& folders) {
     if (!copy_identified(plan)) return done <= first_exchange(plan);
     const auto at = copy_after(plan, done);
-    return !at || is_the_copy(plan, plan.path(*at), folders);
+    if (!at) return true;
+    return is_the_copy(plan, plan.path(*at), folders);
 }
 
 }  // namespace
@@ -104,51 +115,75 @@ std::size_t placing_step(const ItemPlan& plan) {
 
 bool copy_identified(const ItemPlan& plan) { return plan.staged_identity.second != 0; }
 
-std::optional<std::size_t> steps_done(const ItemPlan& plan, const TargetFolders& folders) {
+Result<std::optional<std::size_t>, SwitchError> steps_done(const ItemPlan& plan, const TargetFolders& folders) {
+    using Done = Checked<std::optional<std::size_t>>;
     const auto expected = expected_presence(plan);
     const EntryPaths paths(plan);
     Presence actual;
     for (const auto& [entry, ignored] : expected.front()) {
-        bool present = false;
-        if (!exists(folders, paths(entry), present)) return std::nullopt;
-        actual.emplace_back(entry, present);
+        auto exists = plan_entry_exists(folders, paths(entry));
+        if (!exists) return Done::failure(exists.error());
+        if (!exists.value()) return Done(std::nullopt);
+        actual.emplace_back(entry, *exists.value());
     }
     std::optional<std::size_t> done;
     for (std::size_t count = 0; count < expected.size(); ++count) {
-        if (expected[count] != actual || !copy_fits(plan, count, folders)) continue;
-        if (done) return std::nullopt;  // two points of the plan look alike: no way to tell
+        if (expected[count] != actual) continue;
+        auto fits = copy_fits(plan, count, folders);
+        if (!fits) return Done::failure(fits.error());
+        if (!fits.value()) continue;
+        if (done) return Done(std::nullopt);  // two points of the plan look alike: no way to tell
         done = count;
     }
     return done;
 }
 
-bool placed_as_planned(const ItemPlan& plan, const TargetFolders& folders) {
+Result<bool, SwitchError> placed_as_planned(const ItemPlan& plan, const TargetFolders& folders) {
     const auto superseded = superseded_helpers(plan);
     const EntryPaths paths(plan);
     const Presence after_every_step = expected_presence(plan).back();
     for (const auto& [entry, present] : after_every_step) {
         if (entry.kind == Entry::Live || std::ranges::find(superseded, entry) != superseded.end()) continue;
-        bool there = false;
-        if (!exists(folders, paths(entry), there) || there != present) return false;
+        auto exists = plan_entry_exists(folders, paths(entry));
+        if (!exists) return Checked<bool>::failure(exists.error());
+        if (!exists.value() || *exists.value() != present) return false;
     }
     const auto copy = copy_after(plan, plan.steps.size());
     if (!copy || copy->kind != Entry::Live) return true;  // nothing was put live
     const std::string live = plan.live.text();
-    if (copy_identified(plan) && is_the_copy(plan, live, folders)) return true;
+    if (copy_identified(plan)) {
+        auto itself = is_the_copy(plan, live, folders);
+        if (!itself) return Checked<bool>::failure(itself.error());
+        if (itself.value()) return true;
+    }
     auto where = folders.locate(live);
-    return where && holds_copy(plan, where.value(), folders);
+    if (!where) return false;
+    const auto holds = holds_copy(plan, where.value(), folders);
+    if (!holds) return Checked<bool>::failure(unread_copy(folders.language(), live));
+    return *holds;
 }
 
-bool holds_copy(const ItemPlan& plan, const InFolder& entry, const TargetFolders& folders) {
+std::optional<bool> holds_copy(const ItemPlan& plan, const InFolder& entry, const TargetFolders& folders) {
     const auto copy = std::ranges::find(plan.steps, Kind::Copy, &PlannedStep::kind);
     if (copy == plan.steps.end()) return false;
     FolderOps& ops = folders.ops();
     auto walk = walk_entry(ops, *entry.folder, entry.name);
-    if (copy->from.kind != Entry::Backup) return plan.fingerprint && content_hash(ops, *walk) == *plan.fingerprint;
+    const auto held = content_hash(ops, *walk);
+    if (!held) return std::nullopt;
+    if (copy->from.kind != Entry::Backup) return plan.fingerprint && *held == *plan.fingerprint;
     auto backup = folders.locate(plan.path(copy->from));
     if (!backup) return false;
     auto walk_backup = walk_entry(ops, *backup.value().folder, backup.value().name);
-    return same_content(ops, *walk, *walk_backup);
+    const auto original = content_hash(ops, *walk_backup);
+    if (!original) return std::nullopt;
+    return *held == *original;
+}
+
+SwitchError unread_copy(UiLanguage language, const std::string& live) {
+    return SwitchError{fill(bilingual(language,
+                                      "{}: Die eingesetzte Kopie konnte nicht gelesen werden, um sie zu vergleichen.",
+                                      "{}: the copy put in place could not be read to compare it."),
+                            {live})};
 }
 
 }  // namespace quendrel

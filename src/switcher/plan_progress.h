@@ -26,16 +26,22 @@ std::size_t placing_step(const ItemPlan& plan);
 bool copy_identified(const ItemPlan& plan);
 
 // How many of the plan's steps are done, judged by which of its entries exist now and where its copy
-// is; nothing when the entries match no point of the plan, or lie outside the held folders.
-std::optional<std::size_t> steps_done(const ItemPlan& plan, const TargetFolders& folders);
+// is; nothing when the entries match no point of the plan, or lie outside the held folders. An error
+// when an entry could not be looked at: that tells nothing about the plan.
+Result<std::optional<std::size_t>, SwitchError> steps_done(const ItemPlan& plan, const TargetFolders& folders);
 
 // Whether every step of the plan is done, judged by which of its entries exist, and whether the live
 // entry is still the copy it put there (that very entry, or one of the same content): the helpers it
-// superseded may be gone already (clean_up), and the copy is the user's to change meanwhile.
-bool placed_as_planned(const ItemPlan& plan, const TargetFolders& folders);
+// superseded may be gone already (clean_up), and the copy is the user's to change meanwhile. An
+// error as steps_done has it.
+Result<bool, SwitchError> placed_as_planned(const ItemPlan& plan, const TargetFolders& folders);
 
 // Whether `entry` holds what the plan copied: the set's version as fingerprinted while it was copied,
-// or the backup it was copied from, read in full. Anything unreadable counts as not.
-bool holds_copy(const ItemPlan& plan, const InFolder& entry, const TargetFolders& folders);
+// or the backup it was copied from. Nothing when either could not be read: that tells nothing, and
+// the copy is neither removed nor kept aside for it.
+std::optional<bool> holds_copy(const ItemPlan& plan, const InFolder& entry, const TargetFolders& folders);
+
+// The failure of a copy that holds_copy could not read, naming the target.
+SwitchError unread_copy(UiLanguage language, const std::string& live);
 
 }  // namespace quendrel

@@ -1,5 +1,7 @@
 #include "switcher/recovery.h"
 
+#include <cerrno>
+
 #include "base/ui_language.h"
 #include "base/text_format.h"
 #include "model/config_file.h"
@@ -24,11 +26,26 @@ namespace {
 using std::filesystem::path;
 using Recovered = Result<std::vector<std::string>>;
 
-// The journal is moved aside like a corrupted data file and left for the user to look at; `said`
-// words what happened, given where the journal now is.
+// A file system stamps a folder's birth from a coarser clock than the one the switch read when it
+// began.
+constexpr std::int64_t clock_leeway_ns = 1'000'000'000;
+
+std::string joined(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const auto& line : lines) text += (text.empty() ? "" : "; ") + line;
+    return text;
+}
+
+std::string failure_line(UiLanguage language, const path& p, IoError error) {
+    return p.native() + ": " + io_error_text(language, error);
+}
+
+// The journal is moved aside like a corrupted data file and left for the user to look at, beside the
+// data files; `said` words what happened, given where the journal now is. A journal of a run with
+// administrator rights leaves that run's folder so, and the user's own runs find nothing left there.
 template <class Said>
 Recovered kept_aside(const CoreContext& core, const path& file, const std::string& what_happened, const Said& said) {
-    const path kept = broken_file_name(core, file);
+    const path kept = broken_file_name(core, core.data_folder / file.filename());
     if (auto moved = core.files.rename(file, kept); !moved) {
         return Recovered::failure(
             fill(bilingual(core.language(), "{} Sein Protokoll {} konnte nicht beiseitegelegt werden: {}",
@@ -38,7 +55,8 @@ Recovered kept_aside(const CoreContext& core, const path& file, const std::strin
     return Recovered::failure(said(kept));
 }
 
-// Nothing of the journal is carried out.
+// Nothing of the journal is carried out, ever: it is damaged, or names what no switch of config.json's
+// programs could have touched.
 Recovered left_as_it_is(const CoreContext& core, const path& file, const std::string& reason) {
     const std::string what_happened =
         fill(bilingual(core.language(), "Ein unterbrochener Wechsel wurde so belassen, wie er ist ({}).",
@@ -51,11 +69,53 @@ Recovered left_as_it_is(const CoreContext& core, const path& file, const std::st
     });
 }
 
+// Something could not be read or looked at before anything was changed: the journal stays where it
+// is, no switch begins over it, and the next start tries again.
+Recovered not_settled_yet(const CoreContext& core, const path& file, const std::string& reason) {
+    return Recovered::failure(
+        fill(bilingual(core.language(),
+                       "Ein unterbrochener Wechsel konnte noch nicht abgeschlossen oder rückgängig gemacht werden "
+                       "({}); nichts wurde verändert. Sein Protokoll {} bleibt, und der nächste Start versucht es "
+                       "erneut.",
+                       "An interrupted switch could not be finished or undone yet ({}); nothing was changed. Its "
+                       "journal {} stays, and the next start tries again."),
+             {reason, file.native()}));
+}
+
+// Part of an undo is done, and a step of it failed: the journal stays, and the next start goes on
+// from where the files are.
+Recovered undone_in_part(const CoreContext& core, const path& file, const SwitchJournal& journal,
+                         const std::vector<std::string>& failures) {
+    return Recovered::failure(
+        fill(bilingual(core.language(),
+                       "Ein unterbrochener Wechsel zu „{}“ für {} konnte noch nicht ganz rückgängig gemacht werden "
+                       "({}). Sein Protokoll {} bleibt, und der nächste Start macht damit weiter.",
+                       "An interrupted switch to “{}” for {} could not be fully undone yet ({}). Its journal {} "
+                       "stays, and the next start goes on with it."),
+             {journal.change.set_name, journal.change.program_name, joined(failures), file.native()}));
+}
+
+// The switch is complete and recorded, but what it leaves to clear could not all go.
+Recovered finished_in_part(const CoreContext& core, const path& file, const SwitchJournal& journal,
+                           const std::vector<std::string>& failures) {
+    return Recovered::failure(
+        fill(bilingual(core.language(),
+                       "Ein unterbrochener Wechsel zu „{}“ für {} ist abgeschlossen, aber noch nicht alles davon "
+                       "konnte aufgeräumt werden ({}). Sein Protokoll {} bleibt, und der nächste Start macht damit "
+                       "weiter.",
+                       "An interrupted switch to “{}” for {} is complete, but not everything of it could be cleared "
+                       "yet ({}). Its journal {} stays, and the next start goes on with it."),
+             {journal.change.set_name, journal.change.program_name, joined(failures), file.native()}));
+}
+
 // The files of an item are neither as before the switch nor as after it: nothing is removed, and the
-// user is told where to look.
+// user is told where to look. The write permission lent is given back first; until it is, the journal
+// stays for the next start.
 Recovered left_for_checking(const CoreContext& core, const path& file, const SwitchJournal& journal, const ItemPlan& item,
                             const TargetFolders& folders) {
-    give_back_write(journal.lent, journal.items, false, folders);  // folders are found by device and inode
+    // Folders are found by device, inode and birth.
+    if (auto kept = give_back_write(journal.lent, journal.items, false, folders); !kept.empty())
+        return not_settled_yet(core, file, joined(kept));
     const std::string what_happened =
         fill(bilingual(core.language(),
                        "Ein unterbrochener Wechsel konnte weder abgeschlossen noch rückgängig gemacht werden: {} passt "
@@ -72,24 +132,6 @@ Recovered left_for_checking(const CoreContext& core, const path& file, const Swi
     });
 }
 
-// Steps of the undo that failed: what is left is named, and the journal kept for the user.
-Recovered left_half_undone(const CoreContext& core, const path& file, const UndoneSteps& undone) {
-    std::string lines;
-    for (const auto& line : undone.failures) lines += (lines.empty() ? "" : "; ") + line;
-    for (const auto& note : undone.notes) lines += "; " + note;
-    const std::string what_happened =
-        fill(bilingual(core.language(), "Ein unterbrochener Wechsel konnte nicht ganz rückgängig gemacht werden ({}).",
-                       "An interrupted switch could not be fully undone ({})."),
-             {lines});
-    return kept_aside(core, file, what_happened, [&](const path& kept) {
-        return fill(bilingual(core.language(),
-                              "{} Sein Protokoll wurde als {} aufbewahrt; die darin genannten Dateien sollten geprüft "
-                              "werden.",
-                              "{} Its journal was kept as {}; the files it names may need to be checked."),
-                    {what_happened, kept.native()});
-    });
-}
-
 // state.json as it is, with what the journal recorded: the fingerprints taken while copying. Answers
 // the warning of a state.json that had to be moved aside.
 Result<std::optional<std::string>> record_in_state_file(const CoreContext& core, const SwitchJournal& journal) {
@@ -103,11 +145,26 @@ Result<std::optional<std::string>> record_in_state_file(const CoreContext& core,
     return std::move(loaded.value().warning);
 }
 
+// What is left once the files are settled (`failures` says what of that failed): the write
+// permission lent goes back, then the journal goes. Answers what could not be done; the journal then
+// stays for the next start, and the write permission with it while the files still need it.
+std::vector<std::string> close_journal(const CoreContext& core, const path& file, const SwitchJournal& journal,
+                                       bool placed, const TargetFolders& folders, std::vector<std::string> failures) {
+    if (!failures.empty()) return failures;
+    failures = give_back_write(journal.lent, journal.items, placed, folders);
+    if (!failures.empty()) return failures;
+    if (auto removed = remove_journal(core); !removed)
+        failures.push_back(failure_line(core.language(), file, removed.error()));
+    return failures;
+}
+
 // A placed switch is complete. state.json records it first; only then are its helpers cleared and the
 // journal removed, so a start cut short anywhere in this does the same again.
 Recovered finish(const CoreContext& core, const path& file, const SwitchJournal& journal, const TargetFolders& folders) {
     for (const ItemPlan& item : journal.items) {
-        if (!placed_as_planned(item, folders)) return left_for_checking(core, file, journal, item, folders);
+        auto placed = placed_as_planned(item, folders);
+        if (!placed) return not_settled_yet(core, file, placed.error().message);
+        if (!placed.value()) return left_for_checking(core, file, journal, item, folders);
     }
     auto recorded = record_in_state_file(core, journal);
     if (!recorded) {
@@ -119,17 +176,57 @@ Recovered finish(const CoreContext& core, const path& file, const SwitchJournal&
                            "This is done at the next switch."),
                  {journal.change.set_name, journal.change.program_name, recorded.error()}));
     }
-    clean_up(journal.items, folders);
-    // A mode that cannot be given back is named, not tried again: the journal must not outlive the switch.
-    auto lines = give_back_write(journal.lent, journal.items, true, folders);
-    remove_journal(core);
-    lines.insert(lines.begin(), fill(bilingual(core.language(),
-                                               "Ein unterbrochener Wechsel wurde abgeschlossen: „{}“ ist jetzt für {} "
-                                               "aktiv.",
-                                               "An interrupted switch was completed: “{}” is now active for {}."),
-                                     {journal.change.set_name, journal.change.program_name}));
+    const auto left = close_journal(core, file, journal, true, folders, clean_up(journal.items, folders));
+    if (!left.empty()) return finished_in_part(core, file, journal, left);
+    std::vector<std::string> lines{fill(bilingual(core.language(),
+                                                  "Ein unterbrochener Wechsel wurde abgeschlossen: „{}“ ist jetzt für "
+                                                  "{} aktiv.",
+                                                  "An interrupted switch was completed: “{}” is now active for {}."),
+                                        {journal.change.set_name, journal.change.program_name})};
     if (recorded.value()) lines.push_back(*recorded.value());
     return lines;
+}
+
+// When the folder at `p` was made: nothing where nothing is there, or its file system does not say.
+Result<std::optional<std::int64_t>, std::string> born_at(const TargetFolders& folders, const path& p) {
+    using Born = Result<std::optional<std::int64_t>, std::string>;
+    const auto failed = [&](IoError error) { return Born::failure(failure_line(folders.language(), p, error)); };
+    const auto missing = [](IoError error) {
+        return error.code == ENOENT || error.code == ENOTDIR || error.code == ELOOP || error.code == EXDEV;
+    };
+    FolderHandle opened;
+    const OpenFolder* folder = folders.held(p);
+    if (folder == nullptr) {
+        auto where = folders.locate(p);
+        if (!where) return missing(where.error()) ? Born(std::nullopt) : failed(where.error());
+        auto open = folders.ops().open_folder(*where.value().folder, where.value().name);
+        if (!open) return missing(open.error()) ? Born(std::nullopt) : failed(open.error());
+        opened = std::move(open.value());
+        folder = opened.get();
+    }
+    auto info = folders.ops().folder_info(*folder);
+    if (!info) return failed(info.error());
+    if (info.value().born_ns == 0) return Born(std::nullopt);
+    return Born(info.value().born_ns);
+}
+
+// Of the folders an item says its switch made, only those born since it began are its own: a damaged
+// or stale journal may name the user's folders above the managed folder, and they stay. A folder
+// that was there before the switch has none of its folders above it made by the switch either.
+Status<std::string> keep_to_folders_made(ItemPlan& item, std::int64_t begun_ns, const TargetFolders& folders) {
+    if (begun_ns == 0 || item.new_folders.empty()) return {};
+    std::vector<path> made;
+    for (const path& folder : item.new_folders) {
+        auto born = born_at(folders, folder);
+        if (!born) return Status<std::string>::failure(born.error());
+        if (born.value() && *born.value() < begun_ns - clock_leeway_ns) {
+            made.clear();
+        } else {
+            made.push_back(folder);
+        }
+    }
+    item.new_folders = std::move(made);
+    return {};
 }
 
 // A switch that was not placed is taken back, step by step as far as it got, so a start cut short
@@ -137,23 +234,27 @@ Recovered finish(const CoreContext& core, const path& file, const SwitchJournal&
 // records what the undo decided before it acts on it.
 Recovered undo(const CoreContext& core, const path& file, SwitchJournal& journal, const TargetFolders& folders) {
     std::vector<std::size_t> done;
-    for (const ItemPlan& item : journal.items) {
+    for (ItemPlan& item : journal.items) {
         const auto count = steps_done(item, folders);
-        if (!count) return left_for_checking(core, file, journal, item, folders);
-        done.push_back(*count);
+        if (!count) return not_settled_yet(core, file, count.error().message);
+        if (!count.value()) return left_for_checking(core, file, journal, item, folders);
+        if (auto kept = keep_to_folders_made(item, journal.begun_ns, folders); !kept)
+            return not_settled_yet(core, file, kept.error());
+        done.push_back(*count.value());
     }
     const auto record = [&]() -> Status<SwitchError> { return write_journal(core, journal); };
     const auto undone = undo_plans(journal.items, done, folders, UndoOf::InterruptedSwitch, record);
-    auto lines = give_back_write(journal.lent, journal.items, false, folders);
-    if (!undone.failures.empty()) return left_half_undone(core, file, undone);
-    remove_journal(core);
-    lines.insert(lines.begin(), undone.notes.begin(), undone.notes.end());
-    lines.insert(lines.begin(), fill(bilingual(core.language(),
-                                               "Ein unterbrochener Wechsel zu „{}“ für {} wurde rückgängig gemacht; "
-                                               "die Dateien sind wieder wie vorher.",
-                                               "An interrupted switch to “{}” for {} was undone; the files are as they "
-                                               "were before it."),
-                                     {journal.change.set_name, journal.change.program_name}));
+    auto failures = undone.failures;
+    if (!failures.empty()) failures.insert(failures.end(), undone.notes.begin(), undone.notes.end());
+    const auto left = close_journal(core, file, journal, false, folders, std::move(failures));
+    if (!left.empty()) return undone_in_part(core, file, journal, left);
+    std::vector<std::string> lines{fill(bilingual(core.language(),
+                                                  "Ein unterbrochener Wechsel zu „{}“ für {} wurde rückgängig "
+                                                  "gemacht; die Dateien sind wieder wie vorher.",
+                                                  "An interrupted switch to “{}” for {} was undone; the files are as "
+                                                  "they were before it."),
+                                        {journal.change.set_name, journal.change.program_name})};
+    lines.insert(lines.end(), undone.notes.begin(), undone.notes.end());
     return lines;
 }
 
@@ -180,17 +281,20 @@ Recovered recover_interrupted_switch(const CoreContext& core, std::optional<Id> 
     if (!found.value()) return std::vector<std::string>{};
     const path file = found.value()->file;
     auto text = core.files.read_file(file);
-    if (!text) return left_as_it_is(core, file, io_error_text(core.language(), text.error()));
+    if (!text) return not_settled_yet(core, file, io_error_text(core.language(), text.error()));
     auto journal = parse_journal(core.language(), text.value());
     if (!journal) return left_as_it_is(core, file, journal.error());
+    // What the journal is checked against: until config.json can be read, nothing can be judged.
     const auto programs = programs_on_disk(core);
-    if (!programs) return left_as_it_is(core, file, programs.error());
+    if (!programs) return not_settled_yet(core, file, programs.error());
     if (auto checked = check_journal(core.files, core.language(), journal.value(), programs.value(), only_program);
-        !checked)
-        return left_as_it_is(core, file, checked.error());
+        !checked) {
+        if (checked.error().for_now) return not_settled_yet(core, file, checked.error().reason);
+        return left_as_it_is(core, file, checked.error().reason);
+    }
     TargetFolders folders(core.files, acting_user_id(), core.language());
     // Nothing is changed before every folder is reached.
-    if (auto reached = reach_folders(journal.value(), folders); !reached) return left_as_it_is(core, file, reached.error());
+    if (auto reached = reach_folders(journal.value(), folders); !reached) return not_settled_yet(core, file, reached.error());
     if (found.value()->placed) return finish(core, file, journal.value(), folders);
     return undo(core, file, journal.value(), folders);
 }

@@ -175,7 +175,7 @@ ItemPlan item_from(const ordered_json& json) {
 ordered_json loans_json(const WriteLoans& loans) {
     ordered_json folders = ordered_json::array();
     for (const LentWrite& folder : loans.folders)
-        folders.push_back({folder.folder.native(), folder.mode, folder.device, folder.inode});
+        folders.push_back({folder.folder.native(), folder.mode, folder.device, folder.inode, folder.born_ns});
     ordered_json copies = ordered_json::array();
     for (const path& copy : loans.copies) copies.push_back(copy.native());
     return {{"folders", folders}, {"copies", copies}};
@@ -187,9 +187,12 @@ WriteLoans loans_from(const ordered_json& document) {
     if (!document.contains("lent_write")) return loans;
     const ordered_json& lent = document.at("lent_write");
     for (const auto& folder : array_from(lent.at("folders"))) {
-        if (array_from(folder).size() != 4) throw Damaged{};
+        // Journals written before the birth time was kept name a folder by device and inode alone.
+        const std::size_t size = array_from(folder).size();
+        if (size != 4 && size != 5) throw Damaged{};
         loans.folders.push_back({text_from(folder.at(0)), number_from<std::uint32_t>(folder.at(1)),
-                                 number_from<std::uint64_t>(folder.at(2)), number_from<std::uint64_t>(folder.at(3))});
+                                 number_from<std::uint64_t>(folder.at(2)), number_from<std::uint64_t>(folder.at(3)),
+                                 size == 5 ? number_from<std::int64_t>(folder.at(4)) : 0});
     }
     for (const auto& copy : array_from(lent.at("copies"))) loans.copies.emplace_back(text_from(copy));
     return loans;
@@ -209,6 +212,7 @@ JournalText::JournalText(const SwitchJournal& journal) : journal_(journal) {
     document["active_set"] = journal.change.active_set ? ordered_json(*journal.change.active_set) : ordered_json(nullptr);
     document["set_name"] = journal.change.set_name;
     document["lent_write"] = loans_json(journal.lent);
+    document["begun"] = std::max<std::int64_t>(journal.begun_ns, 0);
     // No indentation: a switch of many targets writes and flushes the journal before its first change.
     piece_ = document.dump();
     piece_.pop_back();  // the closing brace: the items follow
@@ -263,6 +267,8 @@ Result<SwitchJournal> parse_journal(UiLanguage language, std::string_view text) 
         journal.change.set_name = text_from(document.at("set_name"));
         for (const auto& item : array_from(document.at("items"))) journal.items.push_back(item_from(item));
         journal.lent = loans_from(document);
+        // Journals written before it was kept have none.
+        if (document.contains("begun")) journal.begun_ns = number_from<std::int64_t>(document.at("begun"));
         return journal;
     } catch (const Damaged&) {
         return damaged();
@@ -280,7 +286,7 @@ Result<std::unique_ptr<JournalText>, SwitchError> journal_text(const CoreContext
         return std::make_unique<JournalText>(journal);
     } catch (const nlohmann::json::exception&) {
         return Result<std::unique_ptr<JournalText>, SwitchError>::failure(
-            journal_error(core.language(), core.data_folder / name, IoError{EILSEQ}));
+            journal_error(core.language(), core.journals() / name, IoError{EILSEQ}));
     }
 }
 
@@ -289,9 +295,9 @@ Result<std::unique_ptr<JournalText>, SwitchError> journal_text(const CoreContext
 Status<SwitchError> write_journal(const CoreContext& core, const SwitchJournal& journal) {
     auto text = journal_text(core, journal_file_name, journal);
     if (!text) return Status<SwitchError>::failure(text.error());
-    if (auto written = write_data_file(core.files, core.data_folder, journal_file_name, *text.value()); !written)
+    if (auto written = write_data_file(core.files, core.journals(), journal_file_name, *text.value()); !written)
         return Status<SwitchError>::failure(
-            journal_error(core.language(), core.data_folder / journal_file_name, written.error()));
+            journal_error(core.language(), core.journals() / journal_file_name, written.error()));
     return {};
 }
 
@@ -303,14 +309,14 @@ Result<PendingDataFile, SwitchError> write_pending_journal(const CoreContext& co
     using Pending = Result<PendingDataFile, SwitchError>;
     auto text = journal_text(core, name, journal);
     if (!text) return Pending::failure(text.error());
-    auto written = PendingDataFile::write(core.files, core.data_folder, name, *text.value(), flushed_later);
-    if (!written) return Pending::failure(journal_error(core.language(), core.data_folder / name, written.error()));
+    auto written = PendingDataFile::write(core.files, core.journals(), name, *text.value(), flushed_later);
+    if (!written) return Pending::failure(journal_error(core.language(), core.journals() / name, written.error()));
     return std::move(written.value());
 }
 
 Status<SwitchError> commit_journal(const CoreContext& core, std::string_view name, PendingDataFile& pending) {
     if (auto committed = pending.commit(); !committed)
-        return Status<SwitchError>::failure(journal_error(core.language(), core.data_folder / name, committed.error()));
+        return Status<SwitchError>::failure(journal_error(core.language(), core.journals() / name, committed.error()));
     return {};
 }
 
@@ -332,27 +338,35 @@ Result<PendingDataFile, SwitchError> write_placed_journal(const CoreContext& cor
 
 Status<SwitchError> mark_journal_placed(const CoreContext& core, PendingDataFile& placed) {
     if (auto committed = commit_journal(core, placed_journal_file_name, placed); !committed) return committed;
-    // The placed journal is found first: the other one only waits to go.
-    best_effort(core.files.remove_file(core.data_folder / journal_file_name));
+    // The placed journal is found first: the other one only waits to go, and remove_journal sees to
+    // it before the placed one goes.
+    best_effort(core.files.remove_file(core.journals() / journal_file_name));
     return {};
 }
 
-void remove_journal(const CoreContext& core) {
+IoStatus remove_journal(const CoreContext& core) {
     // The placed journal last: while it is there, it is what a start after a crash finds, and it says
-    // the switch is complete. An unplaced one left after it would be undone.
-    for (std::string_view name : {journal_file_name, placed_journal_file_name})
-        best_effort(core.files.remove_file(core.data_folder / name));
+    // the switch is complete.
+    for (std::string_view name : {journal_file_name, placed_journal_file_name}) {
+        auto removed = core.files.remove_file(core.journals() / name);
+        if (!removed && removed.error().code != ENOENT) return removed;
+    }
+    return {};
 }
 
-IoResult<std::optional<FoundJournal>> find_journal(const CoreContext& core) {
+IoResult<std::optional<FoundJournal>> find_journal(PathOps& files, const path& folder) {
     using Found = IoResult<std::optional<FoundJournal>>;
     for (bool placed : {true, false}) {
-        const path file = core.data_folder / (placed ? placed_journal_file_name : journal_file_name);
-        auto info = core.files.entry_info(file);
+        const path file = folder / (placed ? placed_journal_file_name : journal_file_name);
+        auto info = files.entry_info(file);
         if (!info) return Found::failure(info.error());
         if (info.value().type != EntryType::Missing) return Found(FoundJournal{file, placed});
     }
     return Found(std::nullopt);
+}
+
+IoResult<std::optional<FoundJournal>> find_journal(const CoreContext& core) {
+    return find_journal(core.files, core.journals());
 }
 
 }  // namespace quendrel

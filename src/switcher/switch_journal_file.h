@@ -1,11 +1,12 @@
 #pragma once
-// The journal of a running switch on disk, in the data folder, the one record of the switch:
-// switch-journal.json holds the plan of every item and the state.json change the switch makes. It is
-// written and flushed before the first change, and again once every item is staged, naming each
-// staged copy and the fingerprint of each set version as it was copied, before anything is placed.
-// Once every item is in place it is written again as switch-journal.placed.json, and put in place once
-// what it says is durable: from then on the switch is complete. It is removed only after state.json
-// records the outcome and the helpers are cleared.
+// The journal of a running switch on disk, in the data folder (or the folder of a run with
+// administrator rights, CoreContext::journals), the one record of the switch: switch-journal.json holds
+// the plan of every item and the state.json change the switch makes. It is written and flushed before
+// the first change, and again once every item is staged, naming each staged copy and the fingerprint
+// of each set version as it was copied, before anything is placed. Once every item is in place it is
+// written again as switch-journal.placed.json, and put in place once what it says is durable: from
+// then on the switch is complete, as long as the placed journal is there. It is removed only after
+// state.json records the outcome and the helpers are cleared, the unplaced one first.
 
 #include <filesystem>
 #include <optional>
@@ -27,10 +28,13 @@ struct SwitchJournal {
     StateChange change;
     std::vector<ItemPlan> items;
     WriteLoans lent;  // write permission taken on read-only folders
+    // When the switch began, in nanoseconds since 1970, before it made any folder: a folder born
+    // earlier is none of the folders it made. 0 where not known.
+    std::int64_t begun_ns = 0;
     bool operator==(const SwitchJournal& other) const {
         return change.program == other.change.program && change.active_set == other.change.active_set &&
                change.program_name == other.change.program_name && change.set_name == other.change.set_name &&
-               items == other.items && lent == other.lent;
+               items == other.items && lent == other.lent && begun_ns == other.begun_ns;
     }
 };
 
@@ -58,11 +62,11 @@ private:
 std::string serialize_journal(const SwitchJournal& journal);
 Result<SwitchJournal> parse_journal(UiLanguage language, std::string_view text);
 
-// Writes switch-journal.json in the data folder and flushes it and the folder.
+// Writes switch-journal.json where the journals are and flushes it and the folder.
 Status<SwitchError> write_journal(const CoreContext& core, const SwitchJournal& journal);
 // Every item is staged: writes the journal, which now names the staged copies, beside
 // switch-journal.json, to be flushed with the file systems in `flushed_later` (where they do not hold
-// the data folder, it is flushed now); committing it puts it in place, durably, before anything is
+// the journals' folder, it is flushed now); committing it puts it in place, durably, before anything is
 // placed.
 Result<PendingDataFile, SwitchError> write_staged_journal(const CoreContext& core, const SwitchJournal& journal,
                                                           const std::set<std::uint64_t>& flushed_later);
@@ -73,14 +77,19 @@ Result<PendingDataFile, SwitchError> write_placed_journal(const CoreContext& cor
                                                           const std::set<std::uint64_t>& flushed_later);
 // Puts the placed journal in place, durably. From then on the switch is complete, never undone.
 Status<SwitchError> mark_journal_placed(const CoreContext& core, PendingDataFile& placed);
-// The switch is settled: state.json says what is live.
-void remove_journal(const CoreContext& core);
+// The switch is settled: state.json says what is live. The unplaced journal goes first, the placed
+// one only once it is gone: an unplaced journal left alone would have a finished switch undone. The
+// first removal that fails ends it, and what is left is found by the next start, which settles the
+// same switch again.
+IoStatus remove_journal(const CoreContext& core);
 
 struct FoundJournal {
     std::filesystem::path file;
     bool placed = false;
 };
-// The journal an interrupted switch left, if any.
+// The journal an interrupted switch left in `folder`, if any.
+IoResult<std::optional<FoundJournal>> find_journal(PathOps& files, const std::filesystem::path& folder);
+// The same where the journals are.
 IoResult<std::optional<FoundJournal>> find_journal(const CoreContext& core);
 
 }  // namespace quendrel

@@ -12,8 +12,10 @@
 #include "paths/io_error.h"
 #include "paths/stored_path.h"
 #include "switcher/switch_error.h"
-#include "platform/make_folders.h"
 #include "platform/termination.h"
+#include "switcher/copy_back_leftovers.h"
+#include "switcher/copy_back_record.h"
+#include "switcher/elevated_journal.h"
 #include "switcher/file_tree.h"
 #include "switcher/fingerprint_records.h"
 #include "switcher/live_candidates.h"
@@ -38,7 +40,7 @@ Result<FileLock> take_lock(const CoreContext& core, std::chrono::milliseconds wa
                            "Could not take the switch lock {}: {}"),
                  {file.native(), io_error_text(language, error)}));
     };
-    if (auto made = make_folders(core.files, core.data_folder); !made) return failed(made.error());
+    if (auto made = make_data_folder(core.files, core.data_folder); !made) return failed(made.error());
     auto locked = lock_file(file, wait, core.files.created_entry_owner());
     if (!locked) return failed(locked.error());
     if (!locked.value()) return Result<FileLock>::failure(switch_busy_text(language));
@@ -57,14 +59,19 @@ std::vector<OtherTarget> other_targets(const std::vector<Program>& programs, Id 
 }  // namespace
 
 SwitchSession::SwitchSession(const CoreContext& core, FileLock lock, std::vector<std::string> recovered,
-                             SourceReader* sources)
-    : core_(&core), lock_(std::move(lock)), recovered_(std::move(recovered)), sources_(sources) {}
+                             std::optional<ElevatedScope> elevated)
+    : core_(&core),
+      lock_(std::move(lock)),
+      recovered_(std::move(recovered)),
+      sources_(elevated ? elevated->sources : nullptr),
+      elevated_program_(elevated ? std::optional(elevated->program) : std::nullopt) {}
 
 SwitchSession::SwitchSession(SwitchSession&& other) noexcept
     : core_(other.core_),
       lock_(std::move(other.lock_)),
       recovered_(std::move(other.recovered_)),
       sources_(other.sources_),
+      elevated_program_(other.elevated_program_),
       fingerprints_(std::move(other.fingerprints_)) {}
 
 SwitchSession::~SwitchSession() {
@@ -87,18 +94,48 @@ Opened SwitchSession::open(const CoreContext& core, std::chrono::milliseconds wa
         core.switch_session_open.store(false);
         return Opened::failure(lock.error());
     }
-    auto recovered = [&] {
+    auto recovered = [&]() -> Result<std::vector<std::string>> {
         TerminationDeferral until_settled;
+        if (elevated) {
+            if (auto refused = refuse_journal_of_the_user(core); !refused)
+                return Result<std::vector<std::string>>::failure(refused.error());
+        }
         remove_stale_temporary_files(core.files, core.data_folder, {config_file_name, state_file_name, journal_file_name,
-                                                        placed_journal_file_name, fingerprint_records_file_name});
-        return recover_interrupted_switch(core, elevated ? std::optional(elevated->program) : std::nullopt);
+                                                        placed_journal_file_name, fingerprint_records_file_name,
+                                                        copy_back_record_file_name});
+        if (core.journals() != core.data_folder)
+            remove_stale_temporary_files(core.files, core.journals(), {journal_file_name, placed_journal_file_name});
+        auto switch_settled = recover_interrupted_switch(core, elevated ? std::optional(elevated->program) : std::nullopt);
+        // A copy-back is the user's own: an elevated run leaves what it left to the user's next run.
+        if (switch_settled && !elevated) {
+            const auto copy_back_settled = settle_interrupted_copy_back(core);
+            switch_settled.value().insert(switch_settled.value().end(), copy_back_settled.begin(), copy_back_settled.end());
+        }
+        return switch_settled;
     }();
     if (!recovered) {
         core.switch_session_open.store(false);
         return Opened::failure(recovered.error());
     }
-    return SwitchSession(core, std::move(lock.value()), std::move(recovered.value()), elevated ? elevated->sources : nullptr);
+    return SwitchSession(core, std::move(lock.value()), std::move(recovered.value()), elevated);
 }
+
+namespace {
+
+// An elevated session keeps its journal where only the switches of its own program go, and the
+// user's own sessions leave a program alone whose switch with administrator rights was cut short.
+Status<SwitchError> refuse_other_side(const SwitchSession& session, const StateChange& change) {
+    const CoreContext& core = session.core();
+    if (!session.elevated_program()) return refuse_while_elevated_switch_is_left(core, change.program, change.program_name);
+    if (*session.elevated_program() == change.program) return {};
+    return Status<SwitchError>::failure(
+        {bilingual(core.language(),
+                   "Ein Lauf mit Administratorrechten wechselt nur das Programm, für das er gestartet wurde.",
+                   "A run with administrator rights switches only the program it was started for."),
+         false});
+}
+
+}  // namespace
 
 Result<SwitchOutcome, SwitchError> switch_and_record(const SwitchSession& session, std::vector<SwitchItem> items,
                                                      const std::vector<Program>& programs, const StateChange& change,
@@ -106,6 +143,8 @@ Result<SwitchOutcome, SwitchError> switch_and_record(const SwitchSession& sessio
     const CoreContext& core = session.core();
     if (auto refused = switch_refusal(core.language(), config_file_path(core.data_folder), programs, change.program))
         return Result<SwitchOutcome, SwitchError>::failure({std::move(*refused), false});
+    if (auto refused = refuse_other_side(session, change); !refused)
+        return Result<SwitchOutcome, SwitchError>::failure(refused.error());
     TerminationDeferral until_recorded;
     const LiveCandidates candidates(programs, change.program, state);
     // An elevated run trusts no record and leaves the cache alone.
@@ -127,7 +166,7 @@ Result<SwitchOutcome, SwitchError> switch_and_record(const SwitchSession& sessio
             return saved.ok();
         }};
     auto outcome = switch_files(core, std::move(items), candidates, other_targets(programs, change.program), change, record,
-                                before_placing, session.sources(), records ? &records->records() : nullptr);
+                                before_placing, session.sources(), records.get());
     session.forget_fingerprints();
     // The process ends as soon as this returns: nothing is left for a next start to finish.
     if (outcome && outcome.value().clean_up && termination_request_held()) {

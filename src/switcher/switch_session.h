@@ -28,7 +28,8 @@ inline constexpr std::chrono::seconds switch_lock_wait{30};
 inline constexpr std::string_view switch_lock_file_name = "switch.lock";
 
 // What sets an elevated run apart: it reads every source through `sources`, with the rights of the
-// user who asked for it, and carries out only a journal of the program it was started for.
+// user who asked for it, switches only the program it was started for, and carries out only its own
+// journal of that program, which it keeps where the context's journals are (elevated_journal.h).
 struct ElevatedScope {
     SourceReader* sources = nullptr;
     Id program = 0;
@@ -39,7 +40,9 @@ public:
     // Takes the data folder's switch lock, waiting at most `wait` ("Another switch is still
     // running." when that runs out, at once when this process holds it already), then removes what
     // killed runs left and finishes or undoes what an interrupted switch left; an elevated run carries
-    // out only a switch of its program. State read before this may be out of date.
+    // out only a switch of its program, and refuses while a journal lies in the user's data folder.
+    // When that cannot be settled, the session is not opened: no switch begins over it. State read
+    // before this may be out of date.
     static Result<SwitchSession> open(const CoreContext& core, std::chrono::milliseconds wait = switch_lock_wait,
                                       std::optional<ElevatedScope> elevated = std::nullopt);
 
@@ -56,6 +59,8 @@ public:
 
     // How the switches of this session read their sources; nothing: with this process's own rights.
     SourceReader* sources() const { return sources_; }
+    // The one program an elevated session switches; nothing for the user's own.
+    std::optional<Id> elevated_program() const { return elevated_program_; }
     // What the session was opened with: its data folder among it.
     const CoreContext& core() const { return *core_; }
 
@@ -67,17 +72,20 @@ public:
     void forget_fingerprints() const { fingerprints_.reset(); }
 
 private:
-    SwitchSession(const CoreContext& core, FileLock lock, std::vector<std::string> recovered, SourceReader* sources);
+    SwitchSession(const CoreContext& core, FileLock lock, std::vector<std::string> recovered,
+                  std::optional<ElevatedScope> elevated);
 
     const CoreContext* core_;
     FileLock lock_;
     std::vector<std::string> recovered_;
     SourceReader* sources_;
+    std::optional<Id> elevated_program_;
     mutable std::shared_ptr<FingerprintCache> fingerprints_;
 };
 
 // Switches the items (see switch_files; the targets of every program but the switched one are guarded
-// from it), then records the outcome in `state` (fingerprints of the
+// from it; a program whose switch with administrator rights was cut short is left alone by the user's
+// own session, which offers such a run instead), then records the outcome in `state` (fingerprints of the
 // switched targets and the active set that `change` names) and saves state.json. The outcome carries
 // the clearing that is left (switch_files), for the caller to run once it has answered, while it still
 // holds `session`; when a request to end the process came meanwhile, that request waits until this has

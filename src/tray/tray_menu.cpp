@@ -5,7 +5,6 @@
 #include "model/find_by_id.h"
 #include "tray/hotkey_text.h"
 #include "tray/menu_ids.h"
-#include "tray/tray_text.h"
 
 namespace quendrel {
 namespace {
@@ -14,13 +13,17 @@ const ConfigSet* active_set(const Program& program, const State& state) {
     return find_by_id(program.sets, active_set_of(state, program));
 }
 
-std::string set_label(UiLanguage language, const ConfigSet& set, const HotkeyConflicts& conflicts) {
-    std::string label = escape_menu_label(set.name);
-    if (!set.hotkey) return label;
-    // The tab puts the hotkey into the menu's shortcut column.
-    label += "\t" + format_hotkey(language, *set.hotkey);
-    if (conflicts.contains(set.id)) label += " " + bilingual(language, "(belegt)", "(in use)");
-    return label;
+MenuItem set_item(UiLanguage language, const Program& program, const ConfigSet& set, bool active,
+                  const HotkeyConflicts& conflicts) {
+    MenuItem item = MenuItem::check(activate_item_id({program.id, set.id}), set.name, active);
+    if (!set.hotkey) return item;
+    item.shortcut = format_hotkey(language, *set.hotkey);
+    if (conflicts.contains(set.id)) {
+        item.shortcut += " " + bilingual(language, "(belegt)", "(in use)");
+    } else if (const auto parsed = parse_hotkey(language, *set.hotkey)) {
+        item.keys = hotkey_combination(parsed.value());
+    }
+    return item;
 }
 
 MenuItem program_submenu(UiLanguage language, const Program& program, const State& state,
@@ -28,11 +31,10 @@ MenuItem program_submenu(UiLanguage language, const Program& program, const Stat
     const ConfigSet* active = active_set(program, state);
     std::vector<MenuItem> entries;
     for (const ConfigSet& set : program.sets) {
-        entries.push_back(MenuItem::check(activate_item_id({program.id, set.id}), set_label(language, set, conflicts),
-                                          active && active->id == set.id));
+        entries.push_back(set_item(language, program, set, active && active->id == set.id, conflicts));
     }
     const std::string label = program.name + "  (" + (active ? active->name : std::string()) + ")";
-    return MenuItem::submenu(escape_menu_label(label), std::move(entries));
+    return MenuItem::submenu(label, std::move(entries));
 }
 
 }  // namespace

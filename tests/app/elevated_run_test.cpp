@@ -1,18 +1,21 @@
 // The real program's elevated run, started as pkexec starts it: as root, with the user who asked in
 // PKEXEC_UID. It reads every version with that user's rights (user, group and supplementary groups,
-// never root's), carries out no journal it finds that it cannot tell to be its own, and hands its
-// report back whatever bytes its messages hold. Needs root; skipped otherwise.
+// never root's), carries out no journal the user could have written (its own lives in a folder only
+// root can write), and hands its report back whatever bytes its messages hold. Needs root; skipped
+// otherwise.
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
 #include "platform/child_process.h"
+#include "support/access_lists.h"
 #include "support/clearing.h"
 #include "support/local_users.h"
 #include "support/temp_folder.h"
@@ -54,10 +57,11 @@ protected:
         own(root_only / "group.conf", 0, nogroup, 0640);
     }
 
-    void write_config(const fs::path& version) const {
+    void write_config(const fs::path& version) const { write_config(version, system / "app.conf"); }
+    void write_config(const fs::path& version, const fs::path& target) const {
         write_text(home / "data" / "config.json",
                    R"({"version": 2, "next_id": 5, "programs": [{"id": 1, "name": "Game",
-  "targets": [{"id": 2, "path": ")" + (system / "app.conf").native() + R"(", "kind": "file"}],
+  "targets": [{"id": 2, "path": ")" + target.native() + R"(", "kind": "file"}],
   "sets": [{"id": 3, "name": "Default"},
            {"id": 4, "name": "A", "files": [{"target": 2, "path": ")" + version.native() + R"("}]}]}]})");
         own(home / "data" / "config.json", nobody, nogroup, 0644);
@@ -81,6 +85,23 @@ protected:
         return run;
     }
 
+    // The same switch as the user's own run: the user, the user's group and nothing else.
+    ElevatedRun run_as_user(const std::string& set) const {
+        fs::create_directories(program.parent_path());
+        if (!fs::exists(program)) fs::copy_file(QUENDREL_PROGRAM, program);
+        ChildProcess child({"/bin/sh", "-c", "exec \"$@\" 2>&1", "sh", "setpriv", "--reuid=65534", "--regid=65534",
+                            "--clear-groups", program.native(), "--activate-id", "1", set, "--skip-edits",
+                            "--data-dir", (home / "data").native()},
+                           {"DISPLAY=", "WAYLAND_DISPLAY=", "HOME=" + home.native(),
+                            "XDG_RUNTIME_DIR=" + (home / "run").native()});
+        child.close_input();
+        ElevatedRun run;
+        while (auto line = child.read_line()) run.report += *line + "\n";
+        run.exit_code = child.wait();
+        EXPECT_TRUE(wait_until_cleared(home / "data"));
+        return run;
+    }
+
     // What the run told its starter.
     static nlohmann::json report_of(const ElevatedRun& run) {
         const auto report = nlohmann::json::parse(run.report, nullptr, false);
@@ -92,6 +113,8 @@ protected:
     fs::path home = tmp / "home";
     fs::path system = tmp / "system";      // only root may write here: the reason for the elevated run
     fs::path root_only = tmp / "private";  // the user may look in, but not read what is there
+    fs::path journals = home / "data" / "switch-journal.elevated-1";  // the run's own, for program 1
+    fs::path program = tmp / "bin" / "quendrel";  // where the user may run it
 };
 
 TEST_F(ElevatedRunTest, AVersionTheUserCannotReadIsRefusedWithNothingChanged) {
@@ -123,34 +146,125 @@ TEST_F(ElevatedRunTest, AVersionTheUsersGroupMayReadIsPutInPlaceForTheTargetsOwn
     EXPECT_EQ(live.st_uid, 0u);  // the owner of what it replaced
 }
 
-// A journal in the user's data folder is the user's to write: the elevated run keeps it aside and
-// does nothing it names, not even the write permission it says was lent.
-TEST_F(ElevatedRunTest, AJournalItFindsIsKeptAsideAndNothingItNamesIsDone) {
+// A journal in the user's data folder is the user's to write: the elevated run carries out none,
+// neither one that names what no switch of the program touches nor one of its own targets and helpers
+// only. It refuses, changes nothing (the journal stays where it is), and leaves it to the user's own run.
+TEST_F(ElevatedRunTest, AJournalInTheUsersDataFolderIsLeftToTheUsersOwnRun) {
     write_config(home / "sets" / "A.conf");
+    ASSERT_EQ(run_elevated(home / "data").exit_code, 0);
+    ASSERT_EQ(read_text(system / "app.conf"), "A");
     write_text(system / "victim.conf", "root's file");
-    const auto system_mode = fs::status(system).permissions();
-    const std::string victim = (system / "victim.conf").native();
+    const std::string live = (system / "app.conf").native(), victim = (system / "victim.conf").native();
+    const std::string managed = (system / ".quendrel").native();
     struct stat folder {};
     ASSERT_EQ(::stat(system.c_str(), &folder), 0);
-    write_text(home / "data" / "switch-journal.json",
-               R"({"format": 1, "program": 1, "program_name": "Game", "active_set": 4, "set_name": "A",
-  "lent_write": {"folders": [[")" + system.native() + R"(", 511, )" + std::to_string(folder.st_dev) + ", " +
-                   std::to_string(folder.st_ino) + R"(]], "copies": []},
-  "items": [{"target": 2, "live": ")" + victim + R"(", "folder": false, "set_version": true, "new_folders": [],
-             "steps": [["marker", "", ")" + victim + R"("]]}]})");
-    own(home / "data" / "switch-journal.json", nobody, nogroup, 0644);
+    const std::string header = R"({"format": 1, "program": 1, "program_name": "Game", "active_set": 4, "set_name": "A",
+  "lent_write": {"folders": [[")" + system.native() + R"(", 365, )" + std::to_string(folder.st_dev) + ", " +
+                               std::to_string(folder.st_ino) + R"(]], "copies": []},)";
+    const std::string journals_planted[] = {
+        // Its undo would delete a file of root's that no switch made.
+        header + R"("items": [{"target": 2, "live": ")" + victim + R"(", "folder": false, "set_version": true,
+  "new_folders": [], "steps": [["marker", "", ")" + victim + R"("]]}]})",
+        // The first switch to A as it was made: its undo would take the switch back, and remove the
+        // managed folder it made.
+        header + R"("items": [{"target": 2, "live": ")" + live + R"(", "folder": false, "set_version": true,
+  "new_folders": [")" + managed + R"("], "steps": [["copy", ")" + (home / "sets" / "A.conf").native() + R"(", ")" +
+            managed + R"(/app.conf.new"], ["rename", ")" + live + R"(", ")" + managed + R"(/app.conf.bakbv"],
+  ["rename", ")" + managed + R"(/app.conf.new", ")" + live + R"("]]}]})"};
+    for (const std::string& text : journals_planted) {
+        const fs::path planted = home / "data" / "switch-journal.json";
+        write_text(planted, text);
+        own(planted, nobody, nogroup, 0600);
+        const auto system_before = snapshot(system);
+        const auto mode_before = fs::status(system).permissions();
 
-    const ElevatedRun run = run_elevated(home / "data");
-    EXPECT_EQ(run.exit_code, 1);
-    EXPECT_NE(report_of(run).value("error", "").find("Its journal was kept as"), std::string::npos) << run.report;
-    EXPECT_EQ(read_text(system / "victim.conf"), "root's file");
-    EXPECT_EQ(read_text(system / "app.conf"), "system original");
-    EXPECT_EQ(fs::status(system).permissions(), system_mode);
-    EXPECT_FALSE(fs::exists(home / "data" / "switch-journal.json"));
-    std::size_t kept = 0;
-    for (const auto& entry : fs::directory_iterator(home / "data"))
-        kept += entry.path().filename().native().starts_with("switch-journal.json.broken-");
-    EXPECT_EQ(kept, 1u);
+        const ElevatedRun run = run_elevated(home / "data");
+        EXPECT_EQ(run.exit_code, 1) << run.report;
+        EXPECT_NE(report_of(run).value("error", "").find(
+                      "only Quendrel run without administrator rights finishes or undoes it"),
+                  std::string::npos)
+            << run.report;
+        EXPECT_EQ(snapshot(system), system_before);
+        EXPECT_EQ(fs::status(system).permissions(), mode_before);
+        EXPECT_EQ(read_text(planted), text);
+        for (const auto& entry : fs::directory_iterator(home / "data"))
+            EXPECT_EQ(entry.path().filename().native().find(".broken-"), std::string::npos) << entry.path();
+        fs::remove(planted);
+    }
+}
+
+// The run keeps its journal in a folder it makes itself, which only root can write; one in its place
+// that root did not make, or a link, is not used, and nothing is switched.
+TEST_F(ElevatedRunTest, ItsJournalFolderIsOneOnlyRootCanWrite) {
+    write_config(home / "sets" / "A.conf");
+    ASSERT_EQ(run_elevated(home / "data").exit_code, 0);
+    struct stat made {};
+    ASSERT_EQ(::lstat(journals.c_str(), &made), 0);
+    EXPECT_TRUE(S_ISDIR(made.st_mode));
+    EXPECT_EQ(made.st_uid, 0u);
+    EXPECT_EQ(made.st_mode & 07777, 0700u);
+    EXPECT_TRUE(fs::is_empty(journals));
+
+    const fs::path elsewhere = tmp / "elsewhere";
+    fs::create_directories(elsewhere);
+    const std::function<void()> planted[] = {
+        [&] {
+            fs::create_directories(journals);
+            own(journals, nobody, nogroup, 0700);
+        },
+        [&] {
+            fs::create_directories(journals);
+            own(journals, 0, 0, 0777);
+        },
+        [&] {
+            fs::create_symlink(elsewhere, journals);
+            ASSERT_EQ(::lchown(journals.c_str(), nobody, nogroup), 0);
+        }};
+    for (const auto& plant : planted) {
+        fs::remove_all(journals);
+        plant();
+        const auto system_before = snapshot(system);
+        const ElevatedRun run = run_elevated(home / "data", "3");
+        EXPECT_EQ(run.exit_code, 1) << run.report;
+        EXPECT_NE(report_of(run).value("error", "").find(
+                      journals.native() + " cannot hold the journal of a run with administrator rights"),
+                  std::string::npos)
+            << run.report;
+        EXPECT_EQ(snapshot(system), system_before);
+        EXPECT_TRUE(fs::is_empty(elsewhere));
+    }
+}
+
+// What a switch with administrator rights left unsettled is not for the user's own run to act on: it
+// leaves that program alone and says why. The empty folder such a run leaves is cleared, and the
+// user's switch goes on.
+TEST_F(ElevatedRunTest, TheUsersOwnRunLeavesAProgramAloneWhileItsSwitchWithAdministratorRightsIsUnsettled) {
+    const fs::path target = home / "app" / "app.conf";
+    write_text(target, "user's original");
+    own(target.parent_path(), nobody, nogroup, 0755);
+    own(target, nobody, nogroup, 0644);
+    write_config(home / "sets" / "A.conf", target);
+    fs::create_directories(journals);
+    own(journals, 0, 0, 0700);
+    write_text(journals / "switch-journal.json", "left by a run that was stopped");
+    own(journals / "switch-journal.json", 0, 0, 0600);
+    const auto home_before = snapshot(home / "app");
+
+    const ElevatedRun refused = run_as_user("4");
+    EXPECT_EQ(refused.exit_code, 1) << refused.report;
+    EXPECT_NE(refused.report.find("A switch of \u201cGame\u201d with administrator rights was cut short: only a run "
+                                  "with administrator rights can finish or undo it (" +
+                                  journals.native() + ")."),
+              std::string::npos)
+        << refused.report;
+    EXPECT_EQ(snapshot(home / "app"), home_before);
+    EXPECT_EQ(read_text(journals / "switch-journal.json"), "left by a run that was stopped");
+
+    fs::remove(journals / "switch-journal.json");
+    const ElevatedRun switched = run_as_user("4");
+    EXPECT_EQ(switched.exit_code, 0) << switched.report;
+    EXPECT_EQ(read_text(target), "A");
+    EXPECT_FALSE(fs::exists(journals));
 }
 
 // The user's data files are read and written by the run for that user: one that is a link (to a file
@@ -187,12 +301,23 @@ TEST_F(ElevatedRunTest, ADataFolderThatIsNotTheUsersIsRefused) {
     own(shared, 0, 0, 0777);
     fs::create_symlink(home / "data", shared / "data");
     ASSERT_EQ(::lchown((shared / "data").c_str(), nobody, nogroup), 0);
+    // The user's own, but others can write to it: by its mode bits, or by its access list.
+    const fs::path open = home / "open-data";
+    const fs::path listed = home / "listed-data";
+    for (const fs::path& folder : {open, listed}) {
+        fs::create_directories(folder);
+        fs::copy_file(home / "data" / "config.json", folder / "config.json");
+        own(folder, nobody, nogroup, folder == open ? 0777 : 0700);
+    }
+    ASSERT_TRUE(set_access_entries(listed, "u:" + std::to_string(other_user) + ":rwx"));
     const struct {
         fs::path data;
         std::string said;
     } cases[] = {{roots, "--data-dir=" + roots.native()},
                  {home / "sets" / ".." / "data", "--data-dir=" + (home / "sets" / ".." / "data").native()},
-                 {shared / "data", "every user can write to it"}};
+                 {shared / "data", "every user can write to it"},
+                 {open, "The data folder " + open.native() + " cannot be used: every user can write to it."},
+                 {listed, "The data folder " + listed.native() + " cannot be used: the user daemon can write to it."}};
     for (const auto& c : cases) {
         const auto system_before = snapshot(system);
         const ElevatedRun run = run_elevated(c.data);
@@ -214,6 +339,35 @@ TEST_F(ElevatedRunTest, AnEditIsNeverCopiedBackIntoTheSet) {
     EXPECT_EQ(run.exit_code, 0) << run.report;
     EXPECT_EQ(read_text(system / "app.conf"), "system original");
     EXPECT_EQ(read_text(home / "sets" / "A.conf"), "A");
+}
+
+// What the run tells besides its outcome (here: the damaged state.json it set aside) reaches its
+// starter as notes, naming the data folder as the starter gave it: the path the run reached it through
+// is gone once the run ends.
+TEST_F(ElevatedRunTest, WhatItToldOnTheWayReachesTheStarterAsNotes) {
+    write_config(home / "sets" / "A.conf");
+    const fs::path state = home / "data" / "state.json";
+    write_text(state, "{ damaged");
+    own(state, nobody, nogroup, 0600);
+    const ElevatedRun run = run_elevated(home / "data");
+    ASSERT_EQ(run.exit_code, 0) << run.report;
+    EXPECT_EQ(read_text(system / "app.conf"), "A");
+    const auto notes = report_of(run).value("notes", nlohmann::json::array());
+    ASSERT_EQ(notes.size(), 1u) << run.report;
+    const std::string note = notes[0].get<std::string>();
+    EXPECT_TRUE(note.starts_with(state.native() + " was corrupted")) << note;
+    EXPECT_NE(note.find(" moved to " + state.native() + ".broken-"), std::string::npos) << note;
+}
+
+// A failure names the data folder as the starter gave it too.
+TEST_F(ElevatedRunTest, ItsFailureNamesTheDataFolderAsGiven) {
+    fs::create_directory(home / "data" / "config.json");
+    own(home / "data" / "config.json", nobody, nogroup, 0700);
+    const ElevatedRun run = run_elevated(home / "data");
+    EXPECT_EQ(run.exit_code, 1);
+    EXPECT_NE(report_of(run).value("error", "").find((home / "data" / "config.json").native()), std::string::npos)
+        << run.report;
+    EXPECT_EQ(run.report.find("/proc/"), std::string::npos) << run.report;
 }
 
 // A message that holds a byte that is not UTF-8 still reaches the starter, the byte replaced.

@@ -111,7 +111,9 @@ protected:
     UiPost posts;
     ScriptedFilePickers pickers;
     QuestionWithEventsMeanwhile boxes;
-    ElevatedStarter elevated_starter = start_elevated_and_read;
+    // The retry is offered here whatever the machine: what the program's install allows is tested on
+    // its own.
+    ElevatedStarter elevated_starter{[](UiLanguage) { return std::optional<std::string>(); }, start_elevated_and_read};
     AppContext context{core, slot, window, posts, pickers, boxes, elevated_starter};
 };
 
@@ -221,6 +223,7 @@ TEST_P(EditQuestion, DecidesWhatHappensToTheEdits) {
     const EditCase& c = GetParam();
     run_application([&] {
         activate_set_interactive(context, game, fast_set, BoxParent());
+        AppStateBorrow(slot)->clearing.wait();
         write_text(live(), "edited\n");
         const State state_before = state();
         const AppStatus status_before = status();
@@ -265,6 +268,27 @@ TEST_F(InteractiveActivation, YesBeforeReapplyingPutsTheCopiedBackEditsInPlace) 
         activate_set_interactive(context, game, default_set, BoxParent());
         EXPECT_EQ(boxes.shown.size(), 1u) << "the edits counted as unsaved";
         EXPECT_EQ(read_text(live()), "original\n");
+    });
+}
+
+// Yes when the set's own file was edited too (the window's "Open" invites it): the edit goes into the
+// set, what the set's file held is kept beside it, and a warning after the switch says where.
+TEST_F(InteractiveActivation, YesKeepsASetFileEditedSinceItWasAppliedAndSaysWhere) {
+    run_application([&] {
+        activate_set_interactive(context, game, fast_set, BoxParent());
+        write_text(live(), "edited\n");
+        write_text(fast(), "fast, edited in the set\n");
+        boxes.answer_next(BoxAnswer::Yes);
+        activate_set_interactive(context, game, default_set, BoxParent());
+        const std::filesystem::path kept = fast().string() + ".kept";
+        EXPECT_EQ(read_text(fast()), "edited\n");
+        EXPECT_EQ(read_text(kept), "fast, edited in the set\n");
+        EXPECT_EQ(read_text(live()), "original\n");
+        ASSERT_EQ(boxes.shown.size(), 2u);
+        EXPECT_EQ(boxes.shown[1].level, BoxLevel::Warning);
+        EXPECT_EQ(boxes.shown[1].text, "The set's file " + fast().string() + " had been changed since it was "
+                                       "applied; it was kept as " + kept.string() + " before the edits were copied back.");
+        EXPECT_EQ(status(), AppStatus::success("\u201c" "Default\u201d activated for Game"));
     });
 }
 
@@ -408,6 +432,7 @@ struct DeniedCase {
     BoxAnswer answer;
     bool start_fails;
     std::size_t boxes_shown;
+    std::optional<std::string> refusal = std::nullopt;  // why no retry is offered
 };
 
 class AccessDenied : public InteractiveActivation, public ::testing::WithParamInterface<DeniedCase> {};
@@ -415,10 +440,11 @@ class AccessDenied : public InteractiveActivation, public ::testing::WithParamIn
 TEST_P(AccessDenied, OffersTheElevatedRetry) {
     const DeniedCase& c = GetParam();
     std::vector<std::vector<std::string>> started;
-    elevated_starter = [&](UiLanguage, const std::vector<std::string>& arguments, auto) {
+    elevated_starter.start = [&](UiLanguage, const std::vector<std::string>& arguments, auto) {
         started.push_back(arguments);
         return c.start_fails ? Status<std::string>::failure("launch refused") : Status<std::string>();
     };
+    elevated_starter.refusal = [&](UiLanguage) { return c.refusal; };
     run_application([&] {
         testing::FaultScope ops(faulty_files);
         ops->fail_matching(testing::FileOp::Exchange, staged(), EACCES);
@@ -428,6 +454,14 @@ TEST_P(AccessDenied, OffersTheElevatedRetry) {
         EXPECT_EQ(read_text(live()), "original\n");
         EXPECT_EQ(status(), AppStatus::failure("Switch failed: access denied"));
         ASSERT_EQ(boxes.shown.size(), c.boxes_shown);
+        if (c.refusal) {
+            // The access-denied message stays; why there is no retry takes the question's place.
+            EXPECT_EQ(boxes.shown[0].level, BoxLevel::Error);
+            EXPECT_TRUE(boxes.shown[0].text.starts_with(live().string() + ": Access denied")) << boxes.shown[0].text;
+            EXPECT_TRUE(boxes.shown[0].text.ends_with("\n\n" + *c.refusal)) << boxes.shown[0].text;
+            EXPECT_TRUE(started.empty());
+            return;
+        }
         EXPECT_EQ(boxes.shown[0].buttons, BoxButtons::YesNo);
         EXPECT_TRUE(boxes.shown[0].text.ends_with("\n\nRetry with administrator privileges?"));
         if (c.answer == BoxAnswer::Yes) {
@@ -449,15 +483,18 @@ TEST_P(AccessDenied, OffersTheElevatedRetry) {
 INSTANTIATE_TEST_SUITE_P(Table, AccessDenied,
                          ::testing::Values(DeniedCase{"no_starts_nothing", BoxAnswer::No, false, 1},
                                            DeniedCase{"yes_starts_the_elevated_run", BoxAnswer::Yes, false, 1},
-                                           DeniedCase{"failed_start_is_shown", BoxAnswer::Yes, true, 2}),
+                                           DeniedCase{"failed_start_is_shown", BoxAnswer::Yes, true, 2},
+                                           DeniedCase{"not_offered_for_a_program_others_can_change", BoxAnswer::Yes,
+                                                      false, 1,
+                                                      "No retry with administrator privileges: not only the "
+                                                      "administrator can change /home/u."}),
                          testing::case_name);
 
 struct OutcomeCase {
     const char* name;
     ElevatedOutcome outcome;
     AppStatus status;
-    BoxLevel box;
-    const char* text;
+    std::vector<std::pair<BoxLevel, std::string>> shown;  // after the question
 };
 
 class ElevatedOutcomeShown : public InteractiveActivation, public ::testing::WithParamInterface<OutcomeCase> {};
@@ -465,8 +502,7 @@ class ElevatedOutcomeShown : public InteractiveActivation, public ::testing::Wit
 // The elevated run ends after the activation has returned; its outcome is then this instance's own.
 TEST_P(ElevatedOutcomeShown, AsTheStatusAndABox) {
     std::function<void(const ElevatedOutcome&)> finish;
-    elevated_starter = [&](UiLanguage, const std::vector<std::string>&,
-                           std::function<void(const ElevatedOutcome&)> on_finished) {
+    elevated_starter.start = [&](UiLanguage, const std::vector<std::string>&, ElevatedFinishedOutcome on_finished) {
         finish = std::move(on_finished);
         return Status<std::string>();
     };
@@ -480,22 +516,34 @@ TEST_P(ElevatedOutcomeShown, AsTheStatusAndABox) {
         ASSERT_TRUE(finish);
         finish(GetParam().outcome);
         EXPECT_EQ(status(), GetParam().status);
-        ASSERT_EQ(boxes.shown.size(), 2u);
-        EXPECT_EQ(boxes.shown[1].level, GetParam().box);
-        EXPECT_EQ(boxes.shown[1].text, GetParam().text);
+        ASSERT_EQ(boxes.shown.size(), GetParam().shown.size() + 1);
+        for (std::size_t i = 0; i < GetParam().shown.size(); ++i) {
+            EXPECT_EQ(boxes.shown[i + 1].level, GetParam().shown[i].first) << i;
+            EXPECT_EQ(boxes.shown[i + 1].text, GetParam().shown[i].second) << i;
+        }
     });
 }
+
+// What the starter reads from a run whose report has no error but does not say it switched.
+const ElevatedOutcome without_its_word =
+    read_elevated_outcome(UiLanguage::English, ElevatedExit{1, R"({"exit_code": 1, "notes": []})"});
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ElevatedOutcomeShown,
     ::testing::Values(
         OutcomeCase{"failed", {true, 1, "Access denied: game.ini", {}}, AppStatus::failure("Switch failed"),
-                    BoxLevel::Error, "Access denied: game.ini"},
+                    {{BoxLevel::Error, "Access denied: game.ini"}}},
+        OutcomeCase{"failed_after_settling_a_switch",
+                    {true, 1, "Access denied: game.ini", {"An interrupted switch was undone."}},
+                    AppStatus::failure("Switch failed"),
+                    {{BoxLevel::Warning, "An interrupted switch was undone."}, {BoxLevel::Error, "Access denied: game.ini"}}},
         OutcomeCase{"switched_with_a_note", {true, 0, std::nullopt, {"game.ini was created."}},
-                    AppStatus::success("\u201cFast\u201d activated for Game"), BoxLevel::Warning, "game.ini was created."},
+                    AppStatus::success("\u201cFast\u201d activated for Game"), {{BoxLevel::Warning, "game.ini was created."}}},
+        OutcomeCase{"report_without_its_word", without_its_word, AppStatus::failure("Switch failed"),
+                    {{BoxLevel::Error, without_its_word.error.value_or("(no error)")}}},
         OutcomeCase{"never_ran", {false, 1, "Launch with administrator privileges was cancelled or failed.", {}},
-                    AppStatus::failure("Switch failed: access denied"), BoxLevel::Error,
-                    "Launch with administrator privileges was cancelled or failed."}),
+                    AppStatus::failure("Switch failed: access denied"),
+                    {{BoxLevel::Error, "Launch with administrator privileges was cancelled or failed."}}}),
     testing::case_name);
 
 TEST_F(InteractiveActivation, FailedSaveAfterTheSwitchIsAFailureStatus) {

@@ -46,7 +46,7 @@ TEST(ReloadRequest, WaitsWhileTheStateIsBusyAndThenTakesTheNewState) {
     NoSettingsWindow window;
     ScriptedFilePickers pickers;
     LoadedMessageBoxes boxes(core);
-    const ElevatedStarter elevated_starter = start_elevated_and_read;
+    const ElevatedStarter elevated_starter = real_elevated_starter();
     AppContext context{core, slot, window, posts, pickers, boxes, elevated_starter};
     slot.install(std::move(app));
     // What a command-line run leaves behind.

@@ -1,5 +1,10 @@
 #include "desktop.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <iostream>
 #include <thread>
 
@@ -13,6 +18,14 @@ bool wait_until(const std::function<bool()>& condition, std::chrono::millisecond
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     return true;
+}
+
+bool switch_cleared(const std::filesystem::path& data_folder) {
+    const int lock = ::open((data_folder / "switch.lock").c_str(), O_RDONLY | O_CLOEXEC);
+    if (lock < 0) return errno == ENOENT;
+    const bool free = ::flock(lock, LOCK_EX | LOCK_NB) == 0;
+    ::close(lock);
+    return free;
 }
 
 void ensure_core_application() {
@@ -177,12 +190,13 @@ bool Desktop::close_window(const QString& window) const {
     return x_tool("/usr/bin/python3", {QString::fromUtf8(QUENDREL_CLOSE_WINDOW), window}).exit_code == 0;
 }
 
-UserSession::UserSession(const Desktop* desktop) : root_(temp_.path()), desktop_(desktop) {
+UserSession::UserSession(const Desktop* desktop)
+    : root_(temp_.path()), desktop_(desktop), program_(program_path()) {
     for (const char* folder : {"home/.config", "home/.local/share", "home/.local/state", "home/.cache", "runtime",
                                "files"}) {
         std::filesystem::create_directories(root_ / folder);
     }
-    std::filesystem::permissions(root_ / "runtime", std::filesystem::perms::owner_all);
+    std::filesystem::permissions(runtime_folder(), std::filesystem::perms::owner_all);
 }
 
 UserSession::~UserSession() {
@@ -199,7 +213,7 @@ QProcessEnvironment UserSession::environment() const {
     set("XDG_DATA_HOME", home() / ".local/share");
     set("XDG_STATE_HOME", home() / ".local/state");
     set("XDG_CACHE_HOME", home() / ".cache");
-    set("XDG_RUNTIME_DIR", root_ / "runtime");
+    set("XDG_RUNTIME_DIR", runtime_folder());
     set("QUENDREL_TRAY_DUMP", tray_dump());
     environment.remove("QUENDREL_BOX_ANSWER");
     environment.insert("LANGUAGE", "en");
@@ -227,7 +241,7 @@ Finished UserSession::run(const QStringList& arguments, std::chrono::millisecond
 std::unique_ptr<QProcess> UserSession::start(const QStringList& arguments) const {
     auto process = std::make_unique<QProcess>();
     process->setProcessEnvironment(environment());
-    process->start(program_path(), arguments);
+    process->start(program_, arguments);
     process->waitForStarted();
     return process;
 }
@@ -235,7 +249,7 @@ std::unique_ptr<QProcess> UserSession::start(const QStringList& arguments) const
 QProcess& UserSession::start_tray_instance() {
     auto process = std::make_unique<QProcess>();
     process->setProcessEnvironment(environment());
-    process->start(program_path(), {});
+    process->start(program_, {});
     process->waitForStarted();
     instances_.push_back(std::move(process));
     return *instances_.back();

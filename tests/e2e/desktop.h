@@ -23,6 +23,10 @@ namespace quendrel::testing {
 // to bring up its display library and show a first box.
 bool wait_until(const std::function<bool()>& condition, std::chrono::milliseconds limit = std::chrono::seconds(60));
 
+// Whether the removal after the last switch of the data folder is over: the switch holds the folder's
+// switch lock until then, and its target folders' lock files are gone.
+bool switch_cleared(const std::filesystem::path& data_folder);
+
 struct Finished {
     int exit_code = -1;
     bool timed_out = false;
@@ -85,10 +89,13 @@ public:
     std::filesystem::path home() const { return root_ / "home"; }
     std::filesystem::path data_folder() const { return home() / ".config" / "Quendrel"; }
     std::filesystem::path tray_dump() const { return root_ / "tray.txt"; }
+    std::filesystem::path runtime_folder() const { return root_ / "runtime"; }
     std::filesystem::path file(const std::string& name) const { return root_ / "files" / name; }
     QProcessEnvironment environment() const;
     // Extra variables for every program this session starts.
     void set_variable(const QString& name, const QString& value) { extra_.insert(name, value); }
+    // The program this session starts, when not the one installed into the build folder.
+    void set_program(const std::filesystem::path& program) { program_ = QString::fromStdString(program.native()); }
 
     // Runs the program users run to its end with the arguments.
     Finished run(const QStringList& arguments, std::chrono::milliseconds limit = std::chrono::seconds(30)) const;
@@ -107,6 +114,7 @@ private:
     const Desktop* desktop_;
     std::vector<std::unique_ptr<QProcess>> instances_;
     QProcessEnvironment extra_;
+    QString program_;
 };
 
 // The program users run, in its test build (src/test_hooks.h), installed into the build folder.

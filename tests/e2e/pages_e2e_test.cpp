@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
+
 #include "desktop.h"
 #include "window_driver.h"
 
@@ -41,7 +43,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(desktop.ready()) << "Xvfb and trayer did not start";
         ASSERT_TRUE(driver.ready()) << "no session bus";
-        write_game_config_without_hotkey(user);
+        write_config();
         driver.start_program();
         ASSERT_TRUE(wait_until([&] { return user.tray_shows("Game: Default"); })) << read_text(user.tray_dump());
         // A second start shows the running instance's window.
@@ -49,6 +51,8 @@ protected:
         ASSERT_TRUE(driver.wait_for_window("Quendrel"));
         ASSERT_TRUE(driver.wait_for("page tab", "Config sets"));
     }
+
+    virtual void write_config() { write_game_config_without_hotkey(user); }
 
     Desktop desktop;
     UserSession user{&desktop};
@@ -156,6 +160,21 @@ TEST_F(ProgramPageOnDesktop, OriginalsAddedThroughTheChoosersAreListedAndSavedAn
     EXPECT_EQ(read_text(user.file("extra.ini")), "extra\n");
 }
 
+// Nearly every config file is a dot file or lies in a dot folder of the home: the chooser opens there
+// and lists them, so a user picks one by its name alone.
+TEST_F(ProgramPageOnDesktop, TheChooserForOriginalsOpensInTheHomeAndListsDotFiles) {
+    write_text(user.home() / ".gamerc", "rc\n");
+    ASSERT_TRUE(driver.click("page tab", "Original files"));
+    ASSERT_TRUE(driver.click("push button", "Add file"));
+    ASSERT_TRUE(driver.wait_for_window("Choose original file"));
+    EXPECT_TRUE(wait_until([&] {
+        const auto tree = driver.accessible_tree();
+        return tree && tree->filter(QRegularExpression("\\|\\.gamerc\\|")).size() > 0;
+    })) << "the dot file is not listed";
+    ASSERT_TRUE(driver.answer_file_dialog("Choose original file", ".gamerc"));
+    EXPECT_TRUE(wait_until([&] { return config_holds(user, "\"%HOME%/.gamerc\""); })) << config_of(user);
+}
+
 TEST_F(ProgramPageOnDesktop, ASetIsCreatedDuplicatedAndItsCopyDeleted) {
     ASSERT_TRUE(driver.click("push button", "New"));
     ASSERT_TRUE(driver.wait_for("label", "New config set"));
@@ -213,6 +232,30 @@ TEST_F(ProgramPageOnDesktop, AVersionFileChosenInTheSetDialogIsSavedWithTheNewSe
     EXPECT_TRUE(config_holds(user, "\"name\": \"Night\""));
     EXPECT_EQ(read_text(user.file("game.ini")), "original\n");  // saving a set does not activate it
     EXPECT_EQ(read_text(user.file("night.ini")), "night\n");
+}
+
+// Fast's version was in a folder of its own and is gone.
+class MissingVersionOnDesktop : public ProgramPageOnDesktop {
+protected:
+    void write_config() override {
+        write_game_config_without_hotkey(user);
+        const std::string fast = user.file("fast.ini").string();
+        const std::string config = config_of(user);
+        write_text(user.data_folder() / "config.json",
+                   config.substr(0, config.find(fast)) + user.file("sets/fast.ini").string() +
+                       config.substr(config.find(fast) + fast.size()));
+        write_text(user.file("other.ini"), "other\n");
+    }
+};
+
+// The chooser for a replacement opens in the original's folder: a name typed there is found there.
+TEST_F(MissingVersionOnDesktop, TheChooserForAReplacementOpensBesideTheOriginal) {
+    ASSERT_TRUE(driver.click("label", "Fast"));
+    ASSERT_TRUE(driver.wait_for("label", "Missing"));
+    ASSERT_TRUE(driver.click("push button", "Reassign \u2026"));
+    ASSERT_TRUE(driver.answer_file_dialog("Choose replacement file", "other.ini"));
+    EXPECT_TRUE(wait_until([&] { return config_holds(user, "\"path\": \"" + user.file("other.ini").string() + "\""); }))
+        << config_of(user);
 }
 
 }  // namespace

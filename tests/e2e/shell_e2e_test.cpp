@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <csignal>
@@ -71,6 +72,10 @@ bool tray_host_holds_icon(const Desktop& desktop) {
     return tree.out.find("(\"quendrel\" \"quendrel\")") != std::string::npos;
 }
 
+bool window_titled_quendrel_shows(const Desktop& desktop) {
+    return desktop.x_tool("xdotool", {"search", "--onlyvisible", "--name", "^Quendrel$"}).exit_code == 0;
+}
+
 bool state_records_fast(const UserSession& user) {
     const std::string state = read_text(user.data_folder() / "state.json");
     return state.find("\"1\": 4") != std::string::npos;
@@ -92,13 +97,12 @@ protected:
 
     bool tray_host_holds_icon() const { return quendrel::testing::tray_host_holds_icon(desktop); }
 
-    bool settings_window_visible() const {
-        return desktop.x_tool("xdotool", {"search", "--onlyvisible", "--name", "^Quendrel$"}).exit_code == 0;
-    }
+    bool settings_window_visible() const { return window_titled_quendrel_shows(desktop); }
 
     std::filesystem::path files() const { return user.file("game.ini").parent_path(); }
     std::filesystem::path state_file() const { return user.data_folder() / "state.json"; }
     bool journal_exists() const { return std::filesystem::exists(user.data_folder() / "switch-journal.json"); }
+    bool cleared() const { return switch_cleared(user.data_folder()); }
 
     std::size_t boxes_open() const {
         const Finished found = desktop.x_tool("xdotool", {"search", "--onlyvisible", "--name", "^Quendrel$"});
@@ -135,18 +139,46 @@ TEST_F(ShellOnDesktop, TheTooltipShowsAfterTheMenuWasClosedWithEscape) {
 }
 
 // At login the panel and the autostart entries start together, and the panel may well come second.
-TEST(TrayStartBeforeThePanel, WaitsForTheTrayHostAndSitsInIt) {
-    Desktop desktop(false);
-    ASSERT_TRUE(desktop.ready()) << "Xvfb did not start";
+class TrayStartBeforeThePanel : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(desktop.ready()) << "Xvfb did not start";
+        write_game_config(user);
+        tray = &user.start_tray_instance();
+    }
+
+    // Whether some process holds a lock on the file, as the kernel lists them; looking takes none.
+    static bool locked(const std::filesystem::path& file) {
+        struct stat info {};
+        if (::stat(file.c_str(), &info) != 0) return false;
+        return read_text("/proc/locks").find(":" + std::to_string(info.st_ino) + " ") != std::string::npos;
+    }
+
+    Desktop desktop{false};
     UserSession user{&desktop};
-    write_game_config(user);
-    QProcess& tray = user.start_tray_instance();
+    QProcess* tray = nullptr;
+};
+
+TEST_F(TrayStartBeforeThePanel, WaitsForTheTrayHostAndSitsInIt) {
     // The panel comes 10 s later; the program must still be waiting for it then.
-    EXPECT_FALSE(tray.waitForFinished(10000)) << tray.readAllStandardError().toStdString();
+    EXPECT_FALSE(tray->waitForFinished(10000)) << tray->readAllStandardError().toStdString();
     ASSERT_TRUE(desktop.start_tray_host());
     EXPECT_TRUE(wait_until([&] { return tray_host_holds_icon(desktop); }));
     EXPECT_TRUE(user.tray_shows("Game: Default")) << read_text(user.tray_dump());
-    EXPECT_EQ(tray.state(), QProcess::Running);
+    EXPECT_EQ(tray->state(), QProcess::Running);
+}
+
+// Another start while the first one still waits for the panel: the first one shows its window once it
+// sits in the tray.
+TEST_F(TrayStartBeforeThePanel, ASecondStartMeanwhileShowsTheWindowOnceTheTrayIsUp) {
+    ASSERT_TRUE(wait_until([&] { return locked(user.runtime_folder() / "quendrel/instance.lock"); }))
+        << tray->readAllStandardError().toStdString();
+    const Finished second = user.run({});
+    EXPECT_EQ(second.exit_code, 0) << second.err;
+
+    ASSERT_TRUE(desktop.start_tray_host());
+    ASSERT_TRUE(wait_until([&] { return tray_host_holds_icon(desktop); }));
+    EXPECT_TRUE(wait_until([&] { return window_titled_quendrel_shows(desktop); }));
 }
 
 TEST_F(ShellOnDesktop, HotkeySwitchesTheLiveFile) {
@@ -239,7 +271,7 @@ protected:
         user.set_variable("QUENDREL_BOX_LOG", QString::fromStdString(box_log().string()));
         ASSERT_NO_FATAL_FAILURE(start_in_tray());
         press_hotkey();
-        ASSERT_TRUE(wait_until([&] { return state_records_fast(user) && !journal_exists(); }));
+        ASSERT_TRUE(wait_until([&] { return state_records_fast(user) && !journal_exists() && cleared(); }));
         ASSERT_TRUE(wait_until([&] { return user.tray_shows("Game: Fast"); })) << read_text(user.tray_dump());
         write_text(user.file("game.ini"), "edited\n");
         files_before = snapshot(files());
@@ -361,6 +393,7 @@ protected:
         ShellOnDesktop::SetUp();
         const Finished switched = user.run({"--activate", "Game", "Fast"});
         ASSERT_EQ(switched.exit_code, 0) << switched.err;
+        ASSERT_TRUE(wait_until([&] { return cleared(); }));
         write_text(user.file("game.ini"), "edited\n");
         files_before = snapshot(files());
         state_before = read_text(state_file());
@@ -448,11 +481,22 @@ std::vector<std::string> lines_of(const std::string& text) {
 }
 
 // A pkexec on PATH that runs the elevated command without any privileges, noting what it was asked;
-// the program's own folder is unchangeable, so the switch meets denied access, elevated or not.
+// the program's own folder is unchangeable, so the switch meets denied access, elevated or not. The
+// retry is offered only by an install that root alone can change: the installed program is copied
+// where only root can write, wherever the build folder lies.
 class ElevatedRunOnDesktop : public ShellOnDesktop {
 protected:
     void SetUp() override {
+        if (::geteuid() != 0) GTEST_SKIP() << "an install that root alone can change needs root";
         ShellOnDesktop::SetUp();
+        std::filesystem::permissions(roots_install.path(), std::filesystem::perms::owner_all |
+                                                               std::filesystem::perms::group_read |
+                                                               std::filesystem::perms::group_exec |
+                                                               std::filesystem::perms::others_read |
+                                                               std::filesystem::perms::others_exec);
+        const std::filesystem::path staged = std::filesystem::path(program_path().toStdString()).parent_path().parent_path();
+        std::filesystem::copy(staged, roots_install.path(), std::filesystem::copy_options::recursive);
+        user.set_program(roots_install / "bin" / "quendrel");
         write_text(bin() / "pkexec", "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"" + pkexec_arguments().string() +
                                          "\"\nexec \"$@\"\n");
         std::filesystem::permissions(bin() / "pkexec", std::filesystem::perms::owner_all);
@@ -472,6 +516,7 @@ protected:
         EXPECT_TRUE(live_file_is(user, "original\n"));
     }
 
+    TempFolder roots_install{"/run"};
     std::unique_ptr<LockedFolder> locked;
 };
 
@@ -566,9 +611,11 @@ TEST_P(WithoutADisplay, TheEditQuestionCountsAsCancelAndSaysHowToSwitchAnyway) {
     ASSERT_EQ(user.run({"--activate", "Game", "Fast"}).exit_code, 0);
     write_text(user.file("game.ini"), "edited\n");
     const Finished asked = user.run({"--activate", "Game", "Default"}, std::chrono::seconds(20));
+    EXPECT_FALSE(asked.timed_out) << "a question waits where nobody sees it";
     EXPECT_EQ(asked.exit_code, 1);
     EXPECT_NE(asked.err.find("--skip-edits switches without asking."), std::string::npos) << asked.err;
     EXPECT_TRUE(live_file_is(user, "edited\n"));
+    EXPECT_FALSE(std::filesystem::exists(user.data_folder() / "switch-journal.json")) << "a switch is left staged";
     EXPECT_EQ(user.run({"--activate", "Game", "Default", "--skip-edits"}).exit_code, 0);
     EXPECT_TRUE(live_file_is(user, "original\n"));
 }
@@ -604,9 +651,17 @@ TEST(WithoutADisplayInGerman, TheErrorNamesItsLevelInGerman) {
 INSTANTIATE_TEST_SUITE_P(Table, WithoutADisplay,
                          // A display number no server uses: the variable is set, the server is gone. A
                          // platform that draws nowhere visible is no display either: nobody could answer.
+                         // Nor is any platform but xcb and wayland: some draw into a frame buffer or for a
+                         // VNC client nobody watches, some abort without their device; Qt takes the first
+                         // of a list that starts.
                          ::testing::Values(NoDisplayCase{"unset", nullptr, "xcb"}, NoDisplayCase{"stale", ":4711", "xcb"},
                                            NoDisplayCase{"offscreen", nullptr, "offscreen"},
-                                           NoDisplayCase{"minimal", nullptr, "minimal"}),
+                                           NoDisplayCase{"minimal", nullptr, "minimal"},
+                                           NoDisplayCase{"linuxfb", nullptr, "linuxfb"},
+                                           NoDisplayCase{"eglfs", nullptr, "eglfs"},
+                                           NoDisplayCase{"minimalegl", nullptr, "minimalegl"},
+                                           NoDisplayCase{"vnc", nullptr, "vnc"},
+                                           NoDisplayCase{"vnc_after_a_stale_display", ":4711", "xcb;vnc:size=800x600"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -5,8 +5,10 @@
 set -eu
 build="$1"
 validate="${2:-}"
-prefix="$(mktemp -d)"
-trap 'rm -rf "$prefix"' EXIT
+root="$(mktemp -d)"
+trap 'rm -rf "$root"' EXIT
+# A prefix whose path the desktop entry must quote and escape.
+prefix="$root/it's my \$apps"
 fail() { echo "$*" >&2; exit 1; }
 
 cmake --install "$build" --prefix "$prefix" >/dev/null
@@ -30,7 +32,19 @@ grep -q 'cannot start in the tray: no display can be reached' "$prefix/tray.txt"
 entry="$prefix/share/applications/quendrel.desktop"
 [ -f "$entry" ] || fail "no desktop entry at $entry"
 if [ -n "$validate" ]; then "$validate" "$entry" || fail "the desktop entry is not valid"; fi
-grep -qx 'Exec=quendrel' "$entry" || fail "the entry does not start quendrel"
+# Launched as the desktop launches it, from a session whose PATH lacks the folder the program went to
+# (a fresh login without ~/.local/bin on it): the entry names the installed program by its path. The
+# program runs without a display and says so on stderr, which the launcher hands on to it.
+command -v gio >/dev/null || fail "gio (libglib2.0-bin) is needed to launch the entry as a desktop does"
+env -u DISPLAY -u WAYLAND_DISPLAY PATH=/usr/bin:/bin HOME="$prefix" XDG_CONFIG_HOME="$prefix/config" \
+  XDG_RUNTIME_DIR="$prefix/run" gio launch "$entry" 2>"$prefix/launched.txt" ||
+  fail "the entry cannot be launched: $(cat "$prefix/launched.txt")"
+for _ in $(seq 100); do
+  grep -q 'cannot start in the tray' "$prefix/launched.txt" && break
+  sleep 0.2
+done
+grep -q 'cannot start in the tray' "$prefix/launched.txt" ||
+  fail "the entry did not start the installed program: $(cat "$prefix/launched.txt")"
 grep -qx 'Icon=quendrel' "$entry" || fail "the entry does not name the icon quendrel"
 
 for size in 16 24 32 48 64 256; do

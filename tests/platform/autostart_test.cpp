@@ -60,6 +60,8 @@ TEST_F(AutostartTest, OnlyAnEntryNamingThisVeryProgramCountsAsEnabled) {
         {"Exec=\"" + upper + "\"", false},              // differs in case: another file here
         {"Exec=\"/elsewhere/quendrel\"", false},        // another copy
         {"Exec=\"" + path + "\"\nHidden=true", false},  // removed from autostart by the desktop
+        {"Exec=\"" + path + "\"\nX-GNOME-Autostart-enabled=false", false},  // switched off in GNOME
+        {"Exec=\"" + path + "\"\nX-GNOME-Autostart-enabled=true", true},
     };
     for (const Case& c : cases) {
         write_text(entry(), "[Desktop Entry]\nType=Application\n" + c.exec_line + "\n");

@@ -5,12 +5,17 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDateTime>
+#include <QFile>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QLabel>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
+#include <QTreeView>
 #include <functional>
+#include <map>
 
 #include "base/ui_language.h"
 #include "platform/clock.h"
@@ -59,8 +64,29 @@ protected:
         act(*dialog);
     }
 
+    // The rows the chooser lists in its folder: each entry's name with the texts of its columns.
+    static std::map<QString, QStringList> listed(const QFileDialog& dialog) {
+        const auto* view = dialog.findChild<QTreeView*>("treeView");
+        const QAbstractItemModel* model = view->model();
+        std::map<QString, QStringList> rows;
+        for (int row = 0; row < model->rowCount(view->rootIndex()); ++row) {
+            QStringList columns;
+            for (int column = 0; column < model->columnCount(view->rootIndex()); ++column)
+                columns.append(model->index(row, column, view->rootIndex()).data().toString());
+            rows[columns.front()] = columns;
+        }
+        return rows;
+    }
+
+    // What the chooser lists once it has read its folder far enough to show `entry`.
+    static std::map<QString, QStringList> listed_with(const QFileDialog& dialog, const QString& entry) {
+        (void)QTest::qWaitFor([&] { return listed(dialog).contains(entry); }, 20000);
+        return listed(dialog);
+    }
+
     static inline QApplication* app = nullptr;
-    SystemFilePickers pickers;
+    const CoreContext core{system_clock(), testing::real_files(), {}};
+    SystemFilePickers pickers{core};
     TempFolder folder;
     std::string title;
     QFileDialog::FileMode mode = QFileDialog::AnyFile;
@@ -108,7 +134,6 @@ QStringList texts_of(const QFileDialog& dialog) {
 // Qt's own texts come from Qt's installed translations and follow the language from one chooser to the
 // next.
 TEST_F(RealPickersTest, TheChoosersTextsFollowTheLanguage) {
-    const CoreContext core{system_clock(), testing::real_files(), {}};
     const QtTranslations translations(core);
     for (bool english : {false, true, false}) {
         core.text_language.store(english ? UiLanguage::English : UiLanguage::German);
@@ -121,6 +146,69 @@ TEST_F(RealPickersTest, TheChoosersTextsFollowTheLanguage) {
         EXPECT_EQ(texts.contains("Abbrechen"), !english) << texts.join(", ").toStdString();
         EXPECT_EQ(texts.contains("Dateiname:"), !english) << texts.join(", ").toStdString();
         EXPECT_EQ(texts.contains("Cancel"), english) << texts.join(", ").toStdString();
+    }
+}
+
+// A home for one test: HOME names it.
+class HomeForTest {
+public:
+    explicit HomeForTest(const fs::path& home) : before_(std::getenv("HOME") ? std::getenv("HOME") : "") {
+        ::setenv("HOME", home.c_str(), 1);
+    }
+    ~HomeForTest() { ::setenv("HOME", before_.c_str(), 1); }
+    HomeForTest(const HomeForTest&) = delete;
+    HomeForTest& operator=(const HomeForTest&) = delete;
+
+private:
+    std::string before_;
+};
+
+// Originals are chosen with no start folder: the choosers open in the home, where config files lie,
+// and list its dot files and dot folders.
+TEST_F(RealPickersTest, WithoutAStartFolderTheChoosersOpenInTheHomeAndListHiddenEntries) {
+    write_text(folder / "home/.gamerc", "rc");
+    write_text(folder / "home/.config/game/settings.ini", "ini");
+    const HomeForTest home(folder / "home");
+    for (PickKind kind : {PickKind::Files, PickKind::Folder}) {
+        std::map<QString, QStringList> rows;
+        when_shown([&](QFileDialog& dialog) {
+            rows = listed_with(dialog, ".config");
+            dialog.reject();
+        });
+        (void)pickers.pick(BoxParent(), kind, "Choose", {});
+        EXPECT_EQ(start, folder / "home");
+        EXPECT_TRUE(rows.contains(".config"));
+        EXPECT_EQ(rows.contains(".gamerc"), kind == PickKind::Files);
+    }
+}
+
+// A set's version that is gone: its chooser opens in the nearest folder above it that is there.
+TEST_F(RealPickersTest, AStartFolderThatIsGoneOpensTheNearestFolderAboveIt) {
+    fs::create_directories(folder / "sets");
+    when_shown([](QFileDialog& dialog) { dialog.reject(); });
+    (void)pick_one(pickers, BoxParent(), PickKind::File, "Choose replacement file", folder / "sets/gone/deeper");
+    EXPECT_EQ(start, folder / "sets");
+}
+
+// Sizes and dates read as the program's language writes them, whatever the system's locale.
+TEST_F(RealPickersTest, SizesAndDatesFollowTheLanguage) {
+    write_text(folder / "day.conf", std::string(1536, 'x'));
+    const QDateTime modified(QDate(2021, 3, 4), QTime(5, 6));
+    QFile file(QString::fromStdString((folder / "day.conf").string()));
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite) && file.setFileTime(modified, QFileDevice::FileModificationTime));
+    file.close();
+    for (bool english : {false, true}) {
+        core.text_language.store(english ? UiLanguage::English : UiLanguage::German);
+        QStringList day;
+        when_shown([&](QFileDialog& dialog) {
+            day = listed_with(dialog, "day.conf")["day.conf"];
+            dialog.reject();
+        });
+        (void)pickers.pick(BoxParent(), PickKind::Files, "Choose original file", folder.path());
+        ASSERT_EQ(day.size(), 4) << day.join(" | ").toStdString();
+        EXPECT_EQ(day[1].contains("1,5"), !english) << day[1].toStdString();
+        EXPECT_EQ(day[1].contains("1.5"), english) << day[1].toStdString();
+        EXPECT_EQ(day[3].contains("04.03.21"), !english) << day[3].toStdString();
     }
 }
 

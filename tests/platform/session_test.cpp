@@ -14,7 +14,6 @@
 #include "base/ui_language.h"
 #include "platform/desktop_open.h"
 #include "platform/elevated.h"
-#include "platform/executable.h"
 
 namespace quendrel {
 namespace {
@@ -156,6 +155,7 @@ TEST_F(DesktopOpenTest, RevealingAsksTheFileManagerOverDBusWhenOneRuns) {
 class ElevatedTest : public ::testing::Test {
 protected:
     FakePrograms fakes;
+    const std::filesystem::path program = "/usr/local/bin/quendrel";
     const std::string refused_text = "Launch with administrator privileges was cancelled or failed.";
 };
 
@@ -167,7 +167,7 @@ TEST_F(ElevatedTest, WaitingGivesTheElevatedExitCodeAndOutputOrTheRefusal) {
     const Case cases[] = {{0, 0}, {1, 1}, {2, 2}, {126, std::nullopt}, {127, std::nullopt}};
     for (const Case& c : cases) {
         fakes.add("pkexec", "echo 'for the starter'; echo 'for a terminal' >&2; exit " + std::to_string(c.pkexec_exit));
-        Result<ElevatedExit> result = run_elevated_and_wait(UiLanguage::English, {"--activate-id", "3", "5"});
+        Result<ElevatedExit> result = run_elevated_and_wait(UiLanguage::English, program, {"--activate-id", "3", "5"});
         if (c.expected) {
             ASSERT_TRUE(result.ok()) << c.pkexec_exit;
             EXPECT_EQ(result.value().exit_code, *c.expected);
@@ -182,18 +182,18 @@ TEST_F(ElevatedTest, WaitingGivesTheElevatedExitCodeAndOutputOrTheRefusal) {
 TEST_F(ElevatedTest, TheProgramAndItsArgumentsGoToPkexecAsAVector) {
     fakes.add("pkexec");
     std::vector<std::string> arguments{"--activate-id", "3", "5", "--data-dir", "/home/a b/\"Quendrel\" $x", "--elevated"};
-    ASSERT_TRUE(run_elevated_and_wait(UiLanguage::English, arguments).ok());
-    Call expected{executable_path()->string()};
+    ASSERT_TRUE(run_elevated_and_wait(UiLanguage::English, program, arguments).ok());
+    Call expected{program.native()};
     expected.insert(expected.end(), arguments.begin(), arguments.end());
     EXPECT_EQ(fakes.calls("pkexec"), std::vector<Call>{expected});
 }
 
 TEST_F(ElevatedTest, WithoutPkexecTheStartFailsInTheLanguageGiven) {
     ::setenv("PATH", "/nonexistent", 1);  // FakePrograms puts the old PATH back
-    Result<ElevatedExit> result = run_elevated_and_wait(UiLanguage::German, {"x"});
+    Result<ElevatedExit> result = run_elevated_and_wait(UiLanguage::German, program, {"x"});
     ASSERT_FALSE(result.ok());
     EXPECT_EQ(result.error(), "Start mit Administratorrechten abgebrochen oder fehlgeschlagen.");
-    EXPECT_FALSE(start_elevated(UiLanguage::German, {"x"}, [](const Result<ElevatedExit>&) {}).ok());
+    EXPECT_FALSE(start_elevated(UiLanguage::German, program, {"x"}, [](const Result<ElevatedExit>&) {}).ok());
 }
 
 TEST_F(ElevatedTest, ANonWaitingStartReportsHowTheRunEnded) {
@@ -207,7 +207,7 @@ TEST_F(ElevatedTest, ANonWaitingStartReportsHowTheRunEnded) {
     for (const Case& c : cases) {
         fakes.add("pkexec", c.script);
         std::optional<Result<ElevatedExit>> finished;
-        ASSERT_TRUE(start_elevated(UiLanguage::English, {"--elevated"},
+        ASSERT_TRUE(start_elevated(UiLanguage::English, program, {"--elevated"},
                                    [&](const Result<ElevatedExit>& exit) { finished = exit; })
                         .ok());
         ASSERT_TRUE(QTest::qWaitFor([&] { return finished.has_value(); }, 20000)) << c.script;
@@ -228,7 +228,6 @@ protected:
         if (::getuid() != 0) GTEST_SKIP() << "needs root, as an elevated run has";
         ::chown(home.path().c_str(), user, user);
     }
-    void TearDown() override { std::filesystem::remove_all("/tmp/quendrel-" + std::to_string(user)); }
 
     ChildProcess adopt(std::vector<std::string> folders) const {
         std::vector<std::string> command{session_probe, "adopt", (home / "created").string()};
@@ -250,8 +249,15 @@ TEST_F(ElevatedSide, UsesThePassedFoldersAndGivesItsFilesToTheFoldersOwner) {
     ASSERT_EQ(::lstat((home / "created").c_str(), &info), 0);
     EXPECT_EQ(info.st_uid, user);
     EXPECT_EQ(reported_home, home.path().string());
-    // No runtime folder passed: the user's fallback, not root's.
-    EXPECT_EQ(runtime, "/tmp/quendrel-" + std::to_string(user));
+    // No runtime folder passed: the user's fallback in the user's home, not root's, and the user's.
+    ASSERT_TRUE(runtime);
+    const std::filesystem::path fallback = *runtime;
+    EXPECT_EQ(fallback.parent_path(), home / ".cache");
+    EXPECT_TRUE(fallback.filename().native().starts_with("quendrel-runtime-")) << *runtime;
+    for (const std::filesystem::path& made : {fallback.parent_path(), fallback}) {
+        ASSERT_EQ(::lstat(made.c_str(), &info), 0) << made;
+        EXPECT_EQ(info.st_uid, user) << made;
+    }
 }
 
 TEST_F(ElevatedSide, RefusesFoldersThatAreNotTheUsersOwn) {

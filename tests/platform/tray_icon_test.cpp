@@ -103,12 +103,18 @@ protected:
     std::vector<TrayIconEvent> clicks;
 };
 
+MenuItem with_shortcut(MenuItem item, std::string shortcut) {
+    item.shortcut = std::move(shortcut);
+    return item;
+}
+
 const MenuModel sample_menu{
     MenuItem::action("title", "Quendrel", false),
     MenuItem::action("open", "Open settings"),
     MenuItem::separator(),
-    MenuItem::submenu("Tom && Jerry  (Default)", {MenuItem::check("activate:3:5", "Default", true),
-                                                  MenuItem::check("activate:3:6", "Night\tCtrl+Shift+K", false)}),
+    MenuItem::submenu("Tom & Jerry  (A&B)",
+                      {MenuItem::check("activate:3:5", "A&B", true),
+                       with_shortcut(MenuItem::check("activate:3:6", "fast_mode", false), "Ctrl+Shift+K (in use)")}),
     MenuItem::separator(),
     MenuItem::action("quit", "Quit"),
 };
@@ -127,12 +133,14 @@ TEST_F(TrayIconTest, TheIconIsEmbeddedAndItsMenuIsTheModel) {
     EXPECT_EQ(actions[1]->data().toString(), "open");
     EXPECT_TRUE(actions[2]->isSeparator());
     ASSERT_NE(actions[3]->menu(), nullptr);
-    EXPECT_EQ(actions[3]->text(), "Tom && Jerry  (Default)");
+    // The menu Qt draws itself reads "&&" as one "&" and puts what follows a tab in its shortcut column.
+    EXPECT_EQ(actions[3]->text(), "Tom && Jerry  (A&&B)");
     QList<QAction*> sets = actions[3]->menu()->actions();
     ASSERT_EQ(sets.size(), 2);
     EXPECT_TRUE(sets[0]->isCheckable() && sets[0]->isChecked());
     EXPECT_TRUE(sets[1]->isCheckable() && !sets[1]->isChecked());
-    EXPECT_EQ(sets[1]->text(), "Night\tCtrl+Shift+K");
+    EXPECT_EQ(sets[0]->text(), "A&&B");
+    EXPECT_EQ(sets[1]->text(), "fast_mode\tCtrl+Shift+K (in use)");
     EXPECT_EQ(sets[1]->data().toString(), "activate:3:6");
 
     // Choosing an item as a user would reports its id.

@@ -117,7 +117,8 @@ public:
     UiPost posts;
     ScriptedFilePickers pickers;
     BoxesWithWorkMeanwhile boxes;
-    ElevatedStarter elevated_starter = start_elevated_and_read;
+    // Offered whatever the machine: what the program's install allows is tested on its own.
+    ElevatedStarter elevated_starter{[](UiLanguage) { return std::optional<std::string>(); }, start_elevated_and_read};
     AppStateSlot state_slot;
     WindowController window_controller;
     AppContext context{core, state_slot, window_controller, posts, pickers, boxes, elevated_starter};

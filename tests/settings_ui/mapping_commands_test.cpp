@@ -41,7 +41,7 @@ TEST_F(MappingCommands, ReassigningInASetThatIsNotLiveOnlyChangesTheModel) {
     reassign(0, {folder / "other/a.conf"});
     ASSERT_EQ(pickers.shown.size(), 1u);
     EXPECT_EQ(pickers.shown[0].title, "Choose replacement file");
-    EXPECT_EQ(pickers.shown[0].start_folder, folder / "live");
+    EXPECT_EQ(pickers.shown[0].start_folder, folder / "live");  // the original's folder
     EXPECT_TRUE(shown().empty());
     EXPECT_EQ(snapshot_all().files, files);
     EXPECT_EQ(night_files(), (std::vector<Alternative>{{10, (folder / "other/a.conf").string()}}));

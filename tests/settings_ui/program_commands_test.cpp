@@ -275,7 +275,7 @@ TEST_F(ProgramCommands, AFailureAtAnyStepDeletesNothingOrCompletesTheDeletion) {
 TEST_F(ProgramCommands, DeniedAccessOffersToPutTheOriginalsBackWithAdministratorRights) {
     activate(3);
     std::vector<std::string> started;
-    elevated_starter = [&](UiLanguage, const std::vector<std::string>& arguments, auto) {
+    elevated_starter.start = [&](UiLanguage, const std::vector<std::string>& arguments, auto) {
         started = arguments;
         return Status<std::string>{};
     };

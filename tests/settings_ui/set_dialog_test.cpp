@@ -108,6 +108,21 @@ INSTANTIATE_TEST_SUITE_P(
                       SetNameCase{3, " day ", "A config set named “day” already exists in this program."},
                       SetNameCase{2, "NIGHT", "A config set named “NIGHT” already exists in this program."}));
 
+// The chooser opens in the original's folder, whatever version the row holds.
+TEST_F(SetDialog, TheChooserOpensInTheOriginalsFolder) {
+    const auto look_and_cancel = [&](int row) {
+        pickers.pick_next({});
+        emit window().choose_row_file(row);
+        run_posted_work();
+    };
+    edit(3);  // Night: a.conf has its own version, b.conf keeps the original
+    look_and_cancel(0);
+    choose(1, folder / "night/b.conf");
+    look_and_cancel(1);
+    ASSERT_EQ(pickers.shown.size(), 3u);
+    for (const auto& shown : pickers.shown) EXPECT_EQ(shown.start_folder, folder / "live");
+}
+
 TEST_F(SetDialog, TheDefaultSetKeepsItsFilesAndOffersNoRowActions) {
     edit(2);
     pickers.pick_next({folder / "day/a.conf"});

@@ -70,14 +70,15 @@ public:
         return SwitchJournal{{game, 6, "Game", "B"}, planned ? planned.value().plans : std::vector<ItemPlan>{}, {}};
     }
 
-    // Opens a session over the journal text; the journal must be refused with nothing changed.
+    // Opens a session of `core` over the journal text where its journals are; the journal must be
+    // refused with nothing changed, and kept aside beside the data files.
     void expect_left_as_it_is(const std::string& text, std::string_view file_name, const std::string& context,
-                              std::optional<Id> only_program = std::nullopt) {
-        write_text(switch_data_folder() / file_name, text);
+                              std::optional<Id> only_program = std::nullopt, const CoreContext& core = switch_context()) {
+        write_text(core.journals() / file_name, text);
         const auto tree = snapshot(dir.path());
         const std::string state_text = read_text(switch_data_folder() / "state.json");
 
-        const auto opened = SwitchSession::open(switch_context(), 
+        const auto opened = SwitchSession::open(core,
             switch_lock_wait, only_program ? std::optional(ElevatedScope{nullptr, *only_program}) : std::nullopt);
         ASSERT_FALSE(opened) << context;
         EXPECT_EQ(snapshot(dir.path()), tree) << context;
@@ -210,9 +211,15 @@ INSTANTIATE_TEST_SUITE_P(
                    "\"]]}]}"; }}),
     testing::case_name);
 
-// The elevated run works for one program: a journal of another is left as it is.
+// The elevated run works for one program and keeps its journals in a folder of that program's: a
+// journal of another found there is left as it is.
 TEST_F(DamagedJournal, AJournalOfAnotherProgramIsRefusedWhenOneProgramIsAllowed) {
-    expect_left_as_it_is(serialize_journal(journal), journal_file_name, "only Editor", editor);
+    const fs::path journals = switch_data_folder() / "switch-journal.elevated-7";
+    fs::create_directories(journals);
+    const CoreContext elevated{system_clock(), switch_context().files, switch_data_folder(), {false},
+                               {UiLanguage::English}, journals};
+    expect_left_as_it_is(serialize_journal(journal), journal_file_name, "only Editor", editor, elevated);
+    EXPECT_TRUE(fs::is_empty(journals));
 }
 
 // Random damage to the bytes of a real journal: whatever is made of it, no file changes.

@@ -79,11 +79,19 @@ public:
     Scenario scenario{dir.path()};
 };
 
+// But for the time the switch began, which the kept journals do not hold.
+std::string without_begun(const std::string& text) {
+    const auto at = text.find(",\"begun\":");
+    EXPECT_NE(at, std::string::npos) << text.substr(0, 200);
+    if (at == std::string::npos) return text;
+    return text.substr(0, at) + text.substr(text.find_first_not_of("0123456789", at + 9));
+}
+
 TEST_F(KeptJournal, ASwitchWritesTheJournalsAsKept) {
     const WrittenJournals written = switch_to_x(false);
-    EXPECT_EQ(as_kept(written.planned), read_text(kept_journals / "switch-journal.json"));
-    EXPECT_EQ(as_kept(written.staged), read_text(kept_journals / "switch-journal.staged.json"));
-    EXPECT_EQ(as_kept(written.placed), read_text(kept_journals / "switch-journal.placed.json"));
+    EXPECT_EQ(without_begun(as_kept(written.planned)), read_text(kept_journals / "switch-journal.json"));
+    EXPECT_EQ(without_begun(as_kept(written.staged)), read_text(kept_journals / "switch-journal.staged.json"));
+    EXPECT_EQ(without_begun(as_kept(written.placed)), read_text(kept_journals / "switch-journal.placed.json"));
 }
 
 // An earlier build's journal is written again in the current format, with nothing lost.
@@ -92,13 +100,15 @@ TEST_F(KeptJournal, AKeptJournalReadsBackToTheSameText) {
         const std::string text = replaced_all(read_text(kept_journals / name), "@STAGED@", "2049,131074");
         const auto journal = parse_journal(UiLanguage::English, text);
         ASSERT_TRUE(journal) << name << ": " << journal.error();
-        EXPECT_EQ(serialize_journal(journal.value()), text) << name;
+        EXPECT_EQ(journal.value().begun_ns, 0) << name;
+        EXPECT_EQ(without_begun(serialize_journal(journal.value())), text) << name;
     }
     for (const char* name : {"switch-journal.json", "switch-journal.placed.json"}) {
         const std::string earlier = read_text(earlier_journals / name);
         const auto earlier_journal = parse_journal(UiLanguage::English, earlier);
         ASSERT_TRUE(earlier_journal) << name << ": " << earlier_journal.error();
-        EXPECT_EQ(serialize_journal(earlier_journal.value()), replaced_all(earlier, "\"format\":1,", "\"format\":2,"))
+        EXPECT_EQ(without_begun(serialize_journal(earlier_journal.value())),
+                  replaced_all(earlier, "\"format\":1,", "\"format\":2,"))
             << name;
     }
 }

@@ -114,6 +114,13 @@ public:
         if (!ignored) fs::create_symlink(outside(), proj(), ignored);
     }
 
+    // The user finds the folder swapped and puts it back.
+    void put_back() const {
+        if (!fs::is_symlink(fs::symlink_status(proj())) || !fs::exists(moved())) return;
+        fs::remove(proj());
+        fs::rename(moved(), proj());
+    }
+
     // What went wrong after a step: anything changed outside, an original lost, the other user's
     // content taken into the user's tree.
     std::vector<std::string> problems(const TreeSnapshot& outside_before, bool switched) const {
@@ -220,6 +227,10 @@ private:
         ops->clear_faults();
         // Whatever a failed recovery left, the next start may settle; it must not reach outside either.
         (void)SwitchSession::open(ops.core());
+        // A journal that could not be settled while the folder was swapped stays for a start after the
+        // user has put the folder back.
+        trees_.put_back();
+        (void)SwitchSession::open(ops.core());
         return trees_.problems(outside_before, switched);
     }
 
@@ -236,7 +247,8 @@ std::vector<std::string> problems_as(uid_t user, const std::function<std::vector
     const pid_t child = ::fork();
     if (child == 0) {
         ::close(output[0]);
-        // The data folder of this test program becomes the user's, as theirs would be.
+        // The data folder of this test program becomes the user's, with its files, as theirs would be.
+        give_tree(switch_data_folder(), user);
         if (::chown(switch_data_folder().c_str(), user, user) != 0 || ::setgroups(0, nullptr) != 0 ||
             ::setresgid(user, user, user) != 0 || ::setresuid(user, user, user) != 0)
             ::_exit(2);

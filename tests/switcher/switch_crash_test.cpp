@@ -148,7 +148,7 @@ enum class Stop { Kill, PowerCut };
 
 void stop_at(FaultyFileOps& ops, Stop stop, std::size_t call) {
     if (stop == Stop::Kill) {
-        ops.kill_at(call);
+        ops.stop_at(call);
     } else {
         ops.cut_power_at(call);
     }
@@ -356,7 +356,7 @@ TEST(SwitchCutShort, WhatProgramsWroteToThePlacedCopiesIsKept) {
     const State state_before = state_on_disk();
     {
         FaultyContext ops(switch_context());
-        ops->kill_at(kill);
+        ops->stop_at(kill);
         ASSERT_FALSE(scenario.switch_to_x(ops.core()));
     }
     const fs::path app = dir.path() / "app";

@@ -239,7 +239,8 @@ TEST(SwitchJournalFile, ComesBackAsItWasWritten) {
         journal.items.emplace_back(ItemPlan{8, odd / "prof", TargetKind::Folder, false, {odd, odd / ".quendrel"}, {}, {}});
     folder.add_step(PlannedStep::Kind::Marker, "", (odd / ".quendrel" / "prof.absent").native());
     journal.items.front().fingerprint = 18446744073709551615ULL;  // what state.json records, to the last bit
-    journal.lent = {{{odd, 0555, 64769, 1234567890123ULL}}, {odd / "prof"}};
+    journal.lent = {{{odd, 0555, 64769, 1234567890123ULL, 1700000000123456789}}, {odd / "prof"}};
+    journal.begun_ns = 1700000000987654321;
     for (const std::optional<Id> active : {std::optional<Id>{}, std::optional<Id>{12}}) {
         journal.change.active_set = active;
         const auto parsed = parse_journal(UiLanguage::English, serialize_journal(journal));

@@ -55,13 +55,13 @@ TEST_F(TrayMenu, OneSubmenuPerProgramWithTheActiveSetChecked) {
     ASSERT_EQ(menu.size(), 10u);
     const MenuItem& tom = menu[6];
     EXPECT_EQ(tom.kind, MenuItem::Kind::Submenu);
-    EXPECT_EQ(tom.label, "Tom && Jerry  (Fast && Loud)");
+    EXPECT_EQ(tom.label, "Tom & Jerry  (Fast & Loud)");  // plain: each host marks its own way
     ASSERT_EQ(tom.children.size(), 2u);
     EXPECT_EQ(tom.children[0].kind, MenuItem::Kind::Check);
     EXPECT_EQ(tom.children[0].label, "Default");
     EXPECT_EQ(tom.children[0].id, "activate:1:2");
     EXPECT_FALSE(tom.children[0].checked);
-    EXPECT_EQ(tom.children[1].label, "Fast && Loud");
+    EXPECT_EQ(tom.children[1].label, "Fast & Loud");
     EXPECT_EQ(tom.children[1].id, "activate:1:3");
     EXPECT_TRUE(tom.children[1].checked);
     EXPECT_TRUE(tom.children[1].enabled);
@@ -75,7 +75,8 @@ struct LabelCase {
     std::optional<std::string> hotkey;
     bool conflict;
     bool english;
-    std::string expected;
+    std::string shortcut;
+    bool keys;  // the working keys go with it
 };
 
 class SetLabel : public ::testing::TestWithParam<LabelCase> {};
@@ -86,18 +87,22 @@ TEST_P(SetLabel, ShowsHotkeyAndConflict) {
     HotkeyConflicts conflicts;
     if (c.conflict) conflicts[3] = {HotkeyConflict::Reason::HeldByAnotherProgram, c.hotkey.value_or("")};
     const UiLanguage language = c.english ? UiLanguage::English : UiLanguage::German;
-    EXPECT_EQ(build_tray_menu(language, programs, State{}, conflicts)[6].children[1].label, c.expected);
+    const MenuItem item = build_tray_menu(language, programs, State{}, conflicts)[6].children[1];
+    EXPECT_EQ(item.label, "S");
+    EXPECT_EQ(item.shortcut, c.shortcut);
+    EXPECT_EQ(item.keys.has_value(), c.keys);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, SetLabel,
-    ::testing::Values(LabelCase{"no_hotkey", std::nullopt, false, true, "S"},
-                      LabelCase{"no_hotkey_even_with_a_conflict_entry", std::nullopt, true, true, "S"},
-                      LabelCase{"hotkey_in_shortcut_column", "Strg+Umschalt+K", false, true, "S\tCtrl+Shift+K"},
-                      LabelCase{"hotkey_german", "Strg+Umschalt+K", false, false, "S\tStrg+Umschalt+K"},
-                      LabelCase{"hotkey_in_use", "Strg+K", true, true, "S\tCtrl+K (in use)"},
-                      LabelCase{"hotkey_in_use_german", "Strg+K", true, false, "S\tStrg+K (belegt)"},
-                      LabelCase{"unparsable_hotkey_shows_as_written", "Strg+Esc", true, true, "S\tCtrl+Esc (in use)"}),
+    ::testing::Values(LabelCase{"no_hotkey", std::nullopt, false, true, "", false},
+                      LabelCase{"no_hotkey_even_with_a_conflict_entry", std::nullopt, true, true, "", false},
+                      LabelCase{"hotkey_in_shortcut_column", "Strg+Umschalt+K", false, true, "Ctrl+Shift+K", true},
+                      LabelCase{"hotkey_german", "Strg+Umschalt+K", false, false, "Strg+Umschalt+K", true},
+                      LabelCase{"hotkey_in_use", "Strg+K", true, true, "Ctrl+K (in use)", false},
+                      LabelCase{"hotkey_in_use_german", "Strg+K", true, false, "Strg+K (belegt)", false},
+                      LabelCase{"unparsable_hotkey_shows_as_written", "Strg+Esc", true, true, "Ctrl+Esc (in use)",
+                                false}),
     testing::case_name);
 
 TEST_F(TrayMenu, TooltipListsTheActiveSetOfEveryProgram) {

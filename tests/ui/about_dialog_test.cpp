@@ -96,6 +96,12 @@ TEST(AboutDialog, ShowsTheVersionWithTheCopyrightAndTheFreewareNoteInBothLanguag
     WindowUnderTest& ui = open.ui;
     const QString version = text_of(ui.item("aboutVersion"));
     EXPECT_TRUE(version.startsWith("Version 1.2.3 · ©")) << version.toStdString();
+    // The version line is the same in both languages.
+    ui.window().set_ui_english(true);
+    ui.settle();
+    EXPECT_EQ(text_of(ui.item("aboutVersion")), version);
+    ui.window().set_ui_english(false);
+    ui.settle();
     ui.window().set_version_text("");
     ui.settle();
     EXPECT_TRUE(text_of(ui.item("aboutVersion")).startsWith("Version  · ©"));

@@ -279,7 +279,7 @@ INSTANTIATE_TEST_SUITE_P(
         Hint{"ShowVersion", replaced_row("a.ini", "alt.ini"), true, "showSetVersionButton", "Show set version in file manager"},
         Hint{"ShowVersionGerman", replaced_row("a.ini", "alt.ini"), false, "showSetVersionButton", "Set-Version im Dateimanager anzeigen"},
         Hint{"Reassign", replaced_row("a.ini", "alt.ini", "", true), true, "reassignButton", "Pick replacement file or folder"},
-        Hint{"ReassignGerman", replaced_row("a.ini", "alt.ini", "", true), false, "reassignButton", "Fehlende Datei oder fehlenden Ordner neu auswählen"}));
+        Hint{"ReassignGerman", replaced_row("a.ini", "alt.ini", "", true), false, "reassignButton", "Fehlende Datei oder Ordner neu auswählen"}));
 
 TEST(FileMappingRow, SwitchingTheLanguageChangesEveryTextAndTheShownHintAtOnce) {
     WindowUnderTest ui;
@@ -383,7 +383,7 @@ TEST(FileMappingTable, AButtonRemovedByARefreshUnderThePointerTakesItsHintAway) 
     std::vector<MappingRow> rows{replaced_row("theme.json", "theme night.json", "", true)};
     MappingTableUnderTest mapping(ui, rows);
     ui.hover(mapping.in_row(0, "reassignButton"));
-    ASSERT_EQ(ui.hover_hint().text(), "Fehlende Datei oder fehlenden Ordner neu auswählen");
+    ASSERT_EQ(ui.hover_hint().text(), "Fehlende Datei oder Ordner neu auswählen");
 
     rows[0].set_file_missing = false;
     ui.window().set_mapping_rows(rows);

@@ -55,8 +55,8 @@ DialogOverlay {
                 MutedText {
                     objectName: "aboutVersion"
                     Layout.fillWidth: true
-                    text: "Version " + SettingsWindow.version_text + " \u00b7 \u00a9 2026 "
-                          + (dialog.english ? "The Quendrel developers" : "Die Quendrel-Entwickler")
+                    // One line in both languages, the maker's name included.
+                    text: "Version " + SettingsWindow.version_text + " \u00b7 \u00a9 2026 The Quendrel developers"
                     font.pointSize: Theme.pt(12)
                 }
             }

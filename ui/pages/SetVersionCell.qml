@@ -122,7 +122,7 @@ RowLayout {
         visible: cell.versionMissing
         Layout.preferredHeight: 28
         label: cell.english ? "Reassign …" : "Neu zuordnen …"
-        hint: cell.english ? "Pick replacement file or folder" : "Fehlende Datei oder fehlenden Ordner neu auswählen"
+        hint: cell.english ? "Pick replacement file or folder" : "Fehlende Datei oder Ordner neu auswählen"
         onClicked: SettingsWindow.reassign_set_version(cell.index)
     }
 }

@@ -113,8 +113,10 @@ bool autostart_enabled(FileOps& files) {
     // Read as the user's own file; neither a link nor anything that could block a read counts.
     const auto content = files.read_file(autostart_folder() / entry_name);
     if (!content) return false;
-    // Hidden=true marks an entry as removed for autostart.
-    return entry_value(content.value(), "Exec") == quoted && entry_value(content.value(), "Hidden") != "true";
+    // Hidden=true marks an entry as removed for autostart; GNOME's session switches one off with
+    // X-GNOME-Autostart-enabled=false.
+    return entry_value(content.value(), "Exec") == quoted && entry_value(content.value(), "Hidden") != "true" &&
+           entry_value(content.value(), "X-GNOME-Autostart-enabled") != "false";
 }
 
 void migrate_legacy_autostart(FileOps& files) {

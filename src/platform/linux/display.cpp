@@ -4,9 +4,11 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
+#include <vector>
 
 #include "platform/linux/x11_display.h"
 
@@ -42,37 +44,58 @@ bool wayland_reachable() {
     return connected;
 }
 
-// The platform QT_QPA_PLATFORM names first, without its options ("xcb" of "xcb:option;wayland").
-std::string_view chosen_platform() {
+// The platforms QT_QPA_PLATFORM names, in the order Qt tries them, without their options ("xcb" of
+// "xcb:option;wayland").
+std::vector<std::string_view> chosen_platforms() {
     const char* chosen = std::getenv("QT_QPA_PLATFORM");
-    const std::string_view platforms = chosen ? chosen : "";
-    return platforms.substr(0, platforms.find_first_of(";:"));
+    std::string_view rest = chosen ? chosen : "";
+    std::vector<std::string_view> platforms;
+    while (!rest.empty()) {
+        const std::string_view entry = rest.substr(0, rest.find(';'));
+        rest.remove_prefix(std::min(rest.size(), entry.size() + 1));
+        const std::string_view name = entry.substr(0, entry.find(':'));
+        if (!name.empty()) platforms.push_back(name);
+    }
+    return platforms;
 }
 
-// Platforms that draw where nobody can see: a box there would wait for an answer for good.
-bool invisible(std::string_view platform) { return platform == "offscreen" || platform == "minimal"; }
+bool desktop_platform(std::string_view platform) { return platform == "xcb" || platform.starts_with("wayland"); }
 
-bool reachable(UiLanguage language, std::string_view platform) {
-    if (platform.starts_with("xcb")) return x11_display_reachable(language);
-    if (platform.starts_with("wayland")) return wayland_reachable();
-    // Other platforms that need no server (vnc, eglfs, ...) are the user's explicit choice.
-    if (!platform.empty()) return !invisible(platform);
-    return wayland_reachable() || x11_display_reachable(language);
+bool server_answers(UiLanguage language, std::string_view platform) {
+    return platform == "xcb" ? x11_display_reachable(language) : wayland_reachable();
+}
+
+std::string no_server_text(UiLanguage language) {
+    const std::string variables =
+        " (" + variable_text(language, "DISPLAY") + "; " + variable_text(language, "WAYLAND_DISPLAY") + ").";
+    return bilingual(language, "keine Anzeige erreichbar", "no display can be reached") + variables;
+}
+
+std::string off_desktop_text(UiLanguage language, std::string_view platform) {
+    const std::string name(platform);
+    return bilingual(language,
+                     "keine Anzeige erreichbar (QT_QPA_PLATFORM: " + name +
+                         " zeigt nicht auf dem Desktop an; xcb oder wayland verwenden).",
+                     "no display can be reached (QT_QPA_PLATFORM: " + name +
+                         " does not show on the desktop; use xcb or wayland).");
 }
 
 }  // namespace
 
+// Qt takes the first platform of the list that starts. Only xcb and wayland reach the desktop a user
+// sits at, and only while their server answers; every other platform draws offscreen, into a frame
+// buffer or for a VNC client, or aborts the process where its device is missing.
 std::optional<std::string> display_unreachable_reason(UiLanguage language) {
-    const std::string_view platform = chosen_platform();
-    if (reachable(language, platform)) return std::nullopt;
-    if (invisible(platform)) {
-        return bilingual(language, "keine Anzeige erreichbar (QT_QPA_PLATFORM: ",
-                         "no display can be reached (QT_QPA_PLATFORM: ") +
-               std::string(platform) + bilingual(language, " zeigt nichts an).", " shows nothing on any screen).");
+    const std::vector<std::string_view> platforms = chosen_platforms();
+    if (platforms.empty()) {
+        if (wayland_reachable() || x11_display_reachable(language)) return std::nullopt;
+        return no_server_text(language);
     }
-    const std::string variables =
-        " (" + variable_text(language, "DISPLAY") + "; " + variable_text(language, "WAYLAND_DISPLAY") + ").";
-    return bilingual(language, "keine Anzeige erreichbar", "no display can be reached") + variables;
+    for (std::string_view platform : platforms) {
+        if (!desktop_platform(platform)) return off_desktop_text(language, platform);
+        if (server_answers(language, platform)) return std::nullopt;
+    }
+    return no_server_text(language);
 }
 
 }  // namespace quendrel

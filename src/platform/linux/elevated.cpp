@@ -14,7 +14,6 @@
 #include <optional>
 #include <utility>
 
-#include "platform/executable.h"
 #include "platform/linux/pkexec.h"
 #include "platform/ownership.h"
 #include "platform/user_folders.h"
@@ -33,7 +32,7 @@ std::string read_all(int fd) {
     }
 }
 
-// The child's exit code; nothing when it did not exit normally.
+// The child's exit code; nothing when it did not exit by itself.
 std::optional<int> exit_code_of(pid_t child) {
     int status = 0;
     while (::waitpid(child, &status, 0) < 0) {
@@ -64,11 +63,12 @@ Result<ElevatedExit> run_pkexec(UiLanguage language, std::vector<std::string> ar
     ::close(output[1]);
     std::string text = spawned == 0 ? read_all(output[0]) : std::string();
     ::close(output[0]);
-    const std::optional<int> exit_code = spawned == 0 ? exit_code_of(child) : std::nullopt;
-    if (!exit_code || pkexec_refused(*exit_code)) {
+    if (spawned != 0) return Result<ElevatedExit>::failure(elevated_launch_failed_text(language));
+    const std::optional<int> exit_code = exit_code_of(child);
+    if (exit_code && pkexec_refused(*exit_code)) {
         return Result<ElevatedExit>::failure(elevated_launch_failed_text(language));
     }
-    return ElevatedExit{*exit_code, std::move(text)};
+    return ElevatedExit{exit_code, std::move(text)};
 }
 
 constexpr const char* optional_session_variables[] = {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME",
@@ -114,20 +114,17 @@ std::string elevated_launch_failed_text(UiLanguage language) {
                      "Launch with administrator privileges was cancelled or failed.");
 }
 
-std::optional<std::vector<std::string>> pkexec_arguments(const std::vector<std::string>& arguments) {
-    std::optional<std::filesystem::path> exe = executable_path();
-    if (!exe) return std::nullopt;
-    std::vector<std::string> result{exe->string()};
+std::vector<std::string> pkexec_arguments(const std::filesystem::path& program, const std::vector<std::string>& arguments) {
+    std::vector<std::string> result{program.native()};
     result.insert(result.end(), arguments.begin(), arguments.end());
     return result;
 }
 
 bool pkexec_refused(int exit_code) { return exit_code == 126 || exit_code == 127; }
 
-Result<ElevatedExit> run_elevated_and_wait(UiLanguage language, const std::vector<std::string>& arguments) {
-    std::optional<std::vector<std::string>> command = pkexec_arguments(arguments);
-    if (!command) return Result<ElevatedExit>::failure(elevated_launch_failed_text(language));
-    return run_pkexec(language, std::move(*command));
+Result<ElevatedExit> run_elevated_and_wait(UiLanguage language, const std::filesystem::path& program,
+                                           const std::vector<std::string>& arguments) {
+    return run_pkexec(language, pkexec_arguments(program, arguments));
 }
 
 SessionFolders session_folders() {

@@ -8,19 +8,19 @@ namespace quendrel {
 namespace {
 
 Result<ElevatedExit> exit_of(UiLanguage language, QProcess& process) {
-    if (process.exitStatus() != QProcess::NormalExit || pkexec_refused(process.exitCode()))
+    const bool exited = process.exitStatus() == QProcess::NormalExit;
+    if (exited && pkexec_refused(process.exitCode()))
         return Result<ElevatedExit>::failure(elevated_launch_failed_text(language));
-    return ElevatedExit{process.exitCode(), process.readAllStandardOutput().toStdString()};
+    return ElevatedExit{exited ? std::optional(process.exitCode()) : std::nullopt,
+                        process.readAllStandardOutput().toStdString()};
 }
 
 }  // namespace
 
-Status<std::string> start_elevated(UiLanguage language, const std::vector<std::string>& arguments,
-                                   ElevatedFinished on_finished) {
-    std::optional<std::vector<std::string>> command = pkexec_arguments(arguments);
-    if (!command) return Status<std::string>::failure(elevated_launch_failed_text(language));
-    QStringList pkexec_arguments;
-    for (const std::string& argument : *command) pkexec_arguments << QString::fromStdString(argument);
+Status<std::string> start_elevated(UiLanguage language, const std::filesystem::path& program,
+                                   const std::vector<std::string>& arguments, ElevatedFinished on_finished) {
+    QStringList command;
+    for (const std::string& argument : pkexec_arguments(program, arguments)) command << QString::fromStdString(argument);
     auto* process = new QProcess;
     // Only the outcome on standard output is read, as by the waiting run.
     process->setStandardErrorFile(QProcess::nullDevice());
@@ -28,7 +28,7 @@ Status<std::string> start_elevated(UiLanguage language, const std::vector<std::s
         on_finished(exit_of(language, *process));
         process->deleteLater();
     });
-    process->start("pkexec", pkexec_arguments);
+    process->start("pkexec", command);
     if (!process->waitForStarted()) {
         delete process;
         return Status<std::string>::failure(elevated_launch_failed_text(language));

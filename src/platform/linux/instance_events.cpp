@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 #include <thread>
+#include <utility>
 
 #include "platform/linux/quiet_write.h"
 
@@ -42,21 +43,21 @@ Result<int> open_channel(const std::filesystem::path& path) {
 
 class FifoListener : public InstanceEventListener {
 public:
-    FifoListener(int show, int reload, int stop, Callback on_event)
-        : show_(show), reload_(reload), stop_(stop), thread_([this, on_event = std::move(on_event)] { wait(on_event); }) {}
+    FifoListener(InstanceEventChannels channels, int stop, Callback on_event)
+        : channels_(std::move(channels)),
+          stop_(stop),
+          thread_([this, on_event = std::move(on_event)] { wait(on_event); }) {}
 
     ~FifoListener() override {
         std::uint64_t one = 1;
         [[maybe_unused]] ssize_t written = ::write(stop_, &one, sizeof one);
         thread_.join();
-        ::close(show_);
-        ::close(reload_);
         ::close(stop_);
     }
 
 private:
     void wait(const Callback& on_event) {
-        std::array<pollfd, 3> fds{{{show_, POLLIN, 0}, {reload_, POLLIN, 0}, {stop_, POLLIN, 0}}};
+        std::array<pollfd, 3> fds{{{channels_.show(), POLLIN, 0}, {channels_.reload(), POLLIN, 0}, {stop_, POLLIN, 0}}};
         for (;;) {
             if (::poll(fds.data(), fds.size(), -1) < 0) {
                 if (errno == EINTR) continue;
@@ -64,18 +65,17 @@ private:
             }
             if (fds[2].revents != 0) return;
             if (fds[0].revents & POLLIN) {
-                drain(show_);
+                drain(channels_.show());
                 on_event(InstanceEvent::Show);
             }
             if (fds[1].revents & POLLIN) {
-                drain(reload_);
+                drain(channels_.reload());
                 on_event(InstanceEvent::Reload);
             }
         }
     }
 
-    int show_;
-    int reload_;
+    InstanceEventChannels channels_;
     int stop_;
     std::thread thread_;
 };
@@ -103,23 +103,45 @@ Status<std::string> signal_instance_event(const std::filesystem::path& runtime_f
     return {};
 }
 
-Result<std::unique_ptr<InstanceEventListener>> InstanceEventListener::start(const std::filesystem::path& runtime_folder,
-                                                                            Callback on_event) {
-    using Started = Result<std::unique_ptr<InstanceEventListener>>;
+Result<InstanceEventChannels> InstanceEventChannels::open(const std::filesystem::path& runtime_folder) {
+    using Opened = Result<InstanceEventChannels>;
     Result<int> show = open_channel(channel_path(runtime_folder, InstanceEvent::Show));
-    if (!show) return Started::failure(show.error());
+    if (!show) return Opened::failure(show.error());
     Result<int> reload = open_channel(channel_path(runtime_folder, InstanceEvent::Reload));
     if (!reload) {
         ::close(show.value());
-        return Started::failure(reload.error());
+        return Opened::failure(reload.error());
     }
+    return Opened(InstanceEventChannels(show.value(), reload.value()));
+}
+
+InstanceEventChannels::InstanceEventChannels(InstanceEventChannels&& other) noexcept
+    : show_(std::exchange(other.show_, -1)), reload_(std::exchange(other.reload_, -1)) {}
+
+InstanceEventChannels& InstanceEventChannels::operator=(InstanceEventChannels&& other) noexcept {
+    std::swap(show_, other.show_);
+    std::swap(reload_, other.reload_);
+    return *this;
+}
+
+InstanceEventChannels::~InstanceEventChannels() {
+    if (show_ >= 0) ::close(show_);
+    if (reload_ >= 0) ::close(reload_);
+}
+
+Result<std::unique_ptr<InstanceEventListener>> InstanceEventListener::start(const std::filesystem::path& runtime_folder,
+                                                                            Callback on_event) {
+    auto channels = InstanceEventChannels::open(runtime_folder);
+    if (!channels) return Result<std::unique_ptr<InstanceEventListener>>::failure(channels.error());
+    return start(std::move(channels.value()), std::move(on_event));
+}
+
+Result<std::unique_ptr<InstanceEventListener>> InstanceEventListener::start(InstanceEventChannels channels,
+                                                                            Callback on_event) {
+    using Started = Result<std::unique_ptr<InstanceEventListener>>;
     int stop = ::eventfd(0, EFD_CLOEXEC);
-    if (stop < 0) {
-        ::close(show.value());
-        ::close(reload.value());
-        return Started::failure(std::string("eventfd: ") + std::strerror(errno));
-    }
-    return Started(std::make_unique<FifoListener>(show.value(), reload.value(), stop, std::move(on_event)));
+    if (stop < 0) return Started::failure(std::string("eventfd: ") + std::strerror(errno));
+    return Started(std::make_unique<FifoListener>(std::move(channels), stop, std::move(on_event)));
 }
 
 }  // namespace quendrel

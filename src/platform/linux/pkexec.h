@@ -1,15 +1,14 @@
 #pragma once
 // What both ways of starting the elevated run share: pkexec's arguments and its own exit codes.
 
-#include <optional>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 namespace quendrel {
 
-// This program's absolute path followed by `arguments`, for pkexec; nothing when the system cannot
-// say where the program is.
-std::optional<std::vector<std::string>> pkexec_arguments(const std::vector<std::string>& arguments);
+// `program`, an absolute path, followed by `arguments`, for pkexec.
+std::vector<std::string> pkexec_arguments(const std::filesystem::path& program, const std::vector<std::string>& arguments);
 
 // True for pkexec's own codes: the user dismissed the prompt (126), or was not authorised or it could
 // not run (127).

@@ -1,6 +1,7 @@
 #include "platform/tray_icon.h"
 
 #include <QAction>
+#include <QKeySequence>
 #include <QMenu>
 #include <QPointer>
 #include <QSystemTrayIcon>
@@ -10,19 +11,80 @@
 namespace quendrel {
 namespace {
 
-void fill_menu(QMenu& menu, const MenuModel& model) {
+// The two kinds of host read a menu's texts differently: Qt draws the menu itself for an XEmbed
+// tray, and hands it over D-Bus (dbusmenu) to a StatusNotifierItem host, which draws it.
+enum class MenuHost { Widget, DBusMenu };
+
+// QMenu takes "&" as the mark of an access key; "&&" shows one.
+QString widget_text(const std::string& text) { return QString::fromStdString(text).replace(QChar('&'), "&&"); }
+
+// dbusmenu takes "_" as the mark of an access key ("__" shows one) and shows "&" as it is. On the way
+// Qt turns the first "&" of a text, unless it ends the text, into "_": a text holding such an "&" gets
+// one more in front, which becomes the mark of the first character's access key.
+QString dbusmenu_text(const std::string& text) {
+    QString escaped = QString::fromStdString(text).replace(QChar('_'), "__");
+    const qsizetype ampersand = escaped.indexOf(QChar('&'));
+    if (ampersand >= 0 && ampersand < escaped.size() - 1) escaped.prepend(QChar('&'));
+    return escaped;
+}
+
+// The keys as Qt names them; empty for keys outside the hotkey text's key table.
+QKeySequence key_sequence(const HotkeyCombination& keys) {
+    const std::uint16_t code = keys.virtual_key;
+    Qt::KeyboardModifiers modifiers;
+    int key = 0;
+    if (code >= 0x41 && code <= 0x5A) key = Qt::Key_A + (code - 0x41);
+    else if (code >= 0x30 && code <= 0x39) key = Qt::Key_0 + (code - 0x30);
+    else if (code >= 0x70 && code <= 0x87) key = Qt::Key_F1 + (code - 0x70);
+    else if (code >= 0x60 && code <= 0x69) {
+        key = Qt::Key_0 + (code - 0x60);
+        modifiers |= Qt::KeypadModifier;
+    } else {
+        return {};
+    }
+    if (keys.modifiers.ctrl) modifiers |= Qt::ControlModifier;
+    if (keys.modifiers.alt) modifiers |= Qt::AltModifier;
+    if (keys.modifiers.shift) modifiers |= Qt::ShiftModifier;
+    if (keys.modifiers.win) modifiers |= Qt::MetaModifier;
+    return QKeySequence(QKeyCombination(modifiers, static_cast<Qt::Key>(key)));
+}
+
+// QMenu puts what follows a tab into its shortcut column. dbusmenu has a property for the keys; a
+// shortcut that names no working keys (a hotkey in use, say) follows the label instead.
+void label_action(QAction& action, const MenuItem& item, MenuHost host) {
+    if (host == MenuHost::Widget) {
+        const QString shortcut = item.shortcut.empty() ? QString() : "\t" + widget_text(item.shortcut);
+        action.setText(widget_text(item.label) + shortcut);
+        return;
+    }
+    const QKeySequence keys = item.keys ? key_sequence(*item.keys) : QKeySequence();
+    if (keys.isEmpty()) {
+        action.setText(dbusmenu_text(item.shortcut.empty() ? item.label : item.label + "  " + item.shortcut));
+        return;
+    }
+    action.setText(dbusmenu_text(item.label));
+    // Only shown: the global hotkey does the work, and the menu never has the keyboard.
+    action.setShortcutContext(Qt::WidgetShortcut);
+    action.setShortcut(keys);
+}
+
+QString menu_title(const MenuItem& item, MenuHost host) {
+    return host == MenuHost::Widget ? widget_text(item.label) : dbusmenu_text(item.label);
+}
+
+void fill_menu(QMenu& menu, const MenuModel& model, MenuHost host) {
     for (const MenuItem& item : model) {
-        QString label = QString::fromStdString(item.label);
         switch (item.kind) {
             case MenuItem::Kind::Separator:
                 menu.addSeparator();
                 break;
             case MenuItem::Kind::Submenu:
-                fill_menu(*menu.addMenu(label), item.children);
+                fill_menu(*menu.addMenu(menu_title(item, host)), item.children, host);
                 break;
             case MenuItem::Kind::Action:
             case MenuItem::Kind::Check: {
-                QAction* action = menu.addAction(label);
+                QAction* action = menu.addAction(QString());
+                label_action(*action, item, host);
                 action->setData(QString::fromStdString(item.id));
                 action->setEnabled(item.enabled);
                 action->setCheckable(item.kind == MenuItem::Kind::Check);
@@ -60,7 +122,7 @@ public:
 
     void set_menu(const MenuModel& model) override {
         auto* menu = new QMenu;
-        fill_menu(*menu, model);
+        fill_menu(*menu, model, status_notifier_ ? MenuHost::DBusMenu : MenuHost::Widget);
         QObject::connect(menu, &QMenu::triggered, menu, [this](QAction* action) {
             on_menu_(action->data().toString().toStdString());
         });
@@ -103,17 +165,17 @@ private:
 }  // namespace
 
 MenuItem MenuItem::action(std::string id, std::string label, bool enabled) {
-    return {Kind::Action, std::move(id), std::move(label), enabled, false, {}};
+    return {Kind::Action, std::move(id), std::move(label), enabled, false, {}, {}, {}};
 }
 
 MenuItem MenuItem::check(std::string id, std::string label, bool checked) {
-    return {Kind::Check, std::move(id), std::move(label), true, checked, {}};
+    return {Kind::Check, std::move(id), std::move(label), true, checked, {}, {}, {}};
 }
 
-MenuItem MenuItem::separator() { return {Kind::Separator, {}, {}, true, false, {}}; }
+MenuItem MenuItem::separator() { return {Kind::Separator, {}, {}, true, false, {}, {}, {}}; }
 
 MenuItem MenuItem::submenu(std::string label, std::vector<MenuItem> children) {
-    return {Kind::Submenu, {}, std::move(label), true, false, std::move(children)};
+    return {Kind::Submenu, {}, std::move(label), true, false, std::move(children), {}, {}};
 }
 
 std::string fit_tray_tooltip(std::string_view text) {
