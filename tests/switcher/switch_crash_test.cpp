@@ -314,20 +314,20 @@ TEST(SwitchDoubleCrash, ACrashDuringRecoveryEndsInTheSameDecision) {
 
 
 
-// The call at which a switch starts writing its placed journal: every target is in place by then, and
-// no journal says so yet. Found in a run of the same switch elsewhere, to stop a run there.
+// The call with which a switch starts writing its placed journal: every target is in place by then, and
+// no journal says so yet. Found in a run of the same switch elsewhere, to stop a run there (by what it
+// does, not by its number: the judging of live originals may run beside it on a thread).
 template <class Switch>
-std::size_t call_before_placed(Switch run_switch) {
+FileOpCall call_before_placed(Switch run_switch) {
     FaultyContext ops(switch_context());
     const auto done = run_switch(ops.core());
     EXPECT_TRUE(done) << done.error().message;
-    const auto calls = ops->calls();
-    for (std::size_t i = 0; i < calls.size(); ++i) {
-        const bool writes = calls[i].op == FileOp::WriteFile || calls[i].op == FileOp::WriteUnflushedFile;
-        if (writes && calls[i].path.filename().string().starts_with(placed_journal_file_name)) return i + 1;
+    for (const FileOpCall& call : ops->calls()) {
+        const bool writes = call.op == FileOp::WriteFile || call.op == FileOp::WriteUnflushedFile;
+        if (writes && call.path.filename().string().starts_with(placed_journal_file_name)) return call;
     }
     ADD_FAILURE() << "the switch wrote no placed journal";
-    return 0;
+    return {};
 }
 
 // The files in `folder` (recursively) that hold `text`.
@@ -348,7 +348,7 @@ TEST(SwitchCutShort, WhatProgramsWroteToThePlacedCopiesIsKept) {
     empty_folder(switch_data_folder());
     TempFolder reference_dir, dir;
     Scenario reference(reference_dir.path());
-    const std::size_t kill = call_before_placed([&](const CoreContext& core) { return reference.switch_to_x(core); });
+    const FileOpCall kill = call_before_placed([&](const CoreContext& core) { return reference.switch_to_x(core); });
 
     empty_folder(switch_data_folder());
     Scenario scenario(dir.path());
@@ -356,7 +356,8 @@ TEST(SwitchCutShort, WhatProgramsWroteToThePlacedCopiesIsKept) {
     const State state_before = state_on_disk();
     {
         FaultyContext ops(switch_context());
-        ops->stop_at(kill);
+        FaultyFileOps& stopped = ops.get();
+        ops->before_matching(kill.op, kill.path, [&stopped] { stopped.stop_at(1); });
         ASSERT_FALSE(scenario.switch_to_x(ops.core()));
     }
     const fs::path app = dir.path() / "app";
@@ -432,7 +433,7 @@ TEST(StaleJournal, IsKeptAsideWithNothingChanged) {
         empty_folder(switch_data_folder());
         TempFolder reference_dir, dir;
         FirstSwitch reference(reference_dir.path());
-        const std::size_t placing_done =
+        const FileOpCall placing_done =
             call_before_placed([&](const CoreContext& core) { return reference.switch_to(y_set, core); });
 
         empty_folder(switch_data_folder());
@@ -440,7 +441,8 @@ TEST(StaleJournal, IsKeptAsideWithNothingChanged) {
         std::string stale;
         {
             FaultyContext ops(switch_context());
-            ops->before_call(placing_done, [&] { stale = read_text(switch_data_folder() / journal_file_name); });
+            ops->before_matching(placing_done.op, placing_done.path,
+                                 [&] { stale = read_text(switch_data_folder() / journal_file_name); });
             const auto session = SwitchSession::open(ops.core());
             ASSERT_TRUE(session) << session.error();
             auto switched = activate_set(session.value(), program.programs, program.state, program_id, y_set, false);
