@@ -7,6 +7,7 @@
 #include "base/ui_language.h"
 #include "paths/io_error.h"
 #include "platform/file_ops.h"
+#include "switcher/file_systems.h"
 #include "switcher/file_tree.h"
 #include "switcher/plan_progress.h"
 
@@ -119,6 +120,15 @@ std::size_t copy_step(const ItemPlan& plan) {
     return static_cast<std::size_t>(std::ranges::find(plan.steps, Kind::Copy, &PlannedStep::kind) - plan.steps.begin());
 }
 
+// Makes the steps taken back so far durable where the plans' copies are: a journal that forgets a
+// copy's identity must never outlast the renames that brought the copy back to its staged name, or a
+// power cut leaves the copy live with nothing to tell it by.
+Status<SwitchError> make_taken_back_durable(const std::vector<ItemPlan>& plans, const TargetFolders& folders) {
+    auto file_systems = file_systems_of(plans, folders);
+    if (!file_systems) return Status<SwitchError>::failure(file_systems.error());
+    return flush_file_systems(file_systems.value(), folders);
+}
+
 bool may_have_been_live(const ItemPlan& plan, std::size_t begun, UndoOf undo_of) {
     if (undo_of == UndoOf::InterruptedSwitch) return copy_identified(plan);
     return begun > placing_step(plan);
@@ -132,7 +142,7 @@ UndoneSteps undo_plans(std::vector<ItemPlan>& plans, const std::vector<std::size
     // First each copy that may have been live goes back to its staged name, where it is compared: a
     // removal of it is only ever begun on a copy found unchanged. The rest of those plans follows.
     std::vector<bool> rest_to_take_back(plans.size(), false);
-    bool to_record = false;
+    std::vector<ItemPlan> to_record;
     for (std::size_t i = plans.size(); i-- > 0;) {
         ItemPlan& plan = plans[i];
         const std::size_t copy = copy_step(plan);
@@ -148,11 +158,13 @@ UndoneSteps undo_plans(std::vector<ItemPlan>& plans, const std::vector<std::size
         // A folder's removal takes many steps: once it is begun, what is left is no longer to be compared.
         if (found == Copy::Unchanged && plan.kind == TargetKind::Folder) {
             plan.staged_identity = {};
-            to_record = true;
+            to_record.push_back(plan);
         }
     }
-    if (to_record && record) {
-        if (auto recorded = record(); !recorded) {
+    if (!to_record.empty() && record) {
+        auto recorded = make_taken_back_durable(to_record, folders);
+        if (recorded) recorded = record();
+        if (!recorded) {
             undone.failures.push_back(recorded.error().message);
             return undone;
         }

@@ -27,7 +27,8 @@ enum class UndoOf { RunningSwitch, InterruptedSwitch };
 
 // Makes the plans as they are now the journal's: called before a folder copy found unchanged is
 // removed, with its identity taken from its plan, so that a removal cut short is finished next time
-// instead of its remains being taken for a copy someone changed.
+// instead of its remains being taken for a copy someone changed. The steps that brought the copy back
+// are made durable before it is called.
 using RecordPlans = std::function<Status<SwitchError>()>;
 
 // Takes back the first `begun[i]` steps of each plan, the last plan first and each newest first: a

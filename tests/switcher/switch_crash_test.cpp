@@ -312,7 +312,55 @@ TEST(SwitchDoubleCrash, ACrashDuringRecoveryEndsInTheSameDecision) {
     EXPECT_GT(ends.finished, 0u);
 }
 
+// A switch cut by a power cut just before its journal was marked placed, and the next start's undo cut
+// by another once it had recorded that the folder's copy, found unchanged, goes: that record forgets
+// the copy's identity, so it must not outlast the renames that brought the copy back beside the live
+// folder. The third start still finds a point of the plan and undoes the switch.
+TEST(SwitchDoubleCrash, AnUndoCutAfterItRecordedAFolderCopyGoingEndsUndone) {
+    switch_context().text_language.store(UiLanguage::English);
+    TempFolder reference_dir, dir;
+    empty_folder(switch_data_folder());
+    SetToSet reference(reference_dir.path());
+    FileOpCall marking_placed;
+    {
+        FaultyContext ops(switch_context());
+        ASSERT_TRUE(reference.switch_to_x(ops.core()));
+        for (const FileOpCall& call : ops->calls()) {
+            if (call.op == FileOp::Rename && call.path.filename().string().starts_with(placed_journal_file_name)) {
+                marking_placed = call;
+                break;
+            }
+        }
+    }
+    ASSERT_FALSE(marking_placed.path.empty());
 
+    empty_folder(switch_data_folder());
+    SetToSet scenario(dir.path());
+    const auto before = snapshot(dir.path());
+    const State state_before = state_on_disk();
+    {
+        FaultyContext ops(switch_context());
+        FaultyFileOps& cut = ops.get();
+        ops->before_matching(marking_placed.op, marking_placed.path, [&cut] { cut.cut_power_at(1); });
+        (void)scenario.switch_to_x(ops.core());
+    }
+    ASSERT_EQ(read_text(dir.path() / "app" / "prof" / "0.txt"), "X 0");
+    {
+        // The undo's first flush of the data folder makes its record durable; the power goes right after.
+        FaultyContext ops(switch_context());
+        FaultyFileOps& cut = ops.get();
+        ops->before_matching(FileOp::SyncFolder, switch_data_folder(), [&cut] { cut.cut_power_at(2); });
+        (void)SwitchSession::open(ops.core());
+    }
+    ASSERT_TRUE(journal_left());
+
+    const auto third_start = SwitchSession::open(switch_context());
+    ASSERT_TRUE(third_start) << third_start.error();
+    EXPECT_FALSE(journal_left());
+    EXPECT_EQ(snapshot(dir.path()), before);
+    EXPECT_EQ(state_on_disk(), state_before);
+    expect_message_true(third_start.value(), false, "X", "third start");
+}
 
 // The call with which a switch starts writing its placed journal: every target is in place by then, and
 // no journal says so yet. Found in a run of the same switch elsewhere, to stop a run there (by what it
