@@ -262,7 +262,7 @@ TEST(SwitchDoubleCrash, ACrashDuringRecoveryEndsInTheSameDecision) {
         FaultyContext ops(switch_context());
         const auto done = reference.switch_to_x(ops.core());
         ASSERT_TRUE(done) << done.error().message;
-        first_cuts = telling_calls(ops->calls());
+        first_cuts = change_cuts(ops->calls());
     }
     TempFolder dir;
     empty_folder(switch_data_folder());
@@ -272,12 +272,14 @@ TEST(SwitchDoubleCrash, ACrashDuringRecoveryEndsInTheSameDecision) {
     const SavedFolder start_files(dir.path()), start_data(switch_data_folder());
     using World = std::pair<TreeSnapshot, TreeSnapshot>;
     const auto world = [&] { return World{snapshot(dir.path()), snapshot(switch_data_folder())}; };
+    // Cut before a change, not at a call's number: the switch may judge the live folder on a thread
+    // of its own, whose looking moves the numbers.
     const auto crash_switch = [&](std::size_t cut) {
         start_files.put_back();
         start_data.put_back();
         scenario.state = state_before;
         FaultyContext ops(switch_context());
-        ops->cut_power_at(cut);
+        ops->cut_power_before_change(cut);
         (void)scenario.switch_to_x(ops.core());
     };
     std::set<World> crashed;  // many cuts leave the same world behind
@@ -289,16 +291,17 @@ TEST(SwitchDoubleCrash, ACrashDuringRecoveryEndsInTheSameDecision) {
         {
             FaultyContext ops(switch_context());
             ASSERT_TRUE(SwitchSession::open(ops.core())) << "cut " << first_cut;
-            second_cuts = telling_calls(ops->calls());
+            second_cuts = change_cuts(ops->calls());
         }
         ++recoveries;
         std::set<World> crashed_again;
         for (std::size_t second_cut : second_cuts) {
-            const std::string context = "cuts " + std::to_string(first_cut) + ", " + std::to_string(second_cut);
+            const std::string context =
+                "cuts before changes " + std::to_string(first_cut) + ", " + std::to_string(second_cut);
             crash_switch(first_cut);
             {
                 FaultyContext ops(switch_context());
-                ops->cut_power_at(second_cut);
+                ops->cut_power_before_change(second_cut);
                 (void)SwitchSession::open(ops.core());
             }
             if (!crashed_again.insert(world()).second) continue;

@@ -2,7 +2,9 @@
 // Where stopping or acting at a call of a run makes a difference: a call that only looks changes
 // nothing, so the state before it is the state before the call ahead of it.
 
+#include <algorithm>
 #include <cstddef>
+#include <numeric>
 #include <vector>
 
 #include "platform/fake/faulty_file_ops.h"
@@ -27,6 +29,17 @@ inline std::vector<std::size_t> telling_calls(const std::vector<FileOpCall>& cal
         if (!only_looks(calls[call - 1].op)) telling.push_back(call + 1);
     }
     return telling;
+}
+
+// The cuts of FaultyFileOps::cut_power_before_change for a run: before each call that changes or
+// flushes something, and after the last of them. Each leaves the files as a telling call does,
+// whatever another thread looked at meanwhile.
+inline std::vector<std::size_t> change_cuts(const std::vector<FileOpCall>& calls) {
+    const auto changes =
+        std::ranges::count_if(calls, [](const FileOpCall& call) { return changes_or_flushes(call.op); });
+    std::vector<std::size_t> cuts(static_cast<std::size_t>(changes) + 1);
+    std::iota(cuts.begin(), cuts.end(), std::size_t{1});
+    return cuts;
 }
 
 }  // namespace quendrel::testing
