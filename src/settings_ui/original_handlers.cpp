@@ -12,6 +12,7 @@
 #include "paths/path_display.h"
 #include "paths/stored_path.h"
 #include "platform/file_pickers.h"
+#include "settings_ui/entry_not_found.h"
 #include "settings_ui/open_paths.h"
 #include "settings_ui/saving.h"
 #include "settings_ui/selection.h"
@@ -19,10 +20,6 @@
 
 namespace quendrel {
 namespace {
-
-std::string entry_not_found_text(UiLanguage language) {
-    return bilingual(language, "Eintrag nicht gefunden.", "Entry not found.");
-}
 
 void add_chosen(AppContext& context, const std::filesystem::path& path, TargetKind kind, const BoxParent& parent) {
     run_switching_command(context, parent, [&](const SwitchSession& session) -> CommandReport {
