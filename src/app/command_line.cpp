@@ -139,6 +139,7 @@ RunResult activate(const CoreContext& core, const CommandLineRequest& request, C
                          {ask, [&boxes, &core] { return cancelled_text(core.language(), boxes.can_ask()); }});
     }
     auto switched = activate_set(session.value(), config.programs, state, program->id, set->id, reapply, settle);
+    if (edits) boxes.warnings(edits->copy_back_notes());
     if (!switched) {
         return RunResult::failure(
             {switched.error().message, switched.error().access_denied, program->id, set->id});

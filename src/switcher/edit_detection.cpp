@@ -19,6 +19,18 @@ std::string last_name_or_whole(const std::filesystem::path& path) {
     return name.empty() ? path.string() : name.string();
 }
 
+// Whether what is live may hold an edit that a switch would lose: it differs from what the set put
+// there and from what the set's file holds now (a copy-back that state.json did not take yet left
+// both alike). A live entry that cannot be read may; a missing one holds nothing.
+bool edited(RecordedFingerprints& fingerprints, const std::filesystem::path& live, Fingerprint recorded,
+            const std::filesystem::path& version) {
+    const auto now = fingerprints.content_hash(live);
+    if (!now) return true;
+    if (!now.value() || *now.value() == recorded) return false;
+    const auto in_set = fingerprints.content_hash(version);
+    return !in_set || in_set.value() != now.value();
+}
+
 }  // namespace
 
 std::vector<ChangedFile> list_changed_files(const CoreContext& core, const std::vector<Program>& programs,
@@ -36,21 +48,38 @@ std::vector<ChangedFile> list_changed_files(const CoreContext& core, const std::
         const Alternative* version = versions[i];
         const auto recorded = state.applied.find(target.id);
         if (version == nullptr || recorded == state.applied.end()) continue;
-        const auto now = fingerprints.content_hash(expand_path(target.path));
-        if (!now || *now == recorded->second) continue;
+        if (!edited(fingerprints, expand_path(target.path), recorded->second, expand_path(version->path))) continue;
         changed.push_back({target.path, target.id, target.kind, expand_path(version->path)});
     }
     fingerprints.save();
     return changed;
 }
 
-std::string changed_files_message(UiLanguage language, const std::vector<ChangedFile>& changed) {
+namespace {
+
+// The question names at most this many lines of edited files, the last of them counting the rest, so
+// that its box fits on the screen with its buttons however many files were edited.
+constexpr std::size_t changed_file_lines = 10;
+
+std::string changed_file_list(UiLanguage language, const std::vector<ChangedFile>& changed) {
+    const std::size_t named = changed.size() <= changed_file_lines ? changed.size() : changed_file_lines - 1;
     std::string lines;
-    for (const ChangedFile& file : changed) {
+    for (std::size_t i = 0; i < named; ++i) {
         if (!lines.empty()) lines += '\n';
-        lines += fill("• {}  →  {}", {last_name_or_whole(expand_path(file.target_path)),
-                                         last_name_or_whole(file.alternative)});
+        lines += fill("• {}  →  {}", {last_name_or_whole(expand_path(changed[i].target_path)),
+                                         last_name_or_whole(changed[i].alternative)});
     }
+    if (named < changed.size()) {
+        lines += '\n' + fill(bilingual(language, "… und {} weitere", "… and {} more"),
+                             {std::to_string(changed.size() - named)});
+    }
+    return lines;
+}
+
+}  // namespace
+
+std::string changed_files_message(UiLanguage language, const std::vector<ChangedFile>& changed) {
+    const std::string lines = changed_file_list(language, changed);
     return fill(bilingual(language,
                           "Folgende Dateien wurden geändert, seit das aktive Configset sie aufkopiert hat:\n\n{}"
                           "\n\nSollen die Änderungen in die Dateien des Sets übernommen werden? Sonst gehen sie "

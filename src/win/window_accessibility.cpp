@@ -1,8 +1,11 @@
 #include "win/window_accessibility.h"
 
 #include <QAccessible>
+#include <QGuiApplication>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QTimer>
+#include <algorithm>
 
 // Qt Quick 6.4 keeps its accessible item and window classes private; they are extended here, not
 // rewritten, so everything else (names, roles, actions, text) stays exactly as Qt reports it.
@@ -11,6 +14,8 @@
 #include <QtQuick/private/qaccessiblequickview_p.h>
 #include <QtQuick/private/qquickitem_p.h>
 #include <QtQuick/private/qquicktext_p.h>
+
+#include "platform/accessibility_events.h"
 
 namespace quendrel {
 namespace {
@@ -77,9 +82,70 @@ bool answers_press(QQuickItem* item) {
     return handled.contains(QAccessibleActionInterface::pressAction());
 }
 
-class ItemAccessible : public QAccessibleQuickItem {
+// Whether a modal window of the process other than `window` (a message box, a file picker) is open:
+// the window takes no input then, from the pointer and the keyboard as from anything else.
+bool blocked(const QObject* window) {
+    const QWindow* modal = QGuiApplication::modalWindow();
+    return modal != nullptr && modal != window;
+}
+
+// Shown on the screen: the item, every item it lies in, and its window.
+bool on_screen(const QQuickItem* item) {
+    if (item->window() == nullptr || !item->window()->isVisible()) return false;
+    for (const QQuickItem* at = item; at != nullptr; at = at->parentItem()) {
+        if (!shown(at)) return false;
+    }
+    return true;
+}
+
+// Whether a dialog of the window is open and the item lies outside it, where the dialog's backdrop
+// keeps the pointer away.
+bool behind_dialog(const QQuickItem* item) {
+    const QList<QQuickItem*> roots = reachable_children(item->window()->contentItem());
+    return roots.size() == 1 && is_dialog(roots.front()) && roots.front() != item && !roots.front()->isAncestorOf(item);
+}
+
+// Whether the pointer or the keyboard could reach the item now: what they cannot reach, assistive
+// technology does not act on either.
+bool takes_input(const QQuickItem* item) {
+    return item->isEnabled() && on_screen(item) && !blocked(item->window()) && !behind_dialog(item);
+}
+
+// Announces each change of the selected state of one item, for as long as the item lives.
+class SelectionAnnouncer : public QObject {
+    Q_OBJECT
+
 public:
-    using QAccessibleQuickItem::QAccessibleQuickItem;
+    SelectionAnnouncer(QQuickItem& item, QObject& attached) : QObject(&item), item_(item) {
+        connect(&attached, SIGNAL(selectedChanged(bool)), this, SLOT(selection_changed(bool)));
+    }
+
+    // Once per item, for the items that can be selected. The item's accessible interface is often
+    // made while its QML is still being set up, before it says whether it can be selected: it is
+    // looked at once that is done.
+    static void follow(QQuickItem& item) {
+        QTimer::singleShot(0, &item, [&item] {
+            QObject* attached = QQuickAccessibleAttached::attachedProperties(&item);
+            if (attached == nullptr || !attached->property("selectable").toBool()) return;
+            if (item.findChild<SelectionAnnouncer*>(QString(), Qt::FindDirectChildrenOnly) != nullptr) return;
+            new SelectionAnnouncer(item, *attached);
+        });
+    }
+
+private slots:
+    void selection_changed(bool selected) {
+        if (QAccessibleInterface* element = QAccessible::queryAccessibleInterface(&item_)) {
+            announce_selection(*element, selected);
+        }
+    }
+
+private:
+    QQuickItem& item_;
+};
+
+class ItemAccessible : public QAccessibleQuickItem, public QAccessibleEditableTextInterface {
+public:
+    explicit ItemAccessible(QQuickItem* item) : QAccessibleQuickItem(item) { SelectionAnnouncer::follow(*item); }
 
     // Qt offers a press on every button; a button that only the pointer works offers none.
     QStringList actionNames() const override {
@@ -88,9 +154,13 @@ public:
         return names;
     }
 
+    void doAction(const QString& name) override {
+        if (takes_input(item())) QAccessibleQuickItem::doAction(name);
+    }
+
     QAccessible::State state() const override {
         QAccessible::State state = QAccessibleQuickItem::state();
-        if (!item()->isEnabled()) state.disabled = true;
+        if (!item()->isEnabled() || blocked(item()->window())) state.disabled = true;
         if (role() == QAccessible::Dialog) state.modal = true;
         return state;
     }
@@ -104,11 +174,40 @@ public:
         if (item()->clip() && !rect().contains(x, y)) return nullptr;
         return child_at(reachable_children(item()), x, y);
     }
+
+    // A text field is edited as typing would: its text changes and the field says so.
+    void deleteText(int start, int end) override { replaceText(start, end, QString()); }
+    void insertText(int offset, const QString& text) override { replaceText(offset, offset, text); }
+    void replaceText(int start, int end, const QString& text) override {
+        if (!editable() || !takes_input(item())) return;
+        const int length = characterCount();
+        start = std::clamp(start, 0, length);
+        end = std::clamp(end, start, length);
+        QMetaObject::invokeMethod(item(), "remove", Q_ARG(int, start), Q_ARG(int, end));
+        QMetaObject::invokeMethod(item(), "insert", Q_ARG(int, start), Q_ARG(QString, text));
+    }
+
+protected:
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        if (type == QAccessible::EditableTextInterface && editable()) {
+            return static_cast<QAccessibleEditableTextInterface*>(this);
+        }
+        return QAccessibleQuickItem::interface_cast(type);
+    }
+
+private:
+    bool editable() const { return role() == QAccessible::EditableText && !item()->property("readOnly").toBool(); }
 };
 
 class WindowAccessible : public QAccessibleQuickWindow {
 public:
     using QAccessibleQuickWindow::QAccessibleQuickWindow;
+
+    QAccessible::State state() const override {
+        QAccessible::State state = QAccessibleQuickWindow::state();
+        if (blocked(object())) state.disabled = true;
+        return state;
+    }
 
     int childCount() const override { return static_cast<int>(roots().size()); }
     QAccessibleInterface* child(int index) const override { return child_of(roots(), index); }
@@ -137,3 +236,5 @@ QAccessibleInterface* window_element(const QString&, QObject* object) {
 void install_window_accessibility() { QAccessible::installFactory(&window_element); }
 
 }  // namespace quendrel
+
+#include "window_accessibility.moc"

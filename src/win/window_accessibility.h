@@ -1,8 +1,11 @@
 #pragma once
 // What the settings window tells assistive technology beyond what Qt Quick 6.4 reports by itself:
 // a control that is not enabled says so, a dialog says it is modal and hides everything behind it,
-// what is not shown is not in the tree at all, and a button offers a press only where pressing it
-// does something.
+// what is not shown is not in the tree at all, a button offers a press only where pressing it does
+// something, a text field can be edited, and a change of what is selected is announced. Assistive
+// technology acts only where the pointer and the keyboard could: never on a control that is hidden or
+// behind an open dialog, and on nothing while a message box or another modal window of the process
+// stands in front of the window, which then says it is not enabled.
 
 namespace quendrel {
 

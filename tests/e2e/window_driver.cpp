@@ -49,13 +49,17 @@ QProcess& WindowDriver::start_program() {
     return program_;
 }
 
-std::optional<QString> WindowDriver::run_bus_script(const char* script, const QStringList& arguments) const {
-    QProcess helper;
+QProcessEnvironment WindowDriver::bus_environment() const {
     QProcessEnvironment environment = user_.environment();
     environment.insert("DBUS_SESSION_BUS_ADDRESS", bus_address_);
     // The helpers share a module; its compiled form stays out of the source folder.
     environment.insert("PYTHONDONTWRITEBYTECODE", "1");
-    helper.setProcessEnvironment(environment);
+    return environment;
+}
+
+std::optional<QString> WindowDriver::run_bus_script(const char* script, const QStringList& arguments) const {
+    QProcess helper;
+    helper.setProcessEnvironment(bus_environment());
     helper.start("/usr/bin/python3", QStringList{QString::fromUtf8(script)} + arguments);
     if (!helper.waitForFinished(15000)) {
         helper.kill();
@@ -73,6 +77,28 @@ std::optional<Control> WindowDriver::find(const QString& role, const QString& na
     if (fields.size() != 6) return std::nullopt;
     return Control{QRect(fields[0].toInt(), fields[1].toInt(), fields[2].toInt(), fields[3].toInt()),
                    fields[4] == "checked", fields[5] == "focused"};
+}
+
+bool WindowDriver::act(const QString& role, const QString& name, const QString& action) const {
+    return wait_until([&] {
+        const auto done = run_bus_script(QUENDREL_ACT_ON_CONTROL, {"quendrel", role, name, "action", action});
+        return done && done->trimmed() == "done";
+    }, std::chrono::seconds(30));
+}
+
+bool WindowDriver::set_text(const QString& role, const QString& name, const QString& text) const {
+    return wait_until([&] {
+        const auto done = run_bus_script(QUENDREL_ACT_ON_CONTROL, {"quendrel", role, name, "text", text});
+        return done && done->trimmed() == "done";
+    }, std::chrono::seconds(30));
+}
+
+std::unique_ptr<QProcess> WindowDriver::start_bus_script(const char* script, const QStringList& arguments) const {
+    auto helper = std::make_unique<QProcess>();
+    helper->setProcessEnvironment(bus_environment());
+    helper->start("/usr/bin/python3", QStringList{QString::fromUtf8(script)} + arguments);
+    helper->waitForStarted();
+    return helper;
 }
 
 std::optional<QStringList> WindowDriver::accessible_tree() const {

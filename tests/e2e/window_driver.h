@@ -6,6 +6,7 @@
 #include <QProcess>
 #include <QRect>
 #include <QString>
+#include <memory>
 #include <optional>
 
 #include "desktop.h"
@@ -45,6 +46,14 @@ public:
     // The program's accessibility tree as an assistive technology reads it: one line per shown
     // element, "<depth> <role>|<name>|<states>" (accessible_tree.py). Nothing while it cannot be read.
     std::optional<QStringList> accessible_tree() const;
+    // Performs the named accessible action ("Press", "Toggle", ...) of the first shown control with that
+    // role and name, as a screen reader does; true once the program took the call.
+    bool act(const QString& role, const QString& name, const QString& action) const;
+    // Replaces the text of that control through its EditableText interface, as a screen reader does.
+    bool set_text(const QString& role, const QString& name, const QString& text) const;
+    // Runs a helper script against the test's accessibility bus and leaves it running (act_on_control.py
+    // --hold, selection_events.py); its output and input are the test's.
+    std::unique_ptr<QProcess> start_bus_script(const char* script, const QStringList& arguments) const;
     // Waits until a top-level window with that exact title shows.
     bool wait_for_window(const QString& title) const;
     // Answers the file dialog with that title as a user does: types the path into it, types it again
@@ -54,6 +63,7 @@ public:
 
 private:
     bool bus_call(const QStringList& arguments) const;
+    QProcessEnvironment bus_environment() const;
     // The text of the field that has the keyboard focus, if one has it.
     std::optional<QString> focused_text() const;
     bool type_into_focused_field(const QString& text) const;

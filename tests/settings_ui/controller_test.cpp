@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QWindow>
 #include <filesystem>
 
 #include "app/refresh.h"
@@ -195,6 +196,51 @@ TEST_F(ControllerTest, ABusyStateLetsCallbacksDoNothing) {
     }
     EXPECT_FALSE(window().about_open());
     EXPECT_TRUE(boxes.shown.empty());
+}
+
+// While a dialog is open only its own commands run: what the page behind it asks (by a control a
+// screen reader found before the dialog opened) removes no hotkey, switches nothing and opens nothing.
+TEST_F(ControllerTest, CommandsFromBehindAnOpenDialogAreRefused) {
+    refresh_after([](AppState& app) { app.selected_set = 3; });
+    emit window().edit_set();
+    run_posted_work();
+    ASSERT_TRUE(window().set_dialog_open());
+    emit window().clear_hotkey();
+    emit window().activate_set();
+    emit window().new_program();
+    emit window().show_about();
+    run_posted_work();
+    {
+        AppStateBorrow app(context.state);
+        EXPECT_TRUE(app->programs[0].sets[1].hotkey);
+        EXPECT_TRUE(app->state.active.empty());
+        EXPECT_EQ(app->program_dialog.mode, ProgramDialogState::Mode::Closed);
+        EXPECT_FALSE(app->about_open);
+        EXPECT_EQ(app->set_dialog.mode, SetDialogState::Mode::Edit);
+    }
+    EXPECT_EQ(testing::read_text(folder / "live/a.conf"), "original a");
+
+    emit window().close_set_dialog();
+    run_posted_work();
+    EXPECT_FALSE(window().set_dialog_open());
+    emit window().clear_hotkey();
+    run_posted_work();
+    AppStateBorrow app(context.state);
+    EXPECT_FALSE(app->programs[0].sets[1].hotkey);
+}
+
+// A command given while a modal window of the process (a box, a file picker) is open is refused; one
+// given before it opened still runs, even though it comes to run while the window is open.
+TEST_F(ControllerTest, WhileAModalWindowIsOpenOnlyCommandsGivenBeforeItRun) {
+    QWindow box;
+    box.setModality(Qt::ApplicationModal);
+    box.resize(200, 100);
+    emit window().new_program();
+    box.show();
+    emit window().show_about();
+    run_posted_work();
+    EXPECT_TRUE(window().program_dialog_open());
+    EXPECT_FALSE(window().about_open());
 }
 
 TEST_F(ControllerTest, SelectingAProgramOrSetEndsARecordingAndSelectingTheSameDoesNot) {

@@ -24,6 +24,12 @@ protected:
 
     std::string opened(int count) { return opener.opened(count); }
 
+    // The licences and links are About's.
+    void open_about() {
+        emit host->window().show_about();
+        run_posted_work();
+    }
+
     testing::RecordingOpener opener{folder.path()};
     std::shared_ptr<SettingsWindowHost> host;
 };
@@ -43,6 +49,7 @@ TEST_F(DocumentsTest, HelpIsWrittenIntoTheDataFolderInTheCurrentLanguageAndOpene
 }
 
 TEST_F(DocumentsTest, LicencesAreOpened) {
+    open_about();
     emit host->window().open_license();
     run_posted_work();
     EXPECT_EQ(opened(1), (folder / "config/Quendrel/LICENSE.txt").string() + "\n");
@@ -57,6 +64,7 @@ TEST_F(DocumentsTest, WhatNothingOpensIsReportedInABoxOverTheWindow) {
     write_text(folder / "bin/xdg-open", "#!/bin/sh\nexit 3\n");
     emit host->window().open_help();
     ASSERT_TRUE(QTest::qWaitFor([&] { return boxes.shown.size() == 1; }, 20000));
+    open_about();
     emit host->window().open_url("https://example.org/quendrel");
     ASSERT_TRUE(QTest::qWaitFor([&] { return boxes.shown.size() == 2; }, 20000));
     EXPECT_EQ(boxes.shown[0].text, "Could not open " + (folder / "config/Quendrel/Help.html").string() +
@@ -66,6 +74,7 @@ TEST_F(DocumentsTest, WhatNothingOpensIsReportedInABoxOverTheWindow) {
 }
 
 TEST_F(DocumentsTest, OnlyHttpsLinksReachTheOpener) {
+    open_about();
     emit host->window().open_url("http://example.org/");
     emit host->window().open_url("HTTPS://example.org/");
     emit host->window().open_url("https://example.org/quendrel");

@@ -73,6 +73,8 @@ TEST_F(SetCommands, EditingASetStartsFromItsVersions) {
     EXPECT_EQ(window().set_dialog_name(), "Night");
     EXPECT_FALSE(field(*window().set_dialog_rows(), 0, "uses_original").toBool());
     EXPECT_TRUE(field(*window().set_dialog_rows(), 1, "uses_original").toBool());
+    emit window().close_set_dialog();
+    run_posted_work();
     select(2);
     emit window().edit_set();
     run_posted_work();

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QAccessible>
+#include <QSignalSpy>
+#include <QWindow>
 
 #include "ui/window_fixtures.h"
 #include "ui/window_test_support.h"
@@ -143,6 +145,139 @@ TEST(AccessibleActions, OnlyControlsThatAnswerAPressOfferOne) {
     for (const char* name : {"helpButton", "addProgramButton", "programActionsMenu", "autostartCheckBox"})
         EXPECT_TRUE(offers_press(ui.item(name))) << name;
 }
+
+void press(QQuickItem* item) { exposed(item)->actionInterface()->doAction(QAccessibleActionInterface::pressAction()); }
+
+// Toggle and Press flip the box as a click does, and ask for the change as a click does; the window's
+// own value coming back asks for nothing.
+TEST(AccessibleActions, TheAutostartBoxAsksForTheChangeItShows) {
+    WindowUnderTest ui;
+    ASSERT_TRUE(fill_fixture(ui.window(), "programs", true));
+    ui.settle();
+    QSignalSpy toggled(&ui.window(), &SettingsWindow::autostart_toggled);
+    QAccessibleInterface* box = exposed(ui.item("autostartCheckBox"));
+    box->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    ui.settle();
+    ASSERT_EQ(toggled.count(), 1);
+    EXPECT_TRUE(toggled[0][0].toBool());
+    EXPECT_TRUE(box->state().checked);
+    EXPECT_TRUE(ui.window().autostart_enabled());
+
+    box->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    ui.settle();
+    ASSERT_EQ(toggled.count(), 2);
+    EXPECT_FALSE(toggled[1][0].toBool());
+    EXPECT_FALSE(box->state().checked);
+
+    ui.window().set_autostart_enabled(true);  // as the controller reports a change made elsewhere
+    ui.settle();
+    EXPECT_TRUE(box->state().checked);
+    EXPECT_EQ(toggled.count(), 2);
+}
+
+// A control found while the page was all there was, as a screen reader keeps what it found, does
+// nothing while a dialog stands in front of it; the dialog's own controls work.
+TEST(AccessibleActions, AControlBehindAnOpenDialogIsNotPressed) {
+    WindowUnderTest ui;
+    ASSERT_TRUE(fill_fixture(ui.window(), "programs", true));
+    ui.settle();
+    QQuickItem* record = ui.item("hotkeyRecordButton");
+    QSignalSpy recording(&ui.window(), &SettingsWindow::start_hotkey_capture);
+    QSignalSpy closing(&ui.window(), &SettingsWindow::close_set_dialog);
+    ui.window().set_set_dialog_title("Edit config set");
+    ui.window().set_set_dialog_open(true);
+    ui.settle();
+    press(record);
+    press(ui.item("dialogCancelButton"));
+    ui.settle();
+    EXPECT_EQ(recording.count(), 0);
+    EXPECT_EQ(closing.count(), 1);
+
+    ui.window().set_set_dialog_open(false);
+    ui.settle();
+    press(record);
+    EXPECT_EQ(recording.count(), 1);
+}
+
+// A button that is not shown, as the version buttons of a row that keeps its original, does nothing.
+TEST(AccessibleActions, AHiddenButtonIsNotPressed) {
+    WindowUnderTest ui;
+    ASSERT_TRUE(fill_fixture(ui.window(), "programs", true));
+    ui.settle();
+    const QList<QQuickItem*> rows = find_all(ui.item("fileMappingTable"), "fileMappingRow");
+    ASSERT_EQ(rows.size(), 4);
+    ASSERT_TRUE(sample_mapping()[1].uses_original);
+    const QList<QQuickItem*> hidden = find_all(rows[1], "openSetVersionButton");
+    ASSERT_EQ(hidden.size(), 1);
+    ASSERT_FALSE(hidden[0]->isVisible());
+    QSignalSpy opened(&ui.window(), &SettingsWindow::open_set_version);
+    press(hidden[0]);
+    press(find_all(rows[0], "openSetVersionButton").value(0));
+    ui.settle();
+    ASSERT_EQ(opened.count(), 1);
+    EXPECT_EQ(opened[0][0].toInt(), 0);
+}
+
+// While a modal window of the program is open (a message box, a file picker), the window takes no
+// input from the pointer and the keyboard, and says so: none from assistive technology either.
+TEST(AccessibleActions, NothingIsPressedWhileAModalWindowIsOpen) {
+    WindowUnderTest ui;
+    ASSERT_TRUE(fill_fixture(ui.window(), "programs", true));
+    ui.settle();
+    QSignalSpy help(&ui.window(), &SettingsWindow::open_help);
+    QWindow box;
+    box.setModality(Qt::ApplicationModal);
+    box.resize(200, 100);
+    box.show();
+    ui.settle();
+    EXPECT_TRUE(exposed(ui.item("helpButton"))->state().disabled);
+    EXPECT_TRUE(exposed_window(ui)->state().disabled);
+    press(ui.item("helpButton"));
+    ui.settle();
+    EXPECT_EQ(help.count(), 0);
+
+    box.hide();
+    ui.settle();
+    EXPECT_FALSE(exposed(ui.item("helpButton"))->state().disabled);
+    EXPECT_FALSE(exposed_window(ui)->state().disabled);
+    press(ui.item("helpButton"));
+    EXPECT_EQ(help.count(), 1);
+}
+
+struct NameField {
+    const char* fixture;
+    const char* field;
+    QString (SettingsWindow::*name)() const;
+};
+
+void PrintTo(const NameField& c, std::ostream* os) { *os << c.fixture; }
+
+class AccessibleNameField : public testing::TestWithParam<NameField> {};
+
+// Text set, inserted or deleted through the field's EditableText interface becomes the name, as
+// typing it would.
+TEST_P(AccessibleNameField, TakesTextAsTyped) {
+    WindowUnderTest ui;
+    ASSERT_TRUE(fill_fixture(ui.window(), GetParam().fixture, true));
+    ui.settle();
+    QAccessibleInterface* field = exposed(ui.item(GetParam().field));
+    QAccessibleEditableTextInterface* editable = field->editableTextInterface();
+    ASSERT_NE(editable, nullptr);
+    const auto name = [&] { return (ui.window().*GetParam().name)(); };
+
+    editable->replaceText(0, field->textInterface()->characterCount(), "Tom & Jerry");
+    EXPECT_EQ(name(), "Tom & Jerry");
+    editable->insertText(11, " 2");
+    EXPECT_EQ(name(), "Tom & Jerry 2");
+    editable->deleteText(0, 6);
+    EXPECT_EQ(name(), "Jerry 2");
+    EXPECT_EQ(field->text(QAccessible::Value), "Jerry 2");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Dialogs, AccessibleNameField,
+    testing::Values(NameField{"name-dialog", "programNameField", &SettingsWindow::program_dialog_name},
+                    NameField{"set-dialog", "setNameField", &SettingsWindow::set_dialog_name}));
 
 struct DialogCase {
     const char* fixture;

@@ -30,7 +30,7 @@ Rectangle {
 
     Accessible.role: Accessible.Button
     Accessible.name: text !== "" ? text : tooltip
-    Accessible.onPressAction: button.clicked()
+    Accessible.onPressAction: if (enabled) button.clicked()
 
     MouseArea {
         id: area

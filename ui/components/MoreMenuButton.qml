@@ -52,6 +52,8 @@ Rectangle {
     Popup {
         id: popup
         objectName: "moreMenuPopup"
+        // Holds the keyboard while open, so that Escape closes it.
+        focus: true
         x: -160
         y: 34
         width: 190
@@ -88,5 +90,13 @@ Rectangle {
                 }
             }
         }
+    }
+
+    // Assistive technology meets the open popup as a dialog, named after the button it belongs to. The
+    // dialog is the popup's own item, which holds the entries.
+    Binding {
+        target: popup.contentItem ? popup.contentItem.parent : null
+        property: "Accessible.name"
+        value: button.tooltip
     }
 }

@@ -39,7 +39,8 @@ DialogOverlay {
             placeholderText: SettingsWindow.ui_english ? "Program name" : "Name des Programms"
             Accessible.name: placeholderText
             text: SettingsWindow.program_dialog_name
-            onTextEdited: SettingsWindow.program_dialog_name = text
+            // Typed or set by assistive technology, the text is the name.
+            onTextChanged: SettingsWindow.program_dialog_name = text
             onAccepted: SettingsWindow.save_program_dialog(text)
         }
         DialogFooter {

@@ -57,7 +57,8 @@ DialogOverlay {
                 // Tab belongs to the dialog, which keeps the focus inside itself.
                 activeFocusOnTab: false
                 text: SettingsWindow.set_dialog_name
-                onTextEdited: SettingsWindow.set_dialog_name = text
+                // Typed or set by assistive technology, the text is the name.
+                onTextChanged: SettingsWindow.set_dialog_name = text
                 onAccepted: SettingsWindow.save_set_dialog(text)
                 Accessible.name: "Name"
             }

@@ -72,14 +72,18 @@ Rectangle {
             text: sidebar.tr("Beim Anmelden starten", "Start at login")
             checked: SettingsWindow.autostart_enabled
             focusPolicy: Qt.StrongFocus
-            onToggled: {
+            // Whatever flips the box (the pointer, Space, Return, assistive technology's Toggle or
+            // Press) asks for the change; the window's own value coming back through the binding does
+            // not.
+            onCheckedChanged: {
+                if (checked === SettingsWindow.autostart_enabled)
+                    return
                 SettingsWindow.autostart_enabled = checked
-                checked = Qt.binding(() => SettingsWindow.autostart_enabled)
                 SettingsWindow.autostart_toggled(checked)
             }
             // Space toggles through the control itself; Return and Enter do the same.
-            Keys.onReturnPressed: { toggle(); toggled() }
-            Keys.onEnterPressed: { toggle(); toggled() }
+            Keys.onReturnPressed: toggle()
+            Keys.onEnterPressed: toggle()
             Accessible.name: text
 
             indicator: Rectangle {

@@ -33,6 +33,11 @@ void FaultyFileOps::cut_power_at(std::size_t n) {
     power_cut_at_ = counted_ + n;
 }
 
+void FaultyFileOps::stop_at(std::size_t n) {
+    std::lock_guard lock(mutex_);
+    stopped_at_ = counted_ + n;
+}
+
 void FaultyFileOps::before_call(std::size_t n, std::function<void()> action) {
     std::lock_guard lock(mutex_);
     action_at_ = counted_ + n;
@@ -54,6 +59,7 @@ void FaultyFileOps::clear_faults() {
     std::lock_guard lock(mutex_);
     failing_call_.reset();
     power_cut_at_.reset();
+    stopped_at_.reset();
     path_faults_.clear();
     action_at_.reset();
     action_ = nullptr;
@@ -105,6 +111,7 @@ std::optional<int> FaultyFileOps::record(FileOp op, const std::filesystem::path&
     }
     const bool power_goes = power_cut_at_ && counted_ == *power_cut_at_;
     if (power_cut_at_ && counted_ >= *power_cut_at_) code = EIO;
+    if (stopped_at_ && counted_ >= *stopped_at_) code = EIO;
     for (const auto& fault : path_faults_) {
         if (!code && fault.op == op && fault.path == path) code = fault.code;
     }

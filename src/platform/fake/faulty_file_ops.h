@@ -44,6 +44,9 @@ public:
     // last flush of its file system are lost: the file is left empty. Entries made or removed stay, and
     // so does every rename before a removal, as a journalling file system keeps changes of names in order.
     void cut_power_at(std::size_t n);
+    // A kill: the n-th call from now on and every later one fail with EIO and do nothing, as if the
+    // process had ended there; what was done stays, flushed or not.
+    void stop_at(std::size_t n);
     // Runs `action` just before the n-th call from now on is carried out, once: a test plays another
     // process that changes the tree at that very step.
     void before_call(std::size_t n, std::function<void()> action);
@@ -133,6 +136,7 @@ private:
     std::optional<std::size_t> failing_call_;
     int failing_call_code_ = 0;
     std::optional<std::size_t> power_cut_at_;
+    std::optional<std::size_t> stopped_at_;
     std::vector<PathFault> path_faults_;
     std::optional<std::size_t> action_at_;
     std::function<void()> action_;

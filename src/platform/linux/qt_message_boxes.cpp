@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QWindow>
 
+#include "platform/linux/box_accessibility.h"
 
 namespace quendrel {
 namespace {
@@ -47,6 +48,7 @@ QPushButton* add_button(UiLanguage language, QMessageBox& box, QMessageBox::Stan
 
 BoxAnswer show_qt_box(UiLanguage language, const BoxParent& parent, BoxLevel level, BoxButtons buttons,
                       const std::string& text) {
+    install_box_accessibility();
     QMessageBox box(icon_of(level), "Quendrel", QString::fromStdString(text), QMessageBox::NoButton, parent.widget());
     // Names and paths in the text are the user's: never markup.
     box.setTextFormat(Qt::PlainText);
