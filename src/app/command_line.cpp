@@ -6,7 +6,7 @@
 #include "app/command_line_args.h"
 #include "app/command_line_boxes.h"
 #include "app/edit_check_beside_switch.h"
-#include "app/elevated_data_folder.h"
+#include "app/elevated_journal_folder.h"
 #include "app/elevated_retry.h"
 #include "app/language_setting.h"
 #include "app/legacy_names.h"

@@ -135,7 +135,7 @@ Result<SetFolder, std::string> open_set_folder(const CoreContext& core, const Ch
     const UiLanguage language = core.language();
     const path folder_path = parent_of(set_file);
     const auto fail = [&](IoError error) { return Opened::failure(copy_back_error(language, file, error)); };
-    FolderTrust trust(acting_user_id(), language);
+    FolderTrust trust(core.files, acting_user_id(), language);
     auto reached = reach_set_folder(core.files, trust, language, folder_path);
     if (!reached) return Opened::failure(reached.error());
     if (!reached.value()) return fail(IoError{ENOENT});
@@ -144,7 +144,7 @@ Result<SetFolder, std::string> open_set_folder(const CoreContext& core, const Ch
     if (!folder_info) return fail(folder_info.error());
     auto existing = core.files.entry_info(*folder, name_of(set_file).native());
     if (!existing) return fail(existing.error());
-    if (auto refused = check_set_folder(trust, language, folder_path, folder_info.value(), existing.value()); !refused)
+    if (auto refused = check_set_folder(trust, language, folder_path, *folder, folder_info.value(), existing.value()); !refused)
         return Opened::failure(refused.error());
     return SetFolder{std::move(folder), existing.value()};
 }

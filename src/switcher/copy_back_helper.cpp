@@ -19,9 +19,9 @@ Result<std::optional<FolderHandle>, std::string> reach_set_folder(FolderOps& ops
 }
 
 Status<std::string> check_set_folder(FolderTrust& trust, UiLanguage language, const path& folder_path,
-                                     const EntryInfo& folder, const EntryInfo& entry) {
-    const auto why = trust.other_writers(folder);
-    if (!why || trust.keeps_entries(folder, entry)) return {};
+                                     const OpenFolder& open, const EntryInfo& folder, const EntryInfo& entry) {
+    const auto why = trust.other_writers(open, folder);
+    if (!why || trust.keeps_entries(open, folder, entry)) return {};
     return Status<std::string>::failure(
         fill(bilingual(language,
                        "{}: Hierhin wird nichts übernommen: {}, und andere könnten die Dateien darin austauschen.",

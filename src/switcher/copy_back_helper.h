@@ -21,10 +21,10 @@ Result<std::optional<FolderHandle>, std::string> reach_set_folder(FolderOps& ops
                                                                   UiLanguage language,
                                                                   const std::filesystem::path& folder);
 
-// Refuses the folder when others could swap its entry `entry` (a folder others can write, unless it is
-// sticky and the entry is the user's or missing).
+// Refuses the open folder `open` (described by `folder`) when others could swap its entry `entry` (a
+// folder others can write, unless it is sticky and the entry is the user's or missing).
 Status<std::string> check_set_folder(FolderTrust& trust, UiLanguage language, const std::filesystem::path& folder_path,
-                                     const EntryInfo& folder, const EntryInfo& entry);
+                                     const OpenFolder& open, const EntryInfo& folder, const EntryInfo& entry);
 
 // What the helper holds: the live copy (not yet swapped, or swapped back), the set's own file that the
 // swap put there, or, after a crash, either.

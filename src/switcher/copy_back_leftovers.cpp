@@ -28,7 +28,7 @@ std::string not_cleared_note(UiLanguage language, const path& set_file, const st
 Status<std::string> clear_left_helper(const CoreContext& core, const CopyBackRecord& record, Notes& notes) {
     const UiLanguage language = core.language();
     const auto failed = [&](IoError error) { return Status<std::string>::failure(io_error_text(language, error)); };
-    FolderTrust trust(acting_user_id(), language);
+    FolderTrust trust(core.files, acting_user_id(), language);
     const path folder_path = parent_of(record.set_file);
     auto reached = reach_set_folder(core.files, trust, language, folder_path);
     if (!reached) return Status<std::string>::failure(reached.error());
@@ -39,7 +39,7 @@ Status<std::string> clear_left_helper(const CoreContext& core, const CopyBackRec
     if (helper.value().type == EntryType::Missing) return {};
     auto folder_info = core.files.folder_info(folder);
     if (!folder_info) return failed(folder_info.error());
-    if (auto refused = check_set_folder(trust, language, folder_path, folder_info.value(), helper.value()); !refused)
+    if (auto refused = check_set_folder(trust, language, folder_path, folder, folder_info.value(), helper.value()); !refused)
         return refused;
     if (!helper_to_keep(helper.value(), record, HelperHolds::NotKnown)) {
         if (auto removed = remove_helper(core.files, folder, record); !removed) return failed(removed.error());

@@ -348,9 +348,7 @@ void clean_up_folder(const std::vector<ItemPlan>& plans, std::span<const std::ui
     }
     if (!names.empty()) remove_helpers(folders, *managed, names, failures);
     // Still holding backups is what a managed folder usually does.
-    auto where = folders.locate(folder_path);
-    if (!where) return;
-    const auto removed = folders.ops().remove_empty_folder(*where.value().folder, where.value().name);
+    const auto removed = folders.remove_empty_folder(folder_path);
     const int code = removed ? 0 : removed.error().code;
     if (code != 0 && code != ENOTEMPTY && code != EEXIST && code != ENOENT)
         failures.push_back(not_removed(folders.language(), folder_path, removed.error()));

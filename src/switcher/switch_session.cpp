@@ -12,7 +12,6 @@
 #include "paths/io_error.h"
 #include "paths/stored_path.h"
 #include "switcher/switch_error.h"
-#include "platform/make_folders.h"
 #include "platform/termination.h"
 #include "switcher/copy_back_leftovers.h"
 #include "switcher/copy_back_record.h"
@@ -41,7 +40,7 @@ Result<FileLock> take_lock(const CoreContext& core, std::chrono::milliseconds wa
                            "Could not take the switch lock {}: {}"),
                  {file.native(), io_error_text(language, error)}));
     };
-    if (auto made = make_folders(core.files, core.data_folder); !made) return failed(made.error());
+    if (auto made = make_data_folder(core.files, core.data_folder); !made) return failed(made.error());
     auto locked = lock_file(file, wait, core.files.created_entry_owner());
     if (!locked) return failed(locked.error());
     if (!locked.value()) return Result<FileLock>::failure(switch_busy_text(language));

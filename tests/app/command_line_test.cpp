@@ -14,6 +14,7 @@
 #include "app/elevated_retry.h"
 #include "model/state_json.h"
 #include "platform/core_context.h"
+#include "switcher/elevated_journal.h"
 #include "base/ui_language.h"
 #include "platform/fake/faulty_file_ops.h"
 #include "platform/file_lock.h"
@@ -493,9 +494,17 @@ TEST_F(CommandLine, AnElevatedRunHandsItsOutcomeBack) {
 // An elevated run that settles what an earlier one left half done hands that back with its outcome,
 // as notes to show: what it writes to stderr reaches nobody.
 TEST_F(CommandLine, AnElevatedRunHandsBackWhatSettlingAnInterruptedSwitchDid) {
+    // Its journal where the program keeps an elevated run's journal: in a folder of its own.
     const auto elevated_run = [&] {
+        const std::filesystem::path journals = data() / elevated_journal_folder_name(1);
+        std::filesystem::create_directory(journals);
+        std::filesystem::permissions(journals, std::filesystem::perms::owner_all);
+        const CoreContext core{
+            .clock = system_clock(), .files = faulty_files, .data_folder = data(), .journal_folder = journals};
         ::testing::internal::CaptureStdout();
-        const int code = run({"--activate-id", "1", "4", "--skip-edits", "--elevated"});
+        const int code = run_command_line(
+            core, boxes, elevated_runner,
+            {"--activate-id", "1", "4", "--skip-edits", "--elevated", "--data-dir", data().string()}, "quendrel");
         return read_elevated_outcome(UiLanguage::English, ElevatedExit{code, ::testing::internal::GetCapturedStdout()});
     };
     const auto first_switch = [&] {

@@ -219,6 +219,7 @@ TEST_P(EditQuestion, DecidesWhatHappensToTheEdits) {
     const EditCase& c = GetParam();
     run_application([&] {
         activate_set_interactive(context, game, fast_set, BoxParent());
+        AppStateBorrow(slot)->clearing.wait();
         write_text(live(), "edited\n");
         const State state_before = state();
         const AppStatus status_before = status();
