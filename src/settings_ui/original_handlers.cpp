@@ -5,6 +5,7 @@
 #include "app/interactive_activation.h"
 #include "base/ui_language.h"
 #include "base/text_format.h"
+#include "model/active_set.h"
 #include "model/find_by_id.h"
 #include "model/id_counter.h"
 #include "ops/original_check.h"
@@ -102,7 +103,7 @@ void remove_original_file(AppContext& context, int row, const BoxParent& parent)
     const Target* target = selected_program_target(*app, row);
     if (target == nullptr) return;
     const Program* program = find_by_id(app->programs, *app->selected_program);
-    const Removal removal{program->id, target->id, program->sets.front().id, target->path};
+    const Removal removal{program->id, target->id, default_set_of(*program).id, target->path};
     app.release();
     const std::string question =
         fill(bilingual(context.core.language(),

@@ -50,12 +50,12 @@ Status<std::string> create_program(UiLanguage language, AppState& app, const std
     Id next_id = app.next_id;
     const auto program = take_next_id(language, next_id);
     if (!program) return Status<std::string>::failure(program.error());
-    const auto default_set = take_next_id(language, next_id);
-    if (!default_set) return Status<std::string>::failure(default_set.error());
+    const auto default_id = take_next_id(language, next_id);
+    if (!default_id) return Status<std::string>::failure(default_id.error());
     app.next_id = next_id;
-    app.programs.push_back(new_program(program.value(), default_set.value(), name));
+    app.programs.push_back(new_program(program.value(), default_id.value(), name));
     app.selected_program = program.value();
-    app.selected_set = default_set.value();
+    app.selected_set = default_id.value();
     if (app.settings_window) app.settings_window->window().set_program_tab(original_files_tab);
     app.status =
         AppStatus::success(fill(bilingual(language, "Programm „{}“ angelegt", "Program “{}” created"), {name}));
@@ -125,7 +125,7 @@ void delete_program(AppContext& context, const BoxParent& parent) {
     const Program* program = find_by_id(app->programs, *app->selected_program);
     if (program == nullptr) return;
     const Id id = program->id;
-    const Id default_set = program->sets.front().id;
+    const Id default_set_id = default_set_of(*program).id;
     const std::string question =
         fill(bilingual(context.core.language(),
                        "Programm „{}“ löschen?\n\nIst ein Configset aktiv, werden vorher die Originaldateien "
@@ -140,7 +140,7 @@ void delete_program(AppContext& context, const BoxParent& parent) {
         if (answer == EditAnswer::Cancel) return {};
         AppStateBorrow again(context.state);
         if (!again) return {};
-        return change_report(id, default_set,
+        return change_report(id, default_set_id,
                              remove_program(context, *again, session, id, answer == EditAnswer::CopyBack));
     });
 }

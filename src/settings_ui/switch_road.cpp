@@ -12,7 +12,7 @@ namespace {
 
 StateChange state_change_for(const Program& program, Id active_after) {
     const auto set = std::ranges::find(program.sets, active_after, &ConfigSet::id);
-    const bool first = set == program.sets.begin() || set == program.sets.end();
+    const bool first = set == program.sets.end() || is_default_set(program, active_after);
     return {program.id, first ? std::nullopt : std::optional(active_after), program.name,
             set == program.sets.end() ? std::string() : set->name};
 }

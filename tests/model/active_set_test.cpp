@@ -30,13 +30,15 @@ TEST(ActiveSet, RecordedSetOrTheFirst) {
     EXPECT_EQ(active_set_of(State{{{3, 7}}, {}}, Program{3, "Empty", {}, {}}), 0u);
 }
 
-TEST(ActiveSet, DefaultSetIsNeverStored) {
-    const Program program = game_program();
-    State state;
-    set_active(state, program, 7);
-    EXPECT_EQ(state.active, (std::map<Id, Id>{{3, 7}}));
-    set_active(state, program, 6);
-    EXPECT_TRUE(state.active.empty());
+TEST(ActiveSet, TheDefaultSetIsTheFirstWhateverItsId) {
+    Program program = game_program();
+    EXPECT_TRUE(is_default_set(program, 6));
+    EXPECT_FALSE(is_default_set(program, 7));
+    std::swap(program.sets[0], program.sets[2]);
+    EXPECT_EQ(default_set_of(program).id, 9u);
+    EXPECT_TRUE(is_default_set(program, 9));
+    EXPECT_FALSE(is_default_set(program, 6));
+    EXPECT_FALSE(is_default_set(Program{3, "Empty", {}, {}}, 0));
 }
 
 TEST(SetVersions, FirstFileOfEachTargetInTheProgramsOrder) {
