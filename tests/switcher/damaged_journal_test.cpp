@@ -19,6 +19,7 @@
 #include "switcher/target_folders.h"
 #include "switching.h"
 #include "tree_snapshot.h"
+#include "whole_journal_text.h"
 
 namespace quendrel {
 namespace {

@@ -14,6 +14,7 @@
 #include "switcher/switch_journal_file.h"
 #include "switching.h"
 #include "tree_snapshot.h"
+#include "whole_journal_text.h"
 
 namespace quendrel {
 namespace {
