@@ -87,6 +87,44 @@ bool answers_press(const QQuickItem* item) {
            handled_actions(accessible_attached(item)).contains(QAccessibleActionInterface::pressAction());
 }
 
+// The role each Qt Quick Controls control declares, most derived first. A control writes it into its
+// attached object only once assistive technology is active; Qt Quick's private classes ask the control
+// before that, which public code cannot. A popup's item takes its popup's role: a dialog's, but for a
+// menu, whose popup public code cannot tell from the others.
+struct ControlRole {
+    const char* type;
+    QAccessible::Role role;
+};
+
+constexpr ControlRole control_roles[] = {
+    {"QQuickCheckDelegate", QAccessible::CheckBox},  {"QQuickRadioDelegate", QAccessible::RadioButton},
+    {"QQuickItemDelegate", QAccessible::ListItem},   {"QQuickMenuItem", QAccessible::MenuItem},
+    {"QQuickMenuBarItem", QAccessible::MenuBar},     {"QQuickTabButton", QAccessible::PageTab},
+    {"QQuickCheckBox", QAccessible::CheckBox},       {"QQuickRadioButton", QAccessible::RadioButton},
+    {"QQuickComboBox", QAccessible::ComboBox},       {"QQuickSlider", QAccessible::Slider},
+    {"QQuickRangeSlider", QAccessible::Slider},      {"QQuickSpinBox", QAccessible::SpinBox},
+    {"QQuickDial", QAccessible::Dial},               {"QQuickScrollBar", QAccessible::ScrollBar},
+    {"QQuickScrollIndicator", QAccessible::Indicator}, {"QQuickBusyIndicator", QAccessible::Indicator},
+    {"QQuickPageIndicator", QAccessible::Indicator}, {"QQuickProgressBar", QAccessible::ProgressBar},
+    {"QQuickMenuSeparator", QAccessible::Separator}, {"QQuickTextArea", QAccessible::EditableText},
+    {"QQuickMenuBar", QAccessible::MenuBar},         {"QQuickTabBar", QAccessible::PageTabList},
+    {"QQuickSwipeView", QAccessible::PageTabList},   {"QQuickDialogButtonBox", QAccessible::PageTabList},
+    {"QQuickStackView", QAccessible::LayeredPane},   {"QQuickSplitView", QAccessible::Pane},
+    {"QQuickPopupItem", QAccessible::Dialog},        {"QQuickGroupBox", QAccessible::Grouping},
+    {"QQuickFrame", QAccessible::Border},            {"QQuickPage", QAccessible::PageTab},
+    {"QQuickPane", QAccessible::Pane}};
+
+QAccessible::Role control_role(const QQuickItem* item) {
+    for (const ControlRole& control : control_roles) {
+        if (item->inherits(control.type)) return control.role;
+    }
+    // Any other button: a box when it can be checked.
+    if (item->inherits("QQuickAbstractButton")) {
+        return item->property("checkable").toBool() ? QAccessible::CheckBox : QAccessible::Button;
+    }
+    return QAccessible::NoRole;
+}
+
 QVariant attached_property(const QQuickItem* item, const char* name) {
     const QObject* attached = accessible_attached(item);
     return attached != nullptr ? attached->property(name) : QVariant();
@@ -154,6 +192,7 @@ public:
         bool known = false;
         const auto role = static_cast<QAccessible::Role>(attached_property(item(), "role").toInt(&known));
         if (known && role != QAccessible::NoRole) return role;
+        if (const QAccessible::Role declared = control_role(item()); declared != QAccessible::NoRole) return declared;
         if (item()->inherits("QQuickText")) return QAccessible::StaticText;
         if (item()->inherits("QQuickTextInput")) return QAccessible::EditableText;
         return QAccessible::Client;
