@@ -9,7 +9,6 @@
 #include <QQuickItem>
 #include <QQuickTextDocument>
 #include <QQuickWindow>
-#include <QTextCursor>
 #include <QTextDocument>
 
 #include "win/window_accessibility.h"
