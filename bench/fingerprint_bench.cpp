@@ -73,7 +73,8 @@ void compare_with_records(const fs::path& path, const fs::path& data, int rounds
         full_times.push_back(seconds([&] { sink = content_hash(path).value_or(0); }));
         recorded_times.push_back(seconds([&] {
             RecordedFingerprints check(core);
-            sink = check.content_hash(path).value_or(0);
+            const auto taken = check.content_hash(path);
+            sink = taken ? taken.value().value_or(0) : 0;
             check.save();
         }));
     }

@@ -4,10 +4,11 @@
 // rename, remove what was replaced).
 // - folders:  set A <-> set B of one folder target, 1 GiB in 2,000 files each (goal <= 1.3x);
 // - backup:   Default -> A of that folder while a backup of the original exists (goal <= 1.3x);
-// - many:     A <-> B of 10,000 file targets (goal <= 2x, peak memory <= 15 MiB).
+// - many:     A <-> B of 10,000 file targets (goal <= 2x, peak memory <= 15 MiB);
+// - resting:  Default -> Default of those targets after A, every backup kept (goal <= 2x, 15 MiB).
 // Each prints the median time of every contender with its range, the ratios taken round by round,
 // the quendrel process's peak resident memory, and the load of the machine before and after.
-// Usage: switch_process_bench [--scale X] [--rounds N] [folders] [backup] [many]
+// Usage: switch_process_bench [--scale X] [--rounds N] [folders] [backup] [many] [resting]
 
 #include <cstdio>
 #include <string>
@@ -137,8 +138,8 @@ bool backup(const Options& options, const fs::path& root) {
         1.3);
 }
 
-bool many(const Options& options, const fs::path& root) {
-    const std::size_t count = scaled(10000, options.scale);
+// `count` file targets of 1 KiB in root/live, with versions of the same size in sets A and B.
+std::vector<Target> many_targets(const fs::path& root, std::size_t count) {
     std::vector<Target> targets;
     for (std::size_t i = 0; i < count; ++i) {
         const std::string name = "t" + std::to_string(i) + ".conf";
@@ -148,6 +149,12 @@ bool many(const Options& options, const fs::path& root) {
         targets.push_back({static_cast<int>(10 + i), root / "live" / name, false, root / "sets" / "A" / name,
                            root / "sets" / "B" / name});
     }
+    return targets;
+}
+
+bool many(const Options& options, const fs::path& root) {
+    const std::size_t count = scaled(10000, options.scale);
+    const std::vector<Target> targets = many_targets(root, count);
     fs::create_directories(root / "hand");
     copy_untimed(root / "sets" / "B", root / "hand" / "live");
     prepare_runtime(root);
@@ -165,6 +172,23 @@ bool many(const Options& options, const fs::path& root) {
         2.0, 15);
 }
 
+// The Default set asked for again while it is live, after set A: nothing is copied, but before leaving
+// a target out the switch makes sure its original is what is live (records vouch after the first time).
+bool resting(const Options& options, const fs::path& root) {
+    const std::size_t count = scaled(10000, options.scale);
+    const std::vector<Target> targets = many_targets(root, count);
+    prepare_runtime(root);
+    const Quendrel quendrel(root);
+    write_config(quendrel.data(), targets);
+    quendrel.activate("A");
+    quendrel.activate("Default");
+    return run_scenario(
+        options, "resting (Default -> Default, " + std::to_string(count) + " file targets of 1 KiB with backups)",
+        {{"quendrel --activate", [&](int) { return quendrel.activate("Default"); }},
+         {"cp -a + sync -f", [&](int) { return copy_and_sync(root / "live", root / "cp-copy"); }}},
+        2.0, 15);
+}
+
 }  // namespace
 }  // namespace quendrel::bench
 
@@ -172,7 +196,7 @@ int main(int argc, char** argv) {
     using namespace quendrel::bench;
     const Options options = parse_options(argc, argv);
     const std::vector<std::pair<std::string, bool (*)(const Options&, const fs::path&)>> scenarios = {
-        {"folders", folders}, {"backup", backup}, {"many", many}};
+        {"folders", folders}, {"backup", backup}, {"many", many}, {"resting", resting}};
     std::printf("scale %.3f; times are medians with [least .. greatest], ratios taken round by round\n",
                 options.scale);
     bool all_ran = true;

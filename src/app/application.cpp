@@ -7,7 +7,9 @@
 
 #include "app/command_line.h"
 #include "app/command_line_args.h"
-#include "app/elevated_data_folder.h"
+#include "app/command_line_boxes.h"
+#include "app/data_folder.h"
+#include "app/elevated_journal_folder.h"
 #include "app/elevated_retry.h"
 #include "app/language_setting.h"
 #include "app/legacy_names.h"
@@ -103,6 +105,13 @@ int run_application(const std::string& argv0, const std::vector<std::string>& ar
     core.text_language.store(session_language);
     migrate_legacy_data_folder(core);
     LoadedMessageBoxes boxes(core);
+    // Nothing in a data folder that others could have written, or may read, is used.
+    if (request || args.empty()) {
+        if (auto prepared = prepare_data_folder(*files, session_language, core.data_folder); !prepared) {
+            CommandLineBoxes(core, boxes, false).error(prepared.error());
+            return 1;
+        }
+    }
     // Once a child clears after the switch, nothing is left for this process to do.
     if (!args.empty())
         return run_command_line(core, boxes, real_elevated_runner(), args, program_file_name(argv0), nullptr,

@@ -6,7 +6,7 @@
 #include "app/command_line_args.h"
 #include "app/command_line_boxes.h"
 #include "app/edit_check_beside_switch.h"
-#include "app/elevated_data_folder.h"
+#include "app/elevated_journal_folder.h"
 #include "app/elevated_retry.h"
 #include "app/language_setting.h"
 #include "app/legacy_names.h"
@@ -139,6 +139,7 @@ RunResult activate(const CoreContext& core, const CommandLineRequest& request, C
                          {ask, [&boxes, &core] { return cancelled_text(core.language(), boxes.can_ask()); }});
     }
     auto switched = activate_set(session.value(), config.programs, state, program->id, set->id, reapply, settle);
+    if (edits) boxes.warnings(edits->copy_back_notes());
     if (!switched) {
         return RunResult::failure(
             {switched.error().message, switched.error().access_denied, program->id, set->id});

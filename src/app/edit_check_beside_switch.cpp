@@ -57,8 +57,9 @@ BeforePlacing EditCheckBesideSwitch::before_placing(EditQuestion question) {
             cancelled_ = true;
             return Settled::failure({question.cancelled_text(), false});
         }
-        if (auto adopted = adopt_edits(core_.files, core_.language(), state_, changed); !adopted)
-            return Settled::failure({adopted.error(), false});
+        auto adopted = adopt_edits(core_, state_, changed);
+        if (!adopted) return Settled::failure({adopted.error(), false});
+        copy_back_notes_ = std::move(adopted.value());
         (void)save_state(core_.files, core_.data_folder, state_);  // the switch matters more than the copied-back fingerprints
         std::vector<std::filesystem::path> copied_into;
         for (const ChangedFile& file : changed) copied_into.push_back(file.alternative);

@@ -39,19 +39,23 @@ public:
 
     // The switch's hook: waits for the list and, when something was edited, asks. Yes copies the
     // edits back into the active set's files (their fingerprints go into the state, which is saved)
-    // and answers those files, so the switch stages them again; No goes on; anything else stops the
+    // and answers those files, so the switch stages them again (what copying back has to tell is in
+    // copy_back_notes, whether the switch succeeds or not); No goes on; anything else stops the
     // switch with the cancelled text, and so does a request to end the process that the switch holds
     // back before or while it asks. Valid while this object lives.
     BeforePlacing before_placing(EditQuestion question);
 
     // Whether the user cancelled the switch.
     bool cancelled() const { return cancelled_; }
+    // Where copying back kept a set's own file, for the user to hear with the switch's outcome.
+    const std::vector<std::string>& copy_back_notes() const { return copy_back_notes_; }
 
 private:
     const CoreContext& core_;
     State& state_;
     std::future<std::vector<ChangedFile>> changed_;
     bool cancelled_ = false;
+    std::vector<std::string> copy_back_notes_;
 };
 
 }  // namespace quendrel

@@ -97,6 +97,7 @@ std::optional<SwitchInput> copy_of_the_record(AppContext& context) {
 struct Switched {
     Result<SwitchOutcome, SwitchError> outcome;
     bool cancelled = false;  // by the user, and everything staged is removed again
+    std::vector<std::string> copy_back_notes;
 };
 
 // The switch, with the edit question asked beside its staging.
@@ -111,7 +112,7 @@ Switched switch_with_edit_check(MessageBoxes& boxes, const SwitchSession& sessio
     auto outcome = activate_set(session, input.programs, input.state, program, set, reapply, hook);
     // Anything that undoing the staging left behind is reported, Cancel or not.
     const bool cancelled_cleanly = !outcome && edits.cancelled() && outcome.error().message == cancelled;
-    return {std::move(outcome), cancelled_cleanly};
+    return {std::move(outcome), cancelled_cleanly, edits.copy_back_notes()};
 }
 
 // The switch's end in the record: its state (switched, or only with copied-back fingerprints), the
@@ -158,6 +159,7 @@ Attempt attempt_switch(AppContext& context, Id program_id, Id set_id, const BoxP
         switched_status_text(context.core.language(), set_name(*program, set_id), program->name, reapply);
     Switched switched =
         switch_with_edit_check(context.boxes, fresh.value().session, *input, program_id, set_id, reapply, parent);
+    attempt.report.insert(attempt.report.end(), switched.copy_back_notes.begin(), switched.copy_back_notes.end());
     if (switched.cancelled) return attempt;
     // Every handler that ran while a box was open has returned or holds no borrow, so the record is
     // free here unless the caller holds it.

@@ -38,7 +38,7 @@ void migrate_legacy_names(FileOps& files, const std::vector<Program>& programs) 
 void migrate_legacy_managed_folders(FolderOps& ops, const std::vector<Program>& programs) {
     std::unordered_set<std::string> looked_at;  // many targets share a folder
     // A folder that cannot be reached is left as it is, unreported: the language of its reason does not matter.
-    FolderTrust trust(acting_user_id(), UiLanguage::English);
+    FolderTrust trust(ops, acting_user_id(), UiLanguage::English);
     for (const Program& program : programs) {
         for (const Target& target : program.targets) {
             const std::filesystem::path parent = parent_of(expand_path(target.path));

@@ -53,7 +53,7 @@ std::filesystem::path folder_of(const std::filesystem::path& file) {
 // The data file behind the name, in a folder made if missing.
 IoResult<std::filesystem::path> data_file_in(FileOps& files, const std::filesystem::path& folder,
                                              std::string_view name) {
-    if (auto made = make_folders(files, folder); !made) return IoResult<std::filesystem::path>::failure(made.error());
+    if (auto made = make_data_folder(files, folder); !made) return IoResult<std::filesystem::path>::failure(made.error());
     return data_file_behind(files, folder / name);
 }
 
@@ -90,6 +90,11 @@ IoStatus write_file_in(FileOps& files, const std::filesystem::path& folder, std:
 }
 
 }  // namespace
+
+IoStatus make_data_folder(FileOps& files, const std::filesystem::path& folder) {
+    constexpr std::uint32_t owner_only = 0700;
+    return make_folders(files, folder, owner_only);
+}
 
 IoResult<std::filesystem::path> data_file_behind(FileOps& files, const std::filesystem::path& path) {
     auto info = files.entry_info(path);

@@ -17,7 +17,11 @@ namespace quendrel {
 // another user (an elevated one) refuses it (ELOOP).
 IoResult<std::filesystem::path> data_file_behind(FileOps& files, const std::filesystem::path& path);
 
-// Creates the folder with its parents, creates "{name}.{pid}.tmp" there anew (never opening what is
+// Creates the data folder where it is missing, with its parents: closed to everyone but its owner (mode
+// 0700), as each data file in it is.
+IoStatus make_data_folder(FileOps& files, const std::filesystem::path& folder);
+
+// Creates the folder as make_data_folder does, creates "{name}.{pid}.tmp" there anew (never opening what is
 // there) and flushes it, renames it over `name` and flushes the folder. The first failure ends it; the
 // temporary file is then removed.
 IoStatus write_data_file(FileOps& files, const std::filesystem::path& folder, std::string_view name,

@@ -74,11 +74,13 @@ void fall_back_to_originals(const CoreContext& core, const std::vector<Program>&
     // the first set recorded.
     std::string live_name = set_name_of(changed, active_set_of(state, before));
     if (live_name.empty()) live_name = changed.sets.front().name;
-    if (auto adopted = adopt_edits_for_program(core, programs, state, before.id, replaced); !adopted) {
+    auto adopted = adopt_edits_for_program(core, programs, state, before.id, replaced);
+    if (!adopted) {
         notes.push_back(adopted.error());
         notes.push_back(not_reapplied_note(language, live_name, reapply_error));
         return;
     }
+    notes.insert(notes.end(), adopted.value().begin(), adopted.value().end());
     const Id first = changed.sets.front().id;
     auto reset = notes_of(run_switch(state, items_between(changed, live, {}), changed, first));
     if (!reset) {

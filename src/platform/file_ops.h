@@ -13,6 +13,7 @@
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -110,6 +111,31 @@ public:
 };
 using FolderHandle = std::unique_ptr<OpenFolder>;
 
+// Whom an entry made anew is given to. It gets its owner before anyone else can reach it: through the
+// descriptor that made it, or where only this process can act, before it is moved to its name.
+struct NewOwner {
+    std::uint32_t owner = 0;
+    std::uint32_t group = 0;
+    // Whether it keeps the setuid, setgid and sticky bits of the mode it is made with: only ever on the
+    // owner it is given, so never where that owner could not be given.
+    bool special_bits = false;
+    bool operator==(const NewOwner&) const = default;
+};
+// Nothing: the one who makes it, or the owner of the folder it is made in where the file operations
+// give what they create away.
+using GivenOwner = std::optional<NewOwner>;
+
+// Who a folder's access list lets write to it besides its owner and everyone (whom its mode bits tell):
+// each entry whose permissions, limited by the list's mask, include writing.
+struct ListedWriters {
+    // Whether the folder's own group may: nothing where it has no list, and the group's mode bits tell.
+    // With a list those bits show its mask, which may allow more than the group's own entry.
+    std::optional<bool> group;
+    std::vector<std::uint32_t> users;   // named in the list
+    std::vector<std::uint32_t> groups;  // named in the list
+    bool operator==(const ListedWriters&) const = default;
+};
+
 // An entry named in a folder held open.
 struct InFolder {
     const OpenFolder* folder;
@@ -176,12 +202,16 @@ public:
     virtual IoResult<FolderHandle> open_folder(const OpenFolder& in, const std::string& name) = 0;
     // What the open folder itself is.
     virtual IoResult<EntryInfo> folder_info(const OpenFolder& folder) = 0;
+    // Who may write to the folder by its access list; no one beyond its mode bits where it has none or
+    // its file system keeps none.
+    virtual IoResult<ListedWriters> listed_writers(const OpenFolder& folder) = 0;
     // A path that leads to the open folder itself for as long as it is held, whatever is renamed or
     // swapped for a link on the way to it meanwhile: for code that can only name files by path.
     virtual std::filesystem::path lasting_path(const OpenFolder& folder) = 0;
     // The entry itself, never what a link points to. A missing entry is type Missing, not an error.
     virtual IoResult<EntryInfo> entry_info(const OpenFolder& in, const std::string& name) = 0;
-    // Names of a folder's entries (no "." or ".."), in the order the system lists them.
+    // Names of a folder's entries (no "." or ".."), in the order the system lists them. A folder that
+    // may be passed but not read is EACCES.
     virtual IoResult<FolderListing> list_folder(const OpenFolder& folder) = 0;
     virtual IoResult<std::string> read_link(const OpenFolder& in, const std::string& name) = 0;
     // Opens a regular file for reading; anything else is refused without being opened for good.
@@ -193,18 +223,26 @@ public:
     // Whether two open files hold the same bytes, read through the two halves of `buffer` and stopping
     // at the first difference.
     virtual IoResult<bool> same_bytes(const OpenFile& a, const OpenFile& b, std::span<unsigned char> buffer) = 0;
-    // Creates `to_name` anew (an entry there is an error) with the permission bits of the source only,
-    // and answers what the copy is as this leaves it. With `through`, every byte is read into it and
+    // Creates `to_name` anew (an entry there is an error) with the permission bits of the source only
+    // (its special bits too where `owner` keeps them), given to `owner`, and answers what the copy is as
+    // this leaves it. With `through`, every byte is read into it and
     // written from there, so that it holds exactly the bytes written; without, the kernel copies them
     // itself where it can, to the end of the file or, with CopyLength::AsOpened, only as far as the file
     // went when it was opened (a plain copy where the kernel cannot goes to the end). Writing to disk is
     // started but not waited for: sync_file_system makes many copies durable at once.
     virtual IoResult<EntryInfo> copy_file(const OpenFile& from, const OpenFolder& to, const std::string& to_name,
-                                          ByteSink* through, CopyLength length) = 0;
-    virtual IoStatus make_folder(const OpenFolder& in, const std::string& name) = 0;
-    virtual IoStatus make_link(const std::string& target, const OpenFolder& in, const std::string& name) = 0;
-    virtual IoStatus make_fifo(const OpenFolder& in, const std::string& name, std::uint32_t mode) = 0;
-    virtual IoStatus make_socket_node(const OpenFolder& in, const std::string& name, std::uint32_t mode) = 0;
+                                          ByteSink* through, CopyLength length, const GivenOwner& owner) = 0;
+    // Creates a folder (mode 0700) where nothing is and answers it held open: the folder made, whatever
+    // is put at its name later.
+    virtual IoResult<FolderHandle> make_folder(const OpenFolder& in, const std::string& name) = 0;
+    // Links, FIFOs and sockets are made with their owner given (and their mode's special bits where
+    // the owner keeps them): nothing changes them by name afterwards.
+    virtual IoStatus make_link(const std::string& target, const OpenFolder& in, const std::string& name,
+                               const GivenOwner& owner) = 0;
+    virtual IoStatus make_fifo(const OpenFolder& in, const std::string& name, std::uint32_t mode,
+                               const GivenOwner& owner) = 0;
+    virtual IoStatus make_socket_node(const OpenFolder& in, const std::string& name, std::uint32_t mode,
+                                      const GivenOwner& owner) = 0;
     // Creates an empty file where nothing is (an entry there, even a dangling link, is EEXIST).
     virtual IoStatus make_empty_file(const OpenFolder& in, const std::string& name) = 0;
     // Moves an entry to where nothing is: an entry at `to_name` is EEXIST, never replaced.
@@ -219,13 +257,14 @@ public:
     // a file system that discards freed blocks makes each removal wait for the disk.
     virtual std::vector<IoStatus> remove_files(const OpenFolder& in, const std::vector<std::string>& names);
     virtual IoStatus remove_empty_folder(const OpenFolder& in, const std::string& name) = 0;
-    // Never follows a link: a link's mode cannot be changed.
-    virtual IoStatus set_mode(const OpenFolder& in, const std::string& name, std::uint32_t mode) = 0;
-    // The open folder's own mode, set through its descriptor.
+    // Owner and mode change only through a descriptor, never by name: whatever is put at a name
+    // meanwhile keeps its own.
+    // The open folder's own mode.
     virtual IoStatus set_folder_mode(const OpenFolder& folder, std::uint32_t mode) = 0;
-    // Gives the entry itself (a link, not what it leads to) an owner and group.
-    virtual IoStatus set_owner(const OpenFolder& in, const std::string& name, std::uint32_t owner,
-                               std::uint32_t group) = 0;
+    // The open folder's owner and group: for a folder that make_folder made and handed back.
+    virtual IoStatus set_folder_owner(const OpenFolder& folder, std::uint32_t owner, std::uint32_t group) = 0;
+    // The mode of a file held open, which must be this process's own.
+    virtual IoStatus set_file_mode(const OpenFile& file, std::uint32_t mode) = 0;
     // Makes renames and creations inside the folder durable.
     virtual IoStatus sync_folder(const OpenFolder& folder) = 0;
     // Flushes everything written to the file system that holds the folder.
@@ -247,8 +286,8 @@ public:
     virtual IoResult<FolderHandle> open_folder(const std::filesystem::path& path) = 0;
 
     virtual IoResult<std::string> read_file(const std::filesystem::path& path) = 0;
-    // Creates a file where nothing is (EEXIST otherwise, never through a link), writes every byte,
-    // flushes it to disk and closes it.
+    // Creates a file where nothing is (EEXIST otherwise, never through a link), readable and writable
+    // by its owner alone, writes every byte, flushes it to disk and closes it.
     virtual IoStatus write_new_file(const std::filesystem::path& path, std::string_view bytes) = 0;
     // The same, its bytes taken piece by piece, so that a large file is never held whole. Takes no
     // piece unless the file was created.
@@ -262,7 +301,8 @@ public:
     // Replaces a file at `to`; a folder moves as a whole.
     virtual IoStatus rename(const std::filesystem::path& from, const std::filesystem::path& to) = 0;
     virtual IoStatus remove_file(const std::filesystem::path& path) = 0;  // file, link or special
-    virtual IoStatus make_folder(const std::filesystem::path& path) = 0;  // one level; existing is an error
+    // One level, with the permission bits of `mode` the process's umask leaves; existing is an error.
+    virtual IoStatus make_folder(const std::filesystem::path& path, std::uint32_t mode) = 0;
     // Makes renames and creations inside a folder durable.
     virtual IoStatus sync_folder(const std::filesystem::path& path) = 0;
 };

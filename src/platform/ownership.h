@@ -28,4 +28,7 @@ bool group_has_other_members(std::uint32_t group, unsigned user);
 // The group's name, or its number when it has none.
 std::string group_name(std::uint32_t group);
 
+// The user's name, or its number when it has none.
+std::string user_name(std::uint32_t user);
+
 }  // namespace quendrel

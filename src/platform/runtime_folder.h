@@ -1,8 +1,9 @@
 #pragma once
 // The per-user folder that holds the instance lock and the Show and Reload channels:
-// $XDG_RUNTIME_DIR/quendrel, else /tmp/quendrel-<uid>. It must be a real folder (not a link) owned by
-// the acting user and closed to everyone else; anything else is refused, so no other user can
-// pre-create it and listen in or block the program.
+// $XDG_RUNTIME_DIR/quendrel, else ~/.cache/quendrel-runtime-<machine name>, in the user's home, where
+// no other user can make it first. It must be a real folder (not a link) owned by the acting user and
+// closed to everyone else; anything else is refused, so no other user can listen in or block the
+// program.
 
 #include <filesystem>
 #include <string>

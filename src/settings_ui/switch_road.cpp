@@ -20,15 +20,26 @@ StateChange state_change_for(const Program& program, Id active_after) {
 }  // namespace
 
 ChangeOutcome change_program_files(AppState& app, const SwitchSession& session, const ProgramChangeRequest& request) {
+    CopyBackNotes copied_back;
     if (request.copy_edits_back) {
-        const auto adopted = adopt_edits_for_program(session.core(), app.programs, app.state, request.program, request.restore);
+        auto adopted = adopt_edits_for_program(session.core(), app.programs, app.state, request.program, request.restore);
         if (!adopted) return ChangeOutcome::failure({adopted.error(), false});
+        copied_back = std::move(adopted.value());
     }
     const auto run_switch = [&](State& state, const std::vector<SwitchItem>& items, const Program& program,
                                 Id active_after) {
         return switch_and_record(session, items, app.programs, state_change_for(program, active_after), state);
     };
-    return change_program(session.core(), app.programs, app.state, request.program, request.restore, request.change, run_switch);
+    auto outcome = change_program(session.core(), app.programs, app.state, request.program, request.restore,
+                                  request.change, run_switch);
+    // Where a set's own file was kept is told whatever the change came to.
+    if (outcome) {
+        outcome.value().insert(outcome.value().begin(), copied_back.begin(), copied_back.end());
+        return outcome;
+    }
+    SwitchError error = outcome.error();
+    for (const std::string& note : copied_back) error.message += "\n" + note;
+    return ChangeOutcome::failure(std::move(error));
 }
 
 CommandReport change_report(Id program, Id default_set, const ChangeOutcome& outcome) {

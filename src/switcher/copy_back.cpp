@@ -2,28 +2,34 @@
 
 #include <cerrno>
 
+#include "base/text_format.h"
 #include "base/ui_language.h"
 #include "paths/io_error.h"
 #include "paths/managed_folder.h"
 #include "paths/path_parts.h"
 #include "paths/stored_path.h"
-#include "base/text_format.h"
+#include "platform/ownership.h"
 #include "platform/process.h"
 #include "platform/source_reader.h"
-#include "switcher/file_tree.h"
+#include "switcher/copy_back_helper.h"
+#include "switcher/copy_back_record.h"
 #include "switcher/fingerprint.h"
 
 namespace quendrel {
 namespace {
 
 using std::filesystem::path;
-using Outcome = Status<std::string>;
+using Adopted = Result<CopyBackNotes, std::string>;
 
-// Said when the set's own file could not be put back after a failure: it is not lost, but renamed.
-std::string previous_left_text(UiLanguage language, const path& previous) {
-    return fill(bilingual(language, "Die bisherige Datei des Sets liegt jetzt unter {}.",
-                          "The set's previous file was left at {}."),
-                {previous.native()});
+// Without a trailing "/", so that the helper names lie beside a version folder, not inside it.
+path set_file_of(const ChangedFile& file) {
+    const path& version = file.alternative;
+    return name_of(version).empty() ? version : parent_of(version) / name_of(version);
+}
+
+std::string with_notes(std::string text, const CopyBackNotes& notes) {
+    for (const std::string& note : notes) text += "\n" + note;
+    return text;
 }
 
 // Copies what the live target leads to into `to`, answering the fingerprint of the copy.
@@ -34,77 +40,152 @@ IoResult<Fingerprint> copy_live(FileOps& files, const path& live, const InFolder
     return copy_with_fingerprint(files, *walk.value(), to, kind == TargetKind::Folder);
 }
 
-// The set file is replaced only once the complete copy stands beside it, so a failure leaves it as it
-// was. Everything happens in the set's folder, held open.
-Outcome copy_back_one(FileOps& files, UiLanguage language, State& state, const ChangedFile& file) {
-    const path live = expand_path(file.target_path);
-    // Without a trailing "/", so that the helper names lie beside a version folder, not inside it.
-    const path version = name_of(file.alternative).empty() ? file.alternative
-                                                           : parent_of(file.alternative) / name_of(file.alternative);
-    const std::string name = name_of(version).native();
-    const std::string pid = std::to_string(current_process_id());
-    const std::string fresh = helper_file_name(name, "bv-takeover-new-" + pid);
-    const std::string previous = helper_file_name(name, "bv-takeover-old-" + pid);
-    const path previous_path = parent_of(version) / previous;
-    const auto fail = [&](IoError error) { return Outcome::failure(copy_back_error(language, file, error)); };
-    if (name.empty()) return fail(IoError{EINVAL});
-    auto opened = files.open_folder(parent_of(version));
-    if (!opened) return fail(opened.error());
-    const OpenFolder& folder = *opened.value();
-    FolderOps& ops = files;
-    const auto fail_keeping_previous = [&](IoError error) {
-        return Outcome::failure(copy_back_error(language, file, error) + " " +
-                                previous_left_text(language, previous_path));
-    };
-    const auto discard_fresh_and_fail = [&](IoError error) {
-        best_effort(remove_entry(ops, folder, fresh));
-        return fail(error);
-    };
+// Whether the set's file holds what was applied from it; one that cannot be read may not.
+bool unchanged_since_applied(FileOps& files, const State& state, const ChangedFile& file, const path& set_file) {
+    const auto applied = state.applied.find(file.target_id);
+    return applied != state.applied.end() && content_hash(files, set_file) == applied->second;
+}
 
-    if (auto removed = remove_entry(ops, folder, fresh); !removed) return fail(removed.error());
-    if (auto removed = remove_entry(ops, folder, previous); !removed) return fail(removed.error());
-    auto copied = copy_live(files, live, InFolder{&folder, fresh}, file.kind);
-    if (!copied) return discard_fresh_and_fail(copied.error());
-    if (auto synced = ops.sync_file_system(folder); !synced) return discard_fresh_and_fail(synced.error());
-    auto existing = ops.entry_info(folder, name);
-    if (!existing) return discard_fresh_and_fail(existing.error());
-    const bool replacing = existing.value().type != EntryType::Missing;
-    if (replacing) {
-        if (auto moved = ops.rename(folder, name, folder, previous); !moved) return discard_fresh_and_fail(moved.error());
+// The helper's name: the first of "{name}.bv-takeover-new-{pid}", "-2", "-3", ... that nothing has. An
+// entry there is no leftover of a copy-back (the records of those are settled before), and whatever it
+// is, it stays.
+IoResult<std::string> free_helper_name(FolderOps& ops, const OpenFolder& folder, const std::string& name) {
+    const std::string base = helper_file_name(name, "bv-takeover-new-" + std::to_string(current_process_id()));
+    for (int number = 1;; ++number) {
+        std::string helper = number == 1 ? base : base + "-" + std::to_string(number);
+        auto there = ops.entry_info(folder, helper);
+        if (!there) return IoResult<std::string>::failure(there.error());
+        if (there.value().type == EntryType::Missing) return helper;
     }
-    const auto put_previous_back_and_fail = [&](IoError error) {
-        if (!replacing) return discard_fresh_and_fail(error);
-        if (auto restored = ops.rename(folder, previous, folder, name); !restored) {
-            best_effort(remove_entry(ops, folder, fresh));
-            return fail_keeping_previous(error);
-        }
-        return discard_fresh_and_fail(error);
+}
+
+IoResult<CopyBackRecord> plan_of(FileOps& files, const OpenFolder& folder, const State& state, const ChangedFile& file,
+                                 const path& set_file, const EntryInfo& existing) {
+    const std::string name = name_of(set_file).native();
+    auto helper = free_helper_name(files, folder, name);
+    if (!helper) return IoResult<CopyBackRecord>::failure(helper.error());
+    CopyBackRecord record{set_file, std::move(helper.value()), helper_file_name(name, "kept"), std::nullopt, false};
+    if (existing.type != EntryType::Missing) {
+        record.set_file_identity = identity(existing);
+        record.keep = !unchanged_since_applied(files, state, file, set_file);
+    }
+    return record;
+}
+
+// Copies the live target beside the set's file and swaps the two in one step; where the set's file
+// is missing, the copy takes its name, never over anything. The copy-back counts only once the folder
+// is flushed: a swap that a crash could still take back must not be recorded as done. `holds` tells
+// what is left under the helper's name.
+IoResult<Fingerprint> put_copy_in_place(FileOps& files, const OpenFolder& folder, const ChangedFile& file,
+                                        const CopyBackRecord& record, HelperHolds& holds) {
+    using Placed = IoResult<Fingerprint>;
+    const std::string name = name_of(record.set_file).native();
+    const bool replacing = record.set_file_identity.has_value();
+    const auto swap = [&](bool back) {
+        if (replacing) return files.exchange(folder, record.helper, folder, name);
+        return back ? files.rename(folder, name, folder, record.helper) : files.rename(folder, record.helper, folder, name);
     };
-    if (auto placed = ops.rename(folder, fresh, folder, name); !placed) return put_previous_back_and_fail(placed.error());
-    // Until the folder is flushed the swap may not survive a power cut, so a failed flush undoes it.
-    if (auto flushed = ops.sync_folder(folder); !flushed) {
-        if (auto taken_back = ops.rename(folder, name, folder, fresh); !taken_back)
-            return replacing ? fail_keeping_previous(flushed.error()) : fail(flushed.error());
-        return put_previous_back_and_fail(flushed.error());
+    holds = HelperHolds::TheCopy;
+    auto copied = copy_live(files, expand_path(file.target_path), InFolder{&folder, record.helper}, file.kind);
+    if (!copied) return copied;
+    if (auto synced = files.sync_file_system(folder); !synced) return Placed::failure(synced.error());
+    if (auto swapped = swap(false); !swapped) return Placed::failure(swapped.error());
+    holds = HelperHolds::TheSetFile;
+    if (auto flushed = files.sync_folder(folder); !flushed) {
+        // Taken back, so that the failure reported is what the files show.
+        if (swap(true)) holds = HelperHolds::TheCopy;
+        return Placed::failure(flushed.error());
     }
-    best_effort(remove_entry(ops, folder, previous));
-    state.applied[file.target_id] = copied.value();
-    return {};
+    return copied;
+}
+
+// Clears the helper now. What cannot be cleared stays in the record, which the next run clears as it
+// says; but a set's file replaced while the copy-back ran, which the record does not know of, stays
+// under the helper's name if it cannot be moved, and the note says so.
+void clear_helper_now(const CoreContext& core, const OpenFolder& folder, const CopyBackRecord& record,
+                      HelperHolds holds, CopyBackNotes& notes) {
+    auto helper = core.files.entry_info(folder, record.helper);
+    if (!helper) return;
+    if (helper.value().type != EntryType::Missing) {
+        if (helper_to_keep(helper.value(), record, holds)) {
+            auto kept = keep_helper(core.files, folder, record);
+            if (!kept && helper_to_keep(helper.value(), record, HelperHolds::NotKnown)) return;
+            notes.push_back(kept_note(core.language(), record.set_file,
+                                      parent_of(record.set_file) / (kept ? kept.value() : record.helper)));
+            if (!kept) {
+                remove_copy_back_record(core);
+                return;
+            }
+        } else if (!remove_helper(core.files, folder, record)) {
+            return;
+        }
+        if (!core.files.sync_folder(folder)) return;
+    }
+    remove_copy_back_record(core);
+}
+
+// The set's folder, held open, and what is at the set file's name in it.
+struct SetFolder {
+    FolderHandle folder;
+    EntryInfo existing;
+};
+
+Result<SetFolder, std::string> open_set_folder(const CoreContext& core, const ChangedFile& file, const path& set_file) {
+    using Opened = Result<SetFolder, std::string>;
+    const UiLanguage language = core.language();
+    const path folder_path = parent_of(set_file);
+    const auto fail = [&](IoError error) { return Opened::failure(copy_back_error(language, file, error)); };
+    FolderTrust trust(core.files, acting_user_id(), language);
+    auto reached = reach_set_folder(core.files, trust, language, folder_path);
+    if (!reached) return Opened::failure(reached.error());
+    if (!reached.value()) return fail(IoError{ENOENT});
+    FolderHandle folder = std::move(*reached.value());
+    auto folder_info = core.files.folder_info(*folder);
+    if (!folder_info) return fail(folder_info.error());
+    auto existing = core.files.entry_info(*folder, name_of(set_file).native());
+    if (!existing) return fail(existing.error());
+    if (auto refused = check_set_folder(trust, language, folder_path, *folder, folder_info.value(), existing.value()); !refused)
+        return Opened::failure(refused.error());
+    return SetFolder{std::move(folder), existing.value()};
+}
+
+Adopted copy_back_one(const CoreContext& core, State& state, const ChangedFile& file) {
+    const auto fail = [&](IoError error) { return Adopted::failure(copy_back_error(core.language(), file, error)); };
+    const path set_file = set_file_of(file);
+    if (name_of(set_file).empty()) return fail(IoError{EINVAL});
+    auto opened = open_set_folder(core, file, set_file);
+    if (!opened) return Adopted::failure(opened.error());
+    const OpenFolder& folder = *opened.value().folder;
+
+    const auto record = plan_of(core.files, folder, state, file, set_file, opened.value().existing);
+    if (!record) return fail(record.error());
+    if (auto written = write_copy_back_record(core, record.value()); !written) return fail(written.error());
+    HelperHolds holds = HelperHolds::TheCopy;
+    auto placed = put_copy_in_place(core.files, folder, file, record.value(), holds);
+    CopyBackNotes notes;
+    clear_helper_now(core, folder, record.value(), holds, notes);
+    if (!placed) return Adopted::failure(with_notes(copy_back_error(core.language(), file, placed.error()), notes));
+    state.applied[file.target_id] = placed.value();
+    return notes;
 }
 
 }  // namespace
 
-Status<std::string> adopt_edits(FileOps& files, UiLanguage language, State& state,
-                                const std::vector<ChangedFile>& changed) {
+Result<CopyBackNotes, std::string> adopt_edits(const CoreContext& core, State& state,
+                                               const std::vector<ChangedFile>& changed) {
+    CopyBackNotes notes;
     for (const ChangedFile& file : changed) {
-        if (auto adopted = copy_back_one(files, language, state, file); !adopted) return adopted;
+        auto adopted = copy_back_one(core, state, file);
+        if (!adopted) return Adopted::failure(with_notes(adopted.error(), notes));
+        notes.insert(notes.end(), adopted.value().begin(), adopted.value().end());
     }
-    return {};
+    return notes;
 }
 
-Status<std::string> adopt_edits_for_program(const CoreContext& core, const std::vector<Program>& programs,
-                                            State& state, Id program_id, const std::optional<std::vector<Id>>& ids) {
-    return adopt_edits(core.files, core.language(), state, list_changed_files(core, programs, state, program_id, ids));
+Result<CopyBackNotes, std::string> adopt_edits_for_program(const CoreContext& core,
+                                                           const std::vector<Program>& programs, State& state,
+                                                           Id program_id, const std::optional<std::vector<Id>>& ids) {
+    return adopt_edits(core, state, list_changed_files(core, programs, state, program_id, ids));
 }
 
 std::string copy_back_error(UiLanguage language, const ChangedFile& file, IoError error) {

@@ -8,20 +8,29 @@
 #include "model/records.h"
 #include "base/result.h"
 #include "base/ui_language.h"
+#include "platform/core_context.h"
 #include "platform/file_ops.h"
 #include "switcher/edit_detection.h"
 
 namespace quendrel {
 
+// What copying back has to tell the user: where a set's own file was kept.
+using CopyBackNotes = std::vector<std::string>;
+
 // Replaces each set file by a copy of its live target, in order, and records the new fingerprint. The
-// first failure stops with its text; the files before it are copied back. Nothing is saved here.
-Status<std::string> adopt_edits(FileOps& files, UiLanguage language, State& state,
-                                const std::vector<ChangedFile>& changed);
+// set's file is never missing: the copy is made beside it and the two swapped in one step, in the set's
+// folder reached as a switch reaches a target's, and refused where others could swap its files. A set
+// file that changed since it was applied is kept beside it under another name, with a note. The first
+// failure stops with its text (the notes so far added); the files before it are copied back. Nothing is
+// saved here; what a killed copy-back leaves, the next switch session clears (copy_back_leftovers.h).
+Result<CopyBackNotes, std::string> adopt_edits(const CoreContext& core, State& state,
+                                               const std::vector<ChangedFile>& changed);
 
 // adopt_edits for the edited targets of one program (limited to `ids` when given), as the records in
 // the data folder tell them.
-Status<std::string> adopt_edits_for_program(const CoreContext& core, const std::vector<Program>& programs, State& state, Id program_id,
-                                            const std::optional<std::vector<Id>>& ids);
+Result<CopyBackNotes, std::string> adopt_edits_for_program(const CoreContext& core,
+                                                           const std::vector<Program>& programs, State& state,
+                                                           Id program_id, const std::optional<std::vector<Id>>& ids);
 
 std::string copy_back_error(UiLanguage language, const ChangedFile& file, IoError error);
 

@@ -19,6 +19,18 @@ std::string last_name_or_whole(const std::filesystem::path& path) {
     return name.empty() ? path.string() : name.string();
 }
 
+// Whether what is live may hold an edit that a switch would lose: it differs from what the set put
+// there and from what the set's file holds now (a copy-back that state.json did not take yet left
+// both alike). A live entry that cannot be read may; a missing one holds nothing.
+bool edited(RecordedFingerprints& fingerprints, const std::filesystem::path& live, Fingerprint recorded,
+            const std::filesystem::path& version) {
+    const auto now = fingerprints.content_hash(live);
+    if (!now) return true;
+    if (!now.value() || *now.value() == recorded) return false;
+    const auto in_set = fingerprints.content_hash(version);
+    return !in_set || in_set.value() != now.value();
+}
+
 }  // namespace
 
 std::vector<ChangedFile> list_changed_files(const CoreContext& core, const std::vector<Program>& programs,
@@ -36,8 +48,7 @@ std::vector<ChangedFile> list_changed_files(const CoreContext& core, const std::
         const Alternative* version = versions[i];
         const auto recorded = state.applied.find(target.id);
         if (version == nullptr || recorded == state.applied.end()) continue;
-        const auto now = fingerprints.content_hash(expand_path(target.path));
-        if (!now || *now == recorded->second) continue;
+        if (!edited(fingerprints, expand_path(target.path), recorded->second, expand_path(version->path))) continue;
         changed.push_back({target.path, target.id, target.kind, expand_path(version->path)});
     }
     fingerprints.save();

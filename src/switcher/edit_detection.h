@@ -22,7 +22,8 @@ struct ChangedFile {
 };
 
 // The program's targets, in order, whose live content no longer has the fingerprint recorded when the
-// active set put it there; limited to `ids` when given. The records in the data folder vouch for what
+// active set put it there, nor that of the set's file as it is now, or cannot be read; limited to `ids`
+// when given. The records in the data folder vouch for what
 // they know: those of the switch it checks for, when given (what it learns goes there), else the file's.
 std::vector<ChangedFile> list_changed_files(const CoreContext& core, const std::vector<Program>& programs,
                                             const State& state, Id program_id, const std::optional<std::vector<Id>>& ids,

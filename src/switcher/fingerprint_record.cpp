@@ -97,8 +97,10 @@ std::int64_t record_time_now() {
 
 bool vouches_for(const RecordedEntry& recorded, std::int64_t taken_ns, const EntryStamp& stamp) {
     const std::int64_t changed = recorded.stamp.changed_ns;
-    return recorded.stamp == stamp && changed % timestamp_granularity_ns != 0 &&
-           changed < taken_ns - timestamp_granularity_ns;
+    if (recorded.stamp != stamp || changed % timestamp_granularity_ns == 0 || changed >= taken_ns) return false;
+    // The distance in unsigned numbers: the times of a damaged record may lie as far apart as any two do.
+    return static_cast<std::uint64_t>(taken_ns) - static_cast<std::uint64_t>(changed) >
+           static_cast<std::uint64_t>(timestamp_granularity_ns);
 }
 
 bool tells_more(const FingerprintRecord& taken, const std::optional<RecordView>& earlier) {

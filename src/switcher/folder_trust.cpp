@@ -13,27 +13,39 @@ constexpr std::uint32_t others_write = 0002;
 
 }  // namespace
 
-FolderTrust::FolderTrust(unsigned user, UiLanguage language) : user_(user), language_(language) {}
+FolderTrust::FolderTrust(FolderOps& ops, unsigned user, UiLanguage language)
+    : ops_(ops), user_(user), language_(language) {}
 
-std::optional<std::string> FolderTrust::other_writers(const EntryInfo& folder) {
-    if (folder.owner != user_ && folder.owner != 0)
+std::optional<std::string> FolderTrust::other_writers(const OpenFolder& folder, const EntryInfo& info) {
+    if (info.owner != user_ && info.owner != 0)
         return bilingual(language_, "er gehört einem anderen Benutzer", "it belongs to another user");
-    if ((folder.mode & others_write) != 0)
+    if ((info.mode & others_write) != 0)
         return bilingual(language_, "alle Benutzer können hineinschreiben", "every user can write to it");
-    if ((folder.mode & group_write) != 0 && group_has_others(folder.group))
-        return fill(bilingual(language_, "die Gruppe {} kann hineinschreiben", "the group {} can write to it"),
-                    {group_name(folder.group)});
+    const IoResult<ListedWriters>& listed = listed_writers(folder, info);
+    if (!listed)
+        return bilingual(language_, "seine Zugriffsliste kann nicht gelesen werden", "its access list cannot be read");
+    if (listed.value().group.value_or((info.mode & group_write) != 0)) {
+        if (auto why = group_writers(info.group)) return why;
+    }
+    for (const std::uint32_t user : listed.value().users) {
+        if (user != user_ && user != 0)
+            return fill(bilingual(language_, "der Benutzer {} kann hineinschreiben", "the user {} can write to it"),
+                        {user_name(user)});
+    }
+    for (const std::uint32_t group : listed.value().groups) {
+        if (auto why = group_writers(group)) return why;
+    }
     return std::nullopt;
 }
 
-bool FolderTrust::may_follow(const EntryInfo& folder, const EntryInfo& link) {
-    if (!other_writers(folder)) return true;
-    return sticky_and_trusted(folder) && (link.owner == user_ || link.owner == 0);
+bool FolderTrust::may_follow(const OpenFolder& folder, const EntryInfo& info, const EntryInfo& link) {
+    if (!other_writers(folder, info)) return true;
+    return sticky_and_trusted(info) && (link.owner == user_ || link.owner == 0);
 }
 
-bool FolderTrust::keeps_entries(const EntryInfo& folder, const EntryInfo& entry) {
-    if (!other_writers(folder)) return true;
-    return sticky_and_trusted(folder) && (entry.type == EntryType::Missing || entry.owner == user_);
+bool FolderTrust::keeps_entries(const OpenFolder& folder, const EntryInfo& info, const EntryInfo& entry) {
+    if (!other_writers(folder, info)) return true;
+    return sticky_and_trusted(info) && (entry.type == EntryType::Missing || entry.owner == user_);
 }
 
 bool FolderTrust::sticky_and_trusted(const EntryInfo& folder) const {
@@ -43,6 +55,20 @@ bool FolderTrust::sticky_and_trusted(const EntryInfo& folder) const {
 bool FolderTrust::group_has_others(std::uint32_t group) {
     auto found = groups_.find(group);
     if (found == groups_.end()) found = groups_.emplace(group, group_has_other_members(group, user_)).first;
+    return found->second;
+}
+
+// Why a group that may write counts as others writing: members besides the user and root.
+std::optional<std::string> FolderTrust::group_writers(std::uint32_t group) {
+    if (!group_has_others(group)) return std::nullopt;
+    return fill(bilingual(language_, "die Gruppe {} kann hineinschreiben", "the group {} can write to it"),
+                {group_name(group)});
+}
+
+const IoResult<ListedWriters>& FolderTrust::listed_writers(const OpenFolder& folder, const EntryInfo& info) {
+    const Seen seen{info.device, info.inode, info.changed_ns};
+    auto found = listed_.find(seen);
+    if (found == listed_.end()) found = listed_.emplace(seen, ops_.listed_writers(folder)).first;
     return found->second;
 }
 

@@ -1,12 +1,14 @@
 #pragma once
 // Who besides the switching user and root can change what is in a folder, and what a switch may
 // then still do there. As logrotate and the kernel's protected-symlinks rule do: a folder others can
-// write is only of use when it is sticky (others cannot rename or remove what is not theirs).
+// write is only of use when it is sticky (others cannot rename or remove what is not theirs). Every
+// writer counts: the mode bits and the users and groups its access list names.
 
 #include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
+#include <tuple>
 
 #include "platform/file_ops.h"
 #include "base/ui_language.h"
@@ -15,30 +17,38 @@ namespace quendrel {
 
 class FolderTrust {
 public:
-    // `user`: the user the switch works for.
-    FolderTrust(unsigned user, UiLanguage language);
+    // `user`: the user the switch works for. The access lists of folders are read through `ops`.
+    FolderTrust(FolderOps& ops, unsigned user, UiLanguage language);
 
     unsigned user() const { return user_; }
 
-    // Why users other than the user and root can change what is in the folder; nothing when none can.
-    // Its owner can always give itself write permission.
-    std::optional<std::string> other_writers(const EntryInfo& folder);
+    // Why users other than the user and root can change what is in the open folder `folder`, which
+    // `info` describes; nothing when none can. Its owner can always give itself write permission. A
+    // folder whose access list cannot be read counts as one others may write.
+    std::optional<std::string> other_writers(const OpenFolder& folder, const EntryInfo& info);
 
     // Whether a link in the folder may be followed: no one else can change the folder, or it is sticky,
     // belongs to the user or root, and so does the link.
-    bool may_follow(const EntryInfo& folder, const EntryInfo& link);
+    bool may_follow(const OpenFolder& folder, const EntryInfo& info, const EntryInfo& link);
 
     // Whether an entry of the folder can be renamed or removed only by the user and root: no one else
     // can change the folder, or it is sticky, belongs to the user or root, and the entry is the user's.
-    bool keeps_entries(const EntryInfo& folder, const EntryInfo& entry);
+    bool keeps_entries(const OpenFolder& folder, const EntryInfo& info, const EntryInfo& entry);
 
 private:
     bool sticky_and_trusted(const EntryInfo& folder) const;
     bool group_has_others(std::uint32_t group);
+    const IoResult<ListedWriters>& listed_writers(const OpenFolder& folder, const EntryInfo& info);
+    std::optional<std::string> group_writers(std::uint32_t group);
 
+    FolderOps& ops_;
     unsigned user_;
     UiLanguage language_;                   // of the reasons it gives
     std::map<std::uint32_t, bool> groups_;  // looked up once: the user database may be large
+    // What each folder's access list says, read once while the folder stays as it was: a change of the
+    // list changes the folder's change time.
+    using Seen = std::tuple<std::uint64_t, std::uint64_t, std::int64_t>;
+    std::map<Seen, IoResult<ListedWriters>> listed_;
 };
 
 }  // namespace quendrel

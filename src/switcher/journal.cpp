@@ -24,9 +24,7 @@ IoStatus remove_in(const TargetFolders& folders, const std::filesystem::path& p)
 // A folder the switch made goes again once empty. One that holds something now (what someone put
 // there meanwhile) stays, and so does what is no folder now: that is never lost.
 IoStatus remove_created_folder(const TargetFolders& folders, const std::filesystem::path& p) {
-    auto where = folders.locate(p);
-    if (!where) return where.error().code == ENOENT ? IoStatus{} : IoStatus::failure(where.error());
-    auto removed = folders.ops().remove_empty_folder(*where.value().folder, where.value().name);
+    auto removed = folders.remove_empty_folder(p);
     const int code = removed ? 0 : removed.error().code;
     const bool stays = code == ENOTEMPTY || code == EEXIST || code == ENOENT || code == ENOTDIR;
     return stays ? IoStatus{} : removed;

@@ -75,12 +75,12 @@ Step check_live_entry(UiLanguage language, const SwitchItem& item, const EntryIn
 
 // A folder that others can write is only used when it is sticky (others cannot rename or delete what
 // is not theirs) and the entries the switch works on are the user's.
-Step check_trust(UiLanguage language, const path& folder_path, const EntryInfo& folder,
+Step check_trust(UiLanguage language, const path& folder_path, const OpenFolder& folder, const EntryInfo& info,
                  std::initializer_list<EntryInfo> entries, bool sticky_allowed, FolderTrust& trust) {
-    const auto why = trust.other_writers(folder);
+    const auto why = trust.other_writers(folder, info);
     if (!why) return {};
-    const bool entries_kept =
-        std::ranges::all_of(entries, [&](const EntryInfo& entry) { return trust.keeps_entries(folder, entry); });
+    const bool entries_kept = std::ranges::all_of(
+        entries, [&](const EntryInfo& entry) { return trust.keeps_entries(folder, info, entry); });
     if (sticky_allowed && entries_kept) return {};
     return refusal(folder_path, fill(bilingual(language,
                                                "Hier wird nicht umgeschaltet: {}, und andere könnten die Dateien "
@@ -107,6 +107,7 @@ struct Place {
 // once however many targets the folder holds.
 struct HeldFolder {
     path folder_path;
+    const OpenFolder* folder;  // the folder itself, as the switch holds it
     EntryInfo info;
     EntryInfo managed;     // the managed folder, or what is at its name
     Step managed_checked;  // whether the managed folder may be used
@@ -115,13 +116,14 @@ struct HeldFolder {
 Step check_managed_folder(const path& managed_path, const EntryInfo& managed, TargetFolders& folders) {
     const UiLanguage language = folders.language();
     if (managed.type == EntryType::Missing) return {};
-    if (folders.held(managed_path) == nullptr)
+    const OpenFolder* held = folders.held(managed_path);
+    if (held == nullptr)
         return refusal(managed_path, bilingual(language,
                                                "Der Ordner für Sicherungen ist kein Ordner (oder eine Verknüpfung); "
                                                "ihm wird nicht gefolgt.",
                                                "The folder for backups is not a folder (or is a link); it is never "
                                                "followed."));
-    return check_trust(language, managed_path, managed, {}, false, folders.trust());
+    return check_trust(language, managed_path, *held, managed, {}, false, folders.trust());
 }
 
 class FolderLooks {
@@ -162,7 +164,7 @@ public:
     // The held folder `folder`, spelled `folder_path`, and its managed folder.
     Checked<const HeldFolder*> held_folder(std::string_view folder_path, const OpenFolder& folder) {
         if (const auto found = held_folders_.find(&folder); found != held_folders_.end()) return &found->second;
-        HeldFolder held{path(folder_path), {}, {}, {}};
+        HeldFolder held{path(folder_path), &folder, {}, {}, {}};
         auto info = info_of(folder);
         if (!info) return Checked<const HeldFolder*>::failure(switch_error_for(language(), held.folder_path, info.error()));
         held.info = info.value();
@@ -223,7 +225,8 @@ private:
 Step check_item(const SwitchItem& item, const EntryInfo& live, const HeldFolder& folder, TargetFolders& folders) {
     const UiLanguage language = folders.language();
     if (auto checked = check_live_entry(language, item, live, folder.info); !checked) return checked;
-    if (auto trusted = check_trust(language, folder.folder_path, folder.info, {live, folder.managed}, true, folders.trust());
+    if (auto trusted = check_trust(language, folder.folder_path, *folder.folder, folder.info, {live, folder.managed},
+                                   true, folders.trust());
         !trusted)
         return trusted;
     return folder.managed_checked;
@@ -237,7 +240,7 @@ Step check_folder_to_create(std::string_view folder_path, FolderLooks& looks) {
     if (existing == nullptr) return failed(language, folder_path, IoError{ENOENT});
     auto info = looks.folders().ops().folder_info(*existing);
     if (!info) return failed(language, existing->path(), info.error());
-    return check_trust(language, existing->path(), info.value(), {}, true, looks.folders().trust());
+    return check_trust(language, existing->path(), *existing, info.value(), {}, true, looks.folders().trust());
 }
 
 // A target of the switch as its check saw it.

@@ -18,10 +18,14 @@ void PendingCleanUp::run() {
     // Whatever is left keeps the placed journal, and with it what is left for the next start to
     // finish (the write permission too, while a helper it removes is left); so does a journal that
     // cannot be removed.
-    if (!clean_up(plans_, folders_).empty()) return;
-    if (give_back_write(loans_, plans_, true, folders_).empty()) best_effort(remove_journal(core_));
+    if (clean_up(plans_, folders_).empty() && give_back_write(loans_, plans_, true, folders_).empty())
+        best_effort(remove_journal(core_));
+    folders_.unlock();
 }
 
-void PendingCleanUp::leave_to_child() { done_ = true; }
+void PendingCleanUp::leave_to_child() {
+    done_ = true;
+    folders_.leave_locks();
+}
 
 }  // namespace quendrel

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/text_hash.h"
+#include "paths/managed_folder.h"
 #include "paths/stored_path.h"
 
 #include "switcher/fingerprint_records.h"
@@ -22,8 +23,8 @@ bool same_file(const EntryStamp& a, const EntryStamp& b) {
            a.modified_ns == b.modified_ns;
 }
 
-// The paths some program switches, its targets and its sets' versions, as hashes of their text: only
-// their records are kept. A switch of many targets writes the records back while it holds all its
+// The paths some program switches, its targets, their backups and its sets' versions, as hashes of
+// their text: only their records are kept. A switch of many targets writes the records back while it holds all its
 // plans, and a hash takes 4 bytes where the text would take a string and a set's node. A record of
 // another path with the same hash is only kept longer: it vouches for nothing more than before.
 class SwitchedPaths {
@@ -31,12 +32,16 @@ public:
     explicit SwitchedPaths(const std::vector<Program>& programs) {
         std::size_t count = 0;
         for (const Program& program : programs) {
-            count += program.targets.size();
+            count += 2 * program.targets.size();
             for (const ConfigSet& set : program.sets) count += set.files.size();
         }
         hashes_.reserve(count);
         for (const Program& program : programs) {
-            for (const Target& target : program.targets) add(target.path);
+            for (const Target& target : program.targets) {
+                const std::string live = expand_path_text(target.path);
+                hashes_.push_back(hash(live));
+                hashes_.push_back(hash(managed_path(live, backup_suffix).native()));
+            }
             for (const ConfigSet& set : program.sets) {
                 for (const Alternative& version : set.files) add(version.path);
             }

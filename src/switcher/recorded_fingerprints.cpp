@@ -1,9 +1,9 @@
 #include "switcher/recorded_fingerprints.h"
 
+#include <cerrno>
 #include <utility>
 
-#include "switcher/recorded_stream.h"
-#include "switcher/tree_stream.h"
+#include "switcher/walk_fingerprint.h"
 
 namespace quendrel {
 
@@ -13,25 +13,23 @@ RecordedFingerprints::RecordedFingerprints(const CoreContext& core, std::shared_
       own_cache_(switch_records == nullptr),
       cache_(own_cache_ ? std::make_shared<FingerprintCache>(core) : std::move(switch_records)) {}
 
-std::optional<Fingerprint> RecordedFingerprints::content_hash(const std::filesystem::path& path) {
+IoResult<std::optional<Fingerprint>> RecordedFingerprints::content_hash(const std::filesystem::path& path) {
+    using Taken = IoResult<std::optional<Fingerprint>>;
     const std::int64_t taken_ns = record_time_now();  // before the walk looks at any entry
     auto walk = reader_.walk(path);
-    if (!walk) return std::nullopt;
-    auto first = first_entry(*walk.value());
-    if (!first) return std::nullopt;
-    const EntryType type = first.value().info.type;
-    if (type != EntryType::File && type != EntryType::Folder) return std::nullopt;
-
+    if (!walk) {
+        const int code = walk.error().code;
+        if (code == ENOENT || code == ENOTDIR) return Taken(std::nullopt);
+        return Taken::failure(walk.error());
+    }
     const std::string& key = path.native();
     const auto learned = learned_.find(key);
     const std::optional<RecordView> earlier =
         learned != learned_.end() ? learned->second.view() : cache_->records().find(key);
-    RecordedStream stream(earlier, taken_ns);
-    if (!stream_recorded(core_.files, *walk.value(), first.value(), stream)) return std::nullopt;
-    const Fingerprint value = stream.value();
-    FingerprintRecord record = stream.record();
-    if (tells_more(record, earlier)) learned_.insert_or_assign(key, std::move(record));
-    return value;
+    auto taken = walk_fingerprint(core_.files, *walk.value(), earlier, taken_ns);
+    if (!taken) return Taken::failure(taken.error());
+    if (tells_more(taken.value().record, earlier)) learned_.insert_or_assign(key, std::move(taken.value().record));
+    return Taken(taken.value().value);
 }
 
 void RecordedFingerprints::save() {

@@ -20,8 +20,9 @@ public:
     // folder's file read for this alone.
     explicit RecordedFingerprints(const CoreContext& core, std::shared_ptr<FingerprintCache> switch_records = nullptr);
 
-    // As content_hash(path), and keeps the record of this walk for the next one.
-    std::optional<Fingerprint> content_hash(const std::filesystem::path& path);
+    // As content_hash(path), and keeps the record of this walk for the next one. Nothing when nothing is
+    // there; the failure when what is there cannot be read (or is neither a file nor a folder).
+    IoResult<std::optional<Fingerprint>> content_hash(const std::filesystem::path& path);
 
     // Hands the records the walks changed to the switch, or, read for this alone, writes them back.
     // A failure only costs reading next time.

@@ -2,8 +2,9 @@
 
 namespace quendrel {
 
+// A record said to be taken after this walk began is not what it says: it vouches for nothing.
 RecordedStream::RecordedStream(std::optional<RecordView> earlier, std::int64_t taken_ns)
-    : earlier_(earlier), taken_ns_(taken_ns) {
+    : earlier_(earlier && earlier->taken_ns <= taken_ns ? earlier : std::nullopt), taken_ns_(taken_ns) {
     if (earlier_) {
         on_record_ = true;
         next_ = earlier_->entries.begin();

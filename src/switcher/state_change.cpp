@@ -21,7 +21,8 @@ void record_active_set(State& state, const StateChange& change) {
 
 void record_switch(State& state, const SwitchJournal& journal) {
     std::vector<FlatMap<Id, Fingerprint>::Change> fingerprints;
-    fingerprints.reserve(journal.items.size());
+    fingerprints.reserve(journal.change.originals_found.size() + journal.items.size());
+    for (Id target : journal.change.originals_found) fingerprints.emplace_back(target, std::nullopt);
     for (const ItemPlan& item : journal.items)
         fingerprints.emplace_back(item.target_id, item.set_version ? item.fingerprint : std::nullopt);
     state.applied.change(std::move(fingerprints));

@@ -23,6 +23,7 @@
 #include "switcher/fingerprint_records.h"
 #include "switcher/lent_write.h"
 #include "switcher/live_checks.h"
+#include "switcher/live_findings.h"
 #include "switcher/pending_clean_up.h"
 #include "switcher/recorded_copies.h"
 #include "switcher/source_compare.h"
@@ -354,15 +355,20 @@ Step restage(std::vector<ItemPlan>& plans, const std::vector<path>& changed, Pro
     return {};
 }
 
-// What the live entries that the plans take for originals turn out to be (judge_live_original), one
-// answer per plan. The comparisons read them in full, so they run beside the staging, on a thread of
-// their own when a folder is among them; files are compared on the spot when the answer is wanted. An
-// elevated run's reader serves one walk at a time: its versions are compared on the spot too.
-using JudgedOriginals = std::future<std::vector<LiveOriginal>>;
+// What the live entries that the plans take for originals or set versions turn out to be
+// (judge_live_original), one answer per plan, with what each was judged by. The comparisons read them
+// in full, so they run beside the staging, on a thread of their own when a folder is among them; files
+// are compared on the spot when the answer is wanted. An elevated run's reader serves one walk at a
+// time: its versions are compared on the spot too.
+struct JudgedOriginals {
+    std::shared_ptr<const std::vector<std::pair<std::size_t, JudgedEntries>>> entries;
+    std::future<std::vector<LiveOriginal>> answers;
+};
 
 JudgedOriginals judge_live_originals(const std::vector<ItemPlan>& plans,
                                      std::vector<std::pair<std::size_t, JudgedEntries>> to_judge,
-                                     const TargetFolders& folders, Sources& sources) {
+                                     const TargetFolders& folders, Sources& sources,
+                                     const FingerprintRecords* records) {
     // Found before the staging adds folders: the judgement only reads what it was given. Only the
     // plans with a live entry to judge need them, and most switches have none; shared, not copied, by
     // whichever thread judges.
@@ -370,6 +376,7 @@ JudgedOriginals judge_live_originals(const std::vector<ItemPlan>& plans,
         const std::string live_path = plans[i].live.text();
         if (auto live = folders.locate(live_path)) found.live = live.value();
         if (auto backup = folders.locate(managed_path(live_path, backup_suffix))) found.backup = backup.value();
+        if (found.version_recorded && records != nullptr) found.copy_record = records->find(live_path);
     }
     auto entries = std::make_shared<const std::vector<std::pair<std::size_t, JudgedEntries>>>(std::move(to_judge));
     FolderOps& ops = folders.ops();
@@ -382,21 +389,31 @@ JudgedOriginals judge_live_originals(const std::vector<ItemPlan>& plans,
         plans, [](const ItemPlan& plan) { return plan.live_to_judge && plan.kind == TargetKind::Folder; });
     if (folder && !sources.given()) {
         try {
-            return std::async(std::launch::async, [judge_with, &files = sources.files()] {
-                DirectSourceReader own(files);
-                return judge_with(own);
-            });
+            return {entries, std::async(std::launch::async, [judge_with, &files = sources.files()] {
+                        DirectSourceReader own(files);
+                        return judge_with(own);
+                    })};
         } catch (const std::system_error&) {
             // No thread to be had: judged on the spot.
         }
     }
-    return std::async(std::launch::deferred, [judge_with, &sources] { return judge_with(sources.get()); });
+    return {entries,
+            std::async(std::launch::deferred, [judge_with, &sources] { return judge_with(sources.get()); })};
 }
 
-// Changes the plans whose live entry is not simply the original, and journals them before anything
-// is placed.
-Step settle_live_originals(SwitchJournal& planned, JudgedOriginals& judged_originals, const Progress& progress) {
-    const auto judged = judged_originals.get();
+// Changes the plans whose live entry is not simply what they take it for, and journals them before
+// anything is placed. An entry kept aside as not being a set's version is judged again when the edit
+// question copied edits into the sets meanwhile: it may be one now.
+Step settle_live_originals(SwitchJournal& planned, JudgedOriginals& judged_originals, bool versions_changed,
+                           const Progress& progress) {
+    auto judged = judged_originals.answers.get();
+    if (versions_changed) {
+        for (const auto& [i, found] : *judged_originals.entries) {
+            if (judged[i] == LiveOriginal::NotTheVersion)
+                judged[i] =
+                    judge_live_original(progress.folders.ops(), planned.items[i], found, progress.sources.get());
+        }
+    }
     bool changed = false;
     for (std::size_t i = 0; i < planned.items.size(); ++i) {
         if (judged[i] == LiveOriginal::Original) continue;
@@ -416,6 +433,7 @@ Checked<FileSystems> apply_plans(SwitchJournal& planned, JudgedOriginals& judged
     for (std::size_t i = 0; i < plans.size(); ++i) {
         if (auto staged = stage_item(plans, i, progress); !staged) return Applied::failure(staged.error());
     }
+    bool versions_changed = false;
     if (before_placing) {
         auto changed = before_placing();
         if (!changed) return Applied::failure(changed.error());
@@ -423,8 +441,9 @@ Checked<FileSystems> apply_plans(SwitchJournal& planned, JudgedOriginals& judged
         progress.sources.look_anew();
         if (auto restaged = restage(plans, changed.value(), progress); !restaged)
             return Applied::failure(restaged.error());
+        versions_changed = !changed.value().empty();
     }
-    if (auto settled = settle_live_originals(planned, judged, progress); !settled)
+    if (auto settled = settle_live_originals(planned, judged, versions_changed, progress); !settled)
         return Applied::failure(settled.error());
     auto file_systems = file_systems_of(plans, progress.folders);
     if (!file_systems) return file_systems;
@@ -476,7 +495,7 @@ Result<SwitchOutcome, SwitchError> carry_out(const CoreContext& core, SwitchJour
                       std::move(owners), sources.given() ? nullptr : records};
     const auto undo = [&](SwitchError error) { return Outcome::failure(roll_back_switch(std::move(error), plans, progress)); };
     if (auto lent = lend_write(progress.loans, folders); !lent) return undo(lent.error());
-    auto judged = judge_live_originals(plans, std::move(to_judge), folders, sources);
+    auto judged = judge_live_originals(plans, std::move(to_judge), folders, sources, progress.records);
     auto applied = apply_plans(planned, judged, before_placing, progress);
     if (!applied) return undo(applied.error());
     // The placed journal, with the fingerprints of what was copied, and state.json's new text are
@@ -505,25 +524,56 @@ Result<SwitchOutcome, SwitchError> carry_out(const CoreContext& core, SwitchJour
     return outcome;
 }
 
-// Every check before anything changes: the paths, the folders reached and locked, the sources, the
-// live side. Answers what is at each selected item's live path (check_live_sides).
-Checked<std::vector<EntryInfo>> check_everything(const std::vector<const SwitchItem*>& selected,
-                                                 const std::vector<const SwitchItem*>& unselected,
+// Whether an item resting on its original is looked at: its path must be one a switch can work on.
+bool looked_at(const SwitchItem& item) { return rests_on_original(item) && switchable(item.live.text()); }
+
+// Every check before anything changes: the paths, the folders reached and locked, what is live where
+// state.json may be wrong (which decides what takes part), the sources, the live side. Answers what is
+// at each live path of the items that take part, in their order (check_live_sides).
+Checked<std::vector<EntryInfo>> check_everything(std::vector<SwitchItem>& items, const LiveCandidates& candidates,
                                                  const std::vector<OtherTarget>& others, TargetFolders& folders,
-                                                 SourceReader& sources, const path& data_folder) {
+                                                 SourceReader& sources, const path& data_folder,
+                                                 FingerprintCache* records) {
     using Checks = Checked<std::vector<EntryInfo>>;
-    for (const SwitchItem* item : selected) {
-        if (auto checked = check_paths(folders.language(), *item); !checked) return Checks::failure(checked.error());
+    for (const SwitchItem& item : items) {
+        if (!takes_part(item)) continue;
+        if (auto checked = check_paths(folders.language(), item); !checked) return Checks::failure(checked.error());
     }
-    for (const SwitchItem* item : selected) {
-        if (auto reached = folders.reach(item->live.split().folder); !reached)
-            return Checks::failure(reached.error());
+    std::vector<SwitchItem*> to_look_at;
+    to_look_at.reserve(items.size());
+    for (SwitchItem& item : items) {
+        if (takes_part(item)) {
+            if (auto reached = folders.reach(item.live.split().folder); !reached)
+                return Checks::failure(reached.error());
+            if (item.version_live) to_look_at.push_back(&item);
+        } else if (looked_at(item)) {
+            // A folder that cannot be reached has nothing to look at that a switch could change.
+            if (folders.reach(item.live.split().folder)) to_look_at.push_back(&item);
+        }
     }
     if (auto locked = folders.lock(switch_lock_wait); !locked) return Checks::failure(locked.error());
+    if (auto found = find_what_is_live(to_look_at, candidates, folders, sources, records); !found)
+        return Checks::failure(found.error());
+    // Made at their size: a switch of many targets looks at many.
+    std::vector<SwitchItem*> selected;
+    std::vector<const SwitchItem*> unselected;
+    const auto taking_part = static_cast<std::size_t>(std::ranges::count_if(items, takes_part));
+    selected.reserve(taking_part);
+    unselected.reserve(items.size() - taking_part);
+    for (SwitchItem& item : items) {
+        if (takes_part(item)) {
+            selected.push_back(&item);
+        } else {
+            unselected.push_back(&item);
+        }
+    }
     for (const SwitchItem* item : selected) {
         if (auto checked = check_source(*item, folders, sources); !checked) return Checks::failure(checked.error());
     }
-    return check_live_sides(selected, unselected, others, folders, data_folder);
+    auto live_seen = check_live_sides({selected.begin(), selected.end()}, unselected, others, folders, data_folder);
+    if (live_seen)
+        mark_versions_to_judge(selected, live_seen.value(), candidates, records ? &records->records() : nullptr);
+    return live_seen;
 }
 }  // namespace
 
@@ -531,24 +581,24 @@ Result<SwitchOutcome, SwitchError> switch_files(const CoreContext& core, std::ve
                                                 const LiveCandidates& candidates,
                                                 const std::vector<OtherTarget>& others, const StateChange& change,
                                                 const RecordOutcome& record, const BeforePlacing& before_placing,
-                                                SourceReader* source_reader, const FingerprintRecords* records) {
+                                                SourceReader* source_reader, FingerprintCache* records) {
     using Outcome = Result<SwitchOutcome, SwitchError>;
     TargetFolders folders(core.files, acting_user_id(), core.language());
     Sources sources(core.files, source_reader);
     std::vector<bool> live_present;
     VersionOwners owners;
     {
-        // Held only as long as it is needed, and made at their size: a switch of many targets looks at many.
-        std::vector<const SwitchItem*> selected, unselected;
-        const auto taking_part = static_cast<std::size_t>(std::ranges::count_if(items, takes_part));
-        selected.reserve(taking_part);
-        unselected.reserve(items.size() - taking_part);
-        for (const auto& item : items) (takes_part(item) ? selected : unselected).push_back(&item);
-        auto live_seen = check_everything(selected, unselected, others, folders, sources.get(), core.data_folder);
+        // Held only as long as it is needed: a switch of many targets looks at many.
+        auto live_seen =
+            check_everything(items, candidates, others, folders, sources.get(), core.data_folder, records);
         if (!live_seen) return Outcome::failure(live_seen.error());
         live_present.reserve(live_seen.value().size());
         for (const EntryInfo& live : live_seen.value()) live_present.push_back(live.type != EntryType::Missing);
         owners = VersionOwners(live_seen.value());
+    }
+    StateChange recorded = change;
+    for (const SwitchItem& item : items) {
+        if (item.found == LiveFinding::Original) recorded.originals_found.push_back(item.target_id);
     }
     // The selected items, in their order, are all that planning needs; it takes them over, and they
     // go once it is done.
@@ -557,13 +607,14 @@ Result<SwitchOutcome, SwitchError> switch_files(const CoreContext& core, std::ve
     if (!planned) return Outcome::failure(planned.error());
     if (planned.value().plans.empty()) {
         SwitchOutcome outcome;
-        const SwitchJournal nothing_placed{change, {}, {}};
+        const SwitchJournal nothing_placed{recorded, {}, {}};
         auto new_state = record.write_state(nothing_placed, {});
         record.recorded(nothing_placed, outcome, committed(new_state));
         return outcome;
     }
-    return carry_out(core, {change, std::move(planned.value().plans), {}}, std::move(planned.value().judged),
-                     std::move(owners), record, before_placing, folders, sources, records);
+    return carry_out(core, {recorded, std::move(planned.value().plans), {}}, std::move(planned.value().judged),
+                     std::move(owners), record, before_placing, folders, sources,
+                     records ? &records->records() : nullptr);
 }
 
 }  // namespace quendrel

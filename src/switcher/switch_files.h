@@ -11,6 +11,7 @@
 #include "base/result.h"
 #include "base/ui_language.h"
 #include "platform/source_reader.h"
+#include "switcher/fingerprint_cache.h"
 #include "switcher/fingerprint_records.h"
 #include "switcher/live_candidates.h"
 #include "switcher/switch_journal_file.h"
@@ -41,12 +42,11 @@ struct RecordOutcome {
 // Every target's folder is reached once, by a walk that follows only links no other user can have put
 // there, and locked; every later step acts relative to the folders so held. Sources are read through
 // `sources`, or with this process's own rights when none is given. A set version that `records` vouch
-// for is copied unread.
+// for is copied unread; what the checks learn of the targets goes to `records` too.
 Result<SwitchOutcome, SwitchError> switch_files(const CoreContext& core, std::vector<SwitchItem> items,
                                                 const LiveCandidates& candidates,
                                                 const std::vector<OtherTarget>& others, const StateChange& change,
                                                 const RecordOutcome& record, const BeforePlacing& before_placing = {},
-                                                SourceReader* sources = nullptr,
-                                                const FingerprintRecords* records = nullptr);
+                                                SourceReader* sources = nullptr, FingerprintCache* records = nullptr);
 
 }  // namespace quendrel

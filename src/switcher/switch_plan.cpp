@@ -7,7 +7,6 @@
 #include <optional>
 #include <span>
 #include <string>
-#include <unordered_map>
 #include <utility>
 
 #include "base/ui_language.h"
@@ -20,6 +19,7 @@
 #include "switcher/switch_plan_listing.h"
 #include "switcher/target_folders.h"
 #include "switcher/tree_compare.h"
+#include "switcher/walk_fingerprint.h"
 
 namespace quendrel {
 namespace {
@@ -80,64 +80,6 @@ Checked<std::uint32_t> unused_number(const TargetFolders& folders, const std::st
     }
 }
 
-// The names in each managed folder, listed once for all the plans of a switch instead of a look at
-// each helper: a name that is not listed is missing. A folder that cannot be listed (missing, or held
-// open without permission to list it) is looked at name by name. The plans of a folder's targets come
-// one after the other, so the folder last asked for is kept at hand, and a name is looked up in one
-// buffer used again.
-class HelperListing {
-public:
-    explicit HelperListing(const TargetFolders& folders) : folders_(folders) {}
-
-    // `folder`: the managed folder of `paths`.
-    Checked<bool> exists(const std::string& folder, const EntryPaths& paths, StepEntry helper) {
-        const auto* names_there = listing(folder);
-        if (names_there == nullptr) return entry_exists(folders_, paths(helper));
-        return listed(*names_there, paths, helper);
-    }
-
-    Checked<EntryType> type(const std::string& folder, const EntryPaths& paths, StepEntry helper) {
-        const auto* names_there = listing(folder);
-        if (names_there != nullptr && !listed(*names_there, paths, helper)) return EntryType::Missing;
-        const std::string p = paths(helper);
-        auto info = folders_.entry_info(p);
-        if (!info) return Checked<EntryType>::failure(switch_error_for(folders_.language(), p, info.error()));
-        return info.value().type;
-    }
-
-private:
-    using Names = FolderNames;
-    using Listings = std::unordered_map<std::string, std::optional<Names>>;
-
-    bool listed(const Names& names, const EntryPaths& paths, StepEntry helper) {
-        name_.clear();
-        paths.append_helper_name(name_, helper);
-        return names.contains(std::string_view(name_));
-    }
-
-    const Names* listing(const std::string& folder) {
-        if (last_ == nullptr || last_->first != folder) {
-            auto found = listings_.find(folder);
-            if (found == listings_.end()) found = listings_.emplace(folder, listed_in(folder)).first;
-            last_ = &*found;  // stays where it is when the map grows
-        }
-        return last_->second ? &*last_->second : nullptr;
-    }
-
-    std::optional<Names> listed_in(const std::string& folder) const {
-        const OpenFolder* held = folders_.held(folder);
-        if (held == nullptr) return std::nullopt;
-        auto listed = folders_.ops().list_folder(*held);
-        if (!listed) return std::nullopt;
-        return FolderNames::of(std::move(listed.value()));
-    }
-
-    const TargetFolders& folders_;
-    Listings listings_;
-    Listings::value_type* last_ = nullptr;
-    std::string name_;
-};
-
 std::string created_note(UiLanguage language, const std::string& live) {
     return fill(bilingual(language, "{} fehlte und wurde neu angelegt.", "{} was missing and was created."), {live});
 }
@@ -152,9 +94,9 @@ public:
     Status<SwitchError> plan() {
         plan_.new_folders = folders_.missing_down_to(managed_folder_);
         if (!plan_.new_folders.empty()) return plan_steps(false, EntryType::Missing);
-        auto backup_there = listing_.exists(managed_folder_, paths_, backup_entry);
+        auto backup_there = listing_.exists(managed_folder_, helper_name(backup_entry));
         if (!backup_there) return fail(backup_there.error());
-        auto absent_there = listing_.type(managed_folder_, paths_, absent_entry);
+        auto absent_there = listing_.type(managed_folder_, helper_name(absent_entry));
         if (!absent_there) return fail(absent_there.error());
         if (auto parked = park_leftovers(); !parked) return parked;
         return plan_steps(backup_there.value(), absent_there.value());
@@ -165,11 +107,20 @@ private:
 
     void step(Kind kind, StepEntry from, StepEntry to) { plan_.steps.push_back({kind, from, to}); }
 
+    // The name of one of the target's helpers, in one buffer used again.
+    std::string_view helper_name(StepEntry helper) {
+        name_.clear();
+        paths_.append_helper_name(name_, helper);
+        return name_;
+    }
+
+    UiLanguage language() const { return folders_.language(); }
+
     // A helper entry found before the switch belongs to nothing the switch knows of: it is kept
     // under a new name instead of being replaced.
     Status<SwitchError> park_leftovers() {
         for (StepEntry helper : {staged_entry, old_entry, backup_old_entry, absent_old_entry}) {
-            auto exists = listing_.exists(managed_folder_, paths_, helper);
+            auto exists = listing_.exists(managed_folder_, helper_name(helper));
             if (!exists) return fail(exists.error());
             if (!exists.value()) continue;
             const std::string helper_path = paths_(helper);
@@ -178,7 +129,7 @@ private:
             const StepEntry kept_entry{helper.kind, kept.value()};
             step(Kind::Rename, helper, kept_entry);
             plan_.notes.push_back(
-                fill(bilingual(folders_.language(), "Die liegengebliebene Hilfsdatei {} wurde als {} aufbewahrt.",
+                fill(bilingual(language(), "Die liegengebliebene Hilfsdatei {} wurde als {} aufbewahrt.",
                                "The leftover helper file {} was kept as {}."),
                      {helper_path, paths_(kept_entry)}));
         }
@@ -187,26 +138,28 @@ private:
 
     Status<SwitchError> plan_steps(bool backup_there, EntryType absent_there) {
         // The original did not exist: going back to it leaves the target missing.
-        const bool restore_absent = !item_.new_source && !backup_there && absent_there == EntryType::File;
+        const bool restore_absent = !item_.new_source && !backup_there &&
+                                    (absent_there == EntryType::File || item_.found == LiveFinding::WithoutOriginal);
         if (!restore_absent) {
             const bool version_wanted = item_.new_source.has_value();
             if (version_wanted) plan_.version = std::move(*item_.new_source);
             step(Kind::Copy, version_wanted ? StepEntry{Entry::Version} : backup_entry, staged_entry);
         }
-        auto aside = live_present_ ? move_live_aside(backup_there, absent_there)
+        auto aside = live_present_ ? move_live_aside(backup_there, absent_there, restore_absent)
                                    : note_missing_live(backup_there, absent_there, restore_absent);
         if (!aside) return aside;
         if (restore_absent) {
-            step(Kind::Rename, absent_entry, absent_old_entry);
+            if (absent_there == EntryType::File) step(Kind::Rename, absent_entry, absent_old_entry);
         } else {
             step(Kind::Rename, staged_entry, live_entry);
         }
         return {};
     }
 
-    Status<SwitchError> move_live_aside(bool backup_there, EntryType absent_there) {
+    Status<SwitchError> move_live_aside(bool backup_there, EntryType absent_there, bool restore_absent) {
+        if (item_.found == LiveFinding::Stray) return keep_stray_aside();
         if (item_.version_live) {
-            step(Kind::Rename, live_entry, old_entry);
+            move_version_aside(absent_there, restore_absent);
             return {};
         }
         // The live original becomes the backup, replacing an earlier backup or marker: unless the
@@ -218,21 +171,74 @@ private:
         return {};
     }
 
+    // The set version that is live goes aside and is dropped once the switch is done, unless it is
+    // still to be judged whether it is one (judge_live_original).
+    void move_version_aside(EntryType absent_there, bool restore_absent) {
+        step(Kind::Rename, live_entry, old_entry);
+        switch (item_.found) {
+        case LiveFinding::SetVersion:
+            plan_.notes.push_back(fill(bilingual(language(),
+                                                 "{} enthielt die Version eines Configsets, obwohl state.json dort "
+                                                 "das Original verzeichnete; das Original wurde zurückgelegt.",
+                                                 "{} held a config set's version, though state.json recorded the "
+                                                 "original there; the original was put back."),
+                                       {plan_.live.text()}));
+            break;
+        case LiveFinding::WithoutOriginal:
+            // From now on the marker says that going back leaves the target missing.
+            if (absent_there == EntryType::Missing && !restore_absent) step(Kind::Marker, {}, absent_entry);
+            plan_.notes.push_back(fill(bilingual(language(),
+                                                 "{} enthielt die Version eines Configsets, und keine Sicherung "
+                                                 "eines Originals war vorhanden: Das Original gilt als nicht "
+                                                 "vorhanden.",
+                                                 "{} held a config set's version, and no backup of an original was "
+                                                 "there: the original counts as not existing."),
+                                       {plan_.live.text()}));
+            break;
+        case LiveFinding::VersionToJudge:
+            plan_.live_to_judge = true;
+            break;
+        case LiveFinding::AsRecorded:
+        case LiveFinding::Stray:
+        case LiveFinding::Original:
+            break;
+        }
+    }
+
+    // Neither the original nor a set's version, where state.json could not be relied on: kept for
+    // the user to decide, the original's backup or marker stays as it is.
+    Status<SwitchError> keep_stray_aside() {
+        const std::string backup_path = paths_(backup_entry);
+        auto kept = unused_number(folders_, backup_path);
+        if (!kept) return fail(kept.error());
+        const StepEntry kept_entry{Entry::Backup, kept.value()};
+        step(Kind::Rename, live_entry, kept_entry);
+        plan_.notes.push_back(fill(bilingual(language(),
+                                             "Was unter {} lag, glich weder der Sicherung des Originals noch der "
+                                             "Version eines Configsets, und auf state.json war kein Verlass: Es "
+                                             "wurde als {} aufbewahrt, und das Original wurde zurückgelegt.",
+                                             "What was at {} matched neither the backup of the original nor a "
+                                             "config set's version, and state.json could not be relied on: it was "
+                                             "kept as {}, and the original was put back."),
+                                   {plan_.live.text(), paths_(kept_entry)}));
+        return {};
+    }
+
     Status<SwitchError> note_missing_live(bool backup_there, EntryType absent_there, bool restore_absent) {
         if (item_.version_live) {
-            if (!restore_absent) plan_.notes.push_back(created_note(folders_.language(), plan_.live.text()));
+            if (!restore_absent) plan_.notes.push_back(created_note(language(), plan_.live.text()));
             return {};
         }
         if (backup_there) {
             plan_.notes.push_back(
-                fill(bilingual(folders_.language(), "{} fehlte (vorhandene Sicherung bleibt erhalten).",
+                fill(bilingual(language(), "{} fehlte (vorhandene Sicherung bleibt erhalten).",
                                "{} was missing (existing backup kept)."),
                      {plan_.live.text()}));
             return {};
         }
         // A marker that was there before is kept as it is.
         if (absent_there == EntryType::Missing) step(Kind::Marker, {}, absent_entry);
-        plan_.notes.push_back(created_note(folders_.language(), plan_.live.text()));
+        plan_.notes.push_back(created_note(language(), plan_.live.text()));
         return {};
     }
 
@@ -243,6 +249,7 @@ private:
     std::string managed_folder_;
     HelperListing& listing_;
     const TargetFolders& folders_;
+    std::string name_;
 };
 
 // Which of the plan's entries exist after each number of steps, from the first step's point of view:
@@ -341,9 +348,7 @@ void clean_up_folder(const std::vector<ItemPlan>& plans, std::span<const std::ui
     }
     if (!names.empty()) remove_helpers(folders, *managed, names, failures);
     // Still holding backups is what a managed folder usually does.
-    auto where = folders.locate(folder_path);
-    if (!where) return;
-    const auto removed = folders.ops().remove_empty_folder(*where.value().folder, where.value().name);
+    const auto removed = folders.remove_empty_folder(folder_path);
     const int code = removed ? 0 : removed.error().code;
     if (code != 0 && code != ENOTEMPTY && code != EEXIST && code != ENOENT)
         failures.push_back(not_removed(folders.language(), folder_path, removed.error()));
@@ -371,6 +376,17 @@ bool live_is_version(FolderOps& ops, const InFolder& live, const path& version, 
     if (!walk_version) return false;
     auto walk_live = walk_entry(ops, *live.folder, live.name);
     return same_content(ops, *walk_live, *walk_version.value());
+}
+
+// Whether the live entry holds what one of the target's set versions holds. What a switch puts in
+// place is a copy, never a link: a link is the user's own.
+bool live_is_a_version(FolderOps& ops, const JudgedEntries& entries, SourceReader& versions) {
+    if (!entries.live) return false;
+    const auto live = ops.entry_info(*entries.live->folder, entries.live->name);
+    if (!live || live.value().type == EntryType::Link) return false;
+    return std::ranges::any_of(entries.set_versions.expanded(), [&](const std::string& version) {
+        return live_is_version(ops, *entries.live, version, versions);
+    });
 }
 
 // The live entry was a set's version: it goes aside like one and is dropped once the switch is done.
@@ -406,6 +422,37 @@ void keep_unknown_live_aside(UiLanguage language, ItemPlan& plan, StepEntry kept
                                         "backup of the original nor a config set's version: it was kept as {}, and "
                                         "what is kept of the original stays as it is."),
                               {plan.live.text(), plan.path(kept)}));
+}
+
+// What state.json took for a set's version may be the user's own: it is kept for the user to decide
+// instead of being dropped.
+void keep_unproven_version_aside(UiLanguage language, ItemPlan& plan, StepEntry kept) {
+    for (PlannedStep& s : plan.steps) {
+        if (s.from == live_entry && s.to == old_entry) s.to = kept;
+    }
+    plan.notes.push_back(fill(bilingual(language,
+                                        "{} enthielt nicht, was state.json dort verzeichnete (die Version eines "
+                                        "Configsets oder deren bearbeitete Kopie): Es könnte das Original sein und "
+                                        "wurde daher als {} aufbewahrt.",
+                                        "{} did not hold what state.json recorded there (a config set's version or "
+                                        "its edited copy): it may be the original, so it was kept as {}."),
+                              {plan.live.text(), plan.path(kept)}));
+}
+
+// The live entry, taken for a set's version, is one when it is the copy state.json recorded, or that
+// copy changed in place (a file of it is still the very file the copy made), or holds what the backup
+// of the original or any set's version holds, so that dropping it loses nothing.
+LiveOriginal judge_live_version(FolderOps& ops, const JudgedEntries& entries, SourceReader& versions) {
+    if (!entries.live) return LiveOriginal::NotTheVersion;
+    const std::int64_t taken_ns = record_time_now();
+    auto walk = walk_entry(ops, *entries.live->folder, entries.live->name);
+    const auto taken = walk_fingerprint(ops, *walk, entries.copy_record, taken_ns);
+    if (taken && entries.recorded && taken.value().value == *entries.recorded) return LiveOriginal::Original;
+    if (taken && entries.copy_record && shares_a_file(taken.value().record, *entries.copy_record))
+        return LiveOriginal::Original;
+    if (entries.backup && same_entries(ops, *entries.backup, *entries.live)) return LiveOriginal::Original;
+    if (live_is_a_version(ops, entries, versions)) return LiveOriginal::Original;
+    return LiveOriginal::NotTheVersion;
 }
 
 }  // namespace
@@ -519,9 +566,12 @@ Result<PlannedItems, SwitchError> plan_items(std::vector<SwitchItem> items, cons
             ItemPlan{item.target_id, std::move(item.live), item.kind, item.new_source.has_value(), {}, {}, {}});
         if (auto planned_steps = Planner(item, live_present[i], plan, listing, folders).plan(); !planned_steps)
             return Result<PlannedItems, SwitchError>::failure(planned_steps.error());
-        if (plan.live_to_judge)
+        if (plan.live_to_judge) {
+            const bool version = item.version_live;
             planned.judged.emplace_back(
-                i, JudgedEntries{{}, {}, candidates.set_versions(item.target_id), candidates.live_unknown()});
+                i, JudgedEntries{{}, {}, candidates.set_versions(item.target_id), candidates.live_unknown(), version,
+                                 version ? candidates.recorded(item.target_id) : std::nullopt});
+        }
     }
     return planned;
 }
@@ -529,18 +579,12 @@ Result<PlannedItems, SwitchError> plan_items(std::vector<SwitchItem> items, cons
 LiveOriginal judge_live_original(FolderOps& ops, const ItemPlan& plan, const JudgedEntries& entries,
                                  SourceReader& versions) {
     if (!plan.live_to_judge) return LiveOriginal::Original;
+    if (entries.version_recorded) return judge_live_version(ops, entries, versions);
     const bool earlier_backup =
         std::ranges::any_of(plan.steps, [](const PlannedStep& s) { return s.from == backup_entry; });
     if (earlier_backup && entries.backup && entries.live && same_entries(ops, *entries.backup, *entries.live))
         return LiveOriginal::Original;
-    // What a switch puts in place is a copy, never a link: a link is the user's own.
-    const auto live = entries.live ? ops.entry_info(*entries.live->folder, entries.live->name)
-                                   : IoResult<EntryInfo>::failure(IoError{ENOENT});
-    if (live && live.value().type != EntryType::Link) {
-        for (const std::string& version : entries.set_versions.expanded()) {
-            if (live_is_version(ops, *entries.live, version, versions)) return LiveOriginal::SetVersion;
-        }
-    }
+    if (live_is_a_version(ops, entries, versions)) return LiveOriginal::SetVersion;
     if (entries.live_unknown) return LiveOriginal::Unknown;
     return earlier_backup ? LiveOriginal::OriginalWithOlderBackup : LiveOriginal::Original;
 }
@@ -554,14 +598,18 @@ Status<SwitchError> settle_live_original(ItemPlan& plan, LiveOriginal judged, co
         return {};
     case LiveOriginal::OriginalWithOlderBackup:
     case LiveOriginal::Unknown:
+    case LiveOriginal::NotTheVersion:
         break;
     }
     auto kept = unused_number(folders, plan.path(backup_entry));
     if (!kept) return Status<SwitchError>::failure(kept.error());
+    const StepEntry kept_entry{Entry::Backup, kept.value()};
     if (judged == LiveOriginal::OriginalWithOlderBackup) {
-        keep_earlier_backup(folders.language(), plan, StepEntry{Entry::Backup, kept.value()});
+        keep_earlier_backup(folders.language(), plan, kept_entry);
+    } else if (judged == LiveOriginal::Unknown) {
+        keep_unknown_live_aside(folders.language(), plan, kept_entry);
     } else {
-        keep_unknown_live_aside(folders.language(), plan, StepEntry{Entry::Backup, kept.value()});
+        keep_unproven_version_aside(folders.language(), plan, kept_entry);
     }
     return {};
 }

@@ -47,8 +47,9 @@ struct ItemPlan {
     Id target_id = 0;
     TargetKind kind = TargetKind::File;
     bool set_version = false;  // a set's version ends up live (its fingerprint is recorded)
-    // The live entry is planned to become the backup, replacing an earlier backup or marker, but is
-    // still to be looked at (judge_live_original): not part of the journal.
+    // The live entry is planned to become the backup, replacing an earlier backup or marker, or to be
+    // dropped as a set's version, but is still to be looked at (judge_live_original): not part of the
+    // journal.
     bool live_to_judge = false;
     RareList<std::filesystem::path> new_folders;  // folders the switch creates, outermost first
     RareList<std::string> notes;  // what the user is told when the switch succeeds
@@ -107,12 +108,14 @@ private:
 // do: the previous backup of the one is named like the moved-aside version of the other.
 bool helper_names_collide(const std::filesystem::path& live, const std::filesystem::path& other_live);
 
-// What the live entry turns out to be that a plan takes for the original and makes the backup.
+// What the live entry of a plan turns out to be, where the plan takes it for the original and makes
+// it the backup, or takes it for a set's version and drops it (live_to_judge).
 enum class LiveOriginal {
-    Original,                  // the earlier backup holds the same, or there is none to lose
+    Original,                  // as the plan takes it: the earlier backup holds the same, or there is none to lose
     OriginalWithOlderBackup,   // the user changed the original: the earlier backup is kept beside it
     SetVersion,                // state.json was stale: a set's version is live, the backup stays
-    Unknown                    // state.json could not say, and it is neither: kept aside, the backup stays
+    Unknown,                   // state.json could not say, and it is neither: kept aside, the backup stays
+    NotTheVersion              // state.json names a set's version, but nothing shows this is it: kept aside
 };
 
 // The live entry and the earlier backup a judgement compares, found in their held folders before it
@@ -123,6 +126,11 @@ struct JudgedEntries {
     std::optional<InFolder> backup;
     TargetVersions set_versions{};
     bool live_unknown = false;
+    // The live entry is taken for a set's version. What state.json recorded of it when it was put in
+    // place, and the data folder's record of that copy where one is kept.
+    bool version_recorded = false;
+    std::optional<Fingerprint> recorded{};
+    std::optional<RecordView> copy_record{};
 };
 
 // The plans of a switch, one per item in their order, and for each plan whose live entry is to be
@@ -140,8 +148,9 @@ Result<PlannedItems, SwitchError> plan_items(std::vector<SwitchItem> items, cons
                                              const LiveCandidates& candidates, const TargetFolders& folders);
 
 // Compares the live entry with the earlier backup and with every set's version of the target, each
-// read through `versions`. Reads them in full where they are alike, so a switch runs it beside the
-// staging; anything unreadable counts as different.
+// read through `versions`, and one taken for a set's version also with what state.json and the data
+// folder's record say of the copy put there. Reads them in full where they are alike, so a switch runs
+// it beside the staging; anything unreadable counts as different.
 LiveOriginal judge_live_original(FolderOps& ops, const ItemPlan& plan, const JudgedEntries& entries,
                                  SourceReader& versions);
 // Changes the plan's steps for what the live entry turned out to be, and tells so.

@@ -1,6 +1,7 @@
 #pragma once
 // The switch engine's work items and results.
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -18,6 +19,18 @@ namespace quendrel {
 
 class PendingCleanUp;
 
+// What the checks found at a target where state.json may be wrong (live_findings.h); its plan follows it.
+enum class LiveFinding : std::uint8_t {
+    AsRecorded,       // what state.json says, as far as anything shows
+    SetVersion,       // a set's version where state.json records the original: it goes like one
+    Stray,            // neither the original nor a set's version, where state.json cannot be relied on:
+                      // kept aside under a name of its own
+    WithoutOriginal,  // a set's version, and nothing was ever kept of an original: it counts as absent
+    Original,         // where state.json records a set's version, but no original was ever replaced: what
+                      // is there is the original, or its absence
+    VersionToJudge    // what state.json takes for a set's version is looked at before it is dropped
+};
+
 // One target of a switch.
 struct SwitchItem {
     // What is live now is kept only as far as the switch asks of it: a switch of many targets holds
@@ -34,6 +47,7 @@ struct SwitchItem {
     bool reapply = false;         // copy the wanted version again even when it is already live
     bool version_live = false;    // a set's version is live now, not the original
     bool wanted_is_live = false;  // what shall be live is what is live now
+    LiveFinding found = LiveFinding::AsRecorded;
 };
 
 // A target of another program: no switch may move or overwrite it.
@@ -48,6 +62,9 @@ struct StateChange {
     std::optional<Id> active_set;  // none: the Default set is live
     std::string program_name;      // names for telling the user about a switch finished later
     std::string set_name;
+    // Targets found holding their originals where state.json recorded a set's version: what it
+    // recorded of them goes. Not journaled: a switch finished later leaves it, as it was.
+    std::vector<Id> originals_found = {};
 };
 
 struct SwitchOutcome {

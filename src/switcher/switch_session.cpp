@@ -12,8 +12,9 @@
 #include "paths/io_error.h"
 #include "paths/stored_path.h"
 #include "switcher/switch_error.h"
-#include "platform/make_folders.h"
 #include "platform/termination.h"
+#include "switcher/copy_back_leftovers.h"
+#include "switcher/copy_back_record.h"
 #include "switcher/elevated_journal.h"
 #include "switcher/file_tree.h"
 #include "switcher/fingerprint_records.h"
@@ -39,7 +40,7 @@ Result<FileLock> take_lock(const CoreContext& core, std::chrono::milliseconds wa
                            "Could not take the switch lock {}: {}"),
                  {file.native(), io_error_text(language, error)}));
     };
-    if (auto made = make_folders(core.files, core.data_folder); !made) return failed(made.error());
+    if (auto made = make_data_folder(core.files, core.data_folder); !made) return failed(made.error());
     auto locked = lock_file(file, wait, core.files.created_entry_owner());
     if (!locked) return failed(locked.error());
     if (!locked.value()) return Result<FileLock>::failure(switch_busy_text(language));
@@ -100,10 +101,17 @@ Opened SwitchSession::open(const CoreContext& core, std::chrono::milliseconds wa
                 return Result<std::vector<std::string>>::failure(refused.error());
         }
         remove_stale_temporary_files(core.files, core.data_folder, {config_file_name, state_file_name, journal_file_name,
-                                                        placed_journal_file_name, fingerprint_records_file_name});
+                                                        placed_journal_file_name, fingerprint_records_file_name,
+                                                        copy_back_record_file_name});
         if (core.journals() != core.data_folder)
             remove_stale_temporary_files(core.files, core.journals(), {journal_file_name, placed_journal_file_name});
-        return recover_interrupted_switch(core, elevated ? std::optional(elevated->program) : std::nullopt);
+        auto switch_settled = recover_interrupted_switch(core, elevated ? std::optional(elevated->program) : std::nullopt);
+        // A copy-back is the user's own: an elevated run leaves what it left to the user's next run.
+        if (switch_settled && !elevated) {
+            const auto copy_back_settled = settle_interrupted_copy_back(core);
+            switch_settled.value().insert(switch_settled.value().end(), copy_back_settled.begin(), copy_back_settled.end());
+        }
+        return switch_settled;
     }();
     if (!recovered) {
         core.switch_session_open.store(false);
@@ -158,7 +166,7 @@ Result<SwitchOutcome, SwitchError> switch_and_record(const SwitchSession& sessio
             return saved.ok();
         }};
     auto outcome = switch_files(core, std::move(items), candidates, other_targets(programs, change.program), change, record,
-                                before_placing, session.sources(), records ? &records->records() : nullptr);
+                                before_placing, session.sources(), records.get());
     session.forget_fingerprints();
     // The process ends as soon as this returns: nothing is left for a next start to finish.
     if (outcome && outcome.value().clean_up && termination_request_held()) {

@@ -21,10 +21,29 @@ Reached failed(UiLanguage language, const path& p, IoError error) {
 
 path managed_of(const path& folder) { return folder / managed_folder_name; }
 
+// How often a managed folder is looked for anew when it went while its lock was waited for: only the
+// switches that lock it remove it.
+constexpr int lock_attempts = 100;
+
+std::chrono::milliseconds left_until(std::chrono::steady_clock::time_point deadline) {
+    using std::chrono::milliseconds;
+    return std::max(std::chrono::duration_cast<milliseconds>(deadline - std::chrono::steady_clock::now()), milliseconds(0));
+}
+
 }  // namespace
 
-TargetFolders::TargetFolders(FolderOps& ops, unsigned user, UiLanguage language)
-    : ops_(ops), language_(language), trust_(user, language) {}
+TargetFolders::TargetFolders(FileOps& files, unsigned user, UiLanguage language)
+    : ops_(files), lock_owner_(files.created_entry_owner()), language_(language), trust_(files, user, language) {}
+
+void TargetFolders::unlock() {
+    for (HeldLock& held_lock : locks_) {
+        if (const OpenFolder* managed = held(held_lock.managed_folder))
+            best_effort(held_lock.lock.remove_file(*managed, std::string(managed_lock_file_name)));
+    }
+    locks_.clear();
+}
+
+void TargetFolders::leave_locks() { locks_.clear(); }
 
 Reached TargetFolders::reach(PathText folder) {
     const std::string_view key = folder.view();
@@ -47,6 +66,8 @@ Reached TargetFolders::walk_to(const path& folder) {
 
 Reached TargetFolders::reach_managed(const path& folder) {
     const path managed = managed_of(folder);
+    // Locked and held already.
+    if (held(managed.native()) != nullptr) return {};
     auto opened = ops_.open_folder(*held(folder), std::string(managed_folder_name));
     if (opened) {
         hold(managed, std::move(opened.value()));
@@ -138,15 +159,32 @@ Reached TargetFolders::create(const path& folder) {
     auto where = locate(folder);
     if (!where) return failed(language_, folder, where.error());
     const InFolder& in = where.value();
-    if (auto made = ops_.make_folder(*in.folder, in.name); !made)
-        return failed(language_, folder, made.error());
-    auto opened = ops_.open_folder(*in.folder, in.name);
-    if (!opened) return failed(language_, folder, opened.error());
-    if (targets_.contains(folder.native())) {
-        if (auto locked = lock_one(*opened.value(), std::chrono::milliseconds(0)); !locked) return locked;
+    const bool managed = is_targets_managed_folder(folder);
+    auto made = ops_.make_folder(*in.folder, in.name);
+    if (!made && managed && made.error().code == EEXIST)
+        return Reached::failure(SwitchError{switch_busy_text(language_), false});
+    if (!made) return failed(language_, folder, made.error());
+    if (managed) {
+        if (auto kept = keep_lock(folder, take_lock(*made.value(), std::chrono::milliseconds(0))); !kept) return kept;
     }
-    hold(folder, std::move(opened.value()));
+    hold(folder, std::move(made.value()));
     return {};
+}
+
+IoStatus TargetFolders::remove_empty_folder(PathText folder) const {
+    auto where = locate(folder);
+    if (!where) return IoStatus::failure(where.error());
+    const InFolder& in = where.value();
+    auto removed = ops_.remove_empty_folder(*in.folder, in.name);
+    if (removed || (removed.error().code != ENOTEMPTY && removed.error().code != EEXIST)) return removed;
+    const auto lock = std::ranges::find(locks_, folder.view(), &HeldLock::managed_folder);
+    const OpenFolder* managed = held(folder);
+    if (lock == locks_.end() || managed == nullptr) return removed;
+    auto names = ops_.list_folder(*managed);
+    if (!names) return IoStatus::failure(names.error());
+    if (names.value().size() != 1 || names.value()[0] != managed_lock_file_name) return removed;
+    if (auto gone = lock->lock.remove_file(*managed, std::string(managed_lock_file_name)); !gone) return gone;
+    return ops_.remove_empty_folder(*in.folder, in.name);
 }
 
 Reached TargetFolders::lock(std::chrono::milliseconds wait) {
@@ -157,7 +195,7 @@ Reached TargetFolders::lock(std::chrono::milliseconds wait) {
         if (missing_.contains(key)) {
             if (auto reached = walk_to(key); !reached) return reached;
             if (const OpenFolder* made = held(key); made != nullptr) {
-                if (auto locked = lock_one(*made, std::chrono::milliseconds(0)); !locked) return locked;
+                if (auto locked = lock_one(key, *made, std::chrono::milliseconds(0)); !locked) return locked;
             }
         }
         if (held(key) != nullptr) {
@@ -167,32 +205,73 @@ Reached TargetFolders::lock(std::chrono::milliseconds wait) {
     return {};
 }
 
-Reached TargetFolders::lock_one(const OpenFolder& folder, std::chrono::milliseconds wait) {
-    auto locked = lock_folder(folder, wait);
-    if (!locked) return failed(language_, folder.path(), locked.error());
+Reached TargetFolders::lock_one(const path& folder_path, const OpenFolder& folder, std::chrono::milliseconds wait) {
+    const path managed_path = managed_of(folder_path);
+    const auto deadline = std::chrono::steady_clock::now() + wait;
+    for (int attempt = 0; attempt < lock_attempts; ++attempt) {
+        auto opened = ops_.open_folder(folder, std::string(managed_folder_name));
+        if (!opened) {
+            const int code = opened.error().code;
+            if (code == ENOENT || code == ELOOP || code == ENOTDIR) return {};
+            return failed(language_, managed_path, opened.error());
+        }
+        auto info = ops_.folder_info(*opened.value());
+        if (!info) return failed(language_, managed_path, info.error());
+        if (trust_.other_writers(*opened.value(), info.value())) return {};
+        auto locked = take_lock(*opened.value(), left_until(deadline));
+        // Removed with its lock file while this one waited.
+        if (!locked && locked.error().code == ENOENT) continue;
+        if (auto kept = keep_lock(managed_path, std::move(locked)); !kept) return kept;
+        // The managed folder that was locked must still be the one at its name.
+        auto now = ops_.entry_info(folder, std::string(managed_folder_name));
+        if (now && identity(now.value()) == identity(info.value())) {
+            hold(managed_path, std::move(opened.value()));
+            return {};
+        }
+        best_effort(locks_.back().lock.remove_file(*opened.value(), std::string(managed_lock_file_name)));
+        locks_.pop_back();
+        if (!now) return failed(language_, managed_path, now.error());
+    }
+    return Reached::failure(SwitchError{switch_busy_text(language_), false});
+}
+
+IoResult<std::optional<FileLock>> TargetFolders::take_lock(const OpenFolder& managed, std::chrono::milliseconds wait) {
+    return lock_file(managed, std::string(managed_lock_file_name), wait, lock_owner_);
+}
+
+Reached TargetFolders::keep_lock(const path& managed_path, IoResult<std::optional<FileLock>> locked) {
+    if (!locked) return failed(language_, managed_path / managed_lock_file_name, locked.error());
     if (!locked.value()) return Reached::failure(SwitchError{switch_busy_text(language_), false});
-    locks_.push_back(std::move(*locked.value()));
+    locks_.push_back({managed_path.native(), std::move(*locked.value())});
     return {};
 }
 
+bool TargetFolders::is_targets_managed_folder(const path& folder) const {
+    return folder.filename() == managed_folder_name && targets_.contains(parent_of(folder).native());
+}
+
 Reached TargetFolders::lock_held(std::chrono::milliseconds wait) {
-    std::vector<std::pair<Identity, const OpenFolder*>> folders;
+    struct Found {
+        Identity id;
+        const std::string* key;
+        const OpenFolder* folder;
+    };
+    std::vector<Found> folders;
     for (const std::string& key : targets_) {
         const OpenFolder* folder = held(key);
         if (folder == nullptr) continue;
         auto info = ops_.folder_info(*folder);
         if (!info) return failed(language_, key, info.error());
-        folders.emplace_back(identity(info.value()), folder);
+        folders.push_back({identity(info.value()), &key, folder});
     }
-    std::ranges::sort(folders, {}, &std::pair<Identity, const OpenFolder*>::first);
+    std::ranges::sort(folders, {}, &Found::id);
     const auto deadline = std::chrono::steady_clock::now() + wait;
     std::optional<Identity> last;
-    for (const auto& [id, folder] : folders) {
+    for (const Found& found : folders) {
         // One folder under two spellings is locked once: a second lock would wait for the first.
-        if (last == id) continue;
-        last = id;
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        if (auto locked = lock_one(*folder, std::max(left, std::chrono::milliseconds(0))); !locked) return locked;
+        if (last == found.id) continue;
+        last = found.id;
+        if (auto locked = lock_one(*found.key, *found.folder, left_until(deadline)); !locked) return locked;
     }
     return {};
 }

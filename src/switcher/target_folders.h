@@ -4,6 +4,14 @@
 // Every later step names an entry relative to one of them, found by the path its plan spells; no path
 // is resolved again. The paths are taken as text, and the folders found by it: a switch of many
 // targets looks folders up several times per target.
+//
+// Switches of other data folders (another user's, an elevated run's) may work in the same folders: a
+// target folder is locked through a lock file in its managed folder, which only the user and root can
+// write, so no one else can hold it. A target folder without a managed folder has nothing to lock: the
+// switch that makes the managed folder locks it at once, and another that meant to make it finds it
+// made and stops. The holder removes the lock file when it lets go, and first when the managed folder
+// holds nothing else and goes: whoever waited for it finds it gone and looks again. So the managed
+// folder holds the lock file only while a switch works there.
 
 #include <chrono>
 #include <filesystem>
@@ -25,11 +33,22 @@
 
 namespace quendrel {
 
+// The lock file of a managed folder.
+inline constexpr std::string_view managed_lock_file_name = "switch.lock";
+
 class TargetFolders {
 public:
     // `user`: the user the switch works for, whose folders and root's are trusted. Every step goes
-    // through `ops`. `language`: of the errors it words.
-    TargetFolders(FolderOps& ops, unsigned user, UiLanguage language);
+    // through `files`, and lock files go to whom its entries go. `language`: of the errors it words.
+    TargetFolders(FileOps& files, unsigned user, UiLanguage language);
+    TargetFolders(TargetFolders&&) = default;
+    ~TargetFolders() { unlock(); }
+
+    // Lets go of the locks, removing their lock files.
+    void unlock();
+    // Lets go of the locks here without touching their files: for a process whose child, which shares
+    // the locks, goes on with the work.
+    void leave_locks();
 
     // The steps on the held folders, for whoever works in them.
     FolderOps& ops() const { return ops_; }
@@ -63,14 +82,19 @@ public:
     // The nearest folder above `folder` that exists, or `folder` itself.
     const OpenFolder* existing_above(PathText folder) const;
 
-    // Creates the missing folder in its held parent and holds it. A target's folder made so is locked
-    // at once: a switch that reached it since waits for this one.
+    // Creates the missing folder in its held parent and holds it. A target's managed folder made so is
+    // locked at once; one that another switch made since this one looked is that switch's (busy).
     Status<SwitchError> create(const std::filesystem::path& folder);
+
+    // Removes the folder, held or not, when it is empty. A managed folder this switch locked counts as
+    // empty with nothing but its lock file, which goes first (the lock stays held until it is released).
+    IoStatus remove_empty_folder(PathText folder) const;
 
     // Locks every target folder reached, each once, in the order of their device and inode numbers, so
     // that two switches never wait for each other in a circle; waits at most `wait` in all. Then, with
     // the locks held, reaches what another switch may have changed meanwhile: the managed folders, and
-    // the target folders that were missing.
+    // the target folders that were missing. A managed folder that is no folder, or that others can
+    // write, is not locked: no lock is taken where others could hold it, and the checks refuse it.
     Status<SwitchError> lock(std::chrono::milliseconds wait);
 
 private:
@@ -79,9 +103,14 @@ private:
     Status<SwitchError> reach_managed(const std::filesystem::path& folder);
     Status<SwitchError> reach_above(const std::filesystem::path& folder);
     Status<SwitchError> lock_held(std::chrono::milliseconds wait);
-    Status<SwitchError> lock_one(const OpenFolder& folder, std::chrono::milliseconds wait);
+    Status<SwitchError> lock_one(const std::filesystem::path& folder_path, const OpenFolder& folder,
+                                 std::chrono::milliseconds wait);
+    IoResult<std::optional<FileLock>> take_lock(const OpenFolder& managed, std::chrono::milliseconds wait);
+    Status<SwitchError> keep_lock(const std::filesystem::path& managed_path, IoResult<std::optional<FileLock>> locked);
+    bool is_targets_managed_folder(const std::filesystem::path& folder) const;
 
     FolderOps& ops_;
+    CreatedEntryOwner lock_owner_;
     UiLanguage language_;
     FolderTrust trust_;
     // Looked up by a view of the text, with no string made for it.
@@ -90,7 +119,11 @@ private:
     std::unordered_map<std::string, FolderHandle, TextHash, std::equal_to<>> held_;
     FolderSet missing_;
     FolderSet targets_;  // the folders reached that hold targets
-    std::vector<FileLock> locks_;
+    struct HeldLock {
+        std::string managed_folder;
+        FileLock lock;
+    };
+    std::vector<HeldLock> locks_;
 };
 
 }  // namespace quendrel

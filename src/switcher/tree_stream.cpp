@@ -28,32 +28,28 @@ public:
         copy_left_.reset();
         auto done = content(source, to);
         if (!done || to == nullptr) return done;
-        // A folder's entries were copied since: what is left is the last of them.
-        const auto copy = source.info.type == EntryType::File ? std::exchange(copy_left_, std::nullopt) : std::nullopt;
-        auto changed = take_owner(source.info, *to, copy);
-        if (!changed) return IoStatus::failure(changed.error());
-        if (recorded_ && source.info.type == EntryType::File)
-            recorded_->copied(changed.value() || !copy ? stamp_of_copy(*to) : stamp_of(*copy));
+        if (recorded_ && source.info.type == EntryType::File) recorded_->copied(stamp_of(*copy_left_));
         return {};
     }
 
 private:
     IoStatus content(const SourceEntry& source, const InFolder* to) {
+        const GivenOwner owner = owner_of_copy(source.info);
         switch (source.info.type) {
         case EntryType::File:
-            return recorded_ ? recorded_file(source.info, to) : file(to);
+            return recorded_ ? recorded_file(source.info, to) : file(source.info, to);
         case EntryType::Folder:
-            return folder(source.info.mode, to);
+            return folder(source.info, to);
         case EntryType::Link:
             write("L\0"sv);
             write(source.link_text);
-            return to ? ops_.make_link(source.link_text, *to->folder, to->name) : IoStatus{};
+            return to ? ops_.make_link(source.link_text, *to->folder, to->name, owner) : IoStatus{};
         case EntryType::Fifo:
             write("P\0"sv);
-            return to ? ops_.make_fifo(*to->folder, to->name, source.info.mode) : IoStatus{};
+            return to ? ops_.make_fifo(*to->folder, to->name, source.info.mode, owner) : IoStatus{};
         case EntryType::Socket:
             write("S\0"sv);
-            return to ? ops_.make_socket_node(*to->folder, to->name, source.info.mode) : IoStatus{};
+            return to ? ops_.make_socket_node(*to->folder, to->name, source.info.mode, owner) : IoStatus{};
         case EntryType::Missing:
             return failed(IoError{ENOENT});
         case EntryType::Device:
@@ -62,22 +58,18 @@ private:
         return failed(IoError{ENOTSUP});
     }
 
-    // The owner is set before the special bits: a setuid bit only ever sits on a file of the owner it
-    // had. Where the owner cannot be given (no privilege), special bits are not given either. A file
-    // copied with the owner and group wanted keeps them untouched. Answers whether it changed the copy.
-    IoResult<bool> take_owner(const EntryInfo& source, const InFolder& to, const std::optional<EntryInfo>& copy) {
-        if (ownership_.kind == CopyOwnership::Kind::Copier) return false;
-        const bool own = ownership_.kind == CopyOwnership::Kind::Source;
-        const std::uint32_t owner = own ? source.owner : ownership_.owner;
-        const std::uint32_t group = own ? source.group : ownership_.group;
-        const bool owned_already = copy && copy->owner == owner && copy->group == group;
-        const bool given = owned_already || ops_.set_owner(*to.folder, to.name, owner, group).ok();
-        if (own && given && (source.mode & special_bits) != 0 && source.type != EntryType::Link) {
-            if (auto set = ops_.set_mode(*to.folder, to.name, source.mode); !set)
-                return IoResult<bool>::failure(set.error());
-            return true;
+    // Whom the copy of `source` goes to: the owner of the entry it copies, special bits and all (an
+    // original coming back), the owner given, or whoever copies. The copy gets it as it is made.
+    GivenOwner owner_of_copy(const EntryInfo& source) const {
+        switch (ownership_.kind) {
+        case CopyOwnership::Kind::Copier:
+            break;
+        case CopyOwnership::Kind::Source:
+            return NewOwner{source.owner, source.group, true};
+        case CopyOwnership::Kind::Given:
+            return NewOwner{ownership_.owner, ownership_.group, false};
         }
-        return !owned_already;
+        return std::nullopt;
     }
 
     // Keeps the file's copy as the copy left it.
@@ -87,12 +79,13 @@ private:
         return {};
     }
 
-    IoStatus file(const InFolder* to) {
+    IoStatus file(const EntryInfo& source, const InFolder* to) {
         write("F\0"sv);
         if (!to && !hash_) return {};
         auto opened = walk_.open_file();
         if (!opened) return failed(opened.error());
-        if (to) return copied(ops_.copy_file(*opened.value(), *to->folder, to->name, hash_, CopyLength::ToEnd));
+        if (to) return copied(ops_.copy_file(*opened.value(), *to->folder, to->name, hash_, CopyLength::ToEnd,
+                                             owner_of_copy(source)));
         return ops_.read_blocks(*opened.value(), *hash_);
     }
 
@@ -103,12 +96,13 @@ private:
         if (!vouched || to != nullptr) {
             auto opened = walk_.open_file();
             if (!opened) return failed(opened.error());
-            auto unread = vouched ? copied_unread(*opened.value(), stamp, *to) : IoResult<bool>(false);
+            const GivenOwner owner = owner_of_copy(info);
+            auto unread = vouched ? copied_unread(*opened.value(), stamp, *to, owner) : IoResult<bool>(false);
             if (!unread) return failed(unread.error());
             if (!unread.value()) {
                 ByteSink& bytes = recorded_->content();
                 auto done = to ? copied(ops_.copy_file(*opened.value(), *to->folder, to->name, &bytes,
-                                                       CopyLength::ToEnd))
+                                                       CopyLength::ToEnd, owner))
                                : ops_.read_blocks(*opened.value(), bytes);
                 if (!done) return done;
             }
@@ -121,8 +115,9 @@ private:
     // still is the file vouched for once copied; if not, the copy is gone again, to be made reading.
     // The copy goes only as far as the file went when opened: a file that is as it was vouched for
     // after the copy, its size and times included, was that long throughout, so the copy is whole.
-    IoResult<bool> copied_unread(const OpenFile& from, const EntryStamp& vouched, const InFolder& to) {
-        if (auto done = copied(ops_.copy_file(from, *to.folder, to.name, nullptr, CopyLength::AsOpened)); !done)
+    IoResult<bool> copied_unread(const OpenFile& from, const EntryStamp& vouched, const InFolder& to,
+                                 const GivenOwner& owner) {
+        if (auto done = copied(ops_.copy_file(from, *to.folder, to.name, nullptr, CopyLength::AsOpened, owner)); !done)
             return IoResult<bool>::failure(done.error());
         auto after = ops_.file_info(from);
         if (after && stamp_of(after.value()) == vouched && copy_left_->size == vouched.size) return true;
@@ -131,20 +126,12 @@ private:
         return false;
     }
 
-    // The copy as the copier leaves it, looked at by name when more than the copy changed it; one that
-    // cannot be looked at is recorded as missing, which no file ever matches.
-    EntryStamp stamp_of_copy(const InFolder& copy) {
-        auto info = ops_.entry_info(*copy.folder, copy.name);
-        return info ? stamp_of(info.value()) : EntryStamp{};
-    }
-
-    IoStatus folder(std::uint32_t mode, const InFolder* to) {
+    IoStatus folder(const EntryInfo& source, const InFolder* to) {
         FolderHandle copy;
         if (to) {
-            if (auto made = ops_.make_folder(*to->folder, to->name); !made) return made;
-            auto copy_opened = ops_.open_folder(*to->folder, to->name);
-            if (!copy_opened) return failed(copy_opened.error());
-            copy = std::move(copy_opened.value());
+            auto made = ops_.make_folder(*to->folder, to->name);
+            if (!made) return failed(made.error());
+            copy = std::move(made.value());
         }
         write("D\0"sv);
         for (;;) {
@@ -160,8 +147,17 @@ private:
             if (auto done = entry(child, copy ? &place : nullptr); !done) return done;
         }
         write("E\0"sv);
-        // The folder's own permission bits last, so that a read-only folder can still be filled.
-        return to ? ops_.set_mode(*to->folder, to->name, mode & permission_bits) : IoStatus{};
+        return copy ? finish_folder(*copy, source) : IoStatus{};
+    }
+
+    // The folder's own permission bits last, so that a read-only folder can still be filled; then its
+    // owner, and only once it has that owner its special bits. All through the folder made, held since.
+    IoStatus finish_folder(const OpenFolder& copy, const EntryInfo& source) {
+        if (auto set = ops_.set_folder_mode(copy, source.mode & permission_bits); !set) return set;
+        const GivenOwner owner = owner_of_copy(source);
+        if (!owner || !ops_.set_folder_owner(copy, owner->owner, owner->group)) return {};
+        if (owner->special_bits && (source.mode & special_bits) != 0) return ops_.set_folder_mode(copy, source.mode);
+        return {};
     }
 
     void write(std::string_view bytes) {

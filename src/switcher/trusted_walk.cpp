@@ -90,9 +90,9 @@ private:
         if (trust_ != nullptr) {
             auto folder = ops_.folder_info(*at_);
             if (!folder) return step_failed(at_->path(), folder.error());
-            if (!trust_->may_follow(folder.value(), link.value()))
+            if (!trust_->may_follow(*at_, folder.value(), link.value()))
                 return Step::failure(
-                    link_refused(language_, *at_, name, trust_->other_writers(folder.value()).value_or("")));
+                    link_refused(language_, *at_, name, trust_->other_writers(*at_, folder.value()).value_or("")));
         }
         auto text = ops_.read_link(*at_, name);
         if (!text) return step_failed(where, text.error());

@@ -11,7 +11,9 @@
 #include <unistd.h>
 
 #include "app/elevated_retry.h"
+#include "model/state_json.h"
 #include "platform/core_context.h"
+#include "switcher/elevated_journal.h"
 #include "base/ui_language.h"
 #include "platform/fake/faulty_file_ops.h"
 #include "platform/file_lock.h"
@@ -223,12 +225,161 @@ TEST_F(CommandLine, YesBeforeReapplyingPutsTheCopiedBackEditsInPlace) {
     EXPECT_EQ(read_text(live()), "original\n");
 }
 
+// Yes when the set's own file was edited too: the edit goes into the set, and what the set's file held
+// is kept beside it, which a warning says.
+TEST_F(CommandLine, YesKeepsASetFileEditedSinceItWasAppliedAndSaysWhere) {
+    ASSERT_EQ(run({"--activate-id", "1", "4"}), 0);
+    write_text(live(), "edited\n");
+    write_text(version(), "fast, edited in the set\n");
+    boxes.answer_next(BoxAnswer::Yes);
+    EXPECT_EQ(run({"--activate-id", "1", "3"}), 0);
+    const std::filesystem::path kept = version().string() + ".kept";
+    EXPECT_EQ(read_text(version()), "edited\n");
+    EXPECT_EQ(read_text(kept), "fast, edited in the set\n");
+    EXPECT_EQ(read_text(live()), "original\n");
+    const auto warning = std::ranges::find_if(boxes.shown, [](const ScriptedMessageBoxes::Shown& shown) {
+        return shown.level == BoxLevel::Warning && shown.buttons == BoxButtons::Ok;
+    });
+    ASSERT_NE(warning, boxes.shown.end());
+    EXPECT_EQ(warning->text, "The set's file " + version().string() + " had been changed since it was applied; it "
+                             "was kept as " + kept.string() + " before the edits were copied back.");
+    std::filesystem::remove(kept);
+}
+
+// A live file the edit check cannot read may hold an edit: it is asked about, and with no answer (no
+// display) nothing is switched.
+TEST_F(CommandLine, AnUnreadableLiveFileIsAskedAboutAndUnansweredNothingIsSwitched) {
+    ASSERT_EQ(run({"--activate-id", "1", "4"}), 0);
+    std::filesystem::remove(data() / "fingerprints.cache");  // no record vouches for it unread
+    testing::FaultScope ops(faulty_files);
+    ops->fail_matching(testing::FileOp::ReadBlocks, live(), EACCES);
+    EXPECT_EQ(run({"--activate-id", "1", "3"}), 1);
+    EXPECT_EQ(std::ranges::count(boxes.shown, BoxButtons::YesNoCancel, &ScriptedMessageBoxes::Shown::buttons), 1);
+    EXPECT_EQ(boxes.shown.back().text, "Cancelled.");
+    EXPECT_EQ(read_text(live()), "fast\n");
+    EXPECT_EQ(read_text(version()), "fast\n");
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Table, CommandLineEdits,
     ::testing::Values(CommandLineEditCase{"cancel", {}, BoxAnswer::Cancel, 1, "edited\n", "fast\n"},
                       CommandLineEditCase{"no", {}, BoxAnswer::No, 0, "original\n", "fast\n"},
                       CommandLineEditCase{"yes", {}, BoxAnswer::Yes, 0, "original\n", "edited\n"},
                       CommandLineEditCase{"skip_edits", {"--skip-edits"}, std::nullopt, 0, "original\n", "fast\n"}),
+    testing::case_name);
+
+// What state.json may hold while the set is live, from what it held then (`now`), while the Default
+// set was live before (`before`) and while the set was (`during`); none: it is gone.
+using StateBytes = std::optional<std::string> (*)(const std::string& now, const std::string& before,
+                                                   const std::string& during);
+
+struct StaleStateCase {
+    const char* name;
+    StateBytes state;
+    bool original_exists = true;
+    // The originals came back, then the original was edited in place, before state.json went wrong.
+    bool back_to_default_first = false;
+    const char* edit = nullptr;
+    std::vector<std::string> extra = {};
+    std::optional<BoxAnswer> answer = std::nullopt;  // to the edit question, when one is expected
+};
+
+class CommandLineStaleState : public CommandLine, public ::testing::WithParamInterface<StaleStateCase> {
+protected:
+    // The files that hold exactly `content`, by their paths below the files' folder.
+    static std::vector<std::string> holding(const std::string& content) {
+        std::vector<std::string> found;
+        for (const auto& [path, entry] : testing::snapshot(world().files.path())) {
+            if (entry.starts_with("file ") && entry.ends_with(" " + content)) found.push_back(path);
+        }
+        return found;
+    }
+    static std::optional<State> saved_state() {
+        auto parsed = parse_state(read_text(data() / "state.json"));
+        return parsed ? std::optional(parsed.value()) : std::nullopt;
+    }
+};
+
+// Whatever state.json says, the Default set gives back the original, and what was live is never lost.
+TEST_P(CommandLineStaleState, DefaultGivesTheOriginalBack) {
+    const StaleStateCase& c = GetParam();
+    if (!c.original_exists) std::filesystem::remove(live());
+    ASSERT_EQ(run({"--activate-id", "1", "3"}), 0);
+    const std::string before = read_text(data() / "state.json");
+    ASSERT_EQ(run({"--activate-id", "1", "4"}), 0);
+    const std::string during = read_text(data() / "state.json");
+    if (c.back_to_default_first) {
+        ASSERT_EQ(run({"--activate-id", "1", "3"}), 0);
+    }
+    if (c.edit) write_text(live(), c.edit);
+    if (const auto bytes = c.state(read_text(data() / "state.json"), before, during)) {
+        write_text(data() / "state.json", *bytes);
+    } else {
+        std::filesystem::remove(data() / "state.json");
+    }
+    if (c.answer) boxes.answer_next(*c.answer);
+    boxes.shown.clear();
+
+    std::vector<std::string> args = {"--activate", "\u00e4rger", "default"};
+    args.insert(args.end(), c.extra.begin(), c.extra.end());
+    EXPECT_EQ(run(args), 0);
+    EXPECT_EQ(std::ranges::count(boxes.shown, BoxLevel::Error, &ScriptedMessageBoxes::Shown::level), 0);
+    EXPECT_EQ(std::ranges::count(boxes.shown, BoxButtons::YesNoCancel, &ScriptedMessageBoxes::Shown::buttons),
+              c.answer ? 1 : 0);
+    if (c.original_exists) {
+        EXPECT_EQ(read_text(live()), "original\n");
+    } else {
+        EXPECT_FALSE(std::filesystem::exists(live()));
+    }
+    // The set's version is in the set's file alone; an edited original is kept.
+    EXPECT_EQ(holding("fast\n"), std::vector<std::string>{"fast.ini"});
+    if (c.edit) {
+        EXPECT_EQ(holding(c.edit).size(), 1u) << "the edited original is lost";
+    }
+    const auto state = saved_state();
+    ASSERT_TRUE(state);
+    EXPECT_TRUE(state->active.empty());
+    EXPECT_TRUE(state->applied.empty());
+
+    // From here on every switch works as it should.
+    EXPECT_EQ(run({"--activate-id", "1", "4", "--skip-edits"}), 0);
+    EXPECT_EQ(read_text(live()), "fast\n");
+    EXPECT_EQ(run({"--activate-id", "1", "3", "--skip-edits"}), 0);
+    if (c.original_exists) {
+        EXPECT_EQ(read_text(live()), "original\n");
+    } else {
+        EXPECT_FALSE(std::filesystem::exists(live()));
+    }
+}
+
+std::optional<std::string> cut_short(const std::string& now, const std::string&, const std::string&) {
+    return now.substr(0, now.size() / 2);
+}
+std::optional<std::string> gone(const std::string&, const std::string&, const std::string&) { return std::nullopt; }
+std::optional<std::string> zero_filled(const std::string& now, const std::string&, const std::string&) {
+    return std::string(now.size(), '\0');
+}
+std::optional<std::string> another_programs(const std::string&, const std::string&, const std::string&) {
+    return R"({"geometry": {"x": 10, "y": 20}, "recent": ["/tmp/a.txt"]})";
+}
+std::optional<std::string> older_copy(const std::string&, const std::string& before, const std::string&) {
+    return before;
+}
+std::optional<std::string> naming_the_set(const std::string&, const std::string&, const std::string& during) {
+    return during;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CommandLineStaleState,
+    ::testing::Values(StaleStateCase{"cut_short", cut_short}, StaleStateCase{"missing", gone},
+                      StaleStateCase{"zero_filled", zero_filled},
+                      StaleStateCase{"another_programs_json", another_programs},
+                      StaleStateCase{"older_copy", older_copy},
+                      StaleStateCase{"naming_the_set_over_the_edited_original", naming_the_set, true, true,
+                                     "original, edited\n", {"--skip-edits"}},
+                      StaleStateCase{"naming_the_set_over_the_edited_original_answered_no", naming_the_set, true,
+                                     true, "original, edited\n", {}, BoxAnswer::No},
+                      StaleStateCase{"naming_the_set_where_no_original_was", naming_the_set, false, true}),
     testing::case_name);
 
 struct CommandLineDeniedCase {
@@ -342,9 +493,17 @@ TEST_F(CommandLine, AnElevatedRunHandsItsOutcomeBack) {
 // An elevated run that settles what an earlier one left half done hands that back with its outcome,
 // as notes to show: what it writes to stderr reaches nobody.
 TEST_F(CommandLine, AnElevatedRunHandsBackWhatSettlingAnInterruptedSwitchDid) {
+    // Its journal where the program keeps an elevated run's journal: in a folder of its own.
     const auto elevated_run = [&] {
+        const std::filesystem::path journals = data() / elevated_journal_folder_name(1);
+        std::filesystem::create_directory(journals);
+        std::filesystem::permissions(journals, std::filesystem::perms::owner_all);
+        const CoreContext core{
+            .clock = system_clock(), .files = faulty_files, .data_folder = data(), .journal_folder = journals};
         ::testing::internal::CaptureStdout();
-        const int code = run({"--activate-id", "1", "4", "--skip-edits", "--elevated"});
+        const int code = run_command_line(
+            core, boxes, elevated_runner,
+            {"--activate-id", "1", "4", "--skip-edits", "--elevated", "--data-dir", data().string()}, "quendrel");
         return read_elevated_outcome(UiLanguage::English, ElevatedExit{code, ::testing::internal::GetCapturedStdout()});
     };
     const auto first_switch = [&] {

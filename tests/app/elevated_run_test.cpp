@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/child_process.h"
+#include "support/access_lists.h"
 #include "support/clearing.h"
 #include "support/local_users.h"
 #include "support/temp_folder.h"
@@ -300,12 +301,23 @@ TEST_F(ElevatedRunTest, ADataFolderThatIsNotTheUsersIsRefused) {
     own(shared, 0, 0, 0777);
     fs::create_symlink(home / "data", shared / "data");
     ASSERT_EQ(::lchown((shared / "data").c_str(), nobody, nogroup), 0);
+    // The user's own, but others can write to it: by its mode bits, or by its access list.
+    const fs::path open = home / "open-data";
+    const fs::path listed = home / "listed-data";
+    for (const fs::path& folder : {open, listed}) {
+        fs::create_directories(folder);
+        fs::copy_file(home / "data" / "config.json", folder / "config.json");
+        own(folder, nobody, nogroup, folder == open ? 0777 : 0700);
+    }
+    ASSERT_TRUE(set_access_entries(listed, "u:" + std::to_string(other_user) + ":rwx"));
     const struct {
         fs::path data;
         std::string said;
     } cases[] = {{roots, "--data-dir=" + roots.native()},
                  {home / "sets" / ".." / "data", "--data-dir=" + (home / "sets" / ".." / "data").native()},
-                 {shared / "data", "every user can write to it"}};
+                 {shared / "data", "every user can write to it"},
+                 {open, "The data folder " + open.native() + " cannot be used: every user can write to it."},
+                 {listed, "The data folder " + listed.native() + " cannot be used: the user daemon can write to it."}};
     for (const auto& c : cases) {
         const auto system_before = snapshot(system);
         const ElevatedRun run = run_elevated(c.data);

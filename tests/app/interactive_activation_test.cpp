@@ -219,6 +219,7 @@ TEST_P(EditQuestion, DecidesWhatHappensToTheEdits) {
     const EditCase& c = GetParam();
     run_application([&] {
         activate_set_interactive(context, game, fast_set, BoxParent());
+        AppStateBorrow(slot)->clearing.wait();
         write_text(live(), "edited\n");
         const State state_before = state();
         const AppStatus status_before = status();
@@ -263,6 +264,27 @@ TEST_F(InteractiveActivation, YesBeforeReapplyingPutsTheCopiedBackEditsInPlace) 
         activate_set_interactive(context, game, default_set, BoxParent());
         EXPECT_EQ(boxes.shown.size(), 1u) << "the edits counted as unsaved";
         EXPECT_EQ(read_text(live()), "original\n");
+    });
+}
+
+// Yes when the set's own file was edited too (the window's "Open" invites it): the edit goes into the
+// set, what the set's file held is kept beside it, and a warning after the switch says where.
+TEST_F(InteractiveActivation, YesKeepsASetFileEditedSinceItWasAppliedAndSaysWhere) {
+    run_application([&] {
+        activate_set_interactive(context, game, fast_set, BoxParent());
+        write_text(live(), "edited\n");
+        write_text(fast(), "fast, edited in the set\n");
+        boxes.answer_next(BoxAnswer::Yes);
+        activate_set_interactive(context, game, default_set, BoxParent());
+        const std::filesystem::path kept = fast().string() + ".kept";
+        EXPECT_EQ(read_text(fast()), "edited\n");
+        EXPECT_EQ(read_text(kept), "fast, edited in the set\n");
+        EXPECT_EQ(read_text(live()), "original\n");
+        ASSERT_EQ(boxes.shown.size(), 2u);
+        EXPECT_EQ(boxes.shown[1].level, BoxLevel::Warning);
+        EXPECT_EQ(boxes.shown[1].text, "The set's file " + fast().string() + " had been changed since it was "
+                                       "applied; it was kept as " + kept.string() + " before the edits were copied back.");
+        EXPECT_EQ(status(), AppStatus::success("\u201c" "Default\u201d activated for Game"));
     });
 }
 

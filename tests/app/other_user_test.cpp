@@ -152,5 +152,30 @@ TEST_F(OtherUser, TheUsersReadOnlyFolderIsSwitchedAndStaysReadOnly) {
     }
 }
 
+// A managed folder the user may enter but not list: the switch cannot see what is in it, says that access
+// is denied, and offers the retry with administrator privileges (which, with no display, goes
+// unanswered); nothing changes.
+TEST_F(OtherUser, AManagedFolderThatMayBeEnteredButNotListedIsAccessDenied) {
+    const fs::path app = home / "app";
+    write_text(app / "settings.ini", "original");
+    write_text(app / "prof" / "p.txt", "original prof");
+    fs::create_directories(app / ".quendrel");
+    write_config(app / "settings.ini", app / "prof");
+    give_tree(home, nobody, nogroup);
+    fs::permissions(app / ".quendrel", static_cast<fs::perms>(0755));
+    const auto before = snapshot(app);
+    fs::permissions(app / ".quendrel", fs::perms::owner_write | fs::perms::owner_exec | fs::perms::group_exec |
+                                           fs::perms::others_exec);
+
+    const RunAsNobody run = activate_as_nobody("A");
+    EXPECT_EQ(run.exit_code, 1) << run.output;
+    EXPECT_NE(run.output.find("Access denied"), std::string::npos) << run.output;
+    // The retry is offered, or the message says why not (the program under test lies where others may write).
+    EXPECT_NE(run.output.find("etry with administrator privileges"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("Unexpected system error"), std::string::npos) << run.output;
+    fs::permissions(app / ".quendrel", static_cast<fs::perms>(0755));
+    EXPECT_EQ(snapshot(app), before);
+}
+
 }  // namespace
 }  // namespace quendrel

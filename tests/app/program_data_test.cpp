@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "platform/child_process.h"
+#include "support/access_lists.h"
 #include "support/clearing.h"
+#include "support/local_users.h"
 #include "support/case_name.h"
 #include "support/temp_folder.h"
 #include "switcher/tree_snapshot.h"
@@ -104,6 +106,77 @@ TEST_F(ProgramData, TheDataDirIsKnownBeforeTheLegacyFolderIsMoved) {
     EXPECT_FALSE(fs::exists(data / "chosen" / "Brisvane"));
     EXPECT_EQ(read_text(home / ".config" / "Brisvane" / "config.json"), "{\"version\": 2}");
     EXPECT_FALSE(fs::exists(home / ".config" / "Quendrel"));
+}
+
+// The data folder and its files are the user's alone: no other user can read what state.json and
+// fingerprints.cache tell of the user's files, or take the switch lock. A folder made is closed to
+// others; one found open, and its files, are closed.
+TEST_F(ProgramData, TheDataFolderAndItsFilesAreClosedToOtherUsers) {
+    const auto mode = [](const fs::path& p) { return fs::symlink_status(p).permissions() & fs::perms::mask; };
+    const fs::path made = data / "made" / "Quendrel";
+    const ProgramRun first = run({"--activate", "Game", "A"}, made);
+    EXPECT_EQ(first.exit_code, 1) << first.output;  // nothing to switch yet: there is no config.json
+    EXPECT_EQ(mode(made), fs::perms::owner_all);
+
+    fs::permissions(made, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                              fs::perms::others_read | fs::perms::others_exec);
+    write_text(made / "config.json", config_json(live.string()));
+    write_text(made / "notes.txt", "the user's");
+    fs::permissions(made / "notes.txt", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                                            fs::perms::others_read);
+    const ProgramRun switched = run({"--activate", "Game", "A"}, made);
+    ASSERT_EQ(switched.exit_code, 0) << switched.output;
+    EXPECT_EQ(read_text(live), "A");
+    EXPECT_EQ(mode(made), fs::perms::owner_all);
+    std::vector<std::string> closed;
+    for (const auto& entry : fs::directory_iterator(made)) {
+        EXPECT_EQ(mode(entry.path()) & (fs::perms::group_all | fs::perms::others_all), fs::perms::none)
+            << entry.path();
+        closed.push_back(entry.path().filename().native());
+    }
+    std::ranges::sort(closed);
+    EXPECT_EQ(closed, (std::vector<std::string>{"config.json", "fingerprints.cache", "notes.txt", "state.json",
+                                                "switch.lock"}));
+    EXPECT_EQ(read_text(made / "notes.txt"), "the user's");
+}
+
+// A data folder that others can change is refused before anything in it is read, with nothing switched
+// and nothing written: one that another user made first, one every user can write, one whose access list
+// lets another user write.
+TEST_F(ProgramData, ADataFolderThatOthersCanChangeIsRefused) {
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        std::string why;
+        bool needs_root = false;
+    };
+    const Case cases[] = {
+        {"made by another user", [&] { ASSERT_EQ(::chown(data.path().c_str(), other_user, other_user), 0); },
+         "it belongs to another user", true},
+        {"every user can write to it", [&] { fs::permissions(data.path(), fs::perms::all); },
+         "every user can write to it"},
+        {"its access list lets another user write",
+         [&] { ASSERT_TRUE(set_access_entries(data.path(), "u:" + std::to_string(other_user) + ":rwx")); },
+         "the user daemon can write to it"},
+    };
+    for (const Case& c : cases) {
+        if (c.needs_root && ::geteuid() != 0) continue;
+        fs::permissions(data.path(), fs::perms::owner_all);
+        ASSERT_EQ(::chown(data.path().c_str(), ::geteuid(), ::getegid()), 0);
+        ASSERT_TRUE(remove_access_entries(data.path()));
+        write_text(data / "config.json", config_json(live.string()));
+        c.arrange();
+        const auto config_before = fs::symlink_status(data / "config.json").permissions();
+        const ProgramRun done = run({"--activate", "Game", "A"}, data.path());
+        EXPECT_EQ(done.exit_code, 1) << c.name;
+        EXPECT_NE(done.output.find("The data folder " + data.path().native() + " cannot be used: " + c.why + "."),
+                  std::string::npos)
+            << c.name << ": " << done.output;
+        EXPECT_EQ(read_text(live), "original") << c.name;
+        EXPECT_FALSE(fs::exists(data / "state.json")) << c.name;
+        EXPECT_EQ(read_text(data / "config.json"), config_json(live.string())) << c.name;
+        EXPECT_EQ(fs::symlink_status(data / "config.json").permissions(), config_before) << c.name;
+    }
 }
 
 // What a run killed while writing a data file left is removed by the next start; the files of runs

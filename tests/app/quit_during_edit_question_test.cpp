@@ -65,6 +65,7 @@ TEST(QuitDuringTheEditQuestion, ClosesTheBoxAsCancelUndoesTheStagingAndEndsTheLo
     app.state().install(std::move(state));
 
     activate_set_interactive(context, game, fast_set, BoxParent());  // nothing edited yet: no box
+    AppStateBorrow(app.state())->clearing.wait();
     ASSERT_EQ(read_text(live), "fast\n");
     write_text(live, "edited\n");
     const auto tree_before = testing::snapshot(files.path());

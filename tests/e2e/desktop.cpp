@@ -1,5 +1,10 @@
 #include "desktop.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <iostream>
 #include <thread>
 
@@ -13,6 +18,14 @@ bool wait_until(const std::function<bool()>& condition, std::chrono::millisecond
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     return true;
+}
+
+bool switch_cleared(const std::filesystem::path& data_folder) {
+    const int lock = ::open((data_folder / "switch.lock").c_str(), O_RDONLY | O_CLOEXEC);
+    if (lock < 0) return errno == ENOENT;
+    const bool free = ::flock(lock, LOCK_EX | LOCK_NB) == 0;
+    ::close(lock);
+    return free;
 }
 
 void ensure_core_application() {

@@ -23,6 +23,10 @@ namespace quendrel::testing {
 // to bring up its display library and show a first box.
 bool wait_until(const std::function<bool()>& condition, std::chrono::milliseconds limit = std::chrono::seconds(60));
 
+// Whether the removal after the last switch of the data folder is over: the switch holds the folder's
+// switch lock until then, and its target folders' lock files are gone.
+bool switch_cleared(const std::filesystem::path& data_folder);
+
 struct Finished {
     int exit_code = -1;
     bool timed_out = false;

@@ -228,7 +228,10 @@ TEST_F(PreparedJourney, AnEditedLiveFileIsKeptInItsSetOnYesDroppedOnNoAndLeftOnC
 
     write_text(game(), "edited again\n");
     // The switch to Fast answered before it cleared its helpers; the picture is taken once it has.
-    EXPECT_TRUE(wait_until([&] { return !std::filesystem::exists(user.data_folder() / "switch-journal.placed.json"); }));
+    EXPECT_TRUE(wait_until([&] {
+        return !std::filesystem::exists(user.data_folder() / "switch-journal.placed.json") &&
+               switch_cleared(user.data_folder());
+    }));
     const TreeSnapshot files_before = snapshot(game().parent_path());
     const std::string state_before = state();
     ASSERT_NO_FATAL_FAILURE(activate_from_window("Night"));

@@ -102,6 +102,7 @@ protected:
     std::filesystem::path files() const { return user.file("game.ini").parent_path(); }
     std::filesystem::path state_file() const { return user.data_folder() / "state.json"; }
     bool journal_exists() const { return std::filesystem::exists(user.data_folder() / "switch-journal.json"); }
+    bool cleared() const { return switch_cleared(user.data_folder()); }
 
     std::size_t boxes_open() const {
         const Finished found = desktop.x_tool("xdotool", {"search", "--onlyvisible", "--name", "^Quendrel$"});
@@ -270,7 +271,7 @@ protected:
         user.set_variable("QUENDREL_BOX_LOG", QString::fromStdString(box_log().string()));
         ASSERT_NO_FATAL_FAILURE(start_in_tray());
         press_hotkey();
-        ASSERT_TRUE(wait_until([&] { return state_records_fast(user) && !journal_exists(); }));
+        ASSERT_TRUE(wait_until([&] { return state_records_fast(user) && !journal_exists() && cleared(); }));
         ASSERT_TRUE(wait_until([&] { return user.tray_shows("Game: Fast"); })) << read_text(user.tray_dump());
         write_text(user.file("game.ini"), "edited\n");
         files_before = snapshot(files());
@@ -392,6 +393,7 @@ protected:
         ShellOnDesktop::SetUp();
         const Finished switched = user.run({"--activate", "Game", "Fast"});
         ASSERT_EQ(switched.exit_code, 0) << switched.err;
+        ASSERT_TRUE(wait_until([&] { return cleared(); }));
         write_text(user.file("game.ini"), "edited\n");
         files_before = snapshot(files());
         state_before = read_text(state_file());

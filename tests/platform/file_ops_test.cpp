@@ -53,11 +53,11 @@ TEST(SystemFileOps, ACopyHoldsEveryByteAndThePermissionBitsOnly) {
     write_text(dir / "tool", "#!/bin/sh\n");
     ASSERT_EQ(::chmod((dir / "tool").c_str(), 06755), 0);
     const auto folder = opened(dir.path());
-    ASSERT_TRUE(real_files().copy_file(*opened_file(*folder, "a"), *folder, "b", nullptr, CopyLength::ToEnd));
+    ASSERT_TRUE(real_files().copy_file(*opened_file(*folder, "a"), *folder, "b", nullptr, CopyLength::ToEnd, std::nullopt));
     ASSERT_TRUE(real_files().copy_to_new_file(dir / "tool", dir / "by-path"));
     ASSERT_TRUE(
-        real_files().copy_file(*opened_file(*folder, "tool"), *folder, "by-folder", nullptr, CopyLength::ToEnd));
-    ASSERT_TRUE(real_files().make_fifo(*folder, "fifo", 01666));
+        real_files().copy_file(*opened_file(*folder, "tool"), *folder, "by-folder", nullptr, CopyLength::ToEnd, std::nullopt));
+    ASSERT_TRUE(real_files().make_fifo(*folder, "fifo", 01666, std::nullopt));
     EXPECT_EQ(read_text(dir / "b"), std::string("x\0y", 3));
     EXPECT_EQ(info(dir / "b").mode, 0640u);
     EXPECT_EQ(info(dir / "by-path").mode, 0755u);
@@ -72,11 +72,11 @@ TEST(SystemFileOps, WhatCreatesAnEntryNeverOpensWhatIsThere) {
     write_text(dir / "a", "a");
     write_text(dir / "victim", "keep");
     const auto folder = opened(dir.path());
-    ASSERT_TRUE(real_files().make_fifo(*folder, "fifo", 0600));
-    ASSERT_TRUE(real_files().make_link("victim", *folder, "link"));
+    ASSERT_TRUE(real_files().make_fifo(*folder, "fifo", 0600, std::nullopt));
+    ASSERT_TRUE(real_files().make_link("victim", *folder, "link", std::nullopt));
     for (const char* taken : {"fifo", "link", "victim"}) {
         const auto copied =
-            real_files().copy_file(*opened_file(*folder, "a"), *folder, taken, nullptr, CopyLength::ToEnd);
+            real_files().copy_file(*opened_file(*folder, "a"), *folder, taken, nullptr, CopyLength::ToEnd, std::nullopt);
         ASSERT_FALSE(copied.ok()) << taken;
         EXPECT_EQ(copied.error().code, EEXIST) << taken;
         const auto marked = real_files().make_empty_file(*folder, taken);
@@ -150,7 +150,6 @@ TEST(SystemFileOps, OperationsInAnOpenFolderNeverFollowTheNameTheyAreGiven) {
     EXPECT_FALSE(real_files().open_folder(in, "folder-link").ok());
     EXPECT_EQ(real_files().entry_info(in, "file-link").value().type, EntryType::Link);
     EXPECT_FALSE(real_files().open_file(in, "file-link").ok());
-    EXPECT_FALSE(real_files().set_mode(in, "file-link", 0600).ok());
     EXPECT_FALSE(real_files().remove_empty_folder(in, "folder-link").ok());
     EXPECT_EQ(real_files().read_link(in, "file-link").value(), (dir / "outside" / "file").native());
     EXPECT_EQ(info(dir / "outside" / "file").mode, 0644u);
@@ -231,8 +230,8 @@ TEST(SystemFileOps, SyncsAFolderAndItsFileSystem) {
 TEST(SystemFileOps, ErrorsCarryTheSystemErrorNumber) {
     TempFolder dir;
     EXPECT_EQ(real_files().rename(dir / "absent", dir / "b").error().code, ENOENT);
-    ASSERT_TRUE(real_files().make_folder(dir / "sub"));
-    EXPECT_EQ(real_files().make_folder(dir / "sub").error().code, EEXIST);
+    ASSERT_TRUE(real_files().make_folder(dir / "sub", 0777));
+    EXPECT_EQ(real_files().make_folder(dir / "sub", 0777).error().code, EEXIST);
     EXPECT_EQ(real_files().open_folder(dir / "none").error().code, ENOENT);
 }
 
@@ -250,7 +249,7 @@ TEST(SystemFileOps, ReadBlocksDeliversEveryByteOfALargeFileHoweverOftenItIsRead)
     }
     // A copy by the kernel moves the file's position too.
     const auto copied = opened_file(*folder, "big");
-    ASSERT_TRUE(real_files().copy_file(*copied, *folder, "copy", nullptr, CopyLength::ToEnd));
+    ASSERT_TRUE(real_files().copy_file(*copied, *folder, "copy", nullptr, CopyLength::ToEnd, std::nullopt));
     Collect after_copy;
     ASSERT_TRUE(real_files().read_blocks(*copied, after_copy));
     EXPECT_EQ(after_copy.text, big);
@@ -267,7 +266,7 @@ TEST(SystemFileOps, ACopyGoesToTheEndOrAsFarAsTheFileWentWhenOpened) {
         write_text(dir / "grows", "first");
         const auto file = opened_file(*folder, "grows");
         write_text(dir / "grows", "first, then more");
-        const auto copied = real_files().copy_file(*file, *folder, name, nullptr, length);
+        const auto copied = real_files().copy_file(*file, *folder, name, nullptr, length, std::nullopt);
         ASSERT_TRUE(copied) << name;
         EXPECT_EQ(read_text(dir / name), expected);
         const EntryInfo left = info(dir / name);
@@ -316,7 +315,7 @@ TEST(SystemFileOps, AnElevatedRunGivesWhatItCreatesToTheFolderOwner) {
     if (::geteuid() != 0) GTEST_SKIP() << "needs root to hand files to another user";
     TempFolder dir;
     const auto user_folder = dir / "user";
-    ASSERT_TRUE(real_files().make_folder(user_folder));
+    ASSERT_TRUE(real_files().make_folder(user_folder, 0777));
     constexpr uid_t user = 65534;
     ASSERT_EQ(::chown(user_folder.c_str(), user, user), 0);
     write_text(dir / "source", "bytes");
@@ -325,14 +324,14 @@ TEST(SystemFileOps, AnElevatedRunGivesWhatItCreatesToTheFolderOwner) {
     const auto elevated = make_system_file_ops(CreatedEntryOwner::FolderOwner);
     ASSERT_TRUE(elevated->write_new_file(user_folder / "written", "x"));
     ASSERT_TRUE(elevated->copy_to_new_file(dir / "source", user_folder / "copied"));
-    ASSERT_TRUE(elevated->make_folder(user_folder / "folder"));
+    ASSERT_TRUE(elevated->make_folder(user_folder / "folder", 0777));
     const auto copied_here = elevated->copy_file(*opened_file(*opened(dir.path()), "source"), *folder, "copied-here",
-                                                 nullptr, CopyLength::ToEnd);
+                                                 nullptr, CopyLength::ToEnd, std::nullopt);
     ASSERT_TRUE(copied_here);
     EXPECT_EQ(copied_here.value().owner, user);  // as the copy is left, not as it was made
     ASSERT_TRUE(elevated->make_folder(*folder, "folder-here"));
-    ASSERT_TRUE(elevated->make_link("written", *folder, "link"));
-    ASSERT_TRUE(elevated->make_fifo(*folder, "fifo", 0600));
+    ASSERT_TRUE(elevated->make_link("written", *folder, "link", std::nullopt));
+    ASSERT_TRUE(elevated->make_fifo(*folder, "fifo", 0600, std::nullopt));
     ASSERT_TRUE(elevated->make_empty_file(*folder, "marker"));
 
     for (const char* name : {"written", "copied", "folder", "copied-here", "folder-here", "link", "fifo", "marker"}) {

@@ -15,6 +15,7 @@
 #include "platform/linux/quiet_write.h"
 #include "paths/scoped_environment.h"
 #include "platform/runtime_folder.h"
+#include "support/local_users.h"
 #include "support/temp_folder.h"
 
 namespace quendrel {
@@ -219,6 +220,32 @@ TEST_F(RuntimeFolderTest, ALinkAFileOrAnotherUsersFolderIsRefused) {
         ASSERT_FALSE(folder.ok()) << c.what;
         EXPECT_NE(folder.error().find((base / "quendrel").string()), std::string::npos) << folder.error();
     }
+}
+
+// Without a session's runtime folder, the folder is one in the user's home: the place in /tmp that
+// another user could make first, and once kept the tray from starting, plays no part.
+TEST(RuntimeFolderFallback, IsInTheHomeWhereNoOtherUserCanMakeItFirst) {
+    TempFolder home;
+    const std::filesystem::path claimed = "/tmp/quendrel-" + std::to_string(::getuid());
+    const bool claim = ::getuid() == 0 && !std::filesystem::exists(std::filesystem::symlink_status(claimed));
+    if (claim) {
+        std::filesystem::create_directory(claimed);
+        ASSERT_EQ(::chown(claimed.c_str(), testing::other_user, testing::other_user), 0);
+    }
+    {
+        testing::ScopedEnvironment session{{{"XDG_RUNTIME_DIR", std::nullopt}, {"HOME", home.path().string()}}};
+        const Result<std::filesystem::path> folder = runtime_folder(UiLanguage::English);
+        ASSERT_TRUE(folder.ok()) << folder.error();
+        EXPECT_EQ(folder.value().parent_path(), home / ".cache");
+        EXPECT_TRUE(folder.value().filename().native().starts_with("quendrel-runtime-")) << folder.value();
+        struct stat info {};
+        ASSERT_EQ(::lstat(folder.value().c_str(), &info), 0);
+        EXPECT_TRUE(S_ISDIR(info.st_mode));
+        EXPECT_EQ(info.st_mode & 0777, 0700u);
+        EXPECT_EQ(info.st_uid, ::getuid());
+        EXPECT_EQ(existing_runtime_folder(UiLanguage::English).value(), folder.value());
+    }
+    if (claim) std::filesystem::remove(claimed);
 }
 
 }  // namespace

@@ -228,7 +228,6 @@ protected:
         if (::getuid() != 0) GTEST_SKIP() << "needs root, as an elevated run has";
         ::chown(home.path().c_str(), user, user);
     }
-    void TearDown() override { std::filesystem::remove_all("/tmp/quendrel-" + std::to_string(user)); }
 
     ChildProcess adopt(std::vector<std::string> folders) const {
         std::vector<std::string> command{session_probe, "adopt", (home / "created").string()};
@@ -250,8 +249,15 @@ TEST_F(ElevatedSide, UsesThePassedFoldersAndGivesItsFilesToTheFoldersOwner) {
     ASSERT_EQ(::lstat((home / "created").c_str(), &info), 0);
     EXPECT_EQ(info.st_uid, user);
     EXPECT_EQ(reported_home, home.path().string());
-    // No runtime folder passed: the user's fallback, not root's.
-    EXPECT_EQ(runtime, "/tmp/quendrel-" + std::to_string(user));
+    // No runtime folder passed: the user's fallback in the user's home, not root's, and the user's.
+    ASSERT_TRUE(runtime);
+    const std::filesystem::path fallback = *runtime;
+    EXPECT_EQ(fallback.parent_path(), home / ".cache");
+    EXPECT_TRUE(fallback.filename().native().starts_with("quendrel-runtime-")) << *runtime;
+    for (const std::filesystem::path& made : {fallback.parent_path(), fallback}) {
+        ASSERT_EQ(::lstat(made.c_str(), &info), 0) << made;
+        EXPECT_EQ(info.st_uid, user) << made;
+    }
 }
 
 TEST_F(ElevatedSide, RefusesFoldersThatAreNotTheUsersOwn) {

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <chrono>
 #include <functional>
+#include <limits>
 #include <thread>
 #include <tuple>
 
@@ -69,7 +70,7 @@ protected:
     State state;
 };
 
-TEST_F(Edits, OnlyEditedReadableTargetsOfTheActiveSetAreReported) {
+TEST_F(Edits, OnlyEditedTargetsOfTheActiveSetAreReported) {
     activate(work_set);
     EXPECT_TRUE(changed_ids().empty());
 
@@ -82,11 +83,52 @@ TEST_F(Edits, OnlyEditedReadableTargetsOfTheActiveSetAreReported) {
     const auto changed = list_changed_files(switch_context(), programs, state, program_id, std::nullopt);
     EXPECT_EQ(changed.front(), (ChangedFile{live_file.string(), file_id, TargetKind::File, set_file}));
 
-    // An unreadable file counts as unedited when it must be read; a record could vouch for it unread.
-    fs::remove(switch_data_folder() / fingerprint_records_file_name);
-    FaultyContext ops(switch_context());
-    ops->fail_matching(FileOp::ReadBlocks, live_file, EACCES);
-    EXPECT_EQ(changed_ids(std::nullopt, ops.core()), std::vector<Id>{folder_id});
+    // Gone: nothing there to lose.
+    fs::remove(live_file);
+    EXPECT_EQ(changed_ids(), std::vector<Id>{folder_id});
+}
+
+// A live target that cannot be read may hold an edit: it is asked about, never taken for unedited, and
+// copying it back fails with the reason, the set's file and the state as they were.
+TEST_F(Edits, AnUnreadableLiveTargetIsAskedAboutAndItsCopyBackFails) {
+    activate(work_set);
+    const auto sets_before = snapshot(dir / "sets");
+    const State state_before = state;
+    for (const auto& [op, path] : {std::pair{FileOp::OpenFolder, live_file.parent_path()},
+                                   std::pair{FileOp::EntryInfo, live_file}, std::pair{FileOp::OpenFile, live_file},
+                                   std::pair{FileOp::ReadBlocks, live_file}}) {
+        for (const int code : {EACCES, EIO}) {
+            const std::string at = path.string() + " " + std::to_string(static_cast<int>(op)) + " " + std::to_string(code);
+            fs::remove(switch_data_folder() / fingerprint_records_file_name);  // no record vouches for it unread
+            FaultyContext ops(switch_context());
+            ops->fail_matching(op, path, code);
+            const auto changed = list_changed_files(ops.core(), programs, state, program_id, std::vector<Id>{file_id});
+            ASSERT_EQ(changed.size(), 1U) << at;
+            EXPECT_EQ(changed.front().target_id, file_id) << at;
+            // The copy is made by the kernel, not through this read: it may well succeed.
+            if (op == FileOp::ReadBlocks) continue;
+
+            const auto adopted = adopt_edits(ops.core(), state, changed);
+            ASSERT_FALSE(adopted) << at;
+            EXPECT_EQ(adopted.error(), "Failed to copy back to " + set_file.string() + ": " +
+                                           (code == EIO ? "The drive reported an input/output error."
+                                                        : "Access denied (administrator privileges required?).")) << at;
+            EXPECT_EQ(snapshot(dir / "sets"), sets_before) << at;
+            EXPECT_EQ(state, state_before) << at;
+        }
+    }
+}
+
+// What a copy-back left when state.json did not take it: the live target holds what the set's file
+// holds, which is no edit to lose.
+TEST_F(Edits, ALiveTargetHoldingWhatTheSetsFileHoldsIsNoEdit) {
+    activate(work_set);
+    write_text(live_file, "edited");
+    write_text(set_file, "edited");
+    write_text(live_folder / "a.txt", "edited a");
+    EXPECT_EQ(changed_ids(), std::vector<Id>{folder_id});
+    write_text(set_folder / "a.txt", "edited a");
+    EXPECT_TRUE(changed_ids().empty());
 }
 
 std::int64_t now_since_epoch() {
@@ -365,6 +407,22 @@ TEST_F(Edits, TheCheckReadsEverythingWhenItsRecordsAreUnusable) {
     EXPECT_EQ(changed_ids(), (std::vector<Id>{file_id, folder_id}));
 }
 
+// A record's time is range-checked: one taken at the earliest time there is, or after the check began,
+// vouches for nothing, so a forged content in it is never believed.
+TEST_F(Edits, ARecordTakenAtATimeOutOfRangeVouchesForNothing) {
+    activate(work_set);
+    wait_until_records_vouch({live_file, live_folder});
+    ASSERT_TRUE(changed_ids().empty());
+    const RecordsByPath honest = records_by_path(load_fingerprint_records(switch_context()));
+    for (const std::int64_t taken : {std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::max()}) {
+        RecordsByPath forged = honest;
+        forged.at(live_file.native()).taken_ns = taken;
+        forged.at(live_file.native()).entries.at(0).after ^= 1;
+        ASSERT_TRUE(save_fingerprint_records(switch_context(), forged));
+        EXPECT_TRUE(changed_ids().empty()) << taken;
+    }
+}
+
 TEST_F(Edits, NothingIsReportedWhileTheDefaultSetIsActive) {
     activate(work_set);
     activate(default_set);
@@ -379,8 +437,10 @@ TEST_F(Edits, CopyingBackPutsTheEditsIntoTheSetAndStopsReportingThem) {
     write_text(live_folder / "sub" / "new.txt", "new");
     fs::remove(set_file);  // deleted meanwhile: created again at its old path
 
-    ASSERT_TRUE(adopt_edits(real_files(), UiLanguage::English, state,
-                            list_changed_files(switch_context(), programs, state, program_id, std::nullopt)));
+    const auto adopted = adopt_edits(switch_context(), state,
+                                     list_changed_files(switch_context(), programs, state, program_id, std::nullopt));
+    ASSERT_TRUE(adopted) << adopted.error();
+    EXPECT_TRUE(adopted.value().empty());
     EXPECT_EQ(read_text(set_file), "edited");
     EXPECT_EQ(snapshot(set_folder), snapshot(live_folder));
     EXPECT_TRUE(changed_ids().empty());
@@ -391,7 +451,7 @@ TEST_F(Edits, CopyingBackIntoAFolderWrittenWithATrailingSlashReplacesTheFolder) 
     programs.front().sets.back().files.back().path = set_folder.string() + "/";
     activate(work_set);
     write_text(live_folder / "a.txt", "edited a");
-    const auto adopted = adopt_edits(real_files(), UiLanguage::English, state,
+    const auto adopted = adopt_edits(switch_context(), state,
                                      list_changed_files(switch_context(), programs, state, program_id, std::nullopt));
     ASSERT_TRUE(adopted) << adopted.error();
     EXPECT_EQ(snapshot(set_folder), snapshot(live_folder));
@@ -405,42 +465,49 @@ TEST_F(Edits, AFailedCopyBackLeavesTheSetFileAndStopsThere) {
     const State state_before = state;
     const std::string pid = std::to_string(::getpid());
     const fs::path fresh = set_file.string() + ".bv-takeover-new-" + pid;
-    const fs::path previous = set_file.string() + ".bv-takeover-old-" + pid;
-    for (const auto& [op, path] : {std::pair{FileOp::CopyFile, live_file}, std::pair{FileOp::Rename, set_file},
-                                   std::pair{FileOp::Rename, fresh}, std::pair{FileOp::SyncFolder, dir / "sets"}}) {
+    const fs::path record_written = switch_data_folder() / ("copy-back.json." + pid + ".tmp");
+    for (const auto& [op, path] :
+         {std::pair{FileOp::WriteFile, record_written}, std::pair{FileOp::CopyFile, live_file},
+          std::pair{FileOp::SyncFileSystem, dir / "sets"}, std::pair{FileOp::Exchange, fresh},
+          std::pair{FileOp::SyncFolder, dir / "sets"}}) {
         FaultyContext ops(switch_context());
         ops->fail_matching(op, path, EACCES);
-        const auto adopted = adopt_edits(ops.get(), UiLanguage::English, state,
+        const auto adopted = adopt_edits(ops.core(), state,
                                          list_changed_files(ops.core(), programs, state, program_id, std::nullopt));
-        ASSERT_FALSE(adopted);
+        ASSERT_FALSE(adopted) << path;
         EXPECT_EQ(adopted.error(),
-                  "Failed to copy back to " + set_file.string() + ": Access denied (administrator privileges required?).");
-        EXPECT_EQ(snapshot(dir / "sets"), sets_before);
-        EXPECT_EQ(state, state_before);
-        EXPECT_FALSE(fs::exists(previous));
+                  "Failed to copy back to " + set_file.string() + ": Access denied (administrator privileges required?).")
+            << path;
+        EXPECT_EQ(snapshot(dir / "sets"), sets_before) << path;
+        EXPECT_EQ(state, state_before) << path;
     }
 }
 
-TEST_F(Edits, ASetFileThatCannotBePutBackIsKeptAndTheErrorSaysWhere) {
+// A set's file to keep that cannot be moved to its kept name now is kept by the next run, which says
+// where.
+TEST_F(Edits, ASetFileToKeepThatCannotBeMovedNowIsKeptByTheNextRun) {
     activate(work_set);
     write_text(live_file, "edited");
-    const State state_before = state;
-    const std::string pid = std::to_string(::getpid());
-    const fs::path fresh = set_file.string() + ".bv-takeover-new-" + pid;
-    const fs::path previous = set_file.string() + ".bv-takeover-old-" + pid;
-    FaultyContext ops(switch_context());
-    ops->fail_matching(FileOp::Rename, fresh, EACCES);
-    ops->fail_matching(FileOp::Rename, previous, EIO);
-
-    const auto adopted = adopt_edits(ops.get(), UiLanguage::English, state,
-                                     list_changed_files(ops.core(), programs, state, program_id, std::nullopt));
-    ASSERT_FALSE(adopted);
-    EXPECT_EQ(adopted.error(), "Failed to copy back to " + set_file.string() +
-                                   ": Access denied (administrator privileges required?). The set's previous file was left at " +
-                                   previous.string() + ".");
-    EXPECT_EQ(read_text(previous), "work");
+    write_text(set_file, "edited in the set");
+    const fs::path fresh = set_file.string() + ".bv-takeover-new-" + std::to_string(::getpid());
+    {
+        FaultyContext ops(switch_context());
+        ops->fail_matching(FileOp::Rename, fresh, EIO);
+        const auto adopted = adopt_edits(ops.core(), state,
+                                         list_changed_files(ops.core(), programs, state, program_id, std::vector<Id>{file_id}));
+        ASSERT_TRUE(adopted) << adopted.error();
+        EXPECT_TRUE(adopted.value().empty());
+    }
+    EXPECT_EQ(read_text(set_file), "edited");
+    EXPECT_EQ(read_text(fresh), "edited in the set");
+    const auto next = SwitchSession::open(switch_context());
+    ASSERT_TRUE(next) << next.error();
+    EXPECT_EQ(next.value().recovered(), std::vector<std::string>{"The set's file " + set_file.string() +
+                                                                 " had been changed since it was applied; it was kept "
+                                                                 "as " + set_file.string() + ".kept before the edits "
+                                                                 "were copied back."});
+    EXPECT_EQ(read_text(set_file.string() + ".kept"), "edited in the set");
     EXPECT_FALSE(fs::exists(fresh));
-    EXPECT_EQ(state, state_before);
 }
 
 // What is recorded is the fingerprint the switch took while copying, as its journal holds it, never a

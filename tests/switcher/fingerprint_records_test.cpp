@@ -218,6 +218,8 @@ TEST(FingerprintRecords, AnEntryChangedWithinATickOfItsRecordIsReadAnyway) {
     EXPECT_EQ(racy.read, (std::vector<std::string>{"tree/a.conf", "tree/b.conf"}));
 
     earlier.taken_ns = changed + 50'000'000;  // settled: the record is believed, whatever it says
+    // once that time has come: a record said to be taken after a walk began vouches for nothing.
+    while (now_ns() <= earlier.taken_ns) std::this_thread::sleep_for(std::chrono::milliseconds(2));
     const Walk settled = walk(dir / "tree", &earlier);
     EXPECT_NE(settled.value, content_hash(real_files(), dir / "tree"));
     EXPECT_EQ(settled.read, std::vector<std::string>{"tree/b.conf"});

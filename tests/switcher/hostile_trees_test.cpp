@@ -8,9 +8,12 @@
 
 #include <functional>
 
+#include "paths/scoped_environment.h"
+#include "platform/clock.h"
 #include "platform/fake/faulty_context.h"
 #include "switcher/switch_error.h"
 #include "switcher/switch_journal_file.h"
+#include "support/access_lists.h"
 #include "support/local_users.h"
 #include "support/temp_folder.h"
 #include "switch_scenario.h"
@@ -166,6 +169,24 @@ TEST_F(HostileTrees, OddAndHostileLiveItemsAreRefusedWithNothingChanged) {
          (app / ".quendrel").native() + ": Switching here is refused: it belongs to another user, and others could "
                                         "swap the files in it.",
          true},
+        // Mode bits that say no one else writes, and an access list that lets another user.
+        {"folder whose access list lets another user write",
+         [&] {
+             write_text(live, "x");
+             ASSERT_TRUE(set_access_entries(app, "u:" + std::to_string(other_user) + ":rwx"));
+         },
+         [&] { return std::vector{to_version(live)}; },
+         app.native() + ": Switching here is refused: the user daemon can write to it, and others could swap the "
+                        "files in it."},
+        {"managed folder whose access list lets a group with other members write",
+         [&] {
+             write_text(live, "x");
+             fs::create_directories(app / ".quendrel");
+             ASSERT_TRUE(set_access_entries(app / ".quendrel", "g:" + std::to_string(nogroup) + ":rwx"));
+         },
+         [&] { return std::vector{to_version(live)}; },
+         (app / ".quendrel").native() + ": Switching here is refused: the group nogroup can write to it, and "
+                                        "others could swap the files in it."},
     };
     for (const Case& c : cases) {
         if (c.needs_root && ::geteuid() != 0) continue;
@@ -251,6 +272,64 @@ TEST_F(HostileTrees, EachVersionPutInPlaceByRootBelongsToTheOwnerOfWhatItReplace
         EXPECT_EQ(read_text(app / name), "version") << name;
         EXPECT_EQ(attributes_of(app / name).owner, owner.value_or(::geteuid())) << name;
         EXPECT_EQ(attributes_of(app / name).group, owner.value_or(::getegid())) << name;
+    }
+}
+
+// A run as root for a user, in a folder of that user's: each copy gets its owner and mode as it is made,
+// never by name afterwards. Whatever the user puts at a copy's name at any step, here a link to a file
+// of the user's, keeps its owner and mode: root's owner and a setuid bit never reach it.
+TEST_F(HostileTrees, ARunAsRootForAUserGivesNothingToWhatTheUserPutsAtACopysName) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root gives files away";
+    const ScopedEnvironment acting{{{"PKEXEC_UID", std::to_string(nobody)}}};
+    const auto elevated_files = make_system_file_ops(CreatedEntryOwner::FolderOwner);
+    const CoreContext elevated{system_clock(), *elevated_files, switch_data_folder()};
+    const fs::path live = app / "tool";
+    const fs::path planted = dir / "planted";
+    const auto arrange = [&] {
+        fs::remove_all(app);
+        fs::create_directories(app);
+        ASSERT_EQ(::chown(app.c_str(), nobody, nogroup), 0);
+        write_text(live, "root's tool");
+        ASSERT_EQ(::chmod(live.c_str(), 04755), 0);
+        write_text(planted, "the user's");
+        ASSERT_EQ(::chown(planted.c_str(), nobody, nogroup), 0);
+        ASSERT_EQ(::chmod(planted.c_str(), 0755), 0);
+    };
+    const auto swap_copies = [&] {
+        std::error_code ignored;
+        for (const auto& entry : fs::directory_iterator(app / ".quendrel", ignored)) {
+            if (!entry.path().native().ends_with(".new") || !fs::is_regular_file(fs::symlink_status(entry.path())))
+                continue;
+            fs::create_hard_link(planted, app / ".quendrel" / "planted");
+            fs::rename(app / ".quendrel" / "planted", entry.path());
+        }
+    };
+    const SwitchItem to_set = to_version(live);
+    const SwitchItem back{live, version, std::nullopt, 1, TargetKind::File, false};
+    // The version going in (given root, the owner of what it replaces), then the original coming back
+    // (root's, setuid).
+    for (const bool original : {false, true}) {
+        const auto before = [&] {
+            arrange();
+            if (original) {
+                ASSERT_TRUE(switch_items({to_set}, elevated));
+            }
+        };
+        std::size_t calls = 0;
+        {
+            before();
+            FaultyContext counted(elevated);
+            ASSERT_TRUE(switch_items({original ? back : to_set}, counted.core()));
+            calls = counted->call_count();
+        }
+        for (std::size_t n = 1; n <= calls; ++n) {
+            before();
+            FaultyContext ops(elevated);
+            ops->before_call(n, swap_copies);
+            (void)switch_items({original ? back : to_set}, ops.core());
+            EXPECT_EQ(attributes_of(planted).owner, nobody) << original << " " << n;
+            EXPECT_EQ(attributes_of(planted).mode, 0755u) << original << " " << n;
+        }
     }
 }
 

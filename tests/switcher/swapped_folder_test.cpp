@@ -247,7 +247,8 @@ std::vector<std::string> problems_as(uid_t user, const std::function<std::vector
     const pid_t child = ::fork();
     if (child == 0) {
         ::close(output[0]);
-        // The data folder of this test program becomes the user's, as theirs would be.
+        // The data folder of this test program becomes the user's, with its files, as theirs would be.
+        give_tree(switch_data_folder(), user);
         if (::chown(switch_data_folder().c_str(), user, user) != 0 || ::setgroups(0, nullptr) != 0 ||
             ::setresgid(user, user, user) != 0 || ::setresuid(user, user, user) != 0)
             ::_exit(2);

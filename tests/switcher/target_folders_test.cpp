@@ -4,9 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <fstream>
+#include <future>
 
+#include "platform/file_lock.h"
 #include "platform/ownership.h"
 #include "support/real_files.h"
 #include "support/temp_folder.h"
@@ -121,6 +128,87 @@ TEST_F(HeldFolders, RenameMovesBetweenHeldFoldersWhateverTheCallerHoldsThePathIn
     ASSERT_FALSE(refused);
     EXPECT_EQ(refused.error().code, EXDEV);
     EXPECT_TRUE(fs::exists(to));
+}
+
+// Locks between switches of other data folders (another user's, an elevated run's) that work in the same
+// folders: what they share is the lock file in the managed folder, which only the user and root can
+// open; the target folder itself, which anyone may open, holds no one back.
+class FolderLocks : public ::testing::Test {
+protected:
+    void SetUp() override { fs::create_directories(app); }
+
+    TargetFolders reached() const {
+        TargetFolders folders(real_files(), acting_user_id(), UiLanguage::English);
+        EXPECT_TRUE(folders.reach(app.native()));
+        return folders;
+    }
+
+    TempFolder dir;
+    fs::path app = dir / "app";
+    fs::path managed = app / ".quendrel";
+};
+
+TEST_F(FolderLocks, ALockOnTheTargetFolderItselfHoldsNoSwitchBack) {
+    fs::create_directories(managed);
+    const int anyone = ::open(app.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(anyone, 0);
+    ASSERT_EQ(::flock(anyone, LOCK_EX | LOCK_NB), 0);
+    TargetFolders folders = reached();
+    const auto locked = folders.lock(std::chrono::milliseconds(0));
+    EXPECT_TRUE(locked) << locked.error().message;
+    ::close(anyone);
+}
+
+TEST_F(FolderLocks, TheLockFileInTheManagedFolderIsWhatSwitchesShare) {
+    fs::create_directories(managed);
+    {
+        auto other = lock_file(managed / "switch.lock", std::chrono::milliseconds(0), CreatedEntryOwner::Process);
+        ASSERT_TRUE(other && other.value());
+        TargetFolders folders = reached();
+        const auto busy = folders.lock(std::chrono::milliseconds(0));
+        ASSERT_FALSE(busy);
+        EXPECT_EQ(busy.error().message, "Another switch is still running.");
+    }
+    TargetFolders folders = reached();
+    ASSERT_TRUE(folders.lock(std::chrono::milliseconds(0)));
+    struct stat lock {};
+    ASSERT_EQ(::lstat((managed / "switch.lock").c_str(), &lock), 0);
+    EXPECT_EQ(lock.st_mode & 07777, 0600u);
+    // Let go, the lock file goes: the managed folder holds it only while a switch works there.
+    folders.unlock();
+    EXPECT_TRUE(fs::is_empty(managed));
+}
+
+// A target folder without a managed folder has nothing to lock yet: the switch that makes it locks it
+// at once, and another that meant to make it too stops there.
+TEST_F(FolderLocks, TheSwitchThatMakesTheManagedFolderHoldsIt) {
+    TargetFolders first = reached();
+    TargetFolders second = reached();
+    ASSERT_TRUE(first.lock(std::chrono::milliseconds(0)));
+    ASSERT_TRUE(second.lock(std::chrono::milliseconds(0)));
+    ASSERT_TRUE(first.create(managed));
+    const auto made_meanwhile = second.create(managed);
+    ASSERT_FALSE(made_meanwhile);
+    EXPECT_EQ(made_meanwhile.error().message, "Another switch is still running.");
+    TargetFolders third = reached();
+    EXPECT_FALSE(third.lock(std::chrono::milliseconds(0)));
+}
+
+// An empty managed folder goes although its lock file is in it; whoever waited for that lock looks again
+// and finds nothing to lock.
+TEST_F(FolderLocks, AnEmptyManagedFolderGoesWithItsLockFile) {
+    TargetFolders first = reached();
+    ASSERT_TRUE(first.lock(std::chrono::milliseconds(0)));
+    ASSERT_TRUE(first.create(managed));
+    auto waiting = std::async(std::launch::async, [&] {
+        TargetFolders folders = reached();
+        return folders.lock(std::chrono::seconds(60)).ok();
+    });
+    ASSERT_TRUE(first.remove_empty_folder(managed));
+    EXPECT_FALSE(fs::exists(managed));
+    first.unlock();
+    EXPECT_TRUE(waiting.get());
+    EXPECT_FALSE(fs::exists(managed));
 }
 
 }  // namespace

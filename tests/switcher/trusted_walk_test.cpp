@@ -11,6 +11,7 @@
 #include <functional>
 
 #include "platform/ownership.h"
+#include "support/access_lists.h"
 #include "support/local_users.h"
 #include "support/real_files.h"
 #include "support/temp_folder.h"
@@ -46,11 +47,18 @@ protected:
 
     // Where the walk ends, by device and inode; nothing when the folder is missing.
     Result<std::optional<Identity>, SwitchError> walk(const fs::path& folder) {
-        FolderTrust trust(acting_user_id(), UiLanguage::English);
+        FolderTrust trust(real_files(), acting_user_id(), UiLanguage::English);
         auto walked = walk_to_folder(real_files(), UiLanguage::English, folder, &trust);
         if (!walked) return Result<std::optional<Identity>, SwitchError>::failure(walked.error());
         if (!walked.value()) return std::optional<Identity>{};
         return std::optional(identity(real_files().folder_info(**walked.value()).value()));
+    }
+
+    // A folder of the user's with a link to the homes, shared by its access list as `entries` say.
+    void linked_in_shared(const std::string& entries) {
+        fs::create_directories(dir / "shared");
+        fs::create_symlink(dir / "var" / "home", dir / "shared" / "home");
+        ASSERT_TRUE(set_access_entries(dir / "shared", entries)) << entries;
     }
 
     TempFolder dir;
@@ -94,11 +102,22 @@ TEST_F(TrustedWalk, FollowsLinksOnlyWhereNoOneElseCanHavePutThem) {
              ASSERT_EQ(::chown((dir / "theirs").c_str(), nobody, nobody), 0);
          },
          dir / "theirs" / "home", {}, link_refused(dir / "theirs", "home", "it belongs to another user"), true},
+        // The mode bits of these say no one else writes: their access lists say otherwise.
+        {"a link in a folder whose access list lets another user write",
+         [&] { linked_in_shared("u:" + std::to_string(other_user) + ":rwx"); }, dir / "shared" / "home" / "user",
+         {}, link_refused(dir / "shared", "home", "the user daemon can write to it"), false},
+        {"a link in a folder whose access list lets a group with other members write",
+         [&] { linked_in_shared("g:" + std::to_string(nogroup) + ":rwx"); }, dir / "shared" / "home" / "user",
+         {}, link_refused(dir / "shared", "home", "the group nogroup can write to it"), false},
+        {"a link in a folder whose access list lets another user only read",
+         [&] { linked_in_shared("u:" + std::to_string(other_user) + ":rwx,m::r-x"); },
+         dir / "shared" / "home" / "user", dir / "var" / "home" / "user", "", false},
     };
     for (const Case& c : cases) {
         if (c.needs_root && ::geteuid() != 0) continue;
         fs::remove_all(dir / "home");
         fs::remove_all(dir / "theirs");
+        fs::remove_all(dir / "shared");
         for (const char* link : {"open/home", "sticky/home", "open/real/up"}) fs::remove(dir / link);
         c.arrange();
         const auto walked = walk(c.walked);

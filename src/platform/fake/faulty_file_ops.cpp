@@ -33,6 +33,11 @@ void FaultyFileOps::cut_power_at(std::size_t n) {
     power_cut_at_ = counted_ + n;
 }
 
+void FaultyFileOps::stop_at(std::size_t n) {
+    std::lock_guard lock(mutex_);
+    stopped_at_ = counted_ + n;
+}
+
 void FaultyFileOps::before_call(std::size_t n, std::function<void()> action) {
     std::lock_guard lock(mutex_);
     action_at_ = counted_ + n;
@@ -54,6 +59,7 @@ void FaultyFileOps::clear_faults() {
     std::lock_guard lock(mutex_);
     failing_call_.reset();
     power_cut_at_.reset();
+    stopped_at_.reset();
     path_faults_.clear();
     action_at_.reset();
     action_ = nullptr;
@@ -105,6 +111,7 @@ std::optional<int> FaultyFileOps::record(FileOp op, const std::filesystem::path&
     }
     const bool power_goes = power_cut_at_ && counted_ == *power_cut_at_;
     if (power_cut_at_ && counted_ >= *power_cut_at_) code = EIO;
+    if (stopped_at_ && counted_ >= *stopped_at_) code = EIO;
     for (const auto& fault : path_faults_) {
         if (!code && fault.op == op && fault.path == path) code = fault.code;
     }
@@ -222,6 +229,11 @@ IoResult<EntryInfo> FaultyFileOps::folder_info(const OpenFolder& folder) {
     return real_.folder_info(folder);
 }
 
+IoResult<ListedWriters> FaultyFileOps::listed_writers(const OpenFolder& folder) {
+    if (auto code = record(FileOp::ListedWriters, folder.path())) return fail_with<ListedWriters>(*code);
+    return real_.listed_writers(folder);
+}
+
 IoResult<EntryInfo> FaultyFileOps::entry_info(const OpenFolder& in, const std::string& name) {
     if (auto code = record(FileOp::EntryInfo, in.path() / name)) return fail_with<EntryInfo>(*code);
     return real_.entry_info(in, name);
@@ -258,31 +270,34 @@ IoResult<bool> FaultyFileOps::same_bytes(const OpenFile& a, const OpenFile& b, s
 }
 
 IoResult<EntryInfo> FaultyFileOps::copy_file(const OpenFile& from, const OpenFolder& to, const std::string& to_name,
-                                             ByteSink* through, CopyLength length) {
+                                             ByteSink* through, CopyLength length, const GivenOwner& owner) {
     if (auto code = record(FileOp::CopyFile, from.path())) return fail_with<EntryInfo>(*code);
-    auto copied = real_.copy_file(from, to, to_name, through, length);
+    auto copied = real_.copy_file(from, to, to_name, through, length, owner);
     if (copied) written_unflushed(to.path() / to_name);
     return copied;
 }
 
-IoStatus FaultyFileOps::make_folder(const OpenFolder& in, const std::string& name) {
-    if (auto code = record(FileOp::MakeFolder, in.path() / name)) return IoStatus::failure(IoError{*code});
+IoResult<FolderHandle> FaultyFileOps::make_folder(const OpenFolder& in, const std::string& name) {
+    if (auto code = record(FileOp::MakeFolder, in.path() / name)) return fail_with<FolderHandle>(*code);
     return real_.make_folder(in, name);
 }
 
-IoStatus FaultyFileOps::make_link(const std::string& target, const OpenFolder& in, const std::string& name) {
+IoStatus FaultyFileOps::make_link(const std::string& target, const OpenFolder& in, const std::string& name,
+                                  const GivenOwner& owner) {
     if (auto code = record(FileOp::MakeLink, in.path() / name)) return IoStatus::failure(IoError{*code});
-    return real_.make_link(target, in, name);
+    return real_.make_link(target, in, name, owner);
 }
 
-IoStatus FaultyFileOps::make_fifo(const OpenFolder& in, const std::string& name, std::uint32_t mode) {
+IoStatus FaultyFileOps::make_fifo(const OpenFolder& in, const std::string& name, std::uint32_t mode,
+                                  const GivenOwner& owner) {
     if (auto code = record(FileOp::MakeFifo, in.path() / name)) return IoStatus::failure(IoError{*code});
-    return real_.make_fifo(in, name, mode);
+    return real_.make_fifo(in, name, mode, owner);
 }
 
-IoStatus FaultyFileOps::make_socket_node(const OpenFolder& in, const std::string& name, std::uint32_t mode) {
+IoStatus FaultyFileOps::make_socket_node(const OpenFolder& in, const std::string& name, std::uint32_t mode,
+                                         const GivenOwner& owner) {
     if (auto code = record(FileOp::MakeSocketNode, in.path() / name)) return IoStatus::failure(IoError{*code});
-    return real_.make_socket_node(in, name, mode);
+    return real_.make_socket_node(in, name, mode, owner);
 }
 
 IoStatus FaultyFileOps::make_empty_file(const OpenFolder& in, const std::string& name) {
@@ -320,20 +335,19 @@ IoStatus FaultyFileOps::remove_empty_folder(const OpenFolder& in, const std::str
     return done;
 }
 
-IoStatus FaultyFileOps::set_mode(const OpenFolder& in, const std::string& name, std::uint32_t mode) {
-    if (auto code = record(FileOp::SetMode, in.path() / name)) return IoStatus::failure(IoError{*code});
-    return real_.set_mode(in, name, mode);
-}
-
 IoStatus FaultyFileOps::set_folder_mode(const OpenFolder& folder, std::uint32_t mode) {
     if (auto code = record(FileOp::SetMode, folder.path())) return IoStatus::failure(IoError{*code});
     return real_.set_folder_mode(folder, mode);
 }
 
-IoStatus FaultyFileOps::set_owner(const OpenFolder& in, const std::string& name, std::uint32_t owner,
-                                  std::uint32_t group) {
-    if (auto code = record(FileOp::SetOwner, in.path() / name)) return IoStatus::failure(IoError{*code});
-    return real_.set_owner(in, name, owner, group);
+IoStatus FaultyFileOps::set_folder_owner(const OpenFolder& folder, std::uint32_t owner, std::uint32_t group) {
+    if (auto code = record(FileOp::SetOwner, folder.path())) return IoStatus::failure(IoError{*code});
+    return real_.set_folder_owner(folder, owner, group);
+}
+
+IoStatus FaultyFileOps::set_file_mode(const OpenFile& file, std::uint32_t mode) {
+    if (auto code = record(FileOp::SetMode, file.path())) return IoStatus::failure(IoError{*code});
+    return real_.set_file_mode(file, mode);
 }
 
 IoStatus FaultyFileOps::sync_folder(const OpenFolder& folder) {
@@ -424,9 +438,9 @@ IoStatus FaultyFileOps::remove_file(const std::filesystem::path& path) {
     return done;
 }
 
-IoStatus FaultyFileOps::make_folder(const std::filesystem::path& path) {
+IoStatus FaultyFileOps::make_folder(const std::filesystem::path& path, std::uint32_t mode) {
     if (auto code = record(FileOp::MakeFolder, path)) return IoStatus::failure(IoError{*code});
-    return real_.make_folder(path);
+    return real_.make_folder(path, mode);
 }
 
 IoStatus FaultyFileOps::sync_folder(const std::filesystem::path& path) {

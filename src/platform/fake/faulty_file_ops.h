@@ -22,7 +22,7 @@ namespace quendrel::testing {
 enum class FileOp {
     EntryInfo, ResolvedInfo, ResolveLinks, ListFolder, ReadFile, ReadBlocks, WriteFile, WriteUnflushedFile, CopyFile, CopyToNewFile, Rename, Exchange,
     RemoveFile, RemoveEmptyFolder, MakeFolder, MakeLink, ReadLink, MakeFifo, MakeSocketNode, MakeEmptyFile, SetMode,
-    SyncFolder, SyncFileSystem, OpenFolder, OpenFile, FolderInfo, SetOwner, SameBytes, FileInfo
+    SyncFolder, SyncFileSystem, OpenFolder, OpenFile, FolderInfo, SetOwner, SameBytes, FileInfo, ListedWriters
 };
 
 struct FileOpCall {
@@ -44,6 +44,9 @@ public:
     // last flush of its file system are lost: the file is left empty. Entries made or removed stay, and
     // so does every rename before a removal, as a journalling file system keeps changes of names in order.
     void cut_power_at(std::size_t n);
+    // A kill: the n-th call from now on and every later one fail with EIO and do nothing, as if the
+    // process had ended there; what was done stays, flushed or not.
+    void stop_at(std::size_t n);
     // Runs `action` just before the n-th call from now on is carried out, once: a test plays another
     // process that changes the tree at that very step.
     void before_call(std::size_t n, std::function<void()> action);
@@ -63,6 +66,7 @@ public:
     IoResult<FolderHandle> open_root() override;
     IoResult<FolderHandle> open_folder(const OpenFolder& in, const std::string& name) override;
     IoResult<EntryInfo> folder_info(const OpenFolder& folder) override;
+    IoResult<ListedWriters> listed_writers(const OpenFolder& folder) override;
     std::filesystem::path lasting_path(const OpenFolder& folder) override;
     IoResult<EntryInfo> entry_info(const OpenFolder& in, const std::string& name) override;
     IoResult<FolderListing> list_folder(const OpenFolder& folder) override;
@@ -72,11 +76,14 @@ public:
     IoStatus read_blocks(const OpenFile& file, ByteSink& sink) override;
     IoResult<bool> same_bytes(const OpenFile& a, const OpenFile& b, std::span<unsigned char> buffer) override;
     IoResult<EntryInfo> copy_file(const OpenFile& from, const OpenFolder& to, const std::string& to_name,
-                                  ByteSink* through, CopyLength length) override;
-    IoStatus make_folder(const OpenFolder& in, const std::string& name) override;
-    IoStatus make_link(const std::string& target, const OpenFolder& in, const std::string& name) override;
-    IoStatus make_fifo(const OpenFolder& in, const std::string& name, std::uint32_t mode) override;
-    IoStatus make_socket_node(const OpenFolder& in, const std::string& name, std::uint32_t mode) override;
+                                  ByteSink* through, CopyLength length, const GivenOwner& owner) override;
+    IoResult<FolderHandle> make_folder(const OpenFolder& in, const std::string& name) override;
+    IoStatus make_link(const std::string& target, const OpenFolder& in, const std::string& name,
+                       const GivenOwner& owner) override;
+    IoStatus make_fifo(const OpenFolder& in, const std::string& name, std::uint32_t mode,
+                       const GivenOwner& owner) override;
+    IoStatus make_socket_node(const OpenFolder& in, const std::string& name, std::uint32_t mode,
+                              const GivenOwner& owner) override;
     IoStatus make_empty_file(const OpenFolder& in, const std::string& name) override;
     IoStatus rename(const OpenFolder& from, const std::string& from_name, const OpenFolder& to,
                     const std::string& to_name) override;
@@ -84,10 +91,9 @@ public:
                       const std::string& b_name) override;
     IoStatus remove_file(const OpenFolder& in, const std::string& name) override;
     IoStatus remove_empty_folder(const OpenFolder& in, const std::string& name) override;
-    IoStatus set_mode(const OpenFolder& in, const std::string& name, std::uint32_t mode) override;
     IoStatus set_folder_mode(const OpenFolder& folder, std::uint32_t mode) override;
-    IoStatus set_owner(const OpenFolder& in, const std::string& name, std::uint32_t owner,
-                       std::uint32_t group) override;
+    IoStatus set_folder_owner(const OpenFolder& folder, std::uint32_t owner, std::uint32_t group) override;
+    IoStatus set_file_mode(const OpenFile& file, std::uint32_t mode) override;
     IoStatus sync_folder(const OpenFolder& folder) override;
     IoStatus sync_file_system(const OpenFolder& folder) override;
 
@@ -102,7 +108,7 @@ public:
     IoStatus copy_to_new_file(const std::filesystem::path& from, const std::filesystem::path& to) override;
     IoStatus rename(const std::filesystem::path& from, const std::filesystem::path& to) override;
     IoStatus remove_file(const std::filesystem::path& path) override;
-    IoStatus make_folder(const std::filesystem::path& path) override;
+    IoStatus make_folder(const std::filesystem::path& path, std::uint32_t mode) override;
     IoStatus sync_folder(const std::filesystem::path& path) override;
 
 private:
@@ -133,6 +139,7 @@ private:
     std::optional<std::size_t> failing_call_;
     int failing_call_code_ = 0;
     std::optional<std::size_t> power_cut_at_;
+    std::optional<std::size_t> stopped_at_;
     std::vector<PathFault> path_faults_;
     std::optional<std::size_t> action_at_;
     std::function<void()> action_;

@@ -2,14 +2,12 @@
 
 #include <sys/stat.h>
 
-#include <string_view>
 #include <system_error>
+
+#include "platform/linux/removed_file.h"
 
 namespace quendrel {
 namespace {
-
-// What the kernel appends to the link's text once the running file has been removed or replaced.
-constexpr std::string_view removed_marker = " (deleted)";
 
 bool is_running_file(const std::filesystem::path& path) {
     struct stat running {};
@@ -25,10 +23,11 @@ std::optional<std::filesystem::path> executable_path() {
     std::filesystem::path path = std::filesystem::read_symlink("/proc/self/exe", error);
     if (error || path.empty()) return std::nullopt;
     const std::string text = path.string();
-    if (is_running_file(path) || !text.ends_with(removed_marker)) return path;
+    const std::optional<std::string> before_removal = name_before_removal(text);
+    if (is_running_file(path) || !before_removal) return path;
     // Replaced while running (a package upgrade): the program installed at the same place is this
     // program's path now, for autostart and for starting it again.
-    std::filesystem::path installed = text.substr(0, text.size() - removed_marker.size());
+    const std::filesystem::path installed = *before_removal;
     struct stat info {};
     if (::stat(installed.c_str(), &info) == 0 && S_ISREG(info.st_mode)) return installed;
     return std::nullopt;

@@ -16,6 +16,7 @@
 
 #include "platform/display_library.h"
 #include "platform/linux/core/descriptors.h"
+#include "platform/linux/removed_file.h"
 
 namespace quendrel {
 namespace {
@@ -141,8 +142,6 @@ Result<Reached, Fault> walk_root_alone(const path& file) {
     return at;
 }
 
-constexpr std::string_view removed_marker = " (deleted)";  // what the kernel appends to a gone file's name
-
 // The file of the program that runs now, as far as its name still leads to it.
 Result<path, Fault> running_file() {
     using Running = Result<path, Fault>;
@@ -153,9 +152,8 @@ Result<path, Fault> running_file() {
         return Running::failure({Kind::Unchecked, "/proc/self/exe", error ? error.value() : errno});
     auto reached = walk_root_alone(named);
     if (!reached) {
-        const std::string& text = named.native();
-        if (reached.error().error == ENOENT && text.ends_with(removed_marker))
-            return Running::failure({Kind::Replaced, text.substr(0, text.size() - removed_marker.size())});
+        const std::optional<std::string> before_removal = name_before_removal(named.native());
+        if (reached.error().error == ENOENT && before_removal) return Running::failure({Kind::Replaced, *before_removal});
         return Running::failure(reached.error());
     }
     const struct stat& found = reached.value().info;

@@ -5,19 +5,33 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/file_ops.h"
 #include "platform/linux/core/descriptors.h"
+#include "platform/make_folders.h"
 #include "platform/ownership.h"
+#include "platform/user_folders.h"
 
 namespace quendrel {
 namespace {
 
+std::string host_name() {
+    char name[HOST_NAME_MAX + 1] = {};
+    if (::gethostname(name, sizeof name - 1) != 0 || name[0] == '\0') return "localhost";
+    return name;
+}
+
+// Without a session's runtime folder, one in the user's home, where no other user can make it first.
+// Named after the machine: a home shared by several machines holds one for each.
 std::filesystem::path runtime_folder_path() {
     const char* base = std::getenv("XDG_RUNTIME_DIR");
     if (base != nullptr && base[0] == '/') return std::filesystem::path(base) / "quendrel";
-    return "/tmp/quendrel-" + std::to_string(acting_user_id());
+    const std::filesystem::path home = home_folder();
+    if (!home.is_absolute()) return {};
+    return home / ".cache" / ("quendrel-runtime-" + host_name());
 }
 
 std::string folder_error(UiLanguage language, const std::filesystem::path& folder, const std::string& reason) {
@@ -26,43 +40,46 @@ std::string folder_error(UiLanguage language, const std::filesystem::path& folde
     return bilingual(language, german, english);
 }
 
-Result<std::filesystem::path> failed(UiLanguage language, const std::filesystem::path& folder) {
-    return Result<std::filesystem::path>::failure(folder_error(language, folder, std::strerror(errno)));
+Result<std::filesystem::path> failed(UiLanguage language, const std::filesystem::path& folder, int code) {
+    return Result<std::filesystem::path>::failure(folder_error(language, folder, std::strerror(code)));
 }
 
-// A folder, not a link, owned by the acting user and closed to everyone else (mended when only the
-// permission bits are wrong, since then it is ours anyway). Checked and mended through one descriptor,
-// so that what is mended is what was checked. `made`: this run has just made it, for the user it acts
-// for.
-Result<std::filesystem::path> checked(UiLanguage language, const std::filesystem::path& folder, bool made) {
+Result<std::filesystem::path> not_the_users(UiLanguage language, const std::filesystem::path& folder) {
+    return Result<std::filesystem::path>::failure(
+        folder_error(language, folder, bilingual(language, "kein Ordner dieses Benutzers", "not a folder of this user")));
+}
+
+// A folder, not a link, owned by the acting user and closed to everyone else. A run for its own user
+// mends permission bits that are too open (the folder is its own anyway), through the descriptor that
+// was checked; a run for another user changes nothing of that user's and refuses it.
+Result<std::filesystem::path> checked(UiLanguage language, const std::filesystem::path& folder) {
+    if (folder.empty()) return not_the_users(language, folder);
     const Fd opened(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     // A link or anything but a folder is not this user's folder; any other failure is told as it is.
-    if (opened.get() < 0 && errno != ENOTDIR && errno != ELOOP) return failed(language, folder);
+    if (opened.get() < 0 && errno != ENOTDIR && errno != ELOOP) return failed(language, folder, errno);
     struct stat info {};
-    if (opened.get() >= 0 && ::fstat(opened.get(), &info) != 0) return failed(language, folder);
-    if (made && opened.get() >= 0 && info.st_uid == ::geteuid() && acting_user_id() != ::geteuid()) {
-        if (::fchown(opened.get(), acting_user_id(), static_cast<gid_t>(-1)) != 0) return failed(language, folder);
-        info.st_uid = acting_user_id();
-    }
-    if (opened.get() < 0 || info.st_uid != acting_user_id())
-        return Result<std::filesystem::path>::failure(
-            folder_error(language, folder,
-                         bilingual(language, "kein Ordner dieses Benutzers", "not a folder of this user")));
-    if ((info.st_mode & 077) != 0 && ::fchmod(opened.get(), 0700) != 0) return failed(language, folder);
+    if (opened.get() >= 0 && ::fstat(opened.get(), &info) != 0) return failed(language, folder, errno);
+    if (opened.get() < 0 || info.st_uid != acting_user_id()) return not_the_users(language, folder);
+    if ((info.st_mode & 077) == 0) return folder;
+    if (works_for_another_user()) return not_the_users(language, folder);
+    if (::fchmod(opened.get(), 0700) != 0) return failed(language, folder, errno);
     return folder;
 }
 
 }  // namespace
 
 Result<std::filesystem::path> runtime_folder(UiLanguage language) {
-    std::filesystem::path folder = runtime_folder_path();
-    const bool made = ::mkdir(folder.c_str(), 0700) == 0;
-    if (!made && errno != EEXIST) return failed(language, folder);
-    return checked(language, folder, made);
+    const std::filesystem::path folder = runtime_folder_path();
+    if (folder.empty()) return not_the_users(language, folder);
+    // Made as the file operations make folders: a run for another user gives each to its owner.
+    const auto files = make_system_file_ops(works_for_another_user() ? CreatedEntryOwner::FolderOwner
+                                                                     : CreatedEntryOwner::Process);
+    if (auto made = make_folders(*files, folder, 0700); !made) return failed(language, folder, made.error().code);
+    return checked(language, folder);
 }
 
 Result<std::filesystem::path> existing_runtime_folder(UiLanguage language) {
-    return checked(language, runtime_folder_path(), false);
+    return checked(language, runtime_folder_path());
 }
 
 }  // namespace quendrel

@@ -39,11 +39,4 @@ int descriptor_of(const OpenFile& file);
 // A file handle around a descriptor that it takes over: what it is open for must be a regular file.
 IoResult<FileHandle> file_from_descriptor(Fd fd, std::filesystem::path path);
 
-// The entry `name` that this process has just created in `folder`: with `owner` FolderOwner it is given
-// the owner and group of the folder, through a descriptor of the entry itself, never by path. Failures
-// are ignored: the entry stays usable by the elevated run, only its owner is wrong.
-void give_to_folder_owner(CreatedEntryOwner owner, int folder, const char* name);
-// The same for a created file still open as `entry`.
-void give_open_entry_to_folder_owner(CreatedEntryOwner owner, int folder, int entry);
-
 }  // namespace quendrel

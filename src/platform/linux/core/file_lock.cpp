@@ -2,46 +2,88 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <string>
 #include <thread>
 
+#include "platform/linux/core/created_entries.h"
 #include "platform/linux/core/descriptors.h"
 
 namespace quendrel {
 namespace {
 
 using Locked = IoResult<std::optional<FileLock>>;
+using Clock = std::chrono::steady_clock;
 
-// Read access is enough to lock, so a lock file made by an elevated run still serves its user, who
-// gets it through the descriptor of its folder.
-int open_lock_file(const std::filesystem::path& file, CreatedEntryOwner owner) {
-    const Fd folder(::open(file.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (folder.get() < 0) return -1;
-    const std::string name_text = file.filename().native();
-    const char* name = name_text.c_str();
-    const int flags = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_CREAT;
-    int descriptor = ::openat(folder.get(), name, flags | O_RDWR, 0644);
-    if (descriptor < 0 && errno == EACCES) descriptor = ::openat(folder.get(), name, flags | O_RDONLY, 0644);
-    if (descriptor >= 0) give_open_entry_to_folder_owner(owner, folder.get(), descriptor);
-    return descriptor;
+// How often a lock file removed under a waiter is looked for anew: only its own holders remove it.
+constexpr int attempts = 100;
+
+bool same_entry(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+// Whether the name `name` of `folder` leads to the file open as `descriptor`.
+bool still_named(int folder, const char* name, int descriptor) {
+    struct stat open {};
+    struct stat named {};
+    return ::fstat(descriptor, &open) == 0 && ::fstatat(folder, name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+           same_entry(open, named);
 }
 
-// Waits for the lock on `descriptor`: nothing when the wait ran out.
-Locked wait_for_lock(FileLock lock, int descriptor, std::chrono::milliseconds wait) {
-    const auto deadline = std::chrono::steady_clock::now() + wait;
+// Opens the lock file for locking, which needs no more than reading. A missing one is made here and given
+// away through the descriptor that made it. One found is looked at first through a descriptor that opens
+// nothing, and then opened again through that very descriptor, only when it is a regular file: a device or
+// FIFO planted at the name is never opened, and what was found keeps its owner. EAGAIN when it went
+// between the two looks.
+IoResult<Fd> open_lock_file(int folder, const char* name, CreatedEntryOwner owner) {
+    constexpr int flags = O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY;
+    Fd made(::openat(folder, name, flags | O_CREAT | O_EXCL, 0600));
+    if (made.get() >= 0) {
+        if (const auto given = owner_for(owner, folder, std::nullopt)) give(made.get(), *given);
+        return made;
+    }
+    if (errno != EEXIST) return IoResult<Fd>::failure(IoError{errno});
+    const Fd found(::openat(folder, name, O_PATH | O_NOFOLLOW | O_CLOEXEC));
+    if (found.get() < 0) return IoResult<Fd>::failure(IoError{errno == ENOENT ? EAGAIN : errno});
+    struct stat st {};
+    if (::fstat(found.get(), &st) != 0) return IoResult<Fd>::failure(IoError{errno});
+    if (S_ISLNK(st.st_mode)) return IoResult<Fd>::failure(IoError{ELOOP});
+    if (!S_ISREG(st.st_mode)) return IoResult<Fd>::failure(IoError{EINVAL});
+    const std::string through = "/proc/self/fd/" + std::to_string(found.get());
+    Fd opened(::open(through.c_str(), flags & ~O_NOFOLLOW));
+    if (opened.get() < 0) return IoResult<Fd>::failure(IoError{errno});
+    return opened;
+}
+
+// Waits for the lock on `descriptor` until `deadline`: nothing when the wait ran out.
+Locked wait_for_lock(FileLock lock, int descriptor, Clock::time_point deadline) {
     auto pause = std::chrono::milliseconds(2);
     while (::flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
         if (errno == EINTR) continue;
         if (errno != EWOULDBLOCK) return Locked::failure(IoError{errno});
-        if (std::chrono::steady_clock::now() >= deadline) return Locked(std::nullopt);
+        if (Clock::now() >= deadline) return Locked(std::nullopt);
         // flock has no timed wait: look again soon, less often the longer it takes.
         std::this_thread::sleep_for(pause);
         pause = std::min(pause * 2, std::chrono::milliseconds(50));
     }
     return Locked(std::move(lock));
+}
+
+Locked lock_file_at(int folder, const char* name, std::chrono::milliseconds wait, CreatedEntryOwner owner) {
+    const auto deadline = Clock::now() + wait;
+    for (int attempt = 1;; ++attempt) {
+        auto opened = open_lock_file(folder, name, owner);
+        if (!opened && (opened.error().code != EAGAIN || attempt == attempts)) return Locked::failure(opened.error());
+        if (!opened) continue;
+        const int descriptor = opened.value().release();
+        auto locked = wait_for_lock(FileLock(descriptor), descriptor, deadline);
+        if (!locked || !locked.value()) return locked;
+        // Its holder removed the file while this one waited: what counts is the file the name leads to.
+        if (still_named(folder, name, descriptor)) return locked;
+        if (attempt == attempts) return Locked(std::nullopt);
+    }
 }
 
 }  // namespace
@@ -61,17 +103,22 @@ void FileLock::release() {
     descriptor_ = -1;
 }
 
-Locked lock_file(const std::filesystem::path& file, std::chrono::milliseconds wait, CreatedEntryOwner owner) {
-    const int descriptor = open_lock_file(file, owner);
-    if (descriptor < 0) return Locked::failure(IoError{errno});
-    return wait_for_lock(FileLock(descriptor), descriptor, wait);
+IoStatus FileLock::remove_file(const OpenFolder& folder, const std::string& name) const {
+    if (!held() || !still_named(descriptor_of(folder), name.c_str(), descriptor_))
+        return IoStatus::failure(IoError{ENOENT});
+    if (::unlinkat(descriptor_of(folder), name.c_str(), 0) != 0) return IoStatus::failure(IoError{errno});
+    return {};
 }
 
-Locked lock_folder(const OpenFolder& folder, std::chrono::milliseconds wait) {
-    // A description of its own, so that the lock goes with this object and with nothing else.
-    const int descriptor = ::openat(descriptor_of(folder), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (descriptor < 0) return Locked::failure(IoError{errno});
-    return wait_for_lock(FileLock(descriptor), descriptor, wait);
+Locked lock_file(const OpenFolder& folder, const std::string& name, std::chrono::milliseconds wait,
+                 CreatedEntryOwner owner) {
+    return lock_file_at(descriptor_of(folder), name.c_str(), wait, owner);
+}
+
+Locked lock_file(const std::filesystem::path& file, std::chrono::milliseconds wait, CreatedEntryOwner owner) {
+    const Fd folder(::open(file.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folder.get() < 0) return Locked::failure(IoError{errno});
+    return lock_file_at(folder.get(), file.filename().c_str(), wait, owner);
 }
 
 }  // namespace quendrel

@@ -17,6 +17,8 @@
 #include <system_error>
 #include <thread>
 
+#include "platform/linux/core/access_list.h"
+#include "platform/linux/core/created_entries.h"
 #include "platform/linux/core/descriptors.h"
 
 namespace quendrel {
@@ -30,13 +32,6 @@ constexpr std::size_t removals_per_thread = 64;
 IoStatus last_error() { return IoStatus::failure(IoError{errno}); }
 
 IoStatus status_of(int rc) { return rc == 0 ? IoStatus{} : last_error(); }
-
-// An entry just made in `folder` by `rc`'s call: an elevated run hands it to the owner of the folder.
-IoStatus created(int rc, CreatedEntryOwner owner, int folder, const char* name) {
-    if (rc != 0) return last_error();
-    give_to_folder_owner(owner, folder, name);
-    return {};
-}
 
 EntryType type_of(mode_t mode) {
     if (S_ISREG(mode)) return EntryType::File;
@@ -105,14 +100,27 @@ private:
 
 class LinuxFolder final : public OpenFolder {
 public:
-    LinuxFolder(Fd fd, std::filesystem::path path) : fd_(std::move(fd)), path_(std::move(path)) {}
+    // `passable_only`: opened only to pass through and name entries (O_PATH), since it may not be read.
+    LinuxFolder(Fd fd, std::filesystem::path path, bool passable_only = false)
+        : fd_(std::move(fd)), path_(std::move(path)), passable_only_(passable_only) {}
     const std::filesystem::path& path() const override { return path_; }
     int fd() const { return fd_.get(); }
+    bool passable_only() const { return passable_only_; }
 
 private:
     Fd fd_;
     std::filesystem::path path_;
+    bool passable_only_;
 };
+
+// A descriptor of the folder that reading, flushing and changing it accept. A folder held only to pass
+// is opened again for that, which fails as its permissions say (EACCES where it may not be read).
+IoResult<Fd> usable_descriptor(const LinuxFolder& folder) {
+    const int fd = folder.passable_only() ? ::openat(folder.fd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)
+                                          : ::fcntl(folder.fd(), F_DUPFD_CLOEXEC, 0);
+    if (fd < 0) return IoResult<Fd>::failure(IoError{errno});
+    return Fd(fd);
+}
 
 IoResult<FileHandle> regular_file(Fd fd, std::filesystem::path path, bool at_start) {
     struct stat st {};
@@ -133,7 +141,8 @@ IoResult<FileHandle> open_regular(int folder, const char* name, std::filesystem:
 
 // Creates a file that did not exist: O_EXCL never opens what another process put at the name in the
 // meantime (a FIFO there would block the open for good), and never writes through a link.
-Fd create_exclusive(int folder, const char* name, mode_t mode = 0600) {
+Fd create_exclusive(int folder, const char* name) {
+    constexpr mode_t mode = 0600;
     return Fd(::openat(folder, name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, mode));
 }
 
@@ -240,21 +249,19 @@ IoStatus copy_content(int from, int to, ByteSink* through, std::uint64_t end) {
 }
 
 // `fd` as a folder handle; the error of the call that gave it, when it gave none.
-IoResult<FolderHandle> folder_handle(int fd, const std::function<std::filesystem::path()>& path) {
+IoResult<FolderHandle> folder_handle(int fd, const std::function<std::filesystem::path()>& path,
+                                     bool passable_only = false) {
     if (fd < 0) return IoResult<FolderHandle>::failure(IoError{errno});
-    return FolderHandle(std::make_unique<LinuxFolder>(Fd(fd), path()));
+    return FolderHandle(std::make_unique<LinuxFolder>(Fd(fd), path(), passable_only));
 }
 
-IoResult<FolderListing> list_open_folder(int fd) {
-    // fdopendir takes the descriptor over; the caller's stays open.
-    const int own = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
-    if (own < 0) return IoResult<FolderListing>::failure(IoError{errno});
-    DIR* dir = ::fdopendir(own);
-    if (dir == nullptr) {
-        const int code = errno;
-        ::close(own);
-        return IoResult<FolderListing>::failure(IoError{code});
-    }
+IoResult<FolderListing> list_open_folder(const LinuxFolder& folder) {
+    // fdopendir takes a descriptor of its own over; the folder's stays open.
+    auto own = usable_descriptor(folder);
+    if (!own) return IoResult<FolderListing>::failure(own.error());
+    DIR* dir = ::fdopendir(own.value().get());
+    if (dir == nullptr) return IoResult<FolderListing>::failure(IoError{errno});
+    own.value().release();
     ::rewinddir(dir);
     FolderListing names;
     errno = 0;
@@ -305,23 +312,24 @@ IoResult<bool> same_open_files(int a, int b, std::span<unsigned char> buffer) {
     }
 }
 
-// Copies an open regular file into a file created anew, with the permission bits only: a copy
-// never carries setuid, setgid or sticky over to another owner. Answers the copy as it is left,
-// looked at through the descriptor that wrote it.
-IoResult<EntryInfo> copy_open_file(const LinuxFile& from, CreatedEntryOwner owner, int folder, const char* name,
-                                   ByteSink* through, CopyLength length) {
+// Copies an open regular file into a file created anew, given to its owner and with the permission bits
+// only: a copy carries setuid, setgid or sticky over only to the owner asked to keep them, once it has
+// that owner. Answers the copy as it is left, looked at through the descriptor that wrote it.
+IoResult<EntryInfo> copy_open_file(const LinuxFile& from, const std::optional<NewOwner>& owner, int folder,
+                                   const char* name, ByteSink* through, CopyLength length) {
     if (auto rewound = from.rewind(); !rewound) return IoResult<EntryInfo>::failure(rewound.error());
     Fd target = create_exclusive(folder, name);
     if (target.get() < 0) return IoResult<EntryInfo>::failure(IoError{errno});
     from.leaves_start();
     const std::uint64_t end = length == CopyLength::AsOpened ? from.info().size : to_the_end;
     IoStatus done = copy_content(from.fd(), target.get(), through, end);
-    if (done && ::fchmod(target.get(), from.info().mode & permission_bits) != 0) done = last_error();
+    const bool given = done && owner && give(target.get(), *owner);
+    const std::uint32_t kept = given && owner->special_bits ? 07777 : permission_bits;
+    if (done && ::fchmod(target.get(), from.info().mode & kept) != 0) done = last_error();
     // A large file starts writing now, so that the later flush of the whole file system has little
     // left to wait for; small ones are cheaper written together by that flush.
     if (done && from.info().size >= static_cast<std::uint64_t>(early_write_size))
         ::sync_file_range(target.get(), 0, 0, SYNC_FILE_RANGE_WRITE);
-    if (done) give_open_entry_to_folder_owner(owner, folder, target.get());
     struct stat st {};
     if (done && ::fstat(target.get(), &st) != 0) done = last_error();
     if (done) done = target.close();
@@ -334,6 +342,19 @@ IoResult<EntryInfo> copy_open_file(const LinuxFile& from, CreatedEntryOwner owne
 }
 
 const LinuxFile& linux_file(const OpenFile& file) { return static_cast<const LinuxFile&>(file); }
+
+const LinuxFolder& linux_folder(const OpenFolder& folder) { return static_cast<const LinuxFolder&>(folder); }
+
+// Runs `act` on a descriptor of the folder that accepts it: its own, or for a folder held only to pass,
+// one opened anew (see usable_descriptor).
+template <class Act>
+IoStatus with_usable(const OpenFolder& folder, const Act& act) {
+    const LinuxFolder& held = linux_folder(folder);
+    if (!held.passable_only()) return act(held.fd()) == 0 ? IoStatus{} : last_error();
+    auto usable = usable_descriptor(held);
+    if (!usable) return IoStatus::failure(usable.error());
+    return act(usable.value().get()) == 0 ? IoStatus{} : last_error();
+}
 
 // Moves an entry where nothing is. A file system without an atomic "never replace" is asked first:
 // the folders a switch works in can be changed by no one but the user and root.
@@ -365,8 +386,9 @@ public:
         const int flags = O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW;
         int fd = ::openat(descriptor_of(in), name.c_str(), O_RDONLY | flags);
         // A folder that may be passed but not listed is still held, for the steps that need no listing.
-        if (fd < 0 && errno == EACCES) fd = ::openat(descriptor_of(in), name.c_str(), O_PATH | flags);
-        return folder_handle(fd, [&] { return quendrel::in(in, name); });
+        const bool passable_only = fd < 0 && errno == EACCES;
+        if (passable_only) fd = ::openat(descriptor_of(in), name.c_str(), O_PATH | flags);
+        return folder_handle(fd, [&] { return quendrel::in(in, name); }, passable_only);
     }
     IoResult<EntryInfo> folder_info(const OpenFolder& folder) override {
         struct stat st {};
@@ -374,6 +396,9 @@ public:
         EntryInfo info = info_of(st);
         info.born_ns = birth_time(descriptor_of(folder));
         return info;
+    }
+    IoResult<ListedWriters> listed_writers(const OpenFolder& folder) override {
+        return listed_writers_of(descriptor_of(folder));
     }
     std::filesystem::path lasting_path(const OpenFolder& folder) override {
         // "." as its last name: what looks at the folder itself looks at a folder, never at the link.
@@ -384,7 +409,7 @@ public:
         return info_or_missing(::fstatat(descriptor_of(in), name.c_str(), &st, AT_SYMLINK_NOFOLLOW), st);
     }
     IoResult<FolderListing> list_folder(const OpenFolder& folder) override {
-        return list_open_folder(descriptor_of(folder));
+        return list_open_folder(linux_folder(folder));
     }
     IoResult<std::string> read_link(const OpenFolder& in, const std::string& name) override {
         return link_text(descriptor_of(in), name.c_str());
@@ -408,28 +433,39 @@ public:
         return same_open_files(linux_file(a).fd(), linux_file(b).fd(), buffer);
     }
     IoResult<EntryInfo> copy_file(const OpenFile& from, const OpenFolder& to, const std::string& to_name,
-                                  ByteSink* through, CopyLength length) override {
-        return copy_open_file(linux_file(from), owner_, descriptor_of(to), to_name.c_str(), through, length);
+                                  ByteSink* through, CopyLength length, const GivenOwner& owner) override {
+        const int folder = descriptor_of(to);
+        return copy_open_file(linux_file(from), owner_for(owner_, folder, owner), folder, to_name.c_str(), through,
+                              length);
     }
-    IoStatus make_folder(const OpenFolder& in, const std::string& name) override {
-        return created_by_us(::mkdirat(descriptor_of(in), name.c_str(), 0700), descriptor_of(in), name.c_str());
+    IoResult<FolderHandle> make_folder(const OpenFolder& in, const std::string& name) override {
+        const int folder = descriptor_of(in);
+        auto made = make_folder_at(folder, name.c_str(), 0700, owner_for(owner_, folder, std::nullopt));
+        if (!made) return IoResult<FolderHandle>::failure(made.error());
+        return FolderHandle(std::make_unique<LinuxFolder>(std::move(made.value()), quendrel::in(in, name)));
     }
-    IoStatus make_link(const std::string& target, const OpenFolder& in, const std::string& name) override {
-        return created_by_us(::symlinkat(target.c_str(), descriptor_of(in), name.c_str()), descriptor_of(in),
-                             name.c_str());
+    IoStatus make_link(const std::string& target, const OpenFolder& in, const std::string& name,
+                       const GivenOwner& owner) override {
+        const auto make = [&target](int folder, const char* at) { return ::symlinkat(target.c_str(), folder, at); };
+        return make_entry(in, name, make, owner, std::nullopt);
     }
-    IoStatus make_fifo(const OpenFolder& in, const std::string& name, std::uint32_t mode) override {
-        return created_by_us(::mkfifoat(descriptor_of(in), name.c_str(), mode & permission_bits), descriptor_of(in),
-                             name.c_str());
+    IoStatus make_fifo(const OpenFolder& in, const std::string& name, std::uint32_t mode,
+                       const GivenOwner& owner) override {
+        const auto make = [mode](int folder, const char* at) { return ::mkfifoat(folder, at, mode & permission_bits); };
+        return make_entry(in, name, make, owner, mode);
     }
-    IoStatus make_socket_node(const OpenFolder& in, const std::string& name, std::uint32_t mode) override {
-        return created_by_us(::mknodat(descriptor_of(in), name.c_str(), S_IFSOCK | (mode & permission_bits), 0),
-                             descriptor_of(in), name.c_str());
+    IoStatus make_socket_node(const OpenFolder& in, const std::string& name, std::uint32_t mode,
+                              const GivenOwner& owner) override {
+        const auto make = [mode](int folder, const char* at) {
+            return ::mknodat(folder, at, S_IFSOCK | (mode & permission_bits), 0);
+        };
+        return make_entry(in, name, make, owner, mode);
     }
     IoStatus make_empty_file(const OpenFolder& in, const std::string& name) override {
-        Fd file = create_exclusive(descriptor_of(in), name.c_str());
+        const int folder = descriptor_of(in);
+        Fd file = create_exclusive(folder, name.c_str());
         if (file.get() < 0) return last_error();
-        give_open_entry_to_folder_owner(owner_, descriptor_of(in), file.get());
+        if (const auto owner = owner_for(owner_, folder, std::nullopt)) give(file.get(), *owner);
         return file.close();
     }
     IoStatus rename(const OpenFolder& from, const std::string& from_name, const OpenFolder& to,
@@ -467,19 +503,20 @@ public:
     IoStatus remove_empty_folder(const OpenFolder& in, const std::string& name) override {
         return status_of(::unlinkat(descriptor_of(in), name.c_str(), AT_REMOVEDIR));
     }
-    IoStatus set_mode(const OpenFolder& in, const std::string& name, std::uint32_t mode) override {
-        return status_of(::fchmodat(descriptor_of(in), name.c_str(), mode, AT_SYMLINK_NOFOLLOW));
-    }
     IoStatus set_folder_mode(const OpenFolder& folder, std::uint32_t mode) override {
-        return status_of(::fchmod(descriptor_of(folder), mode));
+        return with_usable(folder, [mode](int fd) { return ::fchmod(fd, mode); });
     }
-    IoStatus set_owner(const OpenFolder& in, const std::string& name, std::uint32_t owner,
-                       std::uint32_t group) override {
-        return status_of(::fchownat(descriptor_of(in), name.c_str(), owner, group, AT_SYMLINK_NOFOLLOW));
+    IoStatus set_folder_owner(const OpenFolder& folder, std::uint32_t owner, std::uint32_t group) override {
+        return give(descriptor_of(folder), NewOwner{owner, group, false}) ? IoStatus{} : last_error();
     }
-    IoStatus sync_folder(const OpenFolder& folder) override { return status_of(::fsync(descriptor_of(folder))); }
+    IoStatus set_file_mode(const OpenFile& file, std::uint32_t mode) override {
+        return status_of(::fchmod(linux_file(file).fd(), mode));
+    }
+    IoStatus sync_folder(const OpenFolder& folder) override {
+        return with_usable(folder, [](int fd) { return ::fsync(fd); });
+    }
     IoStatus sync_file_system(const OpenFolder& folder) override {
-        return status_of(::syncfs(descriptor_of(folder)));
+        return with_usable(folder, [](int fd) { return ::syncfs(fd); });
     }
 
     // Path steps.
@@ -532,11 +569,11 @@ public:
         auto where = parent_and_name(path);
         if (!where) return IoStatus::failure(where.error());
         const int folder = where.value().folder.get();
-        Fd file = create_exclusive(folder, where.value().name.c_str(), 0666);
+        Fd file = create_exclusive(folder, where.value().name.c_str());
         if (file.get() < 0) return last_error();
         IoStatus written = write(file.get());
         if (written && flush && ::fsync(file.get()) != 0) written = last_error();
-        if (written) give_open_entry_to_folder_owner(owner_, folder, file.get());
+        if (const auto owner = owner_for(owner_, folder, std::nullopt); written && owner) give(file.get(), *owner);
         if (written) written = file.close();
         if (!written) ::unlinkat(folder, where.value().name.c_str(), 0);
         return written;
@@ -546,7 +583,8 @@ public:
         if (!source) return IoStatus::failure(source.error());
         auto where = parent_and_name(to);
         if (!where) return IoStatus::failure(where.error());
-        auto copied = copy_open_file(linux_file(*source.value()), owner_, where.value().folder.get(),
+        const int folder = where.value().folder.get();
+        auto copied = copy_open_file(linux_file(*source.value()), owner_for(owner_, folder, std::nullopt), folder,
                                      where.value().name.c_str(), nullptr, CopyLength::ToEnd);
         return copied ? IoStatus{} : IoStatus::failure(copied.error());
     }
@@ -554,11 +592,13 @@ public:
         return status_of(::rename(from.c_str(), to.c_str()));
     }
     IoStatus remove_file(const std::filesystem::path& path) override { return status_of(::unlink(path.c_str())); }
-    IoStatus make_folder(const std::filesystem::path& path) override {
+    IoStatus make_folder(const std::filesystem::path& path, std::uint32_t mode) override {
         auto where = parent_and_name(path);
         if (!where) return IoStatus::failure(where.error());
         const int folder = where.value().folder.get();
-        return created_by_us(::mkdirat(folder, where.value().name.c_str(), 0777), folder, where.value().name.c_str());
+        auto made = make_folder_at(folder, where.value().name.c_str(), mode & permission_bits,
+                                   owner_for(owner_, folder, std::nullopt));
+        return made ? IoStatus{} : IoStatus::failure(made.error());
     }
     IoStatus sync_folder(const std::filesystem::path& path) override {
         Fd fd(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
@@ -568,8 +608,11 @@ public:
     }
 
 private:
-    // An entry just made by this door, handed on as its owner rule says.
-    IoStatus created_by_us(int rc, int folder, const char* name) const { return created(rc, owner_, folder, name); }
+    IoStatus make_entry(const OpenFolder& in, const std::string& name, const MakeEntry& make, const GivenOwner& owner,
+                        std::optional<mode_t> special_mode) const {
+        const int folder = descriptor_of(in);
+        return make_entry_at(folder, name.c_str(), make, owner_for(owner_, folder, owner), special_mode);
+    }
 
     CreatedEntryOwner owner_;
 };

@@ -4,7 +4,7 @@
 
 namespace quendrel {
 
-IoStatus make_folders(FileOps& files, const std::filesystem::path& folder) {
+IoStatus make_folders(FileOps& files, const std::filesystem::path& folder, std::uint32_t mode) {
     if (folder.empty()) return {};
     // Links are followed: users link their configuration folders to where they keep them.
     auto info = files.resolved_info(folder);
@@ -14,7 +14,7 @@ IoStatus make_folders(FileOps& files, const std::filesystem::path& folder) {
     if (folder.has_parent_path() && folder.parent_path() != folder) {
         if (auto parents = make_folders(files, folder.parent_path()); !parents) return parents;
     }
-    auto made = files.make_folder(folder);
+    auto made = files.make_folder(folder, mode);
     if (made || made.error().code != EEXIST) return made;
     // Another process may have made it meanwhile.
     auto now = files.resolved_info(folder);

@@ -1,16 +1,12 @@
 #include "platform/ownership.h"
 
-#include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
-
-#include "platform/linux/core/descriptors.h"
 
 namespace quendrel {
 namespace {
@@ -59,21 +55,9 @@ std::string group_name(std::uint32_t group) {
     return found != nullptr ? std::string(found->gr_name) : std::to_string(group);
 }
 
-void give_to_folder_owner(CreatedEntryOwner owner, int folder, const char* name) {
-    if (owner != CreatedEntryOwner::FolderOwner) return;
-    // O_PATH opens any kind of entry, a link itself included, without acting on it.
-    const Fd entry(::openat(folder, name, O_PATH | O_NOFOLLOW | O_CLOEXEC));
-    if (entry.get() >= 0) give_open_entry_to_folder_owner(owner, folder, entry.get());
-}
-
-void give_open_entry_to_folder_owner(CreatedEntryOwner owner, int folder, int entry) {
-    if (owner != CreatedEntryOwner::FolderOwner) return;
-    struct stat holder {};
-    struct stat created {};
-    if (::fstat(folder, &holder) != 0 || ::fstat(entry, &created) != 0) return;
-    // Only what this process made: an entry someone else put at the name meanwhile keeps its owner.
-    if (created.st_uid != ::geteuid()) return;
-    [[maybe_unused]] int ignored = ::fchownat(entry, "", holder.st_uid, holder.st_gid, AT_EMPTY_PATH);
+std::string user_name(std::uint32_t user) {
+    const passwd* found = ::getpwuid(user);
+    return found != nullptr ? std::string(found->pw_name) : std::to_string(user);
 }
 
 }  // namespace quendrel

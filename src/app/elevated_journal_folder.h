@@ -1,7 +1,6 @@
 #pragma once
-// The data folder an elevated run works in: the user's own, reached as a switch reaches a target's
-// folder and held open, so that nothing swapped on the way later sends its data files anywhere else;
-// and the folder in it where the run keeps its journal (elevated_journal.h), which it alone can write.
+// Where an elevated run keeps its journal (elevated_journal.h): a folder in the user's data folder that
+// the run alone can write.
 
 #include <filesystem>
 #include <string>
@@ -13,10 +12,6 @@
 #include "platform/file_ops.h"
 
 namespace quendrel {
-
-// The folder, held; or why it may not be used, worded for the user.
-Result<FolderHandle, std::string> hold_elevated_data_folder(FolderOps& ops, UiLanguage language,
-                                                            const std::filesystem::path& folder);
 
 // The program an elevated run is started for: it is asked for by id (0 when not).
 Id elevated_program(const CommandLineRequest& request);

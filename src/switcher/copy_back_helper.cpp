@@ -1,0 +1,66 @@
+#include "switcher/copy_back_helper.h"
+
+#include <cerrno>
+
+#include "base/text_format.h"
+#include "paths/path_parts.h"
+#include "switcher/file_tree.h"
+#include "switcher/trusted_walk.h"
+
+namespace quendrel {
+
+using std::filesystem::path;
+
+Result<std::optional<FolderHandle>, std::string> reach_set_folder(FolderOps& ops, FolderTrust& trust,
+                                                                  UiLanguage language, const path& folder) {
+    auto walked = walk_to_folder(ops, language, folder, &trust);
+    if (!walked) return Result<std::optional<FolderHandle>, std::string>::failure(walked.error().message);
+    return std::move(walked.value());
+}
+
+Status<std::string> check_set_folder(FolderTrust& trust, UiLanguage language, const path& folder_path,
+                                     const OpenFolder& open, const EntryInfo& folder, const EntryInfo& entry) {
+    const auto why = trust.other_writers(open, folder);
+    if (!why || trust.keeps_entries(open, folder, entry)) return {};
+    return Status<std::string>::failure(
+        fill(bilingual(language,
+                       "{}: Hierhin wird nichts übernommen: {}, und andere könnten die Dateien darin austauschen.",
+                       "{}: Copying back is refused here: {}, and others could swap the files in it."),
+             {folder_path.native(), *why}));
+}
+
+bool helper_to_keep(const EntryInfo& helper, const CopyBackRecord& record, HelperHolds holds) {
+    const bool the_set_file = record.set_file_identity == identity(helper);
+    switch (holds) {
+    case HelperHolds::TheCopy: return false;
+    case HelperHolds::TheSetFile: return record.keep || !the_set_file;
+    case HelperHolds::NotKnown: return record.keep && the_set_file;
+    }
+    return true;
+}
+
+IoResult<std::string> keep_helper(FolderOps& ops, const OpenFolder& folder, const CopyBackRecord& record) {
+    for (int number = 1;; ++number) {
+        const std::string name = number == 1 ? record.kept : record.kept + "-" + std::to_string(number);
+        // Never over an entry: a name taken meanwhile, by anyone, stays as it is.
+        auto moved = ops.rename(folder, record.helper, folder, name);
+        if (!moved && moved.error().code == EEXIST) continue;
+        if (!moved) return IoResult<std::string>::failure(moved.error());
+        return name;
+    }
+}
+
+IoStatus remove_helper(FolderOps& ops, const OpenFolder& folder, const CopyBackRecord& record) {
+    return remove_entry(ops, folder, record.helper);
+}
+
+std::string kept_note(UiLanguage language, const path& set_file, const path& kept) {
+    return fill(bilingual(language,
+                          "Die Datei des Sets {} war seit dem Anwenden geändert worden; sie wurde als {} "
+                          "aufbewahrt, bevor die Änderungen übernommen wurden.",
+                          "The set's file {} had been changed since it was applied; it was kept as {} before the "
+                          "edits were copied back."),
+                {set_file.native(), kept.native()});
+}
+
+}  // namespace quendrel

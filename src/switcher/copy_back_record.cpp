@@ -1,0 +1,79 @@
+#include "switcher/copy_back_record.h"
+
+#include <cerrno>
+#include <cstdint>
+
+#include <nlohmann/json.hpp>
+
+#include "model/data_file.h"
+#include "model/safe_write.h"
+#include "paths/path_parts.h"
+
+namespace quendrel {
+namespace {
+
+using nlohmann::ordered_json;
+constexpr int record_format = 1;
+
+// A name of an entry beside the set's file that this program makes: the file's name, a dot and more,
+// and nothing that leads elsewhere.
+bool beside(const std::filesystem::path& set_file, const std::string& name) {
+    const std::string prefix = name_of(set_file).native() + ".";
+    return name.size() > prefix.size() && name.starts_with(prefix) && name.find('/') == std::string::npos;
+}
+
+}  // namespace
+
+IoStatus write_copy_back_record(const CoreContext& core, const CopyBackRecord& record) {
+    ordered_json document{{"format", record_format},
+                          {"set_file", record.set_file.native()},
+                          {"helper", record.helper},
+                          {"kept", record.kept},
+                          {"keep", record.keep}};
+    if (record.set_file_identity) {
+        document["device"] = record.set_file_identity->first;
+        document["inode"] = record.set_file_identity->second;
+    }
+    std::string text;
+    try {
+        text = document.dump(2) + "\n";
+    } catch (const nlohmann::json::exception&) {
+        return IoStatus::failure(IoError{EILSEQ});  // a path that is not UTF-8
+    }
+    return write_data_file(core.files, core.data_folder, copy_back_record_file_name, text);
+}
+
+Result<std::optional<std::string>> read_copy_back_record_text(const CoreContext& core) {
+    return read_data_file(core.files, core.language(), core.data_folder / copy_back_record_file_name);
+}
+
+std::optional<CopyBackRecord> parse_copy_back_record(std::string_view text) {
+    const ordered_json document = ordered_json::parse(text, nullptr, false);
+    if (document.is_discarded() || !document.is_object()) return std::nullopt;
+    try {
+        if (document.at("format") != record_format) return std::nullopt;
+        CopyBackRecord record;
+        record.set_file = document.at("set_file").get<std::string>();
+        record.helper = document.at("helper").get<std::string>();
+        record.kept = document.at("kept").get<std::string>();
+        record.keep = document.at("keep").get<bool>();
+        if (document.contains("device")) {
+            const ordered_json& device = document.at("device");
+            const ordered_json& inode = document.at("inode");
+            if (!device.is_number_unsigned() || !inode.is_number_unsigned()) return std::nullopt;
+            record.set_file_identity = Identity{device.get<std::uint64_t>(), inode.get<std::uint64_t>()};
+        }
+        const bool sound = record.set_file.is_absolute() && !name_of(record.set_file).empty() &&
+                           beside(record.set_file, record.helper) && beside(record.set_file, record.kept);
+        if (!sound) return std::nullopt;
+        return record;
+    } catch (const nlohmann::json::exception&) {
+        return std::nullopt;
+    }
+}
+
+void remove_copy_back_record(const CoreContext& core) {
+    best_effort(core.files.remove_file(core.data_folder / copy_back_record_file_name));
+}
+
+}  // namespace quendrel

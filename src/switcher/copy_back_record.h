@@ -1,0 +1,40 @@
+#pragma once
+// The record of a copy-back under way, in the data folder: what it made beside the set's file and
+// what was there before, written and flushed before the copy is made, so that the next run clears what
+// a killed copy-back left in the set's folder, and keeps the set's file it was to keep.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "base/result.h"
+#include "platform/core_context.h"
+#include "platform/file_ops.h"
+#include "switcher/trusted_walk.h"
+
+namespace quendrel {
+
+inline constexpr std::string_view copy_back_record_file_name = "copy-back.json";
+
+struct CopyBackRecord {
+    std::filesystem::path set_file;  // absolute, without a trailing "/"
+    std::string helper;              // the live copy's name beside the set's file, until it takes its place
+    std::string kept;                // the name the set's own file is kept under (made unique when taken)
+    std::optional<Identity> set_file_identity;  // what was at the set file's name before; none: nothing
+    bool keep = false;  // the set's own file changed since it was applied: it is kept, never removed
+    bool operator==(const CopyBackRecord&) const = default;
+};
+
+// Writes the record and flushes it and the data folder. EILSEQ when a path cannot be written as text.
+IoStatus write_copy_back_record(const CoreContext& core, const CopyBackRecord& record);
+
+// The record a copy-back left: none when there is none, the worded error when it cannot be read.
+Result<std::optional<std::string>> read_copy_back_record_text(const CoreContext& core);
+// None when the text is not a record this program writes, naming entries beside the set's file.
+std::optional<CopyBackRecord> parse_copy_back_record(std::string_view text);
+
+// The copy-back is settled. A record that stays is looked at again by the next run, which finds nothing.
+void remove_copy_back_record(const CoreContext& core);
+
+}  // namespace quendrel
