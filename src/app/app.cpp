@@ -1,5 +1,6 @@
 #include "app/app.h"
 
+#include "app/shell_desk.h"
 #include "platform/termination.h"
 
 namespace quendrel {
@@ -7,6 +8,7 @@ namespace quendrel {
 App::App(const CoreContext& core, const std::string& program, SettingsWindowControl& window, MessageBoxes& boxes)
     : toolkit_(core, program, termination_notice()),
       pickers_(core),
-      context_{core, state_, window, posts_, pickers_, boxes, elevated_starter_} {}
+      desk_(core, interactive_desk_settings()),
+      context_{core, state_, window, posts_, pickers_, boxes, elevated_starter_, desk_} {}
 
 }  // namespace quendrel

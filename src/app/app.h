@@ -1,9 +1,9 @@
 #pragma once
 // The tray application of one run: it owns the toolkit, the receiver of posted work, the file
-// choosers, the elevated run's starter and the application state (with the tray icon, the hotkeys
-// and the settings window it holds), and gives its handlers one context. Members end in reverse
-// order: the state, and every Qt object it holds, is gone before the rest, and all of them before
-// the toolkit.
+// choosers, the elevated run's starter, the switch desk and the application state (with the tray
+// icon, the hotkeys and the settings window it holds), and gives its handlers one context. Members
+// end in reverse order: the state, and every Qt object it holds, is gone before the rest, and all of
+// them before the toolkit.
 
 #include <string>
 
@@ -11,6 +11,7 @@
 #include "app/app_state.h"
 #include "app/qt_toolkit.h"
 #include "app/ui_post.h"
+#include "desk/switch_desk.h"
 #include "platform/file_pickers.h"
 
 namespace quendrel {
@@ -31,8 +32,10 @@ private:
     QtToolkit toolkit_;
     UiPost posts_;
     SystemFilePickers pickers_;
-    AppStateSlot state_;
     const ElevatedStarter elevated_starter_ = real_elevated_starter();
+    // Its clearing thread ends before the toolkit goes, and after the state that shows the switch.
+    SwitchDesk desk_;
+    AppStateSlot state_;
     AppContext context_;
 };
 

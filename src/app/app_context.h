@@ -11,6 +11,7 @@ class AppStateSlot;
 class FilePickers;
 class MessageBoxes;
 class SettingsWindowControl;
+class SwitchDesk;
 class UiPost;
 
 struct AppContext {
@@ -21,6 +22,7 @@ struct AppContext {
     FilePickers& pickers;
     MessageBoxes& boxes;
     const ElevatedStarter& elevated_starter;  // a retry with administrator rights
+    SwitchDesk& desk;                         // where every switch and every change of live files goes
 };
 
 }  // namespace quendrel

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "app/app_status.h"
-#include "app/clearing_after_switch.h"
 #include "model/records.h"
 #include "platform/tray_icon.h"
 #include "tray/hotkey_registration.h"
@@ -53,8 +52,6 @@ struct AppState {
     std::shared_ptr<SettingsWindowHost> settings_window;  // present while the window is open
     std::optional<SetRef> hotkey_capture;
     bool about_open = false;
-    // Declared last, so its thread ends before anything else of the record goes.
-    ClearingAfterSwitch clearing;
 
     Config config() const { return Config{version, next_id, language, programs}; }
 };

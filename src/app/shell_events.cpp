@@ -66,7 +66,12 @@ void on_hotkey_event(AppContext& context, std::uint32_t id, HotkeyState state) {
 
 void on_hotkey_pressed(AppContext& context, std::uint32_t id) {
     AppStateBorrow app(context.state);
-    if (!app || app->hotkey_capture) return;
+    if (!app) {
+        // Pressed while the record is busy: taken again a moment later, never dropped.
+        context.posts.post_later(busy_retry_ms, [&context, id] { on_hotkey_pressed(context, id); });
+        return;
+    }
+    if (app->hotkey_capture) return;
     const auto owner = app->hotkey_registration.owners.find(id);
     if (owner == app->hotkey_registration.owners.end()) return;
     const SetRef ref = owner->second;

@@ -17,11 +17,6 @@ struct CoreContext {
     FileOps& files;
     // Where config.json, state.json and the journal live: --data-dir, or the user's config folder.
     std::filesystem::path data_folder;
-    // Whether a switch session of this process is open. The switch lock keeps other processes out;
-    // this keeps out a second switch of this one (a box of the first is open), whose wait for the
-    // lock would wait for itself.
-    mutable std::atomic<bool> switch_session_open{false};
-
     // The language texts are made in: settled by the entry point before anything is worded, changed
     // by the window's choice while the tray runs, read from any thread.
     mutable std::atomic<UiLanguage> text_language{UiLanguage::English};

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "app/app_state.h"
-#include "app/interactive_activation.h"
 #include "base/ui_language.h"
 #include "base/text_format.h"
 #include "model/active_set.h"
@@ -15,9 +14,8 @@
 #include "paths/stored_path.h"
 #include "platform/file_pickers.h"
 #include "settings_ui/open_paths.h"
-#include "settings_ui/saving.h"
 #include "settings_ui/selection.h"
-#include "settings_ui/switch_road.h"
+#include "settings_ui/program_change.h"
 
 namespace quendrel {
 namespace {
@@ -41,35 +39,27 @@ void open_or_reveal_mapping(AppContext& context, int row, Side side, bool reveal
     if (version != files.end()) open_or_reveal(context, expand_path(version->path), reveal);
 }
 
+// The set and target, looked up again by id under the switch lock.
 struct Reassignment {
     Id program = 0;
     Id set = 0;
     Id target = 0;
-    bool asked_about_edits = false;
-    bool copy_edits_back = false;
 };
 
-// With the state borrowed again after the chooser and the question.
-Outcome reassign_now(AppContext& context, AppState& app, const SwitchSession& session, const Reassignment& change,
-                     const std::filesystem::path& chosen) {
-    if (auto valid = validate_set_file(context.core.files, context.core.language(), app.programs, change.program,
+// The chosen version for the set; when the set is live, the original goes back first and the new
+// version goes in place.
+Result<ProgramChangePlan> plan_reassignment(const CoreContext& core, const Records& records, const Reassignment& change,
+                                            const std::filesystem::path& chosen) {
+    if (auto valid = validate_set_file(core.files, core.language(), records.config.programs, change.program,
                                        change.target, chosen);
         !valid)
-        return ErrorText{valid.error()};
-    const Program* program = find_by_id(app.programs, change.program);
-    const bool active = program != nullptr && active_set_of(app.state, *program) == change.set;
+        return Result<ProgramChangePlan>::failure(valid.error());
+    const Program* program = find_by_id(records.config.programs, change.program);
     std::vector<Id> restore;
-    if (active) restore.push_back(change.target);
-    // A set that became active while the chooser was open had nobody asked: its edits are kept.
-    const bool copy_back = active && (change.copy_edits_back || !change.asked_about_edits);
+    if (program != nullptr && active_set_of(records.state, *program) == change.set) restore.push_back(change.target);
     const std::string stored = contract_path(chosen);
-    auto changed = change_program_files(app, session, {change.program, restore, copy_back, [&](Program& p) {
-                                                  assign_version(p, change.set, change.target, stored);
-                                              }});
-    if (!changed) return ErrorText{changed.error().message};
-    app.status = AppStatus::success(
-        fill(bilingual(context.core.language(), "{} neu zugeordnet", "Reassigned {}"), {display_file_name(chosen)}));
-    return Warnings{save_with_notes(context, app, std::move(changed.value()))};
+    return ProgramChangePlan{change.program, std::move(restore),
+                             [change, stored](Program& p) { assign_version(p, change.set, change.target, stored); }, {}};
 }
 
 }  // namespace
@@ -87,31 +77,29 @@ void reassign_set_version(AppContext& context, int row, const BoxParent& parent)
     AppStateBorrow app(context.state);
     if (!app) return;
     const auto selected = selected_program_set_records(*app);
-    if (!selected || selected->set.id == selected->program.sets.front().id) return;
+    if (!selected || is_default_set(selected->program, selected->set.id)) return;
     const Target* target = target_at(selected->program, row);
     if (target == nullptr) return;
-    Reassignment change{selected->program.id, selected->set.id, target->id};
+    const Reassignment change{selected->program.id, selected->set.id, target->id};
     const bool folder = target->kind == TargetKind::Folder;
     const std::filesystem::path start = parent_of(expand_path(target->path));
     app.release();
+    const UiLanguage language = context.core.language();
     const auto chosen = pick_one(
         context.pickers, parent, folder ? PickKind::Folder : PickKind::File,
-        folder ? bilingual(context.core.language(), "Ordner für dieses Set neu wählen", "Choose replacement folder")
-               : bilingual(context.core.language(), "Datei für dieses Set neu wählen", "Choose replacement file"),
+        folder ? bilingual(language, "Ordner für dieses Set neu wählen", "Choose replacement folder")
+               : bilingual(language, "Datei für dieses Set neu wählen", "Choose replacement file"),
         start);
     if (!chosen) return;
-    run_switching_command(context, parent, [&](const SwitchSession& session) -> CommandReport {
-        if (is_live_set(context, change.program, change.set)) {
-            const EditAnswer answer =
-                confirm_edited_files(context, parent, change.program, std::vector<Id>{change.target});
-            if (answer == EditAnswer::Cancel) return {};
-            change.asked_about_edits = true;
-            change.copy_edits_back = answer == EditAnswer::CopyBack;
-        }
-        AppStateBorrow again(context.state);
-        if (!again) return {};
-        return {reassign_now(context, *again, session, change, *chosen), std::nullopt};
-    });
+    const CoreContext& core = context.core;
+    const auto plan = [&core, change, chosen = *chosen](Records& records) {
+        return plan_reassignment(core, records, change, chosen);
+    };
+    const auto done = [language, chosen = *chosen](AppState& app) {
+        app.status = AppStatus::success(
+            fill(bilingual(language, "{} neu zugeordnet", "Reassigned {}"), {display_file_name(chosen)}));
+    };
+    change_at_desk(context, parent, {plan, done, false});
 }
 
 }  // namespace quendrel

@@ -3,6 +3,7 @@
 #include "app/interactive_activation.h"
 #include "app/language_setting.h"
 #include "app/late_error.h"
+#include "app/ui_post.h"
 #include "base/ui_language.h"
 #include "platform/autostart.h"
 #include "platform/bundled_documents.h"
@@ -44,7 +45,11 @@ void set_about_open(AppContext& context, bool open) {
 
 void activate_shown_set(AppContext& context, const BoxParent& parent) {
     AppStateBorrow app(context.state);
-    if (!app) return;
+    if (!app) {
+        // Pressed while the record is busy: taken again a moment later, never dropped.
+        context.posts.post_later(busy_retry_ms, [&context] { activate_shown_set(context, BoxParent()); });
+        return;
+    }
     const auto target = selected_program_and_set(*app);
     app.release();
     if (target) activate_set_interactive(context, target->program, target->set, parent);

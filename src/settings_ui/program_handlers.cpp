@@ -3,7 +3,6 @@
 #include <QString>
 #include <algorithm>
 
-#include "app/interactive_activation.h"
 #include "base/ui_language.h"
 #include "base/text_format.h"
 #include "model/active_set.h"
@@ -14,7 +13,7 @@
 #include "settings_ui/names.h"
 #include "settings_ui/saving.h"
 #include "settings_ui/selection.h"
-#include "settings_ui/switch_road.h"
+#include "settings_ui/program_change.h"
 #include "settings_ui/window_refresh.h"
 #include "win/settings_window_host.h"
 
@@ -50,12 +49,12 @@ Status<std::string> create_program(UiLanguage language, AppState& app, const std
     Id next_id = app.next_id;
     const auto program = take_next_id(language, next_id);
     if (!program) return Status<std::string>::failure(program.error());
-    const auto default_set = take_next_id(language, next_id);
-    if (!default_set) return Status<std::string>::failure(default_set.error());
+    const auto default_id = take_next_id(language, next_id);
+    if (!default_id) return Status<std::string>::failure(default_id.error());
     app.next_id = next_id;
-    app.programs.push_back(new_program(program.value(), default_set.value(), name));
+    app.programs.push_back(new_program(program.value(), default_id.value(), name));
     app.selected_program = program.value();
-    app.selected_set = default_set.value();
+    app.selected_set = default_id.value();
     if (app.settings_window) app.settings_window->window().set_program_tab(original_files_tab);
     app.status =
         AppStatus::success(fill(bilingual(language, "Programm „{}“ angelegt", "Program “{}” created"), {name}));
@@ -98,25 +97,17 @@ void select_first_program(UiLanguage language, AppState& app) {
     app.selected_set = active_set_of(app.state, app.programs.front());
 }
 
-// With the state borrowed again after the questions: puts the originals back and removes the program.
-// The notes and messages of saving, or why nothing changed.
-ChangeOutcome remove_program(AppContext& context, AppState& app, const SwitchSession& session, Id id,
-                             bool copy_edits_back) {
-    const auto found = std::ranges::find(app.programs, id, &Program::id);
-    if (found == app.programs.end())
-        return ChangeOutcome::failure(
-            {bilingual(context.core.language(), "Programm nicht gefunden.", "Program not found."), false});
-    const std::string name = found->name;
+// Puts the program's originals back, then removes it, with its entry in the state.
+Result<ProgramChangePlan> plan_removal(UiLanguage language, const Records& records, Id id) {
+    const Program* program = find_by_id(records.config.programs, id);
+    if (program == nullptr)
+        return Result<ProgramChangePlan>::failure(bilingual(language, "Programm nicht gefunden.", "Program not found."));
     std::vector<Id> targets;
-    for (const Target& target : found->targets) targets.push_back(target.id);
-    auto changed = change_program_files(app, session, {id, targets, copy_edits_back, [](Program& p) { p.targets.clear(); }});
-    if (!changed) return changed;
-    std::erase_if(app.programs, [id](const Program& p) { return p.id == id; });
-    app.state.active.erase(id);
-    select_first_program(context.core.language(), app);
-    app.status = AppStatus::success(
-        fill(bilingual(context.core.language(), "Programm „{}“ gelöscht", "Program “{}” deleted"), {name}));
-    return save_with_notes(context, app, std::move(changed.value()));
+    for (const Target& target : program->targets) targets.push_back(target.id);
+    return ProgramChangePlan{id, std::move(targets), [](Program& p) { p.targets.clear(); }, [id](Records& after) {
+                                 std::erase_if(after.config.programs, [id](const Program& p) { return p.id == id; });
+                                 after.state.active.erase(id);
+                             }};
 }
 
 void delete_program(AppContext& context, const BoxParent& parent) {
@@ -125,24 +116,23 @@ void delete_program(AppContext& context, const BoxParent& parent) {
     const Program* program = find_by_id(app->programs, *app->selected_program);
     if (program == nullptr) return;
     const Id id = program->id;
-    const Id default_set = program->sets.front().id;
+    const std::string name = program->name;
+    const UiLanguage language = context.core.language();
     const std::string question =
-        fill(bilingual(context.core.language(),
+        fill(bilingual(language,
                        "Programm „{}“ löschen?\n\nIst ein Configset aktiv, werden vorher die Originaldateien "
                        "wiederhergestellt. Alle Dateien bleiben erhalten, nur der Eintrag in Quendrel wird entfernt.",
                        "Delete program “{}”?\n\nIf a config set is active, the original files will be restored "
                        "first. All files on disk remain untouched; only the entry in Quendrel is removed."),
-             {program->name});
+             {name});
     app.release();
     if (!ask_yes_no(context.boxes, parent, question)) return;
-    run_switching_command(context, parent, [&](const SwitchSession& session) -> CommandReport {
-        const EditAnswer answer = confirm_edited_files(context, parent, id, std::nullopt);
-        if (answer == EditAnswer::Cancel) return {};
-        AppStateBorrow again(context.state);
-        if (!again) return {};
-        return change_report(id, default_set,
-                             remove_program(context, *again, session, id, answer == EditAnswer::CopyBack));
-    });
+    const auto plan = [language, id](Records& records) { return plan_removal(language, records, id); };
+    const auto done = [language, name](AppState& app) {
+        select_first_program(language, app);
+        app.status = AppStatus::success(fill(bilingual(language, "Programm „{}“ gelöscht", "Program “{}” deleted"), {name}));
+    };
+    change_at_desk(context, parent, {plan, done, true});
 }
 
 }  // namespace

@@ -11,10 +11,4 @@ std::vector<std::string> save_and_report(AppContext& context, AppState& app) {
     return failures;
 }
 
-std::vector<std::string> save_with_notes(AppContext& context, AppState& app, std::vector<std::string> notes) {
-    const std::vector<std::string> failures = save_and_report(context, app);
-    notes.insert(notes.end(), failures.begin(), failures.end());
-    return notes;
-}
-
 }  // namespace quendrel

@@ -13,7 +13,4 @@ namespace quendrel {
 // instead of the success the change had set: the change is not on disk.
 std::vector<std::string> save_and_report(AppContext& context, AppState& app);
 
-// Saves as save_and_report does; the notes of the change come first, then the failures of saving.
-std::vector<std::string> save_with_notes(AppContext& context, AppState& app, std::vector<std::string> notes);
-
 }  // namespace quendrel

@@ -3,7 +3,6 @@
 #include <QString>
 #include <algorithm>
 
-#include "app/interactive_activation.h"
 #include "base/ui_language.h"
 #include "base/text_format.h"
 #include "model/active_set.h"
@@ -14,7 +13,7 @@
 #include "settings_ui/names.h"
 #include "settings_ui/saving.h"
 #include "settings_ui/selection.h"
-#include "settings_ui/switch_road.h"
+#include "settings_ui/program_change.h"
 #include "settings_ui/window_refresh.h"
 #include "win/settings_window_host.h"
 
@@ -48,7 +47,7 @@ Outcome duplicate_selected_set(AppContext& context, AppState& app) {
     if (!id) return ErrorText{id.error()};
     const std::string name =
         unique_set_name(program, set.name + " (" + bilingual(context.core.language(), "Kopie", "Copy") + ")");
-    const bool is_default = set.id == program.sets.front().id;
+    const bool is_default = is_default_set(program, set.id);
     ConfigSet copy{id.value(), name, std::nullopt, is_default ? std::vector<Alternative>{} : set.files};
     const Id program_id = program.id;
     std::ranges::find(app.programs, program_id, &Program::id)->sets.push_back(std::move(copy));
@@ -59,43 +58,26 @@ Outcome duplicate_selected_set(AppContext& context, AppState& app) {
     return Warnings{save_and_report(context, app)};
 }
 
+// The set, looked up again by id under the switch lock.
 struct SetDeletion {
     Id program = 0;
     Id set = 0;
-    Id default_set = 0;
     std::string name;
-    bool asked_about_edits = false;
-    bool copy_edits_back = false;
 };
 
-// With the state borrowed again after the questions; the set is looked up by id.
-ChangeOutcome delete_set_now(AppContext& context, AppState& app, const SwitchSession& session,
-                             const SetDeletion& deletion) {
-    const Program* program = find_by_id(app.programs, deletion.program);
+// Deleting the live set puts the program's originals back first.
+Result<ProgramChangePlan> plan_deletion(UiLanguage language, const Records& records, const SetDeletion& deletion) {
+    const Program* program = find_by_id(records.config.programs, deletion.program);
     if (program == nullptr || find_by_id(program->sets, deletion.set) == nullptr)
-        return ChangeOutcome::failure({no_set_text(context.core.language()), false});
-    const bool active = active_set_of(app.state, *program) == deletion.set;
+        return Result<ProgramChangePlan>::failure(no_set_text(language));
     std::vector<Id> restore;
-    if (active) {
+    if (active_set_of(records.state, *program) == deletion.set) {
         for (const Target& target : program->targets) restore.push_back(target.id);
     }
-    // A set that became active while the question was open had nobody asked: its edits are kept.
-    const bool copy_back = active && (deletion.copy_edits_back || !deletion.asked_about_edits);
     const Id set_id = deletion.set;
-    auto changed =
-        change_program_files(app, session, {deletion.program, restore, copy_back, [set_id](Program& p) {
-                                       std::erase_if(p.sets, [set_id](const ConfigSet& s) { return s.id == set_id; });
-                                   }});
-    if (!changed) return changed;
-    end_hotkey_capture(context.core.language(), app);
-    if (const Program* after = find_by_id(app.programs, deletion.program)) {
-        app.selected_set = active_set_of(app.state, *after);
-    } else {
-        app.selected_set.reset();
-    }
-    app.status = AppStatus::success(fill(
-        bilingual(context.core.language(), "Configset „{}“ gelöscht", "Config set “{}” deleted"), {deletion.name}));
-    return save_with_notes(context, app, std::move(changed.value()));
+    return ProgramChangePlan{deletion.program, std::move(restore), [set_id](Program& p) {
+                                 std::erase_if(p.sets, [set_id](const ConfigSet& s) { return s.id == set_id; });
+                             }, {}};
 }
 
 void delete_selected_set(AppContext& context, const BoxParent& parent) {
@@ -103,35 +85,35 @@ void delete_selected_set(AppContext& context, const BoxParent& parent) {
     if (!app) return;
     const auto selected = selected_program_set_records(*app);
     if (!selected) return;
-    SetDeletion deletion{selected->program.id, selected->set.id, selected->program.sets.front().id,
-                         selected->set.name};
+    const SetDeletion deletion{selected->program.id, selected->set.id, selected->set.name};
+    const bool is_default = is_default_set(selected->program, deletion.set);
     app.release();
-    if (deletion.set == deletion.default_set) {
+    const UiLanguage language = context.core.language();
+    if (is_default) {
         show_error(context.boxes, parent,
-                   bilingual(context.core.language(), "Das Default-Set kann nicht gelöscht werden.",
-                             "The Default set cannot be deleted."));
+                   bilingual(language, "Das Default-Set kann nicht gelöscht werden.", "The Default set cannot be deleted."));
         return;
     }
     const std::string question =
-        fill(bilingual(context.core.language(),
+        fill(bilingual(language,
                        "Configset „{}“ löschen?\n\nIst es aktiv, werden vorher die Originaldateien wiederhergestellt. "
                        "Die Dateien des Sets bleiben erhalten.",
                        "Delete config set “{}”?\n\nIf it is active, the original files will be restored first. The "
                        "set's files on disk will not be deleted."),
              {deletion.name});
     if (!ask_yes_no(context.boxes, parent, question)) return;
-    run_switching_command(context, parent, [&](const SwitchSession& session) -> CommandReport {
-        if (is_live_set(context, deletion.program, deletion.set)) {
-            const EditAnswer answer = confirm_edited_files(context, parent, deletion.program, std::nullopt);
-            if (answer == EditAnswer::Cancel) return {};
-            deletion.asked_about_edits = true;
-            deletion.copy_edits_back = answer == EditAnswer::CopyBack;
+    const auto plan = [language, deletion](Records& records) { return plan_deletion(language, records, deletion); };
+    const auto done = [language, deletion](AppState& app) {
+        end_hotkey_capture(language, app);
+        if (const Program* after = find_by_id(app.programs, deletion.program)) {
+            app.selected_set = active_set_of(app.state, *after);
+        } else {
+            app.selected_set.reset();
         }
-        AppStateBorrow again(context.state);
-        if (!again) return {};
-        return change_report(deletion.program, deletion.default_set,
-                             delete_set_now(context, *again, session, deletion));
-    });
+        app.status = AppStatus::success(
+            fill(bilingual(language, "Configset „{}“ gelöscht", "Config set “{}” deleted"), {deletion.name}));
+    };
+    change_at_desk(context, parent, {plan, done, true});
 }
 
 }  // namespace
@@ -153,7 +135,7 @@ void edit_set(AppContext& context) {
     if (!selected) return;
     std::map<Id, std::filesystem::path> draft;
     for (const Alternative& version : selected->set.files) draft[version.target] = expand_path(version.path);
-    const bool is_default = selected->set.id == selected->program.sets.front().id;
+    const bool is_default = is_default_set(selected->program, selected->set.id);
     const std::string name = selected->set.name;
     open_set_dialog(context.core, *app,
                     {SetDialogState::Mode::Edit, selected->set.id, selected->program.id, is_default}, std::move(draft),

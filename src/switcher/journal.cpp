@@ -178,6 +178,8 @@ UndoneSteps undo_plans(std::vector<ItemPlan>& plans, const std::vector<std::size
 }
 
 SwitchError with_rollback_failures(UiLanguage language, SwitchError error, const UndoneSteps& undone) {
+    // What is left behind, or kept where the user did not expect it, is no quiet Cancel.
+    if (!undone.failures.empty() || !undone.notes.empty()) error.cancelled = false;
     if (!undone.failures.empty()) {
         error.message += bilingual(language, "\n\nRückgängig machen unvollständig:\n", "\n\nRollback incomplete:\n");
         for (std::size_t i = 0; i < undone.failures.size(); ++i) {

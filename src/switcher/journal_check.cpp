@@ -5,6 +5,7 @@
 
 #include "base/ui_language.h"
 #include "base/text_format.h"
+#include "model/active_set.h"
 #include "model/config_file.h"
 #include "model/find_by_id.h"
 #include "model/record_checks.h"
@@ -204,7 +205,7 @@ Checked check_each_item(UiLanguage language, const SwitchJournal& journal, const
 Checked check_change(UiLanguage language, const StateChange& change, const Program& program) {
     if (!change.active_set) return {};
     const ConfigSet* set = find_by_id(program.sets, *change.active_set);
-    if (set == nullptr || set == &program.sets.front()) {
+    if (set == nullptr || is_default_set(program, set->id)) {
         return refuse(fill(bilingual(language, "es nennt ein Configset, das „{}“ nicht hat",
                                      "it names a config set that “{}” does not have"),
                            {program.name}));

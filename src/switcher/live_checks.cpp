@@ -117,6 +117,9 @@ Step check_managed_folder(const path& managed_path, const EntryInfo& managed, Ta
     const UiLanguage language = folders.language();
     if (managed.type == EntryType::Missing) return {};
     const OpenFolder* held = folders.held(managed_path);
+    // Missing when the folders were locked, a folder now: another switch over the same folder made it.
+    if (held == nullptr && managed.type == EntryType::Folder)
+        return Step::failure(SwitchError{switch_busy_text(language), false});
     if (held == nullptr)
         return refusal(managed_path, bilingual(language,
                                                "Der Ordner für Sicherungen ist kein Ordner (oder eine Verknüpfung); "

@@ -243,13 +243,6 @@ std::string_view JournalText::next() {
     return piece_;
 }
 
-std::string serialize_journal(const SwitchJournal& journal) {
-    JournalText text(journal);
-    std::string whole;
-    for (std::string_view piece = text.next(); !piece.empty(); piece = text.next()) whole += piece;
-    return whole;
-}
-
 Result<SwitchJournal> parse_journal(UiLanguage language, std::string_view text) {
     const auto damaged = [language] {
         return Result<SwitchJournal>::failure(

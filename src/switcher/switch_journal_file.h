@@ -58,8 +58,6 @@ private:
     bool done_ = false;
 };
 
-// The whole text at once, throwing as JournalText does.
-std::string serialize_journal(const SwitchJournal& journal);
 Result<SwitchJournal> parse_journal(UiLanguage language, std::string_view text);
 
 // Writes switch-journal.json where the journals are and flushes it and the folder.

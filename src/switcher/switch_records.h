@@ -80,6 +80,8 @@ struct SwitchOutcome {
 struct SwitchError {
     std::string message;
     bool access_denied = false;  // an elevated retry might succeed
+    // The user stopped the switch before it placed anything, and everything is as it was before.
+    bool cancelled = false;
 };
 
 // Runs once every item is staged and before any is put in place, so that work such as the edit check

@@ -75,9 +75,7 @@ SwitchSession::SwitchSession(SwitchSession&& other) noexcept
       fingerprints_(std::move(other.fingerprints_)) {}
 
 SwitchSession::~SwitchSession() {
-    if (!lock_.held()) return;
-    lock_.release();
-    core_->switch_session_open.store(false);
+    if (lock_.held()) lock_.release();
 }
 
 std::shared_ptr<FingerprintCache> SwitchSession::fingerprints() const {
@@ -85,15 +83,9 @@ std::shared_ptr<FingerprintCache> SwitchSession::fingerprints() const {
     return fingerprints_;
 }
 
-bool SwitchSession::held_in_this_process(const CoreContext& core) { return core.switch_session_open.load(); }
-
 Opened SwitchSession::open(const CoreContext& core, std::chrono::milliseconds wait, std::optional<ElevatedScope> elevated) {
-    if (core.switch_session_open.exchange(true)) return Opened::failure(switch_busy_text(core.language()));
     auto lock = take_lock(core, wait);
-    if (!lock) {
-        core.switch_session_open.store(false);
-        return Opened::failure(lock.error());
-    }
+    if (!lock) return Opened::failure(lock.error());
     auto recovered = [&]() -> Result<std::vector<std::string>> {
         TerminationDeferral until_settled;
         if (elevated) {
@@ -113,10 +105,7 @@ Opened SwitchSession::open(const CoreContext& core, std::chrono::milliseconds wa
         }
         return switch_settled;
     }();
-    if (!recovered) {
-        core.switch_session_open.store(false);
-        return Opened::failure(recovered.error());
-    }
+    if (!recovered) return Opened::failure(recovered.error());
     return SwitchSession(core, std::move(lock.value()), std::move(recovered.value()), elevated);
 }
 

@@ -1,10 +1,12 @@
 #pragma once
 // One switch at a time per data folder. Whatever switches files or writes state.json holds a
 // SwitchSession for the whole of it: loading (or re-reading) config.json and state.json, the edit
-// check, the switch and the save. Opening one first settles what an interrupted switch left.
+// check, the switch and the save. Opening one first settles what an interrupted switch left. A
+// process opens its sessions at its switch desk (desk/switch_desk.h), which keeps a second one of the
+// same process from waiting for the lock that the process holds itself.
 //
-// The one road by which files are switched is switch_and_record: it writes the journal, switches,
-// records the outcome in the state and in state.json, and only then drops the journal.
+// Files are switched through switch_and_record: it writes the journal, switches, records the outcome
+// in the state and in state.json, and only then drops the journal.
 
 #include <chrono>
 #include <memory>
@@ -38,7 +40,7 @@ struct ElevatedScope {
 class SwitchSession {
 public:
     // Takes the data folder's switch lock, waiting at most `wait` ("Another switch is still
-    // running." when that runs out, at once when this process holds it already), then removes what
+    // running." when that runs out), then removes what
     // killed runs left and finishes or undoes what an interrupted switch left; an elevated run carries
     // out only a switch of its program, and refuses while a journal lies in the user's data folder.
     // When that cannot be settled, the session is not opened: no switch begins over it. State read
@@ -50,9 +52,6 @@ public:
     SwitchSession& operator=(SwitchSession&&) = delete;
     SwitchSession(const SwitchSession&) = delete;
     ~SwitchSession();
-
-    // Whether this process holds a session now (a switch further up the stack).
-    static bool held_in_this_process(const CoreContext& core);
 
     // What was found and settled on opening, worded for the user; usually nothing.
     const std::vector<std::string>& recovered() const { return recovered_; }

@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <functional>
 #include <cerrno>
 #include <future>
 #include <map>
@@ -16,6 +20,7 @@
 #include "app/elevated_retry.h"
 #include "app/game_program.h"
 #include "app/settings_window.h"
+#include "app/shell_desk.h"
 #include "app/shell_events.h"
 #include "app/ui_post.h"
 #include "base/ui_language.h"
@@ -102,10 +107,12 @@ protected:
 
     TempFolder files;
     // What is done on disk goes through a door that a test arms for a scope (FaultScope). Declared
-    // before the application state, whose clearing thread works through it to the end.
+    // before the desk, whose clearing thread works through it to the end.
     std::unique_ptr<FileOps> real_files = make_system_file_ops();
     testing::FaultyFileOps faulty_files{*real_files};
     const CoreContext core{system_clock(), faulty_files, data_folder()};
+    // Declared before the application state, as the App has it.
+    SwitchDesk desk{core, interactive_desk_settings()};
     AppStateSlot slot;
     NoSettingsWindow window;
     UiPost posts;
@@ -114,7 +121,7 @@ protected:
     // The retry is offered here whatever the machine: what the program's install allows is tested on
     // its own.
     ElevatedStarter elevated_starter{[](UiLanguage) { return std::optional<std::string>(); }, start_elevated_and_read};
-    AppContext context{core, slot, window, posts, pickers, boxes, elevated_starter};
+    AppContext context{core, slot, window, posts, pickers, boxes, elevated_starter, desk};
 };
 
 TEST_F(InteractiveActivation, SwitchesSavesAndNamesTheSet) {
@@ -140,7 +147,7 @@ TEST_F(InteractiveActivation, SwitchesSavesAndNamesTheSet) {
 TEST_F(InteractiveActivation, AnswersBeforeTheRemovalOfTheReplacedVersion) {
     run_application([&] {
         activate_set_interactive(context, game, fast_set, BoxParent());
-        AppStateBorrow(slot)->clearing.wait();
+        desk.wait_for_clearing();
         const auto parked = live().parent_path() / ".quendrel" / "game.ini.old";
         const auto placed_journal = data_folder() / "switch-journal.placed.json";
         const auto ui_thread = std::this_thread::get_id();
@@ -166,7 +173,7 @@ TEST_F(InteractiveActivation, AnswersBeforeTheRemovalOfTheReplacedVersion) {
         EXPECT_TRUE(std::filesystem::exists(placed_journal));
 
         release.set_value();
-        AppStateBorrow(slot)->clearing.wait();
+        desk.wait_for_clearing();
         EXPECT_FALSE(std::filesystem::exists(parked));
         EXPECT_FALSE(std::filesystem::exists(placed_journal));
         EXPECT_TRUE(boxes.shown.empty());
@@ -179,7 +186,7 @@ TEST_F(InteractiveActivation, AnActivationWritesStateJsonOnceAndConfigJsonNever)
         for (const Id set : {fast_set, default_set, fast_set}) {
             testing::FaultScope ops(faulty_files);
             activate_set_interactive(context, game, set, BoxParent());
-            AppStateBorrow(slot)->clearing.wait();
+            desk.wait_for_clearing();
             std::map<std::string, int> written;
             for (const testing::FileOpCall& call : ops->calls()) {
                 const bool write = call.op == testing::FileOp::WriteFile || call.op == testing::FileOp::WriteUnflushedFile;
@@ -223,7 +230,7 @@ TEST_P(EditQuestion, DecidesWhatHappensToTheEdits) {
     const EditCase& c = GetParam();
     run_application([&] {
         activate_set_interactive(context, game, fast_set, BoxParent());
-        AppStateBorrow(slot)->clearing.wait();
+        desk.wait_for_clearing();
         write_text(live(), "edited\n");
         const State state_before = state();
         const AppStatus status_before = status();
@@ -312,7 +319,7 @@ TEST_F(InteractiveActivation, AnInterruptedSwitchIsSettledFirstAndReported) {
         {
             testing::FaultScope counting(faulty_files);
             activate_set_interactive(context, game, fast_set, BoxParent());
-            AppStateBorrow(slot)->clearing.wait();
+            desk.wait_for_clearing();
             const auto calls = counting->calls();
             const auto found = std::find_if(calls.begin(), calls.end(), [&](const testing::FileOpCall& call) {
                 return call.op == testing::FileOp::Exchange && call.path == staged();
@@ -372,13 +379,42 @@ TEST_F(InteractiveActivation, WhileTheQuestionIsOpenTheRecordIsFreeAndNoSecondSw
     });
 }
 
-TEST_F(InteractiveActivation, BusyStateCountsAsCancel) {
+// A switch asked for while the record is busy (from the tray menu, a hotkey or the desk's own road)
+// is asked for again once it is free, never dropped.
+TEST_F(InteractiveActivation, ASwitchThatMeetsABusyRecordRunsOnceItIsFree) {
+    int argc = 1;
+    char name[] = "test";
+    char* argv[] = {name, nullptr};
+    QCoreApplication application(argc, argv);
+    constexpr std::uint32_t hotkey = 0x0009001B;
+    const struct {
+        const char* name;
+        std::function<void()> ask;
+    } entries[] = {
+        {"tray menu", [&] { on_menu_item(context, activate_item_id(SetRef{game, fast_set})); }},
+        {"hotkey", [&] { on_hotkey_pressed(context, hotkey); }},
+        {"activation", [&] { activate_set_interactive(context, game, fast_set, BoxParent()); }},
+    };
     run_application([&] {
-        activate_set_interactive(context, game, fast_set, BoxParent());
-        write_text(live(), "edited\n");
-        AppStateBorrow held(slot);
-        EXPECT_EQ(confirm_edited_files(context, BoxParent(), game, std::nullopt), EditAnswer::Cancel);
-        EXPECT_EQ(boxes.shown.size(), 0u);
+        AppStateBorrow(slot)->hotkey_registration.owners[hotkey] = SetRef{game, fast_set};
+        for (const auto& entry : entries) {
+            activate_set_interactive(context, game, default_set, BoxParent());
+            desk.wait_for_clearing();
+            ASSERT_EQ(read_text(live()), "original\n") << entry.name;
+            {
+                AppStateBorrow held(slot);
+                entry.ask();
+                EXPECT_EQ(read_text(live()), "original\n") << entry.name;
+            }
+            const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (read_text(live()) != "fast\n" && std::chrono::steady_clock::now() < end) {
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+            }
+            EXPECT_EQ(read_text(live()), "fast\n") << entry.name;
+            EXPECT_EQ(status(), AppStatus::success("\u201c" "Fast\u201d activated for Game")) << entry.name;
+            EXPECT_TRUE(boxes.shown.empty()) << entry.name;
+            desk.wait_for_clearing();
+        }
     });
 }
 

@@ -65,7 +65,7 @@ TEST(QuitDuringTheEditQuestion, ClosesTheBoxAsCancelUndoesTheStagingAndEndsTheLo
     app.state().install(std::move(state));
 
     activate_set_interactive(context, game, fast_set, BoxParent());  // nothing edited yet: no box
-    AppStateBorrow(app.state())->clearing.wait();
+    context.desk.wait_for_clearing();
     ASSERT_EQ(read_text(live), "fast\n");
     write_text(live, "edited\n");
     const auto tree_before = testing::snapshot(files.path());

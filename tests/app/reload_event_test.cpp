@@ -9,6 +9,7 @@
 #include "app/app_context.h"
 #include "app/app_state.h"
 #include "app/settings_window.h"
+#include "app/shell_desk.h"
 #include "app/shell_events.h"
 #include "app/ui_post.h"
 #include "platform/loaded_message_boxes.h"
@@ -42,12 +43,13 @@ TEST(ReloadRequest, WaitsWhileTheStateIsBusyAndThenTakesTheNewState) {
     game.sets = {make_set(2, "Default"), make_set(3, "Fast")};
     app.programs = {game};
     app.status = AppStatus::failure("Switch failed");
+    SwitchDesk desk(core, interactive_desk_settings());
     AppStateSlot slot;
     NoSettingsWindow window;
     ScriptedFilePickers pickers;
     LoadedMessageBoxes boxes(core);
     const ElevatedStarter elevated_starter = real_elevated_starter();
-    AppContext context{core, slot, window, posts, pickers, boxes, elevated_starter};
+    AppContext context{core, slot, window, posts, pickers, boxes, elevated_starter, desk};
     slot.install(std::move(app));
     // What a command-line run leaves behind.
     testing::write_text(data / "state.json", "{\n  \"active\": {\n    \"1\": 3\n  },\n  \"applied\": {}\n}");

@@ -1,7 +1,12 @@
 // The settings window under a real X server, found through its accessible controls and driven with
 // real pointer clicks and key presses.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <chrono>
 
 #include "desktop.h"
 #include "window_driver.h"
@@ -95,6 +100,25 @@ TEST_F(WindowOnDesktop, TheLanguageChosenInTheWindowReachesTheTrayMenu) {
     const std::filesystem::path config = user.data_folder() / "config.json";
     EXPECT_TRUE(wait_until([&] { return read_text(config).find("\"language\": \"de\"") != std::string::npos; }))
         << read_text(config);
+}
+
+// A choice saved while a command-line switch holds the switch lock (a big tree takes a while) is
+// shown at once: saving config.json waits for no switch.
+TEST_F(WindowOnDesktop, AChoiceSavedWhileACommandLineSwitchHoldsTheLockShowsAtOnce) {
+    ASSERT_TRUE(wait_until([&] { return user.tray_shows("Quit"); })) << read_text(user.tray_dump());
+    // What a command-line switch holds while it copies.
+    const std::filesystem::path lock = user.data_folder() / "switch.lock";
+    const int held = ::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    ASSERT_GE(held, 0) << lock;
+    ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0) << "the program holds the switch lock while idle";
+
+    ASSERT_TRUE(driver.click("push button", "DE"));
+    // Far less than a switch's wait for the lock, far more than a save takes.
+    EXPECT_TRUE(wait_until([&] { return user.tray_shows("Beenden"); }, std::chrono::seconds(10)))
+        << read_text(user.tray_dump());
+    const std::filesystem::path config = user.data_folder() / "config.json";
+    EXPECT_NE(read_text(config).find("\"language\": \"de\""), std::string::npos) << read_text(config);
+    ::close(held);
 }
 
 // A desktop where nothing is set up to open a web page: the desktop's own opener finds no application,

@@ -18,7 +18,7 @@ public:
     std::filesystem::path path() const { return temp_ / "config" / "Quendrel"; }
     FileOps& files() const { return *files_; }
     CoreContext context(const Clock& clock = system_clock(), UiLanguage language = UiLanguage::English) const {
-        return {clock, *files_, path(), {false}, {language}};
+        return {clock, *files_, path(), {language}};
     }
     CoreContext context(UiLanguage language) const { return context(system_clock(), language); }
     std::filesystem::path operator/(const std::filesystem::path& rest) const { return path() / rest; }

@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "app/app_state.h"
+#include "app/shell_desk.h"
 #include "app/ui_post.h"
 #include "base/ui_language.h"
 #include "platform/fake/faulty_file_ops.h"
@@ -105,7 +106,7 @@ public:
     // The work posted, and the removal a switch among it left for after its answer.
     void run_posted_work() {
         for (int round = 0; round < 10; ++round) QCoreApplication::processEvents();
-        if (AppStateBorrow app(state_slot); app) app->clearing.wait();
+        desk.wait_for_clearing();
     }
 
     TempFolder folder;
@@ -119,9 +120,10 @@ public:
     BoxesWithWorkMeanwhile boxes;
     // Offered whatever the machine: what the program's install allows is tested on its own.
     ElevatedStarter elevated_starter{[](UiLanguage) { return std::optional<std::string>(); }, start_elevated_and_read};
+    SwitchDesk desk{core, interactive_desk_settings()};
     AppStateSlot state_slot;
     WindowController window_controller;
-    AppContext context{core, state_slot, window_controller, posts, pickers, boxes, elevated_starter};
+    AppContext context{core, state_slot, window_controller, posts, pickers, boxes, elevated_starter, desk};
     FakeHotkeys* fake_hotkeys = nullptr;
 };
 

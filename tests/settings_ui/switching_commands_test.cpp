@@ -1,6 +1,11 @@
 // The window's commands that may switch files hold the switch lock from their edit question through
 // the save, and act on what state.json says once they hold it.
 
+#include <QCoreApplication>
+
+#include <chrono>
+#include <optional>
+
 #include "model/state_file.h"
 #include "platform/fake/faulty_file_ops.h"
 #include "settings_ui/command_fixture.h"
@@ -127,6 +132,36 @@ TEST_P(EveryCommand, ActsOnTheSetAnotherInstanceMadeLiveMeanwhile) {
     boxes.shown.clear();
     give(GetParam().command);
     EXPECT_EQ(edit_question_asked(), GetParam().asks_about_edits);
+    EXPECT_EQ(read_text(folder / "live/a.conf"), GetParam().live_a);
+    EXPECT_EQ(read_text(folder / "night/a.conf"), GetParam().night_a);
+    const State now = state_on_disk();
+    EXPECT_EQ(now.active.contains(1), GetParam().night_live);
+    AppStateBorrow app(context.state);
+    EXPECT_EQ(app->state, now);
+}
+
+// A command the user has confirmed is carried out even when the record is busy the moment it goes
+// on (a hotkey's work runs while a box is open): it comes back once the record is free.
+TEST_P(EveryCommand, IsCarriedOutWhenTheRecordWasBusyAfterItsQuestion) {
+    if (!GetParam().asks_about_edits) GTEST_SKIP() << "asks nothing that other work could run beside";
+    activate(3);
+    write_text(folder / "live/a.conf", "edited a");
+    prepare(GetParam().command);
+    const std::string config_before = saved_config();
+    const auto status = [&] { return AppStateBorrow(context.state)->status; };
+    const AppStatus status_before = status();
+    std::optional<AppStateBorrow> held;
+    boxes.meanwhile = [&] { held.emplace(context.state); };
+    give(GetParam().command);
+    ASSERT_TRUE(held.has_value());
+    held.reset();
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (status() == status_before && std::chrono::steady_clock::now() < end) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+    run_posted_work();
+    EXPECT_NE(saved_config(), config_before);
+    EXPECT_TRUE(edit_question_asked());
     EXPECT_EQ(read_text(folder / "live/a.conf"), GetParam().live_a);
     EXPECT_EQ(read_text(folder / "night/a.conf"), GetParam().night_a);
     const State now = state_on_disk();

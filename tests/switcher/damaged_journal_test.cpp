@@ -19,6 +19,7 @@
 #include "switcher/target_folders.h"
 #include "switching.h"
 #include "tree_snapshot.h"
+#include "whole_journal_text.h"
 
 namespace quendrel {
 namespace {
@@ -216,7 +217,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(DamagedJournal, AJournalOfAnotherProgramIsRefusedWhenOneProgramIsAllowed) {
     const fs::path journals = switch_data_folder() / "switch-journal.elevated-7";
     fs::create_directories(journals);
-    const CoreContext elevated{system_clock(), switch_context().files, switch_data_folder(), {false},
+    const CoreContext elevated{system_clock(), switch_context().files, switch_data_folder(),
                                {UiLanguage::English}, journals};
     expect_left_as_it_is(serialize_journal(journal), journal_file_name, "only Editor", editor, elevated);
     EXPECT_TRUE(fs::is_empty(journals));

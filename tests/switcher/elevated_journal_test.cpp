@@ -63,7 +63,7 @@ protected:
     fs::path live = dir / "app" / "a.ini";
     fs::path other_live = dir / "other" / "b.ini";
     fs::path journals = switch_data_folder() / elevated_journal_folder_name(game);
-    const CoreContext elevated_core{system_clock(), switch_context().files, switch_data_folder(), {false},
+    const CoreContext elevated_core{system_clock(), switch_context().files, switch_data_folder(),
                                     {UiLanguage::English}, journals};
     std::vector<Program> programs;
     State state;

@@ -16,6 +16,7 @@
 #include "switch_scenario.h"
 #include "switcher/switch_journal_file.h"
 #include "tree_snapshot.h"
+#include "whole_journal_text.h"
 
 namespace quendrel {
 namespace {

@@ -14,6 +14,7 @@
 #include "switcher/switch_journal_file.h"
 #include "switching.h"
 #include "tree_snapshot.h"
+#include "whole_journal_text.h"
 
 namespace quendrel {
 namespace {
@@ -91,16 +92,6 @@ TEST_F(SwitchSessionTest, ASecondSwitchWaitsForTheFirstAndGivesUpWithAClearMessa
         other_process.release();
         EXPECT_TRUE(SwitchSession::open(switch_context(), 100ms));
     }
-}
-
-TEST_F(SwitchSessionTest, ASecondSwitchOfTheSameProcessIsRefusedAtOnce) {
-    const auto first = SwitchSession::open(switch_context());
-    ASSERT_TRUE(first);
-    const auto start = std::chrono::steady_clock::now();
-    const auto second = SwitchSession::open(switch_context());
-    ASSERT_FALSE(second);
-    EXPECT_EQ(second.error(), "Another switch is still running.");
-    EXPECT_LT(std::chrono::steady_clock::now() - start, switch_lock_wait);
 }
 
 TEST_F(SwitchSessionTest, AJournalThatCannotBeUsedIsKeptAsideAndNamed) {

@@ -1,4 +1,4 @@
-#include "app/edit_check_beside_switch.h"
+#include "desk/edit_check_beside_switch.h"
 
 #include <algorithm>
 
@@ -9,14 +9,6 @@
 
 namespace quendrel {
 namespace {
-
-// A request to end the process that the switch holds back stops it: nobody may be there to answer
-// (at a logout). A box open when it comes is closed for it (platform/boxes_closed_on_termination.h).
-BoxAnswer answer_unless_ending(const EditQuestion& question, const std::string& text) {
-    if (termination_request_held()) return BoxAnswer::Cancel;
-    const BoxAnswer answer = question.ask(text);
-    return termination_request_held() ? BoxAnswer::Cancel : answer;
-}
 
 // A few files are listed in less time than a thread takes to start. A process that never ran a
 // second thread also hands its clearing to a child cheaply: a page copied on write after the fork
@@ -30,6 +22,21 @@ bool worth_a_thread(const std::vector<Program>& programs, Id program) {
 }
 
 }  // namespace
+
+// A request to end the process that the switch holds back stops it: nobody may be there to answer
+// (at a logout). A box open when it comes is closed for it (platform/boxes_closed_on_termination.h).
+BoxAnswer ask_unless_ending(SwitchQuestions& questions, UiLanguage language, const std::vector<ChangedFile>& changed) {
+    if (termination_request_held()) return BoxAnswer::Cancel;
+    const BoxAnswer answer = questions.ask_about_edits(changed_files_message(language, changed));
+    return termination_request_held() ? BoxAnswer::Cancel : answer;
+}
+
+Result<CopyBackNotes, std::string> keep_edits(const CoreContext& core, State& state,
+                                              const std::vector<ChangedFile>& changed) {
+    auto adopted = adopt_edits(core, state, changed);
+    if (adopted) best_effort(save_state(core.files, core.data_folder, state));
+    return adopted;
+}
 
 EditCheckBesideSwitch::EditCheckBesideSwitch(const SwitchSession& session, const std::vector<Program>& programs,
                                              State& state, Id program)
@@ -46,21 +53,17 @@ EditCheckBesideSwitch::EditCheckBesideSwitch(const SwitchSession& session, const
 // The future of std::async waits for its thread when it goes; one that was never started stays so.
 EditCheckBesideSwitch::~EditCheckBesideSwitch() = default;
 
-BeforePlacing EditCheckBesideSwitch::before_placing(EditQuestion question) {
+BeforePlacing EditCheckBesideSwitch::before_placing(SwitchQuestions& questions) {
     using Settled = Result<std::vector<std::filesystem::path>, SwitchError>;
-    return [this, question = std::move(question)]() -> Settled {
+    return [this, &questions]() -> Settled {
         const std::vector<ChangedFile> changed = changed_.get();
         if (changed.empty()) return std::vector<std::filesystem::path>{};
-        const BoxAnswer answer = answer_unless_ending(question, changed_files_message(core_.language(), changed));
+        const BoxAnswer answer = ask_unless_ending(questions, core_.language(), changed);
         if (answer == BoxAnswer::No) return std::vector<std::filesystem::path>{};
-        if (answer != BoxAnswer::Yes) {
-            cancelled_ = true;
-            return Settled::failure({question.cancelled_text(), false});
-        }
-        auto adopted = adopt_edits(core_, state_, changed);
-        if (!adopted) return Settled::failure({adopted.error(), false});
-        copy_back_notes_ = std::move(adopted.value());
-        (void)save_state(core_.files, core_.data_folder, state_);  // the switch matters more than the copied-back fingerprints
+        if (answer != BoxAnswer::Yes) return Settled::failure({questions.cancelled_text(), false, true});
+        auto kept = keep_edits(core_, state_, changed);
+        if (!kept) return Settled::failure({kept.error(), false});
+        copy_back_notes_ = std::move(kept.value());
         std::vector<std::filesystem::path> copied_into;
         for (const ChangedFile& file : changed) copied_into.push_back(file.alternative);
         return copied_into;

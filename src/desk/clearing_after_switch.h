@@ -1,8 +1,10 @@
 #pragma once
-// The tray's and the window's switches answer at once: the removal of what a switch superseded runs
+// A switch of the tray or the window answers at once: the removal of what it superseded runs
 // afterwards on a thread of its own, in the switch's session, so no other switch of this process or
-// any other begins before it is done. The next session of this process waits for it first.
+// any other begins before it is done. The desk's next switch waits for it first.
 
+#include <chrono>
+#include <future>
 #include <memory>
 #include <thread>
 
@@ -16,12 +18,6 @@ class ClearingAfterSwitch {
 public:
     ClearingAfterSwitch() = default;
     ~ClearingAfterSwitch() { wait(); }
-    ClearingAfterSwitch(ClearingAfterSwitch&&) noexcept = default;
-    ClearingAfterSwitch& operator=(ClearingAfterSwitch&& other) noexcept {
-        wait();
-        thread_ = std::move(other.thread_);
-        return *this;
-    }
     ClearingAfterSwitch(const ClearingAfterSwitch&) = delete;
     ClearingAfterSwitch& operator=(const ClearingAfterSwitch&) = delete;
 
@@ -30,9 +26,12 @@ public:
 
     // Returns once no removal runs any more.
     void wait();
+    // The same, but gives up at `deadline`: false when a removal still runs then.
+    bool wait_until(std::chrono::steady_clock::time_point deadline);
 
 private:
     std::thread thread_;
+    std::future<void> done_;  // ready once the removal is done and its session has let go
 };
 
 }  // namespace quendrel

@@ -4,26 +4,19 @@
 // are listed when the question is due), and the question comes once every item is staged and
 // before any is put in place. Cancel stops the switch, which then removes what it staged.
 
-#include <functional>
 #include <future>
 #include <string>
 #include <vector>
 
+#include "desk/switch_questions.h"
 #include "model/records.h"
 #include "platform/core_context.h"
-#include "platform/message_boxes.h"
+#include "switcher/copy_back.h"
 #include "switcher/edit_detection.h"
 #include "switcher/switch_records.h"
 #include "switcher/switch_session.h"
 
 namespace quendrel {
-
-struct EditQuestion {
-    // Shows the question and answers Yes, No or Cancel.
-    std::function<BoxAnswer(const std::string& question)> ask;
-    // What the stopped switch says when the answer was not Yes or No.
-    std::function<std::string()> cancelled_text;
-};
 
 class EditCheckBesideSwitch {
 public:
@@ -41,12 +34,10 @@ public:
     // edits back into the active set's files (their fingerprints go into the state, which is saved)
     // and answers those files, so the switch stages them again (what copying back has to tell is in
     // copy_back_notes, whether the switch succeeds or not); No goes on; anything else stops the
-    // switch with the cancelled text, and so does a request to end the process that the switch holds
-    // back before or while it asks. Valid while this object lives.
-    BeforePlacing before_placing(EditQuestion question);
+    // switch as cancelled (questions.cancelled_text()), and so does a request to end the process that
+    // the switch holds back before or while it asks. Valid while this object and `questions` live.
+    BeforePlacing before_placing(SwitchQuestions& questions);
 
-    // Whether the user cancelled the switch.
-    bool cancelled() const { return cancelled_; }
     // Where copying back kept a set's own file, for the user to hear with the switch's outcome.
     const std::vector<std::string>& copy_back_notes() const { return copy_back_notes_; }
 
@@ -54,8 +45,16 @@ private:
     const CoreContext& core_;
     State& state_;
     std::future<std::vector<ChangedFile>> changed_;
-    bool cancelled_ = false;
     std::vector<std::string> copy_back_notes_;
 };
+
+// The edit question about the program's live files: asked, unless the process is to end (Cancel).
+BoxAnswer ask_unless_ending(SwitchQuestions& questions, UiLanguage language, const std::vector<ChangedFile>& changed);
+
+// Yes to the edit question: the edits go into the set's files and their fingerprints into the
+// state, which is saved; the switch matters more than those fingerprints, so a failed save stops
+// nothing. What copying back has to tell, or why it stopped.
+Result<CopyBackNotes, std::string> keep_edits(const CoreContext& core, State& state,
+                                              const std::vector<ChangedFile>& changed);
 
 }  // namespace quendrel

@@ -1,0 +1,236 @@
+#include "desk/switch_desk.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "base/ui_language.h"
+#include "desk/edit_check_beside_switch.h"
+#include "model/active_set.h"
+#include "model/config_file.h"
+#include "model/find_by_id.h"
+#include "model/state_file.h"
+#include "paths/io_error.h"
+#include "switcher/activate_set.h"
+#include "switcher/edit_detection.h"
+#include "switcher/switch_error.h"
+
+namespace quendrel {
+namespace {
+
+void refuse(SwitchReport& report, DeskFailure kind, std::string text) {
+    report.failure = kind;
+    report.errors = {std::move(text)};
+}
+
+// A switch or change the engine did not carry out: nothing changed.
+void refuse(SwitchReport& report, const SwitchError& error) {
+    const DeskFailure kind = error.cancelled       ? DeskFailure::Cancelled
+                             : error.access_denied ? DeskFailure::AccessDenied
+                                                   : DeskFailure::Refused;
+    refuse(report, kind, error.message);
+}
+
+// Keeps a switch asked for meanwhile out until this one has ended.
+class BusyWhile {
+public:
+    explicit BusyWhile(bool& busy) : busy_(busy), was_busy_(std::exchange(busy, true)) {}
+    ~BusyWhile() { busy_ = was_busy_; }
+    BusyWhile(const BusyWhile&) = delete;
+    BusyWhile& operator=(const BusyWhile&) = delete;
+
+    // Whether a switch of the desk ran already: this one is refused.
+    bool refused() const { return was_busy_; }
+
+private:
+    bool& busy_;
+    const bool was_busy_;
+};
+
+SwitchReport busy_report(UiLanguage language) {
+    SwitchReport report;
+    refuse(report, DeskFailure::Refused, switch_busy_text(language));
+    return report;
+}
+
+bool has_target(const std::vector<Program>& programs, Id id) {
+    return std::ranges::any_of(programs, [id](const Program& p) {
+        return std::ranges::any_of(p.targets, [id](const Target& t) { return t.id == id; });
+    });
+}
+
+// The state less the entries of programs and targets that are gone.
+State state_of_what_exists(const std::vector<Program>& programs, State state) {
+    std::erase_if(state.active, [&](const auto& entry) { return find_by_id(programs, entry.first) == nullptr; });
+    state.applied.erase_if([&](const auto& entry) { return !has_target(programs, entry.first); });
+    return state;
+}
+
+StateChange state_change_for(const Program& program, Id active_after) {
+    const auto set = std::ranges::find(program.sets, active_after, &ConfigSet::id);
+    const bool first = set == program.sets.begin() || set == program.sets.end();
+    return {program.id, first ? std::nullopt : std::optional(active_after), program.name,
+            set == program.sets.end() ? std::string() : set->name};
+}
+
+Switched switched_names(const Program& program, Id set, bool reapplied) {
+    const ConfigSet* found = find_by_id(program.sets, set);
+    return {program.name, found == nullptr ? std::string() : found->name, reapplied};
+}
+
+}  // namespace
+
+std::string state_save_failure_text(UiLanguage language, IoError error) {
+    return bilingual(language, "Status konnte nicht gespeichert werden: ", "Could not save state: ") +
+           system_error_text(language, error);
+}
+
+struct SwitchDesk::Opened {
+    SwitchReport report;
+    std::optional<SwitchSession> session;  // none: the report says why
+};
+
+SwitchDesk::Opened SwitchDesk::open(const ReadRecords& read, SwitchQuestions& questions) {
+    Opened opened;
+    const auto deadline = std::chrono::steady_clock::now() + settings_.lock_wait;
+    if (!clearing_.wait_until(deadline)) {
+        refuse(opened.report, DeskFailure::Refused, switch_busy_text(core_.language()));
+        return opened;
+    }
+    const auto left = std::max(std::chrono::milliseconds(0), std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                                  deadline - std::chrono::steady_clock::now()));
+    auto session = SwitchSession::open(core_, left, settings_.elevated);
+    if (!session) {
+        refuse(opened.report, DeskFailure::Refused, session.error());
+        return opened;
+    }
+    opened.report.settled = session.value().recovered();
+    auto records = read(opened.report.settled);
+    if (!records) {
+        refuse(opened.report, DeskFailure::Refused, records.error());
+        return opened;
+    }
+    opened.report.records = std::move(records.value());
+    opened.session.emplace(std::move(session.value()));
+    if (!opened.report.settled.empty()) questions.settled(opened.report.settled);
+    return opened;
+}
+
+SwitchReport SwitchDesk::activate(const ActivationRequest& request, SwitchQuestions& questions) {
+    const BusyWhile busy(busy_);
+    if (busy.refused()) return busy_report(core_.language());
+    Opened opened = open(request.read, questions);
+    SwitchReport& report = opened.report;
+    if (!opened.session) return std::move(report);
+    const SwitchSession& session = *opened.session;
+    Records& records = *report.records;
+    const auto chosen = request.choose(records.config.programs);
+    if (!chosen) {
+        refuse(report, DeskFailure::Refused, chosen.error());
+        return std::move(report);
+    }
+    const auto [program_id, set_id] = chosen.value();
+    const std::vector<Program>& programs = records.config.programs;
+    const Program* program = find_by_id(programs, program_id);
+    const bool reapply = program != nullptr && active_set_of(records.state, *program) == set_id;
+
+    std::optional<EditCheckBesideSwitch> edits;
+    BeforePlacing ask;
+    if (request.ask_about_edits)
+        ask = edits.emplace(session, programs, records.state, program_id).before_placing(questions);
+    auto outcome = activate_set(session, programs, records.state, program_id, set_id, reapply, ask);
+    // Where copying back kept a set's own file is told whatever the switch came to.
+    if (edits) report.notes = edits->copy_back_notes();
+    edits.reset();
+    if (!outcome) {
+        refuse(report, outcome.error());
+        if (report.failure == DeskFailure::AccessDenied) report.elevated = {program_id, set_id, outcome.error().message};
+        return std::move(report);
+    }
+    SwitchOutcome& switched = outcome.value();
+    report.notes.insert(report.notes.end(), switched.notes.begin(), switched.notes.end());
+    report.switched = switched_names(*program, set_id, reapply);
+    if (switched.state_save_error) {
+        report.failure = DeskFailure::SaveFailed;
+        report.errors = {state_save_failure_text(core_.language(), *switched.state_save_error)};
+    }
+    if (settings_.clearing == ClearingAfter::OnThread) {
+        clearing_.start(std::move(*opened.session), std::move(switched.clean_up));
+    } else if (switched.clean_up) {
+        report.left_to_clear.emplace(LeftToClear{std::move(*opened.session), std::move(switched.clean_up)});
+    }
+    return std::move(report);
+}
+
+SwitchReport SwitchDesk::change(const ChangeRequest& request, SwitchQuestions& questions) {
+    const BusyWhile busy(busy_);
+    if (busy.refused()) return busy_report(core_.language());
+    Opened opened = open(request.read, questions);
+    SwitchReport& report = opened.report;
+    if (!opened.session) return std::move(report);
+    const SwitchSession& session = *opened.session;
+    Records changed = *report.records;
+    auto planned = request.plan(changed);
+    if (!planned) {
+        refuse(report, DeskFailure::Refused, planned.error());
+        return std::move(report);
+    }
+    const ProgramChangePlan& plan = planned.value();
+    const UiLanguage language = core_.language();
+
+    // Asked before anything changes, about the targets the change puts back.
+    CopyBackNotes copied_back;
+    if (!plan.restore.empty()) {
+        const auto edited = list_changed_files(core_, changed.config.programs, changed.state, plan.program,
+                                               plan.restore, session.fingerprints());
+        const BoxAnswer answer = edited.empty() ? BoxAnswer::No : ask_unless_ending(questions, language, edited);
+        if (answer != BoxAnswer::Yes && answer != BoxAnswer::No) {
+            refuse(report, DeskFailure::Cancelled, questions.cancelled_text());
+            return std::move(report);
+        }
+        if (answer == BoxAnswer::Yes) {
+            auto kept = keep_edits(core_, changed.state, edited);
+            report.records->state = changed.state;  // the edits are in the set's files, whatever comes next
+            if (!kept) {
+                refuse(report, DeskFailure::Refused, kept.error());
+                return std::move(report);
+            }
+            copied_back = std::move(kept.value());
+        }
+    }
+
+    std::vector<Program>& programs = changed.config.programs;
+    const auto run_switch = [&](State& state, const std::vector<SwitchItem>& items, const Program& program,
+                                Id active_after) {
+        return switch_and_record(session, items, programs, state_change_for(program, active_after), state);
+    };
+    auto notes = change_program(core_, programs, changed.state, plan.program, plan.restore, plan.change, run_switch);
+    if (!notes) {
+        // Where copying back kept a set's own file is told whatever the change came to.
+        SwitchError error = notes.error();
+        for (const std::string& note : copied_back) error.message += "\n" + note;
+        refuse(report, error);
+        const Program* program = find_by_id(report.records->config.programs, plan.program);
+        if (report.failure == DeskFailure::AccessDenied && program != nullptr)
+            report.elevated = {plan.program, default_set_of(*program).id, error.message};
+        report.records->state = std::move(changed.state);
+        return std::move(report);
+    }
+    report.notes = std::move(copied_back);
+    report.notes.insert(report.notes.end(), notes.value().begin(), notes.value().end());
+    if (plan.then) plan.then(changed);
+
+    // Recorded under the lock: a switch of another process reads both files as they are now.
+    changed.state = state_of_what_exists(programs, std::move(changed.state));
+    if (const auto saved = save_config(core_.files, core_.data_folder, changed.config); !saved) {
+        report.errors.push_back(bilingual(language, "Konfiguration konnte nicht gespeichert werden: ",
+                                          "Could not save configuration: ") +
+                                system_error_text(language, saved.error()));
+    }
+    if (const auto saved = save_state(core_.files, core_.data_folder, changed.state); !saved)
+        report.errors.push_back(state_save_failure_text(language, saved.error()));
+    if (!report.errors.empty()) report.failure = DeskFailure::SaveFailed;
+    report.records = std::move(changed);
+    return std::move(report);
+}
+
+}  // namespace quendrel

@@ -1,0 +1,220 @@
+#include "desk/switch_desk.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <functional>
+#include <future>
+#include <utility>
+
+#include "app/game_program.h"
+#include "model/config_file.h"
+#include "model/state_file.h"
+#include "platform/fake/faulty_file_ops.h"
+#include "support/temp_folder.h"
+#include "switcher/tree_snapshot.h"
+
+namespace quendrel {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::default_set;
+using testing::fast_set;
+using testing::game;
+using testing::read_text;
+using testing::write_text;
+
+// Answers the edit question from a script, and runs `meanwhile` while it is asked, as a box's event
+// loop runs other handlers.
+class ScriptedQuestions final : public SwitchQuestions {
+public:
+    BoxAnswer ask_about_edits(const std::string& question) override {
+        asked.push_back(question);
+        if (meanwhile) std::exchange(meanwhile, nullptr)();
+        return answer;
+    }
+    std::string cancelled_text() override { return "Stopped by the user."; }
+
+    BoxAnswer answer = BoxAnswer::Cancel;
+    std::vector<std::string> asked;
+    std::function<void()> meanwhile;
+};
+
+class SwitchDeskTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        write_text(live(), "original\n");
+        write_text(fast(), "fast\n");
+        records.config.programs = {testing::game_program(live(), fast())};
+        records.config.next_id = fast_set;
+        // As the program keeps it: config.json says what an interrupted switch may touch.
+        ASSERT_TRUE(save_config(core.files, core.data_folder, records.config));
+    }
+
+    std::filesystem::path live() const { return files / "live" / "game.ini"; }
+    std::filesystem::path fast() const { return files / "versions" / "fast.ini"; }
+
+    ReadRecords read() {
+        return [this](std::vector<std::string>&) -> Result<Records> { return records; };
+    }
+    ActivationRequest activation(Id set) {
+        return {read(), [set](const std::vector<Program>&) { return Result<SetChoice>(SetChoice{game, set}); }, true};
+    }
+    SwitchReport activate(SwitchDesk& on, Id set) {
+        SwitchReport report = on.activate(activation(set), questions);
+        if (report.records) records = *report.records;
+        return report;
+    }
+
+    testing::TempFolder data, files;
+    std::unique_ptr<FileOps> real_files = make_system_file_ops();
+    testing::FaultyFileOps faulty_files{*real_files};
+    const CoreContext core{system_clock(), faulty_files, data.path()};
+    Records records;
+    ScriptedQuestions questions;
+    SwitchDesk desk{core, {1s, ClearingAfter::OnThread, std::nullopt}};
+};
+
+TEST_F(SwitchDeskTest, ActivatesRecordsAndNamesWhatItPutInPlace) {
+    const SwitchReport report = activate(desk, fast_set);
+    ASSERT_TRUE(report.ok()) << report.errors.front();
+    EXPECT_EQ(read_text(live()), "fast\n");
+    ASSERT_TRUE(report.switched);
+    EXPECT_EQ(report.switched->program, "Game");
+    EXPECT_EQ(report.switched->set, "Fast");
+    EXPECT_FALSE(report.switched->reapplied);
+    EXPECT_EQ(records.state.active, (std::map<Id, Id>{{game, fast_set}}));
+    EXPECT_EQ(load_state(core).value().state, records.state);
+    EXPECT_TRUE(questions.asked.empty());
+    EXPECT_TRUE(activate(desk, fast_set).switched->reapplied);
+}
+
+// A switch asked for while one runs (its question is open) is refused at once: it never tries for
+// the lock that its own process holds.
+TEST_F(SwitchDeskTest, ASecondSwitchAskedForWhileOneRunsIsRefusedWithoutTryingTheLock) {
+    ASSERT_TRUE(activate(desk, fast_set).ok());
+    write_text(live(), "edited\n");
+    std::optional<SwitchReport> second;
+    std::size_t file_steps_of_the_second = 0;
+    questions.answer = BoxAnswer::No;
+    questions.meanwhile = [&] {
+        testing::FaultScope counting(faulty_files);
+        second.emplace(desk.activate(activation(fast_set), questions));
+        file_steps_of_the_second = counting->call_count();
+    };
+    const SwitchReport first = activate(desk, default_set);
+
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->failure, DeskFailure::Refused);
+    EXPECT_EQ(second->errors, std::vector<std::string>{"Another switch is still running."});
+    EXPECT_FALSE(second->records);
+    EXPECT_EQ(file_steps_of_the_second, 0u);
+    EXPECT_TRUE(first.ok());
+    EXPECT_EQ(read_text(live()), "original\n");
+}
+
+// The removal after a switch runs on the desk's thread; the next switch waits for it as long as it
+// would wait for the lock, and is refused as busy when it is still not done.
+TEST_F(SwitchDeskTest, TheNextSwitchWaitsForTheClearingOnlyAsLongAsForTheLock) {
+    SwitchDesk brief(core, {20ms, ClearingAfter::OnThread, std::nullopt});
+    ASSERT_TRUE(activate(brief, fast_set).ok());
+    brief.wait_for_clearing();
+    std::promise<void> release;
+    const std::shared_future<void> released = release.get_future().share();
+    testing::FaultScope ops(faulty_files);
+    ops->before_matching(testing::FileOp::RemoveFile, live().parent_path() / ".quendrel" / "game.ini.old",
+                         [released] { released.wait(); });
+    ASSERT_TRUE(activate(brief, default_set).ok());
+    EXPECT_EQ(read_text(live()), "original\n");
+
+    const SwitchReport refused = activate(brief, fast_set);
+    EXPECT_EQ(refused.failure, DeskFailure::Refused);
+    EXPECT_EQ(refused.errors, std::vector<std::string>{"Another switch is still running."});
+    EXPECT_EQ(read_text(live()), "original\n");
+
+    release.set_value();
+    brief.wait_for_clearing();
+    EXPECT_TRUE(activate(brief, fast_set).ok());
+    EXPECT_EQ(read_text(live()), "fast\n");
+}
+
+// Cancel is told by what the question did, never by a text: a Cancel whose staging could not be taken
+// back entirely is a failure to tell, with the question's own words first.
+TEST_F(SwitchDeskTest, ACancelIsQuietOnlyWhenEverythingIsBackAsItWas) {
+    for (const bool staged_copy_stays : {false, true}) {
+        ASSERT_TRUE(activate(desk, fast_set).ok());
+        desk.wait_for_clearing();
+        write_text(live(), "edited\n");
+        const auto tree_before = testing::snapshot(files.path());
+        testing::FaultScope ops(faulty_files);
+        if (staged_copy_stays)
+            ops->fail_matching(testing::FileOp::RemoveFile, live().parent_path() / ".quendrel" / "game.ini.new", EIO);
+        questions.answer = BoxAnswer::Cancel;
+        const SwitchReport report = activate(desk, default_set);
+
+        ASSERT_EQ(report.errors.size(), 1u) << staged_copy_stays;
+        EXPECT_TRUE(report.errors[0].starts_with("Stopped by the user.")) << report.errors[0];
+        EXPECT_EQ(read_text(live()), "edited\n");
+        if (staged_copy_stays) {
+            EXPECT_EQ(report.failure, DeskFailure::Refused);
+            EXPECT_NE(report.errors[0].find("Rollback incomplete"), std::string::npos) << report.errors[0];
+        } else {
+            EXPECT_EQ(report.failure, DeskFailure::Cancelled);
+            EXPECT_EQ(testing::snapshot(files.path()), tree_before);
+        }
+        ops->clear_faults();
+        std::filesystem::remove(live().parent_path() / ".quendrel" / "game.ini.new");
+        questions.answer = BoxAnswer::No;
+        ASSERT_TRUE(activate(desk, default_set).ok());
+    }
+}
+
+// A change is planned in the records read under the lock and recorded in both data files; one that
+// the plan refuses, or that the switch cannot carry out, keeps the records as they were read, the id
+// counter among them.
+TEST_F(SwitchDeskTest, AChangeIsRecordedInBothFilesOrNotAtAll) {
+    ASSERT_TRUE(activate(desk, fast_set).ok());
+    desk.wait_for_clearing();
+    const auto add_target = [&](Records& planned) -> Result<ProgramChangePlan> {
+        const Id id = ++planned.config.next_id;
+        return ProgramChangePlan{game, {}, [id, this](Program& p) {
+                                     p.targets.push_back(Target{id, (files / "live" / "more.ini").string(), TargetKind::File});
+                                 }, {}};
+    };
+    const auto remove_live_target = [](Records&) -> Result<ProgramChangePlan> {
+        return ProgramChangePlan{game, {testing::live_target}, [](Program& p) { p.targets.erase(p.targets.begin()); }, {}};
+    };
+    const Config config_before = records.config;
+    {
+        testing::FaultScope ops(faulty_files);
+        ops->fail_matching(testing::FileOp::Rename, live(), EACCES);
+        const SwitchReport denied = desk.change({read(), remove_live_target}, questions);
+        EXPECT_EQ(denied.failure, DeskFailure::AccessDenied);
+        ASSERT_TRUE(denied.elevated);
+        EXPECT_EQ(denied.elevated->program, game);
+        EXPECT_EQ(denied.elevated->set, default_set);
+        EXPECT_EQ(denied.records->config, config_before);
+        EXPECT_EQ(read_text(live()), "fast\n");
+    }
+    const SwitchReport refused = desk.change(
+        {read(), [](Records&) { return Result<ProgramChangePlan>::failure("No such entry."); }}, questions);
+    EXPECT_EQ(refused.failure, DeskFailure::Refused);
+    EXPECT_EQ(refused.errors, std::vector<std::string>{"No such entry."});
+
+    write_text(files / "live" / "more.ini", "more\n");
+    const SwitchReport added = desk.change({read(), add_target}, questions);
+    ASSERT_TRUE(added.ok()) << added.errors.front();
+    EXPECT_EQ(added.records->config.next_id, config_before.next_id + 1);
+    EXPECT_EQ(load_config(core).value().config, added.records->config);
+    records = *added.records;
+
+    const SwitchReport removed = desk.change({read(), remove_live_target}, questions);
+    ASSERT_TRUE(removed.ok()) << removed.errors.front();
+    EXPECT_EQ(read_text(live()), "original\n");
+    EXPECT_EQ(load_config(core).value().config, removed.records->config);
+    EXPECT_EQ(load_state(core).value().state, removed.records->state);
+    EXPECT_FALSE(removed.records->state.applied.contains(testing::live_target));
+}
+
+}  // namespace
+}  // namespace quendrel
