@@ -5,6 +5,7 @@
 #include <future>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <system_error>
@@ -596,9 +597,24 @@ IoStatus committed(IoResult<PendingDataFile>& written) {
 
 // Whether the journal on disk says the switch is placed, though marking it reported a failure (the
 // flush after the rename failed): then it is complete, and undoing it would go against the record.
-bool marked_placed_after_all(const CoreContext& core) {
+// None when the journal cannot be read back either.
+std::optional<bool> marked_placed_after_all(const CoreContext& core) {
     const auto found = find_journal(core);
-    return !found || (found.value() && found.value()->placed);
+    if (!found) return std::nullopt;
+    return found.value() && found.value()->placed;
+}
+
+// Marking the journal placed failed and it cannot be read back: whether the record on disk says
+// placed is unknown, so neither undoing nor recording is safe. Everything stays for the next start,
+// which reads the journal and finishes or undoes the switch by it.
+SwitchError left_to_next_start(UiLanguage language, SwitchError error) {
+    error.cancelled = false;
+    error.message += bilingual(language,
+                               "\n\nOb der Wechsel abgeschlossen ist, steht in seinem Protokoll, das gerade nicht "
+                               "lesbar ist; der nächste Start schließt ihn danach ab oder macht ihn rückgängig.",
+                               "\n\nWhether the switch is complete is in its journal, which cannot be read just "
+                               "now; the next start finishes or undoes it by that.");
+    return error;
 }
 
 // Journals the plans, then carries them out, all or nothing.
@@ -635,8 +651,11 @@ Result<SwitchOutcome, SwitchError> carry_out(const CoreContext& core, SwitchJour
     // From here on the switch is complete, never undone: the journal on disk says so. Only once
     // state.json records it are the helpers cleared; until then a start after a crash finishes it from
     // the journal.
-    if (auto marked = mark_journal_placed(core, placed_journal.value()); !marked && !marked_placed_after_all(core))
-        return undo(marked.error());
+    if (auto marked = mark_journal_placed(core, placed_journal.value()); !marked) {
+        const std::optional<bool> placed = marked_placed_after_all(core);
+        if (!placed) return Outcome::failure(left_to_next_start(folders.language(), marked.error()));
+        if (!*placed) return undo(marked.error());
+    }
     SwitchOutcome outcome;
     for (const ItemPlan& plan : plans) {
         outcome.notes.insert(outcome.notes.end(), plan.notes.begin(), plan.notes.end());

@@ -365,6 +365,60 @@ TEST(SwitchDoubleCrash, AnUndoCutAfterItRecordedAFolderCopyGoingEndsUndone) {
     expect_message_true(third_start.value(), false, "X", "third start");
 }
 
+// Marking the journal placed fails, at its rename or at the flush after it, and the journal cannot be
+// read back: whether the record on disk says placed is unknown. The switch says it failed and records
+// nothing; the next start settles it by the journal, and the files agree with state.json after it.
+TEST(SwitchFaults, AMarkThatFailedAndCannotBeReadBackIsLeftToTheNextStart) {
+    switch_context().text_language.store(UiLanguage::English);
+    FileOpCall marking_placed;
+    {
+        TempFolder reference_dir;
+        empty_folder(switch_data_folder());
+        SetToSet reference(reference_dir.path());
+        FaultyContext ops(switch_context());
+        ASSERT_TRUE(reference.switch_to_x(ops.core()));
+        for (const FileOpCall& call : ops->calls()) {
+            if (call.op == FileOp::Rename && call.path.filename().string().starts_with(placed_journal_file_name)) {
+                marking_placed = call;
+                break;
+            }
+        }
+    }
+    ASSERT_FALSE(marking_placed.path.empty());
+    for (const std::size_t failing : {1u, 2u}) {  // the rename, the flush of the data folder after it
+        SCOPED_TRACE(failing == 1 ? "rename fails" : "flush fails");
+        TempFolder dir;
+        empty_folder(switch_data_folder());
+        SetToSet scenario(dir.path());
+        const auto before = snapshot(dir.path());
+        const State state_before = state_on_disk();
+        {
+            FaultyContext ops(switch_context());
+            FaultyFileOps& faults = ops.get();
+            ops->before_matching(marking_placed.op, marking_placed.path, [&faults, failing] {
+                faults.fail_call(failing, EIO);
+                faults.fail_matching(FileOp::EntryInfo, switch_data_folder() / placed_journal_file_name, EIO);
+            });
+            const auto done = scenario.switch_to_x(ops.core());
+            ASSERT_FALSE(done);
+            EXPECT_NE(done.error().message.find("the next start finishes or undoes it"), std::string::npos)
+                << done.error().message;
+            EXPECT_EQ(state_on_disk(), state_before);
+        }
+        const auto next_start = SwitchSession::open(switch_context());
+        ASSERT_TRUE(next_start) << next_start.error();
+        EXPECT_FALSE(journal_left());
+        const State settled = state_on_disk();
+        if (settled == state_before) {
+            EXPECT_EQ(snapshot(dir.path()), before);
+        } else {
+            EXPECT_EQ(settled.active.at(program_id), x_set);
+            EXPECT_EQ(read_text(dir.path() / "app" / "b.ini"), "X b");
+            EXPECT_EQ(read_text(dir.path() / "app" / "prof" / "0.txt"), "X 0");
+        }
+    }
+}
+
 // The call with which a switch starts writing its placed journal: every target is in place by then, and
 // no journal says so yet. Found in a run of the same switch elsewhere, to stop a run there (by what it
 // does, not by its number: the judging of live originals may run beside it on a thread).
