@@ -13,6 +13,7 @@
 
 #include "app/elevated_retry.h"
 #include "model/state_json.h"
+#include "paths/managed_folder.h"
 #include "platform/core_context.h"
 #include "switcher/elevated_journal.h"
 #include "base/ui_language.h"
@@ -405,7 +406,7 @@ TEST_P(CommandLineAccessDenied, OffersTheElevatedRunAndShowsItsOutcomeAsItsOwn) 
     };
     elevated_runner.refusal = [&](UiLanguage) { return c.refusal; };
     testing::FaultScope ops(faulty_files);
-    ops->fail_matching(testing::FileOp::Rename, live(), EACCES);
+    ops->fail_matching(testing::FileOp::Exchange, managed_path(live(), new_suffix), EACCES);
     boxes.answer_next(c.answer);
     std::vector<std::string> args = {"--activate", "\u00e4rger", "schnell"};
     args.insert(args.end(), c.extra.begin(), c.extra.end());
@@ -478,7 +479,7 @@ TEST_F(CommandLine, AnElevatedRunHandsItsOutcomeBack) {
     for (const Case& c : cases) {
         write_text(live(), "original\n");
         testing::FaultScope ops(faulty_files);
-        if (c.denied) ops->fail_matching(testing::FileOp::Rename, live(), EACCES);
+        if (c.denied) ops->fail_matching(testing::FileOp::Exchange, managed_path(live(), new_suffix), EACCES);
         ::testing::internal::CaptureStdout();
         EXPECT_EQ(run({"--activate-id", "1", "4", "--skip-edits", "--elevated"}), c.exit_code);
         const std::string output = ::testing::internal::GetCapturedStdout();
@@ -511,7 +512,7 @@ TEST_F(CommandLine, AnElevatedRunHandsBackWhatSettlingAnInterruptedSwitchDid) {
         start_afresh();
         std::filesystem::remove_all(live().parent_path() / ".quendrel");
     };
-    // Where a whole first switch moves the live file away.
+    // Where a whole first switch swaps the live file away.
     first_switch();
     std::size_t live_moved = 0;
     {
@@ -519,7 +520,8 @@ TEST_F(CommandLine, AnElevatedRunHandsBackWhatSettlingAnInterruptedSwitchDid) {
         ASSERT_FALSE(elevated_run().error);
         const auto calls = ops->calls();
         const auto moved = std::ranges::find_if(calls, [&](const testing::FileOpCall& call) {
-            return (call.op == testing::FileOp::Rename || call.op == testing::FileOp::Exchange) && call.path == live();
+            return (call.op == testing::FileOp::Rename && call.path == live()) ||
+                   (call.op == testing::FileOp::Exchange && call.path == managed_path(live(), new_suffix));
         });
         ASSERT_NE(moved, calls.end());
         live_moved = static_cast<std::size_t>(moved - calls.begin()) + 1;
