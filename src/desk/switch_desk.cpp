@@ -211,7 +211,7 @@ SwitchReport SwitchDesk::change(const ChangeRequest& request, SwitchQuestions& q
         refuse(report, error);
         const Program* program = find_by_id(report.records->config.programs, plan.program);
         if (report.failure == DeskFailure::AccessDenied && program != nullptr)
-            report.elevated = {plan.program, program->sets.front().id, error.message};
+            report.elevated = {plan.program, default_set_of(*program).id, error.message};
         report.records->state = std::move(changed.state);
         return std::move(report);
     }

@@ -5,30 +5,22 @@
 #include "model/find_by_id.h"
 
 namespace quendrel {
-namespace {
 
-bool is_first_set(const Program& program, Id set_id) {
-    return !program.sets.empty() && program.sets.front().id == set_id;
+const ConfigSet& default_set_of(const Program& program) { return program.sets.front(); }
+
+bool is_default_set(const Program& program, Id set_id) {
+    return !program.sets.empty() && default_set_of(program).id == set_id;
 }
-
-}  // namespace
 
 Id active_set_of(const State& state, const Program& program) {
     if (program.sets.empty()) return 0;
     if (auto entry = state.active.find(program.id); entry != state.active.end() && find_by_id(program.sets, entry->second))
         return entry->second;
-    return program.sets.front().id;
-}
-
-void set_active(State& state, const Program& program, Id set_id) {
-    if (is_first_set(program, set_id))
-        state.active.erase(program.id);
-    else
-        state.active[program.id] = set_id;
+    return default_set_of(program).id;
 }
 
 SetVersionIndex::SetVersionIndex(const Program& program, Id set_id) {
-    const ConfigSet* set = is_first_set(program, set_id) ? nullptr : find_by_id(program.sets, set_id);
+    const ConfigSet* set = is_default_set(program, set_id) ? nullptr : find_by_id(program.sets, set_id);
     if (set == nullptr) return;
     by_target_.reserve(set->files.size());
     for (const Alternative& alternative : set->files) by_target_.push_back(&alternative);

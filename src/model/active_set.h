@@ -7,11 +7,13 @@
 
 namespace quendrel {
 
-// The recorded set when it still exists, else the first (Default) set; 0 for a program without sets.
-Id active_set_of(const State& state, const Program& program);
+// A program's Default set is its first: it stands for the originals. Every program kept has one.
+const ConfigSet& default_set_of(const Program& program);
+// Whether `set_id` names the program's Default set; false for a program without sets.
+bool is_default_set(const Program& program, Id set_id);
 
-// Records the program's active set; the Default set is recorded by having no entry.
-void set_active(State& state, const Program& program, Id set_id);
+// The recorded set when it still exists, else the Default set; 0 for a program without sets.
+Id active_set_of(const State& state, const Program& program);
 
 // One set's versions as the set stores them, found by target: a set can have thousands.
 class SetVersionIndex {

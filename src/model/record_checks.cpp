@@ -7,6 +7,7 @@
 
 #include "base/ui_language.h"
 #include "base/text_format.h"
+#include "model/active_set.h"
 
 namespace quendrel {
 namespace {
@@ -108,7 +109,7 @@ void check_path(UiLanguage language, const Program& program, const string& path,
 // The Default set stands for the originals whatever its files say: they are never used.
 void check_set_files(UiLanguage language, const Program& program, const ConfigSet& set,
                      const std::unordered_set<Id>& targets, std::vector<RecordProblem>& problems) {
-    if (&set == &program.sets.front()) return;
+    if (is_default_set(program, set.id)) return;
     for (const Alternative& file : set.files) {
         if (!targets.contains(file.target)) {
             problems.push_back(

@@ -73,7 +73,7 @@ void fall_back_to_originals(const CoreContext& core, const std::vector<Program>&
     // The set whose files stay live when they cannot be reset; a set removed by the change leaves
     // the first set recorded.
     std::string live_name = set_name_of(changed, active_set_of(state, before));
-    if (live_name.empty()) live_name = changed.sets.front().name;
+    if (live_name.empty()) live_name = default_set_of(changed).name;
     auto adopted = adopt_edits_for_program(core, programs, state, before.id, replaced);
     if (!adopted) {
         notes.push_back(adopted.error());
@@ -81,7 +81,7 @@ void fall_back_to_originals(const CoreContext& core, const std::vector<Program>&
         return;
     }
     notes.insert(notes.end(), adopted.value().begin(), adopted.value().end());
-    const Id first = changed.sets.front().id;
+    const Id first = default_set_of(changed).id;
     auto reset = notes_of(run_switch(state, items_between(changed, live, {}), changed, first));
     if (!reset) {
         notes.push_back(fill(bilingual(language, "Zurücksetzen auf Default fehlgeschlagen, bitte Dateien prüfen:\n{}",
@@ -90,7 +90,7 @@ void fall_back_to_originals(const CoreContext& core, const std::vector<Program>&
         notes.push_back(not_reapplied_note(language, live_name, reapply_error));
         return;
     }
-    notes.push_back(not_reapplied_note(language, changed.sets.front().name, reapply_error));
+    notes.push_back(not_reapplied_note(language, default_set_of(changed).name, reapply_error));
 }
 
 }  // namespace

@@ -48,10 +48,6 @@ std::filesystem::path managed_path(PathText target, std::string_view suffix) {
     return text;
 }
 
-std::filesystem::path with_extension_appended(const std::filesystem::path& path, std::string_view suffix) {
-    return helper_file_name(path.native(), suffix);
-}
-
 bool is_in_managed_folder(const std::filesystem::path& path) {
     for (const std::filesystem::path& part : path)
         if (part.native() == managed_folder_name) return true;

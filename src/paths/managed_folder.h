@@ -37,9 +37,6 @@ std::string managed_folder_text(PathText target);
 // "{parent}/.quendrel/{file name}.{suffix}" for an expanded target path.
 std::filesystem::path managed_path(PathText target, std::string_view suffix);
 
-// "{path}.{suffix}", beside the path itself.
-std::filesystem::path with_extension_appended(const std::filesystem::path& path, std::string_view suffix);
-
 // Whether any folder or file name along the path is the managed folder's name.
 bool is_in_managed_folder(const std::filesystem::path& path);
 

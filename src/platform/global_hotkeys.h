@@ -16,12 +16,14 @@ struct HotkeyModifiers {
     bool win = false;
 };
 
-// One combination: `id` is what presses report; `virtual_key` is the key's code in the hotkey text's
-// key table (0x41-0x5A letters, 0x30-0x39 digits, 0x70-0x87 F1-F24, 0x60-0x69 keypad digits).
+// A key by its number in the key table (platform/hotkey_keys.h); 0 is none.
+using HotkeyKey = std::uint8_t;
+
+// One combination: `id` is what presses report.
 struct HotkeyCombination {
     std::uint32_t id = 0;
     HotkeyModifiers modifiers;
-    std::uint16_t virtual_key = 0;
+    HotkeyKey key = 0;
 };
 
 enum class HotkeyState { Pressed, Released };

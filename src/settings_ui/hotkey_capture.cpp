@@ -25,14 +25,6 @@ void stop_reading_keys(const AppState& app) {
     if (WindowHooks* hooks = hooks_of(app)) hooks->end_capture();
 }
 
-// The name of a key in hotkey text, or nothing for a key outside the table.
-std::optional<std::string> key_name(std::uint16_t code) {
-    if ((code >= 0x30 && code <= 0x39) || (code >= 0x41 && code <= 0x5A)) return std::string(1, static_cast<char>(code));
-    if (code >= 0x60 && code <= 0x69) return "Num" + std::to_string(code - 0x60);
-    if (code >= 0x70 && code <= 0x87) return "F" + std::to_string(code - 0x6F);
-    return std::nullopt;
-}
-
 std::string unsupported_key_text(UiLanguage language) {
     return bilingual(language, "Diese Taste wird nicht unterstützt. Möglich sind A–Z, 0–9, F1–F24 und Num0–Num9.",
                      "This key is not supported. Allowed keys are A–Z, 0–9, F1–F24 and Num0–Num9.");
@@ -40,16 +32,9 @@ std::string unsupported_key_text(UiLanguage language) {
 
 // The canonical hotkey text of a recorded combination, or the error to show.
 Result<std::string> hotkey_text_of(UiLanguage language, const CapturedKey& key) {
-    const auto name = key_name(key.key);
-    if (!name) return Result<std::string>::failure(unsupported_key_text(language));
-    std::string text;
-    if (key.ctrl) text += "Strg+";
-    if (key.alt) text += "Alt+";
-    if (key.shift) text += "Umschalt+";
-    if (key.win) text += "Win+";
-    const auto parsed = parse_hotkey(language, text + *name);
-    if (!parsed) return Result<std::string>::failure(parsed.error());
-    return parsed.value().text;
+    const auto hotkey = hotkey_of_keys({key.ctrl, key.alt, key.shift, key.win}, key.key);
+    if (!hotkey) return Result<std::string>::failure(unsupported_key_text(language));
+    return hotkey->text;
 }
 
 // What a recorded key leads to: the messages of saving, or one error.

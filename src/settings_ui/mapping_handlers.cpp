@@ -77,7 +77,7 @@ void reassign_set_version(AppContext& context, int row, const BoxParent& parent)
     AppStateBorrow app(context.state);
     if (!app) return;
     const auto selected = selected_program_set_records(*app);
-    if (!selected || selected->set.id == selected->program.sets.front().id) return;
+    if (!selected || is_default_set(selected->program, selected->set.id)) return;
     const Target* target = target_at(selected->program, row);
     if (target == nullptr) return;
     const Reassignment change{selected->program.id, selected->set.id, target->id};

@@ -11,16 +11,13 @@
 #include "paths/path_display.h"
 #include "paths/stored_path.h"
 #include "platform/file_pickers.h"
+#include "settings_ui/entry_not_found.h"
 #include "settings_ui/open_paths.h"
 #include "settings_ui/program_change.h"
 #include "settings_ui/selection.h"
 
 namespace quendrel {
 namespace {
-
-std::string entry_not_found_text(UiLanguage language) {
-    return bilingual(language, "Eintrag nicht gefunden.", "Entry not found.");
-}
 
 // The program the chosen originals go to; without one, the user is told.
 std::optional<Id> program_for_originals(AppContext& context, const BoxParent& parent) {

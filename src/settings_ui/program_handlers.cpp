@@ -49,12 +49,12 @@ Status<std::string> create_program(UiLanguage language, AppState& app, const std
     Id next_id = app.next_id;
     const auto program = take_next_id(language, next_id);
     if (!program) return Status<std::string>::failure(program.error());
-    const auto default_set = take_next_id(language, next_id);
-    if (!default_set) return Status<std::string>::failure(default_set.error());
+    const auto default_id = take_next_id(language, next_id);
+    if (!default_id) return Status<std::string>::failure(default_id.error());
     app.next_id = next_id;
-    app.programs.push_back(new_program(program.value(), default_set.value(), name));
+    app.programs.push_back(new_program(program.value(), default_id.value(), name));
     app.selected_program = program.value();
-    app.selected_set = default_set.value();
+    app.selected_set = default_id.value();
     if (app.settings_window) app.settings_window->window().set_program_tab(original_files_tab);
     app.status =
         AppStatus::success(fill(bilingual(language, "Programm „{}“ angelegt", "Program “{}” created"), {name}));

@@ -19,8 +19,6 @@ std::string active_set_name(const State& state, const Program& program) {
     return set != nullptr ? set->name : std::string();
 }
 
-bool is_default_set(const Program& program, Id set_id) { return !program.sets.empty() && program.sets.front().id == set_id; }
-
 const Alternative* alternative_for(const ConfigSet& set, Id target) {
     const auto found = std::find_if(set.files.begin(), set.files.end(), [target](const Alternative& a) { return a.target == target; });
     return found == set.files.end() ? nullptr : &*found;

@@ -8,6 +8,7 @@
 #include "paths/path_parts.h"
 #include "paths/stored_path.h"
 #include "platform/file_pickers.h"
+#include "settings_ui/entry_not_found.h"
 #include "settings_ui/open_paths.h"
 #include "settings_ui/selection.h"
 #include "settings_ui/window_refresh.h"
@@ -15,10 +16,6 @@
 
 namespace quendrel {
 namespace {
-
-std::string entry_not_found_text(UiLanguage language) {
-    return bilingual(language, "Eintrag nicht gefunden.", "Entry not found.");
-}
 
 // The dialog's program and the target at `row`; nothing when the dialog is closed, edits the Default
 // set, or the row is out of range.

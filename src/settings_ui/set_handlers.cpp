@@ -47,7 +47,7 @@ Outcome duplicate_selected_set(AppContext& context, AppState& app) {
     if (!id) return ErrorText{id.error()};
     const std::string name =
         unique_set_name(program, set.name + " (" + bilingual(context.core.language(), "Kopie", "Copy") + ")");
-    const bool is_default = set.id == program.sets.front().id;
+    const bool is_default = is_default_set(program, set.id);
     ConfigSet copy{id.value(), name, std::nullopt, is_default ? std::vector<Alternative>{} : set.files};
     const Id program_id = program.id;
     std::ranges::find(app.programs, program_id, &Program::id)->sets.push_back(std::move(copy));
@@ -86,7 +86,7 @@ void delete_selected_set(AppContext& context, const BoxParent& parent) {
     const auto selected = selected_program_set_records(*app);
     if (!selected) return;
     const SetDeletion deletion{selected->program.id, selected->set.id, selected->set.name};
-    const bool is_default = deletion.set == selected->program.sets.front().id;
+    const bool is_default = is_default_set(selected->program, deletion.set);
     app.release();
     const UiLanguage language = context.core.language();
     if (is_default) {
@@ -135,7 +135,7 @@ void edit_set(AppContext& context) {
     if (!selected) return;
     std::map<Id, std::filesystem::path> draft;
     for (const Alternative& version : selected->set.files) draft[version.target] = expand_path(version.path);
-    const bool is_default = selected->set.id == selected->program.sets.front().id;
+    const bool is_default = is_default_set(selected->program, selected->set.id);
     const std::string name = selected->set.name;
     open_set_dialog(context.core, *app,
                     {SetDialogState::Mode::Edit, selected->set.id, selected->program.id, is_default}, std::move(draft),

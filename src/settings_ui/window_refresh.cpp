@@ -50,16 +50,15 @@ void push_selection(UiLanguage language, const AppState& app, const Program& pro
                     SettingsWindow& window) {
     const Id active = active_set_of(app.state, program);
     const ConfigSet* active_set = find_by_id(program.sets, active);
-    const Id default_id = program.sets.front().id;
     window.set_program_name(qt_text(program.name));
     window.set_active_set_name(qt_text(active_set != nullptr ? active_set->name : std::string()));
-    window.set_default_set_active(active == default_id);
-    window.set_default_set_name(qt_text(program.sets.front().name));
+    window.set_default_set_active(is_default_set(program, active));
+    window.set_default_set_name(qt_text(default_set_of(program).name));
     window.set_config_sets(set_rows(language, program, app.state, app.hotkey_conflicts));
     window.set_selected_set_index(position_of_set(program, set.id));
     window.set_selected_set_name(qt_text(set.name));
     window.set_selected_set_active(set.id == active);
-    window.set_selected_set_is_default(set.id == default_id);
+    window.set_selected_set_is_default(is_default_set(program, set.id));
     window.set_mapping_summary(qt_text(mapping_summary(language, program, set)));
     window.set_hotkey_keys(hotkey_key_names(language, set.hotkey));
     window.set_hotkey_recording(app.hotkey_capture == SetRef{program.id, set.id});

@@ -48,7 +48,7 @@ Result<SwitchOutcome, SwitchError> activate_set(const SwitchSession& session, co
         return Outcome::failure(
             {bilingual(session.core().language(), "Configset nicht gefunden.", "Config set not found."), false});
 
-    const bool is_default = set == &program->sets.front();
+    const bool is_default = is_default_set(*program, set_id);
     const StateChange change{program->id, is_default ? std::nullopt : std::optional<Id>(set_id), program->name,
                              set->name};
     return switch_and_record(session, items_of(*program, state, set_id, reapply), programs, change, state,

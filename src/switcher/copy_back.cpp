@@ -12,6 +12,7 @@
 #include "platform/process.h"
 #include "platform/source_reader.h"
 #include "switcher/copy_back_helper.h"
+#include "switcher/copy_back_leftovers.h"
 #include "switcher/copy_back_record.h"
 #include "switcher/fingerprint.h"
 
@@ -99,29 +100,26 @@ IoResult<Fingerprint> put_copy_in_place(FileOps& files, const OpenFolder& folder
     return copied;
 }
 
-// Clears the helper now. What cannot be cleared stays in the record, which the next run clears as it
-// says; but a set's file replaced while the copy-back ran, which the record does not know of, stays
-// under the helper's name if it cannot be moved, and the note says so.
-void clear_helper_now(const CoreContext& core, const OpenFolder& folder, const CopyBackRecord& record,
+// Clears the helper now, and answers whether its record can go. What cannot be cleared stays in the
+// record, which the next run clears as it says; but a set's file replaced while the copy-back ran, which
+// the record does not know of, stays under the helper's name if it cannot be moved, and the note says so.
+bool clear_helper_now(const CoreContext& core, const OpenFolder& folder, const CopyBackRecord& record,
                       HelperHolds holds, CopyBackNotes& notes) {
     auto helper = core.files.entry_info(folder, record.helper);
-    if (!helper) return;
+    if (!helper) return false;
     if (helper.value().type != EntryType::Missing) {
         if (helper_to_keep(helper.value(), record, holds)) {
             auto kept = keep_helper(core.files, folder, record);
-            if (!kept && helper_to_keep(helper.value(), record, HelperHolds::NotKnown)) return;
+            if (!kept && helper_to_keep(helper.value(), record, HelperHolds::NotKnown)) return false;
             notes.push_back(kept_note(core.language(), record.set_file,
                                       parent_of(record.set_file) / (kept ? kept.value() : record.helper)));
-            if (!kept) {
-                remove_copy_back_record(core);
-                return;
-            }
+            if (!kept) return true;
         } else if (!remove_helper(core.files, folder, record)) {
-            return;
+            return false;
         }
-        if (!core.files.sync_folder(folder)) return;
+        if (!core.files.sync_folder(folder)) return false;
     }
-    remove_copy_back_record(core);
+    return true;
 }
 
 // The set's folder, held open, and what is at the set file's name in it.
@@ -149,7 +147,9 @@ Result<SetFolder, std::string> open_set_folder(const CoreContext& core, const Ch
     return SetFolder{std::move(folder), existing.value()};
 }
 
-Adopted copy_back_one(const CoreContext& core, State& state, const ChangedFile& file) {
+// `left` lists the copy-backs whose helpers are still to be cleared; this one's joins them in the
+// record, and leaves again once its helper is cleared.
+Adopted copy_back_one(const CoreContext& core, State& state, const ChangedFile& file, CopyBackRecords& left) {
     const auto fail = [&](IoError error) { return Adopted::failure(copy_back_error(core.language(), file, error)); };
     const path set_file = set_file_of(file);
     if (name_of(set_file).empty()) return fail(IoError{EINVAL});
@@ -159,11 +159,19 @@ Adopted copy_back_one(const CoreContext& core, State& state, const ChangedFile& 
 
     const auto record = plan_of(core.files, folder, state, file, set_file, opened.value().existing);
     if (!record) return fail(record.error());
-    if (auto written = write_copy_back_record(core, record.value()); !written) return fail(written.error());
+    left.push_back(record.value());
+    if (auto written = write_copy_back_records(core, left); !written) {
+        left.pop_back();
+        return fail(written.error());
+    }
     HelperHolds holds = HelperHolds::TheCopy;
     auto placed = put_copy_in_place(core.files, folder, file, record.value(), holds);
     CopyBackNotes notes;
-    clear_helper_now(core, folder, record.value(), holds, notes);
+    if (clear_helper_now(core, folder, record.value(), holds, notes)) {
+        left.pop_back();
+        // Not rewritten, the record lists a helper cleared already, where the next run finds nothing.
+        best_effort(write_copy_back_records(core, left));
+    }
     if (!placed) return Adopted::failure(with_notes(copy_back_error(core.language(), file, placed.error()), notes));
     state.applied[file.target_id] = placed.value();
     return notes;
@@ -174,8 +182,11 @@ Adopted copy_back_one(const CoreContext& core, State& state, const ChangedFile& 
 Result<CopyBackNotes, std::string> adopt_edits(const CoreContext& core, State& state,
                                                const std::vector<ChangedFile>& changed) {
     CopyBackNotes notes;
+    if (changed.empty()) return notes;
+    auto left = copy_backs_left(core, notes);
+    if (!left) return Adopted::failure(left.error());
     for (const ChangedFile& file : changed) {
-        auto adopted = copy_back_one(core, state, file);
+        auto adopted = copy_back_one(core, state, file, left.value());
         if (!adopted) return Adopted::failure(with_notes(adopted.error(), notes));
         notes.insert(notes.end(), adopted.value().begin(), adopted.value().end());
     }

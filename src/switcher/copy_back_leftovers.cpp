@@ -55,24 +55,34 @@ Status<std::string> clear_left_helper(const CoreContext& core, const CopyBackRec
 
 }  // namespace
 
-Notes settle_interrupted_copy_back(const CoreContext& core) {
+Result<CopyBackRecords, std::string> copy_backs_left(const CoreContext& core, Notes& notes) {
+    using Left = Result<CopyBackRecords, std::string>;
     const UiLanguage language = core.language();
     auto text = read_copy_back_record_text(core);
-    if (!text) return {text.error()};
-    if (!text.value()) return {};
-    const auto record = parse_copy_back_record(*text.value());
-    if (!record) {
-        auto moved = move_aside_corrupted(core, core.data_folder / copy_back_record_file_name,
-                                          bilingual(language, "kein Protokoll eines Übernehmens",
-                                                    "not the record of a copy-back"));
-        return {moved ? moved.value() : moved.error()};
-    }
+    if (!text) return Left::failure(text.error());
+    if (!text.value()) return CopyBackRecords{};
+    auto records = parse_copy_back_records(*text.value());
+    if (records) return std::move(*records);
+    auto moved = move_aside_corrupted(core, core.data_folder / copy_back_record_file_name,
+                                      bilingual(language, "kein Protokoll eines Übernehmens", "not the record of a copy-back"));
+    if (!moved) return Left::failure(moved.error());
+    notes.push_back(moved.value());
+    return CopyBackRecords{};
+}
+
+Notes settle_interrupted_copy_back(const CoreContext& core) {
     Notes notes;
-    if (auto cleared = clear_left_helper(core, *record, notes); !cleared) {
-        notes.push_back(not_cleared_note(language, record->set_file, cleared.error()));
-        return notes;
+    auto left = copy_backs_left(core, notes);
+    if (!left) return {left.error()};
+    CopyBackRecords still;
+    for (const CopyBackRecord& record : left.value()) {
+        if (auto cleared = clear_left_helper(core, record, notes); !cleared) {
+            notes.push_back(not_cleared_note(core.language(), record.set_file, cleared.error()));
+            still.push_back(record);
+        }
     }
-    remove_copy_back_record(core);
+    // Not rewritten, the record lists a helper cleared already, where the next run finds nothing.
+    if (still != left.value()) best_effort(write_copy_back_records(core, still));
     return notes;
 }
 

@@ -6,12 +6,20 @@
 #include <string>
 #include <vector>
 
+#include "base/result.h"
 #include "platform/core_context.h"
+#include "switcher/copy_back_record.h"
 
 namespace quendrel {
 
 // What was done or could not be done, worded for the user; nothing when no record was left or its
-// helper was simply removed. A record whose helper could not be cleared stays for the next run.
+// helpers were simply removed. Each copy-back whose helper could not be cleared stays listed for the
+// next run.
 std::vector<std::string> settle_interrupted_copy_back(const CoreContext& core);
+
+// The copy-backs the record lists as still to be cleared, which a copy-back keeps listed beside its
+// own. A record that is no record is moved aside, and `notes` says where; the worded error when it
+// cannot be read or moved.
+Result<CopyBackRecords, std::string> copy_backs_left(const CoreContext& core, std::vector<std::string>& notes);
 
 }  // namespace quendrel

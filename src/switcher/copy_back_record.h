@@ -1,12 +1,14 @@
 #pragma once
-// The record of a copy-back under way, in the data folder: what it made beside the set's file and
-// what was there before, written and flushed before the copy is made, so that the next run clears what
-// a killed copy-back left in the set's folder, and keeps the set's file it was to keep.
+// The record of the copy-backs under way, in the data folder: what each made beside its set's file
+// and what was there before, written and flushed before the copy is made, so that the next run clears
+// what a killed copy-back left in the set's folder, and keeps the set's file it was to keep. A copy-back
+// whose helper could not be cleared stays listed while the next ones add theirs.
 
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/result.h"
 #include "platform/core_context.h"
@@ -26,13 +28,18 @@ struct CopyBackRecord {
     bool operator==(const CopyBackRecord&) const = default;
 };
 
-// Writes the record and flushes it and the data folder. EILSEQ when a path cannot be written as text.
-IoStatus write_copy_back_record(const CoreContext& core, const CopyBackRecord& record);
+// Every copy-back whose helper is still to be cleared, oldest first.
+using CopyBackRecords = std::vector<CopyBackRecord>;
+
+// Writes the record and flushes it and the data folder; with none left, removes it as
+// remove_copy_back_record does. EILSEQ when a path cannot be written as text.
+IoStatus write_copy_back_records(const CoreContext& core, const CopyBackRecords& records);
 
 // The record a copy-back left: none when there is none, the worded error when it cannot be read.
 Result<std::optional<std::string>> read_copy_back_record_text(const CoreContext& core);
-// None when the text is not a record this program writes, naming entries beside the set's file.
-std::optional<CopyBackRecord> parse_copy_back_record(std::string_view text);
+// None when the text is not a record this program writes, naming entries beside the set's file; one
+// copy-back alone is written as before such records could list more.
+std::optional<CopyBackRecords> parse_copy_back_records(std::string_view text);
 
 // The copy-back is settled. A record that stays is looked at again by the next run, which finds nothing.
 void remove_copy_back_record(const CoreContext& core);

@@ -5,6 +5,7 @@
 
 #include "base/ui_language.h"
 #include "base/text_format.h"
+#include "model/active_set.h"
 #include "model/config_file.h"
 #include "model/find_by_id.h"
 #include "model/record_checks.h"
@@ -43,8 +44,9 @@ bool is_kept_name(StepEntry candidate, Entry helper) {
 
 bool is(StepEntry entry, Entry kind) { return entry == StepEntry{kind}; }
 
-// The steps a switch plans for one target: staging into its "new" helper, moving the live entry
-// aside, putting a version in place, and keeping leftover or earlier helpers under names of their own.
+// The steps a switch plans for one target: staging into its "new" helper, putting a version in place
+// (by a swap with the live entry, or a rename where nothing was live), moving what was live aside,
+// and keeping leftover or earlier helpers under names of their own.
 // The journal's paths were read as the target's entries where they spell one (ItemPlan::named).
 class ItemCheck {
 public:
@@ -65,6 +67,11 @@ private:
             return is(step.to, Entry::Staged) ? Checked{} : foreign(step.to);
         case Kind::Marker:
             return is(step.to, Entry::Absent) ? Checked{} : foreign(step.to);
+        case Kind::Exchange:
+            if (is(step.from, Entry::Staged) && is(step.to, Entry::Live)) return {};
+            return refuse(fill(bilingual(language_, "es tauscht {} mit {}, was ein Wechsel nie tut",
+                                         "it swaps {} with {}, which a switch never does"),
+                               {paths_(step.from), paths_(step.to)}));
         case Kind::Rename:
             if (!is_own(step.from)) return foreign(step.from);
             if (renames_as_a_switch_does(step.from.kind, step.to)) return {};
@@ -80,7 +87,11 @@ private:
     static bool renames_as_a_switch_does(Entry from, StepEntry to) {
         switch (from) {
         case Entry::Live: return is(to, Entry::Old) || is(to, Entry::Backup) || is_kept_name(to, Entry::Backup);
-        case Entry::Staged: return is(to, Entry::Live) || is_kept_name(to, Entry::Staged);
+        // The staged entry goes live, or, once swapped with the live entry, holds that entry, which
+        // goes aside.
+        case Entry::Staged:
+            return is(to, Entry::Live) || is_kept_name(to, Entry::Staged) || is(to, Entry::Old) ||
+                   is(to, Entry::Backup) || is_kept_name(to, Entry::Backup);
         case Entry::Backup: return is(to, Entry::BackupOld) || is_kept_name(to, Entry::Backup);
         case Entry::Absent: return is(to, Entry::AbsentOld);
         default: return is_kept_name(to, from);  // a leftover "old", "bakbv.old" or "absent.old"
@@ -194,7 +205,7 @@ Checked check_each_item(UiLanguage language, const SwitchJournal& journal, const
 Checked check_change(UiLanguage language, const StateChange& change, const Program& program) {
     if (!change.active_set) return {};
     const ConfigSet* set = find_by_id(program.sets, *change.active_set);
-    if (set == nullptr || set == &program.sets.front()) {
+    if (set == nullptr || is_default_set(program, set->id)) {
         return refuse(fill(bilingual(language, "es nennt ein Configset, das „{}“ nicht hat",
                                      "it names a config set that “{}” does not have"),
                            {program.name}));

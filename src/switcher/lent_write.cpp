@@ -112,19 +112,29 @@ Result<bool, SwitchError> copies_read_only_folder(const ItemPlan& plan, const Ta
     return false;
 }
 
-// Where `folder` is once every step of the plans ran: a rename of it, or of a folder above it, moves it.
+// `now` moved from `from` to `to`, when it is `from` or lies inside it.
+bool moved_along(path& now, const path& from, const path& to) {
+    const auto [rest_of_from, rest] = std::mismatch(from.begin(), from.end(), now.begin(), now.end());
+    if (rest_of_from != from.end()) return false;
+    path moved = to;
+    for (auto part = rest; part != now.end(); ++part) moved /= *part;
+    now = std::move(moved);
+    return true;
+}
+
+// Where `folder` is once every step of the plans ran: a rename or swap of it, or of a folder above it,
+// moves it.
 path where_placed(const path& folder, const std::vector<ItemPlan>& plans) {
     path now = folder;
     for (const ItemPlan& plan : plans) {
         const EntryPaths paths(plan);
         for (const PlannedStep& step : plan.steps) {
-            if (step.kind != PlannedStep::Kind::Rename) continue;
-            const path from = paths(step.from);
-            const auto [rest_of_from, rest] = std::mismatch(from.begin(), from.end(), now.begin(), now.end());
-            if (rest_of_from != from.end()) continue;
-            path moved = paths(step.to);
-            for (auto part = rest; part != now.end(); ++part) moved /= *part;
-            now = std::move(moved);
+            if (step.kind == PlannedStep::Kind::Rename) {
+                moved_along(now, paths(step.from), paths(step.to));
+            } else if (step.kind == PlannedStep::Kind::Exchange) {
+                const path a = paths(step.from), b = paths(step.to);
+                if (!moved_along(now, a, b)) moved_along(now, b, a);
+            }
         }
     }
     return now;
@@ -147,7 +157,8 @@ std::vector<path> places_of(const LentWrite& lent, const std::vector<ItemPlan>& 
         if (placed) continue;
         const EntryPaths paths(plan);
         for (const PlannedStep& step : plan.steps) {
-            if (step.kind == PlannedStep::Kind::Rename) add(paths(step.from));
+            if (step.kind == PlannedStep::Kind::Rename || step.kind == PlannedStep::Kind::Exchange)
+                add(paths(step.from));
             add(paths(step.to));
         }
     }

@@ -1,5 +1,5 @@
 #pragma once
-// The steps of one target's plan: each creates one entry or renames one.
+// The steps of one target's plan: each creates one entry, renames one, or swaps two.
 
 #include <algorithm>
 #include <array>
@@ -28,7 +28,8 @@ struct PlannedStep {
     enum class Kind : std::uint8_t {
         Copy,    // copies `from` (the version wanted) to `to`
         Marker,  // writes `to` as an empty file
-        Rename   // renames `from` to `to`
+        Rename,  // renames `from` to `to`, where nothing is
+        Exchange  // swaps `from` (the staged copy) and `to` (the live entry) in one step
     };
     Kind kind = Kind::Rename;
     StepEntry from;
@@ -37,8 +38,8 @@ struct PlannedStep {
 };
 
 // A switch of many targets holds all their plans at once, and most plans have three steps (the copy,
-// the live entry moved aside, the copy moved into place): those are kept in the plan itself, and only
-// a plan of more steps keeps them apart. Read like a std::vector.
+// the copy swapped with the live entry, the entry it replaced moved aside): those are kept in the plan
+// itself, and only a plan of more steps keeps them apart. Read like a std::vector.
 class PlannedSteps {
 public:
     using value_type = PlannedStep;

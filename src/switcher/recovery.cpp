@@ -11,8 +11,10 @@
 #include "paths/managed_folder.h"
 #include "paths/path_parts.h"
 #include "platform/ownership.h"
+#include "switcher/journal.h"
 #include "switcher/journal_check.h"
 #include "switcher/lent_write.h"
+#include "switcher/plan_progress.h"
 #include "switcher/state_change.h"
 #include "switcher/switch_journal_file.h"
 #include "switcher/switch_session.h"
@@ -228,7 +230,8 @@ Status<std::string> keep_to_folders_made(ItemPlan& item, std::int64_t begun_ns, 
 }
 
 // A switch that was not placed is taken back, step by step as far as it got, so a start cut short
-// anywhere in this finds the files at an earlier point of the same plan and goes on.
+// anywhere in this finds the files at an earlier point of the same plan and goes on: the journal
+// records what the undo decided before it acts on it.
 Recovered undo(const CoreContext& core, const path& file, SwitchJournal& journal, const TargetFolders& folders) {
     std::vector<std::size_t> done;
     for (ItemPlan& item : journal.items) {
@@ -239,14 +242,20 @@ Recovered undo(const CoreContext& core, const path& file, SwitchJournal& journal
             return not_settled_yet(core, file, kept.error());
         done.push_back(*count.value());
     }
-    const auto left = close_journal(core, file, journal, false, folders, undo_plans(journal.items, done, folders));
+    const auto record = [&]() -> Status<SwitchError> { return write_journal(core, journal); };
+    const auto undone = undo_plans(journal.items, done, folders, UndoOf::InterruptedSwitch, record);
+    auto failures = undone.failures;
+    if (!failures.empty()) failures.insert(failures.end(), undone.notes.begin(), undone.notes.end());
+    const auto left = close_journal(core, file, journal, false, folders, std::move(failures));
     if (!left.empty()) return undone_in_part(core, file, journal, left);
-    return std::vector<std::string>{fill(bilingual(core.language(),
-                                                   "Ein unterbrochener Wechsel zu „{}“ für {} wurde rückgängig "
-                                                   "gemacht; die Dateien sind wieder wie vorher.",
-                                                   "An interrupted switch to “{}” for {} was undone; the files are as "
-                                                   "they were before it."),
-                                         {journal.change.set_name, journal.change.program_name})};
+    std::vector<std::string> lines{fill(bilingual(core.language(),
+                                                  "Ein unterbrochener Wechsel zu „{}“ für {} wurde rückgängig "
+                                                  "gemacht; die Dateien sind wieder wie vorher.",
+                                                  "An interrupted switch to “{}” for {} was undone; the files are as "
+                                                  "they were before it."),
+                                        {journal.change.set_name, journal.change.program_name})};
+    lines.insert(lines.end(), undone.notes.begin(), undone.notes.end());
+    return lines;
 }
 
 // Reaches and locks the folders the journal names, as its switch did: the folder of each target and

@@ -5,6 +5,7 @@
 #include <future>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <system_error>
@@ -21,10 +22,12 @@
 #include "switcher/file_tree.h"
 #include "switcher/fingerprint.h"
 #include "switcher/fingerprint_records.h"
+#include "switcher/journal.h"
 #include "switcher/lent_write.h"
 #include "switcher/live_checks.h"
 #include "switcher/live_findings.h"
 #include "switcher/pending_clean_up.h"
+#include "switcher/plan_progress.h"
 #include "switcher/recorded_copies.h"
 #include "switcher/source_compare.h"
 #include "switcher/switch_error.h"
@@ -34,6 +37,7 @@
 #include "switcher/target_folders.h"
 #include "switcher/tree_compare.h"
 #include "switcher/tree_stream.h"
+#include "switcher/trusted_walk.h"
 
 namespace quendrel {
 namespace {
@@ -208,6 +212,7 @@ private:
 // How far a running switch got, besides what its plans say, and what it acts through.
 struct Progress {
     const CoreContext& core;
+    SwitchJournal& journal;  // its items are the plans
     TargetFolders& folders;
     Sources& sources;
     // Per plan, how many of its steps were begun: a copy or marker counts from its start, so that what
@@ -262,11 +267,28 @@ Step copy_source(const PlannedStep& step, ItemPlan& plan, std::size_t item, cons
     return {};
 }
 
+// The staged copy's device and inode, recorded before anything is swapped into place: the record of
+// a file's copy holds them, anything else is looked at.
+Step identify_copy(ItemPlan& plan, const InFolder& copy, const TargetFolders& folders) {
+    if (plan.kind == TargetKind::File && plan.copy_record && plan.copy_record->entries.size() == 1) {
+        const EntryStamp& stamp = plan.copy_record->entries.front().stamp;
+        if (stamp.inode != 0) {
+            plan.staged_identity = {stamp.device, stamp.inode};
+            return {};
+        }
+    }
+    auto info = folders.ops().entry_info(*copy.folder, copy.name);
+    if (!info) return fail(switch_error_for(folders.language(), plan.path({StepEntry::Kind::Staged}), info.error()));
+    plan.staged_identity = identity(info.value());
+    return {};
+}
+
 // Stages the copy step of plan `item`.
 Step stage(const PlannedStep& step, ItemPlan& plan, std::size_t item, Progress& progress) {
     auto to = located(progress.folders, plan.path(step.to));
     if (!to) return fail(to.error());
     if (auto copied = copy_source(step, plan, item, to.value(), progress); !copied) return copied;
+    if (auto identified = identify_copy(plan, to.value(), progress.folders); !identified) return identified;
     // A copy of a read-only folder can only be moved into place with write permission of its own.
     if (plan.kind == TargetKind::Folder) {
         if (auto lent = lend_write_to_copy(progress.folders.ops(), progress.folders.language(), plan, to.value(),
@@ -274,6 +296,76 @@ Step stage(const PlannedStep& step, ItemPlan& plan, std::size_t item, Progress& 
             !lent)
             return lent;
     }
+    return {};
+}
+
+Step run_step(std::vector<ItemPlan>& plans, std::size_t item, std::size_t index, Progress& progress);
+
+// Whether a failed swap says that the file system cannot swap at all.
+bool cannot_exchange(IoError error) {
+    return error.code == EINVAL || error.code == ENOSYS || error.code == EOPNOTSUPP;
+}
+
+// Why users besides the user and root can write the folder of the plan's target; nothing when none can.
+Checked<std::optional<std::string>> other_writers_of(const ItemPlan& plan, TargetFolders& folders) {
+    using Writers = Checked<std::optional<std::string>>;
+    const std::string_view folder = plan.live.split().folder;
+    const OpenFolder* held = folders.held(folder);
+    if (held == nullptr) return Writers::failure(switch_error_for(folders.language(), path(folder), IoError{ENOENT}));
+    auto info = folders.ops().folder_info(*held);
+    if (!info) return Writers::failure(switch_error_for(folders.language(), path(folder), info.error()));
+    return folders.trust().other_writers(*held, info.value());
+}
+
+Step refuse_free_name(UiLanguage language, const ItemPlan& plan, const std::string& other_writers) {
+    return refusal(fill(bilingual(language,
+                                  "{}: Dieses Dateisystem kann zwei Einträge nicht in einem Schritt tauschen, und {}: "
+                                  "Ein anderer Benutzer könnte den Namen {} nehmen, solange er frei ist. Hier wird "
+                                  "nicht umgeschaltet.",
+                                  "{}: This file system cannot swap two entries in one step, and {}: another user "
+                                  "could take the name {} while it is free. It is not switched here."),
+                        {std::string(plan.live.split().folder), other_writers, plan.live.text()}));
+}
+
+// The file system of plan `item` cannot swap: its copy, and those of the later plans on that file
+// system, go in by two renames, the name free between them. Only where no one but the user and root
+// can write the folder, and with the journal saying so before the first of them.
+Step place_by_renames_from(std::vector<ItemPlan>& plans, std::size_t item, Progress& progress) {
+    auto writers = other_writers_of(plans[item], progress.folders);
+    if (!writers) return fail(writers.error());
+    if (writers.value()) return refuse_free_name(progress.folders.language(), plans[item], *writers.value());
+    const std::uint64_t device = plans[item].staged_identity.first;
+    std::string_view checked_folder;
+    bool others_write = false;
+    for (std::size_t i = item; i < plans.size(); ++i) {
+        ItemPlan& plan = plans[i];
+        if (plan.staged_identity.first != device || placing_step(plan) == plan.steps.size()) continue;
+        if (plan.live.split().folder != checked_folder) {
+            auto later = other_writers_of(plan, progress.folders);
+            if (!later) return fail(later.error());
+            checked_folder = plan.live.split().folder;
+            others_write = later.value().has_value();
+        }
+        // A folder others can write keeps its swap, and is refused when it comes to it.
+        if (!others_write) place_by_two_renames(plan);
+    }
+    return write_journal(progress.core, progress.journal);
+}
+
+// Swaps the staged copy with the live entry: at every instant the target's name holds one of them.
+Step place_by_exchange(std::vector<ItemPlan>& plans, std::size_t item, std::size_t index, Progress& progress) {
+    ItemPlan& plan = plans[item];
+    const EntryPaths paths(plan);
+    const PlannedStep& step = plan.steps[index];
+    const std::string live = paths(step.to);
+    auto swapped = progress.folders.exchange(paths(step.from), live);
+    if (!swapped && cannot_exchange(swapped.error())) {
+        if (auto renaming = place_by_renames_from(plans, item, progress); !renaming) return renaming;
+        return run_step(plans, item, index, progress);
+    }
+    if (!swapped) return fail(switch_error_for(progress.folders.language(), live, swapped.error()));
+    progress.begun[item] = index + 1;
+    follow_copy_into_place(plan, progress.folders);
     return {};
 }
 
@@ -298,25 +390,38 @@ Step run_step(std::vector<ItemPlan>& plans, std::size_t item, std::size_t index,
         }
         case PlannedStep::Kind::Rename: {
             const EntryPaths paths(plan);
-            const std::string from = paths(step.from);
-            if (auto renamed = progress.folders.rename(from, paths(step.to)); !renamed)
-                return fail(switch_error_for(progress.folders.language(), from, renamed.error()));
+            const std::string from = paths(step.from), to = paths(step.to);
+            // An entry in the way is named, not the one that could not go there.
+            if (auto renamed = progress.folders.rename(from, to); !renamed)
+                return fail(switch_error_for(progress.folders.language(), renamed.error().code == EEXIST ? to : from,
+                                             renamed.error()));
             progress.begun[item] = index + 1;
             if (step.to.kind == StepEntry::Kind::Live) follow_copy_into_place(plan, progress.folders);
             return {};
         }
+        case PlannedStep::Kind::Exchange:
+            return place_by_exchange(plans, item, index, progress);
     }
     return {};
 }
 
 // Where the item's staging ends: every copy and marker, and the leftovers parked before them. The
-// renames after it make the staged content live, so it must be on disk before them.
+// steps after it make the staged content live, so it must be on disk before them.
 std::size_t staging_end(const ItemPlan& plan) {
     std::size_t end = 0;
     for (std::size_t i = 0; i < plan.steps.size(); ++i) {
-        if (plan.steps[i].kind != PlannedStep::Kind::Rename) end = i + 1;
+        const PlannedStep::Kind kind = plan.steps[i].kind;
+        if (kind == PlannedStep::Kind::Copy || kind == PlannedStep::Kind::Marker) end = i + 1;
     }
     return end;
+}
+
+// The leftovers parked before anything is staged: the renames at the start of its staging.
+std::size_t parking_end(const ItemPlan& plan) {
+    const std::size_t end = staging_end(plan);
+    std::size_t parked = 0;
+    while (parked < end && plan.steps[parked].kind == PlannedStep::Kind::Rename) ++parked;
+    return parked;
 }
 
 Step run_steps(std::vector<ItemPlan>& plans, std::size_t item, std::size_t first, std::size_t end,
@@ -327,12 +432,23 @@ Step run_steps(std::vector<ItemPlan>& plans, std::size_t item, std::size_t first
     return {};
 }
 
-// The folders it makes are in the plan already: the undo removes them again when they are empty.
+// The folders it makes are in the plan already: the undo removes them again when they are empty. The
+// leftovers it parks are parked durably before anything is staged at their names: a power cut that
+// took the parking back would put a leftover where a staged copy is.
 Step stage_item(std::vector<ItemPlan>& plans, std::size_t item, Progress& progress) {
-    for (const path& folder : progress.folders.missing_down_to(EntryPaths(plans[item]).managed_folder())) {
+    const std::string managed = EntryPaths(plans[item]).managed_folder();
+    for (const path& folder : progress.folders.missing_down_to(managed)) {
         if (auto made = progress.folders.create(folder); !made) return made;
     }
-    return run_steps(plans, item, 0, staging_end(plans[item]), progress);
+    const std::size_t parked = parking_end(plans[item]);
+    if (parked > 0) {
+        if (auto done = run_steps(plans, item, 0, parked, progress); !done) return done;
+        const OpenFolder* folder = progress.folders.held(managed);
+        const IoStatus synced =
+            folder != nullptr ? progress.folders.ops().sync_folder(*folder) : IoStatus::failure(IoError{ENOENT});
+        if (!synced) return fail(switch_error_for(progress.folders.language(), managed, synced.error()));
+    }
+    return run_steps(plans, item, parked, staging_end(plans[item]), progress);
 }
 
 // Copies again the staged versions whose files were changed since they were staged.
@@ -401,9 +517,9 @@ JudgedOriginals judge_live_originals(const std::vector<ItemPlan>& plans,
             std::async(std::launch::deferred, [judge_with, &sources] { return judge_with(sources.get()); })};
 }
 
-// Changes the plans whose live entry is not simply what they take it for, and journals them before
-// anything is placed. An entry kept aside as not being a set's version is judged again when the edit
-// question copied edits into the sets meanwhile: it may be one now.
+// Changes the plans whose live entry is not simply what they take it for; the journal written before
+// placing holds the changes. An entry kept aside as not being a set's version is judged again when the
+// edit question copied edits into the sets meanwhile: it may be one now.
 Step settle_live_originals(SwitchJournal& planned, JudgedOriginals& judged_originals, bool versions_changed,
                            const Progress& progress) {
     auto judged = judged_originals.answers.get();
@@ -414,18 +530,25 @@ Step settle_live_originals(SwitchJournal& planned, JudgedOriginals& judged_origi
                     judge_live_original(progress.folders.ops(), planned.items[i], found, progress.sources.get());
         }
     }
-    bool changed = false;
     for (std::size_t i = 0; i < planned.items.size(); ++i) {
         if (judged[i] == LiveOriginal::Original) continue;
         if (auto settled = settle_live_original(planned.items[i], judged[i], progress.folders); !settled) return settled;
-        changed = true;
     }
-    return changed ? write_journal(progress.core, planned) : Step{};
+    return {};
+}
+
+// Makes every staged copy durable, and the journal that names each copy (where the copy is tells how
+// far placing got) with them, in one flush of each file system, before anything is swapped into place.
+Step make_staging_durable(SwitchJournal& planned, const FileSystems& file_systems, const Progress& progress) {
+    auto staged = write_staged_journal(progress.core, planned, devices_of(file_systems));
+    if (!staged) return fail(staged.error());
+    if (auto flushed = flush_file_systems(file_systems, progress.folders); !flushed) return flushed;
+    return commit_staged_journal(progress.core, staged.value());
 }
 
 // Stages every item, settles what the live originals are (being judged meanwhile), flushes, puts every
-// item in place: each copy is on disk before the rename that makes it live. Answers the file systems
-// whose flush makes the renames durable; the caller flushes them.
+// item in place: each copy is on disk, and named by the journal, before the step that makes it live.
+// Answers the file systems whose flush makes the placing durable; the caller flushes them.
 Checked<FileSystems> apply_plans(SwitchJournal& planned, JudgedOriginals& judged, const BeforePlacing& before_placing,
                                  Progress& progress) {
     using Applied = Checked<FileSystems>;
@@ -447,8 +570,8 @@ Checked<FileSystems> apply_plans(SwitchJournal& planned, JudgedOriginals& judged
         return Applied::failure(settled.error());
     auto file_systems = file_systems_of(plans, progress.folders);
     if (!file_systems) return file_systems;
-    if (auto flushed = flush_file_systems(file_systems.value(), progress.folders); !flushed)
-        return Applied::failure(flushed.error());
+    if (auto durable = make_staging_durable(planned, file_systems.value(), progress); !durable)
+        return Applied::failure(durable.error());
     for (std::size_t i = 0; i < plans.size(); ++i) {
         if (auto placed = run_steps(plans, i, staging_end(plans[i]), plans[i].steps.size(), progress); !placed)
             return Applied::failure(placed.error());
@@ -460,11 +583,12 @@ Checked<FileSystems> apply_plans(SwitchJournal& planned, JudgedOriginals& judged
 // everything is back as it was; otherwise, or when it cannot be removed, the next start finds it and
 // settles it (an undo of nothing, then). An undo left halfway keeps the write permission, which the
 // next start needs to go on with it.
-SwitchError roll_back_switch(SwitchError error, const std::vector<ItemPlan>& plans, const Progress& progress) {
-    auto failures = undo_plans(plans, progress.begun, progress.folders);
-    if (failures.empty()) failures = give_back_write(progress.loans, plans, false, progress.folders);
-    if (failures.empty()) best_effort(remove_journal(progress.core));
-    return with_rollback_failures(progress.folders.language(), std::move(error), failures);
+SwitchError roll_back_switch(SwitchError error, std::vector<ItemPlan>& plans, const Progress& progress) {
+    const auto record = [&] { return write_journal(progress.core, progress.journal); };
+    auto undone = undo_plans(plans, progress.begun, progress.folders, UndoOf::RunningSwitch, record);
+    if (undone.failures.empty()) undone.failures = give_back_write(progress.loans, plans, false, progress.folders);
+    if (undone.failures.empty()) best_effort(remove_journal(progress.core));
+    return with_rollback_failures(progress.folders.language(), std::move(error), undone);
 }
 
 IoStatus committed(IoResult<PendingDataFile>& written) {
@@ -473,9 +597,24 @@ IoStatus committed(IoResult<PendingDataFile>& written) {
 
 // Whether the journal on disk says the switch is placed, though marking it reported a failure (the
 // flush after the rename failed): then it is complete, and undoing it would go against the record.
-bool marked_placed_after_all(const CoreContext& core) {
+// None when the journal cannot be read back either.
+std::optional<bool> marked_placed_after_all(const CoreContext& core) {
     const auto found = find_journal(core);
-    return !found || (found.value() && found.value()->placed);
+    if (!found) return std::nullopt;
+    return found.value() && found.value()->placed;
+}
+
+// Marking the journal placed failed and it cannot be read back: whether the record on disk says
+// placed is unknown, so neither undoing nor recording is safe. Everything stays for the next start,
+// which reads the journal and finishes or undoes the switch by it.
+SwitchError left_to_next_start(UiLanguage language, SwitchError error) {
+    error.cancelled = false;
+    error.message += bilingual(language,
+                               "\n\nOb der Wechsel abgeschlossen ist, steht in seinem Protokoll, das gerade nicht "
+                               "lesbar ist; der nächste Start schließt ihn danach ab oder macht ihn rückgängig.",
+                               "\n\nWhether the switch is complete is in its journal, which cannot be read just "
+                               "now; the next start finishes or undoes it by that.");
+    return error;
 }
 
 // Journals the plans, then carries them out, all or nothing.
@@ -485,13 +624,13 @@ Result<SwitchOutcome, SwitchError> carry_out(const CoreContext& core, SwitchJour
                                              const BeforePlacing& before_placing,
                                              TargetFolders& folders, Sources& sources, const FingerprintRecords* records) {
     using Outcome = Result<SwitchOutcome, SwitchError>;
-    const std::vector<ItemPlan>& plans = planned.items;
+    std::vector<ItemPlan>& plans = planned.items;
     auto loans = write_loans(plans, folders, sources.get());
     if (!loans) return Outcome::failure(loans.error());
     planned.lent = std::move(loans.value());
     planned.begun_ns = record_time_now();  // before any folder is made
     if (auto written = write_journal(core, planned); !written) return Outcome::failure(written.error());
-    Progress progress{core, folders, sources, std::vector<std::size_t>(plans.size()), planned.lent,
+    Progress progress{core, planned, folders, sources, std::vector<std::size_t>(plans.size()), planned.lent,
                       std::move(owners), sources.given() ? nullptr : records};
     const auto undo = [&](SwitchError error) { return Outcome::failure(roll_back_switch(std::move(error), plans, progress)); };
     if (auto lent = lend_write(progress.loans, folders); !lent) return undo(lent.error());
@@ -512,8 +651,11 @@ Result<SwitchOutcome, SwitchError> carry_out(const CoreContext& core, SwitchJour
     // From here on the switch is complete, never undone: the journal on disk says so. Only once
     // state.json records it are the helpers cleared; until then a start after a crash finishes it from
     // the journal.
-    if (auto marked = mark_journal_placed(core, placed_journal.value()); !marked && !marked_placed_after_all(core))
-        return undo(marked.error());
+    if (auto marked = mark_journal_placed(core, placed_journal.value()); !marked) {
+        const std::optional<bool> placed = marked_placed_after_all(core);
+        if (!placed) return Outcome::failure(left_to_next_start(folders.language(), marked.error()));
+        if (!*placed) return undo(marked.error());
+    }
     SwitchOutcome outcome;
     for (const ItemPlan& plan : plans) {
         outcome.notes.insert(outcome.notes.end(), plan.notes.begin(), plan.notes.end());

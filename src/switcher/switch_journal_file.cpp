@@ -10,6 +10,7 @@
 
 #include "base/ui_language.h"
 #include "model/safe_write.h"
+#include "switcher/plan_progress.h"
 #include "switcher/switch_error.h"
 
 namespace quendrel {
@@ -17,13 +18,17 @@ namespace {
 
 using nlohmann::ordered_json;
 using std::filesystem::path;
-constexpr int journal_format = 1;
+// 2: a version takes the live entry's place by a swap, and the journal names each staged copy before
+// anything is placed. A journal of format 1, of two renames, is still read and carried out.
+constexpr int journal_format = 2;
+constexpr int oldest_journal_format = 1;
 
 const char* step_name(PlannedStep::Kind kind) {
     switch (kind) {
         case PlannedStep::Kind::Copy: return "copy";
         case PlannedStep::Kind::Marker: return "marker";
         case PlannedStep::Kind::Rename: return "rename";
+        case PlannedStep::Kind::Exchange: return "exchange";
     }
     return "";
 }
@@ -78,6 +83,13 @@ void append_item(std::string& text, const ItemPlan& item) {
     if (item.fingerprint) {
         text += ",\"fingerprint\":";
         text += std::to_string(*item.fingerprint);
+    }
+    if (copy_identified(item)) {
+        text += ",\"staged\":[";
+        text += std::to_string(item.staged_identity.first);
+        text += ',';
+        text += std::to_string(item.staged_identity.second);
+        text += ']';
     }
     text += ",\"new_folders\":[";
     for (std::size_t i = 0; i < item.new_folders.size(); ++i) {
@@ -134,6 +146,8 @@ void add_step_from(ItemPlan& item, const ordered_json& json) {
         step_kind = PlannedStep::Kind::Copy;
     } else if (kind == "marker") {
         step_kind = PlannedStep::Kind::Marker;
+    } else if (kind == "exchange") {
+        step_kind = PlannedStep::Kind::Exchange;
     } else if (kind != "rename") {
         throw Damaged{};
     }
@@ -147,6 +161,12 @@ ItemPlan item_from(const ordered_json& json) {
     item.kind = flag_from(json.at("folder")) ? TargetKind::Folder : TargetKind::File;
     item.set_version = flag_from(json.at("set_version"));
     if (json.contains("fingerprint")) item.fingerprint = number_from<Fingerprint>(json.at("fingerprint"));
+    if (json.contains("staged")) {
+        const ordered_json& staged = array_from(json.at("staged"));
+        if (staged.size() != 2) throw Damaged{};
+        item.staged_identity = {number_from<std::uint64_t>(staged.at(0)), number_from<std::uint64_t>(staged.at(1))};
+        if (!copy_identified(item)) throw Damaged{};
+    }
     for (const auto& folder : array_from(json.at("new_folders"))) item.new_folders.emplace_back(text_from(folder));
     for (const auto& step : array_from(json.at("steps"))) add_step_from(item, step);
     return item;
@@ -223,13 +243,6 @@ std::string_view JournalText::next() {
     return piece_;
 }
 
-std::string serialize_journal(const SwitchJournal& journal) {
-    JournalText text(journal);
-    std::string whole;
-    for (std::string_view piece = text.next(); !piece.empty(); piece = text.next()) whole += piece;
-    return whole;
-}
-
 Result<SwitchJournal> parse_journal(UiLanguage language, std::string_view text) {
     const auto damaged = [language] {
         return Result<SwitchJournal>::failure(
@@ -238,7 +251,8 @@ Result<SwitchJournal> parse_journal(UiLanguage language, std::string_view text) 
     const ordered_json document = ordered_json::parse(text, nullptr, false);
     if (document.is_discarded() || !document.is_object()) return damaged();
     try {
-        if (number_from<std::uint32_t>(document.at("format")) != journal_format) return damaged();
+        const auto format = number_from<std::uint32_t>(document.at("format"));
+        if (format < oldest_journal_format || format > journal_format) return damaged();
         SwitchJournal journal;
         journal.change.program = number_from<Id>(document.at("program"));
         journal.change.program_name = text_from(document.at("program_name"));
@@ -280,23 +294,43 @@ Status<SwitchError> write_journal(const CoreContext& core, const SwitchJournal& 
     return {};
 }
 
-Result<PendingDataFile, SwitchError> write_placed_journal(const CoreContext& core, const SwitchJournal& journal,
-                                                          const std::set<std::uint64_t>& flushed_later) {
+namespace {
+
+Result<PendingDataFile, SwitchError> write_pending_journal(const CoreContext& core, std::string_view name,
+                                                           const SwitchJournal& journal,
+                                                           const std::set<std::uint64_t>& flushed_later) {
     using Pending = Result<PendingDataFile, SwitchError>;
-    auto text = journal_text(core, placed_journal_file_name, journal);
+    auto text = journal_text(core, name, journal);
     if (!text) return Pending::failure(text.error());
-    auto written =
-        PendingDataFile::write(core.files, core.journals(), placed_journal_file_name, *text.value(), flushed_later);
-    if (!written)
-        return Pending::failure(
-            journal_error(core.language(), core.journals() / placed_journal_file_name, written.error()));
+    auto written = PendingDataFile::write(core.files, core.journals(), name, *text.value(), flushed_later);
+    if (!written) return Pending::failure(journal_error(core.language(), core.journals() / name, written.error()));
     return std::move(written.value());
 }
 
+Status<SwitchError> commit_journal(const CoreContext& core, std::string_view name, PendingDataFile& pending) {
+    if (auto committed = pending.commit(); !committed)
+        return Status<SwitchError>::failure(journal_error(core.language(), core.journals() / name, committed.error()));
+    return {};
+}
+
+}  // namespace
+
+Result<PendingDataFile, SwitchError> write_staged_journal(const CoreContext& core, const SwitchJournal& journal,
+                                                          const std::set<std::uint64_t>& flushed_later) {
+    return write_pending_journal(core, journal_file_name, journal, flushed_later);
+}
+
+Status<SwitchError> commit_staged_journal(const CoreContext& core, PendingDataFile& staged) {
+    return commit_journal(core, journal_file_name, staged);
+}
+
+Result<PendingDataFile, SwitchError> write_placed_journal(const CoreContext& core, const SwitchJournal& journal,
+                                                          const std::set<std::uint64_t>& flushed_later) {
+    return write_pending_journal(core, placed_journal_file_name, journal, flushed_later);
+}
+
 Status<SwitchError> mark_journal_placed(const CoreContext& core, PendingDataFile& placed) {
-    if (auto committed = placed.commit(); !committed)
-        return Status<SwitchError>::failure(
-            journal_error(core.language(), core.journals() / placed_journal_file_name, committed.error()));
+    if (auto committed = commit_journal(core, placed_journal_file_name, placed); !committed) return committed;
     // The placed journal is found first: the other one only waits to go, and remove_journal sees to
     // it before the placed one goes.
     best_effort(core.files.remove_file(core.journals() / journal_file_name));

@@ -2,10 +2,11 @@
 // The journal of a running switch on disk, in the data folder (or the folder of a run with
 // administrator rights, CoreContext::journals), the one record of the switch: switch-journal.json holds
 // the plan of every item and the state.json change the switch makes. It is written and flushed before
-// the first change. Once every item is in place it is written again, with the fingerprint of each set
-// version as it was copied, as switch-journal.placed.json, and put in place once what it says is
-// durable: from then on the switch is complete, as long as the placed journal is there. It is removed
-// only after state.json records the outcome and the helpers are cleared, the unplaced one first.
+// the first change, and again once every item is staged, naming each staged copy and the fingerprint
+// of each set version as it was copied, before anything is placed. Once every item is in place it is
+// written again as switch-journal.placed.json, and put in place once what it says is durable: from
+// then on the switch is complete, as long as the placed journal is there. It is removed only after
+// state.json records the outcome and the helpers are cleared, the unplaced one first.
 
 #include <filesystem>
 #include <optional>
@@ -57,12 +58,17 @@ private:
     bool done_ = false;
 };
 
-// The whole text at once, throwing as JournalText does.
-std::string serialize_journal(const SwitchJournal& journal);
 Result<SwitchJournal> parse_journal(UiLanguage language, std::string_view text);
 
 // Writes switch-journal.json where the journals are and flushes it and the folder.
 Status<SwitchError> write_journal(const CoreContext& core, const SwitchJournal& journal);
+// Every item is staged: writes the journal, which now names the staged copies, beside
+// switch-journal.json, to be flushed with the file systems in `flushed_later` (where they do not hold
+// the journals' folder, it is flushed now); committing it puts it in place, durably, before anything is
+// placed.
+Result<PendingDataFile, SwitchError> write_staged_journal(const CoreContext& core, const SwitchJournal& journal,
+                                                          const std::set<std::uint64_t>& flushed_later);
+Status<SwitchError> commit_staged_journal(const CoreContext& core, PendingDataFile& staged);
 // Every item is in place: writes the journal beside switch-journal.placed.json, to be flushed with the
 // file systems in `flushed_later` (where they do not hold the data folder, it is flushed now).
 Result<PendingDataFile, SwitchError> write_placed_journal(const CoreContext& core, const SwitchJournal& journal,

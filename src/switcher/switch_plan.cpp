@@ -71,15 +71,6 @@ Checked<bool> entry_exists(const TargetFolders& folders, PathText p) {
     return info.value().type != EntryType::Missing;
 }
 
-// The number of "{helper}-2", "-3", ...: the first name beside the helper that nothing has.
-Checked<std::uint32_t> unused_number(const TargetFolders& folders, const std::string& helper) {
-    for (std::uint32_t number = 2;; ++number) {
-        auto taken = entry_exists(folders, helper + "-" + std::to_string(number));
-        if (!taken) return Checked<std::uint32_t>::failure(taken.error());
-        if (!taken.value()) return number;
-    }
-}
-
 std::string created_note(UiLanguage language, const std::string& live) {
     return fill(bilingual(language, "{} fehlte und wurde neu angelegt.", "{} was missing and was created."), {live});
 }
@@ -124,7 +115,7 @@ private:
             if (!exists) return fail(exists.error());
             if (!exists.value()) continue;
             const std::string helper_path = paths_(helper);
-            auto kept = unused_number(folders_, helper_path);
+            auto kept = unused_helper_number(folders_, helper_path);
             if (!kept) return fail(kept.error());
             const StepEntry kept_entry{helper.kind, kept.value()};
             step(Kind::Rename, helper, kept_entry);
@@ -145,36 +136,46 @@ private:
             if (version_wanted) plan_.version = std::move(*item_.new_source);
             step(Kind::Copy, version_wanted ? StepEntry{Entry::Version} : backup_entry, staged_entry);
         }
-        auto aside = live_present_ ? move_live_aside(backup_there, absent_there, restore_absent)
-                                   : note_missing_live(backup_there, absent_there, restore_absent);
-        if (!aside) return aside;
+        std::optional<StepEntry> aside;
+        if (live_present_) {
+            auto room = make_room_aside(backup_there, absent_there, restore_absent);
+            if (!room) return fail(room.error());
+            aside = room.value();
+        } else if (auto noted = note_missing_live(backup_there, absent_there, restore_absent); !noted) {
+            return noted;
+        }
         if (restore_absent) {
+            if (aside) step(Kind::Rename, live_entry, *aside);
             if (absent_there == EntryType::File) step(Kind::Rename, absent_entry, absent_old_entry);
+        } else if (aside) {
+            // The copy takes the live entry's place in one step, so that the target's name is never
+            // free for someone else to take; the entry it replaced then goes aside.
+            step(Kind::Exchange, staged_entry, live_entry);
+            step(Kind::Rename, staged_entry, *aside);
         } else {
             step(Kind::Rename, staged_entry, live_entry);
         }
         return {};
     }
 
-    Status<SwitchError> move_live_aside(bool backup_there, EntryType absent_there, bool restore_absent) {
+    // Where the live entry goes once it is replaced, with the steps that make room for it there.
+    Checked<StepEntry> make_room_aside(bool backup_there, EntryType absent_there, bool restore_absent) {
         if (item_.found == LiveFinding::Stray) return keep_stray_aside();
         if (item_.version_live) {
             move_version_aside(absent_there, restore_absent);
-            return {};
+            return old_entry;
         }
         // The live original becomes the backup, replacing an earlier backup or marker: unless the
         // switch finds it is something else (judge_live_original).
         if (backup_there) step(Kind::Rename, backup_entry, backup_old_entry);
         if (absent_there != EntryType::Missing) step(Kind::Rename, absent_entry, absent_old_entry);
-        step(Kind::Rename, live_entry, backup_entry);
         plan_.live_to_judge = backup_there || absent_there != EntryType::Missing;
-        return {};
+        return backup_entry;
     }
 
     // The set version that is live goes aside and is dropped once the switch is done, unless it is
     // still to be judged whether it is one (judge_live_original).
     void move_version_aside(EntryType absent_there, bool restore_absent) {
-        step(Kind::Rename, live_entry, old_entry);
         switch (item_.found) {
         case LiveFinding::SetVersion:
             plan_.notes.push_back(fill(bilingual(language(),
@@ -207,12 +208,11 @@ private:
 
     // Neither the original nor a set's version, where state.json could not be relied on: kept for
     // the user to decide, the original's backup or marker stays as it is.
-    Status<SwitchError> keep_stray_aside() {
+    Checked<StepEntry> keep_stray_aside() {
         const std::string backup_path = paths_(backup_entry);
-        auto kept = unused_number(folders_, backup_path);
-        if (!kept) return fail(kept.error());
+        auto kept = unused_helper_number(folders_, backup_path);
+        if (!kept) return Checked<StepEntry>::failure(kept.error());
         const StepEntry kept_entry{Entry::Backup, kept.value()};
-        step(Kind::Rename, live_entry, kept_entry);
         plan_.notes.push_back(fill(bilingual(language(),
                                              "Was unter {} lag, glich weder der Sicherung des Originals noch der "
                                              "Version eines Configsets, und auf state.json war kein Verlass: Es "
@@ -221,7 +221,7 @@ private:
                                              "config set's version, and state.json could not be relied on: it was "
                                              "kept as {}, and the original was put back."),
                                    {plan_.live.text(), paths_(kept_entry)}));
-        return {};
+        return kept_entry;
     }
 
     Status<SwitchError> note_missing_live(bool backup_there, EntryType absent_there, bool restore_absent) {
@@ -252,33 +252,6 @@ private:
     std::string name_;
 };
 
-// Which of the plan's entries exist after each number of steps, from the first step's point of view:
-// an entry a step creates did not exist before it, an entry a step renames did. Each entry is a path
-// of its own: a plan's entries of different kinds or numbers never spell the same path (named).
-using Presence = std::vector<std::pair<StepEntry, bool>>;
-
-bool& presence_of(Presence& presence, StepEntry entry, bool initially) {
-    for (auto& [known, present] : presence) {
-        if (known == entry) return present;
-    }
-    return presence.emplace_back(entry, initially).second;
-}
-
-std::vector<Presence> expected_presence(const ItemPlan& plan) {
-    Presence present;
-    for (const PlannedStep& s : plan.steps) {
-        if (s.kind == Kind::Rename) presence_of(present, s.from, true);
-        presence_of(present, s.to, false);
-    }
-    std::vector<Presence> after{present};
-    for (const PlannedStep& s : plan.steps) {
-        if (s.kind == Kind::Rename) presence_of(present, s.from, true) = false;
-        presence_of(present, s.to, false) = true;
-        after.push_back(present);
-    }
-    return after;
-}
-
 std::string not_removed(UiLanguage language, const path& p, IoError error) {
     return p.native() + ": " + io_error_text(language, error);
 }
@@ -296,27 +269,13 @@ void remove_helpers(const TargetFolders& folders, const OpenFolder& folder, cons
     }
 }
 
-// The undo journal of the plan's first `done` steps, as the switch kept it while running.
-Journal journal_of(const ItemPlan& plan, std::size_t done) {
-    const EntryPaths paths(plan);
-    Journal journal;
-    for (const path& folder : plan.new_folders) journal.push_back({JournalEntry::Kind::CreatedFolder, folder, {}});
-    for (std::size_t i = 0; i < done && i < plan.steps.size(); ++i) {
-        const PlannedStep& s = plan.steps[i];
-        if (s.kind == Kind::Rename) {
-            journal.push_back({JournalEntry::Kind::Rename, paths(s.from), paths(s.to)});
-        } else {
-            journal.push_back({JournalEntry::Kind::Delete, paths(s.to), {}});
-        }
-    }
-    return journal;
-}
-
 // What the plan moves aside only until it is complete: the set version it replaces, the earlier
 // backup and the marker it supersedes.
 bool superseded(StepEntry entry) {
     return entry == old_entry || entry == backup_old_entry || entry == absent_old_entry;
 }
+
+}  // namespace
 
 std::vector<StepEntry> superseded_helpers(const ItemPlan& plan) {
     std::vector<StepEntry> found;
@@ -325,6 +284,8 @@ std::vector<StepEntry> superseded_helpers(const ItemPlan& plan) {
     }
     return found;
 }
+
+namespace {
 
 // Names the helpers of many targets a batch at a time: all at once they would take room beside the
 // plans. A batch is large enough for the removal to run on all its threads.
@@ -354,13 +315,20 @@ void clean_up_folder(const std::vector<ItemPlan>& plans, std::span<const std::ui
         failures.push_back(not_removed(folders.language(), folder_path, removed.error()));
 }
 
+// The entry that was live goes to `to` instead of `planned`: from the staged name once the copy has
+// taken its place, or from the live name where nothing takes its place or it goes first.
+void redirect_live_aside(ItemPlan& plan, StepEntry planned, StepEntry to) {
+    for (PlannedStep& s : plan.steps) {
+        const bool was_live = s.from == staged_entry || s.from == live_entry;
+        if (s.kind == Kind::Rename && was_live && s.to == planned) s.to = to;
+    }
+}
+
 // The earlier backup and marker stay where they are; the live entry goes to `aside` instead of
 // becoming the backup.
 void set_live_aside(ItemPlan& plan, StepEntry aside) {
     erase_if(plan.steps, [](const PlannedStep& s) { return s.from == backup_entry || s.from == absent_entry; });
-    for (PlannedStep& s : plan.steps) {
-        if (s.from == live_entry && s.to == backup_entry) s.to = aside;
-    }
+    redirect_live_aside(plan, backup_entry, aside);
 }
 
 // The two entries themselves, never followed.
@@ -427,9 +395,7 @@ void keep_unknown_live_aside(UiLanguage language, ItemPlan& plan, StepEntry kept
 // What state.json took for a set's version may be the user's own: it is kept for the user to decide
 // instead of being dropped.
 void keep_unproven_version_aside(UiLanguage language, ItemPlan& plan, StepEntry kept) {
-    for (PlannedStep& s : plan.steps) {
-        if (s.from == live_entry && s.to == old_entry) s.to = kept;
-    }
+    redirect_live_aside(plan, old_entry, kept);
     plan.notes.push_back(fill(bilingual(language,
                                         "{} enthielt nicht, was state.json dort verzeichnete (die Version eines "
                                         "Configsets oder deren bearbeitete Kopie): Es könnte das Original sein und "
@@ -601,7 +567,7 @@ Status<SwitchError> settle_live_original(ItemPlan& plan, LiveOriginal judged, co
     case LiveOriginal::NotTheVersion:
         break;
     }
-    auto kept = unused_number(folders, plan.path(backup_entry));
+    auto kept = unused_helper_number(folders, plan.path(backup_entry));
     if (!kept) return Status<SwitchError>::failure(kept.error());
     const StepEntry kept_entry{Entry::Backup, kept.value()};
     if (judged == LiveOriginal::OriginalWithOlderBackup) {
@@ -614,55 +580,22 @@ Status<SwitchError> settle_live_original(ItemPlan& plan, LiveOriginal judged, co
     return {};
 }
 
-// Whether an entry of a plan is there; nothing for one outside the held folders.
-Checked<std::optional<bool>> plan_entry_exists(const TargetFolders& folders, const std::string& p) {
-    auto exists = entry_exists(folders, p);
-    if (exists) return std::optional<bool>(exists.value());
-    if (auto where = folders.locate(p); !where && where.error().code == EXDEV) return std::optional<bool>();
-    return Checked<std::optional<bool>>::failure(exists.error());
+void place_by_two_renames(ItemPlan& plan) {
+    for (std::size_t i = 0; i + 1 < plan.steps.size(); ++i) {
+        PlannedStep& swap = plan.steps[i];
+        PlannedStep& aside = plan.steps[i + 1];
+        if (swap.kind != Kind::Exchange || aside.kind != Kind::Rename || aside.from != staged_entry) continue;
+        swap = {Kind::Rename, live_entry, aside.to};
+        aside = {Kind::Rename, staged_entry, live_entry};
+    }
 }
 
-Checked<std::optional<std::size_t>> steps_done(const ItemPlan& plan, const TargetFolders& folders) {
-    using Done = Checked<std::optional<std::size_t>>;
-    const auto expected = expected_presence(plan);
-    const EntryPaths paths(plan);
-    Presence actual;
-    for (const auto& [entry, ignored] : expected.front()) {
-        auto exists = plan_entry_exists(folders, paths(entry));
-        if (!exists) return Done::failure(exists.error());
-        if (!exists.value()) return Done(std::nullopt);
-        actual.emplace_back(entry, *exists.value());
+Checked<std::uint32_t> unused_helper_number(const TargetFolders& folders, const std::string& helper) {
+    for (std::uint32_t number = 2;; ++number) {
+        auto taken = entry_exists(folders, helper + "-" + std::to_string(number));
+        if (!taken) return Checked<std::uint32_t>::failure(taken.error());
+        if (!taken.value()) return number;
     }
-    std::optional<std::size_t> done;
-    for (std::size_t count = 0; count < expected.size(); ++count) {
-        if (expected[count] != actual) continue;
-        if (done) return Done(std::nullopt);  // two points of the plan look alike: no way to tell
-        done = count;
-    }
-    return done;
-}
-
-Checked<bool> placed_as_planned(const ItemPlan& plan, const TargetFolders& folders) {
-    const auto superseded = superseded_helpers(plan);
-    const EntryPaths paths(plan);
-    const Presence after_every_step = expected_presence(plan).back();
-    for (const auto& [entry, present] : after_every_step) {
-        if (entry == live_entry || std::ranges::find(superseded, entry) != superseded.end()) continue;
-        auto exists = plan_entry_exists(folders, paths(entry));
-        if (!exists) return Checked<bool>::failure(exists.error());
-        if (!exists.value() || *exists.value() != present) return false;
-    }
-    return true;
-}
-
-std::vector<std::string> undo_plans(const std::vector<ItemPlan>& plans, const std::vector<std::size_t>& begun,
-                                    const TargetFolders& folders) {
-    std::vector<std::string> failures;
-    for (std::size_t i = plans.size(); i-- > 0;) {
-        const auto failed = roll_back(journal_of(plans[i], begun[i]), folders);
-        failures.insert(failures.end(), failed.begin(), failed.end());
-    }
-    return failures;
 }
 
 std::vector<std::string> clean_up(const std::vector<ItemPlan>& plans, const TargetFolders& folders) {

@@ -1,8 +1,9 @@
 #pragma once
 // What a switch will do to each target, decided before the first change: a list of steps, each of
-// which creates one entry or renames one. Every entry a step creates did not exist before it, so how
-// far a switch got can be told from which entries exist, and a switch cut short can be finished or
-// undone from its plan alone.
+// which creates one entry, renames one, or swaps the staged copy with the live entry. Every entry a
+// step creates did not exist before it, and where the swap leaves the copy is told by the copy's
+// identity, recorded before it: so how far a switch got can be told from the entries on disk, and a
+// switch cut short can be finished or undone from its plan alone (plan_progress.h).
 
 #include <cstdint>
 #include <filesystem>
@@ -16,13 +17,13 @@
 #include "model/records.h"
 #include "paths/split_path.h"
 #include "switcher/fingerprint_record.h"
-#include "switcher/journal.h"
 #include "switcher/live_candidates.h"
 #include "switcher/planned_steps.h"
 #include "platform/source_reader.h"
 #include "switcher/rarely_set.h"
 #include "switcher/switch_records.h"
 #include "switcher/target_folders.h"
+#include "switcher/trusted_walk.h"
 
 namespace quendrel {
 
@@ -57,6 +58,9 @@ struct ItemPlan {
     // The set's version as it was copied, once staged: what state.json records, never a later look at
     // the live entry, which the user may have changed meanwhile.
     std::optional<Fingerprint> fingerprint{};
+    // The device and inode of the staged copy once it is made ({0, 0} before; no entry has inode 0):
+    // where it is tells whether it was swapped into place, and that a live entry is still the switch's.
+    Identity staged_identity{};
     // The records of the version as it was read and of its copy, so that the next copy of the version
     // and the next edit check read nothing that nobody changed since (recorded_copies.h): not part of
     // the journal. The version's only when it tells more than the record it was copied with, which
@@ -78,7 +82,8 @@ struct ItemPlan {
     bool operator==(const ItemPlan& other) const {
         return target_id == other.target_id && live == other.live && kind == other.kind &&
                set_version == other.set_version && new_folders == other.new_folders && steps == other.steps &&
-               version == other.version && texts == other.texts && fingerprint == other.fingerprint;
+               version == other.version && texts == other.texts && fingerprint == other.fingerprint &&
+               staged_identity == other.staged_identity;
     }
 };
 
@@ -156,23 +161,18 @@ LiveOriginal judge_live_original(FolderOps& ops, const ItemPlan& plan, const Jud
 // Changes the plan's steps for what the live entry turned out to be, and tells so.
 Status<SwitchError> settle_live_original(ItemPlan& plan, LiveOriginal judged, const TargetFolders& folders);
 
-// How many of the plan's steps are done, judged by which of its entries exist now; nothing when the
-// entries match no point of the plan (something else changed them), or lie outside the held folders.
-// An error when an entry could not be looked at: that tells nothing about the plan.
-Result<std::optional<std::size_t>, SwitchError> steps_done(const ItemPlan& plan, const TargetFolders& folders);
+// The file system holding the plan's folders cannot swap two entries in one step: the plan puts its
+// copy in place by two renames instead, the live entry moved aside first. Only for a folder no one but
+// the user and root can write, where no one else can take the name while it is free.
+void place_by_two_renames(ItemPlan& plan);
 
-// Whether every step of the plan is done, judged by which of its entries exist: the helpers it
-// superseded may be gone already (clean_up), and the live entry is the user's to change meanwhile.
-// An error as steps_done has it.
-Result<bool, SwitchError> placed_as_planned(const ItemPlan& plan, const TargetFolders& folders);
+// The first "{helper}-N" (from 2 on) that nothing has: a name to keep an entry under instead of
+// replacing or removing it.
+Result<std::uint32_t, SwitchError> unused_helper_number(const TargetFolders& folders, const std::string& helper);
 
-// Takes back the first `begun[i]` steps of each plan, the last plan first and each newest first: a
-// created entry is removed, a rename done backwards. A plan's undo stops at its first step that
-// cannot be taken back (roll_back), so its files stay at a point of the plan; answers one line for
-// each such step. The undo of a running switch and of one cut short are both this.
-// Acts in the held folders.
-std::vector<std::string> undo_plans(const std::vector<ItemPlan>& plans, const std::vector<std::size_t>& begun,
-                                    const TargetFolders& folders);
+// What the plan moves aside only until it is complete: the set version it replaces, the earlier
+// backup and the marker it supersedes.
+std::vector<StepEntry> superseded_helpers(const ItemPlan& plan);
 
 // Once the switch is complete and recorded, removes the managed folders' helper entries that only live
 // during it (the superseded set version, backup and marker of each plan), and each managed folder

@@ -165,7 +165,10 @@ Reached TargetFolders::create(const path& folder) {
         return Reached::failure(SwitchError{switch_busy_text(language_), false});
     if (!made) return failed(language_, folder, made.error());
     if (managed) {
-        if (auto kept = keep_lock(folder, take_lock(*made.value(), std::chrono::milliseconds(0))); !kept) return kept;
+        auto locked = take_lock(*made.value(), std::chrono::milliseconds(0));
+        // Another switch locked the folder just made, and removed it with its lock file when it let go.
+        if (!locked && locked.error().code == ENOENT) return Reached::failure(SwitchError{switch_busy_text(language_), false});
+        if (auto kept = keep_lock(folder, std::move(locked)); !kept) return kept;
     }
     hold(folder, std::move(made.value()));
     return {};

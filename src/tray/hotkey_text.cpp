@@ -6,12 +6,14 @@
 #include <optional>
 
 #include "base/ui_language.h"
+#include "platform/hotkey_keys.h"
 
 namespace quendrel {
 namespace {
 
 struct Modifier {
     std::uint32_t bit;
+    bool HotkeyModifiers::*held;
     std::array<const char*, 3> names;  // lower case; unused slots empty
     const char* canonical;
     const char* english;
@@ -19,10 +21,10 @@ struct Modifier {
 
 // In canonical order.
 constexpr std::array<Modifier, 4> modifiers{{
-    {hotkey_ctrl, {"strg", "ctrl", "control"}, "Strg", "Ctrl"},
-    {hotkey_alt, {"alt", "", ""}, "Alt", "Alt"},
-    {hotkey_shift, {"umschalt", "umsch", "shift"}, "Umschalt", "Shift"},
-    {hotkey_win, {"win", "super", "meta"}, "Win", "Win"},
+    {hotkey_ctrl, &HotkeyModifiers::ctrl, {"strg", "ctrl", "control"}, "Strg", "Ctrl"},
+    {hotkey_alt, &HotkeyModifiers::alt, {"alt", "", ""}, "Alt", "Alt"},
+    {hotkey_shift, &HotkeyModifiers::shift, {"umschalt", "umsch", "shift"}, "Umschalt", "Shift"},
+    {hotkey_win, &HotkeyModifiers::win, {"win", "super", "meta"}, "Win", "Win"},
 }};
 
 const Modifier* modifier_named(const QString& lowered) {
@@ -32,42 +34,12 @@ const Modifier* modifier_named(const QString& lowered) {
     return nullptr;
 }
 
-struct Key {
-    std::string display;
-    std::uint8_t number;
-};
-
-// Digits only, at least one, no more than 255.
-std::optional<unsigned> small_number(const QString& digits) {
-    if (digits.isEmpty()) return std::nullopt;
-    unsigned value = 0;
-    for (QChar c : digits) {
-        if (c < QLatin1Char('0') || c > QLatin1Char('9')) return std::nullopt;
-        value = value * 10 + (c.unicode() - '0');
-        if (value > 255) return std::nullopt;
-    }
-    return value;
-}
-
-std::optional<Key> key_named(const QString& lowered) {
-    if (lowered.size() == 1 && lowered[0] >= QLatin1Char('a') && lowered[0] <= QLatin1Char('z')) {
-        char letter = static_cast<char>(lowered[0].unicode() - 'a' + 'A');
-        return Key{std::string(1, letter), static_cast<std::uint8_t>(19 + (letter - 'A'))};
-    }
-    if (lowered.size() == 1 && lowered[0] >= QLatin1Char('0') && lowered[0] <= QLatin1Char('9')) {
-        char digit = static_cast<char>(lowered[0].unicode());
-        return Key{std::string(1, digit), static_cast<std::uint8_t>(5 + (digit - '0'))};
-    }
-    if (lowered.startsWith(QLatin1Char('f'))) {
-        std::optional<unsigned> number = small_number(lowered.mid(1));
-        if (number && *number >= 1 && *number <= 24)
-            return Key{"F" + std::to_string(*number), static_cast<std::uint8_t>(159 + *number)};
-    }
-    if (lowered.startsWith(QLatin1String("num"))) {
-        std::optional<unsigned> number = small_number(lowered.mid(3));
-        if (number && *number <= 9) return Key{"Num" + std::to_string(*number), static_cast<std::uint8_t>(84 + *number)};
-    }
-    return std::nullopt;
+// `bits` and `key` name a hotkey: at least one modifier and a key of the table.
+ParsedHotkey hotkey_of_bits(std::uint32_t bits, HotkeyKey key) {
+    std::string canonical;
+    for (const Modifier& modifier : modifiers)
+        if (bits & modifier.bit) canonical += std::string(modifier.canonical) + "+";
+    return ParsedHotkey{bits, bits << 16 | key, key, canonical + hotkey_key_name(key)};
 }
 
 std::string quoted(UiLanguage language, const QString& piece) {
@@ -80,7 +52,7 @@ std::string quoted(UiLanguage language, const QString& piece) {
 Result<ParsedHotkey> parse_hotkey(UiLanguage language, std::string_view text) {
     using Parsed = Result<ParsedHotkey>;
     std::uint32_t bits = 0;
-    std::optional<Key> key;
+    HotkeyKey key = 0;
     for (const QString& raw : QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())).split(QLatin1Char('+'))) {
         QString piece = raw.trimmed();
         if (piece.isEmpty()) continue;
@@ -89,24 +61,29 @@ Result<ParsedHotkey> parse_hotkey(UiLanguage language, std::string_view text) {
             bits |= modifier->bit;
             continue;
         }
-        if (key)
+        if (key != 0)
             return Parsed::failure(bilingual(language, "Nur eine Taste neben Strg/Alt/Umschalt/Win erlaubt: ",
                                              "Only one key besides Ctrl/Alt/Shift/Win is allowed: ") +
                                    quoted(language, piece));
-        key = key_named(lowered);
-        if (!key)
+        key = hotkey_key_named(lowered.toStdString());
+        if (key == 0)
             return Parsed::failure(bilingual(language, "Unbekannte Taste: ", "Unknown key: ") +
                                    quoted(language, piece));
     }
-    if (!key) return Parsed::failure(bilingual(language, "Keine Taste angegeben.", "No key specified."));
+    if (key == 0) return Parsed::failure(bilingual(language, "Keine Taste angegeben.", "No key specified."));
     if (bits == 0)
         return Parsed::failure(bilingual(language,
                                          "Mindestens eine Zusatztaste (Strg, Alt, Umschalt oder Win) ist nötig.",
                                          "At least one modifier key (Ctrl, Alt, Shift or Win) is required."));
-    std::string canonical;
+    return hotkey_of_bits(bits, key);
+}
+
+std::optional<ParsedHotkey> hotkey_of_keys(const HotkeyModifiers& held, HotkeyKey key) {
+    std::uint32_t bits = 0;
     for (const Modifier& modifier : modifiers)
-        if (bits & modifier.bit) canonical += std::string(modifier.canonical) + "+";
-    return ParsedHotkey{bits, bits << 16 | key->number, key->number, canonical + key->display};
+        if (held.*modifier.held) bits |= modifier.bit;
+    if (bits == 0 || hotkey_key_name(key).empty()) return std::nullopt;
+    return hotkey_of_bits(bits, key);
 }
 
 std::vector<std::string> hotkey_display_tokens(UiLanguage language, std::string_view text) {
@@ -126,18 +103,10 @@ std::string format_hotkey(UiLanguage language, std::string_view text) {
     return joined;
 }
 
-std::uint16_t hotkey_virtual_key(std::uint8_t key) {
-    if (key >= 19 && key <= 44) return static_cast<std::uint16_t>(0x41 + (key - 19));
-    if (key >= 5 && key <= 14) return static_cast<std::uint16_t>(0x30 + (key - 5));
-    if (key >= 160 && key <= 183) return static_cast<std::uint16_t>(0x70 + (key - 160));
-    if (key >= 84 && key <= 93) return static_cast<std::uint16_t>(0x60 + (key - 84));
-    return 0;
-}
-
 HotkeyCombination hotkey_combination(const ParsedHotkey& hotkey) {
-    HotkeyModifiers held{(hotkey.modifiers & hotkey_ctrl) != 0, (hotkey.modifiers & hotkey_alt) != 0,
-                         (hotkey.modifiers & hotkey_shift) != 0, (hotkey.modifiers & hotkey_win) != 0};
-    return {hotkey.id, held, hotkey_virtual_key(hotkey.key)};
+    HotkeyModifiers held;
+    for (const Modifier& modifier : modifiers) held.*modifier.held = (hotkey.modifiers & modifier.bit) != 0;
+    return {hotkey.id, held, hotkey.key};
 }
 
 }  // namespace quendrel

@@ -5,6 +5,7 @@
 // order Strg, Alt, Umschalt, Win, then the key, and shows it in the interface language.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,7 +25,7 @@ inline constexpr std::uint32_t hotkey_win = 0x0040;
 struct ParsedHotkey {
     std::uint32_t modifiers = 0;  // never empty
     std::uint32_t id = 0;         // modifiers << 16 | key: equal for every spelling of one combination
-    std::uint8_t key = 0;         // key number: A-Z 19-44, 0-9 5-14, F1-F24 160-183, Num0-Num9 84-93
+    HotkeyKey key = 0;            // its number in the key table (platform/hotkey_keys.h)
     std::string text;             // canonical, e.g. Strg+Umschalt+K
     bool operator==(const ParsedHotkey&) const = default;
 };
@@ -32,15 +33,16 @@ struct ParsedHotkey {
 // The hotkey, or the first problem as a text in `language`.
 Result<ParsedHotkey> parse_hotkey(UiLanguage language, std::string_view text);
 
+// The hotkey of the modifiers held and the key, as a recording stores it; nothing without a modifier
+// or for a key outside the key table.
+std::optional<ParsedHotkey> hotkey_of_keys(const HotkeyModifiers& held, HotkeyKey key);
+
 // One display token per "+"-separated piece (empty pieces kept): a modifier name becomes its name in
 // `language`, anything else stays as written (trimmed).
 std::vector<std::string> hotkey_display_tokens(UiLanguage language, std::string_view text);
 
 // The display tokens joined by "+". Never fails, never validates.
 std::string format_hotkey(UiLanguage language, std::string_view text);
-
-// The virtual-key code of a key number (0x41-0x5A, 0x30-0x39, 0x70-0x87, 0x60-0x69); 0 for none.
-std::uint16_t hotkey_virtual_key(std::uint8_t key);
 
 // What the global hotkey facility grabs for a parsed hotkey.
 HotkeyCombination hotkey_combination(const ParsedHotkey& hotkey);

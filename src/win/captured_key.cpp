@@ -1,5 +1,7 @@
 #include "win/captured_key.h"
 
+#include "platform/hotkey_keys.h"
+
 namespace quendrel {
 namespace {
 
@@ -9,17 +11,12 @@ namespace {
 constexpr quint32 number_row_first = 10;
 constexpr quint32 number_row_last = 19;
 
-std::uint16_t key_code_of(int qt_key, Qt::KeyboardModifiers modifiers, quint32 native_scan_code) {
-    if (qt_key >= Qt::Key_A && qt_key <= Qt::Key_Z) return static_cast<std::uint16_t>(0x41 + (qt_key - Qt::Key_A));
-    if (qt_key >= Qt::Key_0 && qt_key <= Qt::Key_9) {
-        const int digit = qt_key - Qt::Key_0;
-        return static_cast<std::uint16_t>(modifiers.testFlag(Qt::KeypadModifier) ? 0x60 + digit : 0x30 + digit);
-    }
-    if (qt_key >= Qt::Key_F1 && qt_key <= Qt::Key_F24) return static_cast<std::uint16_t>(0x70 + (qt_key - Qt::Key_F1));
-    if (!modifiers.testFlag(Qt::KeypadModifier) && native_scan_code >= number_row_first &&
-        native_scan_code <= number_row_last) {
+HotkeyKey key_of(int qt_key, Qt::KeyboardModifiers modifiers, quint32 native_scan_code) {
+    const bool keypad = modifiers.testFlag(Qt::KeypadModifier);
+    if (const HotkeyKey key = hotkey_key_of_qt(qt_key, keypad)) return key;
+    if (!keypad && native_scan_code >= number_row_first && native_scan_code <= number_row_last) {
         const quint32 digit = (native_scan_code - number_row_first + 1) % 10;
-        return static_cast<std::uint16_t>(0x30 + digit);
+        return hotkey_key_of_qt(Qt::Key_0 + static_cast<int>(digit), false);
     }
     return 0;
 }
@@ -51,7 +48,7 @@ KeyPressDecision decide_key_press(int qt_key, Qt::KeyboardModifiers modifiers, q
     captured.win = modifiers.testFlag(Qt::MetaModifier);
     if (captured.ctrl || captured.alt || captured.shift || captured.win) {
         captured.kind = CapturedKey::Kind::Combination;
-        captured.key = key_code_of(qt_key, modifiers, native_scan_code);
+        captured.key = key_of(qt_key, modifiers, native_scan_code);
         return {Action::Deliver, captured};
     }
     if (qt_key == Qt::Key_Escape) return {Action::Deliver, {CapturedKey::Kind::Cancel}};

@@ -1,18 +1,20 @@
 #pragma once
-// What a key pressed while a set's hotkey is being recorded means. Key codes follow the hotkey
-// text's key table: 0x30-0x39 digits, 0x41-0x5A letters, 0x60-0x69 keypad digits, 0x70-0x87 F1-F24.
+// What a key pressed while a set's hotkey is being recorded means.
 
 #include <QKeyEvent>
 #include <cstdint>
 #include <optional>
+
+#include "platform/global_hotkeys.h"
 
 namespace quendrel {
 
 struct CapturedKey {
     enum class Kind { Combination, Cancel, Clear };
     Kind kind = Kind::Cancel;
-    // Combination only: the key's code, 0 for a key outside the table; at least one modifier is set.
-    std::uint16_t key = 0;
+    // Combination only: the key (platform/hotkey_keys.h), 0 for one outside the table; at least one
+    // modifier is set.
+    HotkeyKey key = 0;
     bool ctrl = false;
     bool alt = false;
     bool shift = false;

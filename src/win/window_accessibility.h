@@ -13,4 +13,10 @@ namespace quendrel {
 // again changes nothing. Call it before the window's QML is loaded.
 void install_window_accessibility();
 
+// How the program was built to do it. Qt Quick's own accessible classes are private to Qt and may
+// change with any minor version: they are extended only on the Qt they were written and tested for.
+// Elsewhere the window's own classes on Qt's public accessibility interface stand in for them.
+enum class WindowAccessibility { extends_qt_quick, public_interface };
+WindowAccessibility built_window_accessibility();
+
 }  // namespace quendrel

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <memory>
 #include <atomic>
+#include <future>
 #include <thread>
 #include <cerrno>
 #include <cstdlib>
@@ -12,6 +13,7 @@
 
 #include "app/elevated_retry.h"
 #include "model/state_json.h"
+#include "paths/managed_folder.h"
 #include "platform/core_context.h"
 #include "switcher/elevated_journal.h"
 #include "base/ui_language.h"
@@ -404,7 +406,7 @@ TEST_P(CommandLineAccessDenied, OffersTheElevatedRunAndShowsItsOutcomeAsItsOwn) 
     };
     elevated_runner.refusal = [&](UiLanguage) { return c.refusal; };
     testing::FaultScope ops(faulty_files);
-    ops->fail_matching(testing::FileOp::Rename, live(), EACCES);
+    ops->fail_matching(testing::FileOp::Exchange, managed_path(live(), new_suffix), EACCES);
     boxes.answer_next(c.answer);
     std::vector<std::string> args = {"--activate", "\u00e4rger", "schnell"};
     args.insert(args.end(), c.extra.begin(), c.extra.end());
@@ -477,7 +479,7 @@ TEST_F(CommandLine, AnElevatedRunHandsItsOutcomeBack) {
     for (const Case& c : cases) {
         write_text(live(), "original\n");
         testing::FaultScope ops(faulty_files);
-        if (c.denied) ops->fail_matching(testing::FileOp::Rename, live(), EACCES);
+        if (c.denied) ops->fail_matching(testing::FileOp::Exchange, managed_path(live(), new_suffix), EACCES);
         ::testing::internal::CaptureStdout();
         EXPECT_EQ(run({"--activate-id", "1", "4", "--skip-edits", "--elevated"}), c.exit_code);
         const std::string output = ::testing::internal::GetCapturedStdout();
@@ -510,7 +512,7 @@ TEST_F(CommandLine, AnElevatedRunHandsBackWhatSettlingAnInterruptedSwitchDid) {
         start_afresh();
         std::filesystem::remove_all(live().parent_path() / ".quendrel");
     };
-    // Where a whole first switch moves the live file away.
+    // Where a whole first switch swaps the live file away.
     first_switch();
     std::size_t live_moved = 0;
     {
@@ -518,7 +520,8 @@ TEST_F(CommandLine, AnElevatedRunHandsBackWhatSettlingAnInterruptedSwitchDid) {
         ASSERT_FALSE(elevated_run().error);
         const auto calls = ops->calls();
         const auto moved = std::ranges::find_if(calls, [&](const testing::FileOpCall& call) {
-            return (call.op == testing::FileOp::Rename || call.op == testing::FileOp::Exchange) && call.path == live();
+            return (call.op == testing::FileOp::Rename && call.path == live()) ||
+                   (call.op == testing::FileOp::Exchange && call.path == managed_path(live(), new_suffix));
         });
         ASSERT_NE(moved, calls.end());
         live_moved = static_cast<std::size_t>(moved - calls.begin()) + 1;
@@ -540,7 +543,8 @@ TEST_F(CommandLine, AnElevatedRunHandsBackWhatSettlingAnInterruptedSwitchDid) {
 // The command answers before the removal of the version it replaced is over: the removal, held at its
 // first step, goes on in a child of its own, with the locks, after the command has returned; state.json
 // names the switch already. A process that runs threads finishes the removal before it answers, so the
-// test needs one that runs none (each test runs in a process of its own under ctest).
+// test needs one that runs none: these tests start no listener (and each test runs in a process of its
+// own under ctest).
 class CommandLineAnswer : public CommandLine {
 protected:
     void SetUp() override {
@@ -549,7 +553,7 @@ protected:
 };
 
 TEST_F(CommandLineAnswer, ComesBeforeTheRemovalOfTheReplacedVersion) {
-    if (testing::running_threads() != 1) GTEST_SKIP() << "this process runs threads: the removal is not forked";
+    ASSERT_TRUE(testing::threads_drop_to(1)) << "this process runs threads: the removal would not be forked";
     const auto managed = live().parent_path() / ".quendrel";
     const auto switch_to = [&](const char* set) {
         return run({"--activate-id", "1", set, "--skip-edits"});
@@ -589,6 +593,29 @@ TEST_F(CommandLineAnswer, ComesBeforeTheRemovalOfTheReplacedVersion) {
     EXPECT_FALSE(std::filesystem::exists(data() / "switch-journal.placed.json"));
     EXPECT_EQ(read_text(live()), "original\n");
     for (int descriptor : {started[0], release[0], release[1]}) ::close(descriptor);
+}
+
+// With another thread running, no child is forked: the command removes the replaced version itself
+// and only then answers.
+TEST_F(CommandLineAnswer, ComesAfterTheRemovalInAProcessThatRunsThreads) {
+    const auto managed = live().parent_path() / ".quendrel";
+    ASSERT_EQ(run({"--activate-id", "1", "4", "--skip-edits"}), 0);
+    std::promise<void> let_go;
+    std::thread other([done = let_go.get_future()] { done.wait(); });
+    const auto test_process = current_process_id();
+    bool removed_here = false;
+    testing::FaultScope ops(faulty_files);
+    ops->before_matching(testing::FileOp::RemoveFile, managed / "live.ini.old",
+                         [&] { removed_here = current_process_id() == test_process; });
+
+    const int code = run({"--activate-id", "1", "3", "--skip-edits"});
+    let_go.set_value();
+    other.join();
+    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(removed_here) << "the removal was left to a child";
+    EXPECT_FALSE(std::filesystem::exists(managed / "live.ini.old"));
+    EXPECT_FALSE(std::filesystem::exists(data() / "switch-journal.placed.json"));
+    EXPECT_EQ(read_text(live()), "original\n");
 }
 
 TEST_F(CommandLine, FailedStateSaveAfterTheSwitchExitsWithOne) {

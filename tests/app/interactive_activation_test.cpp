@@ -25,6 +25,7 @@
 #include "app/ui_post.h"
 #include "base/ui_language.h"
 #include "model/config_file.h"
+#include "paths/managed_folder.h"
 #include "platform/fake/faulty_file_ops.h"
 #include "platform/process.h"
 #include "platform/scripted_file_pickers.h"
@@ -76,6 +77,8 @@ protected:
     }
 
     std::filesystem::path live() const { return files / "live" / "game.ini"; }
+    // The copy that a switch swaps with the live file: failing the swap fails putting a version in place.
+    std::filesystem::path staged() const { return managed_path(live(), new_suffix); }
     std::filesystem::path fast() const { return files / "versions" / "fast.ini"; }
 
     std::vector<Program> programs() const { return {testing::game_program(live(), fast())}; }
@@ -202,8 +205,9 @@ TEST_F(InteractiveActivation, AnActivationWritesStateJsonOnceAndConfigJsonNever)
                 }
             }
             written.erase("fingerprints");
+            // The journal twice before it is placed: before the first change, and naming the staged copies.
             EXPECT_EQ(written, (std::map<std::string, int>{{"state.json", 1},
-                                                           {"switch-journal.json", 1},
+                                                           {"switch-journal.json", 2},
                                                            {"switch-journal.placed.json", 1}}))
                 << set;
         }
@@ -307,7 +311,7 @@ INSTANTIATE_TEST_SUITE_P(Table, EditQuestion,
 // The tray's next switch first settles what a switch that died halfway left, and says so.
 TEST_F(InteractiveActivation, AnInterruptedSwitchIsSettledFirstAndReported) {
     run_application([&] {
-        // The power goes when the live file is moved aside: the journal is written, the switch half done.
+        // The power goes when the version is swapped into place: the journal is written, the switch half done.
         std::size_t moving_live = 0;
         // Counted on a run like the one cut short: one that finds the backup of an earlier switch.
         activate_set_interactive(context, game, fast_set, BoxParent());
@@ -318,7 +322,7 @@ TEST_F(InteractiveActivation, AnInterruptedSwitchIsSettledFirstAndReported) {
             desk.wait_for_clearing();
             const auto calls = counting->calls();
             const auto found = std::find_if(calls.begin(), calls.end(), [&](const testing::FileOpCall& call) {
-                return call.op == testing::FileOp::Rename && call.path == live();
+                return call.op == testing::FileOp::Exchange && call.path == staged();
             });
             ASSERT_NE(found, calls.end());
             moving_live = static_cast<std::size_t>(found - calls.begin()) + 1;
@@ -479,7 +483,7 @@ TEST_P(AccessDenied, OffersTheElevatedRetry) {
     elevated_starter.refusal = [&](UiLanguage) { return c.refusal; };
     run_application([&] {
         testing::FaultScope ops(faulty_files);
-        ops->fail_matching(testing::FileOp::Rename, live(), EACCES);
+        ops->fail_matching(testing::FileOp::Exchange, staged(), EACCES);
         boxes.answer_next(c.answer);
         activate_set_interactive(context, game, fast_set, BoxParent());
 
@@ -541,7 +545,7 @@ TEST_P(ElevatedOutcomeShown, AsTheStatusAndABox) {
     run_application([&] {
         {
             testing::FaultScope ops(faulty_files);
-            ops->fail_matching(testing::FileOp::Rename, live(), EACCES);
+            ops->fail_matching(testing::FileOp::Exchange, staged(), EACCES);
             boxes.answer_next(BoxAnswer::Yes);
             activate_set_interactive(context, game, fast_set, BoxParent());
         }

@@ -45,15 +45,15 @@ TEST_P(TakeReloadedState, SetsTheStatusAndTakesTheState) {
 }
 
 const AppStatus ready = AppStatus::success("Ready");
-const AppStatus failed = AppStatus::failure("Switch failed");
+const AppStatus failed_status = AppStatus::failure("Switch failed");
 
 INSTANTIATE_TEST_SUITE_P(
     Table, TakeReloadedState,
     ::testing::Values(
         ReloadCase{"no_change_keeps_a_success", active({}), ready, active({}), ready},
-        ReloadCase{"no_change_replaces_a_failure", active({{1, 3}}), failed, active({{1, 3}}),
+        ReloadCase{"no_change_replaces_a_failure", active({{1, 3}}), failed_status, active({{1, 3}}),
                    AppStatus::success("Status updated")},
-        ReloadCase{"one_change", active({}), failed, active({{1, 3}}),
+        ReloadCase{"one_change", active({}), failed_status, active({{1, 3}}),
                    AppStatus::success("\u201c" "Fast\u201d activated for Game")},
         ReloadCase{"later_program_wins", active({}), ready, active({{1, 3}, {4, 6}}),
                    AppStatus::success("\u201c" "Dark\u201d activated for Editor")},

@@ -195,8 +195,9 @@ TEST_F(SwitchProcesses, SwitchesFromTwoDataFoldersOverTheSameFilesTakeTurns) {
     const fs::path managed = files / "app" / ".quendrel";
     for (int round = 0; round < 4; ++round) {
         const std::string context = "round " + std::to_string(round);
-        // Switches lock a folder through its managed folder: while there is none, the first switch makes
-        // it, and one that finds it made meanwhile stops as busy, saying so.
+        // Switches lock a folder through its managed folder. While there is none, the first switch of
+        // each makes it, and one that finds it made, or gone again, meanwhile stops as busy, saying so;
+        // both may.
         const bool managed_there = fs::exists(managed);
         ChildProcess first(command_for(data, round % 2 ? "A" : "B"), environment(), true);
         ChildProcess second(command_for(other_data, round % 2 ? "B" : "A"), environment(), true);
@@ -206,20 +207,21 @@ TEST_F(SwitchProcesses, SwitchesFromTwoDataFoldersOverTheSameFilesTakeTurns) {
         const std::string second_said = second.read_all(std::chrono::seconds(120));
         const int first_code = first.wait();
         const int second_code = second.wait();
-        if (managed_there) {
-            EXPECT_EQ(first_code, 0) << context << ": " << first_said;
-            EXPECT_EQ(second_code, 0) << context << ": " << second_said;
-        } else {
-            EXPECT_TRUE(first_code == 0 || second_code == 0) << context;
-            for (const auto& [code, said] : {std::pair{first_code, first_said}, std::pair{second_code, second_said}})
-                EXPECT_TRUE(code == 0 || said.find("Another switch is still running.") != std::string::npos)
-                    << context << ": " << said;
+        for (const auto& [code, said] : {std::pair{first_code, first_said}, std::pair{second_code, second_said}}) {
+            if (managed_there) EXPECT_EQ(code, 0) << context << ": " << said;
+            else EXPECT_TRUE(code == 0 || said.find("Another switch is still running.") != std::string::npos)
+                << context << ": " << said;
         }
         ASSERT_TRUE(testing::wait_until_cleared(data.path())) << context;
         ASSERT_TRUE(testing::wait_until_cleared(other_data.path())) << context;
+        const bool switched = first_code == 0 || second_code == 0;
         const std::string live = folder_version(files / "app" / "prof");
-        EXPECT_TRUE(live == "A" || live == "B") << context << ": " << live;
         EXPECT_EQ(file_version(files / "app" / "big.bin"), live) << context;
+        if (!switched) {
+            EXPECT_EQ(live, "original") << context;
+            continue;
+        }
+        EXPECT_TRUE(live == "A" || live == "B") << context << ": " << live;
         bool original_kept = false;
         for (const auto& entry : fs::directory_iterator(managed)) {
             const std::string name = entry.path().filename().string();

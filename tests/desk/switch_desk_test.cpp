@@ -187,7 +187,7 @@ TEST_F(SwitchDeskTest, AChangeIsRecordedInBothFilesOrNotAtAll) {
     const Config config_before = records.config;
     {
         testing::FaultScope ops(faulty_files);
-        ops->fail_matching(testing::FileOp::Rename, live(), EACCES);
+        ops->fail_matching(testing::FileOp::Exchange, live().parent_path() / ".quendrel" / "game.ini.new", EACCES);
         const SwitchReport denied = desk.change({read(), remove_live_target}, questions);
         EXPECT_EQ(denied.failure, DeskFailure::AccessDenied);
         ASSERT_TRUE(denied.elevated);

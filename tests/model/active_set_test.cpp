@@ -6,7 +6,7 @@ namespace quendrel {
 namespace {
 
 // Program 3 with targets 4 and 5, its Default set 6 and the sets 7 and 9.
-Program game() {
+Program game_program() {
     Program program{3, "Game", {{4, "/g/a.ini", TargetKind::File}, {5, "/g/profile", TargetKind::Folder}}, {}};
     program.sets.push_back({6, "Default", std::nullopt, {{4, "/ignored"}}});
     program.sets.push_back({7, "Hard", std::nullopt, {{4, "%XDG_DATA_HOME%/hard.ini"}, {4, "/second"}, {99, "/x"}}});
@@ -15,7 +15,7 @@ Program game() {
 }
 
 TEST(ActiveSet, RecordedSetOrTheFirst) {
-    const Program program = game();
+    const Program program = game_program();
     struct Case {
         std::map<Id, Id> active;
         Id expected;
@@ -30,17 +30,19 @@ TEST(ActiveSet, RecordedSetOrTheFirst) {
     EXPECT_EQ(active_set_of(State{{{3, 7}}, {}}, Program{3, "Empty", {}, {}}), 0u);
 }
 
-TEST(ActiveSet, DefaultSetIsNeverStored) {
-    const Program program = game();
-    State state;
-    set_active(state, program, 7);
-    EXPECT_EQ(state.active, (std::map<Id, Id>{{3, 7}}));
-    set_active(state, program, 6);
-    EXPECT_TRUE(state.active.empty());
+TEST(ActiveSet, TheDefaultSetIsTheFirstWhateverItsId) {
+    Program program = game_program();
+    EXPECT_TRUE(is_default_set(program, 6));
+    EXPECT_FALSE(is_default_set(program, 7));
+    std::swap(program.sets[0], program.sets[2]);
+    EXPECT_EQ(default_set_of(program).id, 9u);
+    EXPECT_TRUE(is_default_set(program, 9));
+    EXPECT_FALSE(is_default_set(program, 6));
+    EXPECT_FALSE(is_default_set(Program{3, "Empty", {}, {}}, 0));
 }
 
 TEST(SetVersions, FirstFileOfEachTargetInTheProgramsOrder) {
-    const Program program = game();
+    const Program program = game_program();
     using Paths = std::vector<std::optional<std::string>>;
     const auto paths = [&](Id set_id) {
         Paths found;

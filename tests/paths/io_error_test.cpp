@@ -17,7 +17,7 @@ struct ErrorCase {
     bool access_denied;
 };
 
-TEST(IoErrorText, KnownKindsInBothLanguages) {
+TEST(IoErrorText, CommonFailuresAreWordedInBothLanguages) {
     const ErrorCase cases[] = {
         {EBUSY, "The file is currently in use by another program.",
          "Die Datei wird von einem anderen Programm verwendet.", false},
@@ -29,16 +29,6 @@ TEST(IoErrorText, KnownKindsInBothLanguages) {
          "Zugriff verweigert (Administratorrechte nötig?).", true},
         {EPERM, "Access denied (administrator privileges required?).",
          "Zugriff verweigert (Administratorrechte nötig?).", true},
-    };
-    for (const ErrorCase& c : cases) {
-        EXPECT_EQ(io_error_text(UiLanguage::English, IoError{c.code}), c.english) << c.code;
-        EXPECT_EQ(io_error_text(UiLanguage::German, IoError{c.code}), c.german) << c.code;
-        EXPECT_EQ(is_access_denied(IoError{c.code}), c.access_denied) << c.code;
-    }
-}
-
-TEST(IoErrorText, CommonFailuresAreWordedInBothLanguages) {
-    const ErrorCase cases[] = {
         {EINVAL, "The operation is not possible here (invalid argument).",
          "Der Vorgang ist hier nicht möglich (ungültiges Argument).", false},
         {EEXIST, "An entry of this name exists already.", "Hier gibt es schon einen Eintrag dieses Namens.", false},
@@ -48,7 +38,7 @@ TEST(IoErrorText, CommonFailuresAreWordedInBothLanguages) {
     for (const ErrorCase& c : cases) {
         EXPECT_EQ(io_error_text(UiLanguage::English, IoError{c.code}), c.english) << c.code;
         EXPECT_EQ(io_error_text(UiLanguage::German, IoError{c.code}), c.german) << c.code;
-        EXPECT_FALSE(is_access_denied(IoError{c.code})) << c.code;
+        EXPECT_EQ(is_access_denied(IoError{c.code}), c.access_denied) << c.code;
     }
     // Outside a switch, a denied access needs no hint at administrator rights.
     EXPECT_EQ(system_error_text(UiLanguage::English, IoError{EACCES}), "Access denied.");

@@ -22,10 +22,6 @@ TEST(ManagedPath, HelperFilesLieInTheHiddenFolderBesideTheTarget) {
     for (const Case& c : cases) EXPECT_EQ(managed_path(c.target, c.suffix).native(), c.expected) << c.target;
 }
 
-TEST(ManagedPath, AppendedExtensionStaysBesideThePath) {
-    EXPECT_EQ(with_extension_appended("/v/a.ini", "bv-takeover-new-42").native(), "/v/a.ini.bv-takeover-new-42");
-}
-
 TEST(ManagedPath, OnlyAWholeNameMarksTheManagedFolder) {
     EXPECT_TRUE(is_in_managed_folder("/game/.quendrel/x"));
     EXPECT_TRUE(is_in_managed_folder("/game/.quendrel"));

@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QTest>
 
+#include "platform/hotkey_keys.h"
 #include "x_session.h"
 
 // Xlib last: its macros clash with names in Qt's headers.
@@ -72,7 +73,7 @@ protected:
     std::vector<Event> events;
 };
 
-const HotkeyCombination ctrl_alt_k{7, {true, true, false, false}, 'K'};
+const HotkeyCombination ctrl_alt_k{7, {true, true, false, false}, hotkey_key_named("k")};
 
 TEST_F(GlobalHotkeysTest, AGrabReportsOnePressAndReleaseWhateverNumLockSays) {
     ASSERT_TRUE(hotkeys->grab(ctrl_alt_k));
@@ -88,8 +89,8 @@ TEST_F(GlobalHotkeysTest, AGrabReportsOnePressAndReleaseWhateverNumLockSays) {
 }
 
 TEST_F(GlobalHotkeysTest, EachCombinationReportsItsOwnIdAndOtherModifiersReportNothing) {
-    const HotkeyCombination shift_win_f5{9, {false, false, true, true}, 0x74};
-    const HotkeyCombination ctrl_keypad_3{11, {true, false, false, false}, 0x63};
+    const HotkeyCombination shift_win_f5{9, {false, false, true, true}, hotkey_key_named("f5")};
+    const HotkeyCombination ctrl_keypad_3{11, {true, false, false, false}, hotkey_key_named("num3")};
     ASSERT_TRUE(hotkeys->grab(ctrl_alt_k));
     ASSERT_TRUE(hotkeys->grab(shift_win_f5));
     ASSERT_TRUE(hotkeys->grab(ctrl_keypad_3));
@@ -106,7 +107,7 @@ TEST_F(GlobalHotkeysTest, AReleasedCombinationIsNoLongerReported) {
     ASSERT_TRUE(hotkeys->grab(ctrl_alt_k));
     ASSERT_TRUE(hotkeys->release(7));
     EXPECT_FALSE(hotkeys->release(7));
-    const HotkeyCombination marker{8, {true, true, false, false}, 'M'};
+    const HotkeyCombination marker{8, {true, true, false, false}, hotkey_key_named("m")};
     ASSERT_TRUE(hotkeys->grab(marker));
     type("ctrl+alt+k", 0);
     type("ctrl+alt+m", 2);
@@ -128,8 +129,8 @@ TEST_F(GlobalHotkeysTest, ACombinationAnotherClientHoldsFailsAndLeavesNothingGra
 
 TEST_F(GlobalHotkeysTest, TheSameIdOrAnUnknownKeyCannotBeGrabbed) {
     ASSERT_TRUE(hotkeys->grab(ctrl_alt_k));
-    EXPECT_FALSE(hotkeys->grab({7, {true, false, false, false}, 'J'}));
-    EXPECT_FALSE(hotkeys->grab({12, {true, false, false, false}, 0x1B}));  // Esc is no hotkey key
+    EXPECT_FALSE(hotkeys->grab({7, {true, false, false, false}, hotkey_key_named("j")}));
+    EXPECT_FALSE(hotkeys->grab({12, {true, false, false, false}, hotkey_key_named("esc")}));  // no hotkey key
 }
 
 }  // namespace

@@ -10,6 +10,10 @@
 //                                    then the URIs of each ShowItems call, one call per line
 //   probe reveal <file>              shows the file in the file manager; prints shown or not shown
 //   probe later <command ...>        prints waiting, then runs the command when stdin closes
+//   probe threads <n>                runs n threads besides its own and prints ready; when stdin closes
+//                                    joins them, prints joined and waits to be ended
+//   probe detach <n> <file>          with n threads besides its own, runs a detached child that writes
+//                                    its process id to <file>; prints forked or not forked
 //   probe                            with QUENDREL_PROBE_MARK set: creates that file (proof of being started)
 
 #include <unistd.h>
@@ -19,10 +23,13 @@
 #include <QDBusMessage>
 #include <QDBusVirtualObject>
 #include <QSocketNotifier>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <future>
 #include <iostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/autostart.h"
@@ -32,6 +39,7 @@
 #include "platform/instance_events.h"
 #include "platform/instance_lock.h"
 #include "platform/ownership.h"
+#include "platform/process.h"
 #include "platform/runtime_folder.h"
 #include "platform/system_language.h"
 
@@ -63,6 +71,52 @@ int listen(const std::filesystem::path& folder) {
     }
     std::cout << "ready" << std::endl;
     wait_for_end_of_input();
+    return 0;
+}
+
+// Threads that wait until they are let go, and are joined then.
+class WaitingThreads {
+public:
+    explicit WaitingThreads(int count) {
+        const std::shared_future<void> go = go_.get_future().share();
+        for (int i = 0; i < count; ++i) threads_.emplace_back([go] { go.wait(); });
+    }
+    ~WaitingThreads() { join(); }
+    WaitingThreads(const WaitingThreads&) = delete;
+    WaitingThreads& operator=(const WaitingThreads&) = delete;
+
+    void join() {
+        if (threads_.empty()) return;
+        go_.set_value();
+        for (std::thread& thread : threads_) thread.join();
+        threads_.clear();
+    }
+
+private:
+    std::promise<void> go_;
+    std::vector<std::thread> threads_;
+};
+
+int threads(int count) {
+    WaitingThreads waiting(count);
+    std::cout << "ready" << std::endl;
+    wait_for_end_of_input();
+    waiting.join();
+    std::cout << "joined" << std::endl;
+    ::pause();
+    return 0;
+}
+
+// The file is complete once it has its name.
+void write_own_process_id(const std::string& file) {
+    std::ofstream(file + ".partial") << current_process_id() << std::endl;
+    std::rename((file + ".partial").c_str(), file.c_str());
+}
+
+int detach(int count, const std::string& file) {
+    WaitingThreads waiting(count);
+    const bool forked = run_in_detached_child([&file] { write_own_process_id(file); });
+    std::cout << (forked ? "forked" : "not forked") << std::endl;
     return 0;
 }
 
@@ -151,6 +205,8 @@ int run(int argc, char** argv) {
     if (command == "reveal" && argc == 3) return reveal(argc, argv);
     if (command == "autostart" && argc == 3) return autostart(argv[2]);
     if (command == "adopt" && argc >= 3) return adopt(argv[2], std::vector<std::string>(argv + 3, argv + argc));
+    if (command == "threads" && argc == 3) return threads(std::atoi(argv[2]));
+    if (command == "detach" && argc == 4) return detach(std::atoi(argv[2]), argv[3]);
     if (command == "lock" && argc == 3) return lock(argv[2]);
     if (command == "listen" && argc == 3) return listen(argv[2]);
     if (command == "signal" && argc == 4)

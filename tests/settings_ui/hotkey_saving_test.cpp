@@ -63,20 +63,20 @@ TEST_P(RecordedCombinationTest, IsStoredInCanonicalForm) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, RecordedCombinationTest,
     ::testing::Values(
-        RecordedCase{"CtrlShiftK", combination(0x4B, true, false, true, false), "Strg+Umschalt+K",
+        RecordedCase{"CtrlShiftK", combination("K", true, false, true, false), "Strg+Umschalt+K",
                      "Saved hotkey Ctrl+Shift+K for “Day”"},
-        RecordedCase{"Win5", combination(0x35, false, false, false, true), "Win+5", "Saved hotkey Win+5 for “Day”"},
-        RecordedCase{"AltWinF3", combination(0x72, false, true, false, true), "Alt+Win+F3",
+        RecordedCase{"Win5", combination("5", false, false, false, true), "Win+5", "Saved hotkey Win+5 for “Day”"},
+        RecordedCase{"AltWinF3", combination("F3", false, true, false, true), "Alt+Win+F3",
                      "Saved hotkey Alt+Win+F3 for “Day”"},
-        RecordedCase{"CtrlAlt7", combination(0x37, true, true, false, false), "Strg+Alt+7",
+        RecordedCase{"CtrlAlt7", combination("7", true, true, false, false), "Strg+Alt+7",
                      "Saved hotkey Ctrl+Alt+7 for “Day”"},
-        RecordedCase{"CtrlNum5", combination(0x65, true, false, false, false), "Strg+Num5",
+        RecordedCase{"CtrlNum5", combination("Num5", true, false, false, false), "Strg+Num5",
                      "Saved hotkey Ctrl+Num5 for “Day”"},
-        RecordedCase{"AltF4", combination(0x73, false, true, false, false), "Alt+F4", "Saved hotkey Alt+F4 for “Day”"}),
+        RecordedCase{"AltF4", combination("F4", false, true, false, false), "Alt+F4", "Saved hotkey Alt+F4 for “Day”"}),
     testing::case_name);
 
 TEST_F(HotkeySavingTest, AnUnsupportedKeyIsAnErrorAndChangesNothing) {
-    on_captured_key(context, combination(0, true, false, false, false));
+    on_captured_key(context, combination("Space", true, false, false, false));
     EXPECT_EQ(hotkey_of(4), std::nullopt);
     EXPECT_FALSE(recording());
     EXPECT_TRUE(fake_hotkeys->grabbed.contains(hotkey_id("Strg+K")));
@@ -87,7 +87,7 @@ TEST_F(HotkeySavingTest, AnUnsupportedKeyIsAnErrorAndChangesNothing) {
 }
 
 TEST_F(HotkeySavingTest, AHotkeyOfAnotherSetIsRefused) {
-    on_captured_key(context, combination(0x4B, true, false, false, false));
+    on_captured_key(context, combination("K", true, false, false, false));
     EXPECT_EQ(hotkey_of(4), std::nullopt);
     EXPECT_EQ(hotkey_of(3), "Strg+K");
     ASSERT_EQ(boxes.shown.size(), 1u);
@@ -101,7 +101,7 @@ TEST_F(HotkeySavingTest, AHotkeyHeldByAnotherProgramKeepsTheOldOne) {
         app->programs[0].sets[2].hotkey = "Alt+1";
     }
     fake_hotkeys->taken.insert(hotkey_id("Alt+2"));
-    on_captured_key(context, combination(0x32, false, true, false, false));
+    on_captured_key(context, combination("2", false, true, false, false));
     EXPECT_EQ(hotkey_of(4), "Alt+1");
     EXPECT_EQ(status(), "Ready");
     ASSERT_EQ(boxes.shown.size(), 1u);
@@ -114,7 +114,7 @@ TEST_F(HotkeySavingTest, RecordingTheSameHotkeyAgainSavesIt) {
         AppStateBorrow app(context.state);
         app->hotkey_capture = SetRef{1, 3};
     }
-    on_captured_key(context, combination(0x4B, true, false, false, false));
+    on_captured_key(context, combination("K", true, false, false, false));
     EXPECT_EQ(hotkey_of(3), "Strg+K");
     EXPECT_EQ(status(), "Saved hotkey Ctrl+K for “Night”");
     EXPECT_TRUE(boxes.shown.empty());
@@ -144,7 +144,7 @@ TEST_F(HotkeySavingTest, ASetDeletedDuringTheRecordingIsNotFound) {
         AppStateBorrow app(context.state);
         app->programs[0].sets.pop_back();
     }
-    on_captured_key(context, combination(0x4A, true, false, false, false));
+    on_captured_key(context, combination("J", true, false, false, false));
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.shown[0].text, "Config set not found.");
     EXPECT_TRUE(fake_hotkeys->grabbed.contains(hotkey_id("Strg+K")));
@@ -155,14 +155,14 @@ TEST_F(HotkeySavingTest, AKeyAfterTheRecordingEndedIsDropped) {
         AppStateBorrow app(context.state);
         end_hotkey_capture(core.language(), *app);
     }
-    on_captured_key(context, combination(0x4A, true, false, false, false));
+    on_captured_key(context, combination("J", true, false, false, false));
     EXPECT_EQ(hotkey_of(4), std::nullopt);
     EXPECT_TRUE(boxes.shown.empty());
 }
 
 TEST_F(HotkeySavingTest, GermanTextsWhenTheLanguageIsGerman) {
     core.text_language.store(UiLanguage::German);
-    on_captured_key(context, combination(0x4B, true, false, true, false));
+    on_captured_key(context, combination("K", true, false, true, false));
     EXPECT_EQ(status(), "Hotkey Strg+Umschalt+K für „Day“ gespeichert");
 }
 

@@ -281,7 +281,7 @@ TEST_F(ProgramCommands, DeniedAccessOffersToPutTheOriginalsBackWithAdministrator
     };
     const auto before = snapshot_all();
     FaultScope ops(faulty_files);
-    ops->fail_matching(FileOp::Rename, folder / "live/a.conf", EACCES);
+    ops->fail_matching(FileOp::Exchange, folder / "live/.quendrel/a.conf.new", EACCES);
     boxes.answer_next(BoxAnswer::Yes);
     boxes.answer_next(BoxAnswer::Yes);
     delete_program();

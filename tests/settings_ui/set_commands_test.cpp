@@ -237,7 +237,7 @@ TEST_F(SetCommands, DeniedAccessWhileDeletingTheLiveSetOffersAnElevatedReset) {
     activate(3);
     const auto before = snapshot_all();
     FaultScope ops(faulty_files);
-    ops->fail_matching(testing::FileOp::Rename, folder / "live/a.conf", EACCES);
+    ops->fail_matching(testing::FileOp::Exchange, folder / "live/.quendrel/a.conf.new", EACCES);
     boxes.answer_next(BoxAnswer::Yes);
     menu(1);  // the offer is closed: No
     EXPECT_EQ(snapshot_all(), before);

@@ -185,7 +185,7 @@ TEST_F(SetDialog, AFailedRestoreKeepsTheDialogAsTheUserLeftIt) {
     choose(1, folder / "night/b.conf");
     const auto before = snapshot_all();
     FaultScope ops(faulty_files);
-    ops->fail_matching(FileOp::Rename, folder / "live/a.conf", EIO);
+    ops->fail_matching(FileOp::Exchange, folder / "live/.quendrel/a.conf.new", EIO);
     save("Renamed");
     EXPECT_EQ(snapshot_all(), before);
     ASSERT_EQ(shown().size(), 1u);

@@ -7,6 +7,8 @@
 #include <QWindow>
 #include <vector>
 
+#include "platform/hotkey_keys.h"
+
 namespace quendrel {
 namespace {
 
@@ -61,7 +63,7 @@ TEST_F(WindowHooksTest, ARecordingSwallowsKeysUntilTheDeliveredKeyIsReleased) {
     press(Qt::Key_Control, Qt::ControlModifier);
     press(Qt::Key_K, Qt::ControlModifier);
     ASSERT_EQ(delivered.size(), 1u);
-    EXPECT_EQ(delivered[0], (CapturedKey{CapturedKey::Kind::Combination, 0x4B, true, false, false, false}));
+    EXPECT_EQ(delivered[0], (CapturedKey{CapturedKey::Kind::Combination, hotkey_key_named("K"), true, false, false, false}));
     EXPECT_EQ(hooks->capture_state(), WindowHooks::CaptureState::Delivered);
     press(Qt::Key_J, Qt::ControlModifier);  // after delivery, presses go to the window again
     release(Qt::Key_J, Qt::ControlModifier);

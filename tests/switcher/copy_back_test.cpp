@@ -409,5 +409,110 @@ TEST(CopyBack, LeftoversAreRetriedUntilClearedAndNeverByAnElevatedRun) {
     EXPECT_FALSE(fs::exists(switch_data_folder() / copy_back_record_file_name));
 }
 
+// Two file targets with the set Work live on them, both edited since.
+struct TwoTargetWorld {
+    TwoTargetWorld() {
+        for (std::size_t i = 0; i < 2; ++i) {
+            write_text(live[i], "original");
+            write_text(version[i], "work");
+        }
+        const auto done = activate_in_session(programs, state, 1, 5, false);
+        EXPECT_TRUE(done) << done.error().message;
+        for (std::size_t i = 0; i < 2; ++i) write_text(live[i], "edited " + std::to_string(i));
+    }
+
+    std::vector<ChangedFile> changed() const {
+        return list_changed_files(switch_context(), programs, state, 1, std::nullopt);
+    }
+    fs::path helper(std::size_t i) const {
+        return version[i].string() + ".bv-takeover-new-" + std::to_string(::getpid());
+    }
+
+    TempFolder dir;
+    const fs::path sets = dir / "sets";
+    const std::vector<fs::path> live = {dir / "game" / "a.ini", dir / "game" / "b.ini"};
+    const std::vector<fs::path> version = {sets / "a.ini", sets / "b.ini"};
+    const std::vector<Program> programs = {
+        Program{1,
+                "Game",
+                {file_target(2, live[0], TargetKind::File), file_target(3, live[1], TargetKind::File)},
+                {config_set(4, "Default", {}), config_set(5, "Work", {{2, version[0]}, {3, version[1]}})}}};
+    State state;
+};
+
+struct HelperFault {
+    const char* name;
+    FileOp op;
+    int code;
+    bool second_too;
+};
+
+// Several targets copied back, and the first one's helper cannot be cleared: the copy-backs after it
+// must not make the record forget it, so that the next run clears it.
+TEST(CopyBack, AHelperThatCannotBeClearedIsClearedByTheNextRunThoughMoreTargetsFollow) {
+    const std::vector<HelperFault> faults = {{"EntryInfo EIO", FileOp::EntryInfo, EIO, false},
+                                             {"RemoveFile EACCES", FileOp::RemoveFile, EACCES, false},
+                                             {"RemoveFile ENOSPC", FileOp::RemoveFile, ENOSPC, false},
+                                             {"both RemoveFile EIO", FileOp::RemoveFile, EIO, true}};
+    for (const HelperFault& fault : faults) {
+        TwoTargetWorld world;
+        const auto changed = world.changed();
+        ASSERT_EQ(changed.size(), 2U) << fault.name;
+        {
+            // Each helper's name is looked at once to find it free before the swap, then to clear it.
+            FaultyContext ops(switch_context());
+            bool armed = false;
+            ops->before_matching(FileOp::Exchange, world.helper(0), [&] {
+                armed = true;
+                ops->fail_matching(fault.op, world.helper(0), fault.code);
+                if (fault.second_too) ops->fail_matching(fault.op, world.helper(1), fault.code);
+            });
+            const auto adopted = adopt_edits(ops.core(), world.state, changed);
+            ASSERT_TRUE(armed) << fault.name;
+            ASSERT_TRUE(adopted) << fault.name << ": " << adopted.error();
+        }
+        ASSERT_TRUE(fs::exists(world.helper(0))) << fault.name;
+        EXPECT_EQ(fs::exists(world.helper(1)), fault.second_too) << fault.name;
+
+        const auto next = SwitchSession::open(switch_context());
+        ASSERT_TRUE(next) << fault.name << ": " << next.error();
+        EXPECT_TRUE(next.value().recovered().empty()) << fault.name;
+        for (const std::string& name : names_in(world.sets))
+            EXPECT_EQ(name.find("bv-takeover"), std::string::npos) << fault.name << ": " << name;
+        EXPECT_EQ(read_text(world.version[0]), "edited 0") << fault.name;
+        EXPECT_EQ(read_text(world.version[1]), "edited 1") << fault.name;
+        EXPECT_FALSE(fs::exists(switch_data_folder() / copy_back_record_file_name)) << fault.name;
+    }
+}
+
+// A helper the start of a session could not clear either is not forgotten by a copy-back in that
+// session: the run after clears it.
+TEST(CopyBack, AHelperLeftAtTheSessionsStartIsNotForgottenByItsCopyBack) {
+    TwoTargetWorld world;
+    {
+        FaultyContext ops(switch_context());
+        ops->fail_matching(FileOp::RemoveFile, world.helper(0), EIO);
+        ASSERT_TRUE(adopt_edits(ops.core(), world.state, world.changed()));
+    }
+    {
+        FaultyContext ops(switch_context());
+        ops->fail_matching(FileOp::RemoveFile, world.helper(0), EIO);
+        const auto session = SwitchSession::open(ops.core());
+        ASSERT_TRUE(session) << session.error();
+        EXPECT_EQ(session.value().recovered().size(), 1U);
+        write_text(world.live[1], "edited again");
+        const auto adopted = adopt_edits(ops.core(), world.state, world.changed());
+        ASSERT_TRUE(adopted) << adopted.error();
+    }
+    ASSERT_TRUE(fs::exists(world.helper(0)));
+    const auto next = SwitchSession::open(switch_context());
+    ASSERT_TRUE(next) << next.error();
+    EXPECT_TRUE(next.value().recovered().empty());
+    EXPECT_FALSE(fs::exists(world.helper(0)));
+    EXPECT_EQ(read_text(world.version[0]), "edited 0");
+    EXPECT_EQ(read_text(world.version[1]), "edited again");
+    EXPECT_FALSE(fs::exists(switch_data_folder() / copy_back_record_file_name));
+}
+
 }  // namespace
 }  // namespace quendrel

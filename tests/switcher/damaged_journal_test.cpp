@@ -19,6 +19,7 @@
 #include "switcher/target_folders.h"
 #include "switching.h"
 #include "tree_snapshot.h"
+#include "whole_journal_text.h"
 
 namespace quendrel {
 namespace {
@@ -143,7 +144,8 @@ TEST_P(JournalDamage, IsKeptAsideWithNothingChanged) {
         expect_left_as_it_is(text, file_name, std::string(GetParam().name) + " as " + std::string(file_name));
 }
 
-// The journal's steps of the file target: copy to "new", rename live to "old", rename "new" to live.
+// The journal's steps of the file target: copy to "new", swap it with the live file, rename "new"
+// (now the file that was live) to "old".
 PlannedStep& step(SwitchJournal& journal, std::size_t item, std::size_t index) {
     return journal.items.at(item).steps.at(index);
 }
@@ -154,11 +156,15 @@ INSTANTIATE_TEST_SUITE_P(
         Damage{"empty", [](const auto&, auto) { return std::string(); }},
         Damage{"not_an_object", [](const auto&, auto) { return std::string("[1, 2]"); }},
         Damage{"cut_short", [](const auto&, auto j) { const auto t = serialize_journal(j); return t.substr(0, t.size() / 2); }},
-        Damage{"unknown_format", [](const auto&, auto j) { return replaced(serialize_journal(j), "\"format\":1", "\"format\":2"); }},
+        Damage{"unknown_format", [](const auto&, auto j) { return replaced(serialize_journal(j), "\"format\":2", "\"format\":3"); }},
         Damage{"negative_program", [](const auto&, auto j) { return replaced(serialize_journal(j), "\"program\":1", "\"program\":-1"); }},
         Damage{"fraction", [](const auto&, auto j) { return replaced(serialize_journal(j), "\"program\":1", "\"program\":1.0"); }},
         Damage{"huge_number", [](const auto&, auto j) { return replaced(serialize_journal(j), "\"program\":1", "\"program\":1e300"); }},
         Damage{"id_beyond_32_bits", [](const auto&, auto j) { return replaced(serialize_journal(j), "\"target\":2", "\"target\":4294967298"); }},
+        Damage{"a_staged_copy_without_inode", [](const auto&, auto j) {
+            return replaced(serialize_journal(j), "\"new_folders\"", "\"staged\":[2049,0],\"new_folders\""); }},
+        Damage{"a_staged_copy_named_by_text", [](const auto&, auto j) {
+            return replaced(serialize_journal(j), "\"new_folders\"", "\"staged\":\"2049:12\",\"new_folders\""); }},
         Damage{"id_as_text", [](const auto&, auto j) { return replaced(serialize_journal(j), "\"target\":2", "\"target\":\"2\""); }},
         Damage{"no_items", [](const auto&, auto j) { j.items.clear(); return serialize_journal(j); }},
         Damage{"unknown_program", [](const auto&, auto j) { j.change.program = 42; return serialize_journal(j); }},

@@ -1,9 +1,12 @@
 // Switching in folders that other users can write and in trees that hold odd or hostile entries.
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <grp.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <functional>
@@ -18,6 +21,7 @@
 #include "support/temp_folder.h"
 #include "switch_scenario.h"
 #include "switching.h"
+#include "telling_calls.h"
 #include "tree_snapshot.h"
 
 namespace quendrel {
@@ -201,6 +205,136 @@ TEST_F(HostileTrees, OddAndHostileLiveItemsAreRefusedWithNothingChanged) {
         EXPECT_EQ(snapshot(dir.path()), before) << c.name;
     }
     fs::remove(switch_data_folder() / "config.json");
+}
+
+// Another user (nobody) who tries to take the name at once, as a loop of open(O_CREAT|O_EXCL) or
+// mkdir in a sticky folder does. Answers whether the name was free and is now theirs; anything but
+// "it exists" keeping them out fails the test.
+bool other_user_takes(const fs::path& name, TargetKind kind) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::setgroups(0, nullptr) != 0 || ::setresgid(nogroup, nogroup, nogroup) != 0 ||
+            ::setresuid(nobody, nobody, nobody) != 0)
+            ::_exit(2);
+        const auto refused = [] { ::_exit(errno == EEXIST ? 1 : 2); };
+        if (kind == TargetKind::Folder) {
+            if (::mkdir(name.c_str(), 0755) != 0) refused();
+            ::_exit(0);
+        }
+        const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0644);
+        if (fd < 0) refused();
+        const bool written = ::write(fd, "theirs", 6) == 6;
+        ::close(fd);
+        ::_exit(written ? 0 : 2);
+    }
+    int status = 0;
+    EXPECT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 2) << name;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// A file and a folder in a sticky folder that every user can write, each with its original live:
+// before every single call of the switch, another user tries to take their names. At no instant is
+// either name free: the version takes the original's place in one step.
+TEST_F(HostileTrees, AnotherUserNeverFindsATargetsNameFreeWhileTheVersionIsPlaced) {
+    if (::geteuid() != 0) GTEST_SKIP() << "another user is played as root";
+    const fs::path file = app / "settings.ini", folder = app / "prof";
+    const auto arrange = [&] {
+        fs::remove_all(app);
+        write_text(file, "original");
+        write_text(folder / "p.txt", "original p");
+        ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+        ASSERT_EQ(::chmod(app.c_str(), 01777), 0);
+    };
+    std::vector<SwitchItem> items{to_version(file), to_version(folder, TargetKind::Folder)};
+    items[1].target_id = 2;
+    std::vector<std::size_t> calls;
+    {
+        arrange();
+        FaultyContext ops(switch_context());
+        const auto done = switch_items(items, ops.core());
+        ASSERT_TRUE(done) << done.error().message;
+        calls = telling_calls(ops->calls());
+    }
+    for (std::size_t call : calls) {
+        arrange();
+        FaultyContext ops(switch_context());
+        bool taken = false;
+        ops->before_call(call, [&] {
+            taken = other_user_takes(file, TargetKind::File) || other_user_takes(folder, TargetKind::Folder);
+        });
+        const auto done = switch_items(items, ops.core());
+        ASSERT_FALSE(taken) << "call " << call << " of " << ops->calls().at(call - 1).path;
+        ASSERT_TRUE(done) << "call " << call << ": " << done.error().message;
+        EXPECT_EQ(read_text(file), "version") << "call " << call;
+        EXPECT_EQ(read_text(folder / "a.txt"), "a") << "call " << call;
+    }
+}
+
+// Where a target was missing, its name is free until the version is put there: another user who takes
+// it first keeps their file, and the switch is undone with a message naming the target in the way.
+TEST_F(HostileTrees, ATargetsNameTakenBeforeTheVersionIsPlacedIsNamedAndKept) {
+    if (::geteuid() != 0) GTEST_SKIP() << "another user is played as root";
+    const fs::path live = app / "settings.ini";
+    fs::create_directories(app);
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+    ASSERT_EQ(::chmod(app.c_str(), 01777), 0);
+    const auto before = snapshot(dir.path());
+    FaultyContext ops(switch_context());
+    ops->before_matching(FileOp::Rename, app / ".quendrel" / "settings.ini.new",
+                         [&] { EXPECT_TRUE(other_user_takes(live, TargetKind::File)); });
+    const auto result = switch_items({to_version(live)}, ops.core());
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.error().message, switch_error_for(UiLanguage::English, live, IoError{EEXIST}).message);
+    EXPECT_EQ(read_text(live), "theirs");
+    EXPECT_EQ(attributes_of(live).owner, nobody);
+    auto tree = snapshot(dir.path());
+    EXPECT_EQ(tree.erase("app/settings.ini"), 1u);
+    EXPECT_EQ(tree, before);
+    const auto journal = find_journal(switch_context());
+    ASSERT_TRUE(journal);
+    EXPECT_FALSE(journal.value());
+}
+
+// A file system that cannot swap two entries (as NFS cannot): where no one but the user and root can
+// write the folder, the version goes in by two renames, the journal saying so before the first; where
+// others can, the name would be free for them between the two, and the switch is refused, nothing
+// changed.
+TEST_F(HostileTrees, WithoutSwapsAVersionGoesInByTwoRenamesOnlyWhereNoOneElseCanWrite) {
+    const fs::path file = app / "settings.ini", folder = app / "prof";
+    std::vector<SwitchItem> items{to_version(file), to_version(folder, TargetKind::Folder)};
+    items[1].target_id = 2;
+    for (const bool sticky : {false, true}) {
+        fs::remove_all(app);
+        write_text(file, "original");
+        write_text(folder / "p.txt", "original p");
+        ASSERT_EQ(::chmod(app.c_str(), sticky ? 01777 : 0755), 0);
+        const auto before = snapshot(dir.path());
+        FaultyContext ops(switch_context());
+        for (const char* staged : {"settings.ini.new", "prof.new"})
+            ops->fail_matching(FileOp::Exchange, app / ".quendrel" / staged, EINVAL);
+        std::string journal_when_moved_aside;
+        ops->before_matching(FileOp::Rename, file,
+                             [&] { journal_when_moved_aside = read_text(switch_data_folder() / journal_file_name); });
+        const auto result = switch_items(items, ops.core());
+        if (sticky) {
+            ASSERT_FALSE(result);
+            EXPECT_EQ(result.error().message,
+                      app.native() + ": This file system cannot swap two entries in one step, and every user can "
+                                     "write to it: another user could take the name " + file.native() +
+                          " while it is free. It is not switched here.");
+            EXPECT_EQ(snapshot(dir.path()), before);
+            continue;
+        }
+        ASSERT_TRUE(result) << result.error().message;
+        EXPECT_EQ(read_text(file), "version");
+        EXPECT_EQ(read_text(folder / "a.txt"), "a");
+        EXPECT_EQ(read_text(app / ".quendrel" / "settings.ini.bakbv"), "original");
+        EXPECT_EQ(read_text(app / ".quendrel" / "prof.bakbv" / "p.txt"), "original p");
+        EXPECT_NE(journal_when_moved_aside.find("[\"rename\",\"" + file.native() + "\",\""), std::string::npos)
+            << journal_when_moved_aside;
+        EXPECT_EQ(journal_when_moved_aside.find("exchange"), std::string::npos) << journal_when_moved_aside;
+    }
 }
 
 TEST_F(HostileTrees, AStickyFolderIsUsedWhenTheEntriesAreTheUsers) {

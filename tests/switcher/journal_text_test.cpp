@@ -1,9 +1,12 @@
 // The journal's text is what a start after a crash reads, whichever build wrote it: a switch writes it
-// byte for byte as the journals kept under journals/ (written by an earlier build, the test folder
-// replaced by "@ROOT@"), and such a journal reads back to the same text and is finished as before.
+// byte for byte as the journals kept under journals/ (the test folder replaced by "@ROOT@", the
+// identities of the staged copies, which differ from run to run, by "@STAGED@"), and a journal kept
+// there, or under journals/format-1/ (written by an earlier build, whose switches placed a version by
+// two renames), reads back to the same text and is finished as before.
 
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -13,6 +16,7 @@
 #include "switch_scenario.h"
 #include "switcher/switch_journal_file.h"
 #include "tree_snapshot.h"
+#include "whole_journal_text.h"
 
 namespace quendrel {
 namespace {
@@ -20,6 +24,7 @@ namespace {
 using namespace quendrel::testing;
 
 const fs::path kept_journals = QUENDREL_JOURNAL_FIXTURES;
+const fs::path earlier_journals = kept_journals / "format-1";
 
 std::string replaced_all(std::string text, const std::string& from, const std::string& to) {
     for (auto at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
@@ -27,9 +32,10 @@ std::string replaced_all(std::string text, const std::string& from, const std::s
     return text;
 }
 
-// The journal as written before the first change, and as placed.
+// The journal as written before the first change, as written once every item is staged, and as placed.
 struct WrittenJournals {
     std::string planned;
+    std::string staged;
     std::string placed;
 };
 
@@ -54,6 +60,7 @@ public:
             written.planned = journal(journal_file_name);
             // The journal that waits to go is left once the placed one is in place.
             ops->before_matching(FileOp::RemoveFile, switch_data_folder() / journal_file_name, [&] {
+                written.staged = journal(journal_file_name);
                 written.placed = journal(placed_journal_file_name);
                 if (cut_when_placed) ops->cut_power_at(1);
             });
@@ -63,14 +70,17 @@ public:
         return written;
     }
 
-    std::string as_kept(const std::string& text) const { return replaced_all(text, dir.path().string(), "@ROOT@"); }
+    std::string as_kept(const std::string& text) const {
+        static const std::regex staged(R"("staged":\[[0-9]+,[0-9]+\])");
+        return std::regex_replace(replaced_all(text, dir.path().string(), "@ROOT@"), staged, R"("staged":[@STAGED@])");
+    }
     std::string as_here(const std::string& text) const { return replaced_all(text, "@ROOT@", dir.path().string()); }
 
     TempFolder dir;
     Scenario scenario{dir.path()};
 };
 
-// But for the time the switch began, which the earlier build did not keep.
+// But for the time the switch began, which the kept journals do not hold.
 std::string without_begun(const std::string& text) {
     const auto at = text.find(",\"begun\":");
     EXPECT_NE(at, std::string::npos) << text.substr(0, 200);
@@ -78,19 +88,29 @@ std::string without_begun(const std::string& text) {
     return text.substr(0, at) + text.substr(text.find_first_not_of("0123456789", at + 9));
 }
 
-TEST_F(KeptJournal, ASwitchWritesTheJournalsAsTheEarlierBuildDid) {
+TEST_F(KeptJournal, ASwitchWritesTheJournalsAsKept) {
     const WrittenJournals written = switch_to_x(false);
     EXPECT_EQ(without_begun(as_kept(written.planned)), read_text(kept_journals / "switch-journal.json"));
+    EXPECT_EQ(without_begun(as_kept(written.staged)), read_text(kept_journals / "switch-journal.staged.json"));
     EXPECT_EQ(without_begun(as_kept(written.placed)), read_text(kept_journals / "switch-journal.placed.json"));
 }
 
-TEST_F(KeptJournal, AJournalOfTheEarlierBuildReadsBackToTheSameText) {
-    for (const char* name : {"switch-journal.json", "switch-journal.placed.json"}) {
-        const std::string text = read_text(kept_journals / name);
+// An earlier build's journal is written again in the current format, with nothing lost.
+TEST_F(KeptJournal, AKeptJournalReadsBackToTheSameText) {
+    for (const char* name : {"switch-journal.json", "switch-journal.staged.json", "switch-journal.placed.json"}) {
+        const std::string text = replaced_all(read_text(kept_journals / name), "@STAGED@", "2049,131074");
         const auto journal = parse_journal(UiLanguage::English, text);
         ASSERT_TRUE(journal) << name << ": " << journal.error();
         EXPECT_EQ(journal.value().begun_ns, 0) << name;
         EXPECT_EQ(without_begun(serialize_journal(journal.value())), text) << name;
+    }
+    for (const char* name : {"switch-journal.json", "switch-journal.placed.json"}) {
+        const std::string earlier = read_text(earlier_journals / name);
+        const auto earlier_journal = parse_journal(UiLanguage::English, earlier);
+        ASSERT_TRUE(earlier_journal) << name << ": " << earlier_journal.error();
+        EXPECT_EQ(without_begun(serialize_journal(earlier_journal.value())),
+                  replaced_all(earlier, "\"format\":1,", "\"format\":2,"))
+            << name;
     }
 }
 
@@ -108,7 +128,7 @@ TEST_F(KeptJournal, APlacedJournalOfTheEarlierBuildIsFinishedAsBefore) {
     const WrittenJournals written = switch_to_x(true);
     ASSERT_FALSE(written.placed.empty());
     write_text(switch_data_folder() / placed_journal_file_name,
-               as_here(read_text(kept_journals / "switch-journal.placed.json")));
+               as_here(read_text(earlier_journals / "switch-journal.placed.json")));
     const auto started = SwitchSession::open(switch_context());
     ASSERT_TRUE(started) << started.error();
     ASSERT_FALSE(started.value().recovered().empty());

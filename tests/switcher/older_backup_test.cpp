@@ -7,6 +7,7 @@
 #include <string>
 
 #include "model/state_file.h"
+#include "paths/managed_folder.h"
 #include "platform/fake/faulty_context.h"
 #include "support/running_threads.h"
 #include "support/temp_folder.h"
@@ -117,7 +118,7 @@ TEST(OlderBackup, AFailedSwitchPutsEverythingBackWhileTheComparisonRuns) {
     const auto before = snapshot(dir.path());
     const std::size_t threads = running_threads();
     FaultyContext ops(switch_context());
-    ops->fail_matching(FileOp::Rename, target.live, EIO);
+    ops->fail_matching(FileOp::Exchange, managed_path(target.live, new_suffix), EIO);
     ASSERT_FALSE(target.switch_to_version(ops.core()));
     EXPECT_EQ(snapshot(dir.path()), before);
     EXPECT_TRUE(threads_drop_to(threads));

@@ -182,7 +182,8 @@ TEST(StaleStateAfterAJournalSetAside, TheDefaultSetGivesBackEveryOriginal) {
         for (std::string_view name : {journal_file_name, placed_journal_file_name}) {
             if (fs::exists(switch_data_folder() / name)) write_text(switch_data_folder() / name, "{\"items\": [");
         }
-        (void)SwitchSession::open(switch_context());  // sets the damaged journal aside
+        // Each start sets one damaged journal aside: the placed one, then one that was still waiting to go.
+        for (int start = 0; start < 2; ++start) (void)SwitchSession::open(switch_context());
         State state = state_on_disk();
 
         const auto done = activate_in_session(scenario.programs, state, program_id, default_set, false);

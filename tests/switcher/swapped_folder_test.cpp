@@ -174,7 +174,7 @@ public:
 private:
     bool recovering() const { return phase_ == Phase::RecoveryMidway || phase_ == Phase::RecoveryPlaced; }
 
-    // A switch to set A; undone when the last placing rename fails.
+    // A switch to set A; undone when the last placing step fails (the folder that was live moved aside).
     Result<SwitchOutcome, SwitchError> switch_to_a(FaultyContext& ops) {
         if (phase_ == Phase::Undo) ops->fail_matching(FileOp::Rename, trees_.proj() / ".quendrel" / "prof.new", EIO);
         State state;
@@ -202,7 +202,7 @@ private:
             (void)switch_to_a(ops);
             const auto calls = ops->calls();
             crash_at_ = phase_ == Phase::RecoveryMidway
-                            ? call_number(calls, FileOp::Rename, trees_.proj() / "prof") + 1
+                            ? call_number(calls, FileOp::Exchange, trees_.proj() / ".quendrel" / "prof.new") + 1
                             : call_number(calls, FileOp::RemoveFile, switch_data_folder() / journal_file_name) + 1;
         }
         trees_.make();

@@ -283,7 +283,8 @@ TEST_F(SwitchFiles, AFailedStepNamesThePathAndReasonAndPutsEarlierTargetsBack) {
                           Case{EPERM, "Access denied (administrator privileges required?).", true}}) {
         const auto before = snapshot(dir.path());
         FaultyContext ops(switch_context());
-        ops->fail_matching(FileOp::Rename, second, c.code);
+        // Putting the version in place: the swap with the live file.
+        ops->fail_matching(FileOp::Exchange, dir / "app" / ".quendrel" / "second.ini.new", c.code);
         const auto result = switch_items(
             {item(std::nullopt, work), SwitchItem{second, std::nullopt, home, 8, TargetKind::File, false}}, ops.core());
         ASSERT_FALSE(result);

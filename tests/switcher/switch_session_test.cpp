@@ -14,6 +14,7 @@
 #include "switcher/switch_journal_file.h"
 #include "switching.h"
 #include "tree_snapshot.h"
+#include "whole_journal_text.h"
 
 namespace quendrel {
 namespace {
@@ -186,11 +187,13 @@ TEST_F(SwitchSessionTest, StateJsonRecordsTheSwitchAndNoJournalIsLeft) {
     EXPECT_FALSE(found.value());
 }
 
-// The journal costs three flushes in the data folder (its file and its folder before the first change,
-// its folder once every item is placed), state.json one (its folder): the placed journal's and
-// state.json's bytes are made durable by the flush of the file system that makes the placing durable.
-// The records of the copy put in place are written once after them, unflushed: they are a cache.
-TEST_F(SwitchSessionTest, TheJournalAndStateJsonTakeFourFlushesOfTheDataFolder) {
+// The journal costs four flushes in the data folder (its file and its folder before the first change,
+// its folder once every item is staged and once every item is placed), state.json one (its folder):
+// the bytes of the journal that names the staged copies are made durable by the flush of the file
+// system that makes the copies durable, those of the placed journal and of state.json by the flush
+// that makes the placing durable. The records of the copy put in place are written once after them,
+// unflushed: they are a cache.
+TEST_F(SwitchSessionTest, TheJournalAndStateJsonTakeFiveFlushesOfTheDataFolder) {
     const SwitchItem item = one_file_item();
     FaultyContext ops(switch_context());
     State state;
@@ -207,8 +210,8 @@ TEST_F(SwitchSessionTest, TheJournalAndStateJsonTakeFourFlushesOfTheDataFolder) 
             unflushed_writes.push_back(name.substr(0, name.find('.')));
         }
     }
-    EXPECT_EQ(flushes, 4u);
-    const std::vector<std::string> expected{"switch-journal", "state", "fingerprints"};
+    EXPECT_EQ(flushes, 5u);
+    const std::vector<std::string> expected{"switch-journal", "switch-journal", "state", "fingerprints"};
     EXPECT_EQ(unflushed_writes, expected);
 }
 

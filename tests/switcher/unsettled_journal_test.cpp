@@ -21,6 +21,7 @@
 #include "switcher/switch_plan.h"
 #include "switcher/target_folders.h"
 #include "tree_snapshot.h"
+#include "whole_journal_text.h"
 
 namespace quendrel {
 namespace {

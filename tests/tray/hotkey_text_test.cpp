@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "base/ui_language.h"
+#include "platform/hotkey_keys.h"
 
 namespace quendrel {
 namespace {
@@ -79,33 +80,28 @@ TEST_F(HotkeyTextTest, IdsJoinModifiersAndKeyNumberWhateverTheSpelling) {
               parse_hotkey(UiLanguage::English, "K+Shift+Control").value());
 }
 
-TEST_F(HotkeyTextTest, KeyNumbersAndVirtualKeysCoverTheWholeKeyTable) {
-    struct Range {
-        const char* prefix;
-        int first, last;
-        int first_number;
-        std::uint16_t first_virtual_key;
-    };
-    const Range ranges[] = {{"F", 1, 24, 160, 0x70}, {"Num", 0, 9, 84, 0x60}};
-    for (const Range& r : ranges) {
-        for (int i = r.first; i <= r.last; ++i) {
-            ParsedHotkey hotkey =
-                parse_hotkey(UiLanguage::English, std::string("Win+") + r.prefix + std::to_string(i)).value();
-            EXPECT_EQ(hotkey.key, r.first_number + i - r.first) << r.prefix << i;
-            EXPECT_EQ(hotkey_virtual_key(hotkey.key), r.first_virtual_key + i - r.first) << r.prefix << i;
+// What a recording stores is read back as the same hotkey, for every modifier held and every key.
+TEST_F(HotkeyTextTest, ARecordedHotkeyReadsBackAsItself) {
+    std::vector<HotkeyKey> keys;
+    for (unsigned number = 0; number <= 255; ++number) {
+        if (!hotkey_key_name(static_cast<HotkeyKey>(number)).empty()) keys.push_back(static_cast<HotkeyKey>(number));
+    }
+    ASSERT_EQ(keys.size(), 70u);
+    for (unsigned held = 1; held < 16; ++held) {
+        const HotkeyModifiers modifiers{(held & 1) != 0, (held & 2) != 0, (held & 4) != 0, (held & 8) != 0};
+        for (HotkeyKey key : keys) {
+            const auto recorded = hotkey_of_keys(modifiers, key);
+            ASSERT_TRUE(recorded) << held << " " << hotkey_key_name(key);
+            const auto read = parse_hotkey(UiLanguage::English, recorded->text);
+            ASSERT_TRUE(read) << recorded->text;
+            EXPECT_EQ(read.value(), *recorded);
+            EXPECT_EQ(hotkey_combination(read.value()).key, key);
         }
     }
-    for (char letter = 'A'; letter <= 'Z'; ++letter) {
-        ParsedHotkey hotkey = parse_hotkey(UiLanguage::English, std::string("Alt+") + letter).value();
-        EXPECT_EQ(hotkey.key, 19 + letter - 'A');
-        EXPECT_EQ(hotkey_virtual_key(hotkey.key), letter);
-    }
-    for (char digit = '0'; digit <= '9'; ++digit) {
-        ParsedHotkey hotkey = parse_hotkey(UiLanguage::English, std::string("Alt+") + digit).value();
-        EXPECT_EQ(hotkey.key, 5 + digit - '0');
-        EXPECT_EQ(hotkey_virtual_key(hotkey.key), digit);
-    }
-    EXPECT_EQ(hotkey_virtual_key(0), 0);
+    EXPECT_EQ(hotkey_of_keys({true, true, false, false}, hotkey_key_named("k"))->text, "Strg+Alt+K");
+    EXPECT_EQ(hotkey_of_keys({false, false, true, true}, hotkey_key_named("num0"))->text, "Umschalt+Win+Num0");
+    EXPECT_FALSE(hotkey_of_keys({}, hotkey_key_named("k")));
+    EXPECT_FALSE(hotkey_of_keys({true, false, false, false}, 0));
 }
 
 TEST_F(HotkeyTextTest, CombinationCarriesTheModifiersAndKey) {
@@ -115,7 +111,7 @@ TEST_F(HotkeyTextTest, CombinationCarriesTheModifiersAndKey) {
     EXPECT_FALSE(combination.modifiers.alt);
     EXPECT_TRUE(combination.modifiers.shift);
     EXPECT_TRUE(combination.modifiers.win);
-    EXPECT_EQ(combination.virtual_key, 0x63);
+    EXPECT_EQ(combination.key, hotkey_key_named("num3"));
 }
 
 TEST_F(HotkeyTextTest, FormatShowsModifiersInTheCurrentLanguageAndKeepsTheRest) {

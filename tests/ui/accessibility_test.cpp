@@ -10,15 +10,15 @@
 namespace quendrel::test {
 namespace {
 
-struct Exposed {
+struct ExposedControl {
     const char* item;
     QAccessible::Role role;
     const char* name;  // nullptr: not checked
 };
 
-void PrintTo(const Exposed& e, std::ostream* os) { *os << e.item; }
+void PrintTo(const ExposedControl& e, std::ostream* os) { *os << e.item; }
 
-class Accessibility : public testing::TestWithParam<Exposed> {};
+class Accessibility : public testing::TestWithParam<ExposedControl> {};
 
 TEST_P(Accessibility, ExposesTheRoleAndLabelOfEachFrameElement) {
     WindowUnderTest ui;
@@ -35,14 +35,14 @@ TEST_P(Accessibility, ExposesTheRoleAndLabelOfEachFrameElement) {
 
 INSTANTIATE_TEST_SUITE_P(
     Elements, Accessibility,
-    testing::Values(Exposed{"addProgramButton", QAccessible::Button, "Add new program"},
-                    Exposed{"helpButton", QAccessible::Button, "Help"},
-                    Exposed{"languageSegment1", QAccessible::Button, "DE"},
-                    Exposed{"programList", QAccessible::List, nullptr},
-                    Exposed{"autostartCheckBox", QAccessible::CheckBox, "Start at login"},
-                    Exposed{"sidebarHeader", QAccessible::StaticText, "Programs"},
-                    Exposed{"statusMessage", QAccessible::StaticText, "Ready"},
-                    Exposed{"welcomeTitle", QAccessible::StaticText, "Welcome to Quendrel"}));
+    testing::Values(ExposedControl{"addProgramButton", QAccessible::Button, "Add new program"},
+                    ExposedControl{"helpButton", QAccessible::Button, "Help"},
+                    ExposedControl{"languageSegment1", QAccessible::Button, "DE"},
+                    ExposedControl{"programList", QAccessible::List, nullptr},
+                    ExposedControl{"autostartCheckBox", QAccessible::CheckBox, "Start at login"},
+                    ExposedControl{"sidebarHeader", QAccessible::StaticText, "Programs"},
+                    ExposedControl{"statusMessage", QAccessible::StaticText, "Ready"},
+                    ExposedControl{"welcomeTitle", QAccessible::StaticText, "Welcome to Quendrel"}));
 
 QAccessibleInterface* exposed(QQuickItem* item) { return QAccessible::queryAccessibleInterface(item); }
 QAccessibleInterface* exposed_window(WindowUnderTest& ui) { return QAccessible::queryAccessibleInterface(ui.quick_window()); }

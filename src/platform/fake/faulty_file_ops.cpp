@@ -22,6 +22,18 @@ IoStatus existing_folder(FileOps& real, const std::filesystem::path& path) {
 
 }  // namespace
 
+bool changes_or_flushes(FileOp op) {
+    switch (op) {
+    case FileOp::EntryInfo: case FileOp::ResolvedInfo: case FileOp::ResolveLinks: case FileOp::ListFolder:
+    case FileOp::ReadFile: case FileOp::ReadBlocks: case FileOp::ReadLink: case FileOp::OpenFolder:
+    case FileOp::SameBytes: case FileOp::FileInfo: case FileOp::OpenFile: case FileOp::FolderInfo:
+    case FileOp::ListedWriters:
+        return false;
+    default:
+        return true;
+    }
+}
+
 void FaultyFileOps::fail_call(std::size_t n, int code) {
     std::lock_guard lock(mutex_);
     failing_call_ = counted_ + n;
@@ -31,6 +43,11 @@ void FaultyFileOps::fail_call(std::size_t n, int code) {
 void FaultyFileOps::cut_power_at(std::size_t n) {
     std::lock_guard lock(mutex_);
     power_cut_at_ = counted_ + n;
+}
+
+void FaultyFileOps::cut_power_before_change(std::size_t n) {
+    std::lock_guard lock(mutex_);
+    power_cut_before_change_ = changes_counted_ + n;
 }
 
 void FaultyFileOps::stop_at(std::size_t n) {
@@ -59,6 +76,7 @@ void FaultyFileOps::clear_faults() {
     std::lock_guard lock(mutex_);
     failing_call_.reset();
     power_cut_at_.reset();
+    power_cut_before_change_.reset();
     stopped_at_.reset();
     path_faults_.clear();
     action_at_.reset();
@@ -71,6 +89,7 @@ void FaultyFileOps::reset() {
     action_match_.reset();
     log_.clear();
     counted_ = 0;
+    changes_counted_ = 0;
     unflushed_.clear();
     unflushed_renames_.clear();
 }
@@ -104,6 +123,10 @@ std::optional<int> FaultyFileOps::record(FileOp op, const std::filesystem::path&
     if (action) action();
     std::lock_guard lock(mutex_);
     ++counted_;
+    if (changes_or_flushes(op)) {
+        ++changes_counted_;
+        if (!power_cut_at_ && power_cut_before_change_ == changes_counted_) power_cut_at_ = counted_;
+    }
     std::optional<int> code;
     if (failing_call_ == counted_) {
         code = failing_call_code_;

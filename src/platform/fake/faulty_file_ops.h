@@ -25,6 +25,9 @@ enum class FileOp {
     SyncFolder, SyncFileSystem, OpenFolder, OpenFile, FolderInfo, SetOwner, SameBytes, FileInfo, ListedWriters
 };
 
+// Whether a call may change what is on disk or make it durable: what a power cut can tell apart.
+bool changes_or_flushes(FileOp op);
+
 struct FileOpCall {
     FileOp op;
     std::filesystem::path path;  // for a rename, the path renamed
@@ -44,6 +47,10 @@ public:
     // last flush of its file system are lost: the file is left empty. Entries made or removed stay, and
     // so does every rename before a removal, as a journalling file system keeps changes of names in order.
     void cut_power_at(std::size_t n);
+    // The same, the power going just before the n-th call from now on that changes or flushes
+    // something. Calls that only look are not counted: one that another thread makes beside the run
+    // cannot move the cut.
+    void cut_power_before_change(std::size_t n);
     // A kill: the n-th call from now on and every later one fail with EIO and do nothing, as if the
     // process had ended there; what was done stays, flushed or not.
     void stop_at(std::size_t n);
@@ -135,10 +142,12 @@ private:
     mutable std::mutex mutex_;
     std::vector<FileOpCall> log_;
     std::size_t counted_ = 0;
+    std::size_t changes_counted_ = 0;  // the calls among them that change or flush something
     std::optional<std::pair<FileOp, std::filesystem::path>> action_match_;
     std::optional<std::size_t> failing_call_;
     int failing_call_code_ = 0;
     std::optional<std::size_t> power_cut_at_;
+    std::optional<std::size_t> power_cut_before_change_;
     std::optional<std::size_t> stopped_at_;
     std::vector<PathFault> path_faults_;
     std::optional<std::size_t> action_at_;

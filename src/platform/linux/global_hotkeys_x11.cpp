@@ -7,6 +7,8 @@
 #include <optional>
 #include <set>
 
+#include "platform/hotkey_keys.h"
+
 // Xlib last: its macros (Bool, Status, CursorShape, ...) clash with names in Qt's headers.
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
@@ -44,14 +46,6 @@ private:
     int (*previous_)(Display*, XErrorEvent*);
 };
 
-std::optional<KeySym> keysym_of(std::uint16_t virtual_key) {
-    if (virtual_key >= 0x41 && virtual_key <= 0x5A) return XK_a + (virtual_key - 0x41);
-    if (virtual_key >= 0x30 && virtual_key <= 0x39) return XK_0 + (virtual_key - 0x30);
-    if (virtual_key >= 0x70 && virtual_key <= 0x87) return XK_F1 + (virtual_key - 0x70);
-    if (virtual_key >= 0x60 && virtual_key <= 0x69) return XK_KP_0 + (virtual_key - 0x60);
-    return std::nullopt;
-}
-
 // The modifier bit the keyboard map gives the key, or `fallback` when it has none.
 unsigned modifier_mask(Display* display, KeySym keysym, unsigned fallback) {
     KeyCode code = XKeysymToKeycode(display, keysym);
@@ -87,7 +81,7 @@ public:
     ~X11Hotkeys() override { XCloseDisplay(display_); }  // closing the connection drops its grabs
 
     bool grab(const HotkeyCombination& combination) override {
-        std::optional<KeySym> keysym = keysym_of(combination.virtual_key);
+        const std::optional<std::uint32_t> keysym = hotkey_key_keysym(combination.key);
         KeyCode keycode = keysym ? XKeysymToKeycode(display_, *keysym) : 0;
         if (keycode == 0 || grabs_.count(combination.id) != 0) return false;
         Grab wanted{keycode, modifiers_of(combination.modifiers)};

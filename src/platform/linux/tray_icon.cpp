@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QSystemTrayIcon>
 
+#include "platform/hotkey_keys.h"
 #include "platform/notification_area.h"
 
 namespace quendrel {
@@ -28,25 +29,17 @@ QString dbusmenu_text(const std::string& text) {
     return escaped;
 }
 
-// The keys as Qt names them; empty for keys outside the hotkey text's key table.
+// The keys as Qt names them; empty for keys outside the key table.
 QKeySequence key_sequence(const HotkeyCombination& keys) {
-    const std::uint16_t code = keys.virtual_key;
+    const std::optional<QtKeyPress> key = hotkey_key_qt(keys.key);
+    if (!key) return {};
     Qt::KeyboardModifiers modifiers;
-    int key = 0;
-    if (code >= 0x41 && code <= 0x5A) key = Qt::Key_A + (code - 0x41);
-    else if (code >= 0x30 && code <= 0x39) key = Qt::Key_0 + (code - 0x30);
-    else if (code >= 0x70 && code <= 0x87) key = Qt::Key_F1 + (code - 0x70);
-    else if (code >= 0x60 && code <= 0x69) {
-        key = Qt::Key_0 + (code - 0x60);
-        modifiers |= Qt::KeypadModifier;
-    } else {
-        return {};
-    }
+    if (key->keypad) modifiers |= Qt::KeypadModifier;
     if (keys.modifiers.ctrl) modifiers |= Qt::ControlModifier;
     if (keys.modifiers.alt) modifiers |= Qt::AltModifier;
     if (keys.modifiers.shift) modifiers |= Qt::ShiftModifier;
     if (keys.modifiers.win) modifiers |= Qt::MetaModifier;
-    return QKeySequence(QKeyCombination(modifiers, static_cast<Qt::Key>(key)));
+    return QKeySequence(QKeyCombination(modifiers, key->key));
 }
 
 // QMenu puts what follows a tab into its shortcut column. dbusmenu has a property for the keys; a

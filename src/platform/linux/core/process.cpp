@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -14,32 +15,27 @@
 namespace quendrel {
 namespace {
 
+bool fits_pid(std::uint32_t id) {
+    return id != 0 && id <= static_cast<std::uint32_t>(std::numeric_limits<pid_t>::max());
+}
+
 // A thread that was joined may still be listed for a moment, as a task that has ended: only tasks
-// still running count.
-bool task_running(const char* id) {
-    char path[64];
-    std::snprintf(path, sizeof path, "/proc/self/task/%s/stat", id);
-    std::FILE* file = std::fopen(path, "re");
-    if (file == nullptr) return false;
+// still running count. One whose state cannot be read counts as running, unless it is gone.
+bool task_running(int tasks, const char* id) {
+    char path[NAME_MAX + sizeof "/stat"];
+    std::snprintf(path, sizeof path, "%s/stat", id);
+    const int file = ::openat(tasks, path, O_RDONLY | O_CLOEXEC);
+    if (file < 0) return errno != ENOENT && errno != ESRCH;
     char line[512] = {};
-    const bool read = std::fgets(line, sizeof line, file) != nullptr;
-    std::fclose(file);
+    const ssize_t got = ::read(file, line, sizeof line - 1);
+    const int read_error = errno;
+    ::close(file);
+    if (got <= 0) return got == 0 || read_error != ESRCH;
     // "tid (name) S ...": the name may hold anything, the state follows its last ")".
-    const char* end_of_name = read ? std::strrchr(line, ')') : nullptr;
+    const char* end_of_name = std::strrchr(line, ')');
     if (end_of_name == nullptr || end_of_name[1] == '\0') return true;
     const char state = end_of_name[2];
     return state != 'Z' && state != 'X' && state != 'x';
-}
-
-bool single_threaded() {
-    DIR* tasks = ::opendir("/proc/self/task");
-    if (tasks == nullptr) return false;
-    int running = 0;
-    while (const dirent* entry = ::readdir(tasks)) {
-        if (entry->d_name[0] != '.' && task_running(entry->d_name)) ++running;
-    }
-    ::closedir(tasks);
-    return running == 1;
 }
 
 // Nothing the parent's terminal or readers see: the standard descriptors lead nowhere, and the
@@ -63,12 +59,31 @@ std::uint32_t current_process_id() { return static_cast<std::uint32_t>(::getpid(
 
 bool process_exists(std::uint32_t id) {
     // Signal 0 only asks; 0 and what does not fit a pid would name a group or every process.
-    if (id == 0 || id > static_cast<std::uint32_t>(std::numeric_limits<pid_t>::max())) return false;
+    if (!fits_pid(id)) return false;
     return ::kill(static_cast<pid_t>(id), 0) == 0 || errno == EPERM;
 }
 
+std::optional<std::size_t> running_threads(std::uint32_t id) {
+    if (!fits_pid(id)) return std::nullopt;
+    char path[64];
+    std::snprintf(path, sizeof path, "/proc/%u/task", static_cast<unsigned>(id));
+    DIR* tasks = ::opendir(path);
+    if (tasks == nullptr) return std::nullopt;
+    std::size_t running = 0;
+    for (;;) {
+        errno = 0;
+        const dirent* entry = ::readdir(tasks);
+        if (entry == nullptr) break;
+        if (entry->d_name[0] != '.' && task_running(::dirfd(tasks), entry->d_name)) ++running;
+    }
+    const bool listed_whole = errno == 0;
+    ::closedir(tasks);
+    if (!listed_whole) return std::nullopt;
+    return running;
+}
+
 bool run_in_detached_child(const std::function<void()>& work) {
-    if (!single_threaded()) return false;
+    if (running_threads(current_process_id()) != 1u) return false;
     // What is buffered is the parent's to write, once.
     (void)std::fflush(nullptr);
     const pid_t child = ::fork();

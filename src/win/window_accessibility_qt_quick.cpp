@@ -1,0 +1,130 @@
+// The window's accessible classes as extensions of Qt Quick's own, built only for the Qt they were
+// written and tested against (src/win/CMakeLists.txt keeps to it; this file checks once more).
+#include "win/window_accessibility.h"
+
+#include <QAccessible>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QtGlobal>
+
+#if QT_VERSION < QT_VERSION_CHECK(6, 4, 0) || QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
+#error "Qt Quick's private accessible classes are extended only on Qt 6.4: build the public interface instead"
+#endif
+
+// Qt Quick 6.4 keeps its accessible item and window classes private; they are extended here, not
+// rewritten, so everything else (names, roles, actions, text) stays exactly as Qt reports it.
+#include <QtQuick/private/qaccessiblequickitem_p.h>
+#include <QtQuick/private/qquickaccessibleattached_p.h>
+#include <QtQuick/private/qaccessiblequickview_p.h>
+#include <QtQuick/private/qquickitem_p.h>
+#include <QtQuick/private/qquicktext_p.h>
+
+#include "win/window_accessibility_reach.h"
+
+namespace quendrel {
+namespace window_accessibility {
+
+bool accessible(const QQuickItem* item) { return QQuickItemPrivate::get(item)->isAccessible; }
+
+QObject* accessible_attached(const QQuickItem* item) { return QQuickAccessibleAttached::attachedProperties(item); }
+
+namespace {
+
+// Whether pressing `item` through assistive technology does something: a Qt Quick Controls button
+// answers it itself (once assistive technology is active), our own controls where their
+// Accessible.onPressAction handles it.
+bool answers_press(QQuickItem* item) {
+    if (item->inherits("QQuickAbstractButton")) return true;
+    QStringList handled;
+    if (const auto* attached = QQuickAccessibleAttached::attachedProperties(item)) attached->availableActions(&handled);
+    return handled.contains(QAccessibleActionInterface::pressAction());
+}
+
+class ItemAccessible : public QAccessibleQuickItem, public QAccessibleEditableTextInterface {
+public:
+    explicit ItemAccessible(QQuickItem* item) : QAccessibleQuickItem(item) { follow_selection(*item); }
+
+    // Qt offers a press on every button; a button that only the pointer works offers none.
+    QStringList actionNames() const override {
+        QStringList names = QAccessibleQuickItem::actionNames();
+        if (!answers_press(item())) names.removeAll(QAccessibleActionInterface::pressAction());
+        return names;
+    }
+
+    void doAction(const QString& name) override {
+        if (takes_input(item())) QAccessibleQuickItem::doAction(name);
+    }
+
+    QAccessible::State state() const override {
+        QAccessible::State state = QAccessibleQuickItem::state();
+        if (!item()->isEnabled() || blocked(item()->window())) state.disabled = true;
+        if (role() == QAccessible::Dialog) state.modal = true;
+        return state;
+    }
+
+    int childCount() const override { return static_cast<int>(reachable_children(item()).size()); }
+    QAccessibleInterface* child(int index) const override { return child_of(reachable_children(item()), index); }
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        return index_in(reachable_children(item()), child);
+    }
+    QAccessibleInterface* childAt(int x, int y) const override {
+        if (item()->clip() && !rect().contains(x, y)) return nullptr;
+        return child_at(reachable_children(item()), x, y);
+    }
+
+    // A text field is edited as typing would: its text changes and the field says so.
+    void deleteText(int start, int end) override { replaceText(start, end, QString()); }
+    void insertText(int offset, const QString& text) override { replaceText(offset, offset, text); }
+    void replaceText(int start, int end, const QString& text) override {
+        replace_text(item(), role(), characterCount(), start, end, text);
+    }
+
+protected:
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        if (type == QAccessible::EditableTextInterface && editable(item(), role())) {
+            return static_cast<QAccessibleEditableTextInterface*>(this);
+        }
+        return QAccessibleQuickItem::interface_cast(type);
+    }
+};
+
+class WindowAccessible : public QAccessibleQuickWindow {
+public:
+    using QAccessibleQuickWindow::QAccessibleQuickWindow;
+
+    QAccessible::State state() const override {
+        QAccessible::State state = QAccessibleQuickWindow::state();
+        if (blocked(object())) state.disabled = true;
+        return state;
+    }
+
+    int childCount() const override { return static_cast<int>(roots().size()); }
+    QAccessibleInterface* child(int index) const override { return child_of(roots(), index); }
+    int indexOfChild(const QAccessibleInterface* child) const override { return index_in(roots(), child); }
+    QAccessibleInterface* childAt(int x, int y) const override { return child_at(roots(), x, y); }
+
+private:
+    QList<QQuickItem*> roots() const {
+        QQuickItem* content = static_cast<QQuickWindow*>(object())->contentItem();
+        return content != nullptr ? reachable_children(content) : QList<QQuickItem*>();
+    }
+};
+
+// Asked with the most derived class name first, so it answers before Qt Quick's own factory, which
+// waits for the name "QQuickItem". Texts keep Qt's interface: they hold no items, only their links.
+QAccessibleInterface* window_element(const QString&, QObject* object) {
+    if (auto* window = qobject_cast<QQuickWindow*>(object)) return new WindowAccessible(window);
+    auto* item = qobject_cast<QQuickItem*>(object);
+    if (item == nullptr || !accessible(item)) return nullptr;
+    if (qobject_cast<QQuickText*>(item) != nullptr) return new QAccessibleQuickItem(item);
+    return new ItemAccessible(item);
+}
+
+}  // namespace
+}  // namespace window_accessibility
+
+void install_window_accessibility() { QAccessible::installFactory(&window_accessibility::window_element); }
+
+WindowAccessibility built_window_accessibility() { return WindowAccessibility::extends_qt_quick; }
+
+}  // namespace quendrel

@@ -1,0 +1,42 @@
+#pragma once
+// What assistive technology may reach and act on in the settings window, shared by both ways the
+// window's accessible classes are built (see window_accessibility.h).
+
+#include <QList>
+#include <QString>
+
+class QAccessibleInterface;
+class QObject;
+class QQuickItem;
+
+namespace quendrel::window_accessibility {
+
+// Defined by the accessible classes built: whether the item is in the accessible tree at all, and its
+// `Accessible` attached object, when it has one.
+bool accessible(const QQuickItem* item);
+QObject* accessible_attached(const QQuickItem* item);
+
+// The accessible items right under `item`, as assistive technology may see them: hidden items and all
+// they hold are left out, and while a dialog is open it is all there is.
+QList<QQuickItem*> reachable_children(const QQuickItem* item);
+QAccessibleInterface* child_of(const QList<QQuickItem*>& children, int index);
+int index_in(const QList<QQuickItem*>& children, const QAccessibleInterface* child);
+// The deepest reachable element at a point on the screen, the topmost first.
+QAccessibleInterface* child_at(const QList<QQuickItem*>& children, int x, int y);
+
+// Whether a modal window of the process other than `window` (a message box, a file picker) is open:
+// the window takes no input then, from the pointer and the keyboard as from anything else.
+bool blocked(const QObject* window);
+// Whether the pointer or the keyboard could reach the item now: what they cannot reach, assistive
+// technology does not act on either.
+bool takes_input(const QQuickItem* item);
+// Whether the item's text can be edited by assistive technology: a text field that is not read-only.
+bool editable(const QQuickItem* item, int role);
+// Replaces the characters from `start` to `end` of an editable field with `text`, as typing would;
+// does nothing where typing could not.
+void replace_text(QQuickItem* item, int role, int length, int start, int end, const QString& text);
+
+// Announces each change of the item's selected state from now on, when it can be selected.
+void follow_selection(QQuickItem& item);
+
+}  // namespace quendrel::window_accessibility
