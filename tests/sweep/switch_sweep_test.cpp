@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -41,15 +42,22 @@ struct SweepScenario {
 
 constexpr int injected_errors[] = {ENOSPC, EIO, EACCES, EROFS};
 
+// A call of the switch met by what it does: the `occurrence`-th call (from 1) of `op` on `path`, below
+// the world's folder. Only the switch's own thread changes anything, so a call that changes or flushes
+// is met the same in every run, whatever the thread beside it (the edit check) did meanwhile.
+struct MatchedCall {
+    FileOp op;
+    fs::path path;
+    std::size_t occurrence = 1;
+};
+
 // A stop (error 0) or a failure with `error` at call `call` of the switch, none at call 0; then, when
 // `recovery_stop` is not 0, a stop at that call of the next start.
 struct Fault {
     std::size_t call = 0;
     int error = 0;
     std::size_t recovery_stop = 0;
-    // Instead of `call`: the first call of `op` on this path below the world's folder. A call that
-    // moves a live entry is met by what it does, whatever the thread beside the switch counted before.
-    std::optional<std::pair<FileOp, fs::path>> match;
+    std::optional<MatchedCall> match;  // instead of `call`
 };
 
 // QUENDREL_SWEEP_CASE="<call>:<errno, 0 for a stop>[:<call of the next start>]" runs that one case
@@ -82,7 +90,9 @@ std::string op_name(FileOp op) {
 
 std::string describe(const Fault& fault) {
     std::string text = fault.error ? std::string(strerrorname_np(fault.error)) : std::string("stop");
-    if (fault.match) text += " at the first " + op_name(fault.match->first) + " of " + fault.match->second.string();
+    if (fault.match)
+        text += " at " + op_name(fault.match->op) + " #" + std::to_string(fault.match->occurrence) + " of " +
+                fault.match->path.string();
     else text += " at call " + std::to_string(fault.call);
     if (fault.recovery_stop) text += ", stop at call " + std::to_string(fault.recovery_stop) + " of the next start";
     return text;
@@ -170,6 +180,15 @@ bool journal_in(const SweepWorld& world) {
     return !found || found.value().has_value();
 }
 
+// Stops or fails (with `error`, when not 0) the `left`-th call from now on that `match` describes.
+void fault_at_match(FaultyFileOps& ops, const fs::path& root, const MatchedCall& match, std::size_t left, int error) {
+    ops.before_matching(match.op, root / match.path, [&ops, root, match, left, error] {
+        if (left > 1) return fault_at_match(ops, root, match, left - 1, error);
+        if (error) ops.fail_call(1, error);
+        else ops.stop_at(1);
+    });
+}
+
 class SweepCase {
 public:
     SweepCase(const SweepScenario& scenario, const Expected& expected) : scenario_(scenario), expected_(expected) {}
@@ -214,12 +233,7 @@ private:
         FaultyFileOps ops(real_files());
         if (fault.call && fault.error) ops.fail_call(fault.call, fault.error);
         if (fault.call && !fault.error) ops.stop_at(fault.call);
-        if (fault.match) {
-            ops.before_matching(fault.match->first, world_.root() / fault.match->second, [&ops, &fault] {
-                if (fault.error) ops.fail_call(1, fault.error);
-                else ops.stop_at(1);
-            });
-        }
+        if (fault.match) fault_at_match(ops, world_.root(), *fault.match, fault.match->occurrence, fault.error);
         const auto answers = scenario_.yes ? std::vector<BoxAnswer>{BoxAnswer::Yes} : std::vector<BoxAnswer>{};
         const CommandLineRun run = world_.activate(scenario_.to, ops, answers);
         result_.switch_calls = ops.call_count();
@@ -233,7 +247,7 @@ private:
         if (live.file != old_.file && live.file != new_.file) problem("after the switch, a.ini holds neither version");
         if (live.folder != old_.folder && live.folder != new_.folder)
             problem("after the switch, prof holds neither version");
-        const bool killed = fault.call && !fault.error;
+        const bool killed = (fault.call || fault.match) && !fault.error;
         if (killed || run.code != 0) return;
         if (live != new_) problem("exit 0, but " + live_text());
         if (world_.active_on_disk() != scenario_.to) problem("exit 0, but state.json does not name the set");
@@ -304,30 +318,37 @@ private:
     CaseResult result_;
 };
 
-// The calls a sample takes: a fixed stride over the whole switch and its last call.
-std::vector<std::size_t> sampled_calls(const CaseResult& reference) {
-    std::set<std::size_t> calls;
-    const std::size_t count = reference.switch_calls;
-    if (full_sweep()) {
-        for (std::size_t call = 1; call <= count + 1; ++call) calls.insert(call);
-        return {calls.begin(), calls.end()};
-    }
-    const std::size_t stride = std::max<std::size_t>(1, count / 12);
-    for (std::size_t call = 1; call <= count; call += stride) calls.insert(call);
-    calls.insert(count);
-    return {calls.begin(), calls.end()};
+// Every call of the full sweep, counted: the switch stopped or failed at each, and once after the last.
+std::vector<Fault> every_call(const CaseResult& reference) {
+    std::vector<Fault> points;
+    for (std::size_t call = 1; call <= reference.switch_calls + 1; ++call) points.push_back({call, 0, 0, std::nullopt});
+    return points;
 }
 
-// Every call of the switch that moves an entry of the program's folder, by what it does.
-std::vector<std::pair<FileOp, fs::path>> live_moves(const CaseResult& reference) {
-    std::vector<std::pair<FileOp, fs::path>> moves;
-    const fs::path app = reference.root / "app";
+// The sample: the switch's calls that change or flush something, each met by what it does, at a fixed
+// stride and the last; and every one that moves an entry of the program's folder.
+std::vector<Fault> sampled_changes(const CaseResult& reference) {
+    std::vector<MatchedCall> changes;
+    std::map<std::pair<FileOp, fs::path>, std::size_t> seen;
     for (const FileOpCall& call : reference.log) {
-        const bool moves_entry = call.op == FileOp::Rename || call.op == FileOp::Exchange;
-        if (moves_entry && call.path.string().starts_with(app.string()))
-            moves.emplace_back(call.op, call.path.lexically_relative(reference.root));
+        if (!changes_or_flushes(call.op)) continue;
+        // Below the world's folder, relative to it; elsewhere (the runtime folder) the same in every case.
+        const bool below = call.path.string().starts_with(reference.root.string() + "/");
+        const fs::path path = below ? call.path.lexically_relative(reference.root) : call.path;
+        changes.push_back({call.op, path, ++seen[{call.op, path}]});
     }
-    return moves;
+    const fs::path app = "app";
+    const auto moves_live = [&](const MatchedCall& call) {
+        const bool moves = call.op == FileOp::Rename || call.op == FileOp::Exchange;
+        return moves && *call.path.begin() == app;
+    };
+    const std::size_t stride = std::max<std::size_t>(1, changes.size() / 12);
+    std::vector<Fault> points;
+    for (std::size_t index = 0; index < changes.size(); ++index) {
+        if (index % stride == 0 || index + 1 == changes.size() || moves_live(changes[index]))
+            points.push_back({0, 0, 0, changes[index]});
+    }
+    return points;
 }
 
 // The calls of the next start at which a second stop comes: every one in the full sweep, else its
@@ -397,9 +418,7 @@ TEST_P(SwitchSweep, EveryStopAndErrorEndsTrueWithNothingLost) {
         check(*fault);
         return;
     }
-    std::vector<Fault> points;
-    for (std::size_t call : sampled_calls(reference)) points.push_back({call, 0, 0, std::nullopt});
-    for (const auto& move : live_moves(reference)) points.push_back({0, 0, 0, move});
+    const std::vector<Fault> points = full_sweep() ? every_call(reference) : sampled_changes(reference);
     for (std::size_t index = 0; index < points.size(); ++index) {
         Fault fault = points[index];
         const CaseResult stopped = check(fault);
