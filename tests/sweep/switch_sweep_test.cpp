@@ -180,12 +180,19 @@ bool journal_in(const SweepWorld& world) {
     return !found || found.value().has_value();
 }
 
-// Stops or fails (with `error`, when not 0) the `left`-th call from now on that `match` describes.
+// Stops or fails (with `error`, when not 0) the `left`-th call from now on that `match` describes. A
+// failure is tied to the call itself, not to the count, which a thread beside the switch may take first.
 void fault_at_match(FaultyFileOps& ops, const fs::path& root, const MatchedCall& match, std::size_t left, int error) {
-    ops.before_matching(match.op, root / match.path, [&ops, root, match, left, error] {
-        if (left > 1) return fault_at_match(ops, root, match, left - 1, error);
-        if (error) ops.fail_call(1, error);
-        else ops.stop_at(1);
+    const fs::path path = root / match.path;
+    ops.before_matching(match.op, path, [&ops, root, match, left, error, path] {
+        if (left > 1) {
+            fault_at_match(ops, root, match, left - 1, error);
+        } else if (error == 0) {
+            ops.stop_at(1);
+        } else {
+            ops.fail_matching(match.op, path, error);
+            ops.before_matching(match.op, path, [&ops] { ops.clear_faults(); });  // the next like it goes through
+        }
     });
 }
 
@@ -404,6 +411,8 @@ TEST_P(SwitchSweep, EveryStopAndErrorEndsTrueWithNothingLost) {
         ++cases;
         SweepCase one(scenario, expected);
         CaseResult result = one.run(fault);
+        // A call met by what it does that the switch no longer makes would test nothing.
+        if (fault.match && result.where.empty()) ADD_FAILURE() << describe(fault) << ": the switch never made that call";
         for (const auto& found : result.problems) {
             ++violations;
             ADD_FAILURE() << "violation " << scenario.name << ", " << describe(fault) << " (" << result.where
