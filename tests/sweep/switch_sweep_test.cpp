@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <set>
@@ -325,7 +326,7 @@ private:
     CaseResult result_;
 };
 
-// Every call of the full sweep, counted: the switch stopped or failed at each, and once after the last.
+// Every call of the switch, counted, and one after the last: the full sweep.
 std::vector<Fault> every_call(const CaseResult& reference) {
     std::vector<Fault> points;
     for (std::size_t call = 1; call <= reference.switch_calls + 1; ++call) points.push_back({call, 0, 0, std::nullopt});
@@ -427,7 +428,9 @@ TEST_P(SwitchSweep, EveryStopAndErrorEndsTrueWithNothingLost) {
         check(*fault);
         return;
     }
-    const std::vector<Fault> points = full_sweep() ? every_call(reference) : sampled_changes(reference);
+    // The full sweep takes the sample too: a count may miss a call the thread beside the switch shifted.
+    std::vector<Fault> points = sampled_changes(reference);
+    if (full_sweep()) std::ranges::copy(every_call(reference), std::back_inserter(points));
     for (std::size_t index = 0; index < points.size(); ++index) {
         Fault fault = points[index];
         const CaseResult stopped = check(fault);
