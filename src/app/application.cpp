@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <memory>
 #include <thread>
+#include <utility>
 
 #include "app/command_line.h"
 #include "app/command_line_args.h"
@@ -25,6 +26,7 @@
 #include "platform/loaded_message_boxes.h"
 #include "platform/ownership.h"
 #include "platform/runtime_folder.h"
+#include "platform/user_folders.h"
 
 namespace quendrel {
 namespace {
@@ -48,7 +50,7 @@ void ask_running_instance_to_show(const std::filesystem::path& runtime_folder) {
 
 // A second start asks the running instance to show its window: it needs no display of its own.
 int start_tray_instance(const CoreContext& core, MessageBoxes& boxes, const std::string& argv0) {
-    const auto folder = runtime_folder(core.language());
+    const auto folder = runtime_folder(core.language(), core.folders);
     const auto lock =
         folder ? acquire_instance_lock(core.language(), folder.value()) : Result<InstanceLock>::failure(folder.error());
     if (lock && lock.value() == InstanceLock::HeldByAnother) {
@@ -69,11 +71,12 @@ std::string program_file_name(const std::string& argv0) { return std::filesystem
 // the user's own run that started it moved it.
 int run_elevated(UiLanguage language, const std::string& argv0,
                  const std::vector<std::string>& args, const CommandLineRequest& request) {
-    if (auto adopted = adopt_session(language, request.session); !adopted) return refuse_elevated_run(adopted.error());
+    auto adopted = adopt_session(language, request.session, user_folders_from_environment());
+    if (!adopted) return refuse_elevated_run(adopted.error());
     const auto files = make_system_file_ops(works_for_another_user() ? CreatedEntryOwner::FolderOwner
                                                                      : CreatedEntryOwner::Process);
     // The session's own config folder, known only once the session is adopted.
-    const std::filesystem::path data_folder = request.data_dir.value_or(default_data_dir());
+    const std::filesystem::path data_folder = request.data_dir.value_or(default_data_dir(adopted.value()));
     const auto held = hold_elevated_data_folder(*files, language, data_folder);
     if (!held) return refuse_elevated_run(held.error());
     const auto journals = hold_elevated_journal_folder(language, *held.value(), data_folder, elevated_program(request));
@@ -81,7 +84,8 @@ int run_elevated(UiLanguage language, const std::string& argv0,
     const CoreContext core{.clock = system_clock(),
                            .files = *files,
                            .data_folder = files->lasting_path(*held.value()),
-                           .journal_folder = files->lasting_path(*journals.value())};
+                           .journal_folder = files->lasting_path(*journals.value()),
+                           .folders = std::move(adopted.value())};
     core.text_language.store(language);
     LoadedMessageBoxes boxes(core);
     auto started = start_reading_as_acting_user(language);
@@ -99,9 +103,14 @@ int run_application(const std::string& argv0, const std::vector<std::string>& ar
     const auto request = parse_command_line(args);
     if (request && request->elevated) return run_elevated(session_language, argv0, args, *request);
     const auto files = make_system_file_ops();
+    UserFolders folders = user_folders_from_environment();
     // The data folder is settled before anything looks at one, the legacy folder beside it included.
-    const CoreContext core{system_clock(), *files,
-                           request && request->data_dir ? std::filesystem::path(*request->data_dir) : default_data_dir()};
+    std::filesystem::path data_folder =
+        request && request->data_dir ? std::filesystem::path(*request->data_dir) : default_data_dir(folders);
+    const CoreContext core{.clock = system_clock(),
+                           .files = *files,
+                           .data_folder = std::move(data_folder),
+                           .folders = std::move(folders)};
     core.text_language.store(session_language);
     migrate_legacy_data_folder(core);
     LoadedMessageBoxes boxes(core);

@@ -30,7 +30,7 @@ Result<Records> load_data(const CoreContext& core, std::vector<std::string>& fou
     auto config = load_config(core);
     if (!config) return Result<Records>::failure(config.error());
     apply_language_setting(core, config.value().config.language);
-    if (!elevated) migrate_legacy_names(core.files, config.value().config.programs);
+    if (!elevated) migrate_legacy_names(core.files, core.folders, config.value().config.programs);
     auto state = load_state(core);
     if (!state) return Result<Records>::failure(state.error());
     // A data file moved aside must not go unnoticed, or its programs seem simply gone.
@@ -84,7 +84,7 @@ ChooseSet named_set(const CoreContext& core, const CommandLineRequest& request) 
                 bilingual(core.language(), "Programm \u201e" + request.program + "\u201c nicht gefunden.",
                           "Program \u201c" + request.program + "\u201d not found."));
         }
-        if (request.elevated) migrate_legacy_managed_folders(core.files, {*program});
+        if (request.elevated) migrate_legacy_managed_folders(core.files, core.folders, {*program});
         const ConfigSet* set = find_set(*program, request.by, request.set);
         if (!set) {
             return Result<SetChoice>::failure(bilingual(
@@ -125,8 +125,8 @@ int finish_after_answer(const std::optional<LeftToClear>& left, int code, AfterH
     return code;
 }
 
-void signal_reload(UiLanguage language) {
-    if (auto folder = existing_runtime_folder(language)) {
+void signal_reload(const CoreContext& core) {
+    if (auto folder = existing_runtime_folder(core.language(), core.folders)) {
         (void)signal_instance_event(folder.value(), InstanceEvent::Reload);
     }
 }
@@ -155,8 +155,8 @@ int report_failure(const CoreContext& core, const ElevatedRunner& elevated_runne
     }
     if (!boxes.ask_yes_no(elevated_retry_question(core.language(), offer.error))) return 1;
     const ElevatedOutcome outcome = elevated_runner.run(
-        core.language(), elevated_retry_arguments(offer.program, offer.set, core.data_folder, session_folders()));
-    if (outcome.ran) signal_reload(core.language());
+        core.language(), elevated_retry_arguments(offer.program, offer.set, core.data_folder, session_folders(core.folders)));
+    if (outcome.ran) signal_reload(core);
     show_outcome(outcome, boxes);
     return exit_code_of(outcome);
 }
@@ -200,7 +200,7 @@ int run_command_line(const CoreContext& core, MessageBoxes& shown, const Elevate
         const int code = hand_back(outcome_of(report), boxes, core, elevated);
         return finish_after_answer(report.left_to_clear, code, after_hand_over);
     }
-    signal_reload(core.language());
+    signal_reload(core);
     boxes.warnings(report.notes);
     if (!report.ok()) return report_failure(core, elevated_runner, report, boxes);
     return finish_after_answer(report.left_to_clear, 0, after_hand_over);

@@ -30,18 +30,18 @@ void migrate_legacy_data_folder(const CoreContext& core) {
     if (parent) rename_legacy_folder(core.files, *parent.value(), "Brisvane", core.data_folder.filename().native());
 }
 
-void migrate_legacy_names(FileOps& files, const std::vector<Program>& programs) {
-    migrate_legacy_managed_folders(files, programs);
+void migrate_legacy_names(FileOps& files, const UserFolders& user, const std::vector<Program>& programs) {
+    migrate_legacy_managed_folders(files, user, programs);
     migrate_legacy_autostart(files);
 }
 
-void migrate_legacy_managed_folders(FolderOps& ops, const std::vector<Program>& programs) {
+void migrate_legacy_managed_folders(FolderOps& ops, const UserFolders& user, const std::vector<Program>& programs) {
     std::unordered_set<std::string> looked_at;  // many targets share a folder
     // A folder that cannot be reached is left as it is, unreported: the language of its reason does not matter.
     FolderTrust trust(ops, acting_user_id(), UiLanguage::English);
     for (const Program& program : programs) {
         for (const Target& target : program.targets) {
-            const std::filesystem::path parent = parent_of(expand_path(target.path));
+            const std::filesystem::path parent = parent_of(expand_path(user, target.path));
             if (!parent.is_absolute()) continue;  // never a folder relative to wherever we were started
             if (!looked_at.insert(parent.native()).second) continue;
             // Reached as a switch reaches it.

@@ -9,7 +9,7 @@ void refresh_all(AppContext& context, AppState& app) {
     if (app.tray_icon)
         update_tray(context.core.language(), *app.tray_icon, app.programs, app.state, app.hotkey_conflicts);
     context.window.refresh_window(context.core, app);
-    context.window.refresh_dialogs(app);
+    context.window.refresh_dialogs(context.core, app);
 }
 
 void set_error_status(AppContext& context, AppState& app, const std::string& text) {

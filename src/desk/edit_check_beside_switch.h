@@ -49,7 +49,8 @@ private:
 };
 
 // The edit question about the program's live files: asked, unless the process is to end (Cancel).
-BoxAnswer ask_unless_ending(SwitchQuestions& questions, UiLanguage language, const std::vector<ChangedFile>& changed);
+BoxAnswer ask_unless_ending(SwitchQuestions& questions, UiLanguage language, const UserFolders& user,
+                            const std::vector<ChangedFile>& changed);
 
 // Yes to the edit question: the edits go into the set's files and their fingerprints into the
 // state, which is saved; the switch matters more than those fingerprints, so a failed save stops

@@ -1,14 +1,12 @@
 #include "model/data_dir.h"
 
-#include "platform/user_folders.h"
-
 namespace quendrel {
 namespace {
 
-std::filesystem::path config_home() {
-    if (auto value = environment_value("XDG_CONFIG_HOME"); value && std::filesystem::path(*value).is_absolute())
+std::filesystem::path config_home(const UserFolders& user) {
+    if (auto value = user.value("XDG_CONFIG_HOME"); value && std::filesystem::path(*value).is_absolute())
         return *value;
-    std::filesystem::path home = home_folder();
+    std::filesystem::path home = user.home();
     // Without a usable home folder the files go to a fixed place where writing fails visibly.
     if (!home.is_absolute()) home = "/";
     return home / ".config";
@@ -16,6 +14,6 @@ std::filesystem::path config_home() {
 
 }  // namespace
 
-std::filesystem::path default_data_dir() { return config_home() / "Quendrel"; }
+std::filesystem::path default_data_dir(const UserFolders& user) { return config_home(user) / "Quendrel"; }
 
 }  // namespace quendrel

@@ -29,11 +29,11 @@ Check check_kind(FileOps& files, UiLanguage language, const std::filesystem::pat
         fill(bilingual(language, "{} ist keine vorhandene Datei.", "{} is not an existing file."), {chosen.native()}));
 }
 
-Check check_apart_from_originals(UiLanguage language, const std::vector<Program>& programs,
+Check check_apart_from_originals(UiLanguage language, const UserFolders& user, const std::vector<Program>& programs,
                                  const std::filesystem::path& chosen) {
     for (const Program& program : programs) {
         for (const Target& target : program.targets) {
-            const std::filesystem::path original = expand_path(target.path);
+            const std::filesystem::path original = expand_path(user, target.path);
             if (paths_equal(original, chosen))
                 return Check::failure(fill(bilingual(language, "{} ist selbst eine Originaldatei (Programm „{}“).",
                                                      "{} is itself an original file (program “{}”)."),
@@ -50,7 +50,8 @@ Check check_apart_from_originals(UiLanguage language, const std::vector<Program>
 
 }  // namespace
 
-Status<std::string> validate_set_file(FileOps& files, UiLanguage language, const std::vector<Program>& programs,
+Status<std::string> validate_set_file(FileOps& files, UiLanguage language, const UserFolders& user,
+                                      const std::vector<Program>& programs,
                                       Id program_id, Id target_id, const std::filesystem::path& chosen) {
     const Program* program = find_by_id(programs, program_id);
     if (program == nullptr)
@@ -61,7 +62,7 @@ Status<std::string> validate_set_file(FileOps& files, UiLanguage language, const
     if (is_in_managed_folder(chosen))
         return Check::failure(bilingual(language, "Dateien im Ordner .quendrel werden von Quendrel verwaltet.",
                                         "Files inside the .quendrel folder are managed by Quendrel."));
-    return check_apart_from_originals(language, programs, chosen);
+    return check_apart_from_originals(language, user, programs, chosen);
 }
 
 }  // namespace quendrel

@@ -24,17 +24,19 @@ Sources sources_of(const Program& program, Id set_id) {
     return sources;
 }
 
-std::optional<std::string> source_of(const Sources& sources, Id target) {
+std::optional<std::string> source_of(const UserFolders& user, const Sources& sources, Id target) {
     const auto found = sources.find(target);
     if (found == sources.end() || found->second == nullptr) return std::nullopt;
-    return expand_path_text(found->second->path);
+    return expand_path_text(user, found->second->path);
 }
 
 // One item per target of the program, from what is live to what is wanted.
-std::vector<SwitchItem> items_between(const Program& program, const Sources& live, const Sources& wanted) {
+std::vector<SwitchItem> items_between(const UserFolders& user, const Program& program, const Sources& live,
+                                      const Sources& wanted) {
     std::vector<SwitchItem> items;
     for (const Target& target : program.targets) {
-        items.push_back({expand_path_text(target.path), source_of(live, target.id), source_of(wanted, target.id),
+        items.push_back({expand_path_text(user, target.path), source_of(user, live, target.id),
+                         source_of(user, wanted, target.id),
                          target.id, target.kind, false});
     }
     return items;
@@ -68,7 +70,7 @@ void fall_back_to_originals(const CoreContext& core, const std::vector<Program>&
     const UiLanguage language = core.language();
     std::vector<Id> replaced;
     for (const Target& target : changed.targets) {
-        if (source_of(live, target.id)) replaced.push_back(target.id);
+        if (source_of(core.folders, live, target.id)) replaced.push_back(target.id);
     }
     // The set whose files stay live when they cannot be reset; a set removed by the change leaves
     // the first set recorded.
@@ -82,7 +84,7 @@ void fall_back_to_originals(const CoreContext& core, const std::vector<Program>&
     }
     notes.insert(notes.end(), adopted.value().begin(), adopted.value().end());
     const Id first = default_set_of(changed).id;
-    auto reset = notes_of(run_switch(state, items_between(changed, live, {}), changed, first));
+    auto reset = notes_of(run_switch(state, items_between(core.folders, changed, live, {}), changed, first));
     if (!reset) {
         notes.push_back(fill(bilingual(language, "Zurücksetzen auf Default fehlgeschlagen, bitte Dateien prüfen:\n{}",
                                        "Resetting to Default failed, please check your files:\n{}"),
@@ -114,7 +116,7 @@ Result<std::vector<std::string>, SwitchError> change_program(const CoreContext& 
     for (Id target : restore) {
         if (live_after.contains(target)) live_after[target] = nullptr;
     }
-    auto restored = notes_of(run_switch(state, items_between(before, live_before, live_after), before, active_before));
+    auto restored = notes_of(run_switch(state, items_between(core.folders, before, live_before, live_after), before, active_before));
     if (!restored) return Outcome::failure(restored.error());
     Notes notes = std::move(restored.value());
 
@@ -122,7 +124,7 @@ Result<std::vector<std::string>, SwitchError> change_program(const CoreContext& 
     change(changed);
     const Id active = active_set_of(state, changed);
     auto reapplied =
-        notes_of(run_switch(state, items_between(changed, live_after, sources_of(changed, active)), changed, active));
+        notes_of(run_switch(state, items_between(core.folders, changed, live_after, sources_of(changed, active)), changed, active));
     if (reapplied) {
         notes.insert(notes.end(), reapplied.value().begin(), reapplied.value().end());
     } else {

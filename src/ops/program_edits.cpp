@@ -18,12 +18,12 @@ void remove_target(Program& program, Id target) {
     }
 }
 
-std::vector<Alternative> versions_from_choices(const std::vector<Target>& targets,
+std::vector<Alternative> versions_from_choices(const UserFolders& user, const std::vector<Target>& targets,
                                                const std::map<Id, std::filesystem::path>& chosen) {
     std::vector<Alternative> versions;
     for (const Target& target : targets) {
         if (const auto found = chosen.find(target.id); found != chosen.end())
-            versions.push_back({target.id, contract_path(found->second)});
+            versions.push_back({target.id, contract_path(user, found->second)});
     }
     return versions;
 }

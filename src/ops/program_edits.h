@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "model/records.h"
+#include "platform/user_folders.h"
 
 namespace quendrel {
 
@@ -19,7 +20,7 @@ void remove_target(Program& program, Id target);
 
 // One version per target that has a chosen path (expanded), in the program's target order, each
 // path in its stored form.
-std::vector<Alternative> versions_from_choices(const std::vector<Target>& targets,
+std::vector<Alternative> versions_from_choices(const UserFolders& user, const std::vector<Target>& targets,
                                                const std::map<Id, std::filesystem::path>& chosen);
 
 // Gives the set with `set_id` the name and, when `files` is given, those versions; appends a new set

@@ -49,9 +49,9 @@ std::string copy_name(const std::string& file_name, std::string_view label, int 
     return stem + " (" + numbered + ")" + extension;
 }
 
-Result<path> copy_original_beside(FileOps& files, UiLanguage language, const Program& program, const State& state,
-                                  const Target& target, std::string_view label) {
-    const path live = expand_path(target.path);
+Result<path> copy_original_beside(FileOps& files, UiLanguage language, const UserFolders& user, const Program& program,
+                                  const State& state, const Target& target, std::string_view label) {
+    const path live = expand_path(user, target.path);
     const path source = original_content(program, state, target, live);
     const auto info = files.resolved_info(source);
     if (!info || info.value().type == EntryType::Missing) {

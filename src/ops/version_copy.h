@@ -9,6 +9,7 @@
 #include "base/result.h"
 #include "base/ui_language.h"
 #include "platform/file_ops.h"
+#include "platform/user_folders.h"
 
 namespace quendrel {
 
@@ -18,8 +19,8 @@ std::string copy_name(const std::string& file_name, std::string_view label, int 
 // Copies the original of `target` (its backup while a set's version is live) into the target's folder
 // under the first copy name at which nothing exists. The copy is created exclusively, never over
 // anything; links inside a folder are copied as links. A failed copy removes only what it created.
-Result<std::filesystem::path> copy_original_beside(FileOps& files, UiLanguage language, const Program& program,
-                                                   const State& state, const Target& target,
+Result<std::filesystem::path> copy_original_beside(FileOps& files, UiLanguage language, const UserFolders& user,
+                                                   const Program& program, const State& state, const Target& target,
                                                    std::string_view label);
 
 }  // namespace quendrel

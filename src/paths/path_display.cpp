@@ -6,9 +6,9 @@
 
 namespace quendrel {
 
-std::string display_parent(const std::filesystem::path& path) {
+std::string display_parent(const UserFolders& user, const std::filesystem::path& path) {
     const std::filesystem::path parent = parent_of(path);
-    return parent.empty() ? std::string() : contract_path(parent);
+    return parent.empty() ? std::string() : contract_path(user, parent);
 }
 
 std::string display_file_name(const std::filesystem::path& path) { return lossy_utf8(name_of(path).native()); }

@@ -35,23 +35,23 @@ std::string without_trailing_slashes(std::string text) {
     return text;
 }
 
-std::optional<std::string> raw_value(const KnownFolder& folder) {
+std::optional<std::string> raw_value(const UserFolders& user, const KnownFolder& folder) {
     if (folder.default_under_home.empty()) {
-        std::string home = home_folder();
+        std::string home = user.home();
         if (home.empty()) return std::nullopt;
         return home;
     }
-    if (auto value = environment_value(std::string(folder.variable)); value && !value->empty()) return value;
-    const std::string home = without_trailing_slashes(home_folder());
+    if (auto value = user.value(folder.variable); value && !value->empty()) return value;
+    const std::string home = without_trailing_slashes(user.home());
     if (home.empty()) return std::nullopt;
     return home + "/" + std::string(folder.default_under_home);
 }
 
 // The variable's value as a path may use it: known folders with their defaults, any other variable
-// from the environment; only valid UTF-8 counts.
-std::optional<std::string> variable_value(std::string_view name) {
+// the user's; only valid UTF-8 counts.
+std::optional<std::string> variable_value(const UserFolders& user, std::string_view name) {
     const KnownFolder* folder = known_folder(name);
-    auto value = folder ? raw_value(*folder) : environment_value(std::string(name));
+    auto value = folder ? raw_value(user, *folder) : user.value(name);
     if (!value || !is_valid_utf8(*value)) return std::nullopt;
     return value;
 }
@@ -61,10 +61,10 @@ struct Candidate {
     std::string value;  // without trailing slashes
 };
 
-std::vector<Candidate> candidates_longest_first() {
+std::vector<Candidate> candidates_longest_first(const UserFolders& user) {
     std::vector<Candidate> candidates;
     for (const KnownFolder& folder : known_folders) {
-        auto value = variable_value(folder.variable);
+        auto value = variable_value(user, folder.variable);
         if (!value) continue;
         std::string trimmed = without_trailing_slashes(*value);
         if (!trimmed.empty()) candidates.push_back({folder.variable, std::move(trimmed)});
@@ -80,9 +80,11 @@ bool lies_in(std::string_view path, std::string_view folder) {
 
 }  // namespace
 
-std::filesystem::path expand_path(std::string_view stored) { return expand_path_text(stored); }
+std::filesystem::path expand_path(const UserFolders& user, std::string_view stored) {
+    return expand_path_text(user, stored);
+}
 
-std::string expand_path_text(std::string_view stored) {
+std::string expand_path_text(const UserFolders& user, std::string_view stored) {
     std::string result;
     std::size_t pos = 0;
     while (pos < stored.size()) {
@@ -95,7 +97,7 @@ std::string expand_path_text(std::string_view stored) {
             break;
         }
         const std::string_view name = stored.substr(open + 1, close - open - 1);
-        const auto value = name.empty() ? std::nullopt : variable_value(name);
+        const auto value = name.empty() ? std::nullopt : variable_value(user, name);
         result.append(value ? std::string_view(*value) : stored.substr(open, close - open + 1));
         pos = close + 1;
     }
@@ -106,9 +108,9 @@ std::string expand_path_text(std::string_view stored) {
     return result;
 }
 
-std::string contract_path(const std::filesystem::path& path) {
+std::string contract_path(const UserFolders& user, const std::filesystem::path& path) {
     const std::string text = lossy_utf8(path.native());
-    for (const Candidate& candidate : candidates_longest_first()) {
+    for (const Candidate& candidate : candidates_longest_first(user)) {
         if (lies_in(text, candidate.value))
             return "%" + std::string(candidate.variable) + "%" + text.substr(candidate.value.size());
     }

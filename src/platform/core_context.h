@@ -8,6 +8,7 @@
 #include "base/ui_language.h"
 #include "platform/clock.h"
 #include "platform/file_ops.h"
+#include "platform/user_folders.h"
 
 namespace quendrel {
 
@@ -24,6 +25,9 @@ struct CoreContext {
     // Where the journal of a switch lives when not in the data folder: a run with administrator
     // rights keeps its own where only it can write.
     std::filesystem::path journal_folder{};
+    // The folders of the user the run works for, which stored paths name; an elevated run has those
+    // its starter passed.
+    UserFolders folders{};
 
     UiLanguage language() const { return text_language.load(std::memory_order_relaxed); }
     const std::filesystem::path& journals() const { return journal_folder.empty() ? data_folder : journal_folder; }

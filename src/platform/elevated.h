@@ -13,6 +13,7 @@
 #include "base/result.h"
 #include "base/ui_language.h"
 #include "platform/source_reader.h"
+#include "platform/user_folders.h"
 
 namespace quendrel {
 
@@ -41,15 +42,14 @@ Status<std::string> start_elevated(UiLanguage language, const std::filesystem::p
 // The folders of this session an elevated run must use, as (variable, value): HOME always, and each
 // of XDG_CONFIG_HOME, XDG_DATA_HOME, XDG_STATE_HOME, XDG_CACHE_HOME and XDG_RUNTIME_DIR that is set.
 using SessionFolders = std::vector<std::pair<std::string, std::string>>;
-SessionFolders session_folders();
+SessionFolders session_folders(const UserFolders& user);
 
 // Call first thing in an elevated run with the folders its starter passed. Each must be an absolute,
 // plain path; HOME and the runtime folder must exist; a folder that exists must be a folder of the
-// user the run acts for. Then exactly these are used: an XDG variable not passed is unset, so it
-// means its default under HOME. When the run is root acting for another user, every file and folder
-// it creates from then on gets the owner of the folder it is created in. An error changes nothing; it
-// is worded in `language`.
-Status<std::string> adopt_session(UiLanguage language, const SessionFolders& folders);
+// user the run acts for. Returns the run's own folders (`own`, read from its environment) with exactly
+// these in place: an XDG variable not passed is left out, so it means its default under HOME. The
+// process's environment is left as it is. The error is worded in `language`.
+Result<UserFolders> adopt_session(UiLanguage language, const SessionFolders& folders, UserFolders own);
 
 // The data folder an elevated run was given: an absolute, plain path to an existing folder of the user
 // it acts for, never one of another user's or root's. The refusal is worded for the user, in `language`.

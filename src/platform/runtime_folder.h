@@ -10,13 +10,14 @@
 
 #include "base/result.h"
 #include "base/ui_language.h"
+#include "platform/user_folders.h"
 
 namespace quendrel {
 
 // The folder, created with mode 0700 when missing. The error is worded for the user, in `language`.
-Result<std::filesystem::path> runtime_folder(UiLanguage language);
+Result<std::filesystem::path> runtime_folder(UiLanguage language, const UserFolders& user);
 
 // The folder as above, but never created: senders use this, since a missing folder means nobody listens.
-Result<std::filesystem::path> existing_runtime_folder(UiLanguage language);
+Result<std::filesystem::path> existing_runtime_folder(UiLanguage language, const UserFolders& user);
 
 }  // namespace quendrel

@@ -33,10 +33,10 @@ void open_or_reveal_mapping(AppContext& context, int row, Side side, bool reveal
     const auto selected = selected_program_set_records(*app);
     const Target* target = selected ? target_at(selected->program, row) : nullptr;
     if (target == nullptr) return;
-    if (side == Side::Original) return open_or_reveal(context, expand_path(target->path), reveal);
+    if (side == Side::Original) return open_or_reveal(context, expand_path(context.core.folders, target->path), reveal);
     const auto& files = selected->set.files;
     const auto version = std::ranges::find(files, target->id, &Alternative::target);
-    if (version != files.end()) open_or_reveal(context, expand_path(version->path), reveal);
+    if (version != files.end()) open_or_reveal(context, expand_path(context.core.folders, version->path), reveal);
 }
 
 // The set and target, looked up again by id under the switch lock.
@@ -50,14 +50,14 @@ struct Reassignment {
 // version goes in place.
 Result<ProgramChangePlan> plan_reassignment(const CoreContext& core, const Records& records, const Reassignment& change,
                                             const std::filesystem::path& chosen) {
-    if (auto valid = validate_set_file(core.files, core.language(), records.config.programs, change.program,
+    if (auto valid = validate_set_file(core.files, core.language(), core.folders, records.config.programs, change.program,
                                        change.target, chosen);
         !valid)
         return Result<ProgramChangePlan>::failure(valid.error());
     const Program* program = find_by_id(records.config.programs, change.program);
     std::vector<Id> restore;
     if (program != nullptr && active_set_of(records.state, *program) == change.set) restore.push_back(change.target);
-    const std::string stored = contract_path(chosen);
+    const std::string stored = contract_path(core.folders, chosen);
     return ProgramChangePlan{change.program, std::move(restore),
                              [change, stored](Program& p) { assign_version(p, change.set, change.target, stored); }, {}};
 }
@@ -82,7 +82,7 @@ void reassign_set_version(AppContext& context, int row, const BoxParent& parent)
     if (target == nullptr) return;
     const Reassignment change{selected->program.id, selected->set.id, target->id};
     const bool folder = target->kind == TargetKind::Folder;
-    const std::filesystem::path start = parent_of(expand_path(target->path));
+    const std::filesystem::path start = parent_of(expand_path(context.core.folders, target->path));
     app.release();
     const UiLanguage language = context.core.language();
     const auto chosen = pick_one(

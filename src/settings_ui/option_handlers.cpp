@@ -38,7 +38,7 @@ void set_about_open(AppContext& context, bool open) {
     if (!app) return;
     if (open) end_hotkey_capture_for_view(context.core, *app);
     app->about_open = open;
-    refresh_dialogs(*app);
+    refresh_dialogs(context.core, *app);
 }
 
 }  // namespace
@@ -83,7 +83,7 @@ void autostart_toggled(AppContext& context, bool enable, const BoxParent& parent
                    : bilingual(context.core.language(), "Autostart deaktiviert", "Autostart disabled"));
     }
     refresh_window(context.core, *app);
-    refresh_dialogs(*app);
+    refresh_dialogs(context.core, *app);
     app.release();
     if (!changed) show_result(context.boxes, parent, ErrorText{changed.error()});
 }

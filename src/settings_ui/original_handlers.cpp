@@ -35,12 +35,12 @@ std::optional<Id> program_for_originals(AppContext& context, const BoxParent& pa
 void add_chosen(AppContext& context, Id program, const std::filesystem::path& path, TargetKind kind,
                 const BoxParent& parent) {
     const UiLanguage language = context.core.language();
-    const auto plan = [language, program, path, kind](Records& records) -> Result<ProgramChangePlan> {
-        if (auto checked = check_new_original(language, records.config.programs, path); !checked)
+    const auto plan = [language, &user = context.core.folders, program, path, kind](Records& records) -> Result<ProgramChangePlan> {
+        if (auto checked = check_new_original(language, user, records.config.programs, path); !checked)
             return Result<ProgramChangePlan>::failure(checked.error());
         const auto id = take_next_id(language, records.config.next_id);
         if (!id) return Result<ProgramChangePlan>::failure(id.error());
-        const Target target{id.value(), contract_path(path), kind};
+        const Target target{id.value(), contract_path(user, path), kind};
         return ProgramChangePlan{program, {}, [target](Program& p) { p.targets.push_back(target); }, {}};
     };
     const auto done = [language, path](AppState& app) {
@@ -67,7 +67,7 @@ void open_or_reveal_original(AppContext& context, int row, bool reveal) {
     AppStateBorrow app(context.state);
     if (!app) return;
     if (const Target* target = selected_program_target(*app, row))
-        open_or_reveal(context, expand_path(target->path), reveal);
+        open_or_reveal(context, expand_path(context.core.folders, target->path), reveal);
 }
 
 }  // namespace
@@ -111,9 +111,9 @@ void remove_original_file(AppContext& context, int row, const BoxParent& parent)
         return ProgramChangePlan{removal.program, {removal.target},
                                  [target = removal.target](Program& p) { remove_target(p, target); }, {}};
     };
-    const auto done = [language, removal](AppState& app) {
+    const auto done = [language, &user = context.core.folders, removal](AppState& app) {
         app.status = AppStatus::success(fill(bilingual(language, "{} entfernt", "Removed {}"),
-                                             {display_file_name(expand_path(removal.stored_path))}));
+                                             {display_file_name(expand_path(user, removal.stored_path))}));
     };
     change_at_desk(context, parent, {plan, done, true});
 }

@@ -31,7 +31,7 @@ void open_program_dialog(const CoreContext& core, AppState& app, ProgramDialogSt
         window.set_program_dialog_title(QString::fromStdString(title));
         window.set_program_dialog_name(QString::fromStdString(name));
     }
-    refresh_dialogs(app);
+    refresh_dialogs(core, app);
 }
 
 void open_rename_dialog(AppContext& context) {
@@ -161,7 +161,7 @@ void close_program_dialog(AppContext& context) {
     AppStateBorrow app(context.state);
     if (!app) return;
     app->program_dialog = {};
-    refresh_dialogs(*app);
+    refresh_dialogs(context.core, *app);
 }
 
 }  // namespace quendrel

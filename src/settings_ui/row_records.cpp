@@ -65,28 +65,29 @@ std::vector<SetRow> set_rows(UiLanguage language, const Program& program, const 
     return rows;
 }
 
-std::vector<OriginalRow> original_rows(const Program& program, const State& state) {
+std::vector<OriginalRow> original_rows(const UserFolders& user, const Program& program, const State& state) {
     const Id active = active_set_of(state, program);
     const ConfigSet* active_set = is_default_set(program, active) ? nullptr : find_by_id(program.sets, active);
     std::vector<OriginalRow> rows;
     for (const Target& target : program.targets) {
-        const std::filesystem::path live = expand_path(target.path);
+        const std::filesystem::path live = expand_path(user, target.path);
         const bool replaced = active_set != nullptr && alternative_for(*active_set, target.id) != nullptr;
-        rows.push_back({display_parent(live), display_file_name(live), replaced ? active_set->name : std::string(),
+        rows.push_back({display_parent(user, live), display_file_name(live), replaced ? active_set->name : std::string(),
                         !missing_on_disk(live), target.kind == TargetKind::Folder});
     }
     return rows;
 }
 
-MappingRow build_mapping_row(const Target& target, const std::optional<std::filesystem::path>& set_path) {
-    const std::filesystem::path live = expand_path(target.path);
+MappingRow build_mapping_row(const UserFolders& user, const Target& target,
+                             const std::optional<std::filesystem::path>& set_path) {
+    const std::filesystem::path live = expand_path(user, target.path);
     MappingRow row;
-    row.original_folder = display_parent(live);
+    row.original_folder = display_parent(user, live);
     row.original_file_name = display_file_name(live);
     row.is_folder = target.kind == TargetKind::Folder;
     row.original_missing = missing_on_disk(live);
     if (set_path) {
-        row.set_folder = display_parent(*set_path);
+        row.set_folder = display_parent(user, *set_path);
         row.set_file_name = display_file_name(*set_path);
         row.set_file_missing = missing_on_disk(*set_path);
         row.uses_original = false;
@@ -95,14 +96,14 @@ MappingRow build_mapping_row(const Target& target, const std::optional<std::file
     return row;
 }
 
-std::vector<MappingRow> mapping_rows(const Program& program, const ConfigSet& set) {
+std::vector<MappingRow> mapping_rows(const UserFolders& user, const Program& program, const ConfigSet& set) {
     const bool default_set = is_default_set(program, set.id);
     std::vector<MappingRow> rows;
     for (const Target& target : program.targets) {
         std::optional<std::filesystem::path> set_path;
         const Alternative* alternative = default_set ? nullptr : alternative_for(set, target.id);
-        if (alternative != nullptr) set_path = expand_path(alternative->path);
-        rows.push_back(build_mapping_row(target, set_path));
+        if (alternative != nullptr) set_path = expand_path(user, alternative->path);
+        rows.push_back(build_mapping_row(user, target, set_path));
     }
     return rows;
 }

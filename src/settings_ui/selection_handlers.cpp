@@ -17,7 +17,7 @@ void select_program(AppContext& context, int index) {
     app->selected_program = program.id;
     app->selected_set = active_set_of(app->state, program);
     refresh_window(context.core, *app);
-    refresh_dialogs(*app);
+    refresh_dialogs(context.core, *app);
 }
 
 void select_set(AppContext& context, int index) {
@@ -30,7 +30,7 @@ void select_set(AppContext& context, int index) {
     end_hotkey_capture(context.core.language(), *app);
     app->selected_set = set;
     refresh_window(context.core, *app);
-    refresh_dialogs(*app);
+    refresh_dialogs(context.core, *app);
 }
 
 void program_tab_changed(AppContext& context) {

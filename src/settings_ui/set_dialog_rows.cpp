@@ -32,27 +32,28 @@ std::optional<RowTarget> row_target(const AppState& app, int row) {
     return RowTarget{*program, program->targets[static_cast<std::size_t>(row)]};
 }
 
-Status<std::string> assign_row_file(FileOps& files, UiLanguage language, AppState& app, int row,
-                                    const std::filesystem::path& path) {
+Status<std::string> assign_row_file(const CoreContext& core, AppState& app, int row, const std::filesystem::path& path) {
+    const UiLanguage language = core.language();
     const auto found = row_target(app, row);
     if (!found) return Status<std::string>::failure(entry_not_found_text(language));
-    if (auto valid = validate_set_file(files, language, app.programs, found->program.id, found->target.id, path);
+    if (auto valid = validate_set_file(core.files, language, core.folders, app.programs, found->program.id, found->target.id, path);
         !valid)
         return valid;
     app.set_dialog_draft[found->target.id] = path;
-    refresh_dialogs(app);
+    refresh_dialogs(core, app);
     return {};
 }
 
-Status<std::string> copy_and_assign(FileOps& files, UiLanguage language, AppState& app, int row) {
+Status<std::string> copy_and_assign(const CoreContext& core, AppState& app, int row) {
+    const UiLanguage language = core.language();
     const auto found = row_target(app, row);
     if (!found) return Status<std::string>::failure(entry_not_found_text(language));
-    const auto copy = copy_original_beside(files, language, found->program, app.state, found->target,
+    const auto copy = copy_original_beside(core.files, language, core.folders, found->program, app.state, found->target,
                                            bilingual(language, "Kopie", "Copy"));
     if (!copy) return Status<std::string>::failure(copy.error());
-    auto assigned = assign_row_file(files, language, app, row, copy.value());
+    auto assigned = assign_row_file(core, app, row, copy.value());
     // The copy is this command's own file: a copy that cannot serve goes again.
-    if (!assigned) (void)remove_path(files, copy.value());
+    if (!assigned) (void)remove_path(core.files, copy.value());
     return assigned;
 }
 
@@ -68,7 +69,7 @@ void choose_row_file(AppContext& context, int row, const BoxParent& parent) {
     const auto found = row_target(*app, row);
     if (!found) return;
     const bool folder = found->target.kind == TargetKind::Folder;
-    const std::filesystem::path start = parent_of(expand_path(found->target.path));
+    const std::filesystem::path start = parent_of(expand_path(context.core.folders, found->target.path));
     app.release();
     const auto chosen = pick_one(
         context.pickers, parent, folder ? PickKind::Folder : PickKind::File,
@@ -78,7 +79,7 @@ void choose_row_file(AppContext& context, int row, const BoxParent& parent) {
     if (!chosen) return;
     AppStateBorrow again(context.state);
     if (!again) return;
-    const auto assigned = assign_row_file(context.core.files, context.core.language(), *again, row, *chosen);
+    const auto assigned = assign_row_file(context.core, *again, row, *chosen);
     again.release();
     report(context.boxes, parent, assigned);
 }
@@ -86,7 +87,7 @@ void choose_row_file(AppContext& context, int row, const BoxParent& parent) {
 void copy_original_for_row(AppContext& context, int row, const BoxParent& parent) {
     AppStateBorrow app(context.state);
     if (!app || app->set_dialog.is_default) return;
-    const auto copied = copy_and_assign(context.core.files, context.core.language(), *app, row);
+    const auto copied = copy_and_assign(context.core, *app, row);
     app.release();
     report(context.boxes, parent, copied);
 }
@@ -95,7 +96,7 @@ void reset_row_to_original(AppContext& context, int row) {
     AppStateBorrow app(context.state);
     if (!app) return;
     if (const auto found = row_target(*app, row)) app->set_dialog_draft.erase(found->target.id);
-    refresh_dialogs(*app);
+    refresh_dialogs(context.core, *app);
 }
 
 void open_row_file(AppContext& context, int row) {

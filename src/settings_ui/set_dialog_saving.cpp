@@ -31,24 +31,27 @@ struct DialogSave {
 
 // The chosen versions may have changed on disk since they were chosen. One that is gone is kept as it
 // is: its row shows it missing, and a rename must not wait for it.
-Status<std::string> check_choices(FileOps& files, UiLanguage language, const std::vector<Program>& programs,
-                                  const Program& program, const DialogSave& save) {
+Status<std::string> check_choices(const CoreContext& core, const std::vector<Program>& programs, const Program& program,
+                                  const DialogSave& save) {
     if (save.dialog.is_default) return {};
     for (const Target& target : program.targets) {
         const auto chosen = save.draft.find(target.id);
         if (chosen == save.draft.end() || missing_on_disk(chosen->second)) continue;
-        if (auto valid = validate_set_file(files, language, programs, program.id, target.id, chosen->second); !valid)
+        if (auto valid = validate_set_file(core.files, core.language(), core.folders, programs, program.id, target.id,
+                                           chosen->second);
+            !valid)
             return valid;
     }
     return {};
 }
 
 // The targets whose versions the dialog changes in the live set: they are put in place at once.
-std::vector<Id> live_changes(const Records& records, const Program& program, const DialogSave& save) {
+std::vector<Id> live_changes(const UserFolders& user, const Records& records, const Program& program,
+                             const DialogSave& save) {
     if (save.dialog.mode != SetDialogState::Mode::Edit || active_set_of(records.state, program) != save.dialog.set)
         return {};
     const ConfigSet* set = find_by_id(program.sets, save.dialog.set);
-    return set == nullptr ? std::vector<Id>{} : changed_mappings(program.targets, save.draft, *set);
+    return set == nullptr ? std::vector<Id>{} : changed_mappings(user, program.targets, save.draft, *set);
 }
 
 // The set stored as the dialog holds it; `set_id` names it once the plan is made.
@@ -61,7 +64,7 @@ Result<ProgramChangePlan> plan_save(const CoreContext& core, Records& records, c
     if (editing && find_by_id(program->sets, save.dialog.set) == nullptr) return Planned::failure(no_dialog_text(language));
     const auto name = checked_set_name(language, *program, save.text, editing ? std::optional(save.dialog.set) : std::nullopt);
     if (!name) return Planned::failure(name.error());
-    if (auto valid = check_choices(core.files, language, records.config.programs, *program, save); !valid)
+    if (auto valid = check_choices(core, records.config.programs, *program, save); !valid)
         return Planned::failure(valid.error());
     set_id = save.dialog.set;
     if (!editing) {
@@ -70,8 +73,8 @@ Result<ProgramChangePlan> plan_save(const CoreContext& core, Records& records, c
         set_id = id.value();
     }
     std::optional<std::vector<Alternative>> files;
-    if (!save.dialog.is_default) files = versions_from_choices(program->targets, save.draft);
-    return ProgramChangePlan{program->id, live_changes(records, *program, save),
+    if (!save.dialog.is_default) files = versions_from_choices(core.folders, program->targets, save.draft);
+    return ProgramChangePlan{program->id, live_changes(core.folders, records, *program, save),
                              [set_id, name = name.value(), files](Program& p) { store_set(p, set_id, name, files); },
                              {}};
 }
@@ -112,7 +115,7 @@ void close_set_dialog(AppContext& context) {
     if (!app) return;
     app->set_dialog = {};
     app->set_dialog_draft.clear();
-    refresh_dialogs(*app);
+    refresh_dialogs(context.core, *app);
 }
 
 }  // namespace quendrel

@@ -35,7 +35,7 @@ void open_set_dialog(const CoreContext& core, AppState& app, SetDialogState dial
         window.set_set_dialog_name(QString::fromStdString(name));
     }
     refresh_window(core, app);
-    refresh_dialogs(app);
+    refresh_dialogs(core, app);
 }
 
 Outcome duplicate_selected_set(AppContext& context, AppState& app) {
@@ -134,7 +134,7 @@ void edit_set(AppContext& context) {
     const auto selected = selected_program_set_records(*app);
     if (!selected) return;
     std::map<Id, std::filesystem::path> draft;
-    for (const Alternative& version : selected->set.files) draft[version.target] = expand_path(version.path);
+    for (const Alternative& version : selected->set.files) draft[version.target] = expand_path(context.core.folders, version.path);
     const bool is_default = is_default_set(selected->program, selected->set.id);
     const std::string name = selected->set.name;
     open_set_dialog(context.core, *app,

@@ -12,7 +12,9 @@ void WindowController::show_about(AppContext& context) { show_about_dialog(conte
 
 void WindowController::refresh_window(const CoreContext& core, AppState& app) { quendrel::refresh_window(core, app); }
 
-void WindowController::refresh_dialogs(AppState& app) { quendrel::refresh_dialogs(app); }
+void WindowController::refresh_dialogs(const CoreContext& core, AppState& app) {
+    quendrel::refresh_dialogs(core, app);
+}
 
 BoxParent WindowController::parent(const AppState& app) { return settings_window_parent(app); }
 

@@ -10,7 +10,7 @@ public:
     void show(AppContext& context) override;
     void show_about(AppContext& context) override;
     void refresh_window(const CoreContext& core, AppState& app) override;
-    void refresh_dialogs(AppState& app) override;
+    void refresh_dialogs(const CoreContext& core, AppState& app) override;
     BoxParent parent(const AppState& app) override;
 };
 

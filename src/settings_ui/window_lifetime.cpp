@@ -79,7 +79,7 @@ std::shared_ptr<SettingsWindowHost> build_window(AppContext& context) {
     app->settings_window = host;
     select_defaults(*app);
     refresh_window(context.core, *app);
-    refresh_dialogs(*app);
+    refresh_dialogs(context.core, *app);
     return host;
 }
 

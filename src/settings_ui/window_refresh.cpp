@@ -46,8 +46,9 @@ void push_general(const CoreContext& core, const AppState& app, SettingsWindow& 
     window.set_hotkey_status_ok(summary.ok);
 }
 
-void push_selection(UiLanguage language, const AppState& app, const Program& program, const ConfigSet& set,
+void push_selection(const CoreContext& core, const AppState& app, const Program& program, const ConfigSet& set,
                     SettingsWindow& window) {
+    const UiLanguage language = core.language();
     const Id active = active_set_of(app.state, program);
     const ConfigSet* active_set = find_by_id(program.sets, active);
     window.set_program_name(qt_text(program.name));
@@ -65,16 +66,16 @@ void push_selection(UiLanguage language, const AppState& app, const Program& pro
     const auto conflict = app.hotkey_conflicts.find(set.id);
     window.set_hotkey_message(
         qt_text(conflict != app.hotkey_conflicts.end() ? conflict_text(language, conflict->second) : std::string()));
-    window.set_mapping_rows(mapping_rows(program, set));
-    window.set_original_files(original_rows(program, app.state));
+    window.set_mapping_rows(mapping_rows(core.folders, program, set));
+    window.set_original_files(original_rows(core.folders, program, app.state));
 }
 
-std::vector<MappingRow> set_dialog_rows(const AppState& app, const Program& program) {
+std::vector<MappingRow> set_dialog_rows(const UserFolders& user, const AppState& app, const Program& program) {
     std::vector<MappingRow> rows;
     for (const Target& target : program.targets) {
         const auto draft = app.set_dialog_draft.find(target.id);
         rows.push_back(build_mapping_row(
-            target, draft != app.set_dialog_draft.end() ? std::optional(draft->second) : std::nullopt));
+            user, target, draft != app.set_dialog_draft.end() ? std::optional(draft->second) : std::nullopt));
     }
     return rows;
 }
@@ -93,10 +94,10 @@ void refresh_window(const CoreContext& core, AppState& app) {
         window.set_original_files({});
         return;
     }
-    push_selection(core.language(), app, selected->program, selected->set, window);
+    push_selection(core, app, selected->program, selected->set, window);
 }
 
-void refresh_dialogs(AppState& app) {
+void refresh_dialogs(const CoreContext& core, AppState& app) {
     if (!app.settings_window) return;
     SettingsWindow& window = app.settings_window->window();
     window.set_program_dialog_open(app.program_dialog.mode != ProgramDialogState::Mode::Closed);
@@ -106,7 +107,7 @@ void refresh_dialogs(AppState& app) {
     const Program* program = find_by_id(app.programs, app.set_dialog.program);
     if (program == nullptr) return;
     window.set_set_dialog_is_default(app.set_dialog.is_default);
-    window.set_set_dialog_rows(set_dialog_rows(app, *program));
+    window.set_set_dialog_rows(set_dialog_rows(core.folders, app, *program));
 }
 
 }  // namespace quendrel

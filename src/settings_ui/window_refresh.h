@@ -10,6 +10,6 @@ namespace quendrel {
 // Brings the open window's content up to date; nothing without a window.
 void refresh_window(const CoreContext& core, AppState& app);
 // The dialogs' visibility and rows; nothing without a window.
-void refresh_dialogs(AppState& app);
+void refresh_dialogs(const CoreContext& core, AppState& app);
 
 }  // namespace quendrel

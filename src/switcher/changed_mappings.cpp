@@ -8,7 +8,7 @@
 
 namespace quendrel {
 
-std::vector<Id> changed_mappings(const std::vector<Target>& targets,
+std::vector<Id> changed_mappings(const UserFolders& user, const std::vector<Target>& targets,
                                  const std::map<Id, std::filesystem::path>& pending, const ConfigSet& set) {
     std::vector<Id> changed;
     for (const Target& target : targets) {
@@ -17,7 +17,7 @@ std::vector<Id> changed_mappings(const std::vector<Target>& targets,
         std::optional<std::filesystem::path> current;
         const auto alternative = std::find_if(set.files.begin(), set.files.end(),
                                               [&](const Alternative& a) { return a.target == target.id; });
-        if (alternative != set.files.end()) current = expand_path(alternative->path);
+        if (alternative != set.files.end()) current = expand_path(user, alternative->path);
         if (!same_source(chosen, current)) changed.push_back(target.id);
     }
     return changed;

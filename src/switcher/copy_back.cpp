@@ -77,8 +77,8 @@ IoResult<CopyBackRecord> plan_of(FileOps& files, const OpenFolder& folder, const
 // is missing, the copy takes its name, never over anything. The copy-back counts only once the folder
 // is flushed: a swap that a crash could still take back must not be recorded as done. `holds` tells
 // what is left under the helper's name.
-IoResult<Fingerprint> put_copy_in_place(FileOps& files, const OpenFolder& folder, const ChangedFile& file,
-                                        const CopyBackRecord& record, HelperHolds& holds) {
+IoResult<Fingerprint> put_copy_in_place(FileOps& files, const OpenFolder& folder, const path& live,
+                                        const ChangedFile& file, const CopyBackRecord& record, HelperHolds& holds) {
     using Placed = IoResult<Fingerprint>;
     const std::string name = name_of(record.set_file).native();
     const bool replacing = record.set_file_identity.has_value();
@@ -87,7 +87,7 @@ IoResult<Fingerprint> put_copy_in_place(FileOps& files, const OpenFolder& folder
         return back ? files.rename(folder, name, folder, record.helper) : files.rename(folder, record.helper, folder, name);
     };
     holds = HelperHolds::TheCopy;
-    auto copied = copy_live(files, expand_path(file.target_path), InFolder{&folder, record.helper}, file.kind);
+    auto copied = copy_live(files, live, InFolder{&folder, record.helper}, file.kind);
     if (!copied) return copied;
     if (auto synced = files.sync_file_system(folder); !synced) return Placed::failure(synced.error());
     if (auto swapped = swap(false); !swapped) return Placed::failure(swapped.error());
@@ -165,7 +165,8 @@ Adopted copy_back_one(const CoreContext& core, State& state, const ChangedFile& 
         return fail(written.error());
     }
     HelperHolds holds = HelperHolds::TheCopy;
-    auto placed = put_copy_in_place(core.files, folder, file, record.value(), holds);
+    auto placed = put_copy_in_place(core.files, folder, expand_path(core.folders, file.target_path), file,
+                                    record.value(), holds);
     CopyBackNotes notes;
     if (clear_helper_now(core, folder, record.value(), holds, notes)) {
         left.pop_back();

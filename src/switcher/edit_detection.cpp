@@ -48,8 +48,9 @@ std::vector<ChangedFile> list_changed_files(const CoreContext& core, const std::
         const Alternative* version = versions[i];
         const auto recorded = state.applied.find(target.id);
         if (version == nullptr || recorded == state.applied.end()) continue;
-        if (!edited(fingerprints, expand_path(target.path), recorded->second, expand_path(version->path))) continue;
-        changed.push_back({target.path, target.id, target.kind, expand_path(version->path)});
+        const std::filesystem::path set_file = expand_path(core.folders, version->path);
+        if (!edited(fingerprints, expand_path(core.folders, target.path), recorded->second, set_file)) continue;
+        changed.push_back({target.path, target.id, target.kind, set_file});
     }
     fingerprints.save();
     return changed;
@@ -61,12 +62,12 @@ namespace {
 // that its box fits on the screen with its buttons however many files were edited.
 constexpr std::size_t changed_file_lines = 10;
 
-std::string changed_file_list(UiLanguage language, const std::vector<ChangedFile>& changed) {
+std::string changed_file_list(UiLanguage language, const UserFolders& user, const std::vector<ChangedFile>& changed) {
     const std::size_t named = changed.size() <= changed_file_lines ? changed.size() : changed_file_lines - 1;
     std::string lines;
     for (std::size_t i = 0; i < named; ++i) {
         if (!lines.empty()) lines += '\n';
-        lines += fill("• {}  →  {}", {last_name_or_whole(expand_path(changed[i].target_path)),
+        lines += fill("• {}  →  {}", {last_name_or_whole(expand_path(user, changed[i].target_path)),
                                          last_name_or_whole(changed[i].alternative)});
     }
     if (named < changed.size()) {
@@ -78,8 +79,8 @@ std::string changed_file_list(UiLanguage language, const std::vector<ChangedFile
 
 }  // namespace
 
-std::string changed_files_message(UiLanguage language, const std::vector<ChangedFile>& changed) {
-    const std::string lines = changed_file_list(language, changed);
+std::string changed_files_message(UiLanguage language, const UserFolders& user, const std::vector<ChangedFile>& changed) {
+    const std::string lines = changed_file_list(language, user, changed);
     return fill(bilingual(language,
                           "Folgende Dateien wurden geändert, seit das aktive Configset sie aufkopiert hat:\n\n{}"
                           "\n\nSollen die Änderungen in die Dateien des Sets übernommen werden? Sonst gehen sie "

@@ -30,6 +30,6 @@ std::vector<ChangedFile> list_changed_files(const CoreContext& core, const std::
                                             std::shared_ptr<FingerprintCache> switch_records = nullptr);
 
 // The question whether to copy the edits back.
-std::string changed_files_message(UiLanguage language, const std::vector<ChangedFile>& changed);
+std::string changed_files_message(UiLanguage language, const UserFolders& user, const std::vector<ChangedFile>& changed);
 
 }  // namespace quendrel

@@ -187,13 +187,14 @@ Status<JournalRefusal> wrong(Checked checked) {
     return Status<JournalRefusal>::failure({std::move(checked.error()), false});
 }
 
-Checked check_each_item(UiLanguage language, const SwitchJournal& journal, const Program& program) {
+Checked check_each_item(UiLanguage language, const UserFolders& user, const SwitchJournal& journal,
+                        const Program& program) {
     if (journal.items.empty()) return refuse(bilingual(language, "es nennt keine Dateien", "it names no files"));
     std::unordered_set<Id> seen;
     for (const ItemPlan& item : journal.items) {
         const Target* target = find_by_id(program.targets, item.target_id);
         const std::string live = item.live.text();
-        if (target == nullptr || live != expand_path(target->path) || item.kind != target->kind)
+        if (target == nullptr || live != expand_path(user, target->path) || item.kind != target->kind)
             return names_foreign(language, live, program);
         if (!seen.insert(item.target_id).second)
             return refuse(fill(bilingual(language, "es nennt {} zweimal", "it names {} twice"), {live}));
@@ -215,8 +216,9 @@ Checked check_change(UiLanguage language, const StateChange& change, const Progr
 
 }  // namespace
 
-Status<JournalRefusal> check_journal(PathOps& paths, UiLanguage language, const SwitchJournal& journal,
-                                     const std::vector<Program>& programs, std::optional<Id> only_program) {
+Status<JournalRefusal> check_journal(PathOps& paths, UiLanguage language, const UserFolders& user,
+                                     const SwitchJournal& journal, const std::vector<Program>& programs,
+                                     std::optional<Id> only_program) {
     if (only_program && *only_program != journal.change.program)
         return wrong(refuse(bilingual(language, "es gehört zu einem anderen Programm", "it belongs to another program")));
     const Program* program = find_by_id(programs, journal.change.program);
@@ -234,7 +236,7 @@ Status<JournalRefusal> check_journal(PathOps& paths, UiLanguage language, const 
              true});
     }
     if (auto checked = check_change(language, journal.change, *program); !checked) return wrong(checked);
-    if (auto checked = check_each_item(language, journal, *program); !checked) return wrong(checked);
+    if (auto checked = check_each_item(language, user, journal, *program); !checked) return wrong(checked);
     return LoanCheck(paths, language, journal, *program).check();
 }
 

@@ -10,6 +10,7 @@
 #include "base/result.h"
 #include "base/ui_language.h"
 #include "model/records.h"
+#include "platform/user_folders.h"
 #include "switcher/switch_journal_file.h"
 
 namespace quendrel {
@@ -27,7 +28,8 @@ struct JournalRefusal {
 // managed folder; the folders it made must lead to that managed folder and the write permission it
 // lent must have been taken on those folders. With `only_program`, the journal must also be of that
 // program: a run with administrator rights works only for the program it was started for.
-Status<JournalRefusal> check_journal(PathOps& paths, UiLanguage language, const SwitchJournal& journal,
-                                     const std::vector<Program>& programs, std::optional<Id> only_program = std::nullopt);
+Status<JournalRefusal> check_journal(PathOps& paths, UiLanguage language, const UserFolders& user,
+                                     const SwitchJournal& journal, const std::vector<Program>& programs,
+                                     std::optional<Id> only_program = std::nullopt);
 
 }  // namespace quendrel

@@ -6,13 +6,14 @@
 
 namespace quendrel {
 
-LiveCandidates::LiveCandidates(const std::vector<Program>& programs, Id program_id, const State& state) {
+LiveCandidates::LiveCandidates(const std::vector<Program>& programs, Id program_id, const State& state,
+                               const UserFolders& user) {
     const Program* program = find_by_id(programs, program_id);
     if (program == nullptr) return;
     const auto named = state.active.find(program_id);
     live_unknown_ = state.from_unusable_file ||
                     (named != state.active.end() && find_by_id(program->sets, named->second) == nullptr);
-    versions_ = std::make_shared<const ProgramVersions>(*program);
+    versions_ = std::make_shared<const ProgramVersions>(*program, user);
     targets_.reserve(program->targets.size());
     for (const Target& target : program->targets) {
         targets_.push_back(target.id);

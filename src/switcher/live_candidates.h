@@ -19,7 +19,8 @@ namespace quendrel {
 class LiveCandidates {
 public:
     LiveCandidates() = default;
-    LiveCandidates(const std::vector<Program>& programs, Id program_id, const State& state);
+    // `user` must outlive it, as the programs must.
+    LiveCandidates(const std::vector<Program>& programs, Id program_id, const State& state, const UserFolders& user);
 
     // Whether the switch is of a program that the candidates were made from: nothing else can be
     // compared with what is live.

@@ -29,7 +29,7 @@ bool same_file(const EntryStamp& a, const EntryStamp& b) {
 // another path with the same hash is only kept longer: it vouches for nothing more than before.
 class SwitchedPaths {
 public:
-    explicit SwitchedPaths(const std::vector<Program>& programs) {
+    SwitchedPaths(const UserFolders& user, const std::vector<Program>& programs) : user_(user) {
         std::size_t count = 0;
         for (const Program& program : programs) {
             count += 2 * program.targets.size();
@@ -38,7 +38,7 @@ public:
         hashes_.reserve(count);
         for (const Program& program : programs) {
             for (const Target& target : program.targets) {
-                const std::string live = expand_path_text(target.path);
+                const std::string live = expand_path_text(user, target.path);
                 hashes_.push_back(hash(live));
                 hashes_.push_back(hash(managed_path(live, backup_suffix).native()));
             }
@@ -55,8 +55,9 @@ public:
 
 private:
     static std::uint32_t hash(std::string_view path) { return static_cast<std::uint32_t>(TextHash{}(path)); }
-    void add(std::string_view stored) { hashes_.push_back(hash(expand_path_text(stored))); }
+    void add(std::string_view stored) { hashes_.push_back(hash(expand_path_text(user_, stored))); }
 
+    const UserFolders& user_;
     std::vector<std::uint32_t> hashes_;
 };
 
@@ -115,7 +116,7 @@ void save_copy_records(FingerprintCache& records, const std::vector<ItemPlan>& p
     const NewerRecords learned_newer = newer_records(learned);
     // After every change the switch made to its copies.
     const SwitchNewerRecords newer(learned_newer, plans, record_time_now());
-    const SwitchedPaths switched(programs);
+    const SwitchedPaths switched(records.core().folders, programs);
     (void)save_fingerprint_records(records.core(), records.records(), newer,
                                    [&switched](std::string_view path) { return switched.contains(path); });
 }

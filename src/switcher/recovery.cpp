@@ -287,7 +287,7 @@ Recovered recover_interrupted_switch(const CoreContext& core, std::optional<Id> 
     // What the journal is checked against: until config.json can be read, nothing can be judged.
     const auto programs = programs_on_disk(core);
     if (!programs) return not_settled_yet(core, file, programs.error());
-    if (auto checked = check_journal(core.files, core.language(), journal.value(), programs.value(), only_program);
+    if (auto checked = check_journal(core.files, core.language(), core.folders, journal.value(), programs.value(), only_program);
         !checked) {
         if (checked.error().for_now) return not_settled_yet(core, file, checked.error().reason);
         return left_as_it_is(core, file, checked.error().reason);

@@ -47,11 +47,11 @@ Result<FileLock> take_lock(const CoreContext& core, std::chrono::milliseconds wa
     return std::move(*locked.value());
 }
 
-std::vector<OtherTarget> other_targets(const std::vector<Program>& programs, Id switched) {
+std::vector<OtherTarget> other_targets(const UserFolders& user, const std::vector<Program>& programs, Id switched) {
     std::vector<OtherTarget> others;
     for (const Program& program : programs) {
         if (program.id == switched) continue;
-        for (const Target& target : program.targets) others.push_back({expand_path(target.path), program.name});
+        for (const Target& target : program.targets) others.push_back({expand_path(user, target.path), program.name});
     }
     return others;
 }
@@ -135,7 +135,7 @@ Result<SwitchOutcome, SwitchError> switch_and_record(const SwitchSession& sessio
     if (auto refused = refuse_other_side(session, change); !refused)
         return Result<SwitchOutcome, SwitchError>::failure(refused.error());
     TerminationDeferral until_recorded;
-    const LiveCandidates candidates(programs, change.program, state);
+    const LiveCandidates candidates(programs, change.program, state, core.folders);
     // An elevated run trusts no record and leaves the cache alone.
     const auto records = session.sources() == nullptr ? session.fingerprints() : nullptr;
     // The state with the switch recorded; it is the state in memory once the switch is complete, even
@@ -154,7 +154,7 @@ Result<SwitchOutcome, SwitchError> switch_and_record(const SwitchSession& sessio
             if (saved && records) save_copy_records(*records, placed.items, programs);
             return saved.ok();
         }};
-    auto outcome = switch_files(core, std::move(items), candidates, other_targets(programs, change.program), change, record,
+    auto outcome = switch_files(core, std::move(items), candidates, other_targets(core.folders, programs, change.program), change, record,
                                 before_placing, session.sources(), records.get());
     session.forget_fingerprints();
     // The process ends as soon as this returns: nothing is left for a next start to finish.

@@ -16,7 +16,7 @@ std::vector<std::string> ProgramVersions::expanded(Id target) const {
     for (const SetVersionIndex& set : sets_) {
         const Alternative* version = set.version_of(target);
         if (version == nullptr) continue;
-        std::string path = expand_path_text(version->path);
+        std::string path = expand_path_text(user_, version->path);
         if (std::ranges::find(versions, path) == versions.end()) versions.push_back(std::move(path));
     }
     return versions;

@@ -48,13 +48,19 @@ struct World {
         ::unsetenv("DISPLAY");
         ::unsetenv("WAYLAND_DISPLAY");
         ::unsetenv("QUENDREL_BOX_ANSWER");
-        ::setenv("XDG_RUNTIME_DIR", runtime.path().c_str(), 1);
+    }
+
+    // The user's folders, with the runtime folder the listener uses.
+    UserFolders folders() const {
+        UserFolders user = user_folders_from_environment();
+        user.variables.insert_or_assign("XDG_RUNTIME_DIR", runtime.path().string());
+        return user;
     }
 
     // Counts the reloads signalled, on a thread of its own from the first call on.
     void listen() {
         if (listener) return;
-        const auto folder = runtime_folder(UiLanguage::English).value();
+        const auto folder = runtime_folder(UiLanguage::English, folders()).value();
         listener = std::move(InstanceEventListener::start(folder, [this](InstanceEvent event) {
                                  if (event == InstanceEvent::Reload) ++reloads;
                              }).value());
@@ -96,7 +102,7 @@ protected:
 
     int run(std::vector<std::string> args) {
         args.insert(args.end(), {"--data-dir", data().string()});
-        const CoreContext core{system_clock(), faulty_files, data()};
+        const CoreContext core{system_clock(), faulty_files, data(), {UiLanguage::English}, {}, world().folders()};
         return run_command_line(core, boxes, elevated_runner, args, "quendrel");
     }
 
@@ -160,7 +166,7 @@ TEST_F(CommandLine, IdsAcceptAPlusAndLeadingZeros) {
 }
 
 TEST_F(CommandLine, UsageShowsTheTextAndExitsWithTwo) {
-    const CoreContext core{system_clock(), *real_files, data()};
+    const CoreContext core{system_clock(), *real_files, data(), {UiLanguage::English}, {}, world().folders()};
     EXPECT_EQ(run_command_line(core, boxes, elevated_runner, {"--activate", "\u00c4rger"}, "quendrel"), 2);
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.shown[0].level, BoxLevel::Information);
@@ -501,7 +507,11 @@ TEST_F(CommandLine, AnElevatedRunHandsBackWhatSettlingAnInterruptedSwitchDid) {
         std::filesystem::create_directory(journals);
         std::filesystem::permissions(journals, std::filesystem::perms::owner_all);
         const CoreContext core{
-            .clock = system_clock(), .files = faulty_files, .data_folder = data(), .journal_folder = journals};
+            .clock = system_clock(),
+            .files = faulty_files,
+            .data_folder = data(),
+            .journal_folder = journals,
+            .folders = world().folders()};
         ::testing::internal::CaptureStdout();
         const int code = run_command_line(
             core, boxes, elevated_runner,

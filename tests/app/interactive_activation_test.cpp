@@ -110,7 +110,8 @@ protected:
     // before the desk, whose clearing thread works through it to the end.
     std::unique_ptr<FileOps> real_files = make_system_file_ops();
     testing::FaultyFileOps faulty_files{*real_files};
-    const CoreContext core{system_clock(), faulty_files, data_folder()};
+    const CoreContext core{system_clock(), faulty_files, data_folder(), {UiLanguage::English}, {},
+                           user_folders_from_environment()};
     // Declared before the application state, as the App has it.
     SwitchDesk desk{core, interactive_desk_settings()};
     AppStateSlot slot;

@@ -26,7 +26,7 @@ TEST(LegacyNames, EachTargetsFolderGetsItsManagedFolderUnderTheCurrentName) {
         {4, "Two", {target(5, dir / "alone" / "c.ini"), target(6, dir / "both" / "d.ini"),
                     target(7, dir / "shared" / "e.ini")}, {}},
     };
-    migrate_legacy_names(*make_system_file_ops(), programs);
+    migrate_legacy_names(*make_system_file_ops(), UserFolders{}, programs);
     EXPECT_EQ(read_text(dir / "shared" / ".quendrel" / "a.ini.bakbv"), "a's original");
     EXPECT_FALSE(fs::exists(dir / "shared" / ".brisvane"));
     EXPECT_EQ(read_text(dir / "alone" / ".quendrel" / "c.ini.bakbv"), "c's original");

@@ -34,7 +34,7 @@ Config two_programs(std::uint32_t version) {
 }
 
 TEST_F(ConfigFile, LivesInTheUsersConfigFolder) {
-    EXPECT_EQ(default_data_dir(), data.path());
+    EXPECT_EQ(default_data_dir(data.context().folders), data.path());
 }
 
 TEST_F(ConfigFile, MissingFileGivesTheDefaultsSilently) {

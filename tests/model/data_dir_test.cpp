@@ -2,34 +2,36 @@
 
 #include <gtest/gtest.h>
 
-#include "paths/scoped_environment.h"
+#include <optional>
+#include <string>
+
 #include "platform/user_folders.h"
 
 namespace quendrel {
 namespace {
 
-using testing::ScopedEnvironment;
-
 TEST(DataDir, TheUsersConfigFolderNeverARelativeOne) {
     struct Case {
         std::optional<std::string> xdg_config_home;
         std::optional<std::string> home;
-        std::string expected;  // empty: the password database's home folder + /.config/Quendrel
+        std::string account_home;  // the password database's
+        std::string expected;
     };
     const Case cases[] = {
-        {"/x/cfg", "/home/ann", "/x/cfg/Quendrel"},
-        {std::nullopt, "/home/ann", "/home/ann/.config/Quendrel"},
-        {"", "/home/ann", "/home/ann/.config/Quendrel"},
-        {"relative/cfg", "/home/ann", "/home/ann/.config/Quendrel"},
-        {std::nullopt, "relative", "/.config/Quendrel"},
-        {std::nullopt, std::nullopt, ""},
+        {"/x/cfg", "/home/ann", "/home/acct", "/x/cfg/Quendrel"},
+        {std::nullopt, "/home/ann", "/home/acct", "/home/ann/.config/Quendrel"},
+        {"", "/home/ann", "/home/acct", "/home/ann/.config/Quendrel"},
+        {"relative/cfg", "/home/ann", "/home/acct", "/home/ann/.config/Quendrel"},
+        {std::nullopt, "relative", "/home/acct", "/.config/Quendrel"},
+        {std::nullopt, std::nullopt, "/home/acct", "/home/acct/.config/Quendrel"},
+        {std::nullopt, "", "/home/acct", "/home/acct/.config/Quendrel"},
+        {std::nullopt, std::nullopt, "", "/.config/Quendrel"},
     };
     for (const Case& c : cases) {
-        ScopedEnvironment environment({{"XDG_CONFIG_HOME", c.xdg_config_home}, {"HOME", c.home}});
-        const std::filesystem::path expected =
-            c.expected.empty() ? std::filesystem::path(home_folder()) / ".config/Quendrel" : std::filesystem::path(c.expected);
-        EXPECT_EQ(default_data_dir(), expected) << c.expected;
-        EXPECT_TRUE(default_data_dir().is_absolute());
+        UserFolders user{{}, c.account_home};
+        if (c.xdg_config_home) user.variables["XDG_CONFIG_HOME"] = *c.xdg_config_home;
+        if (c.home) user.variables["HOME"] = *c.home;
+        EXPECT_EQ(default_data_dir(user), std::filesystem::path(c.expected)) << c.expected;
     }
 }
 

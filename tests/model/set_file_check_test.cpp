@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "base/ui_language.h"
-#include "paths/scoped_environment.h"
+#include "platform/user_folders.h"
 #include "support/real_files.h"
 #include "support/temp_folder.h"
 
@@ -40,7 +40,7 @@ TEST_P(ValidateSetFile, RefusesWhatCannotServeAsAVersion) {
     write_text(root / "versions/hard.ini", "version");
     write_text(root / "versions/dir/x", "x");
     std::filesystem::create_symlink(root / "versions/hard.ini", root / "versions/link.ini");
-    testing::ScopedEnvironment environment({{"QUENDREL_TEST_ROOT", root.path().string()}});
+    const UserFolders user{{{"QUENDREL_TEST_ROOT", root.path().string()}}, ""};
     const std::vector<Program> programs{
         {1, "Spiel", {{3, "%QUENDREL_TEST_ROOT%/game/a.ini", TargetKind::File}}, {{2, "Default", std::nullopt, {}}}},
         {4, "Editor", {{5, root.path().string() + "/editor/profile", TargetKind::Folder}}, {{6, "Default", std::nullopt, {}}}},
@@ -48,7 +48,7 @@ TEST_P(ValidateSetFile, RefusesWhatCannotServeAsAVersion) {
     const std::filesystem::path chosen = root / c.chosen;
     for (bool english : {true, false}) {
         const auto result = validate_set_file(real_files(), english ? UiLanguage::English : UiLanguage::German,
-                                              programs, c.program, c.target, chosen);
+                                              user, programs, c.program, c.target, chosen);
         const std::string expected = with_root(english ? c.english : c.german, root.path().string());
         if (expected.empty()) {
             EXPECT_TRUE(result.ok()) << result.error();

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "paths/path_display.h"
-#include "paths/scoped_environment.h"
+#include "platform/user_folders.h"
 
 namespace quendrel {
 namespace {
@@ -42,12 +42,12 @@ TEST(PathCompare, NormalFormKeepsTheRootAndReplacesInvalidBytes) {
 }
 
 TEST(PathDisplay, ParentInStoredFormAndLastName) {
-    testing::ScopedEnvironment user({{"HOME", "/home/ann"}, {"XDG_CONFIG_HOME", std::nullopt}});
-    EXPECT_EQ(display_parent("/home/ann/.config/game/a.ini"), "%XDG_CONFIG_HOME%/game");
-    EXPECT_EQ(display_parent("/opt/game/"), "/opt");
-    EXPECT_EQ(display_parent("/a"), "/");
-    EXPECT_EQ(display_parent("/"), "");
-    EXPECT_EQ(display_parent("a.ini"), "");
+    const UserFolders user{{{"HOME", "/home/ann"}}, ""};
+    EXPECT_EQ(display_parent(user, "/home/ann/.config/game/a.ini"), "%XDG_CONFIG_HOME%/game");
+    EXPECT_EQ(display_parent(user, "/opt/game/"), "/opt");
+    EXPECT_EQ(display_parent(user, "/a"), "/");
+    EXPECT_EQ(display_parent(user, "/"), "");
+    EXPECT_EQ(display_parent(user, "a.ini"), "");
     EXPECT_EQ(display_file_name("/opt/game/a.ini"), "a.ini");
     EXPECT_EQ(display_file_name("/opt/game/"), "game");
     EXPECT_EQ(display_file_name("/opt/\xff"), "\xEF\xBF\xBD");

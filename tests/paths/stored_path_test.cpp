@@ -2,21 +2,29 @@
 
 #include <gtest/gtest.h>
 
-#include "paths/scoped_environment.h"
+#include <optional>
+#include <utility>
+#include <vector>
+
 #include "platform/user_folders.h"
 
 namespace quendrel {
 namespace {
 
-using testing::EnvironmentSettings;
-using testing::ScopedEnvironment;
+// Variables to set (a value) or to leave out (nothing), in order.
+using EnvironmentSettings = std::vector<std::pair<std::string, std::optional<std::string>>>;
 
-// A user whose XDG variables are all unset, so each stands for its default under HOME.
-const EnvironmentSettings plain_user = {{"HOME", "/home/ann"},
-                                        {"XDG_CONFIG_HOME", std::nullopt},
-                                        {"XDG_DATA_HOME", std::nullopt},
-                                        {"XDG_STATE_HOME", std::nullopt},
-                                        {"XDG_CACHE_HOME", std::nullopt}};
+UserFolders with(UserFolders folders, const EnvironmentSettings& settings) {
+    for (const auto& [name, value] : settings) {
+        if (value) folders.variables.insert_or_assign(name, *value);
+        else folders.variables.erase(name);
+    }
+    return folders;
+}
+
+// A user whose XDG variables are all unset, so each stands for its default under HOME; the password
+// database knows another home, which counts only without HOME.
+const UserFolders plain_user{{{"HOME", "/home/ann"}}, "/home/account"};
 
 struct ContractCase {
     const char* label;
@@ -31,12 +39,11 @@ class ContractPath : public ::testing::TestWithParam<ContractCase> {};
 
 TEST_P(ContractPath, StoresAndExpandsBack) {
     const ContractCase& c = GetParam();
-    ScopedEnvironment user(plain_user);
-    ScopedEnvironment extra(c.environment);
-    EXPECT_EQ(contract_path(c.path), c.stored);
+    const UserFolders user = with(plain_user, c.environment);
+    EXPECT_EQ(contract_path(user, c.path), c.stored);
     if (c.stored.find("\xEF\xBF\xBD") == std::string::npos) {
         // The same file: a value's trailing "/" is kept when expanding.
-        EXPECT_EQ(expand_path(c.stored).lexically_normal(), std::filesystem::path(c.path).lexically_normal());
+        EXPECT_EQ(expand_path(user, c.stored).lexically_normal(), std::filesystem::path(c.path).lexically_normal());
     }
 }
 
@@ -79,9 +86,8 @@ void PrintTo(const ExpandCase& c, std::ostream* out) { *out << c.label; }
 class ExpandPath : public ::testing::TestWithParam<ExpandCase> {};
 
 TEST_P(ExpandPath, ReplacesKnownReferencesOnly) {
-    ScopedEnvironment user(plain_user);
-    ScopedEnvironment extra({{"A", "/a"}, {"B", "b"}, {"UNSET", std::nullopt}, {"BAD", "\xff"}});
-    EXPECT_EQ(expand_path(GetParam().stored).native(), GetParam().expanded);
+    const UserFolders user = with(plain_user, {{"A", "/a"}, {"B", "b"}, {"UNSET", std::nullopt}, {"BAD", "\xff"}});
+    EXPECT_EQ(expand_path(user, GetParam().stored).native(), GetParam().expanded);
 }
 
 const ExpandCase expand_cases[] = {
@@ -99,16 +105,22 @@ const ExpandCase expand_cases[] = {
 INSTANTIATE_TEST_SUITE_P(Table, ExpandPath, ::testing::ValuesIn(expand_cases),
                          [](const auto& info) { return std::string(info.param.label); });
 
-TEST(StoredPath, UnsetHomeComesFromThePasswordDatabase) {
-    ScopedEnvironment user(plain_user);
-    ScopedEnvironment no_home({{"HOME", std::nullopt}});
-    const std::string home = home_folder();
-    ASSERT_FALSE(home.empty());
-    EXPECT_EQ(expand_path("%HOME%/x").native(), home + "/x");
-    EXPECT_EQ(expand_path("%XDG_CACHE_HOME%").native(), home + "/.cache");
-    if (home != "/") {
-        EXPECT_EQ(contract_path(home + "/x"), "%HOME%/x");
+TEST(StoredPath, HomeComesFromThePasswordDatabaseWhenUnsetOrEmpty) {
+    for (const UserFolders& user : {with(plain_user, {{"HOME", std::nullopt}}), with(plain_user, {{"HOME", ""}})}) {
+        EXPECT_EQ(expand_path(user, "%HOME%/x").native(), "/home/account/x");
+        EXPECT_EQ(expand_path(user, "%XDG_CACHE_HOME%").native(), "/home/account/.cache");
+        EXPECT_EQ(contract_path(user, "/home/account/x"), "%HOME%/x");
+        EXPECT_EQ(contract_path(user, "/home/ann/x"), "/home/ann/x");
     }
+}
+
+// The process's environment as the entry point reads it: what a stored path names, and the account's home.
+TEST(StoredPath, TheEnvironmentIsReadOnceIntoTheUsersFolders) {
+    const UserFolders user = user_folders_from_environment();
+    const std::optional<std::string> path = user.value("PATH");
+    ASSERT_TRUE(path.has_value());
+    EXPECT_EQ(expand_path_text(user, "%PATH%"), *path);
+    EXPECT_FALSE(user.account_home.empty());
 }
 
 }  // namespace

@@ -13,7 +13,6 @@
 #include "platform/instance_events.h"
 #include "platform/instance_lock.h"
 #include "platform/linux/quiet_write.h"
-#include "paths/scoped_environment.h"
 #include "platform/runtime_folder.h"
 #include "support/local_users.h"
 #include "support/temp_folder.h"
@@ -173,25 +172,24 @@ TEST(InstanceEvents, ARequestToChannelsOpenedBeforeTheListenerComesWhenItStarts)
 class RuntimeFolderTest : public ::testing::Test {
 protected:
     TempFolder base;
-    // Put back afterwards: later tests of this process start programs that look for it.
-    testing::ScopedEnvironment runtime{{{"XDG_RUNTIME_DIR", base.path().string()}}};
+    const UserFolders user{{{"XDG_RUNTIME_DIR", base.path().string()}, {"HOME", "/nonexistent"}}, ""};
 };
 
 TEST_F(RuntimeFolderTest, IsCreatedClosedToOthersAndOnlyThenFoundBySenders) {
-    EXPECT_FALSE(existing_runtime_folder(UiLanguage::English).ok());
-    Result<std::filesystem::path> folder = runtime_folder(UiLanguage::English);
+    EXPECT_FALSE(existing_runtime_folder(UiLanguage::English, user).ok());
+    Result<std::filesystem::path> folder = runtime_folder(UiLanguage::English, user);
     ASSERT_TRUE(folder.ok()) << folder.error();
     EXPECT_EQ(folder.value(), base / "quendrel");
     struct stat info {};
     ASSERT_EQ(::lstat(folder.value().c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0700u);
-    EXPECT_EQ(existing_runtime_folder(UiLanguage::English).value(), folder.value());
+    EXPECT_EQ(existing_runtime_folder(UiLanguage::English, user).value(), folder.value());
 }
 
 TEST_F(RuntimeFolderTest, OpenPermissionsOfOurOwnFolderAreClosed) {
     std::filesystem::create_directory(base / "quendrel");
     ::chmod((base / "quendrel").c_str(), 0777);
-    ASSERT_TRUE(runtime_folder(UiLanguage::English).ok());
+    ASSERT_TRUE(runtime_folder(UiLanguage::English, user).ok());
     struct stat info {};
     ::lstat((base / "quendrel").c_str(), &info);
     EXPECT_EQ(info.st_mode & 0777, 0700u);
@@ -216,7 +214,7 @@ TEST_F(RuntimeFolderTest, ALinkAFileOrAnotherUsersFolderIsRefused) {
         std::filesystem::remove_all(base / "quendrel");
         if (std::string(c.what) == "other user's folder" && ::getuid() != 0) continue;  // only root can chown
         c.prepare(base / "quendrel", elsewhere.path());
-        Result<std::filesystem::path> folder = runtime_folder(UiLanguage::English);
+        Result<std::filesystem::path> folder = runtime_folder(UiLanguage::English, user);
         ASSERT_FALSE(folder.ok()) << c.what;
         EXPECT_NE(folder.error().find((base / "quendrel").string()), std::string::npos) << folder.error();
     }
@@ -233,8 +231,8 @@ TEST(RuntimeFolderFallback, IsInTheHomeWhereNoOtherUserCanMakeItFirst) {
         ASSERT_EQ(::chown(claimed.c_str(), testing::other_user, testing::other_user), 0);
     }
     {
-        testing::ScopedEnvironment session{{{"XDG_RUNTIME_DIR", std::nullopt}, {"HOME", home.path().string()}}};
-        const Result<std::filesystem::path> folder = runtime_folder(UiLanguage::English);
+        const UserFolders user{{{"HOME", home.path().string()}}, ""};
+        const Result<std::filesystem::path> folder = runtime_folder(UiLanguage::English, user);
         ASSERT_TRUE(folder.ok()) << folder.error();
         EXPECT_EQ(folder.value().parent_path(), home / ".cache");
         EXPECT_TRUE(folder.value().filename().native().starts_with("quendrel-runtime-")) << folder.value();
@@ -243,7 +241,7 @@ TEST(RuntimeFolderFallback, IsInTheHomeWhereNoOtherUserCanMakeItFirst) {
         EXPECT_TRUE(S_ISDIR(info.st_mode));
         EXPECT_EQ(info.st_mode & 0777, 0700u);
         EXPECT_EQ(info.st_uid, ::getuid());
-        EXPECT_EQ(existing_runtime_folder(UiLanguage::English).value(), folder.value());
+        EXPECT_EQ(existing_runtime_folder(UiLanguage::English, user).value(), folder.value());
     }
     if (claim) std::filesystem::remove(claimed);
 }

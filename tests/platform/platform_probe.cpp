@@ -32,6 +32,7 @@
 #include <thread>
 #include <vector>
 
+#include "model/data_dir.h"
 #include "platform/autostart.h"
 #include "platform/desktop_open.h"
 #include "platform/elevated.h"
@@ -137,7 +138,8 @@ int adopt(const std::filesystem::path& file, const std::vector<std::string>& fol
         const std::size_t equals = folder.find('=');
         session.emplace_back(folder.substr(0, equals), folder.substr(equals + 1));
     }
-    if (Status<std::string> adopted = adopt_session(UiLanguage::English, session); !adopted) {
+    const Result<UserFolders> adopted = adopt_session(UiLanguage::English, session, user_folders_from_environment());
+    if (!adopted) {
         std::cout << "refused " << adopted.error() << std::endl;
         return 1;
     }
@@ -148,8 +150,12 @@ int adopt(const std::filesystem::path& file, const std::vector<std::string>& fol
         std::cout << "could not write " << file << std::endl;
         return 1;
     }
-    Result<std::filesystem::path> folder = runtime_folder(UiLanguage::English);
-    std::cout << std::getenv("HOME") << "\n" << (folder ? folder.value().string() : folder.error()) << std::endl;
+    // The environment as it came, then the folders the run works with.
+    Result<std::filesystem::path> folder = runtime_folder(UiLanguage::English, adopted.value());
+    std::cout << std::getenv("HOME") << "\n"
+              << adopted.value().home() << "\n"
+              << default_data_dir(adopted.value()).string() << "\n"
+              << (folder ? folder.value().string() : folder.error()) << std::endl;
     return 0;
 }
 

@@ -242,13 +242,19 @@ protected:
 
 TEST_F(ElevatedSide, UsesThePassedFoldersAndGivesItsFilesToTheFoldersOwner) {
     ChildProcess child = adopt({"HOME=" + home.path().string()});
-    std::optional<std::string> reported_home = child.read_line();
+    const std::optional<std::string> environment_home = child.read_line();
+    const std::optional<std::string> used_home = child.read_line();
+    const std::optional<std::string> data_folder = child.read_line();
     std::optional<std::string> runtime = child.read_line();
     EXPECT_EQ(child.wait(), 0);
     struct stat info {};
     ASSERT_EQ(::lstat((home / "created").c_str(), &info), 0);
     EXPECT_EQ(info.st_uid, user);
-    EXPECT_EQ(reported_home, home.path().string());
+    // The run's own environment is left as pkexec gave it; the folders come from what was passed, and
+    // root's config folder in that environment counts for nothing.
+    EXPECT_EQ(environment_home, "/root");
+    EXPECT_EQ(used_home, home.path().string());
+    EXPECT_EQ(data_folder, (home / ".config" / "Quendrel").string());
     // No runtime folder passed: the user's fallback in the user's home, not root's, and the user's.
     ASSERT_TRUE(runtime);
     const std::filesystem::path fallback = *runtime;

@@ -114,7 +114,13 @@ public:
     // (FaultScope) and which otherwise passes every step on.
     std::unique_ptr<FileOps> real_files = make_system_file_ops();
     FaultyFileOps faulty_files{*real_files};
-    const CoreContext core{system_clock(), faulty_files, folder / "config" / "Quendrel"};
+    // A user whose config folder is the test's own.
+    const CoreContext core{system_clock(),
+                           faulty_files,
+                           folder / "config" / "Quendrel",
+                           {UiLanguage::English},
+                           {},
+                           UserFolders{{{"XDG_CONFIG_HOME", (folder / "config").string()}}, ""}};
     UiPost posts;
     ScriptedFilePickers pickers;
     BoxesWithWorkMeanwhile boxes;

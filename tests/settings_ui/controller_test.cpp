@@ -36,7 +36,7 @@ protected:
         AppStateBorrow app(context.state);
         change(*app);
         refresh_window(core, *app);
-        refresh_dialogs(*app);
+        refresh_dialogs(context.core, *app);
     }
 
     SettingsWindow& window() { return host->window(); }

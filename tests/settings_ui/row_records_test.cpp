@@ -104,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(RowRecordsTest, DefaultSetRowsUseTheOriginals) {
     const Program p = sample();
-    const std::vector<MappingRow> rows = mapping_rows(p, p.sets[0]);
+    const std::vector<MappingRow> rows = mapping_rows(UserFolders{}, p, p.sets[0]);
     ASSERT_EQ(rows.size(), 3u);
     for (const MappingRow& row : rows) {
         EXPECT_TRUE(row.uses_original);
@@ -119,7 +119,7 @@ TEST_F(RowRecordsTest, DefaultSetRowsUseTheOriginals) {
 
 TEST_F(RowRecordsTest, ReplacedSetRowsShowTheVersionAndWhatIsMissing) {
     const Program p = sample();
-    const std::vector<MappingRow> rows = mapping_rows(p, p.sets[1]);
+    const std::vector<MappingRow> rows = mapping_rows(UserFolders{}, p, p.sets[1]);
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows[0].set_folder, (folder / "night").string());
     EXPECT_EQ(rows[0].set_file_name, "a.conf");
@@ -133,8 +133,8 @@ TEST_F(RowRecordsTest, ReplacedSetRowsShowTheVersionAndWhatIsMissing) {
 
 TEST_F(RowRecordsTest, FoldersThatDifferOnlyInLetterCaseCountAsTheSame) {
     const Target target = file_target(10, folder / "Live/a.conf");
-    EXPECT_TRUE(build_mapping_row(target, folder / "LIVE/b.conf").same_folder);
-    EXPECT_FALSE(build_mapping_row(target, folder / "other/b.conf").same_folder);
+    EXPECT_TRUE(build_mapping_row(UserFolders{}, target, folder / "LIVE/b.conf").same_folder);
+    EXPECT_FALSE(build_mapping_row(UserFolders{}, target, folder / "other/b.conf").same_folder);
 }
 
 TEST_F(RowRecordsTest, SetRowsMarkTheActiveSetAndHotkeysInUse) {
@@ -152,14 +152,14 @@ TEST_F(RowRecordsTest, OriginalRowsNameTheSetThatReplacesThem) {
     const Program p = sample();
     State state;
     state.active[1] = 3;
-    const std::vector<OriginalRow> rows = original_rows(p, state);
+    const std::vector<OriginalRow> rows = original_rows(UserFolders{}, p, state);
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows[0], (OriginalRow{(folder / "live").string(), "a.conf", "Night", true, false}));
     EXPECT_EQ(rows[1].replaced_by, "");
     EXPECT_TRUE(rows[1].exists);
     EXPECT_EQ(rows[2].replaced_by, "Night");
     EXPECT_FALSE(rows[2].exists);
-    EXPECT_EQ(original_rows(p, State{})[0].replaced_by, "");
+    EXPECT_EQ(original_rows(UserFolders{}, p, State{})[0].replaced_by, "");
 }
 
 TEST_F(RowRecordsTest, ProgramRowsShowTheActiveSet) {

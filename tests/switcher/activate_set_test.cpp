@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "paths/scoped_environment.h"
 #include "program_fixture.h"
 #include "support/real_files.h"
 #include "support/temp_folder.h"
@@ -102,15 +101,16 @@ TEST_F(ActivateSet, TheOriginalSurvivesALostStateWhileASetIsLive) {
 
 TEST_F(ActivateSet, ALiveVersionStoredUnderAUserFolderIsKnownAfterALostState) {
     // The sets keep their versions in their stored form, as config.json has them.
-    ScopedEnvironment user({{"XDG_DATA_HOME", (dir / "sets").string()}});
+    const CoreContext core{system_clock(), switch_context().files, switch_data_folder(), {UiLanguage::English}, {},
+                           UserFolders{{{"XDG_DATA_HOME", (dir / "sets").string()}}, ""}};
     for (ConfigSet& set : programs.front().sets) {
         for (Alternative& version : set.files)
             version.path = "%XDG_DATA_HOME%/" + std::filesystem::path(version.path).filename().string();
     }
-    ASSERT_TRUE(activate_in_session(programs, state, program_id, work_set, false));
+    ASSERT_TRUE(activate_in_session(programs, state, program_id, work_set, false, core));
     state = State{};
 
-    const auto outcome = activate_in_session(programs, state, program_id, home_set, false);
+    const auto outcome = activate_in_session(programs, state, program_id, home_set, false, core);
     ASSERT_TRUE(outcome) << outcome.error().message;
     EXPECT_EQ(read_text(live), "home");
     EXPECT_EQ(read_text(dir / "game" / ".quendrel" / "settings.ini.bakbv"), "the user's original");

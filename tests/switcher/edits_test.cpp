@@ -532,12 +532,12 @@ TEST_F(Edits, AppliedFingerprintsFollowWhatASwitchPutInPlace) {
 TEST(ChangedFilesMessage, ListsLiveAndSetNamesInBothLanguages) {
     const std::vector<ChangedFile> changed = {{"/g/settings.ini", 1, TargetKind::File, "/sets/work.ini"},
                                               {"/g/profile/", 2, TargetKind::Folder, "/"}};
-    EXPECT_EQ(changed_files_message(UiLanguage::English, changed),
+    EXPECT_EQ(changed_files_message(UiLanguage::English, UserFolders{}, changed),
               "The following files were modified since the active config set copied them:\n\n"
               "• settings.ini  →  work.ini\n• profile  →  /\n\n"
               "Copy these changes back into the set's files? Otherwise they will be lost.\n\n"
               "Yes = keep changes\nNo = discard\nCancel = do nothing");
-    const std::string german = changed_files_message(UiLanguage::German, {changed.front()});
+    const std::string german = changed_files_message(UiLanguage::German, UserFolders{}, {changed.front()});
     EXPECT_EQ(german,
               "Folgende Dateien wurden geändert, seit das aktive Configset sie aufkopiert hat:\n\n"
               "• settings.ini  →  work.ini\n\n"
@@ -570,7 +570,7 @@ TEST(ChangedFilesMessage, NamesTheFirstFilesAndCountsTheRest) {
                 list += (i == 0 ? "" : "\n") + ("• live" + n + ".ini  →  v" + n + ".ini");
             }
             if (*rest != '\0') list += std::string("\n") + rest;
-            const std::string message = changed_files_message(language, changed);
+            const std::string message = changed_files_message(language, UserFolders{}, changed);
             EXPECT_NE(message.find(before + list + after), std::string::npos) << c.edited << "\n" << message;
         }
     }
@@ -583,7 +583,7 @@ TEST(ChangedMappings, YieldsTargetsWhoseVersionTheEditChanges) {
     const ConfigSet set = config_set(9, "Work", {{1, "/s/a"}, {3, "/s/c"}, {4, "/s/d"}, {4, "/s/other"}});
     const std::map<Id, fs::path> pending = {{2, "/s/b"}, {3, "/s/c/"}, {4, "/s/x"}};
     // 1 loses its file, 2 gains one, 3 differs only by a trailing "/", 4 changes, 5 has none either way.
-    EXPECT_EQ(changed_mappings(targets, pending, set), (std::vector<Id>{1, 2, 4}));
+    EXPECT_EQ(changed_mappings(UserFolders{}, targets, pending, set), (std::vector<Id>{1, 2, 4}));
 }
 
 }  // namespace

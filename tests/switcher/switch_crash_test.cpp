@@ -170,7 +170,7 @@ struct CrashCase {
 // Makes every swap of a staged copy with its target fail as on a file system that cannot swap.
 void without_swaps(FaultyFileOps& ops, const std::vector<Program>& programs) {
     for (const Target& target : programs.front().targets)
-        ops.fail_matching(FileOp::Exchange, managed_path(expand_path(target.path), new_suffix), EINVAL);
+        ops.fail_matching(FileOp::Exchange, managed_path(target.path, new_suffix), EINVAL);
 }
 
 struct ProgramFiles {

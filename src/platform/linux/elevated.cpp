@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -127,27 +126,28 @@ Result<ElevatedExit> run_elevated_and_wait(UiLanguage language, const std::files
     return run_pkexec(language, pkexec_arguments(program, arguments));
 }
 
-SessionFolders session_folders() {
-    SessionFolders folders{{"HOME", home_folder()}};
+SessionFolders session_folders(const UserFolders& user) {
+    SessionFolders folders{{"HOME", user.home()}};
     for (const char* name : optional_session_variables) {
-        if (auto value = environment_value(name); value && !value->empty()) folders.emplace_back(name, *value);
+        if (auto value = user.value(name); value && !value->empty()) folders.emplace_back(name, *value);
     }
     return folders;
 }
 
-Status<std::string> adopt_session(UiLanguage language, const SessionFolders& folders) {
+Result<UserFolders> adopt_session(UiLanguage language, const SessionFolders& folders, UserFolders own) {
     std::map<std::string, std::string> chosen;
     for (const auto& [name, value] : folders) {
-        if (auto refused = check_session_folder(language, name, value)) return Status<std::string>::failure(*refused);
+        if (auto refused = check_session_folder(language, name, value)) return Result<UserFolders>::failure(*refused);
         chosen.emplace(name, value);  // the first value of a variable counts
     }
-    if (!chosen.contains("HOME")) return Status<std::string>::failure(unusable_folder_text(language, "HOME", ""));
-    ::setenv("HOME", chosen["HOME"].c_str(), 1);
+    if (!chosen.contains("HOME")) return Result<UserFolders>::failure(unusable_folder_text(language, "HOME", ""));
+    own.variables.insert_or_assign("HOME", chosen["HOME"]);
+    own.account_home = chosen["HOME"];
     for (const char* name : optional_session_variables) {
-        if (chosen.contains(name)) ::setenv(name, chosen[name].c_str(), 1);
-        else ::unsetenv(name);
+        if (chosen.contains(name)) own.variables.insert_or_assign(name, chosen[name]);
+        else own.variables.erase(name);
     }
-    return {};
+    return own;
 }
 
 }  // namespace quendrel

@@ -6,7 +6,6 @@
 
 #include <cerrno>
 #include <climits>
-#include <cstdlib>
 #include <cstring>
 
 #include "platform/file_ops.h"
@@ -26,10 +25,10 @@ std::string host_name() {
 
 // Without a session's runtime folder, one in the user's home, where no other user can make it first.
 // Named after the machine: a home shared by several machines holds one for each.
-std::filesystem::path runtime_folder_path() {
-    const char* base = std::getenv("XDG_RUNTIME_DIR");
-    if (base != nullptr && base[0] == '/') return std::filesystem::path(base) / "quendrel";
-    const std::filesystem::path home = home_folder();
+std::filesystem::path runtime_folder_path(const UserFolders& user) {
+    if (auto base = user.value("XDG_RUNTIME_DIR"); base && base->starts_with('/'))
+        return std::filesystem::path(*base) / "quendrel";
+    const std::filesystem::path home = user.home();
     if (!home.is_absolute()) return {};
     return home / ".cache" / ("quendrel-runtime-" + host_name());
 }
@@ -68,8 +67,8 @@ Result<std::filesystem::path> checked(UiLanguage language, const std::filesystem
 
 }  // namespace
 
-Result<std::filesystem::path> runtime_folder(UiLanguage language) {
-    const std::filesystem::path folder = runtime_folder_path();
+Result<std::filesystem::path> runtime_folder(UiLanguage language, const UserFolders& user) {
+    const std::filesystem::path folder = runtime_folder_path(user);
     if (folder.empty()) return not_the_users(language, folder);
     // Made as the file operations make folders: a run for another user gives each to its owner.
     const auto files = make_system_file_ops(works_for_another_user() ? CreatedEntryOwner::FolderOwner
@@ -78,8 +77,8 @@ Result<std::filesystem::path> runtime_folder(UiLanguage language) {
     return checked(language, folder);
 }
 
-Result<std::filesystem::path> existing_runtime_folder(UiLanguage language) {
-    return checked(language, runtime_folder_path());
+Result<std::filesystem::path> existing_runtime_folder(UiLanguage language, const UserFolders& user) {
+    return checked(language, runtime_folder_path(user));
 }
 
 }  // namespace quendrel

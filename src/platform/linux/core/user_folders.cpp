@@ -3,19 +3,12 @@
 #include <pwd.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <vector>
 
 namespace quendrel {
+namespace {
 
-std::optional<std::string> environment_value(const std::string& name) {
-    const char* value = std::getenv(name.c_str());
-    if (value == nullptr) return std::nullopt;
-    return std::string(value);
-}
-
-std::string home_folder() {
-    if (auto home = environment_value("HOME"); home && !home->empty()) return *home;
+std::string account_home_folder() {
     long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
     std::vector<char> buffer(size > 0 ? static_cast<std::size_t>(size) : 16384);
     passwd entry{};
@@ -24,6 +17,21 @@ std::string home_folder() {
         found->pw_dir == nullptr)
         return {};
     return found->pw_dir;
+}
+
+}  // namespace
+
+UserFolders user_folders_from_environment() {
+    UserFolders folders;
+    for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
+        const std::string_view text(*entry);
+        const std::size_t equals = text.find('=');
+        if (equals == std::string_view::npos || equals == 0) continue;
+        // The first of a name counts, as getenv finds it.
+        folders.variables.emplace(std::string(text.substr(0, equals)), std::string(text.substr(equals + 1)));
+    }
+    folders.account_home = account_home_folder();
+    return folders;
 }
 
 }  // namespace quendrel
