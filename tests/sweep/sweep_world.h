@@ -1,0 +1,131 @@
+#pragma once
+// One program in a temporary folder, switched as users switch it: through the command line, with the
+// scripted boxes answering its questions. A file target and a folder target (a small tree), sets A and
+// B with contents of their own, and a data folder of its own, so that every case starts afresh.
+
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/command_line.h"
+#include "model/active_set.h"
+#include "model/config_file.h"
+#include "model/state_file.h"
+#include "platform/core_context.h"
+#include "platform/fake/faulty_file_ops.h"
+#include "platform/scripted_message_boxes.h"
+#include "support/real_files.h"
+#include "support/temp_folder.h"
+#include "switcher/tree_snapshot.h"
+
+namespace quendrel::testing {
+
+inline constexpr Id sweep_program = 1, file_target_id = 2, folder_target_id = 3;
+inline constexpr Id sweep_default = 10, sweep_a = 11, sweep_b = 12;
+
+// What a run of the command line ended with: its exit code and every box it showed.
+struct CommandLineRun {
+    int code = -1;
+    std::vector<std::string> texts;
+    bool asked_about_edits = false;
+};
+
+class SweepWorld {
+public:
+    SweepWorld() {
+        write_text(app() / "a.ini", "original a\n");
+        write_text(app() / "prof" / "top.txt", "original top\n");
+        write_text(app() / "prof" / "x" / "y.txt", "original y\n");
+        write_text(set_folder("A") / "a.ini", "A a\n");
+        write_text(set_folder("A") / "prof" / "x" / "y.txt", "A y\n");
+        write_text(set_folder("A") / "prof" / "only-a.txt", "A only\n");
+        write_text(set_folder("B") / "a.ini", "B a\n");
+        write_text(set_folder("B") / "prof" / "top.txt", "B top\n");
+        write_text(set_folder("B") / "prof" / "deep" / "z" / "z.txt", "B z\n");
+        std::filesystem::create_directories(data());
+        Program program;
+        program.id = sweep_program;
+        program.name = "Game";
+        program.targets = {Target{file_target_id, (app() / "a.ini").string(), TargetKind::File},
+                           Target{folder_target_id, (app() / "prof").string(), TargetKind::Folder}};
+        program.sets = {set(sweep_default, "Default", ""), set(sweep_a, "A", "A"), set(sweep_b, "B", "B")};
+        Config config;
+        config.next_id = 20;
+        config.programs = {program};
+        programs_ = config.programs;
+        (void)save_config(files_, data(), config);
+    }
+
+    const std::filesystem::path& root() const { return root_; }
+    std::filesystem::path app() const { return root_ / "app"; }
+    std::filesystem::path sets() const { return root_ / "sets"; }
+    std::filesystem::path set_folder(const std::string& name) const { return sets() / name; }
+    std::filesystem::path data() const { return root_ / "data"; }
+
+    // Every step on disk that nothing fails goes through these.
+    FileOps& files() const { return files_; }
+
+    // Switches to `set` with `files` for every step on disk; the boxes answer `answers` in turn.
+    CommandLineRun activate(Id set, FileOps& files, const std::vector<BoxAnswer>& answers = {}) const {
+        ScriptedMessageBoxes boxes;
+        for (BoxAnswer answer : answers) boxes.answer_next(answer);
+        const CoreContext core{system_clock(), files, data()};
+        // Administrator rights are never offered here: the sweep is about the user's own run.
+        const ElevatedRunner no_retry{[](UiLanguage) { return std::optional<std::string>("not in the sweep"); },
+                                      [](UiLanguage, const std::vector<std::string>&) { return ElevatedOutcome{}; }};
+        CommandLineRun run;
+        run.code = run_command_line(core, boxes, no_retry,
+                                    {"--activate-id", std::to_string(sweep_program), std::to_string(set),
+                                     "--data-dir", data().string()},
+                                    "quendrel");
+        for (const auto& shown : boxes.shown) {
+            run.texts.push_back(shown.text);
+            if (shown.buttons == BoxButtons::YesNoCancel) run.asked_about_edits = true;
+        }
+        return run;
+    }
+    CommandLineRun activate(Id set, const std::vector<BoxAnswer>& answers = {}) const {
+        return activate(set, files_, answers);
+    }
+
+    // The set state.json names for the program (Default when there is none yet), or nothing when it
+    // cannot be read.
+    std::optional<Id> active_on_disk() const {
+        if (!std::filesystem::exists(data() / "state.json")) return sweep_default;
+        const CoreContext core{system_clock(), files_, data()};
+        const auto loaded = load_state(core);
+        if (!loaded || loaded.value().state.from_unusable_file) return std::nullopt;
+        return active_set_of(loaded.value().state, programs_.front());
+    }
+
+    // What a target holds: the file's bytes, or the folder's tree; "missing" when it is gone.
+    std::string file_live() const {
+        return std::filesystem::exists(app() / "a.ini") ? "file " + read_text(app() / "a.ini") : "missing";
+    }
+    TreeSnapshot folder_live() const {
+        if (!std::filesystem::is_directory(app() / "prof")) return {{"", "missing"}};
+        return snapshot(app() / "prof");
+    }
+
+private:
+    ConfigSet set(Id id, const char* name, const std::string& folder) const {
+        ConfigSet made;
+        made.id = id;
+        made.name = name;
+        if (!folder.empty()) {
+            made.files = {Alternative{file_target_id, (set_folder(folder) / "a.ini").string()},
+                          Alternative{folder_target_id, (set_folder(folder) / "prof").string()}};
+        }
+        return made;
+    }
+
+    // The real file system, but for its flushes, which nothing here could observe and which would
+    // make each case wait for the disk.
+    mutable FaultyFileOps files_{real_files()};
+    TempFolder temp_;
+    std::filesystem::path root_ = temp_.path();
+    std::vector<Program> programs_;
+};
+
+}  // namespace quendrel::testing

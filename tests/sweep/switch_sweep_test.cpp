@@ -1,0 +1,464 @@
+// Every call of a switch from the command line stopped (as by a kill) or failed with an error number,
+// one case each, then the next start, a second stop at a call of that start's recovery, and a switch
+// to Default. Whatever happened, the sets hold what they held (or the edits the user said Yes to), each
+// target holds wholly its old or wholly its new version, state.json names what is live, exit 0 comes
+// only with every target switched, Default gives the originals back, and nothing is left behind that
+// no message names. The test suite runs a sample of the calls; QUENDREL_FULL_SWEEP=1 takes every one
+// (scripts/sweep).
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <iterator>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/fake/faulty_file_ops.h"
+#include "support/case_name.h"
+#include "sweep_world.h"
+#include "switcher/switch_journal_file.h"
+#include "switcher/switch_session.h"
+
+namespace quendrel {
+namespace {
+
+using namespace quendrel::testing;
+namespace fs = std::filesystem;
+
+struct SweepScenario {
+    const char* name;
+    Id from;
+    Id to;
+    bool yes;  // the live files of `from` were edited, and the user answers Yes: copy them back first
+};
+
+constexpr int injected_errors[] = {ENOSPC, EIO, EACCES, EROFS};
+
+// A call of the switch met by what it does: the `occurrence`-th call (from 1) of `op` on `path`, below
+// the world's folder. Only the switch's own thread changes anything, so a call that changes or flushes
+// is met the same in every run, whatever the thread beside it (the edit check) did meanwhile.
+struct MatchedCall {
+    FileOp op;
+    fs::path path;
+    std::size_t occurrence = 1;
+};
+
+// A stop (error 0) or a failure with `error` at call `call` of the switch, none at call 0; then, when
+// `recovery_stop` is not 0, a stop at that call of the next start.
+struct Fault {
+    std::size_t call = 0;
+    int error = 0;
+    std::size_t recovery_stop = 0;
+    std::optional<MatchedCall> match;  // instead of `call`
+};
+
+// QUENDREL_SWEEP_CASE="<call>:<errno, 0 for a stop>[:<call of the next start>]" runs that one case
+// of each scenario, to reproduce a violation.
+std::optional<Fault> one_case() {
+    const char* value = std::getenv("QUENDREL_SWEEP_CASE");
+    if (!value) return std::nullopt;
+    Fault fault;
+    char* rest = nullptr;
+    fault.call = std::strtoul(value, &rest, 10);
+    if (*rest == ':') fault.error = static_cast<int>(std::strtol(rest + 1, &rest, 10));
+    if (*rest == ':') fault.recovery_stop = std::strtoul(rest + 1, &rest, 10);
+    return fault;
+}
+
+bool full_sweep() {
+    const char* value = std::getenv("QUENDREL_FULL_SWEEP");
+    return value && std::string(value) == "1";
+}
+
+std::string op_name(FileOp op) {
+    static const char* const names[] = {
+        "EntryInfo",      "ResolvedInfo", "ResolveLinks", "ListFolder",        "ReadFile",   "ReadBlocks",
+        "WriteFile",      "WriteUnflushedFile", "CopyFile", "CopyToNewFile",   "Rename",     "Exchange",
+        "RemoveFile",     "RemoveEmptyFolder", "MakeFolder", "MakeLink",       "ReadLink",   "MakeFifo",
+        "MakeSocketNode", "MakeEmptyFile", "SetMode",     "SyncFolder",        "SyncFileSystem", "OpenFolder",
+        "OpenFile",       "FolderInfo",   "SetOwner",     "SameBytes",         "FileInfo",   "ListedWriters"};
+    return names[static_cast<std::size_t>(op)];
+}
+
+std::string describe(const Fault& fault) {
+    std::string text = fault.error ? std::string(strerrorname_np(fault.error)) : std::string("stop");
+    if (fault.match)
+        text += " at " + op_name(fault.match->op) + " #" + std::to_string(fault.match->occurrence) + " of " +
+                fault.match->path.string();
+    else text += " at call " + std::to_string(fault.call);
+    if (fault.recovery_stop) text += ", stop at call " + std::to_string(fault.recovery_stop) + " of the next start";
+    return text;
+}
+
+// What a target's versions are: the file's bytes and the folder's tree, as SweepWorld tells them.
+struct Versions {
+    std::string file;
+    TreeSnapshot folder;
+    bool operator==(const Versions&) const = default;
+};
+
+Versions live_versions(const SweepWorld& world) { return {world.file_live(), world.folder_live()}; }
+
+Versions versions_of(const SweepWorld& world, Id set, const Versions& originals) {
+    if (set == sweep_default) return originals;
+    const fs::path folder = world.set_folder(set == sweep_a ? "A" : "B");
+    return {"file " + read_text(folder / "a.ini"), snapshot(folder / "prof")};
+}
+
+bool named_in(const std::vector<std::string>& notes, const std::string& path) {
+    const std::string name = fs::path(path).filename().string();
+    return std::ranges::any_of(notes, [&](const std::string& note) { return note.find(name) != std::string::npos; });
+}
+
+std::string shortened(const std::string& text, std::size_t length = 60) {
+    std::string flat = text;
+    std::ranges::replace(flat, '\n', '|');
+    return flat.size() > length ? flat.substr(0, length) + "..." : flat;
+}
+
+// The entry a message would name for `path`, which `want` lacks: the outermost folder around it that
+// `want` lacks too, or itself.
+std::string first_extra(const TreeSnapshot& want, const std::string& path) {
+    fs::path prefix;
+    for (const auto& part : fs::path(path)) {
+        prefix /= part;
+        if (!want.contains(prefix.string())) return prefix.string();
+    }
+    return path;
+}
+
+bool in_managed_folder(const std::string& path) { return path.starts_with(".quendrel"); }
+
+// How `have` differs from `want`: an entry missing or different, or one more that no note names. With
+// `backups_optional`, what the managed folder lacks is not missed: a switch that was undone made no backup.
+std::vector<std::string> differences(const TreeSnapshot& want, const TreeSnapshot& have,
+                                     const std::vector<std::string>& notes, bool backups_optional = false) {
+    std::vector<std::string> found;
+    for (const auto& [path, entry] : want) {
+        const auto there = have.find(path);
+        if (there == have.end() && backups_optional && in_managed_folder(path)) continue;
+        if (there == have.end()) found.push_back(path + " missing");
+        else if (there->second != entry) found.push_back(path + " holds \"" + shortened(there->second) + "\"");
+    }
+    for (const auto& [path, entry] : have) {
+        if (!want.contains(path) && !named_in(notes, first_extra(want, path)))
+            found.push_back(path + " left, no message names it");
+    }
+    return found;
+}
+
+struct CaseResult {
+    std::vector<std::string> problems;
+    std::string where;  // the call the fault met: its operation and path
+    std::size_t switch_calls = 0;
+    std::size_t recovery_calls = 0;
+    bool journal_left = false;
+    std::vector<FileOpCall> log;
+    std::vector<std::string> notes;  // every message the runs showed, and what the next start settled
+    fs::path root;                   // the world's folder
+};
+
+// What every case of a scenario is checked against, taken from the world as it was made.
+struct Expected {
+    Versions originals;
+    // The program's folder after switches to A and back to Default that nothing failed: the originals,
+    // and their backups as the program keeps them.
+    TreeSnapshot app_after_default;
+};
+
+bool journal_in(const SweepWorld& world) {
+    const CoreContext core{system_clock(), real_files(), world.data()};
+    const auto found = find_journal(core);
+    return !found || found.value().has_value();
+}
+
+// Stops or fails (with `error`, when not 0) the `left`-th call from now on that `match` describes. A
+// failure is tied to the call itself, not to the count, which a thread beside the switch may take first.
+void fault_at_match(FaultyFileOps& ops, const fs::path& root, const MatchedCall& match, std::size_t left, int error) {
+    const fs::path path = root / match.path;
+    ops.before_matching(match.op, path, [&ops, root, match, left, error, path] {
+        if (left > 1) {
+            fault_at_match(ops, root, match, left - 1, error);
+        } else if (error == 0) {
+            ops.stop_at(1);
+        } else {
+            ops.fail_matching(match.op, path, error);
+            ops.before_matching(match.op, path, [&ops] { ops.clear_faults(); });  // the next like it goes through
+        }
+    });
+}
+
+class SweepCase {
+public:
+    SweepCase(const SweepScenario& scenario, const Expected& expected) : scenario_(scenario), expected_(expected) {}
+
+    CaseResult run(const Fault& fault) {
+        if (!prepare()) return std::move(result_);
+        sets_before_ = snapshot(world_.sets());
+        old_ = live_versions(world_);
+        new_ = versions_of(world_, scenario_.to, expected_.originals);
+        switch_with(fault);
+        next_start(fault.recovery_stop);
+        back_to_default();
+        result_.notes = notes_;
+        return std::move(result_);
+    }
+
+private:
+    void problem(const std::string& what) { result_.problems.push_back(what); }
+
+    // `from` live, by a switch nothing fails; the edits made that the user will say Yes to.
+    bool prepare() {
+        if (scenario_.from != sweep_default && world_.activate(scenario_.from).code != 0) {
+            problem("the scenario could not be prepared");
+            return false;
+        }
+        if (scenario_.yes) {
+            write_text(world_.app() / "a.ini", "edited a\n");
+            write_text(world_.app() / "prof" / "x" / "y.txt", "edited y\n");
+        }
+        return true;
+    }
+
+    std::string live_text() const {
+        const Versions live = live_versions(world_);
+        const auto name = [&](const auto& what, const auto& old_one, const auto& new_one) -> std::string {
+            return what == old_one ? "old" : what == new_one ? "new" : "neither";
+        };
+        return "a.ini " + name(live.file, old_.file, new_.file) + ", prof " + name(live.folder, old_.folder, new_.folder);
+    }
+
+    void switch_with(const Fault& fault) {
+        FaultyFileOps ops(real_files());
+        if (fault.call && fault.error) ops.fail_call(fault.call, fault.error);
+        if (fault.call && !fault.error) ops.stop_at(fault.call);
+        if (fault.match) fault_at_match(ops, world_.root(), *fault.match, fault.match->occurrence, fault.error);
+        const auto answers = scenario_.yes ? std::vector<BoxAnswer>{BoxAnswer::Yes} : std::vector<BoxAnswer>{};
+        const CommandLineRun run = world_.activate(scenario_.to, ops, answers);
+        result_.switch_calls = ops.call_count();
+        result_.root = world_.root();
+        result_.log = ops.calls();
+        const auto failed = std::ranges::find_if(result_.log, &FileOpCall::failed);
+        if (failed != result_.log.end()) result_.where = op_name(failed->op) + " " + failed->path.string();
+        notes_.insert(notes_.end(), run.texts.begin(), run.texts.end());
+
+        const Versions live = live_versions(world_);
+        if (live.file != old_.file && live.file != new_.file) problem("after the switch, a.ini holds neither version");
+        if (live.folder != old_.folder && live.folder != new_.folder)
+            problem("after the switch, prof holds neither version");
+        const bool killed = (fault.call || fault.match) && !fault.error;
+        if (killed || run.code != 0) return;
+        if (live != new_) problem("exit 0, but " + live_text());
+        if (world_.active_on_disk() != scenario_.to) problem("exit 0, but state.json does not name the set");
+    }
+
+    // The next start, stopped at `stop` first when that is not 0, settles what the switch left.
+    void next_start(std::size_t stop) {
+        result_.journal_left = journal_in(world_);
+        if (stop) {
+            FaultyFileOps ops(real_files());
+            ops.stop_at(stop);
+            const CoreContext core{system_clock(), ops, world_.data()};
+            (void)SwitchSession::open(core);
+        }
+        FaultyFileOps counting(real_files());
+        const CoreContext core{system_clock(), counting, world_.data()};
+        {
+            const auto session = SwitchSession::open(core);
+            if (!session) problem("the next start failed: " + shortened(session.error()));
+            else notes_.insert(notes_.end(), session.value().recovered().begin(), session.value().recovered().end());
+        }
+        result_.recovery_calls = counting.call_count();
+        if (journal_in(world_)) problem("a journal is left after a start that succeeded");
+
+        const Versions live = live_versions(world_);
+        if (live != old_ && live != new_) {
+            problem("after the next start, " + live_text());
+            return;
+        }
+        const Id live_set = live == new_ ? scenario_.to : scenario_.from;
+        if (world_.active_on_disk() != live_set) problem("after the next start, state.json does not name what is live");
+    }
+
+    void back_to_default() {
+        const auto answers = scenario_.yes ? std::vector<BoxAnswer>{BoxAnswer::Yes} : std::vector<BoxAnswer>{};
+        const CommandLineRun run = world_.activate(sweep_default, answers);
+        notes_.insert(notes_.end(), run.texts.begin(), run.texts.end());
+        if (run.code != 0)
+            problem("the switch to Default failed: " + shortened(run.texts.empty() ? "" : run.texts.back()));
+        if (!scenario_.yes && run.asked_about_edits) problem("the switch to Default asked about edits nobody made");
+        if (live_versions(world_) != expected_.originals) problem("Default did not give the originals back");
+        if (world_.active_on_disk() != sweep_default) problem("after Default, state.json does not name Default");
+        for (const auto& found : differences(expected_.app_after_default, snapshot(world_.app()), notes_, true))
+            problem("after Default, app/" + found);
+        for (const auto& found : differences(sets_wanted(), snapshot(world_.sets()), scenario_.yes ? notes_ : std::vector<std::string>{}))
+            problem("set folder: " + found);
+    }
+
+    // The sets as they were, but for the edits the user said Yes to, which set A holds now.
+    TreeSnapshot sets_wanted() const {
+        TreeSnapshot wanted = sets_before_;
+        if (!scenario_.yes) return wanted;
+        const auto edited = [&](const std::string& path, const std::string& before, const std::string& after) {
+            std::string& entry = wanted[path];
+            entry.replace(entry.size() - before.size(), before.size(), after);
+        };
+        edited("A/a.ini", "A a\n", "edited a\n");
+        edited("A/prof/x/y.txt", "A y\n", "edited y\n");
+        return wanted;
+    }
+
+    const SweepScenario& scenario_;
+    const Expected& expected_;
+    SweepWorld world_;
+    TreeSnapshot sets_before_;
+    Versions old_, new_;
+    std::vector<std::string> notes_;
+    CaseResult result_;
+};
+
+// Every call of the switch, counted, and one after the last: the full sweep.
+std::vector<Fault> every_call(const CaseResult& reference) {
+    std::vector<Fault> points;
+    for (std::size_t call = 1; call <= reference.switch_calls + 1; ++call) points.push_back({call, 0, 0, std::nullopt});
+    return points;
+}
+
+// The sample: the switch's calls that change or flush something, each met by what it does, at a fixed
+// stride and the last; and every one that moves an entry of the program's folder.
+std::vector<Fault> sampled_changes(const CaseResult& reference) {
+    std::vector<MatchedCall> changes;
+    std::map<std::pair<FileOp, fs::path>, std::size_t> seen;
+    for (const FileOpCall& call : reference.log) {
+        if (!changes_or_flushes(call.op)) continue;
+        // Below the world's folder, relative to it; elsewhere (the runtime folder) the same in every case.
+        const bool below = call.path.string().starts_with(reference.root.string() + "/");
+        const fs::path path = below ? call.path.lexically_relative(reference.root) : call.path;
+        changes.push_back({call.op, path, ++seen[{call.op, path}]});
+    }
+    const fs::path app = "app";
+    const auto moves_live = [&](const MatchedCall& call) {
+        const bool moves = call.op == FileOp::Rename || call.op == FileOp::Exchange;
+        return moves && *call.path.begin() == app;
+    };
+    const std::size_t stride = std::max<std::size_t>(1, changes.size() / 12);
+    std::vector<Fault> points;
+    for (std::size_t index = 0; index < changes.size(); ++index) {
+        if (index % stride == 0 || index + 1 == changes.size() || moves_live(changes[index]))
+            points.push_back({0, 0, 0, changes[index]});
+    }
+    return points;
+}
+
+// The calls of the next start at which a second stop comes: every one in the full sweep, else its
+// first, middle and last.
+std::vector<std::size_t> recovery_stops(std::size_t count) {
+    if (count == 0) return {};
+    if (full_sweep()) {
+        std::vector<std::size_t> all;
+        for (std::size_t call = 1; call <= count; ++call) all.push_back(call);
+        return all;
+    }
+    const std::set<std::size_t> some{1, (count + 1) / 2, count};
+    return {some.begin(), some.end()};
+}
+
+class SwitchSweep : public ::testing::TestWithParam<SweepScenario> {
+protected:
+    static void SetUpTestSuite() {
+        // No display: the boxes are the scripted ones.
+        ::unsetenv("DISPLAY");
+        ::unsetenv("WAYLAND_DISPLAY");
+        ::unsetenv("QUENDREL_BOX_ANSWER");
+        static const TempFolder runtime;
+        ::setenv("XDG_RUNTIME_DIR", runtime.path().c_str(), 1);
+        // A second thread keeps the removal after a switch in this process, where its calls are
+        // counted and failed, instead of in a forked child.
+        std::thread([] {
+            for (;;) ::pause();
+        }).detach();
+    }
+
+    Expected expected_for(const SweepScenario& scenario) {
+        Expected expected;
+        SweepWorld world;
+        expected.originals = live_versions(world);
+        EXPECT_EQ(world.activate(sweep_a).code, 0);
+        EXPECT_EQ(world.activate(sweep_default).code, 0);
+        expected.app_after_default = snapshot(world.app());
+        (void)scenario;
+        return expected;
+    }
+};
+
+TEST_P(SwitchSweep, EveryStopAndErrorEndsTrueWithNothingLost) {
+    const SweepScenario& scenario = GetParam();
+    const Expected expected = expected_for(scenario);
+    const CaseResult reference = SweepCase(scenario, expected).run({});
+    ASSERT_TRUE(reference.problems.empty()) << reference.problems.front();
+    ASSERT_GT(reference.switch_calls, 20u);
+
+    std::size_t cases = 0, violations = 0, recovery_points = 0;
+    const auto check = [&](const Fault& fault) {
+        ++cases;
+        SweepCase one(scenario, expected);
+        CaseResult result = one.run(fault);
+        // A call met by what it does that the switch no longer makes would test nothing.
+        if (fault.match && result.where.empty()) ADD_FAILURE() << describe(fault) << ": the switch never made that call";
+        for (const auto& found : result.problems) {
+            ++violations;
+            ADD_FAILURE() << "violation " << scenario.name << ", " << describe(fault) << " (" << result.where
+                          << "): " << found;
+        }
+        if (!result.problems.empty()) {
+            for (const auto& note : result.notes) std::cout << "  said: " << shortened(note, 400) << "\n";
+        }
+        return result;
+    };
+    if (const auto fault = one_case()) {
+        check(*fault);
+        return;
+    }
+    // The full sweep takes the sample too: a count may miss a call the thread beside the switch shifted.
+    std::vector<Fault> points = sampled_changes(reference);
+    if (full_sweep()) std::ranges::copy(every_call(reference), std::back_inserter(points));
+    for (std::size_t index = 0; index < points.size(); ++index) {
+        Fault fault = points[index];
+        const CaseResult stopped = check(fault);
+        if (stopped.journal_left) {
+            for (std::size_t stop : recovery_stops(stopped.recovery_calls)) {
+                fault.recovery_stop = stop;
+                check(fault);
+                ++recovery_points;
+            }
+        }
+        fault.recovery_stop = 0;
+        for (int error : injected_errors) {
+            if (!full_sweep() && error != injected_errors[index % std::size(injected_errors)]) continue;
+            fault.error = error;
+            check(fault);
+        }
+    }
+    std::cout << "sweep " << scenario.name << ": cases " << cases << ", points " << points.size()
+              << " of " << reference.switch_calls << " calls, recovery points " << recovery_points
+              << ", violations " << violations << std::endl;
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenarios, SwitchSweep,
+                         ::testing::Values(SweepScenario{"DefaultToA", sweep_default, sweep_a, false},
+                                           SweepScenario{"AToB", sweep_a, sweep_b, false},
+                                           SweepScenario{"AToDefault", sweep_a, sweep_default, false},
+                                           SweepScenario{"AToBWithYes", sweep_a, sweep_b, true}),
+                         case_name);
+
+}  // namespace
+}  // namespace quendrel
