@@ -15,6 +15,7 @@
 #include "app/legacy_names.h"
 #include "app/settings_window.h"
 #include "app/shell_events.h"
+#include "app/start_settling.h"
 #include "app/ui_post.h"
 #include "base/ui_language.h"
 #include "model/config_file.h"
@@ -24,7 +25,6 @@
 #include "platform/message_boxes.h"
 #include "platform/notification_area.h"
 #include "platform/program_icon.h"
-#include "switcher/switch_session.h"
 #include "tray/tray_menu.h"
 
 namespace quendrel {
@@ -70,26 +70,6 @@ std::unique_ptr<InstanceEventListener> listen_for_instance_events(AppContext& co
         return nullptr;
     }
     return std::move(started.value());
-}
-
-struct StartRecovery {
-    std::vector<std::string> texts;
-    std::optional<AppStatus> status;  // none: nothing to tell
-};
-
-// Before anything is read: finish or undo what an interrupted switch left, so that state.json
-// agrees with the files.
-StartRecovery recover_at_start(const CoreContext& core) {
-    StartRecovery recovery;
-    const auto session = SwitchSession::open(core);
-    if (!session) {
-        recovery.texts = {session.error()};
-        recovery.status = AppStatus::failure(session.error());
-    } else if (!session.value().recovered().empty()) {
-        recovery.texts = session.value().recovered();
-        recovery.status = AppStatus::success(recovery.texts.back());
-    }
-    return recovery;
 }
 
 Result<AppState> build_app_state(AppContext& context, const LoadedConfig& config, State state,
@@ -139,20 +119,25 @@ int run_tray_with_window(const CoreContext& core, const std::string& argv0, cons
     if (instance.error) return fail_with_box(boxes, *instance.error);
     auto channels = open_instance_event_channels(instance.runtime_folder);
 
-    const StartRecovery recovery = recover_at_start(core);
+    // Before anything is read, what an interrupted switch left is settled, unless another process
+    // switches now: then the tray comes up at once and settles once the lock is free.
+    const bool lock_free = switch_lock_free(core, std::chrono::milliseconds(0));
+    const StartSettling settled = lock_free ? settle_at(tray.context().desk) : StartSettling{};
     auto config = load_config(core);
     if (!config) return fail_with_box(boxes, config.error());
     apply_language_setting(core, config.value().config.language);
     migrate_legacy_names(core.files, core.folders, config.value().config.programs);
     auto state = load_state(core);
     if (!state) return fail_with_box(boxes, state.error());
-    auto app = build_app_state(tray.context(), config.value(), state.value().state, recovery.status, tray_observer);
+    auto app = build_app_state(tray.context(), config.value(), state.value().state, settled.status, tray_observer);
     if (!app) return fail_with_box(boxes, app.error());
     const bool no_programs = app.value().programs.empty();
     tray.state().install(std::move(app.value()));
     const auto listener = listen_for_instance_events(tray.context(), std::move(channels));
+    std::optional<SettlingOnceFree> settling;
+    if (!lock_free) settling.emplace(tray.context());
 
-    std::vector<std::string> warnings = recovery.texts;
+    std::vector<std::string> warnings = settled.texts;
     warnings.insert(warnings.end(), config.value().warnings.begin(), config.value().warnings.end());
     if (state.value().warning) warnings.push_back(*state.value().warning);
     show_warnings(boxes, BoxParent(), warnings);

@@ -89,30 +89,45 @@ struct SwitchDesk::Opened {
     std::optional<SwitchSession> session;  // none: the report says why
 };
 
-SwitchDesk::Opened SwitchDesk::open(const ReadRecords& read, SwitchQuestions& questions) {
-    Opened opened;
+std::optional<SwitchSession> SwitchDesk::open_session(SwitchReport& report) {
     const auto deadline = std::chrono::steady_clock::now() + settings_.lock_wait;
     if (!clearing_.wait_until(deadline)) {
-        refuse(opened.report, DeskFailure::Refused, switch_busy_text(core_.language()));
-        return opened;
+        refuse(report, DeskFailure::Refused, switch_busy_text(core_.language()));
+        return std::nullopt;
     }
     const auto left = std::max(std::chrono::milliseconds(0), std::chrono::duration_cast<std::chrono::milliseconds>(
                                                                   deadline - std::chrono::steady_clock::now()));
     auto session = SwitchSession::open(core_, left, settings_.elevated);
     if (!session) {
-        refuse(opened.report, DeskFailure::Refused, session.error());
-        return opened;
+        refuse(report, DeskFailure::Refused, session.error());
+        return std::nullopt;
     }
-    opened.report.settled = session.value().recovered();
+    report.settled = session.value().recovered();
+    return std::move(session.value());
+}
+
+SwitchDesk::Opened SwitchDesk::open(const ReadRecords& read, SwitchQuestions& questions) {
+    Opened opened;
+    auto session = open_session(opened.report);
+    if (!session) return opened;
     auto records = read(opened.report.settled);
     if (!records) {
         refuse(opened.report, DeskFailure::Refused, records.error());
         return opened;
     }
     opened.report.records = std::move(records.value());
-    opened.session.emplace(std::move(session.value()));
+    opened.session.emplace(std::move(*session));
     if (!opened.report.settled.empty()) questions.settled(opened.report.settled);
     return opened;
+}
+
+SwitchReport SwitchDesk::settle() {
+    const BusyWhile busy(busy_);
+    // The switch that runs opened its session, which settled whatever there was.
+    if (busy.refused()) return {};
+    SwitchReport report;
+    (void)open_session(report);
+    return report;
 }
 
 SwitchReport SwitchDesk::activate(const ActivationRequest& request, SwitchQuestions& questions) {

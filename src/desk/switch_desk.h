@@ -83,11 +83,19 @@ public:
     // The edit question comes before anything changes. The change writes config.json and state.json.
     SwitchReport change(const ChangeRequest& request, SwitchQuestions& questions);
 
+    // Only what opening a session settles: what an interrupted switch left (SwitchSession::open), for
+    // a start that reads the records itself afterwards. The report names what was settled, or why it
+    // could not be; with a switch of this desk running, that switch's session has settled it already.
+    SwitchReport settle();
+
     // Returns once no removal after a switch runs any more.
     void wait_for_clearing() { clearing_.wait(); }
 
 private:
     struct Opened;
+    // The session with the caller's lock wait once the clearing before is done; nothing when the
+    // report says why not.
+    std::optional<SwitchSession> open_session(SwitchReport& report);
     Opened open(const ReadRecords& read, SwitchQuestions& questions);
 
     const CoreContext& core_;

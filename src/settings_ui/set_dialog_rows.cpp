@@ -1,6 +1,7 @@
 #include "settings_ui/set_dialog_rows.h"
 
 #include "app/app_state.h"
+#include "app/ui_post.h"
 #include "base/ui_language.h"
 #include "model/find_by_id.h"
 #include "model/set_file_check.h"
@@ -32,14 +33,31 @@ std::optional<RowTarget> row_target(const AppState& app, int row) {
     return RowTarget{*program, program->targets[static_cast<std::size_t>(row)]};
 }
 
-Status<std::string> assign_row_file(const CoreContext& core, AppState& app, int row, const std::filesystem::path& path) {
+// A row's target once a chooser has closed: looked up again by the ids it had, as rows may have
+// changed meanwhile.
+struct RowIds {
+    Id program = 0;
+    Id target = 0;
+};
+
+std::optional<RowTarget> dialog_target(const AppState& app, RowIds ids) {
+    if (app.set_dialog.mode == SetDialogState::Mode::Closed || app.set_dialog.is_default ||
+        app.set_dialog.program != ids.program)
+        return std::nullopt;
+    const Program* program = find_by_id(app.programs, ids.program);
+    const Target* target = program == nullptr ? nullptr : find_by_id(program->targets, ids.target);
+    if (target == nullptr) return std::nullopt;
+    return RowTarget{*program, *target};
+}
+
+Status<std::string> assign_file(const CoreContext& core, AppState& app, RowIds ids, const std::filesystem::path& path) {
     const UiLanguage language = core.language();
-    const auto found = row_target(app, row);
+    const auto found = dialog_target(app, ids);
     if (!found) return Status<std::string>::failure(entry_not_found_text(language));
-    if (auto valid = validate_set_file(core.files, language, core.folders, app.programs, found->program.id, found->target.id, path);
+    if (auto valid = validate_set_file(core.files, language, core.folders, app.programs, ids.program, ids.target, path);
         !valid)
         return valid;
-    app.set_dialog_draft[found->target.id] = path;
+    app.set_dialog_draft[ids.target] = path;
     refresh_dialogs(core, app);
     return {};
 }
@@ -51,7 +69,7 @@ Status<std::string> copy_and_assign(const CoreContext& core, AppState& app, int 
     const auto copy = copy_original_beside(core.files, language, core.folders, found->program, app.state, found->target,
                                            bilingual(language, "Kopie", "Copy"));
     if (!copy) return Status<std::string>::failure(copy.error());
-    auto assigned = assign_row_file(core, app, row, copy.value());
+    auto assigned = assign_file(core, app, {found->program.id, found->target.id}, copy.value());
     // The copy is this command's own file: a copy that cannot serve goes again.
     if (!assigned) (void)remove_path(core.files, copy.value());
     return assigned;
@@ -59,6 +77,20 @@ Status<std::string> copy_and_assign(const CoreContext& core, AppState& app, int 
 
 void report(MessageBoxes& boxes, const BoxParent& parent, const Status<std::string>& outcome) {
     if (!outcome) show_error(boxes, parent, outcome.error());
+}
+
+// What the user picked goes into the row it was picked for. A record busy at that moment (other work
+// ran while the chooser was open) takes it a moment later: the pick is never dropped.
+void assign_picked_file(AppContext& context, RowIds ids, const std::filesystem::path& picked, const BoxParent& parent) {
+    AppStateBorrow app(context.state);
+    if (!app) {
+        context.posts.post_later(busy_retry_ms,
+                                 [&context, ids, picked] { assign_picked_file(context, ids, picked, BoxParent()); });
+        return;
+    }
+    const auto assigned = assign_file(context.core, *app, ids, picked);
+    app.release();
+    report(context.boxes, parent, assigned);
 }
 
 }  // namespace
@@ -70,18 +102,14 @@ void choose_row_file(AppContext& context, int row, const BoxParent& parent) {
     if (!found) return;
     const bool folder = found->target.kind == TargetKind::Folder;
     const std::filesystem::path start = parent_of(expand_path(context.core.folders, found->target.path));
+    const RowIds ids{found->program.id, found->target.id};
     app.release();
     const auto chosen = pick_one(
         context.pickers, parent, folder ? PickKind::Folder : PickKind::File,
         folder ? bilingual(context.core.language(), "Ordner für dieses Set wählen", "Choose folder for this set")
                : bilingual(context.core.language(), "Datei für dieses Set wählen", "Choose file for this set"),
         start);
-    if (!chosen) return;
-    AppStateBorrow again(context.state);
-    if (!again) return;
-    const auto assigned = assign_row_file(context.core, *again, row, *chosen);
-    again.release();
-    report(context.boxes, parent, assigned);
+    if (chosen) assign_picked_file(context, ids, *chosen, parent);
 }
 
 void copy_original_for_row(AppContext& context, int row, const BoxParent& parent) {

@@ -113,6 +113,34 @@ TEST_F(SwitchDeskTest, ASecondSwitchAskedForWhileOneRunsIsRefusedWithoutTryingTh
     EXPECT_EQ(read_text(live()), "original\n");
 }
 
+// Settling alone, as a start does: while a switch of the desk runs, its session has settled whatever
+// there was, so nothing is reported and the lock is not tried; another process's lock is reported.
+TEST_F(SwitchDeskTest, SettlingLeavesARunningSwitchAloneAndSaysWhenAnotherProcessHoldsTheLock) {
+    ASSERT_TRUE(activate(desk, fast_set).ok());
+    write_text(live(), "edited\n");
+    std::optional<SwitchReport> during;
+    std::size_t file_steps_during = 0;
+    questions.answer = BoxAnswer::No;
+    questions.meanwhile = [&] {
+        testing::FaultScope counting(faulty_files);
+        during.emplace(desk.settle());
+        file_steps_during = counting->call_count();
+    };
+    ASSERT_TRUE(activate(desk, default_set).ok());
+    ASSERT_TRUE(during);
+    EXPECT_TRUE(during->ok());
+    EXPECT_TRUE(during->errors.empty());
+    EXPECT_EQ(file_steps_during, 0u);
+
+    desk.wait_for_clearing();
+    const auto other = SwitchSession::open(core);
+    ASSERT_TRUE(other) << other.error();
+    SwitchDesk impatient{core, {0ms, ClearingAfter::OnThread, std::nullopt}};
+    const SwitchReport held = impatient.settle();
+    EXPECT_EQ(held.failure, DeskFailure::Refused);
+    EXPECT_EQ(held.errors, std::vector<std::string>{"Another switch is still running."});
+}
+
 // The removal after a switch runs on the desk's thread; the next switch waits for it as long as it
 // would wait for the lock, and is refused as busy when it is still not done.
 TEST_F(SwitchDeskTest, TheNextSwitchWaitsForTheClearingOnlyAsLongAsForTheLock) {

@@ -371,6 +371,34 @@ TEST_F(EditQuestionOnDesktop, KilledWhileTheQuestionIsOpenTheNextStartUndoesTheS
     expect_nothing_switched();
 }
 
+// A start while another process holds the switch lock (a long switch from the command line) does not
+// wait for it: the tray comes up at once, and what the killed run left is undone once the lock is free.
+TEST_F(EditQuestionOnDesktop, AStartWhileAnotherProcessSwitchesComesUpAtOnceAndSettlesOnceItIsDone) {
+    ASSERT_NO_FATAL_FAILURE(ask());
+    tray->kill();
+    ASSERT_TRUE(tray->waitForFinished(20000));
+    ASSERT_TRUE(journal_exists());
+    const auto holding = user.home() / "holding";
+    QProcess other;
+    other.start("flock", {"--exclusive", QString::fromStdString((user.data_folder() / "switch.lock").string()), "-c",
+                          "touch '" + QString::fromStdString(holding.string()) + "'; read line"});
+    ASSERT_TRUE(wait_until([&] { return std::filesystem::exists(holding); }));
+    std::filesystem::remove(user.tray_dump());
+
+    tray = &user.start_tray_instance();
+    ASSERT_TRUE(wait_until([&] { return user.tray_shows("Game: Fast") && tray_host_holds_icon(); }))
+        << read_text(user.tray_dump());
+    EXPECT_TRUE(journal_exists()) << "settled while another process held the switch lock";
+    EXPECT_EQ(boxes_saying("Another switch is still running."), 0u) << read_text(box_log());
+
+    other.closeWriteChannel();  // the other switch ends
+    ASSERT_TRUE(other.waitForFinished(10000));
+    expect_nothing_switched();
+    EXPECT_TRUE(wait_until([&] { return boxes_saying("was undone; the files are as they were before it.") == 1; }))
+        << read_text(box_log());
+    EXPECT_TRUE(user.tray_shows("Game: Fast"));
+}
+
 // The command line of another process waits for the switch lock until the question is answered.
 TEST_F(EditQuestionOnDesktop, ASwitchFromAnotherProcessFollowsOnceTheQuestionIsAnswered) {
     ASSERT_NO_FATAL_FAILURE(ask());

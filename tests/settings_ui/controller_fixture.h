@@ -55,6 +55,19 @@ public:
     std::function<void()> meanwhile;
 };
 
+// Scripted choosers during which other posted work can run, as it does while a real chooser is open:
+// `meanwhile` runs once, at the next chooser.
+class PickersWithWorkMeanwhile : public ScriptedFilePickers {
+public:
+    std::vector<std::filesystem::path> pick(const BoxParent& parent, PickKind kind, const std::string& title,
+                                            const std::filesystem::path& start_folder) override {
+        if (meanwhile) std::exchange(meanwhile, nullptr)();
+        return ScriptedFilePickers::pick(parent, kind, title, start_folder);
+    }
+
+    std::function<void()> meanwhile;
+};
+
 inline std::uint32_t hotkey_id(const char* text) { return parse_hotkey(UiLanguage::English, text).value().id; }
 
 // Reads one field of one row of a window list model.
@@ -122,7 +135,7 @@ public:
                            {},
                            UserFolders{{{"XDG_CONFIG_HOME", (folder / "config").string()}}, ""}};
     UiPost posts;
-    ScriptedFilePickers pickers;
+    PickersWithWorkMeanwhile pickers;
     BoxesWithWorkMeanwhile boxes;
     // Offered whatever the machine: what the program's install allows is tested on its own.
     ElevatedStarter elevated_starter{[](UiLanguage) { return std::optional<std::string>(); }, start_elevated_and_read};

@@ -1,7 +1,11 @@
 // Saving the edit-set dialog and its row actions, against real files.
 
+#include <QCoreApplication>
+
 #include <cerrno>
+#include <chrono>
 #include <functional>
+#include <optional>
 
 #include "platform/fake/faulty_file_ops.h"
 #include "settings_ui/command_fixture.h"
@@ -323,6 +327,23 @@ TEST_F(SetDialog, ChoosingChecksThePathAndReplacesAnEarlierChoice) {
     run_posted_work();
     EXPECT_TRUE(draft().empty());
     EXPECT_TRUE(field(*window().set_dialog_rows(), 0, "uses_original").toBool());
+}
+
+// Other work may hold the record the moment the chooser closes (a hotkey pressed while it was open):
+// the pick is taken once the record is free, never dropped.
+TEST_F(SetDialog, APickThatFindsTheRecordBusyIsTakenOnceItIsFree) {
+    edit(4);
+    std::optional<AppStateBorrow> held;
+    pickers.meanwhile = [&] { held.emplace(context.state); };
+    choose(1, folder / "night/b.conf");
+    ASSERT_TRUE(held.has_value());
+    held.reset();
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (draft().empty() && std::chrono::steady_clock::now() < end)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_EQ(draft(), (std::map<Id, fs::path>{{11, folder / "night/b.conf"}}));
+    EXPECT_EQ(field(*window().set_dialog_rows(), 1, "set_folder").toString().toStdString(), (folder / "night").string());
+    EXPECT_TRUE(shown().empty());
 }
 
 TEST_F(SetDialog, ACopyIsMadeBesideTheOriginalUnderTheFirstFreeName) {
