@@ -203,6 +203,9 @@ INSTANTIATE_TEST_SUITE_P(
         Damage{"a_mode_out_of_range", [](const auto& f, auto j) {
             j.lent.folders.push_back({f.a_ini.parent_path(), 0555, 1, 1});
             return replaced(serialize_journal(j), ",365,", ",4294967295,"); }},
+        // Every journal this program writes says which write permission it took, if none.
+        Damage{"without_its_write_loans", [](const auto&, auto j) {
+            return replaced(serialize_journal(j), ",\"lent_write\":{\"folders\":[],\"copies\":[]}", ""); }},
         Damage{"write_taken_from_a_file_target", [](const auto& f, auto j) { j.lent.copies.push_back(f.a_ini); return serialize_journal(j); }},
         // A short planted journal: its one copy, undone, would delete the only backup.
         Damage{"planted", [](const auto& f, auto) {

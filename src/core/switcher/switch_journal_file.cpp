@@ -181,10 +181,8 @@ ordered_json loans_json(const WriteLoans& loans) {
     return {{"folders", folders}, {"copies", copies}};
 }
 
-// Journals written before write permission was lent have none.
 WriteLoans loans_from(const ordered_json& document) {
     WriteLoans loans;
-    if (!document.contains("lent_write")) return loans;
     const ordered_json& lent = document.at("lent_write");
     for (const auto& folder : array_from(lent.at("folders"))) {
         // Journals written before the birth time was kept name a folder by device and inode alone.
