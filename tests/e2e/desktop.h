@@ -117,7 +117,7 @@ private:
     QString program_;
 };
 
-// The program users run, in its test build (src/test_hooks.h), installed into the build folder.
+// The program users run, in its test build (src/desktop/test_hooks.h), installed into the build folder.
 QString program_path();
 
 // Waits for the process to end (killing it after `limit`) and collects its output.

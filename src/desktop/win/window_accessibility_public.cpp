@@ -1,5 +1,5 @@
 // The window's accessible classes on Qt's public accessibility interface alone, for a Qt whose
-// private accessible classes of Qt Quick are not known to fit (src/win/CMakeLists.txt chooses). They
+// private accessible classes of Qt Quick are not known to fit (the CMakeLists.txt beside it chooses). They
 // report what Qt Quick's own classes report, read through the `Accessible` attached object's
 // properties, and add what window_accessibility.h promises. Links inside a text are not elements of
 // their own here: Qt keeps where they lie private.

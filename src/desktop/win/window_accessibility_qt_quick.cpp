@@ -1,5 +1,5 @@
 // The window's accessible classes as extensions of Qt Quick's own, built only for the Qt they were
-// written and tested against (src/win/CMakeLists.txt keeps to it; this file checks once more).
+// written and tested against (the CMakeLists.txt beside it keeps to it; this file checks once more).
 #include "win/window_accessibility.h"
 
 #include <QAccessible>
