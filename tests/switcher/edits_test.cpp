@@ -57,7 +57,8 @@ protected:
     }
     std::vector<Id> changed_ids(const std::optional<std::vector<Id>>& ids, const CoreContext& in) const {
         std::vector<Id> found;
-        for (const auto& changed : list_changed_files(in, programs, state, program_id, ids)) found.push_back(changed.target_id);
+        for (const auto& changed : list_changed_files(in, programs, state, program_id, ids))
+            found.push_back(changed.target_id);
         return found;
     }
     void settle(const std::vector<fs::path>& roots) { settle_for_records(clock, roots); }

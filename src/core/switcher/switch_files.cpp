@@ -714,7 +714,8 @@ Checked<std::vector<EntryInfo>> check_everything(std::vector<SwitchItem>& items,
     for (const SwitchItem* item : selected) {
         if (auto checked = check_source(*item, folders, sources); !checked) return Checks::failure(checked.error());
     }
-    auto live_seen = check_live_sides({selected.begin(), selected.end()}, unselected, others, folders, core.data_folder);
+    auto live_seen =
+        check_live_sides({selected.begin(), selected.end()}, unselected, others, folders, core.data_folder);
     if (live_seen)
         mark_versions_to_judge(selected, live_seen.value(), candidates, records ? &records->records() : nullptr);
     return live_seen;
