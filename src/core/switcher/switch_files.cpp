@@ -16,7 +16,6 @@
 #include "model/data_dir.h"
 #include "paths/managed_folder.h"
 #include "paths/path_parts.h"
-#include "platform/ownership.h"
 #include "platform/source_reader.h"
 #include "switcher/file_systems.h"
 #include "switcher/file_tree.h"
@@ -167,8 +166,8 @@ Step check_source(const SwitchItem& item, const TargetFolders& folders, SourceRe
 class VersionOwners {
 public:
     VersionOwners() = default;
-    explicit VersionOwners(const std::vector<EntryInfo>& live_seen) {
-        if (!may_give_files_away()) return;
+    VersionOwners(const std::vector<EntryInfo>& live_seen, bool gives_files_away) {
+        if (!gives_files_away) return;
         for (std::size_t item = 0; item < live_seen.size(); ++item) {
             const EntryInfo& live = live_seen[item];
             const CopyOwnership owner = live.type == EntryType::Missing
@@ -728,7 +727,7 @@ Result<SwitchOutcome, SwitchError> switch_files(const CoreContext& core, std::ve
                                                 const RecordOutcome& record, const BeforePlacing& before_placing,
                                                 SourceReader* source_reader, FingerprintCache* records) {
     using Outcome = Result<SwitchOutcome, SwitchError>;
-    TargetFolders folders(core.files, acting_user_id(), core.language());
+    TargetFolders folders(core.files, core.identity.user, core.language());
     Sources sources(core.files, source_reader);
     std::vector<bool> live_present;
     VersionOwners owners;
@@ -739,7 +738,7 @@ Result<SwitchOutcome, SwitchError> switch_files(const CoreContext& core, std::ve
         if (!live_seen) return Outcome::failure(live_seen.error());
         live_present.reserve(live_seen.value().size());
         for (const EntryInfo& live : live_seen.value()) live_present.push_back(live.type != EntryType::Missing);
-        owners = VersionOwners(live_seen.value());
+        owners = VersionOwners(live_seen.value(), core.identity.may_give_files_away);
     }
     StateChange recorded = change;
     for (const SwitchItem& item : items) {
