@@ -315,26 +315,31 @@ TEST(SwitchDoubleCrash, ACrashDuringRecoveryEndsInTheSameDecision) {
     EXPECT_GT(ends.finished, 0u);
 }
 
+// The call that marks the journal of a set-to-set switch placed (the rename of the placed journal into
+// its name), found in a run of the same switch elsewhere, to act there in another run.
+FileOpCall call_marking_placed() {
+    TempFolder reference_dir;
+    empty_folder(switch_data_folder());
+    SetToSet reference(reference_dir.path());
+    FaultyContext ops(switch_context());
+    const auto done = reference.switch_to_x(ops.core());
+    EXPECT_TRUE(done) << done.error().message;
+    for (const FileOpCall& call : ops->calls()) {
+        if (call.op == FileOp::Rename && call.path.filename().string().starts_with(placed_journal_file_name))
+            return call;
+    }
+    ADD_FAILURE() << "the switch marked no journal placed";
+    return {};
+}
+
 // A switch cut by a power cut just before its journal was marked placed, and the next start's undo cut
 // by another once it had recorded that the folder's copy, found unchanged, goes: that record forgets
 // the copy's identity, so it must not outlast the renames that brought the copy back beside the live
 // folder. The third start still finds a point of the plan and undoes the switch.
 TEST(SwitchDoubleCrash, AnUndoCutAfterItRecordedAFolderCopyGoingEndsUndone) {
     switch_context().text_language.store(UiLanguage::English);
-    TempFolder reference_dir, dir;
-    empty_folder(switch_data_folder());
-    SetToSet reference(reference_dir.path());
-    FileOpCall marking_placed;
-    {
-        FaultyContext ops(switch_context());
-        ASSERT_TRUE(reference.switch_to_x(ops.core()));
-        for (const FileOpCall& call : ops->calls()) {
-            if (call.op == FileOp::Rename && call.path.filename().string().starts_with(placed_journal_file_name)) {
-                marking_placed = call;
-                break;
-            }
-        }
-    }
+    TempFolder dir;
+    const FileOpCall marking_placed = call_marking_placed();
     ASSERT_FALSE(marking_placed.path.empty());
 
     empty_folder(switch_data_folder());
@@ -370,20 +375,7 @@ TEST(SwitchDoubleCrash, AnUndoCutAfterItRecordedAFolderCopyGoingEndsUndone) {
 // nothing; the next start settles it by the journal, and the files agree with state.json after it.
 TEST(SwitchFaults, AMarkThatFailedAndCannotBeReadBackIsLeftToTheNextStart) {
     switch_context().text_language.store(UiLanguage::English);
-    FileOpCall marking_placed;
-    {
-        TempFolder reference_dir;
-        empty_folder(switch_data_folder());
-        SetToSet reference(reference_dir.path());
-        FaultyContext ops(switch_context());
-        ASSERT_TRUE(reference.switch_to_x(ops.core()));
-        for (const FileOpCall& call : ops->calls()) {
-            if (call.op == FileOp::Rename && call.path.filename().string().starts_with(placed_journal_file_name)) {
-                marking_placed = call;
-                break;
-            }
-        }
-    }
+    const FileOpCall marking_placed = call_marking_placed();
     ASSERT_FALSE(marking_placed.path.empty());
     for (const std::size_t failing : {1u, 2u}) {  // the rename, the flush of the data folder after it
         SCOPED_TRACE(failing == 1 ? "rename fails" : "flush fails");

@@ -67,8 +67,14 @@ std::optional<std::size_t> running_threads(std::uint32_t id) {
     if (!fits_pid(id)) return std::nullopt;
     char path[64];
     std::snprintf(path, sizeof path, "/proc/%u/task", static_cast<unsigned>(id));
-    DIR* tasks = ::opendir(path);
-    if (tasks == nullptr) return std::nullopt;
+    // The kernel's folder, opened as a folder and never through a link.
+    const int folder = ::open(path, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (folder < 0) return std::nullopt;
+    DIR* tasks = ::fdopendir(folder);
+    if (tasks == nullptr) {
+        ::close(folder);
+        return std::nullopt;
+    }
     std::size_t running = 0;
     for (;;) {
         errno = 0;
