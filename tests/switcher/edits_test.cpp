@@ -1,19 +1,17 @@
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <functional>
 #include <limits>
-#include <thread>
 #include <tuple>
 
 #include "base/ui_language.h"
 #include "platform/fake/faulty_context.h"
 #include "program_fixture.h"
 #include "records_by_path.h"
+#include "settled_files.h"
 #include "support/real_files.h"
 #include "support/temp_folder.h"
 #include "switching.h"
@@ -49,17 +47,25 @@ protected:
                             {config_set(default_set, "Default", {}),
                              config_set(work_set, "Work", {{file_id, set_file}, {folder_id, set_folder}})}}};
     }
-    void activate(Id set_id, const CoreContext& core = switch_context()) {
-        const auto done = activate_in_session(programs, state, program_id, set_id, false, core);
+    void activate(Id set_id) { activate(set_id, core); }
+    void activate(Id set_id, const CoreContext& in) {
+        const auto done = activate_in_session(programs, state, program_id, set_id, false, in);
         ASSERT_TRUE(done) << done.error().message;
     }
-    std::vector<Id> changed_ids(const std::optional<std::vector<Id>>& ids = std::nullopt,
-                                const CoreContext& core = switch_context()) const {
+    std::vector<Id> changed_ids(const std::optional<std::vector<Id>>& ids = std::nullopt) const {
+        return changed_ids(ids, core);
+    }
+    std::vector<Id> changed_ids(const std::optional<std::vector<Id>>& ids, const CoreContext& in) const {
         std::vector<Id> found;
-        for (const auto& changed : list_changed_files(core, programs, state, program_id, ids)) found.push_back(changed.target_id);
+        for (const auto& changed : list_changed_files(in, programs, state, program_id, ids))
+            found.push_back(changed.target_id);
         return found;
     }
+    void settle(const std::vector<fs::path>& roots) { settle_for_records(clock, roots); }
 
+    // Records are timed by a clock the tests put ahead of the files' change times.
+    SettableClock clock;
+    const CoreContext core{clock, switch_context().files, switch_data_folder()};
     TempFolder dir;
     fs::path live_file = dir / "game" / "settings.ini";
     fs::path live_folder = dir / "game" / "profile";
@@ -80,7 +86,7 @@ TEST_F(Edits, OnlyEditedTargetsOfTheActiveSetAreReported) {
     EXPECT_EQ(changed_ids(), (std::vector<Id>{file_id, folder_id}));
     EXPECT_EQ(changed_ids(std::vector<Id>{folder_id}), std::vector<Id>{folder_id});
 
-    const auto changed = list_changed_files(switch_context(), programs, state, program_id, std::nullopt);
+    const auto changed = list_changed_files(core, programs, state, program_id, std::nullopt);
     EXPECT_EQ(changed.front(), (ChangedFile{live_file.string(), file_id, TargetKind::File, set_file}));
 
     // Gone: nothing there to lose.
@@ -100,7 +106,7 @@ TEST_F(Edits, AnUnreadableLiveTargetIsAskedAboutAndItsCopyBackFails) {
         for (const int code : {EACCES, EIO}) {
             const std::string at = path.string() + " " + std::to_string(static_cast<int>(op)) + " " + std::to_string(code);
             fs::remove(switch_data_folder() / fingerprint_records_file_name);  // no record vouches for it unread
-            FaultyContext ops(switch_context());
+            FaultyContext ops(core);
             ops->fail_matching(op, path, code);
             const auto changed = list_changed_files(ops.core(), programs, state, program_id, std::vector<Id>{file_id});
             ASSERT_EQ(changed.size(), 1U) << at;
@@ -129,30 +135,6 @@ TEST_F(Edits, ALiveTargetHoldingWhatTheSetsFileHoldsIsNoEdit) {
     EXPECT_EQ(changed_ids(), std::vector<Id>{folder_id});
     write_text(set_folder / "a.txt", "edited a");
     EXPECT_TRUE(changed_ids().empty());
-}
-
-std::int64_t now_since_epoch() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now().time_since_epoch())
-        .count();
-}
-
-std::int64_t change_time_of(const fs::path& path) {
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0) return 0;
-    return std::int64_t{st.st_ctim.tv_sec} * 1'000'000'000 + st.st_ctim.tv_nsec;
-}
-
-// Waits until every entry under `roots` was last changed long enough ago (more than the system's
-// 10 ms clock tick) that a fingerprint record taken now vouches for it.
-void wait_until_records_vouch(const std::vector<fs::path>& roots) {
-    std::int64_t newest = 0;
-    for (const fs::path& root : roots) {
-        newest = std::max(newest, change_time_of(root));
-        if (fs::is_directory(fs::symlink_status(root)))
-            for (const auto& entry : fs::recursive_directory_iterator(root))
-                newest = std::max(newest, change_time_of(entry.path()));
-    }
-    while (now_since_epoch() <= newest + 30'000'000) std::this_thread::sleep_for(std::chrono::milliseconds(2));
 }
 
 struct LiveEdit {
@@ -200,17 +182,17 @@ TEST_F(Edits, EveryKindOfEditIsReportedThoughTheCheckKeepsRecords) {
     activate(work_set);
     const std::vector<LiveEdit> edits = every_kind_of_edit(file_id, folder_id);
     for (const LiveEdit& edit : edits) {
-        wait_until_records_vouch({live_file, live_folder});
+        settle({live_file, live_folder});
         ASSERT_TRUE(changed_ids().empty()) << edit.name;  // records taken that vouch for every file
         ASSERT_TRUE(changed_ids().empty()) << edit.name;  // and taken from them
 
         edit.apply(live_file, live_folder);
         ASSERT_EQ(changed_ids(), std::vector<Id>{edit.edited}) << edit.name;
-        ASSERT_TRUE(adopt_edits_for_program(switch_context(), programs, state, program_id, std::nullopt)) << edit.name;
+        ASSERT_TRUE(adopt_edits_for_program(core, programs, state, program_id, std::nullopt)) << edit.name;
         EXPECT_EQ(snapshot(set_folder), snapshot(live_folder)) << edit.name;
         EXPECT_EQ(read_text(set_file), read_text(live_file)) << edit.name;
     }
-    const FingerprintRecords records = load_fingerprint_records(switch_context());
+    const FingerprintRecords records = load_fingerprint_records(core);
     EXPECT_TRUE(records.find(live_file.native()));
     EXPECT_TRUE(records.find(live_folder.native()));
 }
@@ -227,20 +209,21 @@ TEST_F(Edits, TheCopiesASwitchMakesAreRecordedAndEveryLaterEditIsStillReported) 
     const fs::path managed = live_folder.parent_path() / ".quendrel";
     // Placing waits, as it would for the edit check, until the staged copies are old enough to be vouched for.
     const BeforePlacing copies_settle = [&]() -> Result<std::vector<fs::path>, SwitchError> {
-        wait_until_records_vouch({managed});
+        settle({managed});
         return std::vector<fs::path>{};
     };
     for (const LiveEdit& edit : every_kind_of_edit(file_id, folder_id)) {
         activate(default_set);
         {
-            auto session = SwitchSession::open(switch_context());
+            auto session = SwitchSession::open(core);
             ASSERT_TRUE(session);
             ASSERT_TRUE(activate_set(session.value(), programs, state, program_id, work_set, false, copies_settle));
         }
-        FaultyContext ops(switch_context());
+        FaultyContext ops(core);
         ASSERT_TRUE(changed_ids(std::nullopt, ops.core()).empty()) << edit.name;
         EXPECT_EQ(reads_under(ops->calls(), live_folder), 0U) << edit.name;
 
+        settle({live_file, live_folder});  // the edit comes later, with change times of its own
         edit.apply(live_file, live_folder);
         ASSERT_EQ(changed_ids(std::nullopt, ops.core()), std::vector<Id>{edit.edited}) << edit.name;
         ASSERT_TRUE(adopt_edits_for_program(ops.core(), programs, state, program_id, std::nullopt)) << edit.name;
@@ -262,9 +245,9 @@ TEST_F(Edits, ASwitchReadsItsRecordsOnceAndKeepsWhatItsEditCheckLearnt) {
     programs.front().sets.push_back(config_set(other_set, "Other", {{file_id, other_file}, {folder_id, set_folder}}));
     activate(work_set);
     write_text(live_folder / "a.txt", "edited a");
-    wait_until_records_vouch({live_folder});
+    settle({live_folder});
 
-    FaultyContext ops(switch_context());
+    FaultyContext ops(core);
     {
         auto session = SwitchSession::open(ops.core());
         ASSERT_TRUE(session);
@@ -279,7 +262,7 @@ TEST_F(Edits, ASwitchReadsItsRecordsOnceAndKeepsWhatItsEditCheckLearnt) {
     EXPECT_EQ(calls_on(ops->calls(), FileOp::OpenFile, cache), 1U);
     EXPECT_EQ(calls_on(ops->calls(), FileOp::WriteUnflushedFile, cache), 1U);
 
-    FaultyContext next(switch_context());
+    FaultyContext next(core);
     EXPECT_EQ(changed_ids(std::nullopt, next.core()), std::vector<Id>{folder_id});
     EXPECT_EQ(reads_under(next->calls(), live_folder), 0U);
 }
@@ -288,19 +271,19 @@ TEST_F(Edits, ASwitchReadsItsRecordsOnceAndKeepsWhatItsEditCheckLearnt) {
 // record is renewed once, and after that the check reads nothing and leaves the records' file alone.
 TEST_F(Edits, ACheckRenewsARecordOnlyWhereItCouldNotVouch) {
     activate(work_set);
-    wait_until_records_vouch({live_file, live_folder});
+    settle({live_file, live_folder});
     ASSERT_TRUE(changed_ids().empty());
-    RecordsByPath records = records_by_path(load_fingerprint_records(switch_context()));
+    RecordsByPath records = records_by_path(load_fingerprint_records(core));
     records.at(live_folder.native()).taken_ns = 0;  // as if taken before its files were made: it vouches for none
-    ASSERT_TRUE(save_fingerprint_records(switch_context(), records));
+    ASSERT_TRUE(save_fingerprint_records(core, records));
     const fs::path cache = switch_data_folder() / fingerprint_records_file_name;
 
-    FaultyContext renewing(switch_context());
+    FaultyContext renewing(core);
     ASSERT_TRUE(changed_ids(std::nullopt, renewing.core()).empty());
     EXPECT_GT(reads_under(renewing->calls(), live_folder), 0U);
     EXPECT_EQ(calls_on(renewing->calls(), FileOp::WriteUnflushedFile, cache), 1U);
 
-    FaultyContext settled(switch_context());
+    FaultyContext settled(core);
     ASSERT_TRUE(changed_ids(std::nullopt, settled.core()).empty());
     EXPECT_EQ(reads_under(settled->calls(), live_folder), 0U);
     EXPECT_EQ(calls_on(settled->calls(), FileOp::WriteUnflushedFile, cache), 0U);
@@ -310,27 +293,27 @@ TEST_F(Edits, ACheckRenewsARecordOnlyWhereItCouldNotVouch) {
 // what a full reading gives: whatever changed in the version between two switches, or while it was
 // being copied.
 TEST_F(Edits, AVersionIsCopiedUnreadWhereItsRecordVouchesAndReadWhereItChanged) {
-    const auto switch_to_work = [&](const char* after, const CoreContext& core = switch_context()) {
-        activate(default_set, core);
-        activate(work_set, core);
+    const auto switch_to_work = [&](const char* after, const CoreContext* in = nullptr) {
+        activate(default_set, in ? *in : core);
+        activate(work_set, in ? *in : core);
         EXPECT_EQ(snapshot(live_folder), snapshot(set_folder)) << after;
         EXPECT_EQ(read_text(live_file), read_text(set_file)) << after;
         EXPECT_EQ(state.applied.at(folder_id), content_hash(real_files(), live_folder)) << after;
         EXPECT_EQ(state.applied.at(file_id), content_hash(real_files(), live_file)) << after;
     };
     write_text(set_folder / "b.txt", "work b");
-    wait_until_records_vouch({set_file, set_folder});
+    settle({set_file, set_folder});
     switch_to_work("the first switch");
 
     // The record is believed: a forged one gives its own fingerprint, which no reading would.
-    const RecordsByPath honest = records_by_path(load_fingerprint_records(switch_context()));
+    const RecordsByPath honest = records_by_path(load_fingerprint_records(core));
     RecordsByPath forged = honest;
     forged.at(set_folder.native()).entries.at(0).after ^= 1;
-    ASSERT_TRUE(save_fingerprint_records(switch_context(), forged));
+    ASSERT_TRUE(save_fingerprint_records(core, forged));
     activate(default_set);
     activate(work_set);
     EXPECT_NE(state.applied.at(folder_id), content_hash(real_files(), live_folder));
-    ASSERT_TRUE(save_fingerprint_records(switch_context(), honest));
+    ASSERT_TRUE(save_fingerprint_records(core, honest));
 
     const std::vector<std::pair<const char*, std::function<void()>>> changes = {
         {"same-size content touched back to its old time",
@@ -348,7 +331,7 @@ TEST_F(Edits, AVersionIsCopiedUnreadWhereItsRecordVouchesAndReadWhereItChanged) 
         {"a file removed", [&] { fs::remove(set_folder / "b.txt"); }},
     };
     for (const auto& [name, change] : changes) {
-        wait_until_records_vouch({set_file, set_folder});
+        settle({set_file, set_folder});
         switch_to_work(name);  // records what the next switch copies, and vouches for it
         change();
         switch_to_work(name);
@@ -358,11 +341,11 @@ TEST_F(Edits, AVersionIsCopiedUnreadWhereItsRecordVouchesAndReadWhereItChanged) 
     // as far as it went then: the copy is made again, reading.
     for (const auto& [op, text] : {std::pair{FileOp::FileInfo, "w0rk a"},
                                    std::pair{FileOp::CopyFile, "w0rk a, grown after it was opened"}}) {
-        wait_until_records_vouch({set_file, set_folder});
+        settle({set_file, set_folder});
         switch_to_work("a last switch");
-        FaultyContext ops(switch_context());
+        FaultyContext ops(core);
         ops->before_matching(op, set_folder / "a.txt", [&, text = text] { write_text(set_folder / "a.txt", text); });
-        switch_to_work(text, ops.core());
+        switch_to_work(text, &ops.core());
         EXPECT_EQ(read_text(live_folder / "a.txt"), text);
     }
 }
@@ -371,13 +354,13 @@ TEST_F(Edits, AVersionIsCopiedUnreadWhereItsRecordVouchesAndReadWhereItChanged) 
 // record, a target whose original is back loses its copy's, and a set's version keeps its own.
 TEST_F(Edits, ASwitchKeepsRecordsOnlyOfWhatIsSwitched) {
     activate(work_set);
-    RecordsByPath records = records_by_path(load_fingerprint_records(switch_context()));
+    RecordsByPath records = records_by_path(load_fingerprint_records(core));
     const fs::path gone = dir / "game" / "no longer a target.ini";
     records.insert_or_assign(gone.native(), records.at(live_file.native()));
-    ASSERT_TRUE(save_fingerprint_records(switch_context(), records));
+    ASSERT_TRUE(save_fingerprint_records(core, records));
 
     activate(default_set);
-    const FingerprintRecords kept = load_fingerprint_records(switch_context());
+    const FingerprintRecords kept = load_fingerprint_records(core);
     EXPECT_FALSE(kept.find(gone.native()));
     EXPECT_FALSE(kept.find(live_file.native()));
     EXPECT_FALSE(kept.find(live_folder.native()));
@@ -389,7 +372,7 @@ TEST_F(Edits, ASwitchKeepsRecordsOnlyOfWhatIsSwitched) {
 // A whole record is believed for a file it vouches for, which shows that the check takes it.
 TEST_F(Edits, TheCheckReadsEverythingWhenItsRecordsAreUnusable) {
     activate(work_set);
-    wait_until_records_vouch({live_file, live_folder});
+    settle({live_file, live_folder});
     ASSERT_TRUE(changed_ids().empty());
     const fs::path cache = switch_data_folder() / fingerprint_records_file_name;
     const std::string whole = read_text(cache);
@@ -403,7 +386,7 @@ TEST_F(Edits, TheCheckReadsEverythingWhenItsRecordsAreUnusable) {
 
     RecordsByPath forged = records_by_path(*parse_fingerprint_records(whole));
     forged.at(live_file.native()).entries.at(0).after ^= 1;
-    ASSERT_TRUE(save_fingerprint_records(switch_context(), forged));
+    ASSERT_TRUE(save_fingerprint_records(core, forged));
     EXPECT_EQ(changed_ids(), (std::vector<Id>{file_id, folder_id}));
 }
 
@@ -411,14 +394,14 @@ TEST_F(Edits, TheCheckReadsEverythingWhenItsRecordsAreUnusable) {
 // vouches for nothing, so a forged content in it is never believed.
 TEST_F(Edits, ARecordTakenAtATimeOutOfRangeVouchesForNothing) {
     activate(work_set);
-    wait_until_records_vouch({live_file, live_folder});
+    settle({live_file, live_folder});
     ASSERT_TRUE(changed_ids().empty());
-    const RecordsByPath honest = records_by_path(load_fingerprint_records(switch_context()));
+    const RecordsByPath honest = records_by_path(load_fingerprint_records(core));
     for (const std::int64_t taken : {std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::max()}) {
         RecordsByPath forged = honest;
         forged.at(live_file.native()).taken_ns = taken;
         forged.at(live_file.native()).entries.at(0).after ^= 1;
-        ASSERT_TRUE(save_fingerprint_records(switch_context(), forged));
+        ASSERT_TRUE(save_fingerprint_records(core, forged));
         EXPECT_TRUE(changed_ids().empty()) << taken;
     }
 }
@@ -428,7 +411,7 @@ TEST_F(Edits, NothingIsReportedWhileTheDefaultSetIsActive) {
     activate(default_set);
     write_text(live_file, "edited original");
     EXPECT_TRUE(changed_ids().empty());
-    EXPECT_TRUE(list_changed_files(switch_context(), programs, state, 99, std::nullopt).empty());
+    EXPECT_TRUE(list_changed_files(core, programs, state, 99, std::nullopt).empty());
 }
 
 TEST_F(Edits, CopyingBackPutsTheEditsIntoTheSetAndStopsReportingThem) {
@@ -437,8 +420,8 @@ TEST_F(Edits, CopyingBackPutsTheEditsIntoTheSetAndStopsReportingThem) {
     write_text(live_folder / "sub" / "new.txt", "new");
     fs::remove(set_file);  // deleted meanwhile: created again at its old path
 
-    const auto adopted = adopt_edits(switch_context(), state,
-                                     list_changed_files(switch_context(), programs, state, program_id, std::nullopt));
+    const auto adopted = adopt_edits(core, state,
+                                     list_changed_files(core, programs, state, program_id, std::nullopt));
     ASSERT_TRUE(adopted) << adopted.error();
     EXPECT_TRUE(adopted.value().empty());
     EXPECT_EQ(read_text(set_file), "edited");
@@ -451,8 +434,8 @@ TEST_F(Edits, CopyingBackIntoAFolderWrittenWithATrailingSlashReplacesTheFolder) 
     programs.front().sets.back().files.back().path = set_folder.string() + "/";
     activate(work_set);
     write_text(live_folder / "a.txt", "edited a");
-    const auto adopted = adopt_edits(switch_context(), state,
-                                     list_changed_files(switch_context(), programs, state, program_id, std::nullopt));
+    const auto adopted = adopt_edits(core, state,
+                                     list_changed_files(core, programs, state, program_id, std::nullopt));
     ASSERT_TRUE(adopted) << adopted.error();
     EXPECT_EQ(snapshot(set_folder), snapshot(live_folder));
 }
@@ -470,7 +453,7 @@ TEST_F(Edits, AFailedCopyBackLeavesTheSetFileAndStopsThere) {
          {std::pair{FileOp::WriteFile, record_written}, std::pair{FileOp::CopyFile, live_file},
           std::pair{FileOp::SyncFileSystem, dir / "sets"}, std::pair{FileOp::Exchange, fresh},
           std::pair{FileOp::SyncFolder, dir / "sets"}}) {
-        FaultyContext ops(switch_context());
+        FaultyContext ops(core);
         ops->fail_matching(op, path, EACCES);
         const auto adopted = adopt_edits(ops.core(), state,
                                          list_changed_files(ops.core(), programs, state, program_id, std::nullopt));
@@ -491,7 +474,7 @@ TEST_F(Edits, ASetFileToKeepThatCannotBeMovedNowIsKeptByTheNextRun) {
     write_text(set_file, "edited in the set");
     const fs::path fresh = set_file.string() + ".bv-takeover-new-" + std::to_string(::getpid());
     {
-        FaultyContext ops(switch_context());
+        FaultyContext ops(core);
         ops->fail_matching(FileOp::Rename, fresh, EIO);
         const auto adopted = adopt_edits(ops.core(), state,
                                          list_changed_files(ops.core(), programs, state, program_id, std::vector<Id>{file_id}));
@@ -500,7 +483,7 @@ TEST_F(Edits, ASetFileToKeepThatCannotBeMovedNowIsKeptByTheNextRun) {
     }
     EXPECT_EQ(read_text(set_file), "edited");
     EXPECT_EQ(read_text(fresh), "edited in the set");
-    const auto next = SwitchSession::open(switch_context());
+    const auto next = SwitchSession::open(core);
     ASSERT_TRUE(next) << next.error();
     EXPECT_EQ(next.value().recovered(), std::vector<std::string>{"The set's file " + set_file.string() +
                                                                  " had been changed since it was applied; it was kept "

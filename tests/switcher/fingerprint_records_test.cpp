@@ -11,10 +11,10 @@
 #include <functional>
 #include <limits>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "records_by_path.h"
+#include "settled_files.h"
 #include "switcher/fingerprint.h"
 #include "switcher/fnv1a.h"
 #include "switcher/recorded_stream.h"
@@ -88,23 +88,13 @@ void feed_walk(RecordedStream& stream, const fs::path& path, const fs::path& roo
     }
 }
 
-Walk walk(const fs::path& root, const FingerprintRecord* earlier) {
+Walk walk(const fs::path& root, const FingerprintRecord* earlier, const Clock& clock = system_clock()) {
     Walk walked;
-    RecordedStream stream(earlier ? std::optional(earlier->view()) : std::nullopt, now_ns());
+    RecordedStream stream(earlier ? std::optional(earlier->view()) : std::nullopt, clock.record_time_ns());
     feed_walk(stream, root, root.parent_path(), walked.read);
     walked.value = stream.value();
     walked.record = stream.record();
     return walked;
-}
-
-// Waits until every entry of the tree has a change time old enough for a record taken now to vouch
-// for it: more than the system's 10 ms tick ago.
-void wait_until_settled(const fs::path& root) {
-    std::int64_t newest = stamp_at(root).changed_ns;
-    if (fs::is_directory(root))
-        for (const auto& entry : fs::recursive_directory_iterator(root))
-            newest = std::max(newest, stamp_at(entry.path()).changed_ns);
-    while (now_ns() <= newest + 20'000'000) std::this_thread::sleep_for(std::chrono::milliseconds(2));
 }
 
 void make_edited_tree(const fs::path& root) {
@@ -168,18 +158,19 @@ TEST(FingerprintRecords, EveryKindOfEditGivesTheFingerprintOfAFullReading) {
     };
     for (const Edit& edit : edits) {
         TempFolder dir;
+        SettableClock clock;
         const fs::path tree = dir / "tree";
         make_edited_tree(tree);
-        wait_until_settled(tree);
-        const Walk first = walk(tree, nullptr);
+        settle_for_records(clock, {tree});
+        const Walk first = walk(tree, nullptr, clock);
         ASSERT_EQ(first.value, content_hash(real_files(), tree)) << edit.name;
 
         edit.apply(tree);
-        wait_until_settled(tree);  // so that the record this walk makes can serve the next one
-        const Walk again = walk(tree, &first.record);
+        settle_for_records(clock, {tree});  // so that the record this walk makes can serve the next one
+        const Walk again = walk(tree, &first.record, clock);
         EXPECT_EQ(again.value, content_hash(real_files(), tree)) << edit.name;
         EXPECT_EQ(again.read, edit.read) << edit.name;
-        const Walk third = walk(tree, &again.record);
+        const Walk third = walk(tree, &again.record, clock);
         EXPECT_EQ(third.value, again.value) << edit.name;
         EXPECT_TRUE(third.read.empty()) << edit.name;
     }
@@ -187,14 +178,15 @@ TEST(FingerprintRecords, EveryKindOfEditGivesTheFingerprintOfAFullReading) {
 
 TEST(FingerprintRecords, AFileTargetIsOneEntryOfItsOwn) {
     TempFolder dir;
+    SettableClock clock;
     write_text(dir / "live.conf", "one");
-    wait_until_settled(dir / "live.conf");
-    const Walk first = walk(dir / "live.conf", nullptr);
+    settle_for_records(clock, {dir / "live.conf"});
+    const Walk first = walk(dir / "live.conf", nullptr, clock);
     EXPECT_EQ(first.value, content_hash(real_files(), dir / "live.conf"));
-    EXPECT_TRUE(walk(dir / "live.conf", &first.record).read.empty());
+    EXPECT_TRUE(walk(dir / "live.conf", &first.record, clock).read.empty());
 
     write_text(dir / "live.conf", "two");
-    const Walk edited = walk(dir / "live.conf", &first.record);
+    const Walk edited = walk(dir / "live.conf", &first.record, clock);
     EXPECT_EQ(edited.value, content_hash(real_files(), dir / "live.conf"));
     EXPECT_EQ(edited.read, std::vector<std::string>{"live.conf"});
 }
@@ -208,19 +200,20 @@ TEST(FingerprintRecords, AnEntryChangedWithinATickOfItsRecordIsReadAnyway) {
     write_text(dir / "tree" / "a.conf", "now");
     write_text(dir / "tree" / "b.conf", "later");
     const std::int64_t changed = stamp_at(dir / "tree" / "a.conf").changed_ns;
-    wait_until_settled(dir / "tree");
-    FingerprintRecord earlier = walk(dir / "tree", nullptr).record;
+    SettableClock clock;
+    settle_for_records(clock, {dir / "tree"});
+    FingerprintRecord earlier = walk(dir / "tree", nullptr, clock).record;
     earlier.entries.at(0).after ^= 1;  // the content before the second change
 
     earlier.taken_ns = changed + 5'000'000;
-    const Walk racy = walk(dir / "tree", &earlier);
+    const Walk racy = walk(dir / "tree", &earlier, clock);
     EXPECT_EQ(racy.value, content_hash(real_files(), dir / "tree"));
     EXPECT_EQ(racy.read, (std::vector<std::string>{"tree/a.conf", "tree/b.conf"}));
 
     earlier.taken_ns = changed + 50'000'000;  // settled: the record is believed, whatever it says
     // once that time has come: a record said to be taken after a walk began vouches for nothing.
-    while (now_ns() <= earlier.taken_ns) std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    const Walk settled = walk(dir / "tree", &earlier);
+    clock.put_ahead_to(earlier.taken_ns + 1);
+    const Walk settled = walk(dir / "tree", &earlier, clock);
     EXPECT_NE(settled.value, content_hash(real_files(), dir / "tree"));
     EXPECT_EQ(settled.read, std::vector<std::string>{"tree/b.conf"});
 }

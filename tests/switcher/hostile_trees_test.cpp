@@ -11,7 +11,6 @@
 
 #include <functional>
 
-#include "paths/scoped_environment.h"
 #include "platform/clock.h"
 #include "platform/fake/faulty_context.h"
 #include "switcher/switch_error.h"
@@ -414,9 +413,11 @@ TEST_F(HostileTrees, EachVersionPutInPlaceByRootBelongsToTheOwnerOfWhatItReplace
 // of the user's, keeps its owner and mode: root's owner and a setuid bit never reach it.
 TEST_F(HostileTrees, ARunAsRootForAUserGivesNothingToWhatTheUserPutsAtACopysName) {
     if (::geteuid() != 0) GTEST_SKIP() << "only root gives files away";
-    const ScopedEnvironment acting{{{"PKEXEC_UID", std::to_string(nobody)}}};
     const auto elevated_files = make_system_file_ops(CreatedEntryOwner::FolderOwner);
-    const CoreContext elevated{system_clock(), *elevated_files, switch_data_folder()};
+    const CoreContext elevated{.clock = system_clock(),
+                               .files = *elevated_files,
+                               .data_folder = switch_data_folder(),
+                               .identity = {.user = nobody, .may_give_files_away = true}};
     const fs::path live = app / "tool";
     const fs::path planted = dir / "planted";
     const auto arrange = [&] {

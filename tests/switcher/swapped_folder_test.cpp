@@ -71,7 +71,7 @@ public:
 
     // The user's tree, made anew for every step by the user who switches: set Z is live for the file,
     // the original for the folder.
-    void make() const {
+    void make(const CoreContext& user) const {
         fs::remove_all(root_ / "shared");
         fs::remove_all(root_ / "sets");
         write_text(proj() / "app.ini", "original");
@@ -80,7 +80,7 @@ public:
         write_text(root_ / "sets" / "A.ini", "A");
         write_text(root_ / "sets" / "Aprof" / "p.txt", "A prof");
         ::chmod((root_ / "shared").c_str(), 0777);
-        const FaultyContext without_flushes(switch_context());
+        const FaultyContext without_flushes(user);
         State state;
         const auto to_z = switch_items({SwitchItem{proj() / "app.ini", std::nullopt, z(), 1, TargetKind::File, false},
                                         SwitchItem{proj() / "prof", std::nullopt, std::nullopt, 2, TargetKind::Folder, false}},
@@ -160,8 +160,11 @@ class SwappedFolder {
 public:
     SwappedFolder(const Trees& trees, Phase phase) : trees_(trees), phase_(phase) {}
 
-    // Every step in turn; the problems of each, told by step.
+    // Every step in turn; the problems of each, told by step. Run by the user who switches, with that
+    // user's identity.
     std::vector<std::string> sweep() {
+        const CoreContext as_user{system_clock(), switch_context().files, switch_data_folder()};
+        user_ = &as_user;
         const std::size_t steps = reference_steps();
         std::vector<std::string> found;
         if (steps < 10) found.push_back("only " + std::to_string(steps) + " steps");
@@ -184,39 +187,39 @@ private:
 
     // The switch stops for good at the crash point of the phase.
     void crash(std::size_t at) {
-        FaultyContext ops(switch_context());
+        FaultyContext ops(*user_);
         ops->cut_power_at(at);
         (void)switch_to_a(ops);
     }
 
     // The number of calls that the swept part takes, and for a recovery where its switch stops.
     std::size_t reference_steps() {
-        trees_.make();
+        trees_.make(*user_);
         if (!recovering()) {
-            FaultyContext ops(switch_context());
+            FaultyContext ops(*user_);
             (void)switch_to_a(ops);
             return ops->call_count();
         }
         {
-            FaultyContext ops(switch_context());
+            FaultyContext ops(*user_);
             (void)switch_to_a(ops);
             const auto calls = ops->calls();
             crash_at_ = phase_ == Phase::RecoveryMidway
                             ? call_number(calls, FileOp::Exchange, trees_.proj() / ".quendrel" / "prof.new") + 1
                             : call_number(calls, FileOp::RemoveFile, switch_data_folder() / journal_file_name) + 1;
         }
-        trees_.make();
+        trees_.make(*user_);
         crash(crash_at_);
-        FaultyContext ops(switch_context());
+        FaultyContext ops(*user_);
         (void)SwitchSession::open(ops.core());
         return ops->call_count();
     }
 
     std::vector<std::string> run_step(std::size_t step) {
-        trees_.make();
+        trees_.make(*user_);
         const auto outside_before = snapshot(trees_.outside());
         if (recovering()) crash(crash_at_);
-        FaultyContext ops(switch_context());
+        FaultyContext ops(*user_);
         ops->before_call(step, [this] { trees_.swap(); });
         bool switched = false;
         if (recovering()) {
@@ -237,6 +240,7 @@ private:
     Trees trees_;
     Phase phase_;
     std::size_t crash_at_ = 0;
+    const CoreContext* user_ = nullptr;  // while a sweep runs
 };
 
 // Runs `sweep` as `user`, in a process of its own when that is not this process's user.

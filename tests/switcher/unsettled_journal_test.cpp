@@ -362,7 +362,8 @@ TEST_F(UnsettledJournal, FoldersThatWereThereBeforeTheSwitchAreNotRemovedByItsUn
     ASSERT_EQ(journal.items.front().new_folders.size(), 1u);
     // What a damaged journal may say it made: every folder from the test's folder down.
     journal.items.front().new_folders = std::vector<fs::path>{deep, app, managed_folder_of(live)};
-    journal.begun_ns = record_time_now() + 2'000'000'000;  // the switch began a while after they were made
+    // The switch began a while after they were made.
+    journal.begun_ns = switch_context().clock.record_time_ns() + 2'000'000'000;
     write_text(switch_data_folder() / journal_file_name, serialize_journal(journal));
     const auto before = snapshot(dir.path());
 

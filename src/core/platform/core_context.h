@@ -8,6 +8,7 @@
 #include "base/ui_language.h"
 #include "platform/clock.h"
 #include "platform/file_ops.h"
+#include "platform/ownership.h"
 #include "platform/user_folders.h"
 
 namespace quendrel {
@@ -28,6 +29,8 @@ struct CoreContext {
     // The folders of the user the run works for, which stored paths name; an elevated run has those
     // its starter passed.
     UserFolders folders{};
+    // Whom the run acts for: the process's own unless a test acts for someone else.
+    ActingIdentity identity = this_process_identity();
 
     UiLanguage language() const { return text_language.load(std::memory_order_relaxed); }
     const std::filesystem::path& journals() const { return journal_folder.empty() ? data_folder : journal_folder; }

@@ -21,6 +21,16 @@ unsigned effective_user_id();
 // Whether this process may give files to other users (it runs as root).
 bool may_give_files_away();
 
+// Whom a run acts for, settled by its entry point and carried in its context, so that the engine asks
+// nothing of the process and a test can act for another user, or as root, without being one.
+struct ActingIdentity {
+    unsigned user = 0;                 // whose files the run works on, and whose folders it trusts
+    bool may_give_files_away = false;  // what it creates may be given to others
+};
+
+// This process's: acting_user_id() and may_give_files_away().
+ActingIdentity this_process_identity();
+
 // Whether a user other than `user` and root belongs to the group (listed in it or with it as their
 // primary group): such a user can write where the group can.
 bool group_has_other_members(std::uint32_t group, unsigned user);

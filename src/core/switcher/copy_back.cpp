@@ -8,7 +8,6 @@
 #include "paths/managed_folder.h"
 #include "paths/path_parts.h"
 #include "paths/stored_path.h"
-#include "platform/ownership.h"
 #include "platform/process.h"
 #include "platform/source_reader.h"
 #include "switcher/copy_back_helper.h"
@@ -133,7 +132,7 @@ Result<SetFolder, std::string> open_set_folder(const CoreContext& core, const Ch
     const UiLanguage language = core.language();
     const path folder_path = parent_of(set_file);
     const auto fail = [&](IoError error) { return Opened::failure(copy_back_error(language, file, error)); };
-    FolderTrust trust(core.files, acting_user_id(), language);
+    FolderTrust trust(core.files, core.identity.user, language);
     auto reached = reach_set_folder(core.files, trust, language, folder_path);
     if (!reached) return Opened::failure(reached.error());
     if (!reached.value()) return fail(IoError{ENOENT});

@@ -5,7 +5,6 @@
 #include "model/data_file.h"
 #include "paths/io_error.h"
 #include "paths/path_parts.h"
-#include "platform/ownership.h"
 #include "switcher/copy_back_helper.h"
 #include "switcher/copy_back_record.h"
 
@@ -28,7 +27,7 @@ std::string not_cleared_note(UiLanguage language, const path& set_file, const st
 Status<std::string> clear_left_helper(const CoreContext& core, const CopyBackRecord& record, Notes& notes) {
     const UiLanguage language = core.language();
     const auto failed = [&](IoError error) { return Status<std::string>::failure(io_error_text(language, error)); };
-    FolderTrust trust(core.files, acting_user_id(), language);
+    FolderTrust trust(core.files, core.identity.user, language);
     const path folder_path = parent_of(record.set_file);
     auto reached = reach_set_folder(core.files, trust, language, folder_path);
     if (!reached) return Status<std::string>::failure(reached.error());

@@ -1,7 +1,6 @@
 #include "switcher/fingerprint_record.h"
 
 #include <algorithm>
-#include <chrono>
 #include <stdexcept>
 
 #include "switcher/fingerprint_record_coding.h"
@@ -88,11 +87,6 @@ RecordedEntries::iterator RecordedEntries::iterator::operator++(int) {
 
 void RecordedEntries::iterator::read() {
     if (listed_ == nullptr && left_ > 0) current_ = read_coded_entry(coded_, taken_ns_);
-}
-
-std::int64_t record_time_now() {
-    const auto since_epoch = std::chrono::system_clock::now().time_since_epoch();
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(since_epoch).count();
 }
 
 bool vouches_for(const RecordedEntry& recorded, std::int64_t taken_ns, const EntryStamp& stamp) {

@@ -35,9 +35,6 @@ struct EntryStamp {
 
 EntryStamp stamp_of(const EntryInfo& info);
 
-// Now, by the clock the system takes file times from.
-std::int64_t record_time_now();
-
 struct RecordedEntry {
     EntryStamp stamp;
     Fingerprint before = 0;  // the stream's hash up to the file's content (its marker included)

@@ -33,8 +33,8 @@ struct Kept {
 // the next switch reads nothing that nobody changed since.
 class Fingerprints {
 public:
-    Fingerprints(FolderOps& ops, SourceReader& sources, FingerprintCache* records)
-        : ops_(ops), sources_(sources), records_(records) {}
+    Fingerprints(FolderOps& ops, SourceReader& sources, const Clock& clock, FingerprintCache* records)
+        : ops_(ops), sources_(sources), clock_(clock), records_(records) {}
     Fingerprints(const Fingerprints&) = delete;
     Fingerprints& operator=(const Fingerprints&) = delete;
     ~Fingerprints() {
@@ -43,14 +43,14 @@ public:
 
     // Of the entry at `path`, found in the held folder `where`.
     std::optional<Fingerprint> of_entry(const InFolder& where, const std::string& path) {
-        const std::int64_t taken_ns = record_time_now();  // before the walk looks at any entry
+        const std::int64_t taken_ns = clock_.record_time_ns();  // before the walk looks at any entry
         auto walk = walk_entry(ops_, *where.folder, where.name);
         return kept(path, walk_fingerprint(ops_, *walk, earlier(path), taken_ns));
     }
 
     // Of a set's version, where its path leads.
     std::optional<Fingerprint> of_version(const std::string& path) {
-        const std::int64_t taken_ns = record_time_now();
+        const std::int64_t taken_ns = clock_.record_time_ns();
         auto walk = sources_.walk(path);
         if (!walk) return std::nullopt;
         return kept(path, walk_fingerprint(ops_, *walk.value(), earlier(path), taken_ns));
@@ -71,6 +71,7 @@ private:
 
     FolderOps& ops_;
     SourceReader& sources_;
+    const Clock& clock_;
     FingerprintCache* records_;
     RecordsByPath learned_;
 };
@@ -78,12 +79,12 @@ private:
 // The looks at the targets of one switch, in their held folders.
 class Looks {
 public:
-    Looks(const LiveCandidates& candidates, const TargetFolders& folders, SourceReader& sources,
+    Looks(const LiveCandidates& candidates, const TargetFolders& folders, SourceReader& sources, const Clock& clock,
           FingerprintCache* records)
         : candidates_(candidates),
           folders_(folders),
           listing_(folders),
-          fingerprints_(folders.ops(), sources, records) {}
+          fingerprints_(folders.ops(), sources, clock, records) {}
 
     bool unknown_state() const { return candidates_.live_unknown(); }
 
@@ -238,10 +239,10 @@ bool vouched_as_recorded(const SwitchItem& item, const EntryInfo& live, const Li
 bool rests_on_original(const SwitchItem& item) { return !item.version_live && !item.new_source; }
 
 Status<SwitchError> find_what_is_live(const std::vector<SwitchItem*>& items, const LiveCandidates& candidates,
-                                      const TargetFolders& folders, SourceReader& sources,
+                                      const TargetFolders& folders, SourceReader& sources, const Clock& clock,
                                       FingerprintCache* records) {
     if (!candidates.known()) return {};
-    Looks looks(candidates, folders, sources, records);
+    Looks looks(candidates, folders, sources, clock, records);
     for (SwitchItem* item : items) {
         Step looked = rests_on_original(*item) ? look_at_resting(*item, looks)
                       : item->version_live     ? look_at_version(*item, looks)

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/result.h"
+#include "platform/clock.h"
 #include "platform/source_reader.h"
 #include "switcher/fingerprint_cache.h"
 #include "switcher/live_candidates.h"
@@ -32,9 +33,9 @@ bool rests_on_original(const SwitchItem& item);
 //   having replaced no original.
 // Nothing is looked at for a program the candidates do not know. Set versions are read through
 // `sources`. Fingerprints are taken with the help of the records of
-// `records` (none in an elevated run), which is handed the records the looks took.
+// `records` (none in an elevated run), which is handed the records the looks took, timed by `clock`.
 Status<SwitchError> find_what_is_live(const std::vector<SwitchItem*>& items, const LiveCandidates& candidates,
-                                      const TargetFolders& folders, SourceReader& sources,
+                                      const TargetFolders& folders, SourceReader& sources, const Clock& clock,
                                       FingerprintCache* records);
 
 // Of the selected items whose live entry state.json takes for a set's version, those that a record

@@ -115,7 +115,7 @@ void save_copy_records(FingerprintCache& records, const std::vector<ItemPlan>& p
     const RecordsByPath learned = records.take_learned();
     const NewerRecords learned_newer = newer_records(learned);
     // After every change the switch made to its copies.
-    const SwitchNewerRecords newer(learned_newer, plans, record_time_now());
+    const SwitchNewerRecords newer(learned_newer, plans, records.core().clock.record_time_ns());
     const SwitchedPaths switched(records.core().folders, programs);
     (void)save_fingerprint_records(records.core(), records.records(), newer,
                                    [&switched](std::string_view path) { return switched.contains(path); });

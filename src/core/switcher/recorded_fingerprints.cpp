@@ -15,7 +15,7 @@ RecordedFingerprints::RecordedFingerprints(const CoreContext& core, std::shared_
 
 IoResult<std::optional<Fingerprint>> RecordedFingerprints::content_hash(const std::filesystem::path& path) {
     using Taken = IoResult<std::optional<Fingerprint>>;
-    const std::int64_t taken_ns = record_time_now();  // before the walk looks at any entry
+    const std::int64_t taken_ns = core_.clock.record_time_ns();  // before the walk looks at any entry
     auto walk = reader_.walk(path);
     if (!walk) {
         const int code = walk.error().code;

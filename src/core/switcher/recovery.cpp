@@ -10,7 +10,6 @@
 #include "paths/io_error.h"
 #include "paths/managed_folder.h"
 #include "paths/path_parts.h"
-#include "platform/ownership.h"
 #include "switcher/journal.h"
 #include "switcher/journal_check.h"
 #include "switcher/lent_write.h"
@@ -292,7 +291,7 @@ Recovered recover_interrupted_switch(const CoreContext& core, std::optional<Id> 
         if (checked.error().for_now) return not_settled_yet(core, file, checked.error().reason);
         return left_as_it_is(core, file, checked.error().reason);
     }
-    TargetFolders folders(core.files, acting_user_id(), core.language());
+    TargetFolders folders(core.files, core.identity.user, core.language());
     // Nothing is changed before every folder is reached.
     if (auto reached = reach_folders(journal.value(), folders); !reached) return not_settled_yet(core, file, reached.error());
     if (found.value()->placed) return finish(core, file, journal.value(), folders);

@@ -16,7 +16,6 @@
 #include "model/data_dir.h"
 #include "paths/managed_folder.h"
 #include "paths/path_parts.h"
-#include "platform/ownership.h"
 #include "platform/source_reader.h"
 #include "switcher/file_systems.h"
 #include "switcher/file_tree.h"
@@ -167,8 +166,8 @@ Step check_source(const SwitchItem& item, const TargetFolders& folders, SourceRe
 class VersionOwners {
 public:
     VersionOwners() = default;
-    explicit VersionOwners(const std::vector<EntryInfo>& live_seen) {
-        if (!may_give_files_away()) return;
+    VersionOwners(const std::vector<EntryInfo>& live_seen, bool gives_files_away) {
+        if (!gives_files_away) return;
         for (std::size_t item = 0; item < live_seen.size(); ++item) {
             const EntryInfo& live = live_seen[item];
             const CopyOwnership owner = live.type == EntryType::Missing
@@ -244,7 +243,7 @@ Step copy_source(const PlannedStep& step, ItemPlan& plan, std::size_t item, cons
     const path source = plan.path(step.from);
     if (plan.set_version) {
         const CopyOwnership ownership = progress.version_owners.of(item);
-        const std::int64_t taken_ns = record_time_now();  // before the walk looks at any entry
+        const std::int64_t taken_ns = progress.core.clock.record_time_ns();  // before the walk looks at any entry
         auto walk = progress.sources.get().walk(source);
         if (!walk) return fail(switch_error_for(progress.folders.language(), source, walk.error()));
         const auto earlier = recorded_source(progress, source);
@@ -483,7 +482,7 @@ struct JudgedOriginals {
 
 JudgedOriginals judge_live_originals(const std::vector<ItemPlan>& plans,
                                      std::vector<std::pair<std::size_t, JudgedEntries>> to_judge,
-                                     const TargetFolders& folders, Sources& sources,
+                                     const TargetFolders& folders, Sources& sources, const Clock& clock,
                                      const FingerprintRecords* records) {
     // Found before the staging adds folders: the judgement only reads what it was given. Only the
     // plans with a live entry to judge need them, and most switches have none; shared, not copied, by
@@ -496,9 +495,10 @@ JudgedOriginals judge_live_originals(const std::vector<ItemPlan>& plans,
     }
     auto entries = std::make_shared<const std::vector<std::pair<std::size_t, JudgedEntries>>>(std::move(to_judge));
     FolderOps& ops = folders.ops();
-    const auto judge_with = [&ops, &plans, entries](SourceReader& versions) {
+    const auto judge_with = [&ops, &plans, &clock, entries](SourceReader& versions) {
         std::vector<LiveOriginal> judged(plans.size(), LiveOriginal::Original);
-        for (const auto& [i, found] : *entries) judged[i] = judge_live_original(ops, plans[i], found, versions);
+        for (const auto& [i, found] : *entries)
+            judged[i] = judge_live_original(ops, plans[i], found, versions, clock);
         return judged;
     };
     const bool folder = std::ranges::any_of(
@@ -527,7 +527,8 @@ Step settle_live_originals(SwitchJournal& planned, JudgedOriginals& judged_origi
         for (const auto& [i, found] : *judged_originals.entries) {
             if (judged[i] == LiveOriginal::NotTheVersion)
                 judged[i] =
-                    judge_live_original(progress.folders.ops(), planned.items[i], found, progress.sources.get());
+                    judge_live_original(progress.folders.ops(), planned.items[i], found, progress.sources.get(),
+                                        progress.core.clock);
         }
     }
     for (std::size_t i = 0; i < planned.items.size(); ++i) {
@@ -628,13 +629,13 @@ Result<SwitchOutcome, SwitchError> carry_out(const CoreContext& core, SwitchJour
     auto loans = write_loans(plans, folders, sources.get());
     if (!loans) return Outcome::failure(loans.error());
     planned.lent = std::move(loans.value());
-    planned.begun_ns = record_time_now();  // before any folder is made
+    planned.begun_ns = core.clock.record_time_ns();  // before any folder is made
     if (auto written = write_journal(core, planned); !written) return Outcome::failure(written.error());
     Progress progress{core, planned, folders, sources, std::vector<std::size_t>(plans.size()), planned.lent,
                       std::move(owners), sources.given() ? nullptr : records};
     const auto undo = [&](SwitchError error) { return Outcome::failure(roll_back_switch(std::move(error), plans, progress)); };
     if (auto lent = lend_write(progress.loans, folders); !lent) return undo(lent.error());
-    auto judged = judge_live_originals(plans, std::move(to_judge), folders, sources, progress.records);
+    auto judged = judge_live_originals(plans, std::move(to_judge), folders, sources, core.clock, progress.records);
     auto applied = apply_plans(planned, judged, before_placing, progress);
     if (!applied) return undo(applied.error());
     // The placed journal, with the fingerprints of what was copied, and state.json's new text are
@@ -674,7 +675,7 @@ bool looked_at(const SwitchItem& item) { return rests_on_original(item) && switc
 // at each live path of the items that take part, in their order (check_live_sides).
 Checked<std::vector<EntryInfo>> check_everything(std::vector<SwitchItem>& items, const LiveCandidates& candidates,
                                                  const std::vector<OtherTarget>& others, TargetFolders& folders,
-                                                 SourceReader& sources, const path& data_folder,
+                                                 SourceReader& sources, const CoreContext& core,
                                                  FingerprintCache* records) {
     using Checks = Checked<std::vector<EntryInfo>>;
     for (const SwitchItem& item : items) {
@@ -694,7 +695,7 @@ Checked<std::vector<EntryInfo>> check_everything(std::vector<SwitchItem>& items,
         }
     }
     if (auto locked = folders.lock(switch_lock_wait); !locked) return Checks::failure(locked.error());
-    if (auto found = find_what_is_live(to_look_at, candidates, folders, sources, records); !found)
+    if (auto found = find_what_is_live(to_look_at, candidates, folders, sources, core.clock, records); !found)
         return Checks::failure(found.error());
     // Made at their size: a switch of many targets looks at many.
     std::vector<SwitchItem*> selected;
@@ -712,7 +713,8 @@ Checked<std::vector<EntryInfo>> check_everything(std::vector<SwitchItem>& items,
     for (const SwitchItem* item : selected) {
         if (auto checked = check_source(*item, folders, sources); !checked) return Checks::failure(checked.error());
     }
-    auto live_seen = check_live_sides({selected.begin(), selected.end()}, unselected, others, folders, data_folder);
+    auto live_seen =
+        check_live_sides({selected.begin(), selected.end()}, unselected, others, folders, core.data_folder);
     if (live_seen)
         mark_versions_to_judge(selected, live_seen.value(), candidates, records ? &records->records() : nullptr);
     return live_seen;
@@ -725,18 +727,18 @@ Result<SwitchOutcome, SwitchError> switch_files(const CoreContext& core, std::ve
                                                 const RecordOutcome& record, const BeforePlacing& before_placing,
                                                 SourceReader* source_reader, FingerprintCache* records) {
     using Outcome = Result<SwitchOutcome, SwitchError>;
-    TargetFolders folders(core.files, acting_user_id(), core.language());
+    TargetFolders folders(core.files, core.identity.user, core.language());
     Sources sources(core.files, source_reader);
     std::vector<bool> live_present;
     VersionOwners owners;
     {
         // Held only as long as it is needed: a switch of many targets looks at many.
         auto live_seen =
-            check_everything(items, candidates, others, folders, sources.get(), core.data_folder, records);
+            check_everything(items, candidates, others, folders, sources.get(), core, records);
         if (!live_seen) return Outcome::failure(live_seen.error());
         live_present.reserve(live_seen.value().size());
         for (const EntryInfo& live : live_seen.value()) live_present.push_back(live.type != EntryType::Missing);
-        owners = VersionOwners(live_seen.value());
+        owners = VersionOwners(live_seen.value(), core.identity.may_give_files_away);
     }
     StateChange recorded = change;
     for (const SwitchItem& item : items) {

@@ -408,9 +408,10 @@ void keep_unproven_version_aside(UiLanguage language, ItemPlan& plan, StepEntry 
 // The live entry, taken for a set's version, is one when it is the copy state.json recorded, or that
 // copy changed in place (a file of it is still the very file the copy made), or holds what the backup
 // of the original or any set's version holds, so that dropping it loses nothing.
-LiveOriginal judge_live_version(FolderOps& ops, const JudgedEntries& entries, SourceReader& versions) {
+LiveOriginal judge_live_version(FolderOps& ops, const JudgedEntries& entries, SourceReader& versions,
+                                const Clock& clock) {
     if (!entries.live) return LiveOriginal::NotTheVersion;
-    const std::int64_t taken_ns = record_time_now();
+    const std::int64_t taken_ns = clock.record_time_ns();
     auto walk = walk_entry(ops, *entries.live->folder, entries.live->name);
     const auto taken = walk_fingerprint(ops, *walk, entries.copy_record, taken_ns);
     if (taken && entries.recorded && taken.value().value == *entries.recorded) return LiveOriginal::Original;
@@ -543,9 +544,9 @@ Result<PlannedItems, SwitchError> plan_items(std::vector<SwitchItem> items, cons
 }
 
 LiveOriginal judge_live_original(FolderOps& ops, const ItemPlan& plan, const JudgedEntries& entries,
-                                 SourceReader& versions) {
+                                 SourceReader& versions, const Clock& clock) {
     if (!plan.live_to_judge) return LiveOriginal::Original;
-    if (entries.version_recorded) return judge_live_version(ops, entries, versions);
+    if (entries.version_recorded) return judge_live_version(ops, entries, versions, clock);
     const bool earlier_backup =
         std::ranges::any_of(plan.steps, [](const PlannedStep& s) { return s.from == backup_entry; });
     if (earlier_backup && entries.backup && entries.live && same_entries(ops, *entries.backup, *entries.live))

@@ -19,6 +19,7 @@
 #include "switcher/fingerprint_record.h"
 #include "switcher/live_candidates.h"
 #include "switcher/planned_steps.h"
+#include "platform/clock.h"
 #include "platform/source_reader.h"
 #include "switcher/rarely_set.h"
 #include "switcher/switch_records.h"
@@ -155,9 +156,9 @@ Result<PlannedItems, SwitchError> plan_items(std::vector<SwitchItem> items, cons
 // Compares the live entry with the earlier backup and with every set's version of the target, each
 // read through `versions`, and one taken for a set's version also with what state.json and the data
 // folder's record say of the copy put there. Reads them in full where they are alike, so a switch runs
-// it beside the staging; anything unreadable counts as different.
+// it beside the staging; anything unreadable counts as different. Records it takes are timed by `clock`.
 LiveOriginal judge_live_original(FolderOps& ops, const ItemPlan& plan, const JudgedEntries& entries,
-                                 SourceReader& versions);
+                                 SourceReader& versions, const Clock& clock);
 // Changes the plan's steps for what the live entry turned out to be, and tells so.
 Status<SwitchError> settle_live_original(ItemPlan& plan, LiveOriginal judged, const TargetFolders& folders);
 

@@ -11,7 +11,9 @@ namespace quendrel::testing {
 class FaultyContext {
 public:
     explicit FaultyContext(const CoreContext& base)
-        : ops_(base.files), core_{base.clock, ops_, base.data_folder, {base.language()}, base.journal_folder} {}
+        : ops_(base.files),
+          core_{base.clock, ops_, base.data_folder, {base.language()}, base.journal_folder, base.folders,
+                base.identity} {}
     FaultyContext(const FaultyContext&) = delete;
     FaultyContext& operator=(const FaultyContext&) = delete;
 

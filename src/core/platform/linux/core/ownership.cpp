@@ -30,6 +30,8 @@ unsigned effective_user_id() { return ::geteuid(); }
 
 bool may_give_files_away() { return ::geteuid() == 0; }
 
+ActingIdentity this_process_identity() { return {acting_user_id(), may_give_files_away()}; }
+
 bool group_has_other_members(std::uint32_t group, unsigned user) {
     const auto other = [user](uid_t uid) { return uid != user && uid != 0; };
     if (const struct group* found = ::getgrgid(group); found != nullptr) {
