@@ -1,7 +1,7 @@
 #include "app/refresh.h"
 
 #include "app/held_records.h"
-#include "app/settings_window.h"
+#include "app/settings_window_control.h"
 #include "tray/tray_menu.h"
 
 namespace quendrel {
