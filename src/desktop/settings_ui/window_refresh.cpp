@@ -38,7 +38,7 @@ void push_general(const CoreContext& core, const Records& records, const AppStat
     window.set_version_text(QString::fromLatin1(QUENDREL_VERSION));
     window.set_programs(program_rows(records.config.programs, records.state));
     window.set_selected_program_index(position_of_program(records.config.programs, app));
-    window.set_autostart_enabled(autostart_enabled(core.files));
+    window.set_autostart_enabled(autostart_enabled(core.files, core.folders));
     window.set_status_text(qt_text(app.status.text));
     window.set_status_ok(app.status.ok);
     const HotkeySummary summary = hotkey_summary(language, app.hotkey_registration.facility != nullptr,
