@@ -19,6 +19,7 @@
 #include "app/app_state.h"
 #include "app/elevated_retry.h"
 #include "app/game_program.h"
+#include "app/held_records.h"
 #include "app/settings_window_control.h"
 #include "app/shell_desk.h"
 #include "app/shell_events.h"
@@ -86,12 +87,14 @@ protected:
 
     // Runs `body` as the UI thread of an application holding the programs.
     void run_application(const std::function<void()>& body) {
+        Config config;
+        config.programs = programs();
+        config.next_id = fast_set;
+        records.replace({config, {}});
         AppState app;
-        app.programs = programs();
-        app.next_id = fast_set;
         app.status = AppStatus::success("Ready");
         // As the program keeps it: config.json says what an interrupted switch may touch.
-        EXPECT_TRUE(save_config(core.files, data_folder(), app.config()));
+        EXPECT_TRUE(save_config(core.files, data_folder(), config));
         slot.install(std::move(app));
         body();
     }
@@ -104,7 +107,7 @@ protected:
     }
 
     AppStatus status() { return AppStateBorrow(slot)->status; }
-    State state() { return AppStateBorrow(slot)->state; }
+    State state() { return records.current().state; }
 
     TempFolder files;
     // What is done on disk goes through a door that a test arms for a scope (FaultScope). Declared
@@ -120,6 +123,7 @@ protected:
                            user_folders_from_environment()};
     // Declared before the application state, as the App has it.
     SwitchDesk desk{core, interactive_desk_settings()};
+    HeldRecords records;
     AppStateSlot slot;
     NoSettingsWindow window;
     UiPost posts;
@@ -128,7 +132,7 @@ protected:
     // The retry is offered here whatever the machine: what the program's install allows is tested on
     // its own.
     ElevatedStarter elevated_starter{[](UiLanguage) { return std::optional<std::string>(); }, start_elevated_and_read};
-    AppContext context{core, slot, window, posts, pickers, boxes, elevated_starter, desk};
+    AppContext context{core, slot, records, window, posts, pickers, boxes, elevated_starter, desk};
 };
 
 TEST_F(InteractiveActivation, SwitchesSavesAndNamesTheSet) {

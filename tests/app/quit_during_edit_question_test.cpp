@@ -60,10 +60,12 @@ TEST(QuitDuringTheEditQuestion, ClosesTheBoxAsCancelUndoesTheStagingAndEndsTheLo
     write_text(live, "original\n");
     write_text(fast, "fast\n");
 
-    AppState state;
-    state.programs = {testing::game_program(live, fast)};
-    state.next_id = fast_set;
-    app.state().install(std::move(state));
+    Config config;
+    config.programs = {testing::game_program(live, fast)};
+    config.next_id = fast_set;
+    app.records().replace({config, {}});
+    AppState shown;
+    app.state().install(std::move(shown));
 
     activate_set_interactive(context, game, fast_set, BoxParent());  // nothing edited yet: no box
     context.desk.wait_for_clearing();
@@ -83,7 +85,7 @@ TEST(QuitDuringTheEditQuestion, ClosesTheBoxAsCancelUndoesTheStagingAndEndsTheLo
     EXPECT_EQ(testing::snapshot(files.path()), tree_before);
     EXPECT_EQ(read_text(data.path() / "state.json"), state_before);
     EXPECT_FALSE(std::filesystem::exists(journal));
-    EXPECT_EQ(AppStateBorrow(app.state())->state.active, (std::map<Id, Id>{{game, fast_set}}));
+    EXPECT_EQ(app.records().current().state.active, (std::map<Id, Id>{{game, fast_set}}));
 }
 
 }  // namespace

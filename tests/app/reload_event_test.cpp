@@ -8,6 +8,7 @@
 
 #include "app/app_context.h"
 #include "app/app_state.h"
+#include "app/held_records.h"
 #include "app/settings_window_control.h"
 #include "app/shell_desk.h"
 #include "app/shell_events.h"
@@ -42,7 +43,8 @@ TEST(ReloadRequest, WaitsWhileTheStateIsBusyAndThenTakesTheNewState) {
     game.id = 1;
     game.name = "Game";
     game.sets = {make_set(2, "Default"), make_set(3, "Fast")};
-    app.programs = {game};
+    HeldRecords records;
+    records.replace({Config{Config::current_version, 0, Language::Auto, {game}}, {}});
     app.status = AppStatus::failure("Switch failed");
     SwitchDesk desk(core, interactive_desk_settings());
     AppStateSlot slot;
@@ -50,7 +52,7 @@ TEST(ReloadRequest, WaitsWhileTheStateIsBusyAndThenTakesTheNewState) {
     ScriptedFilePickers pickers;
     LoadedMessageBoxes boxes(core);
     const ElevatedStarter elevated_starter = real_elevated_starter();
-    AppContext context{core, slot, window, posts, pickers, boxes, elevated_starter, desk};
+    AppContext context{core, slot, records, window, posts, pickers, boxes, elevated_starter, desk};
     slot.install(std::move(app));
     // What a command-line run leaves behind.
     testing::write_text(data / "state.json", "{\n  \"active\": {\n    \"1\": 3\n  },\n  \"applied\": {}\n}");
@@ -59,14 +61,14 @@ TEST(ReloadRequest, WaitsWhileTheStateIsBusyAndThenTakesTheNewState) {
         AppStateBorrow busy(slot);
         on_instance_event(context, InstanceEvent::Reload);
         QCoreApplication::processEvents();
-        EXPECT_TRUE(busy->state.active.empty());
+        EXPECT_TRUE(records.current().state.active.empty());
     }
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (AppStateBorrow(slot)->state.active.empty() && std::chrono::steady_clock::now() < end) {
+    while (records.current().state.active.empty() && std::chrono::steady_clock::now() < end) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     }
     AppStateBorrow taken(slot);
-    EXPECT_EQ(taken->state.active, (std::map<Id, Id>{{1, 3}}));
+    EXPECT_EQ(records.current().state.active, (std::map<Id, Id>{{1, 3}}));
     EXPECT_EQ(taken->status, AppStatus::success("\u201c" "Fast\u201d activated for Game"));
 }
 

@@ -32,10 +32,7 @@ protected:
 
     // config.json as the program keeps it, so that what an interrupted switch left is checked against
     // the programs it switched.
-    void keep_config_on_disk() {
-        AppStateBorrow app(context.state);
-        EXPECT_TRUE(save_config(core.files, core.data_folder, app->config()));
-    }
+    void keep_config_on_disk() { EXPECT_TRUE(save_config(core.files, core.data_folder, config())); }
 
     // Activates the set from the window, as the user does, and checks that it is live.
     void activate(Id set) {
@@ -45,8 +42,7 @@ protected:
         }
         emit window().activate_set();
         run_posted_work();
-        AppStateBorrow app(context.state);
-        ASSERT_EQ(app->state.active.count(1), set == 2 ? 0u : 1u);
+        ASSERT_EQ(held_state().active.count(1), set == 2 ? 0u : 1u);
     }
 
     // Everything the test folder holds, the data folder left out, and the recorded state.
@@ -59,26 +55,19 @@ protected:
     Snapshot snapshot_all() {
         Snapshot taken{snapshot(folder.path()), {}, {}};
         std::erase_if(taken.files, [](const auto& entry) { return entry.first.starts_with("config"); });
-        AppStateBorrow app(context.state);
-        taken.programs = app->programs;
-        taken.state = app->state;
+        taken.programs = config().programs;
+        taken.state = held_state();
         return taken;
     }
 
     const std::vector<ScriptedMessageBoxes::Shown>& shown() const { return boxes.shown; }
 
-    std::vector<Program> programs_now() {
-        AppStateBorrow app(context.state);
-        return app->programs;
-    }
+    std::vector<Program> programs_now() { return config().programs; }
 
     // The fixture's program as `programs` has it, with `set` live again.
     void restore_live(const std::vector<Program>& programs, Id set) {
-        {
-            AppStateBorrow app(context.state);
-            app->programs = programs;
-            app->selected_program = 1;
-        }
+        change_records([&](Records& r) { r.config.programs = programs; });
+        AppStateBorrow(context.state)->selected_program = 1;
         keep_config_on_disk();
         activate(set);
     }
@@ -87,11 +76,7 @@ protected:
     // failed, the first set is live with the original back.
     void expect_in_place_or_fallen_back(const std::string& live, const std::string& version,
                                         const std::string& original, std::size_t step) {
-        bool fell_back = false;
-        {
-            AppStateBorrow app(context.state);
-            fell_back = app->state.active.empty();
-        }
+        const bool fell_back = held_state().active.empty();
         EXPECT_EQ(read_text(folder / live), fell_back ? original : version) << "step " << step;
     }
 

@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "app/app_state.h"
+#include "app/held_records.h"
 #include "app/shell_desk.h"
 #include "app/ui_post.h"
 #include "base/ui_language.h"
@@ -87,17 +88,19 @@ public:
         write_text(folder / "live/b.conf", "original b");
         write_text(folder / "night/a.conf", "night a");
 
+        change_records([&](Records& r) {
+            r.config.next_id = 4;
+            r.config.programs = {
+                program(1, "Editor", {file_target(10, folder / "live/a.conf"), file_target(11, folder / "live/b.conf")},
+                        {config_set(2, "Default"),
+                         config_set(3, "Night", {{10, (folder / "night/a.conf").string()}}, "Strg+K"),
+                         config_set(4, "Day")})};
+        });
         AppState app;
         auto hotkeys = std::make_unique<FakeHotkeys>();
         fake_hotkeys = hotkeys.get();
         app.hotkey_registration.facility = std::move(hotkeys);
-        app.next_id = 4;
-        app.programs = {program(1, "Editor",
-                                {file_target(10, folder / "live/a.conf"), file_target(11, folder / "live/b.conf")},
-                                {config_set(2, "Default"),
-                                 config_set(3, "Night", {{10, (folder / "night/a.conf").string()}}, "Strg+K"),
-                                 config_set(4, "Day")})};
-        app.hotkey_conflicts = register_hotkeys(app.hotkey_registration, app.programs);
+        app.hotkey_conflicts = register_hotkeys(app.hotkey_registration, config().programs);
         app.status = AppStatus::success("Ready");
         state_slot.install(std::move(app));
     }
@@ -114,6 +117,15 @@ public:
         AppStateBorrow app(context.state);
         app->settings_window = window;
         return window;
+    }
+
+    // The records as the application holds them, and a change to them as a command makes one.
+    const Config& config() const { return records.current().config; }
+    const State& held_state() const { return records.current().state; }
+    void change_records(const std::function<void(Records&)>& change) {
+        Records changed = records.current();
+        change(changed);
+        records.replace(std::move(changed));
     }
 
     // Runs everything posted to the UI thread, including what that work posts in turn.
@@ -142,9 +154,10 @@ public:
     // Offered whatever the machine: what the program's install allows is tested on its own.
     ElevatedStarter elevated_starter{[](UiLanguage) { return std::optional<std::string>(); }, start_elevated_and_read};
     SwitchDesk desk{core, interactive_desk_settings()};
+    HeldRecords records;
     AppStateSlot state_slot;
     WindowController window_controller;
-    AppContext context{core, state_slot, window_controller, posts, pickers, boxes, elevated_starter, desk};
+    AppContext context{core, state_slot, records, window_controller, posts, pickers, boxes, elevated_starter, desk};
     FakeHotkeys* fake_hotkeys = nullptr;
 };
 

@@ -35,8 +35,8 @@ protected:
     void refresh_after(Change change) {
         AppStateBorrow app(context.state);
         change(*app);
-        refresh_window(core, *app);
-        refresh_dialogs(context.core, *app);
+        refresh_window(context, *app);
+        refresh_dialogs(context, *app);
     }
 
     SettingsWindow& window() { return host->window(); }
@@ -45,8 +45,8 @@ protected:
 };
 
 TEST_F(ControllerTest, WithoutProgramsTheListsAreEmptyAndNothingIsSelected) {
-    refresh_after([](AppState& app) {
-        app.programs.clear();
+    refresh_after([this](AppState& app) {
+        change_records([](Records& r) { r.config.programs.clear(); });
         app.selected_program.reset();
     });
     EXPECT_EQ(window().programs()->count(), 0);
@@ -87,8 +87,8 @@ TEST_F(ControllerTest, TheDefaultSetShowsTheOriginals) {
 }
 
 TEST_F(ControllerTest, AnActiveReplacingSetShowsItsVersionsAndHotkey) {
-    refresh_after([](AppState& app) {
-        app.state.active[1] = 3;
+    refresh_after([this](AppState& app) {
+        change_records([](Records& r) { r.state.active[1] = 3; });
         app.selected_set.reset();  // the active set stands in for a missing selection
     });
     EXPECT_EQ(window().selected_set_index(), 1);
@@ -138,8 +138,8 @@ TEST_F(ControllerTest, HotkeyConflictsShowInTheSummaryTheRowAndTheEditor) {
 // A recording registers nothing while it runs; a language chosen meanwhile still rewords the warning.
 TEST_F(ControllerTest, TheHotkeyWarningFollowsALanguageChosenDuringARecording) {
     fake_hotkeys->taken.insert(hotkey_id("Strg+K"));
-    refresh_after([](AppState& app) {
-        app.hotkey_conflicts = register_hotkeys(app.hotkey_registration, app.programs);
+    refresh_after([this](AppState& app) {
+        app.hotkey_conflicts = register_hotkeys(app.hotkey_registration, config().programs);
         app.selected_set = 3;
         app.hotkey_capture = SetRef{1, 3};
     });
@@ -150,7 +150,7 @@ TEST_F(ControllerTest, TheHotkeyWarningFollowsALanguageChosenDuringARecording) {
 
 TEST_F(ControllerTest, TheStatusAndTheLanguageReachTheWindow) {
     refresh_after([this](AppState& app) {
-        app.language = Language::De;
+        change_records([](Records& r) { r.config.language = Language::De; });
         set_error_status(context, app, "broken");
     });
     EXPECT_EQ(window().status_text(), "broken");
@@ -212,8 +212,8 @@ TEST_F(ControllerTest, CommandsFromBehindAnOpenDialogAreRefused) {
     run_posted_work();
     {
         AppStateBorrow app(context.state);
-        EXPECT_TRUE(app->programs[0].sets[1].hotkey);
-        EXPECT_TRUE(app->state.active.empty());
+        EXPECT_TRUE(config().programs[0].sets[1].hotkey);
+        EXPECT_TRUE(held_state().active.empty());
         EXPECT_EQ(app->program_dialog.mode, ProgramDialogState::Mode::Closed);
         EXPECT_FALSE(app->about_open);
         EXPECT_EQ(app->set_dialog.mode, SetDialogState::Mode::Edit);
@@ -225,8 +225,7 @@ TEST_F(ControllerTest, CommandsFromBehindAnOpenDialogAreRefused) {
     EXPECT_FALSE(window().set_dialog_open());
     emit window().clear_hotkey();
     run_posted_work();
-    AppStateBorrow app(context.state);
-    EXPECT_FALSE(app->programs[0].sets[1].hotkey);
+    EXPECT_FALSE(config().programs[0].sets[1].hotkey);
 }
 
 // A command given while a modal window of the process (a box, a file picker) is open is refused; one
@@ -280,7 +279,7 @@ TEST_F(ControllerTest, CancelEndsTheRecordingWithoutAMessage) {
         AppStateBorrow app(context.state);
         app->hotkey_capture = SetRef{1, 3};
         release_hotkeys(app->hotkey_registration);
-        refresh_window(core, *app);
+        refresh_window(context, *app);
     }
     emit window().cancel_hotkey_capture();
     run_posted_work();
@@ -299,8 +298,7 @@ TEST_F(ControllerTest, ClearHotkeyRemovesTheShownSetsHotkey) {
     EXPECT_TRUE(window().status_ok());
     EXPECT_TRUE(fake_hotkeys->grabbed.empty());
     EXPECT_TRUE(boxes.shown.empty());
-    AppStateBorrow app(context.state);
-    EXPECT_FALSE(app->programs[0].sets[1].hotkey);
+    EXPECT_FALSE(config().programs[0].sets[1].hotkey);
 }
 
 TEST_F(ControllerTest, ClearHotkeyWithoutSelectionSaysSo) {
@@ -369,7 +367,7 @@ TEST_F(ControllerTest, ChoosingALanguageSwitchesTheTextsOnce) {
     EXPECT_EQ(window().status_text(), "Sprache geändert");
     {
         AppStateBorrow app(context.state);
-        EXPECT_EQ(app->language, Language::De);
+        EXPECT_EQ(config().language, Language::De);
         app->status = AppStatus::success("unchanged");
     }
     emit window().language_selected(1);
@@ -379,14 +377,10 @@ TEST_F(ControllerTest, ChoosingALanguageSwitchesTheTextsOnce) {
 }
 
 TEST_F(ControllerTest, AnUnknownLanguageIndexMeansAutomatic) {
-    {
-        AppStateBorrow app(context.state);
-        app->language = Language::En;
-    }
+    change_records([](Records& r) { r.config.language = Language::En; });
     emit window().language_selected(7);
     run_posted_work();
-    AppStateBorrow app(context.state);
-    EXPECT_EQ(app->language, Language::Auto);
+    EXPECT_EQ(config().language, Language::Auto);
     EXPECT_EQ(window().language_index(), 0);
 }
 

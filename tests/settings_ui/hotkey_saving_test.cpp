@@ -25,8 +25,7 @@ protected:
     }
 
     std::optional<std::string> hotkey_of(Id set) {
-        AppStateBorrow app(context.state);
-        for (const ConfigSet& s : app->programs[0].sets) {
+        for (const ConfigSet& s : config().programs[0].sets) {
             if (s.id == set) return s.hotkey;
         }
         return std::nullopt;
@@ -96,10 +95,7 @@ TEST_F(HotkeySavingTest, AHotkeyOfAnotherSetIsRefused) {
 }
 
 TEST_F(HotkeySavingTest, AHotkeyHeldByAnotherProgramKeepsTheOldOne) {
-    {
-        AppStateBorrow app(context.state);
-        app->programs[0].sets[2].hotkey = "Alt+1";
-    }
+    change_records([&](Records& r) { r.config.programs[0].sets[2].hotkey = "Alt+1"; });
     fake_hotkeys->taken.insert(hotkey_id("Alt+2"));
     on_captured_key(context, combination("2", false, true, false, false));
     EXPECT_EQ(hotkey_of(4), "Alt+1");
@@ -140,10 +136,7 @@ TEST_F(HotkeySavingTest, BackspaceRemovesTheHotkey) {
 }
 
 TEST_F(HotkeySavingTest, ASetDeletedDuringTheRecordingIsNotFound) {
-    {
-        AppStateBorrow app(context.state);
-        app->programs[0].sets.pop_back();
-    }
+    change_records([&](Records& r) { r.config.programs[0].sets.pop_back(); });
     on_captured_key(context, combination("J", true, false, false, false));
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.shown[0].text, "Config set not found.");
@@ -153,7 +146,7 @@ TEST_F(HotkeySavingTest, ASetDeletedDuringTheRecordingIsNotFound) {
 TEST_F(HotkeySavingTest, AKeyAfterTheRecordingEndedIsDropped) {
     {
         AppStateBorrow app(context.state);
-        end_hotkey_capture(core.language(), *app);
+        end_hotkey_capture(context, *app);
     }
     on_captured_key(context, combination("J", true, false, false, false));
     EXPECT_EQ(hotkey_of(4), std::nullopt);

@@ -31,8 +31,7 @@ protected:
         run_posted_work();
     }
     std::vector<Alternative> night_files() {
-        AppStateBorrow app(context.state);
-        return app->programs[0].sets[1].files;
+        return config().programs[0].sets[1].files;
     }
 };
 
@@ -56,9 +55,8 @@ TEST_F(MappingCommands, ReassigningATargetTheLiveSetKeptOriginalPutsTheNewVersio
     EXPECT_TRUE(shown().empty());
     EXPECT_EQ(read_text(folder / "live/b.conf"), "other b");
     EXPECT_EQ(night_files().size(), 2u);
-    AppStateBorrow app(context.state);
-    EXPECT_EQ(app->state.active.at(1), 3u);
-    EXPECT_TRUE(app->state.applied.contains(11));
+    EXPECT_EQ(held_state().active.at(1), 3u);
+    EXPECT_TRUE(held_state().applied.contains(11));
 }
 
 TEST_F(MappingCommands, EditsOfTheLiveTargetGoIntoTheOldVersionBeforeTheNewOneComes) {

@@ -27,17 +27,13 @@ protected:
         run_posted_work();
     }
     std::vector<Target> targets() {
-        AppStateBorrow app(context.state);
-        return app->programs[0].targets;
+        return config().programs[0].targets;
     }
 };
 
 TEST_F(OriginalCommands, AnAddedFileTakesTheNextIdAndIsStoredUnderItsKnownFolder) {
     activate(3);
-    {
-        AppStateBorrow app(context.state);
-        app->next_id = 12;
-    }
+    change_records([&](Records& r) { r.config.next_id = 12; });
     const fs::path chosen = folder / "config/app/x.conf";
     write_text(chosen, "x");
     const auto before = snapshot_all().files;
@@ -50,9 +46,8 @@ TEST_F(OriginalCommands, AnAddedFileTakesTheNextIdAndIsStoredUnderItsKnownFolder
     EXPECT_EQ(snapshot_all().files, before);  // no file is touched, though a set is live
     EXPECT_EQ(targets().back(), (Target{13, "%XDG_CONFIG_HOME%/app/x.conf", TargetKind::File}));
     EXPECT_NE(saved_config().find("%XDG_CONFIG_HOME%/app/x.conf"), std::string::npos);
-    AppStateBorrow app(context.state);
-    EXPECT_EQ(app->next_id, 13u);
-    EXPECT_EQ(app->state.active.at(1), 3u);
+    EXPECT_EQ(config().next_id, 13u);
+    EXPECT_EQ(held_state().active.at(1), 3u);
 }
 
 TEST_F(OriginalCommands, AFolderIsAddedAsAFolder) {
@@ -94,12 +89,12 @@ struct CollisionCase {
 class AddCollisions : public OriginalCommands, public ::testing::WithParamInterface<CollisionCase> {};
 
 TEST_P(AddCollisions, APathThatMeetsAnythingManagedIsRefused) {
-    {
-        AppStateBorrow app(context.state);
-        app->programs.push_back(Program{20, "Writer", {testing::file_target(21, folder / "w/w.conf")},
-                                        {ConfigSet{22, "Default", std::nullopt, {}},
-                                         ConfigSet{23, "Draft", std::nullopt, {{21, (folder / "drafts/w").string()}}}}});
-    }
+    change_records([this](Records& r) {
+        r.config.programs.push_back(
+            Program{20, "Writer", {testing::file_target(21, folder / "w/w.conf")},
+                    {ConfigSet{22, "Default", std::nullopt, {}},
+                     ConfigSet{23, "Draft", std::nullopt, {{21, (folder / "drafts/w").string()}}}}});
+    });
     const fs::path chosen = folder / GetParam().chosen;
     add_files({chosen});
     std::string expected = GetParam().refusal;
@@ -141,19 +136,15 @@ TEST_F(OriginalCommands, RemovingAReplacedOriginalPutsItBackAndDropsItsVersions)
     EXPECT_EQ(read_text(folder / "live/a.conf"), "original a");
     EXPECT_EQ(read_text(folder / "night/a.conf"), "night a");
     EXPECT_EQ(window().status_text(), "Removed a.conf");
-    AppStateBorrow app(context.state);
-    ASSERT_EQ(app->programs[0].targets.size(), 1u);
-    EXPECT_EQ(app->programs[0].targets[0].id, 11u);
-    EXPECT_TRUE(app->programs[0].sets[1].files.empty());
-    EXPECT_EQ(app->state.active.at(1), 3u);
-    EXPECT_FALSE(app->state.applied.contains(10));
+    ASSERT_EQ(config().programs[0].targets.size(), 1u);
+    EXPECT_EQ(config().programs[0].targets[0].id, 11u);
+    EXPECT_TRUE(config().programs[0].sets[1].files.empty());
+    EXPECT_EQ(held_state().active.at(1), 3u);
+    EXPECT_FALSE(held_state().applied.contains(10));
 }
 
 TEST_F(OriginalCommands, TheRemoveQuestionShowsTheStoredForm) {
-    {
-        AppStateBorrow app(context.state);
-        app->programs[0].targets[1].path = "%XDG_CONFIG_HOME%/b.conf";
-    }
+    change_records([&](Records& r) { r.config.programs[0].targets[1].path = "%XDG_CONFIG_HOME%/b.conf"; });
     remove_row(1);
     ASSERT_EQ(shown().size(), 1u);
     EXPECT_TRUE(shown()[0].text.starts_with("Remove “%XDG_CONFIG_HOME%/b.conf”"));

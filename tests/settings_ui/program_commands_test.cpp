@@ -35,10 +35,7 @@ protected:
 };
 
 TEST_F(ProgramCommands, ANewProgramGetsTwoIdsItsDefaultSetAndTheOriginalFilesTab) {
-    {
-        AppStateBorrow app(context.state);
-        app->next_id = 7;
-    }
+    change_records([&](Records& r) { r.config.next_id = 7; });
     core.text_language->choose(UiLanguage::German);
     open_new_dialog();
     EXPECT_TRUE(window().program_dialog_open());
@@ -51,9 +48,9 @@ TEST_F(ProgramCommands, ANewProgramGetsTwoIdsItsDefaultSetAndTheOriginalFilesTab
     EXPECT_EQ(window().program_name(), "Writer");
     EXPECT_TRUE(shown().empty());
     AppStateBorrow app(context.state);
-    EXPECT_EQ(app->next_id, 9u);
-    ASSERT_EQ(app->programs.size(), 2u);
-    EXPECT_EQ(app->programs[1], (Program{8, "Writer", {}, {ConfigSet{9, "Default", std::nullopt, {}}}}));
+    EXPECT_EQ(config().next_id, 9u);
+    ASSERT_EQ(config().programs.size(), 2u);
+    EXPECT_EQ(config().programs[1], (Program{8, "Writer", {}, {ConfigSet{9, "Default", std::nullopt, {}}}}));
     EXPECT_EQ(app->selected_program, 8u);
     EXPECT_EQ(app->selected_set, 9u);
     EXPECT_NE(saved_config().find("\"Writer\""), std::string::npos);
@@ -67,9 +64,8 @@ TEST_F(ProgramCommands, RenamingChangesOnlyTheName) {
     save_dialog("EDITOR");  // its own name in other letter case
     EXPECT_EQ(window().status_text(), "Program renamed to “EDITOR”");
     EXPECT_TRUE(shown().empty());
-    AppStateBorrow app(context.state);
-    EXPECT_EQ(app->programs[0].name, "EDITOR");
-    EXPECT_EQ(app->programs[0].sets.size(), 3u);
+    EXPECT_EQ(config().programs[0].name, "EDITOR");
+    EXPECT_EQ(config().programs[0].sets.size(), 3u);
     EXPECT_NE(saved_config().find("\"EDITOR\""), std::string::npos);
 }
 
@@ -82,20 +78,19 @@ struct NameCase {
 class ProgramNames : public ProgramCommands, public ::testing::WithParamInterface<NameCase> {};
 
 TEST_P(ProgramNames, NamesAreStoredTrimmedAndRefusedWhenEmptyOrTaken) {
-    {
-        AppStateBorrow app(context.state);
-        app->programs.push_back(Program{20, "Ärger", {}, {ConfigSet{21, "Default", std::nullopt, {}}}});
-    }
+    change_records([](Records& r) {
+        r.config.programs.push_back(Program{20, "Ärger", {}, {ConfigSet{21, "Default", std::nullopt, {}}}});
+    });
     open_new_dialog();
     save_dialog(QString::fromUtf8(GetParam().typed));
     AppStateBorrow app(context.state);
     if (*GetParam().stored != '\0') {
-        ASSERT_EQ(app->programs.size(), 3u);
-        EXPECT_EQ(app->programs.back().name, GetParam().stored);
+        ASSERT_EQ(config().programs.size(), 3u);
+        EXPECT_EQ(config().programs.back().name, GetParam().stored);
         EXPECT_TRUE(shown().empty());
         return;
     }
-    EXPECT_EQ(app->programs.size(), 2u);
+    EXPECT_EQ(config().programs.size(), 2u);
     EXPECT_EQ(app->program_dialog.mode, ProgramDialogState::Mode::New);  // the dialog stays open
     EXPECT_EQ(app->status.text, "Ready");
     ASSERT_EQ(shown().size(), 1u);
@@ -117,8 +112,7 @@ TEST_F(ProgramCommands, SavingAClosedDialogDoesNothing) {
     save_dialog("Writer");
     EXPECT_TRUE(shown().empty());
     EXPECT_FALSE(std::filesystem::exists(config_file()));
-    AppStateBorrow app(context.state);
-    EXPECT_EQ(app->programs.size(), 1u);
+    EXPECT_EQ(config().programs.size(), 1u);
 }
 
 TEST_F(ProgramCommands, ClosingTheDialogKeepsItsTexts) {
@@ -140,27 +134,24 @@ class NewProgramIds : public ProgramCommands, public ::testing::WithParamInterfa
 
 TEST_P(NewProgramIds, TakesBothIdsOrNoneAndNeverWraps) {
     const CounterCase c = GetParam();
-    {
-        AppStateBorrow app(context.state);
-        app->next_id = c.counter;
-    }
+    change_records([&](Records& r) { r.config.next_id = c.counter; });
     open_new_dialog();
     save_dialog("Writer");
     AppStateBorrow app(context.state);
     if (!c.program) {
         ASSERT_EQ(shown().size(), 1u);
         EXPECT_EQ(shown()[0].text, "No more programs, files or config sets can be added: all ids are used up.");
-        EXPECT_EQ(app->programs.size(), 1u);
-        EXPECT_EQ(app->next_id, c.counter);
+        EXPECT_EQ(config().programs.size(), 1u);
+        EXPECT_EQ(config().next_id, c.counter);
         EXPECT_EQ(app->program_dialog.mode, ProgramDialogState::Mode::New);
         EXPECT_FALSE(std::filesystem::exists(config_file()));
         return;
     }
     EXPECT_TRUE(shown().empty());
-    ASSERT_EQ(app->programs.size(), 2u);
-    EXPECT_EQ(app->programs[1].id, *c.program);
-    EXPECT_EQ(app->programs[1].sets.front().id, *c.program + 1);
-    EXPECT_EQ(app->next_id, *c.program + 1);
+    ASSERT_EQ(config().programs.size(), 2u);
+    EXPECT_EQ(config().programs[1].id, *c.program);
+    EXPECT_EQ(config().programs[1].sets.front().id, *c.program + 1);
+    EXPECT_EQ(config().next_id, *c.program + 1);
 }
 
 constexpr Id top = std::numeric_limits<Id>::max();
@@ -194,18 +185,17 @@ TEST_F(ProgramCommands, DeletingPutsTheOriginalsBackAndKeepsTheVersions) {
     EXPECT_EQ(window().selected_program_index(), -1);
     EXPECT_EQ(saved_config().find("Editor"), std::string::npos);
     AppStateBorrow app(context.state);
-    EXPECT_TRUE(app->programs.empty());
-    EXPECT_TRUE(app->state.active.empty());
-    EXPECT_TRUE(app->state.applied.empty());
+    EXPECT_TRUE(config().programs.empty());
+    EXPECT_TRUE(held_state().active.empty());
+    EXPECT_TRUE(held_state().applied.empty());
     EXPECT_FALSE(app->selected_program);
     EXPECT_TRUE(fake_hotkeys->grabbed.empty());
 }
 
 TEST_F(ProgramCommands, DeletingTheFirstOfTwoSelectsTheNextWithItsActiveSet) {
-    {
-        AppStateBorrow app(context.state);
-        app->programs.push_back(Program{20, "Writer", {}, {ConfigSet{21, "Default", std::nullopt, {}}}});
-    }
+    change_records([](Records& r) {
+        r.config.programs.push_back(Program{20, "Writer", {}, {ConfigSet{21, "Default", std::nullopt, {}}}});
+    });
     boxes.answer_next(BoxAnswer::Yes);
     delete_program();
     AppStateBorrow app(context.state);
@@ -214,10 +204,9 @@ TEST_F(ProgramCommands, DeletingTheFirstOfTwoSelectsTheNextWithItsActiveSet) {
 }
 
 TEST_F(ProgramCommands, TheProgramAskedAboutIsDeletedEvenWhenTheSelectionMovesMeanwhile) {
-    {
-        AppStateBorrow app(context.state);
-        app->programs.push_back(Program{20, "Writer", {}, {ConfigSet{21, "Default", std::nullopt, {}}}});
-    }
+    change_records([](Records& r) {
+        r.config.programs.push_back(Program{20, "Writer", {}, {ConfigSet{21, "Default", std::nullopt, {}}}});
+    });
     boxes.meanwhile = [this] {
         AppStateBorrow app(context.state);
         app->selected_program = 20;
@@ -225,9 +214,8 @@ TEST_F(ProgramCommands, TheProgramAskedAboutIsDeletedEvenWhenTheSelectionMovesMe
     boxes.answer_next(BoxAnswer::Yes);
     delete_program();
     EXPECT_EQ(window().status_text(), "Program “Editor” deleted");
-    AppStateBorrow app(context.state);
-    ASSERT_EQ(app->programs.size(), 1u);
-    EXPECT_EQ(app->programs[0].name, "Writer");
+    ASSERT_EQ(config().programs.size(), 1u);
+    EXPECT_EQ(config().programs[0].name, "Writer");
 }
 
 TEST_F(ProgramCommands, AnsweringNoOrCancelDeletesNothing) {
@@ -251,8 +239,7 @@ TEST_F(ProgramCommands, EditsOfTheLiveFilesAreCopiedBackBeforeTheOriginalsReturn
     delete_program();
     EXPECT_EQ(read_text(folder / "night/a.conf"), "edited a");
     EXPECT_EQ(read_text(folder / "live/a.conf"), "original a");
-    AppStateBorrow app(context.state);
-    EXPECT_TRUE(app->programs.empty());
+    EXPECT_TRUE(config().programs.empty());
 }
 
 TEST_F(ProgramCommands, AFailureAtAnyStepDeletesNothingOrCompletesTheDeletion) {
@@ -265,8 +252,7 @@ TEST_F(ProgramCommands, AFailureAtAnyStepDeletesNothingOrCompletesTheDeletion) {
         },
         [&] { restore_live(programs, 3); },
         [&] {
-            AppStateBorrow app(context.state);
-            return app->programs.empty();
+            return config().programs.empty();
         },
         // Failures after the switch (clean-up, saving) leave the program deleted and the original back.
         [&](std::size_t step) { EXPECT_EQ(read_text(folder / "live/a.conf"), "original a") << "step " << step; });

@@ -60,8 +60,7 @@ TEST_F(SavingTest, ActivateSwitchesToTheShownSet) {
     run_posted_work();
     EXPECT_EQ(read_text(folder / "live/a.conf"), "night a");
     EXPECT_EQ(read_text(folder / "live/b.conf"), "original b");
-    AppStateBorrow app(context.state);
-    EXPECT_EQ(app->state.active.at(1), 3u);
+    EXPECT_EQ(held_state().active.at(1), 3u);
     EXPECT_TRUE(boxes.shown.empty());
 }
 
@@ -74,8 +73,7 @@ TEST_F(SavingTest, ActivateWithoutAProgramDoesNothing) {
     run_posted_work();
     EXPECT_EQ(read_text(folder / "live/a.conf"), "original a");
     EXPECT_TRUE(boxes.shown.empty());
-    AppStateBorrow app(context.state);
-    EXPECT_TRUE(app->state.active.empty());
+    EXPECT_TRUE(held_state().active.empty());
 }
 
 }  // namespace

@@ -22,18 +22,19 @@ class SelectionTest : public ::testing::TestWithParam<SelectionCase> {};
 
 // Program 1 has sets 2 (Default) and 3, with 3 active; program 4 has only its Default set 5.
 TEST_P(SelectionTest, ResolvesStaleIdsToTheActiveSet) {
+    Records records;
+    records.config.programs = {program(1, "A", {}, {config_set(2, "Default"), config_set(3, "Night")}),
+                               program(4, "B", {}, {config_set(5, "Default")})};
+    records.state.active[1] = 3;
     AppState app;
-    app.programs = {program(1, "A", {}, {config_set(2, "Default"), config_set(3, "Night")}),
-                    program(4, "B", {}, {config_set(5, "Default")})};
-    app.state.active[1] = 3;
     app.selected_program = GetParam().program;
     app.selected_set = GetParam().set;
-    EXPECT_EQ(selected_program_and_set(app), GetParam().expected);
-    const auto records = selected_program_set_records(app);
-    ASSERT_EQ(records.has_value(), GetParam().expected.has_value());
-    if (records) {
-        EXPECT_EQ(records->program.id, GetParam().expected->program);
-        EXPECT_EQ(records->set.id, GetParam().expected->set);
+    EXPECT_EQ(selected_program_and_set(records, app), GetParam().expected);
+    const auto selected = selected_program_set_records(records, app);
+    ASSERT_EQ(selected.has_value(), GetParam().expected.has_value());
+    if (selected) {
+        EXPECT_EQ(selected->program.id, GetParam().expected->program);
+        EXPECT_EQ(selected->set.id, GetParam().expected->set);
     }
 }
 

@@ -28,16 +28,15 @@ protected:
         run_posted_work();
     }
     std::vector<ConfigSet> sets() {
-        AppStateBorrow app(context.state);
-        return app->programs[0].sets;
+        return config().programs[0].sets;
     }
 };
 
 TEST_F(SetCommands, ANewSetIsOfferedTheFirstFreeNameIgnoringCase) {
     {
         AppStateBorrow app(context.state);
-        app->programs[0].sets.push_back({30, "New Set", std::nullopt, {}});
-        app->programs[0].sets.push_back({31, "new set 2", std::nullopt, {}});
+        change_records([&](Records& r) { r.config.programs[0].sets.push_back({30, "New Set", std::nullopt, {}}); });
+        change_records([&](Records& r) { r.config.programs[0].sets.push_back({31, "new set 2", std::nullopt, {}}); });
         app->hotkey_capture = SetRef{1, 3};
     }
     emit window().new_set();
@@ -54,10 +53,7 @@ TEST_F(SetCommands, ANewSetIsOfferedTheFirstFreeNameIgnoringCase) {
 }
 
 TEST_F(SetCommands, GermanNamesAreCountedApartFromEnglishOnes) {
-    {
-        AppStateBorrow app(context.state);
-        app->programs[0].sets.push_back({30, "New Set", std::nullopt, {}});
-    }
+    change_records([&](Records& r) { r.config.programs[0].sets.push_back({30, "New Set", std::nullopt, {}}); });
     core.text_language->choose(UiLanguage::German);
     emit window().new_set();
     run_posted_work();
@@ -96,9 +92,8 @@ TEST_F(SetCommands, DuplicatesAreNumberedShareTheVersionsAndHaveNoHotkey) {
     EXPECT_EQ(window().selected_set_index(), 4);
     EXPECT_NE(saved_config().find("Night (Copy) 2"), std::string::npos);
     EXPECT_TRUE(shown().empty());
-    AppStateBorrow app(context.state);
-    EXPECT_EQ(app->next_id, 6u);
-    EXPECT_TRUE(app->state.active.empty());
+    EXPECT_EQ(config().next_id, 6u);
+    EXPECT_TRUE(held_state().active.empty());
 }
 
 TEST_F(SetCommands, ChangingTheSelectionByDuplicatingEndsAHotkeyRecording) {
@@ -179,22 +174,20 @@ TEST_F(SetCommands, DeletingTheLiveSetKeepsItsEditsAndPutsTheOriginalsBack) {
     EXPECT_EQ(saved_config().find("Night"), std::string::npos);
     EXPECT_FALSE(fake_hotkeys->grabbed.contains(hotkey_id("Strg+K")));
     AppStateBorrow app(context.state);
-    EXPECT_TRUE(app->state.active.empty());
+    EXPECT_TRUE(held_state().active.empty());
     EXPECT_EQ(app->selected_set, 2u);
 }
 
 TEST_F(SetCommands, ASetThatBecameLiveDuringTheQuestionIsAskedAboutAndKeepsItsEditsWhenDeleted) {
     write_text(folder / "day/b.conf", "day b");
-    {
-        AppStateBorrow app(context.state);
-        app->programs[0].sets[2].files = {{11, (folder / "day/b.conf").string()}};
-    }
+    change_records([&](Records& r) { r.config.programs[0].sets[2].files = {{11, (folder / "day/b.conf").string()}}; });
     select(4);
     boxes.meanwhile = [&] {
-        AppStateBorrow app(context.state);
         const auto session = SwitchSession::open(core);
         ASSERT_TRUE(session);
-        ASSERT_TRUE(activate_set(session.value(), app->programs, app->state, 1, 4, false));
+        change_records([&](Records& r) {
+            ASSERT_TRUE(activate_set(session.value(), r.config.programs, r.state, 1, 4, false));
+        });
         write_text(folder / "live/b.conf", "edited b");
     };
     boxes.answer_next(BoxAnswer::Yes);
@@ -206,8 +199,7 @@ TEST_F(SetCommands, ASetThatBecameLiveDuringTheQuestionIsAskedAboutAndKeepsItsEd
     EXPECT_EQ(read_text(folder / "day/b.conf"), "edited b");
     EXPECT_EQ(read_text(folder / "live/b.conf"), "original b");
     EXPECT_EQ(sets().size(), 2u);
-    AppStateBorrow app(context.state);
-    EXPECT_TRUE(app->state.active.empty());
+    EXPECT_TRUE(held_state().active.empty());
 }
 
 TEST_F(SetCommands, CancelInTheEditQuestionDeletesNothing) {

@@ -46,8 +46,7 @@ protected:
         run_posted_work();
     }
     std::vector<ConfigSet> sets() {
-        AppStateBorrow app(context.state);
-        return app->programs[0].sets;
+        return config().programs[0].sets;
     }
     std::map<Id, fs::path> draft() {
         AppStateBorrow app(context.state);
@@ -73,7 +72,7 @@ TEST_F(SetDialog, ANewSetIsAppendedWithItsVersionsInTargetOrder) {
                                         {{10, (folder / "day/a.conf").string()}, {11, (folder / "night/b.conf").string()}}}));
     AppStateBorrow app(context.state);
     EXPECT_EQ(app->selected_set, 5u);
-    EXPECT_EQ(app->next_id, 5u);
+    EXPECT_EQ(config().next_id, 5u);
     EXPECT_EQ(app->set_dialog.mode, SetDialogState::Mode::Closed);
 }
 
@@ -148,9 +147,8 @@ TEST_F(SetDialog, EditingTheLiveSetSwitchesOnlyTheChangedTarget) {
     EXPECT_EQ(read_text(folder / "live/a.conf"), "night a");
     EXPECT_EQ(read_text(folder / "live/b.conf"), "night b");
     EXPECT_EQ(sets()[1].files.size(), 2u);
-    AppStateBorrow app(context.state);
-    EXPECT_EQ(app->state.active.at(1), 3u);
-    EXPECT_TRUE(app->state.applied.contains(11));
+    EXPECT_EQ(held_state().active.at(1), 3u);
+    EXPECT_TRUE(held_state().applied.contains(11));
 }
 
 TEST_F(SetDialog, EditsOfAChangedLiveTargetGoIntoItsOldVersionFirst) {
@@ -282,8 +280,7 @@ TEST_F(SetDialog, AFailedReapplyCopiesLiveEditsBackBeforeTheOriginalsReturn) {
     EXPECT_EQ(shown()[0].level, BoxLevel::Warning);
     EXPECT_TRUE(shown()[0].text.starts_with("The active config set could not be reapplied; “Default” is now active.\n"));
     EXPECT_EQ(sets()[1].files.size(), 2u);  // the change is kept
-    AppStateBorrow app(context.state);
-    EXPECT_TRUE(app->state.active.empty());
+    EXPECT_TRUE(held_state().active.empty());
 }
 
 TEST_F(SetDialog, WhenEvenTheResetFailsTheSetWhoseFilesAreLiveStaysRecorded) {
@@ -299,8 +296,7 @@ TEST_F(SetDialog, WhenEvenTheResetFailsTheSetWhoseFilesAreLiveStaysRecorded) {
     ASSERT_EQ(shown().size(), 1u);
     EXPECT_TRUE(shown()[0].text.starts_with("Resetting to Default failed, please check your files:\n"));
     EXPECT_NE(shown()[0].text.find("“Night” is now active"), std::string::npos);
-    AppStateBorrow app(context.state);
-    EXPECT_EQ(app->state.active.at(1), 3u);
+    EXPECT_EQ(held_state().active.at(1), 3u);
 }
 
 TEST_F(SetDialog, ClosingDropsTheWorkingCopy) {
@@ -383,11 +379,10 @@ TEST_F(SetDialog, AMissingOriginalCannotBeCopied) {
 }
 
 TEST_F(SetDialog, ACopyThatCannotServeAsAVersionIsRemovedAgain) {
-    {
-        AppStateBorrow app(context.state);
-        app->programs.push_back(Program{20, "Viewer", {{21, (folder / "live").string(), TargetKind::Folder}},
-                                        {ConfigSet{22, "Default", std::nullopt, {}}}});
-    }
+    change_records([this](Records& r) {
+        r.config.programs.push_back(Program{20, "Viewer", {{21, (folder / "live").string(), TargetKind::Folder}},
+                                            {ConfigSet{22, "Default", std::nullopt, {}}}});
+    });
     const auto before = snapshot_all().files;
     edit(4);
     emit window().copy_original_for_row(0);
@@ -405,8 +400,9 @@ protected:
         write_text(folder / "prof.d/x/one.txt", "one");
         write_text(folder / "prof.d/two.txt", "two");
         fs::create_symlink("x/one.txt", folder / "prof.d/link");
-        AppStateBorrow app(context.state);
-        app->programs[0].targets.push_back({12, (folder / "prof.d").string(), TargetKind::Folder});
+        change_records([&](Records& r) {
+            r.config.programs[0].targets.push_back({12, (folder / "prof.d").string(), TargetKind::Folder});
+        });
     }
 };
 

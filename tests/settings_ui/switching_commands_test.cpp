@@ -72,10 +72,7 @@ protected:
     void activate_elsewhere(Id set) {
         const std::vector<Program> programs = programs_now();
         State state;
-        {
-            AppStateBorrow app(context.state);
-            state = app->state;
-        }
+        state = held_state();
         const auto session = SwitchSession::open(core);
         ASSERT_TRUE(session) << session.error();
         ASSERT_TRUE(activate_set(session.value(), programs, state, 1, set, false));
@@ -136,8 +133,7 @@ TEST_P(EveryCommand, ActsOnTheSetAnotherInstanceMadeLiveMeanwhile) {
     EXPECT_EQ(read_text(folder / "night/a.conf"), GetParam().night_a);
     const State now = state_on_disk();
     EXPECT_EQ(now.active.contains(1), GetParam().night_live);
-    AppStateBorrow app(context.state);
-    EXPECT_EQ(app->state, now);
+    EXPECT_EQ(held_state(), now);
 }
 
 // A command the user has confirmed is carried out even when the record is busy the moment it goes
@@ -166,8 +162,7 @@ TEST_P(EveryCommand, IsCarriedOutWhenTheRecordWasBusyAfterItsQuestion) {
     EXPECT_EQ(read_text(folder / "night/a.conf"), GetParam().night_a);
     const State now = state_on_disk();
     EXPECT_EQ(now.active.contains(1), GetParam().night_live);
-    AppStateBorrow app(context.state);
-    EXPECT_EQ(app->state, now);
+    EXPECT_EQ(held_state(), now);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -204,9 +199,8 @@ TEST_F(SwitchingCommands, AnInterruptedSwitchIsSettledAndReportedBeforeTheComman
     EXPECT_FALSE(fs::exists(folder / "config/Quendrel/switch-journal.json"));
     const State now = state_on_disk();
     EXPECT_EQ(read_text(folder / "live/a.conf"), now.active.contains(1) ? "night a" : "original a");
-    AppStateBorrow app(context.state);
-    EXPECT_EQ(app->state, now);
-    EXPECT_EQ(app->programs[0].sets.size(), 2u);  // Day was deleted
+    EXPECT_EQ(held_state(), now);
+    EXPECT_EQ(config().programs[0].sets.size(), 2u);  // Day was deleted
 }
 
 }  // namespace

@@ -27,8 +27,7 @@ protected:
     }
 
     std::optional<std::string> hotkey_of(Id set) {
-        AppStateBorrow app(context.state);
-        for (const ConfigSet& s : app->programs[0].sets) {
+        for (const ConfigSet& s : config().programs[0].sets) {
             if (s.id == set) return s.hotkey;
         }
         return std::nullopt;
@@ -43,10 +42,7 @@ protected:
 };
 
 TEST_F(WindowLifecycleTest, OpensWithTheFirstProgramAndItsActiveSet) {
-    {
-        AppStateBorrow app(context.state);
-        app->state.active[1] = 3;
-    }
+    change_records([&](Records& r) { r.state.active[1] = 3; });
     const auto host = open();
     ASSERT_TRUE(host);
     EXPECT_TRUE(host->handle()->isVisible());

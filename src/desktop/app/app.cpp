@@ -8,6 +8,6 @@ App::App(const CoreContext& core, const std::string& program, SettingsWindowCont
     : toolkit_(core, program, core.termination.notice()),
       pickers_(core),
       desk_(core, interactive_desk_settings()),
-      context_{core, state_, window, posts_, pickers_, boxes, elevated_starter_, desk_} {}
+      context_{core, state_, records_, window, posts_, pickers_, boxes, elevated_starter_, desk_} {}
 
 }  // namespace quendrel

@@ -9,6 +9,7 @@ namespace quendrel {
 
 class AppStateSlot;
 class FilePickers;
+class HeldRecords;
 class MessageBoxes;
 class SettingsWindowControl;
 class SwitchDesk;
@@ -16,7 +17,8 @@ class UiPost;
 
 struct AppContext {
     const CoreContext& core;  // what the tray was started with
-    AppStateSlot& state;
+    AppStateSlot& state;      // what the tray and window show, borrowed
+    HeldRecords& records;     // the data they show, never borrowed
     SettingsWindowControl& window;
     UiPost& posts;
     FilePickers& pickers;

@@ -5,17 +5,16 @@ namespace quendrel {
 AppStateSlot::AppStateSlot() : owner_(std::this_thread::get_id()) {}
 
 AppStateSlot::~AppStateSlot() {
-    std::optional<AppState> leaving = std::move(state_);
-    state_.reset();
+    std::unique_ptr<AppState> leaving = std::move(state_);
     leaving.reset();
 }
 
-void AppStateSlot::install(AppState state) { state_.emplace(std::move(state)); }
+void AppStateSlot::install(AppState state) { state_ = std::make_unique<AppState>(std::move(state)); }
 
 AppStateBorrow::AppStateBorrow(AppStateSlot& slot) : slot_(slot) {
     if (slot.borrowed_ || !slot.state_ || std::this_thread::get_id() != slot.owner_) return;
     slot.borrowed_ = true;
-    state_ = &*slot.state_;
+    state_ = slot.state_.get();
 }
 
 AppStateBorrow::~AppStateBorrow() { release(); }

@@ -1,6 +1,8 @@
 #pragma once
-// Everything the running tray application knows. It lives on the UI thread only; each handler
-// borrows it for one operation and gives it back before any modal box.
+// What the tray and the window show and where the user is in them: the tray icon, the hotkeys, the
+// status, the selection, the dialogs and the settings window. The records they show are held apart
+// (app/held_records.h). It lives on the UI thread only; each handler borrows it for one operation and
+// gives it back before any modal box.
 
 #include <filesystem>
 #include <map>
@@ -36,10 +38,6 @@ struct SetDialogState {
 
 struct AppState {
     HotkeyRegistration hotkey_registration;
-    std::vector<Program> programs;
-    std::uint32_t version = Config::current_version;
-    Id next_id = 0;
-    Language language = Language::Auto;
     std::unique_ptr<TrayIcon> tray_icon;
     AppStatus status = AppStatus::success("");
     std::optional<Id> selected_program;
@@ -47,13 +45,10 @@ struct AppState {
     ProgramDialogState program_dialog;
     SetDialogState set_dialog;
     std::map<Id, std::filesystem::path> set_dialog_draft;  // target id -> chosen version, while the dialog is open
-    State state;
     HotkeyConflicts hotkey_conflicts;
     std::shared_ptr<SettingsWindowHost> settings_window;  // present while the window is open
     std::optional<SetRef> hotkey_capture;
     bool about_open = false;
-
-    Config config() const { return Config{version, next_id, language, programs}; }
 };
 
 // Where the running application keeps its record. Only the thread that made the slot (the UI thread)
@@ -72,7 +67,7 @@ public:
 
 private:
     friend class AppStateBorrow;
-    std::optional<AppState> state_;
+    std::unique_ptr<AppState> state_;
     bool borrowed_ = false;
     std::thread::id owner_;
 };

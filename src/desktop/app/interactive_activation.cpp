@@ -4,6 +4,7 @@
 
 #include "app/app_state.h"
 #include "app/elevated_retry.h"
+#include "app/held_records.h"
 #include "app/refresh.h"
 #include "app/shell_desk.h"
 #include "app/ui_post.h"
@@ -48,15 +49,17 @@ void show_elevated_outcome(AppContext& context, Id program_id, Id set_id, const 
         show_error(context.boxes, BoxParent(), *outcome.error);
         return;
     }
-    const Program* program = find_by_id(app->programs, program_id);
-    const bool reapply = program && active_set_of(app->state, *program) == set_id;
-    if (auto loaded = load_state(context.core)) app->state = std::move(loaded.value().state);
+    Records records = context.records.current();
+    const Program* program = find_by_id(records.config.programs, program_id);
+    const bool reapply = program && active_set_of(records.state, *program) == set_id;
+    if (auto loaded = load_state(context.core)) records.state = std::move(loaded.value().state);
     if (outcome.error) {
         app->status = AppStatus::failure(switch_failed_text(context.core.language()));
     } else if (program) {
         app->status = AppStatus::success(
             switched_status_text(context.core.language(), set_name(*program, set_id), program->name, reapply));
     }
+    context.records.replace(std::move(records));
     refresh_all(context, *app);
     app.release();
     // What it did besides, as a switch's own notes are shown; then its failure.
@@ -73,11 +76,10 @@ ChooseSet by_ids(const CoreContext& core, Id program, Id set) {
     };
 }
 
-// The report in the record: the state the desk read and left, and the status. The texts to show
-// afterwards.
+// The report in the record: the status. The texts to show afterwards.
 std::vector<std::string> take_into_record(AppContext& context, AppState& app, const SwitchReport& report) {
     const UiLanguage language = context.core.language();
-    take_report_records(app, report);
+    take_settled_status(app, report);
     std::vector<std::string> shown = report.settled;
     shown.insert(shown.end(), report.notes.begin(), report.notes.end());
     switch (report.failure) {
@@ -100,7 +102,8 @@ std::vector<std::string> take_into_record(AppContext& context, AppState& app, co
 }
 
 // The report shown: the record first, then the boxes. A record that is busy now takes the report a
-// moment later: the switch is done, and its outcome is never dropped.
+// moment later: the switch is done, and its outcome is never dropped. The records the desk read and
+// left are the application's already.
 void take_report(AppContext& context, std::shared_ptr<const SwitchReport> report, const BoxParent& parent) {
     AppStateBorrow app(context.state);
     if (!app) {
@@ -138,18 +141,16 @@ void offer_elevated_retry(AppContext& context, const ElevatedOffer& offer, const
 }
 
 void activate_set_interactive(AppContext& context, Id program, Id set, const BoxParent& parent) {
-    std::optional<Records> held;
-    if (AppStateBorrow app(context.state); app) held = records_of(*app);
-    if (!held) {
+    if (!AppStateBorrow(context.state)) {
         // Asked for while the record is busy: asked for again a moment later, never dropped.
         context.posts.post_later(busy_retry_ms,
                                  [&context, program, set] { activate_set_interactive(context, program, set, BoxParent()); });
         return;
     }
     BoxQuestions questions(context, parent);
-    auto report = std::make_shared<const SwitchReport>(
-        context.desk.activate({with_fresh_state(context.core, std::move(*held)), by_ids(context.core, program, set)},
-                              questions));
+    auto report = std::make_shared<const SwitchReport>(context.desk.activate(
+        {with_fresh_state(context.core, context.records.current()), by_ids(context.core, program, set)}, questions));
+    take_report_records(context.records, *report);
     take_report(context, std::move(report), parent);
 }
 

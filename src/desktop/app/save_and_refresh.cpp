@@ -1,5 +1,6 @@
 #include "app/save_and_refresh.h"
 
+#include "app/held_records.h"
 #include "app/refresh.h"
 #include "base/ui_language.h"
 #include "model/config_file.h"
@@ -10,12 +11,13 @@ namespace quendrel {
 std::vector<std::string> save_and_refresh_everywhere(AppContext& context, AppState& app) {
     std::vector<std::string> failures;
     const UiLanguage language = context.core.language();
-    if (const auto saved = save_config(context.core.files, context.core.data_folder, app.config()); !saved) {
+    const Records& records = context.records.current();
+    if (const auto saved = save_config(context.core.files, context.core.data_folder, records.config); !saved) {
         failures.push_back(bilingual(language, "Konfiguration konnte nicht gespeichert werden: ",
                                      "Could not save configuration: ") +
                            system_error_text(language, saved.error()));
     }
-    if (!app.hotkey_capture) app.hotkey_conflicts = register_hotkeys(app.hotkey_registration, app.programs);
+    if (!app.hotkey_capture) app.hotkey_conflicts = register_hotkeys(app.hotkey_registration, records.config.programs);
     refresh_all(context, app);
     return failures;
 }

@@ -8,7 +8,7 @@
 
 namespace quendrel {
 
-// Writes config.json, then brings everything that shows it up to date: registers the hotkeys anew
+// Writes config.json from the held records, then brings everything that shows it up to date: registers the hotkeys anew
 // (not while a hotkey is being recorded) and refreshes tray and window. For a change that switches
 // no files: config.json is this instance's own file and takes no switch lock, so the save never
 // waits for a switch of another process, and state.json, which the switches write, stays as it is.

@@ -18,8 +18,8 @@ public:
     // Opens the About view in the open window.
     virtual void show_about(AppContext& context) = 0;
     // Bring the open window's content, or its dialogs, up to date; nothing without a window.
-    virtual void refresh_window(const CoreContext& core, AppState& app) = 0;
-    virtual void refresh_dialogs(const CoreContext& core, AppState& app) = 0;
+    virtual void refresh_window(AppContext& context, AppState& app) = 0;
+    virtual void refresh_dialogs(AppContext& context, AppState& app) = 0;
     // The window as the parent of a box, or none while it is closed.
     virtual BoxParent parent(const AppState& app) = 0;
 };
@@ -29,8 +29,8 @@ class NoSettingsWindow final : public SettingsWindowControl {
 public:
     void show(AppContext&) override {}
     void show_about(AppContext&) override {}
-    void refresh_window(const CoreContext&, AppState&) override {}
-    void refresh_dialogs(const CoreContext&, AppState&) override {}
+    void refresh_window(AppContext&, AppState&) override {}
+    void refresh_dialogs(AppContext&, AppState&) override {}
     BoxParent parent(const AppState&) override { return BoxParent(); }
 };
 

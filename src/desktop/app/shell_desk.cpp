@@ -13,16 +13,6 @@ BoxAnswer BoxQuestions::ask_about_edits(const std::string& question) {
 
 std::string BoxQuestions::cancelled_text() { return bilingual(context_.core.language(), "Abgebrochen.", "Cancelled."); }
 
-Records records_of(const AppState& app) { return {app.config(), app.state}; }
-
-void take_records(AppState& app, const Records& records) {
-    app.version = records.config.version;
-    app.next_id = records.config.next_id;
-    app.language = records.config.language;
-    app.programs = records.config.programs;
-    app.state = records.state;
-}
-
 ReadRecords with_fresh_state(const CoreContext& core, Records held) {
     return [&core, held = std::move(held)](std::vector<std::string>& found) -> Result<Records> {
         Records records = held;
@@ -34,8 +24,11 @@ ReadRecords with_fresh_state(const CoreContext& core, Records held) {
     };
 }
 
-void take_report_records(AppState& app, const SwitchReport& report) {
-    if (report.records) take_records(app, *report.records);
+void take_report_records(HeldRecords& records, const SwitchReport& report) {
+    if (report.records) records.replace(*report.records);
+}
+
+void take_settled_status(AppState& app, const SwitchReport& report) {
     if (!report.settled.empty()) app.status = AppStatus::success(report.settled.back());
 }
 

@@ -9,6 +9,7 @@
 
 #include "app/app_context.h"
 #include "app/app_state.h"
+#include "app/held_records.h"
 #include "desk/switch_desk.h"
 #include "platform/message_boxes.h"
 
@@ -34,17 +35,13 @@ private:
     BoxParent parent_;
 };
 
-// The records the application holds.
-Records records_of(const AppState& app);
-// The records of a report become the application's.
-void take_records(AppState& app, const Records& records);
-
 // `held` with state.json read anew: another process may have switched since it was last read. A
 // state.json that cannot be read leaves the state as it was.
 ReadRecords with_fresh_state(const CoreContext& core, Records held);
 
-// The report's records become the application's, and what opening the session settled becomes the
-// status until the outcome's own.
-void take_report_records(AppState& app, const SwitchReport& report);
+// The report's records become the application's.
+void take_report_records(HeldRecords& records, const SwitchReport& report);
+// What opening the session settled becomes the status until the outcome's own.
+void take_settled_status(AppState& app, const SwitchReport& report);
 
 }  // namespace quendrel

@@ -1,6 +1,7 @@
 #include "app/shell_events.h"
 
 #include "app/app_state.h"
+#include "app/held_records.h"
 #include "app/interactive_activation.h"
 #include "app/late_error.h"
 #include "app/refresh.h"
@@ -28,8 +29,10 @@ void reload_state(AppContext& context) {
     }
     // An unreadable state.json leaves the state as it was; the refresh still runs.
     if (auto loaded = load_state(context.core)) {
-        take_reloaded_state(context.core.language(), app->programs, app->state, app->status,
+        Records records = context.records.current();
+        take_reloaded_state(context.core.language(), records.config.programs, records.state, app->status,
                             std::move(loaded.value().state));
+        context.records.replace(std::move(records));
     }
     refresh_all(context, *app);
 }

@@ -1,6 +1,7 @@
 #include "app/start_settling.h"
 
 #include "app/app_state.h"
+#include "app/held_records.h"
 #include "app/refresh.h"
 #include "app/reload.h"
 #include "app/ui_post.h"
@@ -25,8 +26,10 @@ void settle_and_tell(AppContext& context) {
     StartSettling settled = settle_at(context.desk);
     // The other process may have switched meanwhile, and the settling changes state.json too.
     if (auto loaded = load_state(context.core)) {
-        take_reloaded_state(context.core.language(), app->programs, app->state, app->status,
+        Records records = context.records.current();
+        take_reloaded_state(context.core.language(), records.config.programs, records.state, app->status,
                             std::move(loaded.value().state));
+        context.records.replace(std::move(records));
         if (loaded.value().warning) settled.texts.push_back(*loaded.value().warning);
     }
     if (settled.status) app->status = *settled.status;

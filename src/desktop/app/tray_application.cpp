@@ -72,20 +72,17 @@ std::unique_ptr<InstanceEventListener> listen_for_instance_events(AppContext& co
     return std::move(started.value());
 }
 
-Result<AppState> build_app_state(AppContext& context, const LoadedConfig& config, State state,
-                                 std::optional<AppStatus> status, const TrayObserver& tray_observer) {
+// What the tray shows of `records`, which the context holds.
+Result<AppState> build_app_state(AppContext& context, const Records& records, std::optional<AppStatus> status,
+                                 const TrayObserver& tray_observer) {
     AppState app;
     app.hotkey_registration = start_hotkeys(context);
-    app.version = config.config.version;
-    app.next_id = config.config.next_id;
-    app.language = config.config.language;
-    app.programs = config.config.programs;
-    app.state = std::move(state);
-    app.hotkey_conflicts = register_hotkeys(app.hotkey_registration, app.programs);
+    const std::vector<Program>& programs = records.config.programs;
+    app.hotkey_conflicts = register_hotkeys(app.hotkey_registration, programs);
     (void)wait_for_notification_area(notification_area_wait);
     auto tray = TrayIcon::create(
-        context.core.language(), program_icon(), tray_tooltip_text(app.programs, app.state),
-        build_tray_menu(context.core.language(), app.programs, app.state, app.hotkey_conflicts),
+        context.core.language(), program_icon(), tray_tooltip_text(programs, records.state),
+        build_tray_menu(context.core.language(), programs, records.state, app.hotkey_conflicts),
         [&context](const std::string& id) { on_menu_event(context, id); },
         [&context](TrayIconEvent event) { on_tray_icon_event(context, event); }, tray_observer);
     if (!tray) {
@@ -129,9 +126,10 @@ int run_tray_with_window(const CoreContext& core, const std::string& argv0, cons
     migrate_legacy_names(core, config.value().config.programs);
     auto state = load_state(core);
     if (!state) return fail_with_box(boxes, state.error());
-    auto app = build_app_state(tray.context(), config.value(), state.value().state, settled.status, tray_observer);
+    tray.records().replace({config.value().config, state.value().state});
+    auto app = build_app_state(tray.context(), tray.records().current(), settled.status, tray_observer);
     if (!app) return fail_with_box(boxes, app.error());
-    const bool no_programs = app.value().programs.empty();
+    const bool no_programs = tray.records().current().config.programs.empty();
     tray.state().install(std::move(app.value()));
     const auto listener = listen_for_instance_events(tray.context(), std::move(channels));
     std::optional<SettlingOnceFree> settling;

@@ -1,5 +1,6 @@
 #include "settings_ui/hotkey_capture.h"
 
+#include "app/held_records.h"
 #include "app/save_and_refresh.h"
 #include "app/ui_post.h"
 #include "base/ui_language.h"
@@ -43,7 +44,7 @@ Result<std::vector<std::string>> apply_captured_key(AppContext& context, AppStat
     using Outcome = Result<std::vector<std::string>>;
     switch (key.kind) {
         case CapturedKey::Kind::Cancel:
-            register_hotkeys_again(context.core.language(), app);
+            register_hotkeys_again(context, app);
             return std::vector<std::string>{};
         case CapturedKey::Kind::Clear:
             return save_set_hotkey(context, app, target.program, target.set, std::nullopt);
@@ -51,7 +52,7 @@ Result<std::vector<std::string>> apply_captured_key(AppContext& context, AppStat
     }
     const auto text = hotkey_text_of(context.core.language(), key);
     if (!text) {
-        register_hotkeys_again(context.core.language(), app);
+        register_hotkeys_again(context, app);
         return Outcome::failure(text.error());
     }
     return save_set_hotkey(context, app, target.program, target.set, text.value());
@@ -70,16 +71,17 @@ std::optional<std::pair<const Program*, const ConfigSet*>> holder_of(const std::
 
 }  // namespace
 
-void register_hotkeys_again(UiLanguage language, AppState& app) {
-    app.hotkey_conflicts = register_hotkeys(app.hotkey_registration, app.programs);
+void register_hotkeys_again(AppContext& context, AppState& app) {
+    const Records& records = context.records.current();
+    app.hotkey_conflicts = register_hotkeys(app.hotkey_registration, records.config.programs);
     if (!app.tray_icon) return;
-    update_tray(language, *app.tray_icon, app.programs, app.state, app.hotkey_conflicts);
+    update_tray(context.core.language(), *app.tray_icon, records.config.programs, records.state, app.hotkey_conflicts);
 }
 
 void start_hotkey_capture(AppContext& context) {
     AppStateBorrow app(context.state);
     if (!app) return;
-    const auto target = selected_program_and_set(*app);
+    const auto target = selected_program_and_set(context.records.current(), *app);
     WindowHooks* hooks = hooks_of(*app);
     if (!target || hooks == nullptr) return;
     release_hotkeys(app->hotkey_registration);
@@ -87,20 +89,20 @@ void start_hotkey_capture(AppContext& context) {
     hooks->end_capture();
     hooks->start_capture(
         [&context](CapturedKey key) { context.posts.post([&context, key] { on_captured_key(context, key); }); });
-    refresh_window(context.core, *app);
+    refresh_window(context, *app);
 }
 
-void end_hotkey_capture(UiLanguage language, AppState& app) {
+void end_hotkey_capture(AppContext& context, AppState& app) {
     if (!app.hotkey_capture) return;
     app.hotkey_capture.reset();
     stop_reading_keys(app);
-    register_hotkeys_again(language, app);
+    register_hotkeys_again(context, app);
 }
 
-void end_hotkey_capture_for_view(const CoreContext& core, AppState& app) {
+void end_hotkey_capture_for_view(AppContext& context, AppState& app) {
     if (!app.hotkey_capture) return;
-    end_hotkey_capture(core.language(), app);
-    refresh_window(core, app);
+    end_hotkey_capture(context, app);
+    refresh_window(context, app);
 }
 
 void on_captured_key(AppContext& context, CapturedKey key) {
@@ -109,7 +111,7 @@ void on_captured_key(AppContext& context, CapturedKey key) {
     const SetRef target = *app->hotkey_capture;
     app->hotkey_capture.reset();
     const auto outcome = apply_captured_key(context, *app, target, key);
-    refresh_window(context.core, *app);
+    refresh_window(context, *app);
     const auto window = app->settings_window;  // kept for the box, even if the window closes meanwhile
     const BoxParent parent = settings_window_parent(*app);
     const bool report = !outcome || !outcome.value().empty();
@@ -126,8 +128,8 @@ Result<std::vector<std::string>> save_set_hotkey(AppContext& context, AppState& 
                                                  std::optional<std::string> hotkey) {
     using Outcome = Result<std::vector<std::string>>;
     if (hotkey) {
-        if (const auto holder = holder_of(app.programs, *hotkey, set_id)) {
-            register_hotkeys_again(context.core.language(), app);
+        if (const auto holder = holder_of(context.records.current().config.programs, *hotkey, set_id)) {
+            register_hotkeys_again(context, app);
             const std::string shown = format_hotkey(context.core.language(), *hotkey);
             const std::string& program = holder->first->name;
             const std::string& set = holder->second->name;
@@ -136,20 +138,23 @@ Result<std::vector<std::string>> save_set_hotkey(AppContext& context, AppState& 
                                               shown + " is already assigned to “" + program + "” / “" + set + "”."));
         }
     }
-    Program* program = find_by_id(app.programs, program_id);
+    Records records = context.records.current();
+    Program* program = find_by_id(records.config.programs, program_id);
     ConfigSet* set = program != nullptr ? find_by_id(program->sets, set_id) : nullptr;
     if (set == nullptr) {
-        register_hotkeys_again(context.core.language(), app);
+        register_hotkeys_again(context, app);
         return Outcome::failure(
             bilingual(context.core.language(), "Configset nicht gefunden.", "Config set not found."));
     }
     const std::string name = set->name;
     std::optional<std::string> old = set->hotkey;
     set->hotkey = hotkey;
-    app.hotkey_conflicts = register_hotkeys(app.hotkey_registration, app.programs);
+    context.records.replace(records);
+    app.hotkey_conflicts = register_hotkeys(app.hotkey_registration, records.config.programs);
     if (const auto refused = app.hotkey_conflicts.find(set_id); refused != app.hotkey_conflicts.end()) {
         const std::string error = conflict_text(context.core.language(), refused->second);
         set->hotkey = std::move(old);
+        context.records.replace(std::move(records));
         (void)save_and_refresh_everywhere(context, app);
         return Outcome::failure(error);
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/app_state.h"
+#include "app/held_records.h"
 #include "base/ui_language.h"
 #include "base/text_format.h"
 #include "model/active_set.h"
@@ -30,7 +31,7 @@ const Target* target_at(const Program& program, int row) {
 void open_or_reveal_mapping(AppContext& context, int row, Side side, bool reveal) {
     AppStateBorrow app(context.state);
     if (!app) return;
-    const auto selected = selected_program_set_records(*app);
+    const auto selected = selected_program_set_records(context.records.current(), *app);
     const Target* target = selected ? target_at(selected->program, row) : nullptr;
     if (target == nullptr) return;
     if (side == Side::Original) return open_or_reveal(context, expand_path(context.core.folders, target->path), reveal);
@@ -76,7 +77,7 @@ void show_set_version_in_explorer(AppContext& context, int row) {
 void reassign_set_version(AppContext& context, int row, const BoxParent& parent) {
     AppStateBorrow app(context.state);
     if (!app) return;
-    const auto selected = selected_program_set_records(*app);
+    const auto selected = selected_program_set_records(context.records.current(), *app);
     if (!selected || is_default_set(selected->program, selected->set.id)) return;
     const Target* target = target_at(selected->program, row);
     if (target == nullptr) return;
@@ -95,7 +96,7 @@ void reassign_set_version(AppContext& context, int row, const BoxParent& parent)
     const auto plan = [&core, change, chosen = *chosen](Records& records) {
         return plan_reassignment(core, records, change, chosen);
     };
-    const auto done = [language, chosen = *chosen](AppState& app) {
+    const auto done = [language, chosen = *chosen](AppContext&, AppState& app) {
         app.status = AppStatus::success(
             fill(bilingual(language, "{} neu zugeordnet", "Reassigned {}"), {display_file_name(chosen)}));
     };

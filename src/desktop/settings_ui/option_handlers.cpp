@@ -1,5 +1,6 @@
 #include "settings_ui/option_handlers.h"
 
+#include "app/held_records.h"
 #include "app/interactive_activation.h"
 #include "app/language_setting.h"
 #include "app/late_error.h"
@@ -36,9 +37,9 @@ Outcome outcome_of(const Result<std::vector<std::string>>& saved) {
 void set_about_open(AppContext& context, bool open) {
     AppStateBorrow app(context.state);
     if (!app) return;
-    if (open) end_hotkey_capture_for_view(context.core, *app);
+    if (open) end_hotkey_capture_for_view(context, *app);
     app->about_open = open;
-    refresh_dialogs(context.core, *app);
+    refresh_dialogs(context, *app);
 }
 
 }  // namespace
@@ -50,7 +51,7 @@ void activate_shown_set(AppContext& context, const BoxParent& parent) {
         context.posts.post_later(busy_retry_ms, [&context] { activate_shown_set(context, BoxParent()); });
         return;
     }
-    const auto target = selected_program_and_set(*app);
+    const auto target = selected_program_and_set(context.records.current(), *app);
     app.release();
     if (target) activate_set_interactive(context, target->program, target->set, parent);
 }
@@ -58,7 +59,7 @@ void activate_shown_set(AppContext& context, const BoxParent& parent) {
 void clear_hotkey(AppContext& context, const BoxParent& parent) {
     AppStateBorrow app(context.state);
     if (!app) return;
-    const auto target = selected_program_and_set(*app);
+    const auto target = selected_program_and_set(context.records.current(), *app);
     const Outcome outcome =
         target ? outcome_of(save_set_hotkey(context, *app, target->program, target->set, std::nullopt))
                : ErrorText{bilingual(context.core.language(), "Kein Configset ausgewählt.", "No config set selected.")};
@@ -69,8 +70,8 @@ void clear_hotkey(AppContext& context, const BoxParent& parent) {
 void cancel_hotkey_capture(AppContext& context) {
     AppStateBorrow app(context.state);
     if (!app) return;
-    end_hotkey_capture(context.core.language(), *app);
-    refresh_window(context.core, *app);
+    end_hotkey_capture(context, *app);
+    refresh_window(context, *app);
 }
 
 void autostart_toggled(AppContext& context, bool enable, const BoxParent& parent) {
@@ -83,8 +84,8 @@ void autostart_toggled(AppContext& context, bool enable, const BoxParent& parent
             enable ? bilingual(context.core.language(), "Autostart aktiviert", "Autostart enabled")
                    : bilingual(context.core.language(), "Autostart deaktiviert", "Autostart disabled"));
     }
-    refresh_window(context.core, *app);
-    refresh_dialogs(context.core, *app);
+    refresh_window(context, *app);
+    refresh_dialogs(context, *app);
     app.release();
     if (!changed) show_result(context.boxes, parent, ErrorText{changed.error()});
 }
@@ -93,8 +94,10 @@ void language_selected(AppContext& context, int index, const BoxParent& parent) 
     AppStateBorrow app(context.state);
     if (!app) return;
     const Language language = language_of(index);
-    if (language == app->language) return;
-    app->language = language;
+    if (language == context.records.current().config.language) return;
+    Records records = context.records.current();
+    records.config.language = language;
+    context.records.replace(std::move(records));
     apply_language_setting(context.core, language);
     app->status = AppStatus::success(bilingual(context.core.language(), "Sprache geändert", "Language changed"));
     const std::vector<std::string> messages = save_and_report(context, *app);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/held_records.h"
 #include "base/text_format.h"
 #include "base/ui_language.h"
 #include "model/find_by_id.h"
@@ -23,7 +24,8 @@ namespace {
 std::optional<Id> program_for_originals(AppContext& context, const BoxParent& parent) {
     std::optional<Id> program;
     if (AppStateBorrow app(context.state); app) {
-        if (const auto selected = selected_program_and_set(*app)) program = selected->program;
+        const auto selected = selected_program_and_set(context.records.current(), *app);
+        if (selected) program = selected->program;
     }
     if (!program)
         show_error(context.boxes, parent,
@@ -43,7 +45,7 @@ void add_chosen(AppContext& context, Id program, const std::filesystem::path& pa
         const Target target{id.value(), contract_path(user, path), kind};
         return ProgramChangePlan{program, {}, [target](Program& p) { p.targets.push_back(target); }, {}};
     };
-    const auto done = [language, path](AppState& app) {
+    const auto done = [language, path](AppContext&, AppState& app) {
         app.status =
             AppStatus::success(fill(bilingual(language, "{} hinzugefügt", "Added {}"), {display_file_name(path)}));
     };
@@ -66,7 +68,7 @@ bool still_has_target(const std::vector<Program>& programs, const Removal& remov
 void open_or_reveal_original(AppContext& context, int row, bool reveal) {
     AppStateBorrow app(context.state);
     if (!app) return;
-    if (const Target* target = selected_program_target(*app, row))
+    if (const Target* target = selected_program_target(context.records.current(), *app, row))
         open_or_reveal(context, expand_path(context.core.folders, target->path), reveal);
 }
 
@@ -92,7 +94,7 @@ void add_original_folder(AppContext& context, const BoxParent& parent) {
 void remove_original_file(AppContext& context, int row, const BoxParent& parent) {
     AppStateBorrow app(context.state);
     if (!app) return;
-    const Target* target = selected_program_target(*app, row);
+    const Target* target = selected_program_target(context.records.current(), *app, row);
     if (target == nullptr) return;
     const Removal removal{*app->selected_program, target->id, target->path};
     app.release();
@@ -111,7 +113,7 @@ void remove_original_file(AppContext& context, int row, const BoxParent& parent)
         return ProgramChangePlan{removal.program, {removal.target},
                                  [target = removal.target](Program& p) { remove_target(p, target); }, {}};
     };
-    const auto done = [language, &user = context.core.folders, removal](AppState& app) {
+    const auto done = [language, &user = context.core.folders, removal](AppContext&, AppState& app) {
         app.status = AppStatus::success(fill(bilingual(language, "{} entfernt", "Removed {}"),
                                              {display_file_name(expand_path(user, removal.stored_path))}));
     };

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "app/held_records.h"
 #include "app/interactive_activation.h"
 #include "app/refresh.h"
 #include "app/shell_desk.h"
@@ -13,7 +14,7 @@ namespace {
 
 struct Reported {
     SwitchReport report;
-    std::function<void(AppState& app)> done;
+    std::function<void(AppContext& context, AppState& app)> done;
     bool offers_elevated_reset;
 };
 
@@ -27,12 +28,12 @@ void take_report(AppContext& context, std::shared_ptr<const Reported> reported, 
         return;
     }
     const SwitchReport& report = reported->report;
-    take_report_records(*app, report);
+    take_settled_status(*app, report);
     const bool changed = report.ok() || report.failure == DeskFailure::SaveFailed;
     if (changed) {
-        reported->done(*app);
+        reported->done(context, *app);
         if (report.failure == DeskFailure::SaveFailed) app->status = AppStatus::failure(report.errors.front());
-        if (!app->hotkey_capture) register_hotkeys_again(context.core.language(), *app);
+        if (!app->hotkey_capture) register_hotkeys_again(context, *app);
     }
     refresh_all(context, *app);
     app.release();
@@ -51,9 +52,7 @@ void take_report(AppContext& context, std::shared_ptr<const Reported> reported, 
 }  // namespace
 
 void change_at_desk(AppContext& context, const BoxParent& parent, WindowChange change) {
-    std::optional<Records> held;
-    if (AppStateBorrow app(context.state); app) held = records_of(*app);
-    if (!held) {
+    if (!AppStateBorrow(context.state)) {
         // Asked for while the record is busy: asked for again a moment later, never dropped.
         context.posts.post_later(busy_retry_ms, [&context, change = std::move(change)]() mutable {
             change_at_desk(context, BoxParent(), std::move(change));
@@ -61,7 +60,9 @@ void change_at_desk(AppContext& context, const BoxParent& parent, WindowChange c
         return;
     }
     BoxQuestions questions(context, parent);
-    auto report = context.desk.change({with_fresh_state(context.core, std::move(*held)), change.plan}, questions);
+    auto report =
+        context.desk.change({with_fresh_state(context.core, context.records.current()), change.plan}, questions);
+    take_report_records(context.records, report);
     take_report(context,
                 std::make_shared<const Reported>(Reported{std::move(report), std::move(change.done),
                                                           change.offers_elevated_reset}),

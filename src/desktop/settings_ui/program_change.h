@@ -15,8 +15,9 @@ namespace quendrel {
 
 struct WindowChange {
     PlanChange plan;
-    // Once the change is made (and recorded or not): the command's status and selection.
-    std::function<void(AppState& app)> done;
+    // Once the change is made (and recorded or not), with its records held: the command's status and
+    // selection.
+    std::function<void(AppContext& context, AppState& app)> done;
     // Denied access offers to put the program's originals back with administrator rights.
     bool offers_elevated_reset = false;
 };

@@ -6,22 +6,23 @@
 #include <vector>
 
 #include "app/app_state.h"
+#include "desk/switch_report.h"
 
 namespace quendrel {
 
 // The selected program with the selected set, else with its active set; nothing when no existing
 // program is selected. Reads only.
-std::optional<SetRef> selected_program_and_set(const AppState& app);
+std::optional<SetRef> selected_program_and_set(const Records& records, const AppState& app);
 
 struct SelectedRecords {
     const Program& program;
     const ConfigSet& set;
 };
 
-// The records that selected_program_and_set names, inside the application state.
-std::optional<SelectedRecords> selected_program_set_records(const AppState& app);
+// The records that selected_program_and_set names, inside `records`.
+std::optional<SelectedRecords> selected_program_set_records(const Records& records, const AppState& app);
 
 // The target at `row` of the selected program; nothing without a program or for a row out of range.
-const Target* selected_program_target(const AppState& app, int row);
+const Target* selected_program_target(const Records& records, const AppState& app, int row);
 
 }  // namespace quendrel

@@ -1,6 +1,7 @@
 #include "settings_ui/set_dialog_rows.h"
 
 #include "app/app_state.h"
+#include "app/held_records.h"
 #include "app/ui_post.h"
 #include "base/ui_language.h"
 #include "model/find_by_id.h"
@@ -25,10 +26,10 @@ struct RowTarget {
     const Target& target;
 };
 
-std::optional<RowTarget> row_target(const AppState& app, int row) {
+std::optional<RowTarget> row_target(const Records& records, const AppState& app, int row) {
     if (app.set_dialog.mode == SetDialogState::Mode::Closed || app.set_dialog.is_default || row < 0)
         return std::nullopt;
-    const Program* program = find_by_id(app.programs, app.set_dialog.program);
+    const Program* program = find_by_id(records.config.programs, app.set_dialog.program);
     if (program == nullptr || static_cast<std::size_t>(row) >= program->targets.size()) return std::nullopt;
     return RowTarget{*program, program->targets[static_cast<std::size_t>(row)]};
 }
@@ -40,36 +41,42 @@ struct RowIds {
     Id target = 0;
 };
 
-std::optional<RowTarget> dialog_target(const AppState& app, RowIds ids) {
+std::optional<RowTarget> dialog_target(const Records& records, const AppState& app, RowIds ids) {
     if (app.set_dialog.mode == SetDialogState::Mode::Closed || app.set_dialog.is_default ||
         app.set_dialog.program != ids.program)
         return std::nullopt;
-    const Program* program = find_by_id(app.programs, ids.program);
+    const Program* program = find_by_id(records.config.programs, ids.program);
     const Target* target = program == nullptr ? nullptr : find_by_id(program->targets, ids.target);
     if (target == nullptr) return std::nullopt;
     return RowTarget{*program, *target};
 }
 
-Status<std::string> assign_file(const CoreContext& core, AppState& app, RowIds ids, const std::filesystem::path& path) {
+Status<std::string> assign_file(AppContext& context, AppState& app, RowIds ids, const std::filesystem::path& path) {
+    const CoreContext& core = context.core;
     const UiLanguage language = core.language();
-    const auto found = dialog_target(app, ids);
+    const Records& records = context.records.current();
+    const auto found = dialog_target(records, app, ids);
     if (!found) return Status<std::string>::failure(entry_not_found_text(language));
-    if (auto valid = validate_set_file(core.files, language, core.folders, app.programs, ids.program, ids.target, path);
+    if (auto valid =
+            validate_set_file(core.files, language, core.folders, records.config.programs, ids.program, ids.target,
+                          path);
         !valid)
         return valid;
     app.set_dialog_draft[ids.target] = path;
-    refresh_dialogs(core, app);
+    refresh_dialogs(context, app);
     return {};
 }
 
-Status<std::string> copy_and_assign(const CoreContext& core, AppState& app, int row) {
+Status<std::string> copy_and_assign(AppContext& context, AppState& app, int row) {
+    const CoreContext& core = context.core;
     const UiLanguage language = core.language();
-    const auto found = row_target(app, row);
+    const Records& records = context.records.current();
+    const auto found = row_target(records, app, row);
     if (!found) return Status<std::string>::failure(entry_not_found_text(language));
-    const auto copy = copy_original_beside(core.files, language, core.folders, found->program, app.state, found->target,
-                                           bilingual(language, "Kopie", "Copy"));
+    const auto copy = copy_original_beside(core.files, language, core.folders, found->program, records.state,
+                                           found->target, bilingual(language, "Kopie", "Copy"));
     if (!copy) return Status<std::string>::failure(copy.error());
-    auto assigned = assign_file(core, app, {found->program.id, found->target.id}, copy.value());
+    auto assigned = assign_file(context, app, {found->program.id, found->target.id}, copy.value());
     // The copy is this command's own file: a copy that cannot serve goes again.
     if (!assigned) (void)remove_path(core.files, copy.value());
     return assigned;
@@ -88,7 +95,7 @@ void assign_picked_file(AppContext& context, RowIds ids, const std::filesystem::
                                  [&context, ids, picked] { assign_picked_file(context, ids, picked, BoxParent()); });
         return;
     }
-    const auto assigned = assign_file(context.core, *app, ids, picked);
+    const auto assigned = assign_file(context, *app, ids, picked);
     app.release();
     report(context.boxes, parent, assigned);
 }
@@ -98,7 +105,7 @@ void assign_picked_file(AppContext& context, RowIds ids, const std::filesystem::
 void choose_row_file(AppContext& context, int row, const BoxParent& parent) {
     AppStateBorrow app(context.state);
     if (!app) return;
-    const auto found = row_target(*app, row);
+    const auto found = row_target(context.records.current(), *app, row);
     if (!found) return;
     const bool folder = found->target.kind == TargetKind::Folder;
     const std::filesystem::path start = parent_of(expand_path(context.core.folders, found->target.path));
@@ -115,7 +122,7 @@ void choose_row_file(AppContext& context, int row, const BoxParent& parent) {
 void copy_original_for_row(AppContext& context, int row, const BoxParent& parent) {
     AppStateBorrow app(context.state);
     if (!app || app->set_dialog.is_default) return;
-    const auto copied = copy_and_assign(context.core, *app, row);
+    const auto copied = copy_and_assign(context, *app, row);
     app.release();
     report(context.boxes, parent, copied);
 }
@@ -123,14 +130,15 @@ void copy_original_for_row(AppContext& context, int row, const BoxParent& parent
 void reset_row_to_original(AppContext& context, int row) {
     AppStateBorrow app(context.state);
     if (!app) return;
-    if (const auto found = row_target(*app, row)) app->set_dialog_draft.erase(found->target.id);
-    refresh_dialogs(context.core, *app);
+    const auto found = row_target(context.records.current(), *app, row);
+    if (found) app->set_dialog_draft.erase(found->target.id);
+    refresh_dialogs(context, *app);
 }
 
 void open_row_file(AppContext& context, int row) {
     AppStateBorrow app(context.state);
     if (!app) return;
-    const auto found = row_target(*app, row);
+    const auto found = row_target(context.records.current(), *app, row);
     if (!found) return;
     const auto chosen = app->set_dialog_draft.find(found->target.id);
     if (chosen != app->set_dialog_draft.end()) open_or_reveal(context, chosen->second, false);

@@ -100,7 +100,7 @@ void save_set_dialog(AppContext& context, const std::string& name, const BoxPare
     auto set_id = std::make_shared<Id>(0);
     const CoreContext& core = context.core;
     const auto plan = [&core, save = *save, set_id](Records& records) { return plan_save(core, records, save, *set_id); };
-    const auto done = [language, set_id, shown = trimmed_name(name)](AppState& app) {
+    const auto done = [language, set_id, shown = trimmed_name(name)](AppContext&, AppState& app) {
         app.set_dialog = {};
         app.set_dialog_draft.clear();
         app.selected_set = *set_id;
@@ -115,7 +115,7 @@ void close_set_dialog(AppContext& context) {
     if (!app) return;
     app->set_dialog = {};
     app->set_dialog_draft.clear();
-    refresh_dialogs(context.core, *app);
+    refresh_dialogs(context, *app);
 }
 
 }  // namespace quendrel

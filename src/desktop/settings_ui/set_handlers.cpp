@@ -3,6 +3,7 @@
 #include <QString>
 #include <algorithm>
 
+#include "app/held_records.h"
 #include "base/ui_language.h"
 #include "base/text_format.h"
 #include "model/active_set.h"
@@ -24,34 +25,36 @@ std::string no_set_text(UiLanguage language) {
     return bilingual(language, "Kein Configset ausgewählt.", "No config set selected.");
 }
 
-void open_set_dialog(const CoreContext& core, AppState& app, SetDialogState dialog,
+void open_set_dialog(AppContext& context, AppState& app, SetDialogState dialog,
                      std::map<Id, std::filesystem::path> draft, const std::string& title, const std::string& name) {
     app.set_dialog = dialog;
     app.set_dialog_draft = std::move(draft);
-    end_hotkey_capture(core.language(), app);
+    end_hotkey_capture(context, app);
     if (app.settings_window) {
         SettingsWindow& window = app.settings_window->window();
         window.set_set_dialog_title(QString::fromStdString(title));
         window.set_set_dialog_name(QString::fromStdString(name));
     }
-    refresh_window(core, app);
-    refresh_dialogs(core, app);
+    refresh_window(context, app);
+    refresh_dialogs(context, app);
 }
 
 Outcome duplicate_selected_set(AppContext& context, AppState& app) {
-    const auto selected = selected_program_set_records(app);
+    Records records = context.records.current();
+    const auto selected = selected_program_set_records(records, app);
     if (!selected) return ErrorText{no_set_text(context.core.language())};
     const Program& program = selected->program;
     const ConfigSet& set = selected->set;
-    const auto id = take_next_id(context.core.language(), app.next_id);
+    const auto id = take_next_id(context.core.language(), records.config.next_id);
     if (!id) return ErrorText{id.error()};
     const std::string name =
         unique_set_name(program, set.name + " (" + bilingual(context.core.language(), "Kopie", "Copy") + ")");
     const bool is_default = is_default_set(program, set.id);
     ConfigSet copy{id.value(), name, std::nullopt, is_default ? std::vector<Alternative>{} : set.files};
     const Id program_id = program.id;
-    std::ranges::find(app.programs, program_id, &Program::id)->sets.push_back(std::move(copy));
-    end_hotkey_capture(context.core.language(), app);
+    std::ranges::find(records.config.programs, program_id, &Program::id)->sets.push_back(std::move(copy));
+    context.records.replace(std::move(records));
+    end_hotkey_capture(context, app);
     app.selected_set = id.value();
     app.status = AppStatus::success(
         fill(bilingual(context.core.language(), "Configset „{}“ angelegt", "Config set “{}” created"), {name}));
@@ -83,7 +86,7 @@ Result<ProgramChangePlan> plan_deletion(UiLanguage language, const Records& reco
 void delete_selected_set(AppContext& context, const BoxParent& parent) {
     AppStateBorrow app(context.state);
     if (!app) return;
-    const auto selected = selected_program_set_records(*app);
+    const auto selected = selected_program_set_records(context.records.current(), *app);
     if (!selected) return;
     const SetDeletion deletion{selected->program.id, selected->set.id, selected->set.name};
     const bool is_default = is_default_set(selected->program, deletion.set);
@@ -103,10 +106,11 @@ void delete_selected_set(AppContext& context, const BoxParent& parent) {
              {deletion.name});
     if (!ask_yes_no(context.boxes, parent, question)) return;
     const auto plan = [language, deletion](Records& records) { return plan_deletion(language, records, deletion); };
-    const auto done = [language, deletion](AppState& app) {
-        end_hotkey_capture(language, app);
-        if (const Program* after = find_by_id(app.programs, deletion.program)) {
-            app.selected_set = active_set_of(app.state, *after);
+    const auto done = [language, deletion](AppContext& context, AppState& app) {
+        end_hotkey_capture(context, app);
+        const Records& records = context.records.current();
+        if (const Program* after = find_by_id(records.config.programs, deletion.program)) {
+            app.selected_set = active_set_of(records.state, *after);
         } else {
             app.selected_set.reset();
         }
@@ -121,23 +125,23 @@ void delete_selected_set(AppContext& context, const BoxParent& parent) {
 void new_set(AppContext& context) {
     AppStateBorrow app(context.state);
     if (!app || !app->selected_program) return;
-    const Program* program = find_by_id(app->programs, *app->selected_program);
+    const Program* program = find_by_id(context.records.current().config.programs, *app->selected_program);
     if (program == nullptr) return;
     const std::string name = unique_set_name(*program, bilingual(context.core.language(), "Neues Set", "New Set"));
-    open_set_dialog(context.core, *app, {SetDialogState::Mode::New, 0, program->id, false}, {},
+    open_set_dialog(context, *app, {SetDialogState::Mode::New, 0, program->id, false}, {},
                     bilingual(context.core.language(), "Neues Configset", "New config set"), name);
 }
 
 void edit_set(AppContext& context) {
     AppStateBorrow app(context.state);
     if (!app) return;
-    const auto selected = selected_program_set_records(*app);
+    const auto selected = selected_program_set_records(context.records.current(), *app);
     if (!selected) return;
     std::map<Id, std::filesystem::path> draft;
     for (const Alternative& version : selected->set.files) draft[version.target] = expand_path(context.core.folders, version.path);
     const bool is_default = is_default_set(selected->program, selected->set.id);
     const std::string name = selected->set.name;
-    open_set_dialog(context.core, *app,
+    open_set_dialog(context, *app,
                     {SetDialogState::Mode::Edit, selected->set.id, selected->program.id, is_default}, std::move(draft),
                     bilingual(context.core.language(), "Configset bearbeiten", "Edit config set"), name);
 }

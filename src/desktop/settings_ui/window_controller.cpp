@@ -10,11 +10,9 @@ void WindowController::show(AppContext& context) { show_settings_window(context)
 
 void WindowController::show_about(AppContext& context) { show_about_dialog(context); }
 
-void WindowController::refresh_window(const CoreContext& core, AppState& app) { quendrel::refresh_window(core, app); }
+void WindowController::refresh_window(AppContext& context, AppState& app) { quendrel::refresh_window(context, app); }
 
-void WindowController::refresh_dialogs(const CoreContext& core, AppState& app) {
-    quendrel::refresh_dialogs(core, app);
-}
+void WindowController::refresh_dialogs(AppContext& context, AppState& app) { quendrel::refresh_dialogs(context, app); }
 
 BoxParent WindowController::parent(const AppState& app) { return settings_window_parent(app); }
 

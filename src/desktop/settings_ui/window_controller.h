@@ -9,8 +9,8 @@ class WindowController final : public SettingsWindowControl {
 public:
     void show(AppContext& context) override;
     void show_about(AppContext& context) override;
-    void refresh_window(const CoreContext& core, AppState& app) override;
-    void refresh_dialogs(const CoreContext& core, AppState& app) override;
+    void refresh_window(AppContext& context, AppState& app) override;
+    void refresh_dialogs(AppContext& context, AppState& app) override;
     BoxParent parent(const AppState& app) override;
 };
 

@@ -2,6 +2,7 @@
 
 #include <QQuickWindow>
 
+#include "app/held_records.h"
 #include "app/ui_post.h"
 #include "base/ui_language.h"
 #include "model/active_set.h"
@@ -22,7 +23,7 @@ constexpr int memory_return_delay_ms = 500;
 
 void refresh_window_posted(AppContext& context) {
     AppStateBorrow app(context.state);
-    if (app) refresh_window(context.core, *app);
+    if (app) refresh_window(context, *app);
 }
 
 void post_window_refresh(AppContext& context) {
@@ -40,7 +41,7 @@ void release_closed_window(AppContext& context, const std::weak_ptr<SettingsWind
         return;
     }
     if (app->settings_window != host || host->handle()->isVisible()) return;
-    end_hotkey_capture(context.core.language(), *app);
+    end_hotkey_capture(context, *app);
     app->settings_window.reset();
     app->program_dialog = {};
     app->set_dialog = {};
@@ -50,11 +51,12 @@ void release_closed_window(AppContext& context, const std::weak_ptr<SettingsWind
     context.posts.post_later(memory_return_delay_ms, return_free_memory);
 }
 
-void select_defaults(AppState& app) {
-    if (!app.selected_program && !app.programs.empty()) app.selected_program = app.programs.front().id;
+void select_defaults(const Records& records, AppState& app) {
+    const std::vector<Program>& programs = records.config.programs;
+    if (!app.selected_program && !programs.empty()) app.selected_program = programs.front().id;
     if (app.selected_set || !app.selected_program) return;
-    if (const Program* program = find_by_id(app.programs, *app.selected_program)) {
-        app.selected_set = active_set_of(app.state, *program);
+    if (const Program* program = find_by_id(programs, *app.selected_program)) {
+        app.selected_set = active_set_of(records.state, *program);
     }
 }
 
@@ -77,9 +79,9 @@ std::shared_ptr<SettingsWindowHost> build_window(AppContext& context) {
     AppStateBorrow app(context.state);
     if (!app) return nullptr;
     app->settings_window = host;
-    select_defaults(*app);
-    refresh_window(context.core, *app);
-    refresh_dialogs(context.core, *app);
+    select_defaults(context.records.current(), *app);
+    refresh_window(context, *app);
+    refresh_dialogs(context, *app);
     return host;
 }
 
