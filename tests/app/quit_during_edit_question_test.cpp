@@ -12,10 +12,11 @@
 #include "app/app_state.h"
 #include "app/game_program.h"
 #include "app/interactive_activation.h"
-#include "app/settings_window.h"
+#include "app/settings_window_control.h"
 #include "app/shell_events.h"
 #include "app/ui_post.h"
 #include "display_library.h"
+#include "platform/fake/fake_termination.h"
 #include "platform/loaded_message_boxes.h"
 #include "support/temp_folder.h"
 #include "switcher/tree_snapshot.h"
@@ -50,7 +51,7 @@ TEST(QuitDuringTheEditQuestion, ClosesTheBoxAsCancelUndoesTheStagingAndEndsTheLo
     ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     TempFolder data, files;
     const auto file_ops = make_system_file_ops();
-    const CoreContext core{system_clock(), *file_ops, data.path()};
+    const CoreContext core{system_clock(), *file_ops, testing::unrequested_termination(), data.path()};
     NoSettingsWindow window;
     LoadedDisplay display(*quendrel_display_library());
     LoadedMessageBoxes boxes(core, display);

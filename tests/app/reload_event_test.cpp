@@ -8,11 +8,12 @@
 
 #include "app/app_context.h"
 #include "app/app_state.h"
-#include "app/settings_window.h"
+#include "app/settings_window_control.h"
 #include "app/shell_desk.h"
 #include "app/shell_events.h"
 #include "app/ui_post.h"
 #include "display_library.h"
+#include "platform/fake/fake_termination.h"
 #include "platform/loaded_message_boxes.h"
 #include "platform/scripted_file_pickers.h"
 #include "support/temp_folder.h"
@@ -30,7 +31,7 @@ ConfigSet make_set(Id id, std::string name) {
 TEST(ReloadRequest, WaitsWhileTheStateIsBusyAndThenTakesTheNewState) {
     testing::TempFolder data;
     const auto files = make_system_file_ops();
-    const CoreContext core{system_clock(), *files, data.path()};
+    const CoreContext core{system_clock(), *files, testing::unrequested_termination(), data.path()};
     int argc = 1;
     char name[] = "test";
     char* argv[] = {name, nullptr};

@@ -3,7 +3,6 @@
 #include "base/output_line.h"
 
 #include "platform/display.h"
-#include "platform/termination.h"
 
 namespace quendrel {
 
@@ -28,7 +27,7 @@ void CommandLineBoxes::prepare(const std::string& text) {
     write_line(stderr, text);
     if (toolkit_) return;
     if (const auto library = boxes_.display()->load(core_.language())) {
-        toolkit_ = library.value()->start_toolkit(core_, "quendrel", termination_notice());
+        toolkit_ = library.value()->start_toolkit(core_, "quendrel", core_.termination.notice());
     }
 }
 

@@ -27,9 +27,9 @@ class DisplayLibrary {
 public:
     virtual bool x11_display_reachable() const = 0;
     // Needs a reachable display (platform/display.h), or Qt aborts. A box open while a switch holds
-    // back a request to end the process is closed (Cancel) once `termination_notice` says so: pass
-    // termination_notice() of the code that switches (platform/termination.h). Qt's own texts follow
-    // `core`'s language, which outlives the toolkit.
+    // back a request to end the process is closed (Cancel) once `termination_notice` says so: pass the
+    // notice of the run's termination service (`core.termination`). Qt's own texts follow `core`'s
+    // language, which outlives the toolkit.
     virtual std::unique_ptr<Toolkit> start_toolkit(const CoreContext& core, const std::string& program,
                                                    int termination_notice) const = 0;
     // A box of the library's toolkit (platform/message_boxes.h), or its text on stderr while none runs.

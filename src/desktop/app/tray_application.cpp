@@ -13,7 +13,7 @@
 #include "app/application.h"
 #include "app/language_setting.h"
 #include "app/legacy_names.h"
-#include "app/settings_window.h"
+#include "app/settings_window_control.h"
 #include "app/shell_events.h"
 #include "app/start_settling.h"
 #include "app/ui_post.h"
@@ -127,7 +127,7 @@ int run_tray_with_window(const CoreContext& core, const std::string& argv0, cons
     auto config = load_config(core);
     if (!config) return fail_with_box(boxes, config.error());
     apply_language_setting(core, config.value().config.language);
-    migrate_legacy_names(core.files, core.folders, config.value().config.programs);
+    migrate_legacy_names(core, config.value().config.programs);
     auto state = load_state(core);
     if (!state) return fail_with_box(boxes, state.error());
     auto app = build_app_state(tray.context(), config.value(), state.value().state, settled.status, tray_observer);
