@@ -1,11 +1,12 @@
 // The display library put together: the tray application with its settings window, the toolkit and
 // the boxes, offered to the program through one C function.
 
+#include "display_library.h"
+
 #include <memory>
 
 #include "app/qt_toolkit.h"
 #include "app/tray_application.h"
-#include "platform/display_library.h"
 #include "platform/linux/qt_message_boxes.h"
 #include "platform/linux/x11_display.h"
 #include "settings_ui/window_controller.h"
@@ -16,22 +17,13 @@
 namespace quendrel {
 namespace {
 
-class HeldToolkit : public DisplayLibrary::Toolkit {
-public:
-    HeldToolkit(const CoreContext& core, const std::string& program, int termination_notice)
-        : toolkit_(core, program, termination_notice) {}
-
-private:
-    QtToolkit toolkit_;
-};
-
 class InProcessDisplay final : public DisplayLibrary {
 public:
     bool x11_display_reachable() const override { return x11_server_answers(); }
 
     std::unique_ptr<Toolkit> start_toolkit(const CoreContext& core, const std::string& program,
                                            int termination_notice) const override {
-        return std::make_unique<HeldToolkit>(core, program, termination_notice);
+        return std::make_unique<QtToolkit>(core, program, termination_notice);
     }
 
     BoxAnswer show_box(UiLanguage language, const BoxParent& parent, BoxLevel level, BoxButtons buttons,

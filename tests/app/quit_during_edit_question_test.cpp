@@ -15,6 +15,7 @@
 #include "app/settings_window_control.h"
 #include "app/shell_events.h"
 #include "app/ui_post.h"
+#include "display_library.h"
 #include "platform/fake/fake_termination.h"
 #include "platform/loaded_message_boxes.h"
 #include "support/temp_folder.h"
@@ -52,7 +53,8 @@ TEST(QuitDuringTheEditQuestion, ClosesTheBoxAsCancelUndoesTheStagingAndEndsTheLo
     const auto file_ops = make_system_file_ops();
     const CoreContext core{system_clock(), *file_ops, testing::unrequested_termination(), data.path()};
     NoSettingsWindow window;
-    LoadedMessageBoxes boxes(core);
+    LoadedDisplay display(*quendrel_display_library());
+    LoadedMessageBoxes boxes(core, display);
     App app(core, "quit_during_edit_question_test", window, boxes);
     AppContext& context = app.context();
     const auto live = files / "live" / "game.ini";

@@ -13,6 +13,7 @@
 #include "app/shell_desk.h"
 #include "app/shell_events.h"
 #include "app/ui_post.h"
+#include "display_library.h"
 #include "platform/fake/fake_termination.h"
 #include "platform/loaded_message_boxes.h"
 #include "platform/scripted_file_pickers.h"
@@ -50,7 +51,8 @@ TEST(ReloadRequest, WaitsWhileTheStateIsBusyAndThenTakesTheNewState) {
     AppStateSlot slot;
     NoSettingsWindow window;
     ScriptedFilePickers pickers;
-    LoadedMessageBoxes boxes(core);
+    LoadedDisplay display(*quendrel_display_library());
+    LoadedMessageBoxes boxes(core, display);
     const ElevatedStarter elevated_starter = real_elevated_starter();
     AppContext context{core, slot, records, window, posts, pickers, boxes, elevated_starter, desk};
     slot.install(std::move(app));

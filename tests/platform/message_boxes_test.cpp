@@ -13,6 +13,7 @@
 #include "base/ui_language.h"
 #include "platform/clock.h"
 #include "platform/core_context.h"
+#include "display_library.h"
 #include "platform/fake/fake_termination.h"
 #include "platform/loaded_message_boxes.h"
 #include "platform/scripted_message_boxes.h"
@@ -58,7 +59,8 @@ protected:
 
     static inline QApplication* app = nullptr;
     const CoreContext core{system_clock(), testing::real_files(), testing::unrequested_termination(), {}};
-    LoadedMessageBoxes boxes{core};  // the program's own, from its display library
+    LoadedDisplay display{*quendrel_display_library()};  // linked in, as the program loads it
+    LoadedMessageBoxes boxes{core, display};              // the program's own, from its display library
     QString title;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QString text;
@@ -143,6 +145,31 @@ TEST_F(RealBoxesTest, ABoxWithAWindowParentBelongsToThatWindow) {
     when_shown(close_window);
     show_error(boxes, &settings, "x");
     EXPECT_EQ(transient_parent, &settings);
+}
+
+// A box shows through the library the run holds, not through whatever the process happens to have:
+// before the run loaded its display library the text goes to stderr, though this process links the
+// library and runs a QApplication.
+TEST_F(RealBoxesTest, BeforeTheRunLoadsItsLibraryABoxGoesToStderr) {
+    LoadedDisplay nothing_loaded;
+    LoadedMessageBoxes before_loading{core, nothing_loaded};
+    bool box_shown = false;
+    QTimer closer;  // gone with the test, so that it never closes a later test's box
+    closer.setSingleShot(true);
+    QObject::connect(&closer, &QTimer::timeout, [&box_shown] {
+        if (QWidget* box = QApplication::activeModalWidget()) {
+            box_shown = true;
+            box->close();
+        }
+    });
+    closer.start(0);
+    ::testing::internal::CaptureStderr();
+    const BoxAnswer answer = ask_yes_no_cancel(before_loading, {}, "Keep the edits?");
+    const std::string written = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(answer, BoxAnswer::Cancel);
+    EXPECT_NE(written.find("Keep the edits?"), std::string::npos) << written;
+    EXPECT_FALSE(box_shown);
+    EXPECT_EQ(nothing_loaded.loaded(), nullptr);
 }
 
 TEST(MessageBoxHelpers, WarningsJoinIntoOneBoxAndResultsPickTheirBox) {

@@ -19,6 +19,7 @@
 #include "model/data_dir.h"
 #include "platform/clock.h"
 #include "platform/core_context.h"
+#include "platform/display_library.h"
 #include "platform/elevated.h"
 #include "platform/file_ops.h"
 #include "platform/instance_events.h"
@@ -49,8 +50,20 @@ void ask_running_instance_to_show(const std::filesystem::path& runtime_folder) {
     }
 }
 
+// The tray application comes from the display library, loaded for it, and runs until Quit.
+int run_tray_application(const CoreContext& core, LoadedDisplay& display, MessageBoxes& boxes, const std::string& argv0,
+                         const TrayInstance& instance) {
+    const auto library = display.load(core.language());
+    if (!library) {
+        write_line(stderr, library.error());
+        return tray_start_failed;
+    }
+    return library.value()->run_tray(core, boxes, argv0, instance.runtime_folder, instance.error);
+}
+
 // A second start asks the running instance to show its window: it needs no display of its own.
-int start_tray_instance(const CoreContext& core, MessageBoxes& boxes, const std::string& argv0) {
+int start_tray_instance(const CoreContext& core, LoadedDisplay& display, MessageBoxes& boxes,
+                        const std::string& argv0) {
     const auto folder = runtime_folder(core.language(), core.folders);
     const auto lock =
         folder ? acquire_instance_lock(core.language(), folder.value()) : Result<InstanceLock>::failure(folder.error());
@@ -61,7 +74,7 @@ int start_tray_instance(const CoreContext& core, MessageBoxes& boxes, const std:
     TrayInstance instance;
     if (folder) instance.runtime_folder = folder.value();
     if (!lock) instance.error = lock.error();
-    return run_tray_application(core, boxes, argv0, instance);
+    return run_tray_application(core, display, boxes, argv0, instance);
 }
 
 std::string program_file_name(const std::string& argv0) { return std::filesystem::path(argv0).filename().string(); }
@@ -92,7 +105,8 @@ int run_elevated(UiLanguage language, const std::string& argv0,
                            .journal_folder = files->lasting_path(*journals.value()),
                            .folders = std::move(adopted.value()),
                            .identity = identity};
-    LoadedMessageBoxes boxes(core);
+    LoadedDisplay display;  // never loaded: an elevated run shows no box, its texts go to stderr
+    LoadedMessageBoxes boxes(core, display);
     auto started = start_reading_as_acting_user(language, core.identity.user);
     if (!started) return refuse_elevated_run(started.error());
     // It hands its outcome back and retries nothing itself; it returns, so its reader ends in order.
@@ -120,7 +134,9 @@ int run_application(const std::string& argv0, const std::vector<std::string>& ar
                            .text_language = std::make_unique<TextLanguage>(session_language),
                            .folders = std::move(folders)};
     migrate_legacy_data_folder(core);
-    LoadedMessageBoxes boxes(core);
+    // Loaded for the first box on the display, or for the tray, and held until the run ends.
+    LoadedDisplay display;
+    LoadedMessageBoxes boxes(core, display);
     // Nothing in a data folder that others could have written, or may read, is used.
     if (request || args.empty()) {
         if (auto prepared = prepare_data_folder(*files, core.identity.user, session_language, core.data_folder);
@@ -133,7 +149,7 @@ int run_application(const std::string& argv0, const std::vector<std::string>& ar
     if (!args.empty())
         return run_command_line(core, boxes, real_elevated_runner(), args, program_file_name(argv0), nullptr,
                                 AfterHandOver::EndProcess);
-    return start_tray_instance(core, boxes, argv0);
+    return start_tray_instance(core, display, boxes, argv0);
 }
 
 }  // namespace quendrel

@@ -6,19 +6,29 @@
 
 namespace quendrel {
 
-bool CommandLineBoxes::can_ask() { return !boxes_.need_display() || shows_real_boxes(); }
+bool CommandLineBoxes::can_ask() { return boxes_.display() == nullptr || shows_real_boxes(); }
 
+// The X server is asked through the display library: loaded only when DISPLAY names one.
 bool CommandLineBoxes::shows_real_boxes() {
-    if (headless_ || !boxes_.need_display()) return false;
-    if (!display_reachable_) display_reachable_ = !display_unreachable_reason(core_.language()).has_value();
+    LoadedDisplay* display = boxes_.display();
+    if (headless_ || display == nullptr) return false;
+    if (!display_reachable_) {
+        const UiLanguage language = core_.language();
+        display_reachable_ =
+            !display_unreachable_reason(language, [&] { return display->x11_display_reachable(language); }).has_value();
+    }
     return *display_reachable_;
 }
 
-// Without a real box the text goes to stderr anyway; with one it goes there too.
+// Without a real box the text goes to stderr anyway; with one it goes there too. A library that cannot
+// be loaded starts no toolkit, and its boxes go to stderr.
 void CommandLineBoxes::prepare(const std::string& text) {
     if (!shows_real_boxes()) return;
     write_line(stderr, text);
-    if (!toolkit_) toolkit_ = std::make_unique<Toolkit>(core_, "quendrel", core_.termination.notice());
+    if (toolkit_) return;
+    if (const auto library = boxes_.display()->load(core_.language())) {
+        toolkit_ = library.value()->start_toolkit(core_, "quendrel", core_.termination.notice());
+    }
 }
 
 void CommandLineBoxes::information(const std::string& text) {

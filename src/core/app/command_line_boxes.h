@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/toolkit.h"
+#include "platform/display_library.h"
 #include "platform/message_boxes.h"
 
 namespace quendrel {

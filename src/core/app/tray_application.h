@@ -20,12 +20,6 @@ struct TrayInstance {
     std::optional<std::string> error;
 };
 
-// Until the tray menu's Quit; `argv0` is the program as it was started. Hands the run to the display
-// library, loading it, which brings its own settings window. The tray shows `boxes`, worded in
-// `core`'s language at each box; both outlive the run.
-int run_tray_application(const CoreContext& core, MessageBoxes& boxes, const std::string& argv0,
-                         const TrayInstance& instance);
-
 // The tray application itself, in the display library: the tray reaches its settings window through
 // `window` and shows its boxes with `boxes`; its icon tells every change to `tray_observer`, when
 // given.

@@ -15,17 +15,21 @@
 
 namespace quendrel {
 
+// The widget toolkit of one run, started by the display library; the library's boxes show while it
+// lives. It is owned by the function that runs the program, never by a static, so it outlives every Qt
+// object of the run and is gone before Qt's own process-wide objects.
+class Toolkit {
+public:
+    virtual ~Toolkit() = default;
+};
+
 class DisplayLibrary {
 public:
-    // The toolkit of one run; the library's boxes show while it lives.
-    class Toolkit {
-    public:
-        virtual ~Toolkit() = default;
-    };
-
     virtual bool x11_display_reachable() const = 0;
-    // Its boxes close when `termination_notice` (platform/termination.h) says so.
-    // Qt's own texts follow `core`'s language, which outlives the toolkit.
+    // Needs a reachable display (platform/display.h), or Qt aborts. A box open while a switch holds
+    // back a request to end the process is closed (Cancel) once `termination_notice` says so: pass the
+    // notice of the run's termination service (`core.termination`). Qt's own texts follow `core`'s
+    // language, which outlives the toolkit.
     virtual std::unique_ptr<Toolkit> start_toolkit(const CoreContext& core, const std::string& program,
                                                    int termination_notice) const = 0;
     // A box of the library's toolkit (platform/message_boxes.h), or its text on stderr while none runs.
@@ -49,11 +53,29 @@ inline constexpr const char* display_library_file = "libquendrel_display.so";
 inline constexpr const char* display_library_entry = "quendrel_display_library";
 using DisplayLibraryEntry = const DisplayLibrary*();
 
-// Loaded at the first call and kept until the process ends; why not when it cannot be loaded, worded
-// in `language`.
-Result<const DisplayLibrary*> display_library(UiLanguage language);
-// The library when the process holds it already (loaded before, or linked in), else nullptr: nothing
-// is loaded for asking.
-const DisplayLibrary* loaded_display_library();
+// The display library of one run, held by the entry point that made this object and handed down to
+// what shows boxes, the tray or the window. It loads the library at the first call that needs it and
+// keeps it until the process ends; asking what is loaded looks at nothing else.
+class LoadedDisplay {
+public:
+    LoadedDisplay() = default;
+    // A library the process linked rather than loaded (the display library's own tests).
+    explicit LoadedDisplay(const DisplayLibrary& linked) : library_(&linked) {}
+    LoadedDisplay(const LoadedDisplay&) = delete;
+    LoadedDisplay& operator=(const LoadedDisplay&) = delete;
+
+    // The library, loaded now unless it was before; why not when it cannot be loaded, worded in
+    // `language` (a later call tries again).
+    Result<const DisplayLibrary*> load(UiLanguage language);
+    // The library once loaded, else nullptr.
+    const DisplayLibrary* loaded() const { return library_; }
+
+    // Whether the X server DISPLAY names answers, asked of the library, loading it. Why it cannot be
+    // loaded goes to stderr, in `language`.
+    bool x11_display_reachable(UiLanguage language);
+
+private:
+    const DisplayLibrary* library_ = nullptr;
+};
 
 }  // namespace quendrel

@@ -5,20 +5,22 @@
 #include <string>
 
 #include "platform/core_context.h"
+#include "platform/display_library.h"
 #include "platform/message_boxes.h"
 
 namespace quendrel {
 
 class LoadedMessageBoxes final : public MessageBoxes {
 public:
-    // Worded in `core`'s language at each box; `core` outlives this object.
-    explicit LoadedMessageBoxes(const CoreContext& core) : core_(core) {}
+    // Worded in `core`'s language at each box; `core` and `display` outlive this object.
+    LoadedMessageBoxes(const CoreContext& core, LoadedDisplay& display) : core_(core), display_(display) {}
 
     BoxAnswer show(const BoxParent& parent, BoxLevel level, BoxButtons buttons, const std::string& text) override;
-    bool need_display() const override { return true; }
+    LoadedDisplay* display() override { return &display_; }
 
 private:
     const CoreContext& core_;
+    LoadedDisplay& display_;
 };
 
 }  // namespace quendrel

@@ -15,6 +15,8 @@ class QWindow;
 
 namespace quendrel {
 
+class LoadedDisplay;
+
 enum class BoxLevel { Information, Warning, Error };
 enum class BoxButtons { Ok, YesNo, YesNoCancel };
 enum class BoxAnswer { Ok, Yes, No, Cancel };
@@ -53,9 +55,9 @@ class MessageBoxes {
 public:
     virtual ~MessageBoxes() = default;
     virtual BoxAnswer show(const BoxParent& parent, BoxLevel level, BoxButtons buttons, const std::string& text) = 0;
-    // Whether a box shows on the display, so that the toolkit must run there first; stand-ins answer
-    // without one.
-    virtual bool need_display() const { return false; }
+    // The display library these boxes show through, when they show on the display (so that the
+    // toolkit must run there first); stand-ins answer without one.
+    virtual LoadedDisplay* display() { return nullptr; }
 };
 
 BoxAnswer message_box(MessageBoxes& boxes, const BoxParent& parent, BoxLevel level, BoxButtons buttons,

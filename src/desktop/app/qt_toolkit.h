@@ -1,11 +1,13 @@
 #pragma once
-// The widget toolkit itself, in the display library; the rest of the program reaches it as `Toolkit`
-// (app/toolkit.h), which the display library's loader makes of it.
+// The widget toolkit itself, in the display library: the one kind of `Toolkit`
+// (platform/display_library.h) that the library starts for the program's boxes, and that the tray
+// application holds for its run.
 
 #include <memory>
 #include <string>
 
 #include "platform/core_context.h"
+#include "platform/display_library.h"
 
 class QApplication;
 
@@ -14,11 +16,11 @@ namespace quendrel {
 class BoxesClosedOnTermination;
 class QtTranslations;
 
-class QtToolkit {
+class QtToolkit final : public Toolkit {
 public:
     // Qt's own texts follow `core`'s language; `core` outlives the toolkit.
     QtToolkit(const CoreContext& core, const std::string& program, int termination_notice);
-    ~QtToolkit();
+    ~QtToolkit() override;
     QtToolkit(const QtToolkit&) = delete;
     QtToolkit& operator=(const QtToolkit&) = delete;
 

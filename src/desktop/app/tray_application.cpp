@@ -22,6 +22,7 @@
 #include "model/state_file.h"
 #include "platform/display.h"
 #include "platform/instance_events.h"
+#include "platform/linux/x11_display.h"
 #include "platform/message_boxes.h"
 #include "platform/notification_area.h"
 #include "platform/program_icon.h"
@@ -106,7 +107,7 @@ std::string event_loop_error_text(UiLanguage language, const std::string& reason
 int run_tray_with_window(const CoreContext& core, const std::string& argv0, const TrayInstance& instance,
                          SettingsWindowControl& window, MessageBoxes& boxes, const TrayObserver& tray_observer) {
     // Without a display there is no tray to live in and no box to say so: the text goes to stderr.
-    if (const auto no_display = display_unreachable_reason(core.language())) {
+    if (const auto no_display = display_unreachable_reason(core.language(), x11_server_answers)) {
         std::cerr << bilingual(core.language(),
                                "Quendrel kann nicht im Infobereich starten: ", "Quendrel cannot start in the tray: ")
                   << *no_display << std::endl;

@@ -10,8 +10,6 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/linux/x11_display.h"
-
 namespace quendrel {
 namespace {
 
@@ -59,10 +57,16 @@ std::vector<std::string_view> chosen_platforms() {
     return platforms;
 }
 
+// No X server is named: nothing to ask.
+bool x11_reachable(const X11ServerCheck& x11_server_answers) {
+    const char* name = std::getenv("DISPLAY");
+    return name != nullptr && *name != '\0' && x11_server_answers();
+}
+
 bool desktop_platform(std::string_view platform) { return platform == "xcb" || platform.starts_with("wayland"); }
 
-bool server_answers(UiLanguage language, std::string_view platform) {
-    return platform == "xcb" ? x11_display_reachable(language) : wayland_reachable();
+bool server_answers(std::string_view platform, const X11ServerCheck& x11_server_answers) {
+    return platform == "xcb" ? x11_reachable(x11_server_answers) : wayland_reachable();
 }
 
 std::string no_server_text(UiLanguage language) {
@@ -85,15 +89,15 @@ std::string off_desktop_text(UiLanguage language, std::string_view platform) {
 // Qt takes the first platform of the list that starts. Only xcb and wayland reach the desktop a user
 // sits at, and only while their server answers; every other platform draws offscreen, into a frame
 // buffer or for a VNC client, or aborts the process where its device is missing.
-std::optional<std::string> display_unreachable_reason(UiLanguage language) {
+std::optional<std::string> display_unreachable_reason(UiLanguage language, const X11ServerCheck& x11_server_answers) {
     const std::vector<std::string_view> platforms = chosen_platforms();
     if (platforms.empty()) {
-        if (wayland_reachable() || x11_display_reachable(language)) return std::nullopt;
+        if (wayland_reachable() || x11_reachable(x11_server_answers)) return std::nullopt;
         return no_server_text(language);
     }
     for (std::string_view platform : platforms) {
         if (!desktop_platform(platform)) return off_desktop_text(language, platform);
-        if (server_answers(language, platform)) return std::nullopt;
+        if (server_answers(platform, x11_server_answers)) return std::nullopt;
     }
     return no_server_text(language);
 }
