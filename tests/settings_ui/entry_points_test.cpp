@@ -223,7 +223,8 @@ protected:
 };
 
 TEST_P(EntryPoints, MeetTheSituationAsTheUserExpects) {
-    if (about_edits()) write_text(folder / "live/a.conf", "edited a");
+    // Edited while another switch runs as well: a command that asked before it held the lock would ask.
+    if (about_edits() || situation() == Situation::AnotherSwitchRuns) write_text(folder / "live/a.conf", "edited a");
     prepare();
     const auto before = snapshot_all();
     const std::string config_before = saved_config();
