@@ -19,7 +19,7 @@
 #include "app/app_state.h"
 #include "app/elevated_retry.h"
 #include "app/game_program.h"
-#include "app/settings_window.h"
+#include "app/settings_window_control.h"
 #include "app/shell_desk.h"
 #include "app/shell_events.h"
 #include "app/ui_post.h"

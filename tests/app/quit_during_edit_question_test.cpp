@@ -12,7 +12,7 @@
 #include "app/app_state.h"
 #include "app/game_program.h"
 #include "app/interactive_activation.h"
-#include "app/settings_window.h"
+#include "app/settings_window_control.h"
 #include "app/shell_events.h"
 #include "app/ui_post.h"
 #include "platform/loaded_message_boxes.h"

@@ -8,7 +8,7 @@
 
 #include "app/app_context.h"
 #include "app/app_state.h"
-#include "app/settings_window.h"
+#include "app/settings_window_control.h"
 #include "app/shell_desk.h"
 #include "app/shell_events.h"
 #include "app/ui_post.h"

@@ -10,7 +10,6 @@
 #include "paths/io_error.h"
 #include "paths/managed_folder.h"
 #include "paths/path_parts.h"
-#include "switcher/journal.h"
 #include "switcher/journal_check.h"
 #include "switcher/lent_write.h"
 #include "switcher/plan_progress.h"
@@ -18,6 +17,7 @@
 #include "switcher/switch_journal_file.h"
 #include "switcher/switch_session.h"
 #include "switcher/target_folders.h"
+#include "switcher/undo_plans.h"
 
 namespace quendrel {
 namespace {

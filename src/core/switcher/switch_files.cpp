@@ -21,7 +21,6 @@
 #include "switcher/file_tree.h"
 #include "switcher/fingerprint.h"
 #include "switcher/fingerprint_records.h"
-#include "switcher/journal.h"
 #include "switcher/lent_write.h"
 #include "switcher/live_checks.h"
 #include "switcher/live_findings.h"
@@ -37,6 +36,7 @@
 #include "switcher/tree_compare.h"
 #include "switcher/tree_stream.h"
 #include "switcher/trusted_walk.h"
+#include "switcher/undo_plans.h"
 
 namespace quendrel {
 namespace {

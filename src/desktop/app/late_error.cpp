@@ -1,7 +1,7 @@
 #include "app/late_error.h"
 
 #include "app/app_state.h"
-#include "app/settings_window.h"
+#include "app/settings_window_control.h"
 
 namespace quendrel {
 

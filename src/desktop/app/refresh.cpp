@@ -1,6 +1,6 @@
 #include "app/refresh.h"
 
-#include "app/settings_window.h"
+#include "app/settings_window_control.h"
 #include "tray/tray_menu.h"
 
 namespace quendrel {

@@ -5,7 +5,7 @@
 #include "app/late_error.h"
 #include "app/refresh.h"
 #include "app/reload.h"
-#include "app/settings_window.h"
+#include "app/settings_window_control.h"
 #include "app/ui_post.h"
 #include "model/state_file.h"
 #include "platform/bundled_documents.h"

@@ -13,7 +13,7 @@
 #include "app/application.h"
 #include "app/language_setting.h"
 #include "app/legacy_names.h"
-#include "app/settings_window.h"
+#include "app/settings_window_control.h"
 #include "app/shell_events.h"
 #include "app/start_settling.h"
 #include "app/ui_post.h"

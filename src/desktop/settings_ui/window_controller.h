@@ -1,7 +1,7 @@
 #pragma once
 // The settings window as start-up hands it to the application.
 
-#include "app/settings_window.h"
+#include "app/settings_window_control.h"
 
 namespace quendrel {
 

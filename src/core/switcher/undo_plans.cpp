@@ -1,4 +1,4 @@
-#include "switcher/journal.h"
+#include "switcher/undo_plans.h"
 
 #include <algorithm>
 #include <cerrno>
