@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "bench_support.h"
+#include "platform/fake/fake_termination.h"
 #include "switcher/fingerprint.h"
 #include "switcher/recorded_fingerprints.h"
 
@@ -62,7 +63,7 @@ void compare_with_records(const fs::path& path, const fs::path& data, int rounds
     fs::create_directories(data);
     std::this_thread::sleep_for(std::chrono::milliseconds(50));  // so that the records can vouch
     const auto files = make_system_file_ops();
-    const CoreContext core{system_clock(), *files, data};
+    const CoreContext core{system_clock(), *files, testing::unrequested_termination(), data};
     const auto content_hash = [&files](const fs::path& p) { return quendrel::content_hash(*files, p); };
     RecordedFingerprints first(core);
     (void)first.content_hash(path);

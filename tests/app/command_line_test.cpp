@@ -17,6 +17,7 @@
 #include "platform/core_context.h"
 #include "switcher/elevated_journal.h"
 #include "base/ui_language.h"
+#include "platform/fake/fake_termination.h"
 #include "platform/fake/faulty_file_ops.h"
 #include "platform/file_lock.h"
 #include "platform/instance_events.h"
@@ -102,7 +103,8 @@ protected:
 
     int run(std::vector<std::string> args) {
         args.insert(args.end(), {"--data-dir", data().string()});
-        const CoreContext core{system_clock(), faulty_files, data(), {UiLanguage::English}, {}, world().folders()};
+        const CoreContext core{system_clock(), faulty_files, testing::unrequested_termination(), data(),
+                               std::make_unique<TextLanguage>(UiLanguage::English), {}, world().folders()};
         return run_command_line(core, boxes, elevated_runner, args, "quendrel");
     }
 
@@ -166,7 +168,8 @@ TEST_F(CommandLine, IdsAcceptAPlusAndLeadingZeros) {
 }
 
 TEST_F(CommandLine, UsageShowsTheTextAndExitsWithTwo) {
-    const CoreContext core{system_clock(), *real_files, data(), {UiLanguage::English}, {}, world().folders()};
+    const CoreContext core{system_clock(), *real_files, testing::unrequested_termination(), data(),
+                           std::make_unique<TextLanguage>(UiLanguage::English), {}, world().folders()};
     EXPECT_EQ(run_command_line(core, boxes, elevated_runner, {"--activate", "\u00c4rger"}, "quendrel"), 2);
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.shown[0].level, BoxLevel::Information);
@@ -475,6 +478,7 @@ TEST_F(CommandLine, AnElevatedRunHandsBackWhatSettlingAnInterruptedSwitchDid) {
         const CoreContext core{
             .clock = system_clock(),
             .files = faulty_files,
+            .termination = testing::unrequested_termination(),
             .data_folder = data(),
             .journal_folder = journals,
             .folders = world().folders()};

@@ -26,6 +26,7 @@
 #include "base/ui_language.h"
 #include "model/config_file.h"
 #include "paths/managed_folder.h"
+#include "platform/fake/fake_termination.h"
 #include "platform/fake/faulty_file_ops.h"
 #include "platform/process.h"
 #include "platform/scripted_file_pickers.h"
@@ -69,7 +70,7 @@ public:
 class InteractiveActivation : public ::testing::Test {
 protected:
     void SetUp() override {
-        core.text_language.store(UiLanguage::English);
+        core.text_language->choose(UiLanguage::English);
         for (const char* name : {"config.json", "state.json", "switch-journal.json", "switch-journal.placed.json"})
             std::filesystem::remove(data_folder() / name);
         write_text(live(), "original\n");
@@ -110,7 +111,12 @@ protected:
     // before the desk, whose clearing thread works through it to the end.
     std::unique_ptr<FileOps> real_files = make_system_file_ops();
     testing::FaultyFileOps faulty_files{*real_files};
-    const CoreContext core{system_clock(), faulty_files, data_folder(), {UiLanguage::English}, {},
+    const CoreContext core{system_clock(),
+                           faulty_files,
+                           testing::unrequested_termination(),
+                           data_folder(),
+                           std::make_unique<TextLanguage>(UiLanguage::English),
+                           {},
                            user_folders_from_environment()};
     // Declared before the application state, as the App has it.
     SwitchDesk desk{core, interactive_desk_settings()};
@@ -136,7 +142,7 @@ TEST_F(InteractiveActivation, SwitchesSavesAndNamesTheSet) {
 
         activate_set_interactive(context, game, fast_set, BoxParent());
         EXPECT_EQ(status(), AppStatus::success("\u201c" "Fast\u201d reapplied for Game"));
-        core.text_language.store(UiLanguage::German);
+        core.text_language->choose(UiLanguage::German);
         activate_set_interactive(context, game, default_set, BoxParent());
         EXPECT_EQ(status(), AppStatus::success("\u201e" "Default\u201c f\u00fcr Game aktiviert"));
         EXPECT_EQ(read_text(live()), "original\n");

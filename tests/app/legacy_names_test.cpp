@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/core_context.h"
+#include "platform/fake/fake_termination.h"
 #include "support/temp_folder.h"
 
 namespace quendrel {
@@ -26,7 +28,13 @@ TEST(LegacyNames, EachTargetsFolderGetsItsManagedFolderUnderTheCurrentName) {
         {4, "Two", {target(5, dir / "alone" / "c.ini"), target(6, dir / "both" / "d.ini"),
                     target(7, dir / "shared" / "e.ini")}, {}},
     };
-    migrate_legacy_names(*make_system_file_ops(), UserFolders{}, programs);
+    const auto files = make_system_file_ops();
+    const CoreContext core{.clock = system_clock(),
+                           .files = *files,
+                           .termination = testing::unrequested_termination(),
+                           .data_folder = dir / "data",
+                           .folders = UserFolders{{{"XDG_CONFIG_HOME", (dir / "config").string()}}, ""}};
+    migrate_legacy_names(core, programs);
     EXPECT_EQ(read_text(dir / "shared" / ".quendrel" / "a.ini.bakbv"), "a's original");
     EXPECT_FALSE(fs::exists(dir / "shared" / ".brisvane"));
     EXPECT_EQ(read_text(dir / "alone" / ".quendrel" / "c.ini.bakbv"), "c's original");

@@ -15,6 +15,7 @@
 #include "app/settings_window_control.h"
 #include "app/shell_events.h"
 #include "app/ui_post.h"
+#include "platform/fake/fake_termination.h"
 #include "platform/loaded_message_boxes.h"
 #include "support/temp_folder.h"
 #include "switcher/tree_snapshot.h"
@@ -49,7 +50,7 @@ TEST(QuitDuringTheEditQuestion, ClosesTheBoxAsCancelUndoesTheStagingAndEndsTheLo
     ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     TempFolder data, files;
     const auto file_ops = make_system_file_ops();
-    const CoreContext core{system_clock(), *file_ops, data.path()};
+    const CoreContext core{system_clock(), *file_ops, testing::unrequested_termination(), data.path()};
     NoSettingsWindow window;
     LoadedMessageBoxes boxes(core);
     App app(core, "quit_during_edit_question_test", window, boxes);

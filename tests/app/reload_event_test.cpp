@@ -12,6 +12,7 @@
 #include "app/shell_desk.h"
 #include "app/shell_events.h"
 #include "app/ui_post.h"
+#include "platform/fake/fake_termination.h"
 #include "platform/loaded_message_boxes.h"
 #include "platform/scripted_file_pickers.h"
 #include "support/temp_folder.h"
@@ -29,7 +30,7 @@ ConfigSet make_set(Id id, std::string name) {
 TEST(ReloadRequest, WaitsWhileTheStateIsBusyAndThenTakesTheNewState) {
     testing::TempFolder data;
     const auto files = make_system_file_ops();
-    const CoreContext core{system_clock(), *files, data.path()};
+    const CoreContext core{system_clock(), *files, testing::unrequested_termination(), data.path()};
     int argc = 1;
     char name[] = "test";
     char* argv[] = {name, nullptr};

@@ -8,8 +8,10 @@
 #include <utility>
 
 #include "app/game_program.h"
+#include "model/active_set.h"
 #include "model/config_file.h"
 #include "model/state_file.h"
+#include "platform/fake/fake_termination.h"
 #include "platform/fake/faulty_file_ops.h"
 #include "support/temp_folder.h"
 #include "switcher/tree_snapshot.h"
@@ -69,7 +71,8 @@ protected:
     testing::TempFolder data, files;
     std::unique_ptr<FileOps> real_files = make_system_file_ops();
     testing::FaultyFileOps faulty_files{*real_files};
-    const CoreContext core{system_clock(), faulty_files, data.path()};
+    testing::FakeTermination termination;
+    const CoreContext core{system_clock(), faulty_files, termination, data.path()};
     Records records;
     ScriptedQuestions questions;
     SwitchDesk desk{core, {1s, ClearingAfter::OnThread, std::nullopt}};
@@ -194,6 +197,53 @@ TEST_F(SwitchDeskTest, ACancelIsQuietOnlyWhenEverythingIsBackAsItWas) {
         std::filesystem::remove(live().parent_path() / ".quendrel" / "game.ini.new");
         questions.answer = BoxAnswer::No;
         ASSERT_TRUE(activate(desk, default_set).ok());
+    }
+}
+
+// A request to end the process that comes during a switch is held: the edit question is not asked,
+// or its answer not taken, as nobody may be there; the switch is undone, or finishes with nothing
+// left for later; then the process ends as it was asked to.
+TEST_F(SwitchDeskTest, ARequestToEndDuringASwitchLetsItSettleAndThenEndsTheProcess) {
+    const std::filesystem::path old_copy = live().parent_path() / ".quendrel" / "game.ini.old";
+    struct Case {
+        const char* when;
+        bool edited;
+        bool during_question;
+        bool asked;
+        const char* live_after;
+        Id active_after;
+    };
+    const Case cases[] = {
+        {"before the question", true, false, false, "edited\n", fast_set},
+        {"during the question", true, true, true, "edited\n", fast_set},
+        {"nothing edited", false, false, false, "original\n", default_set},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.when);
+        ASSERT_TRUE(activate(desk, fast_set).ok());
+        desk.wait_for_clearing();
+        if (c.edited) write_text(live(), "edited\n");
+        questions.asked.clear();
+        questions.answer = BoxAnswer::Yes;
+        if (c.during_question) questions.meanwhile = [&] { termination.request(); };
+        else termination.request_at_hold(2);  // the session settles first, then the switch runs
+        std::optional<std::string> live_when_ending;
+        termination.when_ending = [&] { live_when_ending = read_text(live()); };
+
+        const SwitchReport report = activate(desk, default_set);
+
+        EXPECT_EQ(!questions.asked.empty(), c.asked);
+        EXPECT_EQ(termination.ended(), testing::FakeTermination::Ended::AfterHolding);
+        EXPECT_EQ(live_when_ending, c.live_after);
+        EXPECT_EQ(read_text(live()), c.live_after);
+        EXPECT_EQ(active_set_of(load_state(core).value().state, records.config.programs.front()), c.active_after);
+        if (c.edited) EXPECT_EQ(report.failure, DeskFailure::Cancelled);
+        else EXPECT_TRUE(report.ok()) << report.errors.front();
+        // The process ends as this returns: what the switch left to clear is gone already.
+        EXPECT_FALSE(std::filesystem::exists(old_copy));
+        termination.when_ending = nullptr;
+        questions.meanwhile = nullptr;
+        write_text(live(), "fast\n");
     }
 }
 

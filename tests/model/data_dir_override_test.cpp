@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "model/state_file.h"
+#include "platform/fake/fake_termination.h"
 #include "support/temp_folder.h"
 
 namespace quendrel {
@@ -12,7 +13,7 @@ TEST(DataDirOverride, ARelativeDataFolderFollowsTheCurrentFolder) {
     const std::filesystem::path previous = std::filesystem::current_path();
     std::filesystem::current_path(folder.path());
     const auto files = make_system_file_ops();
-    const CoreContext core{system_clock(), *files, "data"};
+    const CoreContext core{system_clock(), *files, testing::unrequested_termination(), "data"};
     const State state{{{1, 2}}, {}};
     ASSERT_TRUE(save_state(core.files, core.data_folder, state));
     EXPECT_TRUE(std::filesystem::exists(folder / "data" / "state.json"));

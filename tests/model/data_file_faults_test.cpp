@@ -37,7 +37,7 @@ TEST(DataFileFaults, ACorruptedFileThatCannotBeMovedIsAnErrorAndStays) {
     ops->fail_matching(FileOp::Rename, path, EACCES);
     const std::string parse_error = parse_config("{").error();
     for (bool english : {true, false}) {
-        ops.core().text_language.store(english ? UiLanguage::English : UiLanguage::German);
+        ops.core().text_language->choose(english ? UiLanguage::English : UiLanguage::German);
         auto loaded = load_config(ops.core());
         ASSERT_FALSE(loaded.ok());
         EXPECT_EQ(loaded.error(), english ? path.string() + " is corrupted (" + parse_error +

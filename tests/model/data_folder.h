@@ -7,6 +7,7 @@
 
 #include "paths/scoped_environment.h"
 #include "platform/core_context.h"
+#include "platform/fake/fake_termination.h"
 #include "platform/file_ops.h"
 #include "platform/user_folders.h"
 #include "support/temp_folder.h"
@@ -19,7 +20,8 @@ public:
     std::filesystem::path path() const { return temp_ / "config" / "Quendrel"; }
     FileOps& files() const { return *files_; }
     CoreContext context(const Clock& clock = system_clock(), UiLanguage language = UiLanguage::English) const {
-        return {clock, *files_, path(), {language}, {}, user_folders_from_environment()};
+        return {clock, *files_, unrequested_termination(), path(), std::make_unique<TextLanguage>(language), {},
+                user_folders_from_environment()};
     }
     CoreContext context(UiLanguage language) const { return context(system_clock(), language); }
     std::filesystem::path operator/(const std::filesystem::path& rest) const { return path() / rest; }

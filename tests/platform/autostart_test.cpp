@@ -21,16 +21,20 @@ using testing::write_text;
 
 class AutostartTest : public ::testing::Test {
 protected:
+    // The probe, started as the program is, takes the user's folders from its environment.
     void SetUp() override { ::setenv("XDG_CONFIG_HOME", config.path().c_str(), 1); }
+
 
     std::filesystem::path entry() const { return config / "autostart" / "Quendrel.desktop"; }
 
     Status<std::string> set_autostart(UiLanguage language, bool enable) {
-        return quendrel::set_autostart(testing::real_files(), language, enable);
+        return quendrel::set_autostart(testing::real_files(), user, language, enable);
     }
-    bool autostart_enabled() { return quendrel::autostart_enabled(testing::real_files()); }
+    bool autostart_enabled() { return quendrel::autostart_enabled(testing::real_files(), user); }
 
     TempFolder config;
+    // The user's folders as the entry point passes them, the process's environment aside.
+    const UserFolders user{{{"XDG_CONFIG_HOME", config.path().string()}, {"HOME", "/nonexistent"}}, ""};
 };
 
 TEST_F(AutostartTest, EnableAndDisableRoundTrip) {
@@ -93,7 +97,7 @@ TEST_F(AutostartTest, FailuresNameTheSystemErrorNumberInTheCurrentLanguage) {
 TEST_F(AutostartTest, TheFolderIsMadeThroughTheGivenFileOperations) {
     testing::FaultyFileOps files(testing::real_files());
     files.fail_matching(testing::FileOp::MakeFolder, config / "autostart", EACCES);
-    Status<std::string> enabled = quendrel::set_autostart(files, UiLanguage::English, true);
+    Status<std::string> enabled = quendrel::set_autostart(files, user, UiLanguage::English, true);
     ASSERT_FALSE(enabled.ok());
     EXPECT_EQ(enabled.error(), "Could not change autostart setting (error " + std::to_string(EACCES) + ").");
     EXPECT_FALSE(std::filesystem::exists(config / "autostart"));
@@ -101,7 +105,7 @@ TEST_F(AutostartTest, TheFolderIsMadeThroughTheGivenFileOperations) {
 
 TEST_F(AutostartTest, TheLegacyEntryIsReplacedByTheCurrentOne) {
     write_text(config / "autostart" / "Brisvane.desktop", "[Desktop Entry]\nExec=\"/old/brisvane\"\n");
-    migrate_legacy_autostart(testing::real_files());
+    migrate_legacy_autostart(testing::real_files(), user);
     EXPECT_TRUE(autostart_enabled());
     EXPECT_FALSE(std::filesystem::exists(config / "autostart" / "Brisvane.desktop"));
 }
@@ -109,7 +113,7 @@ TEST_F(AutostartTest, TheLegacyEntryIsReplacedByTheCurrentOne) {
 TEST_F(AutostartTest, TheLegacyEntryStaysWhenTheNewOneCannotBeWritten) {
     write_text(config / "autostart" / "Brisvane.desktop", "legacy");
     std::filesystem::create_directory(entry());  // the new entry cannot be renamed over a folder
-    migrate_legacy_autostart(testing::real_files());
+    migrate_legacy_autostart(testing::real_files(), user);
     EXPECT_EQ(read_text(config / "autostart" / "Brisvane.desktop"), "legacy");
 }
 
@@ -127,17 +131,19 @@ TEST_F(AutostartTest, AFolderSwappedForALinkAfterItWasOpenedLeadsNothingElsewher
         std::size_t opening = 1;  // the call that opens the folder: enabling makes it first where missing
     };
     const Case cases[] = {
-        {"disable", [](FileOps& files) { ASSERT_TRUE(quendrel::set_autostart(files, UiLanguage::English, false)); },
+        {"disable",
+         [&](FileOps& files) { ASSERT_TRUE(quendrel::set_autostart(files, user, UiLanguage::English, false)); },
          [&] { write_text(entry(), "ours"); },
          [&] { EXPECT_FALSE(std::filesystem::exists(opened / "Quendrel.desktop")); }},
-        {"enable", [](FileOps& files) { ASSERT_TRUE(quendrel::set_autostart(files, UiLanguage::English, true)); },
+        {"enable",
+         [&](FileOps& files) { ASSERT_TRUE(quendrel::set_autostart(files, user, UiLanguage::English, true)); },
          [&] { std::filesystem::create_directories(entry().parent_path()); },
          [&] {
              EXPECT_NE(read_text(opened / "Quendrel.desktop").find("Exec=" + *quoted_exe_path()), std::string::npos);
              EXPECT_EQ(std::distance(std::filesystem::directory_iterator(opened), {}), 1);  // no temporary left
          },
          2},
-        {"legacy entry", [](FileOps& files) { migrate_legacy_autostart(files); },
+        {"legacy entry", [&](FileOps& files) { migrate_legacy_autostart(files, user); },
          [&] { write_text(config / "autostart" / "Brisvane.desktop", "legacy"); },
          [&] {
              EXPECT_FALSE(std::filesystem::exists(opened / "Brisvane.desktop"));

@@ -20,6 +20,7 @@
 #include "base/ui_language.h"
 #include "platform/clock.h"
 #include "platform/core_context.h"
+#include "platform/fake/fake_termination.h"
 #include "platform/qt_translations.h"
 #include "support/real_files.h"
 #include "support/temp_folder.h"
@@ -85,7 +86,7 @@ protected:
     }
 
     static inline QApplication* app = nullptr;
-    const CoreContext core{system_clock(), testing::real_files(), {}};
+    const CoreContext core{system_clock(), testing::real_files(), testing::unrequested_termination(), {}};
     SystemFilePickers pickers{core};
     TempFolder folder;
     std::string title;
@@ -136,7 +137,7 @@ QStringList texts_of(const QFileDialog& dialog) {
 TEST_F(RealPickersTest, TheChoosersTextsFollowTheLanguage) {
     const QtTranslations translations(core);
     for (bool english : {false, true, false}) {
-        core.text_language.store(english ? UiLanguage::English : UiLanguage::German);
+        core.text_language->choose(english ? UiLanguage::English : UiLanguage::German);
         QStringList texts;
         when_shown([&](QFileDialog& dialog) {
             texts = texts_of(dialog);
@@ -198,7 +199,7 @@ TEST_F(RealPickersTest, SizesAndDatesFollowTheLanguage) {
     ASSERT_TRUE(file.open(QIODevice::ReadWrite) && file.setFileTime(modified, QFileDevice::FileModificationTime));
     file.close();
     for (bool english : {false, true}) {
-        core.text_language.store(english ? UiLanguage::English : UiLanguage::German);
+        core.text_language->choose(english ? UiLanguage::English : UiLanguage::German);
         QStringList day;
         when_shown([&](QFileDialog& dialog) {
             day = listed_with(dialog, "day.conf")["day.conf"];

@@ -13,6 +13,7 @@
 #include "base/ui_language.h"
 #include "platform/clock.h"
 #include "platform/core_context.h"
+#include "platform/fake/fake_termination.h"
 #include "platform/loaded_message_boxes.h"
 #include "platform/scripted_message_boxes.h"
 #include "support/real_files.h"
@@ -56,7 +57,7 @@ protected:
     }
 
     static inline QApplication* app = nullptr;
-    const CoreContext core{system_clock(), testing::real_files(), {}};
+    const CoreContext core{system_clock(), testing::real_files(), testing::unrequested_termination(), {}};
     LoadedMessageBoxes boxes{core};  // the program's own, from its display library
     QString title;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
@@ -120,7 +121,7 @@ TEST_F(RealBoxesTest, EachLevelShowsItsIcon) {
 // language from one box to the next; and a name in the text is never taken for markup.
 TEST_F(RealBoxesTest, TheButtonsSpeakTheProgramsLanguageAndTheTextIsPlain) {
     for (bool english : {false, true}) {
-        core.text_language.store(english ? UiLanguage::English : UiLanguage::German);
+        core.text_language->choose(english ? UiLanguage::English : UiLanguage::German);
         QStringList buttons;
         Qt::TextFormat format = Qt::AutoText;
         when_shown([&](QMessageBox& box) {

@@ -124,10 +124,11 @@ int detach(int count, const std::string& file) {
 int autostart(const std::string& what) {
     const auto files = make_system_file_ops();
     if (what == "query") {
-        std::cout << (autostart_enabled(*files) ? "on" : "off") << std::endl;
+        std::cout << (autostart_enabled(*files, user_folders_from_environment()) ? "on" : "off") << std::endl;
         return 0;
     }
-    Status<std::string> changed = set_autostart(*files, UiLanguage::English, what == "on");
+    Status<std::string> changed =
+        set_autostart(*files, user_folders_from_environment(), UiLanguage::English, what == "on");
     std::cout << (changed ? "ok" : changed.error()) << std::endl;
     return 0;
 }

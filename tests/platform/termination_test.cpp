@@ -12,7 +12,7 @@ namespace {
 
 // Run under nohup, a hang-up is ignored: during a switch it is neither held (which would stop the
 // switch's question) nor able to swallow a real request that follows.
-TEST(TerminationDeferral, AnIgnoredSignalIsNotHeldAndARequestAfterItStillEndsTheProcess) {
+TEST(SignalTermination, AnIgnoredSignalIsNotHeldAndARequestAfterItStillEndsTheProcess) {
     constexpr int hang_up_held = 3;
     constexpr int request_not_held = 4;
     const pid_t child = ::fork();
@@ -25,11 +25,12 @@ TEST(TerminationDeferral, AnIgnoredSignalIsNotHeldAndARequestAfterItStillEndsThe
         ::sigaddset(&blocked, SIGTERM);
         ::sigprocmask(SIG_UNBLOCK, &blocked, nullptr);
         {
-            TerminationDeferral during_switch;
+            SignalTermination termination;
+            TerminationDeferral during_switch(termination);
             ::kill(::getpid(), SIGHUP);
-            if (termination_request_held()) ::_exit(hang_up_held);
+            if (termination.request_held()) ::_exit(hang_up_held);
             ::kill(::getpid(), SIGTERM);
-            if (!termination_request_held()) ::_exit(request_not_held);
+            if (!termination.request_held()) ::_exit(request_not_held);
         }
         ::_exit(0);  // not reached: the request ends the process
     }

@@ -15,6 +15,7 @@
 #include "app/shell_desk.h"
 #include "app/ui_post.h"
 #include "base/ui_language.h"
+#include "platform/fake/fake_termination.h"
 #include "platform/fake/faulty_file_ops.h"
 #include "platform/file_ops.h"
 #include "platform/scripted_file_pickers.h"
@@ -130,8 +131,9 @@ public:
     // A user whose config folder is the test's own.
     const CoreContext core{system_clock(),
                            faulty_files,
+                           unrequested_termination(),
                            folder / "config" / "Quendrel",
-                           {UiLanguage::English},
+                           std::make_unique<TextLanguage>(UiLanguage::English),
                            {},
                            UserFolders{{{"XDG_CONFIG_HOME", (folder / "config").string()}}, ""}};
     UiPost posts;

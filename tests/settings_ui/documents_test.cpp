@@ -41,7 +41,7 @@ TEST_F(DocumentsTest, HelpIsWrittenIntoTheDataFolderInTheCurrentLanguageAndOpene
     EXPECT_EQ(opened(1), english.string() + "\n");
     EXPECT_EQ(read_text(english), bundled_document("Help.html"));
 
-    core.text_language.store(UiLanguage::German);
+    core.text_language->choose(UiLanguage::German);
     emit host->window().open_help();
     run_posted_work();
     EXPECT_EQ(opened(2), english.string() + "\n" + (folder / "config/Quendrel/Hilfe.html").string() + "\n");

@@ -161,7 +161,7 @@ TEST_F(HotkeySavingTest, AKeyAfterTheRecordingEndedIsDropped) {
 }
 
 TEST_F(HotkeySavingTest, GermanTextsWhenTheLanguageIsGerman) {
-    core.text_language.store(UiLanguage::German);
+    core.text_language->choose(UiLanguage::German);
     on_captured_key(context, combination("K", true, false, true, false));
     EXPECT_EQ(status(), "Hotkey Strg+Umschalt+K für „Day“ gespeichert");
 }

@@ -39,7 +39,7 @@ TEST_F(ProgramCommands, ANewProgramGetsTwoIdsItsDefaultSetAndTheOriginalFilesTab
         AppStateBorrow app(context.state);
         app->next_id = 7;
     }
-    core.text_language.store(UiLanguage::German);
+    core.text_language->choose(UiLanguage::German);
     open_new_dialog();
     EXPECT_TRUE(window().program_dialog_open());
     EXPECT_EQ(window().program_dialog_title(), "Neues Programm");

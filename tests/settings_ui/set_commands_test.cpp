@@ -54,7 +54,7 @@ TEST_F(SetCommands, GermanNamesAreCountedApartFromEnglishOnes) {
         AppStateBorrow app(context.state);
         app->programs[0].sets.push_back({30, "New Set", std::nullopt, {}});
     }
-    core.text_language.store(UiLanguage::German);
+    core.text_language->choose(UiLanguage::German);
     emit window().new_set();
     run_posted_work();
     EXPECT_EQ(window().set_dialog_name(), "Neues Set");
@@ -112,7 +112,7 @@ TEST_F(SetCommands, ChangingTheSelectionByDuplicatingEndsAHotkeyRecording) {
 }
 
 TEST_F(SetCommands, ADuplicateOfTheDefaultSetKeepsEveryOriginal) {
-    core.text_language.store(UiLanguage::German);
+    core.text_language->choose(UiLanguage::German);
     select(2);
     menu(0);
     EXPECT_EQ(sets().back(), (ConfigSet{5, "Default (Kopie)", std::nullopt, {}}));

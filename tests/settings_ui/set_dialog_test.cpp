@@ -362,7 +362,7 @@ TEST_F(SetDialog, ACopyIsMadeBesideTheOriginalUnderTheFirstFreeName) {
 
 TEST_F(SetDialog, WhileAVersionIsLiveTheCopyComesFromTheBackup) {
     activate(3);
-    core.text_language.store(UiLanguage::German);
+    core.text_language->choose(UiLanguage::German);
     edit(3);
     emit window().copy_original_for_row(0);
     run_posted_work();

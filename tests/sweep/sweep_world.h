@@ -13,6 +13,7 @@
 #include "model/config_file.h"
 #include "model/state_file.h"
 #include "platform/core_context.h"
+#include "platform/fake/fake_termination.h"
 #include "platform/fake/faulty_file_ops.h"
 #include "platform/scripted_message_boxes.h"
 #include "support/real_files.h"
@@ -70,7 +71,7 @@ public:
     CommandLineRun activate(Id set, FileOps& files, const std::vector<BoxAnswer>& answers = {}) const {
         ScriptedMessageBoxes boxes;
         for (BoxAnswer answer : answers) boxes.answer_next(answer);
-        const CoreContext core{system_clock(), files, data()};
+        const CoreContext core{system_clock(), files, testing::unrequested_termination(), data()};
         // Administrator rights are never offered here: the sweep is about the user's own run.
         const ElevatedRunner no_retry{[](UiLanguage) { return std::optional<std::string>("not in the sweep"); },
                                       [](UiLanguage, const std::vector<std::string>&) { return ElevatedOutcome{}; }};
@@ -93,7 +94,7 @@ public:
     // cannot be read.
     std::optional<Id> active_on_disk() const {
         if (!std::filesystem::exists(data() / "state.json")) return sweep_default;
-        const CoreContext core{system_clock(), files_, data()};
+        const CoreContext core{system_clock(), files_, testing::unrequested_termination(), data()};
         const auto loaded = load_state(core);
         if (!loaded || loaded.value().state.from_unusable_file) return std::nullopt;
         return active_set_of(loaded.value().state, programs_.front());

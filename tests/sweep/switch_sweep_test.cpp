@@ -22,6 +22,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/fake/fake_termination.h"
 #include "platform/fake/faulty_file_ops.h"
 #include "support/case_name.h"
 #include "sweep_world.h"
@@ -176,7 +177,7 @@ struct Expected {
 };
 
 bool journal_in(const SweepWorld& world) {
-    const CoreContext core{system_clock(), real_files(), world.data()};
+    const CoreContext core{system_clock(), real_files(), testing::unrequested_termination(), world.data()};
     const auto found = find_journal(core);
     return !found || found.value().has_value();
 }
@@ -267,11 +268,11 @@ private:
         if (stop) {
             FaultyFileOps ops(real_files());
             ops.stop_at(stop);
-            const CoreContext core{system_clock(), ops, world_.data()};
+            const CoreContext core{system_clock(), ops, testing::unrequested_termination(), world_.data()};
             (void)SwitchSession::open(core);
         }
         FaultyFileOps counting(real_files());
-        const CoreContext core{system_clock(), counting, world_.data()};
+        const CoreContext core{system_clock(), counting, testing::unrequested_termination(), world_.data()};
         {
             const auto session = SwitchSession::open(core);
             if (!session) problem("the next start failed: " + shortened(session.error()));

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/fake/fake_termination.h"
 #include "program_fixture.h"
 #include "support/real_files.h"
 #include "support/temp_folder.h"
@@ -101,7 +102,12 @@ TEST_F(ActivateSet, TheOriginalSurvivesALostStateWhileASetIsLive) {
 
 TEST_F(ActivateSet, ALiveVersionStoredUnderAUserFolderIsKnownAfterALostState) {
     // The sets keep their versions in their stored form, as config.json has them.
-    const CoreContext core{system_clock(), switch_context().files, switch_data_folder(), {UiLanguage::English}, {},
+    const CoreContext core{system_clock(),
+                           switch_context().files,
+                           testing::unrequested_termination(),
+                           switch_data_folder(),
+                           std::make_unique<TextLanguage>(UiLanguage::English),
+                           {},
                            UserFolders{{{"XDG_DATA_HOME", (dir / "sets").string()}}, ""}};
     for (ConfigSet& set : programs.front().sets) {
         for (Alternative& version : set.files)

@@ -214,7 +214,7 @@ TEST(CopyBack, KeepsASetFileEditedSinceItWasAppliedAndSaysWhere) {
     // In German.
     CopyBackWorld world(TargetKind::File, true);
     FaultyContext german(switch_context());
-    german.core().text_language = UiLanguage::German;
+    german.core().text_language->choose(UiLanguage::German);
     const auto adopted = adopt_edits(german.core(), world.state, world.changed());
     ASSERT_TRUE(adopted) << adopted.error();
     EXPECT_EQ(adopted.value(), std::vector<std::string>{"Die Datei des Sets " + world.version().string() +

@@ -11,10 +11,10 @@
 #include "base/ui_language.h"
 #include "model/state_file.h"
 #include "paths/managed_folder.h"
+#include "platform/fake/fake_termination.h"
 #include "support/case_name.h"
 #include "support/temp_folder.h"
 #include "switcher/switch_journal_file.h"
-#include "platform/ownership.h"
 #include "switcher/switch_plan.h"
 #include "switcher/target_folders.h"
 #include "switching.h"
@@ -35,7 +35,7 @@ constexpr Id game = 1, editor = 7;
 class DamagedJournal : public ::testing::Test {
 public:
     void SetUp() override {
-        switch_context().text_language.store(UiLanguage::English);
+        switch_context().text_language->choose(UiLanguage::English);
         for (const auto& entry : fs::directory_iterator(switch_data_folder())) fs::remove_all(entry.path());
         write_text(a_ini, "A");
         write_text(managed_path(a_ini, backup_suffix), "original a");
@@ -63,7 +63,7 @@ public:
         const std::vector<SwitchItem> items{
             {a_ini, dir / "sets" / "A" / "a.ini", dir / "sets" / "B" / "a.ini", 2, TargetKind::File, false},
             {prof, std::nullopt, dir / "sets" / "B" / "prof", 3, TargetKind::Folder, false}};
-        TargetFolders folders(switch_context().files, acting_user_id(), UiLanguage::English);
+        TargetFolders folders(switch_context().files, switch_context().identity.user, UiLanguage::English);
         EXPECT_TRUE(folders.reach(dir / "app"));
         EXPECT_TRUE(folders.lock(switch_lock_wait));
         auto planned = plan_items(items, {true, true}, LiveCandidates{}, folders);
@@ -220,8 +220,12 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(DamagedJournal, AJournalOfAnotherProgramIsRefusedWhenOneProgramIsAllowed) {
     const fs::path journals = switch_data_folder() / "switch-journal.elevated-7";
     fs::create_directories(journals);
-    const CoreContext elevated{system_clock(), switch_context().files, switch_data_folder(),
-                               {UiLanguage::English}, journals};
+    const CoreContext elevated{system_clock(),
+                               switch_context().files,
+                               testing::unrequested_termination(),
+                               switch_data_folder(),
+                               std::make_unique<TextLanguage>(UiLanguage::English),
+                               journals};
     expect_left_as_it_is(serialize_journal(journal), journal_file_name, "only Editor", editor, elevated);
     EXPECT_TRUE(fs::is_empty(journals));
 }

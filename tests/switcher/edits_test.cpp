@@ -8,6 +8,7 @@
 #include <tuple>
 
 #include "base/ui_language.h"
+#include "platform/fake/fake_termination.h"
 #include "platform/fake/faulty_context.h"
 #include "program_fixture.h"
 #include "records_by_path.h"
@@ -65,7 +66,7 @@ protected:
 
     // Records are timed by a clock the tests put ahead of the files' change times.
     SettableClock clock;
-    const CoreContext core{clock, switch_context().files, switch_data_folder()};
+    const CoreContext core{clock, switch_context().files, testing::unrequested_termination(), switch_data_folder()};
     TempFolder dir;
     fs::path live_file = dir / "game" / "settings.ini";
     fs::path live_folder = dir / "game" / "profile";

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "base/ui_language.h"
+#include "platform/fake/fake_termination.h"
 #include "platform/fake/faulty_context.h"
 #include "program_fixture.h"
 #include "switcher/activate_set.h"
@@ -28,7 +29,7 @@ constexpr Id game = 1, other = 5, default_set = 2, set_a = 3;
 class ElevatedJournal : public ::testing::Test {
 protected:
     void SetUp() override {
-        switch_context().text_language.store(UiLanguage::English);
+        switch_context().text_language->choose(UiLanguage::English);
         for (const auto& entry : fs::directory_iterator(switch_data_folder())) fs::remove_all(entry.path());
         fs::create_directories(journals);
         fs::permissions(journals, fs::perms::owner_all, fs::perm_options::replace);
@@ -63,8 +64,12 @@ protected:
     fs::path live = dir / "app" / "a.ini";
     fs::path other_live = dir / "other" / "b.ini";
     fs::path journals = switch_data_folder() / elevated_journal_folder_name(game);
-    const CoreContext elevated_core{system_clock(), switch_context().files, switch_data_folder(),
-                                    {UiLanguage::English}, journals};
+    const CoreContext elevated_core{system_clock(),
+                                    switch_context().files,
+                                    testing::unrequested_termination(),
+                                    switch_data_folder(),
+                                    std::make_unique<TextLanguage>(UiLanguage::English),
+                                    journals};
     std::vector<Program> programs;
     State state;
 };

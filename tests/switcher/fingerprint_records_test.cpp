@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/fake/fake_termination.h"
 #include "records_by_path.h"
 #include "settled_files.h"
 #include "switcher/fingerprint.h"
@@ -231,7 +232,7 @@ RecordsByPath sample_records() {
 
 TEST(FingerprintRecordsFile, KeepsEveryRecordAsItWas) {
     TempFolder data;
-    const CoreContext core{system_clock(), real_files(), data.path()};
+    const CoreContext core{system_clock(), real_files(), testing::unrequested_termination(), data.path()};
     const RecordsByPath records = sample_records();
     ASSERT_TRUE(save_fingerprint_records(core, records));
     EXPECT_EQ(records_by_path(load_fingerprint_records(core)), records);
@@ -255,7 +256,7 @@ RecordsByPath neighbour_records() {
 
 TEST(FingerprintRecordsFile, EachPathFindsItsOwnRecordAndNoOther) {
     TempFolder data;
-    const CoreContext core{system_clock(), real_files(), data.path()};
+    const CoreContext core{system_clock(), real_files(), testing::unrequested_termination(), data.path()};
     const RecordsByPath records = neighbour_records();
     ASSERT_TRUE(save_fingerprint_records(core, records));
     const FingerprintRecords read = load_fingerprint_records(core);
@@ -307,7 +308,7 @@ TEST(FingerprintRecordsFile, AmongManyPathsSharingTheirBeginningsEachFindsWhatAM
 // What was read and is written back with nothing newer is the very file it was read from.
 TEST(FingerprintRecordsFile, WrittenBackUnchangedIsTheSameFile) {
     TempFolder data;
-    const CoreContext core{system_clock(), real_files(), data.path()};
+    const CoreContext core{system_clock(), real_files(), testing::unrequested_termination(), data.path()};
     const fs::path file = data / std::string(fingerprint_records_file_name);
     RecordsByPath records = neighbour_records();
     records.merge(sample_records());
@@ -339,7 +340,7 @@ TEST(FingerprintRecordsFile, RecordsOutOfOrderAreSortedAndTheLastOfAPathCounts) 
     EXPECT_EQ(read->find("b")->taken_ns, 2);
 
     TempFolder data;
-    const CoreContext core{system_clock(), real_files(), data.path()};
+    const CoreContext core{system_clock(), real_files(), testing::unrequested_termination(), data.path()};
     ASSERT_TRUE(save_fingerprint_records(core, *read, {}, {}));
     EXPECT_EQ(read_text(data / std::string(fingerprint_records_file_name)), fingerprint_records_text(expected));
 }
@@ -349,7 +350,7 @@ TEST(FingerprintRecordsFile, RecordsOutOfOrderAreSortedAndTheLastOfAPathCounts) 
 // dropped, a time given for the record, and what `keep` refuses left out.
 TEST(FingerprintRecordsFile, NewerRecordsTakeThePlaceOfTheirPathsWhenWrittenBack) {
     TempFolder data;
-    const CoreContext core{system_clock(), real_files(), data.path()};
+    const CoreContext core{system_clock(), real_files(), testing::unrequested_termination(), data.path()};
     const FingerprintRecord plain{1, {}}, newer{2, {{EntryStamp{1, 2, 3, 4, 5}, 6, 7}}};
     ASSERT_TRUE(save_fingerprint_records(core, {{"/a", plain}, {"/c", plain}, {"/e", plain}, {"/g", plain}, {"/x", plain}}));
     const FingerprintRecords read = load_fingerprint_records(core);
@@ -367,7 +368,7 @@ TEST(FingerprintRecordsFile, NewerRecordsTakeThePlaceOfTheirPathsWhenWrittenBack
 // version and its copy were recorded anew: they are written in path order, the later of a path counting.
 TEST(FingerprintRecordsFile, NewerRecordsInAnyOrderAreWrittenInPathOrderTheLaterOfAPathCounting) {
     TempFolder data;
-    const CoreContext core{system_clock(), real_files(), data.path()};
+    const CoreContext core{system_clock(), real_files(), testing::unrequested_termination(), data.path()};
     const FingerprintRecord plain{1, {}}, first{2, {{EntryStamp{1, 2, 3, 4, 5}, 6, 7}}},
         second{3, {{EntryStamp{8, 9, 10, 11, 12}, 13, 14}}};
     ASSERT_TRUE(save_fingerprint_records(core, {{"/b", plain}, {"/d", plain}}));
@@ -387,7 +388,7 @@ TEST(FingerprintRecordsFile, NewerRecordsInAnyOrderAreWrittenInPathOrderTheLater
 // count as empty.
 TEST(FingerprintRecordsFile, ManyTargetsRecordsGoAcrossThePiecesOfTheFile) {
     TempFolder data;
-    const CoreContext core{system_clock(), real_files(), data.path()};
+    const CoreContext core{system_clock(), real_files(), testing::unrequested_termination(), data.path()};
     RecordsByPath records;
     for (std::uint64_t i = 0; i < 3000; ++i) {
         const EntryStamp stamp{64769, 1'000'000 + i, 1024 + i, 1'700'000'000'000'000'000 + std::int64_t(i),
@@ -443,7 +444,7 @@ TEST(FingerprintRecordsFile, NumbersAtTheEndsOfTheirRangeComeBackExactly) {
     EXPECT_EQ(records_by_path(*read), records);
 
     TempFolder data;
-    const CoreContext core{system_clock(), real_files(), data.path()};
+    const CoreContext core{system_clock(), real_files(), testing::unrequested_termination(), data.path()};
     ASSERT_TRUE(save_fingerprint_records(core, *read, {}, {}));
     EXPECT_EQ(read_text(data / std::string(fingerprint_records_file_name)), text);
 }
@@ -473,7 +474,7 @@ TEST(FingerprintRecordsFile, RecordTimesFarFromOneAnotherComeBackExactly) {
     EXPECT_EQ(records_by_path(*read), records);
 
     TempFolder data;
-    const CoreContext core{system_clock(), real_files(), data.path()};
+    const CoreContext core{system_clock(), real_files(), testing::unrequested_termination(), data.path()};
     ASSERT_TRUE(save_fingerprint_records(core, *read, {}, {}));
     EXPECT_EQ(read_text(data / std::string(fingerprint_records_file_name)), text);
 }
@@ -557,10 +558,12 @@ TEST(FingerprintRecordsFile, AFileThatIsNotWholeAndUnchangedCountsAsEmpty) {
         EXPECT_FALSE(parse_fingerprint_records(text)) << name;
         TempFolder data;
         write_text(data / std::string(fingerprint_records_file_name), text);
-        EXPECT_TRUE(load_fingerprint_records(CoreContext{system_clock(), real_files(), data.path()}).empty()) << name;
+        const CoreContext core{system_clock(), real_files(), testing::unrequested_termination(), data.path()};
+        EXPECT_TRUE(load_fingerprint_records(core).empty()) << name;
     }
     TempFolder none;
-    EXPECT_TRUE(load_fingerprint_records(CoreContext{system_clock(), real_files(), none.path()}).empty());
+    const CoreContext none_core{system_clock(), real_files(), testing::unrequested_termination(), none.path()};
+    EXPECT_TRUE(load_fingerprint_records(none_core).empty());
 }
 
 }  // namespace

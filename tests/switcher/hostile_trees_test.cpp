@@ -12,6 +12,7 @@
 #include <functional>
 
 #include "platform/clock.h"
+#include "platform/fake/fake_termination.h"
 #include "platform/fake/faulty_context.h"
 #include "switcher/switch_error.h"
 #include "switcher/switch_journal_file.h"
@@ -416,6 +417,7 @@ TEST_F(HostileTrees, ARunAsRootForAUserGivesNothingToWhatTheUserPutsAtACopysName
     const auto elevated_files = make_system_file_ops(CreatedEntryOwner::FolderOwner);
     const CoreContext elevated{.clock = system_clock(),
                                .files = *elevated_files,
+                               .termination = testing::unrequested_termination(),
                                .data_folder = switch_data_folder(),
                                .identity = {.user = nobody, .may_give_files_away = true}};
     const fs::path live = app / "tool";

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/fake/fake_termination.h"
 #include "platform/fake/faulty_context.h"
 #include "support/local_users.h"
 #include "support/temp_folder.h"
@@ -163,7 +164,8 @@ public:
     // Every step in turn; the problems of each, told by step. Run by the user who switches, with that
     // user's identity.
     std::vector<std::string> sweep() {
-        const CoreContext as_user{system_clock(), switch_context().files, switch_data_folder()};
+        const CoreContext as_user{system_clock(), switch_context().files, testing::unrequested_termination(),
+                                  switch_data_folder()};
         user_ = &as_user;
         const std::size_t steps = reference_steps();
         std::vector<std::string> found;

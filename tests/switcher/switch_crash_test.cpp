@@ -197,7 +197,7 @@ class SwitchCrash : public ::testing::TestWithParam<CrashCase> {};
 
 TEST_P(SwitchCrash, TheNextStartLeavesTheFilesAsBeforeOrAsAfterAndStateJsonSaysWhich) {
     const CrashCase& c = GetParam();
-    switch_context().text_language.store(UiLanguage::English);
+    switch_context().text_language->choose(UiLanguage::English);
     empty_folder(switch_data_folder());
     TempFolder reference_dir;
     ProgramFiles reference = program_files(c, reference_dir.path());
@@ -253,7 +253,7 @@ INSTANTIATE_TEST_SUITE_P(
 // crash is made anew from the start: the journal names the entries the switch made by their identity,
 // which a copy of the files put back would not keep.
 TEST(SwitchDoubleCrash, ACrashDuringRecoveryEndsInTheSameDecision) {
-    switch_context().text_language.store(UiLanguage::English);
+    switch_context().text_language->choose(UiLanguage::English);
     TempFolder reference_dir;
     empty_folder(switch_data_folder());
     SetToSet reference(reference_dir.path());
@@ -337,7 +337,7 @@ FileOpCall call_marking_placed() {
 // the copy's identity, so it must not outlast the renames that brought the copy back beside the live
 // folder. The third start still finds a point of the plan and undoes the switch.
 TEST(SwitchDoubleCrash, AnUndoCutAfterItRecordedAFolderCopyGoingEndsUndone) {
-    switch_context().text_language.store(UiLanguage::English);
+    switch_context().text_language->choose(UiLanguage::English);
     TempFolder dir;
     const FileOpCall marking_placed = call_marking_placed();
     ASSERT_FALSE(marking_placed.path.empty());
@@ -374,7 +374,7 @@ TEST(SwitchDoubleCrash, AnUndoCutAfterItRecordedAFolderCopyGoingEndsUndone) {
 // read back: whether the record on disk says placed is unknown. The switch says it failed and records
 // nothing; the next start settles it by the journal, and the files agree with state.json after it.
 TEST(SwitchFaults, AMarkThatFailedAndCannotBeReadBackIsLeftToTheNextStart) {
-    switch_context().text_language.store(UiLanguage::English);
+    switch_context().text_language->choose(UiLanguage::English);
     const FileOpCall marking_placed = call_marking_placed();
     ASSERT_FALSE(marking_placed.path.empty());
     for (const std::size_t failing : {1u, 2u}) {  // the rename, the flush of the data folder after it
@@ -441,7 +441,7 @@ std::vector<fs::path> files_holding(const fs::path& folder, const std::string& t
 // switch; what was written is not the switch's to delete: the changed copies are kept in .quendrel,
 // and the message says where.
 TEST(SwitchCutShort, WhatProgramsWroteToThePlacedCopiesIsKept) {
-    switch_context().text_language.store(UiLanguage::English);
+    switch_context().text_language->choose(UiLanguage::English);
     empty_folder(switch_data_folder());
     TempFolder reference_dir, dir;
     Scenario reference(reference_dir.path());
@@ -524,7 +524,7 @@ struct FirstSwitch {
 // the switch was complete and another one went on to B. It describes files that are no longer there:
 // the next start carries none of it out, changes no file and not state.json, and names the target.
 TEST(StaleJournal, IsKeptAsideWithNothingChanged) {
-    switch_context().text_language.store(UiLanguage::English);
+    switch_context().text_language->choose(UiLanguage::English);
     for (const bool placed : {false, true}) {
         SCOPED_TRACE(placed ? "placed" : "not placed");
         empty_folder(switch_data_folder());
@@ -576,7 +576,7 @@ TEST(StaleJournal, IsKeptAsideWithNothingChanged) {
 // and the next switch finishes the clearing before it plans, so it neither keeps them as leftovers nor
 // takes them for a backup, and ends exactly as after a clearing that ran.
 TEST(ClearingAfterTheAnswer, LeftUndoneItIsFinishedBeforeTheNextSwitch) {
-    switch_context().text_language.store(UiLanguage::English);
+    switch_context().text_language->choose(UiLanguage::English);
     empty_folder(switch_data_folder());
     TempFolder reference_dir, dir;
     Scenario reference(reference_dir.path());

@@ -262,9 +262,9 @@ TEST_F(SwitchFiles, RefusesInTheCheckPhaseWithNothingChanged) {
 }
 
 TEST_F(SwitchFiles, CheckPhaseTextsFollowTheLanguage) {
-    switch_context().text_language.store(UiLanguage::German);
+    switch_context().text_language->choose(UiLanguage::German);
     const auto result = switch_items({item(std::nullopt, dir / "sets" / "none.ini")});
-    switch_context().text_language.store(UiLanguage::English);
+    switch_context().text_language->choose(UiLanguage::English);
     ASSERT_FALSE(result);
     EXPECT_EQ(result.error().message, "Die Datei des Configsets fehlt: " + (dir / "sets" / "none.ini").string());
 }

@@ -26,7 +26,7 @@ using namespace std::chrono_literals;
 class SwitchSessionTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        switch_context().text_language.store(UiLanguage::English);
+        switch_context().text_language->choose(UiLanguage::English);
         for (const auto& entry : fs::directory_iterator(switch_data_folder())) fs::remove_all(entry.path());
     }
     static fs::path lock_file_path() { return switch_data_folder() / switch_lock_file_name; }
@@ -84,7 +84,7 @@ TEST_F(SwitchSessionTest, ASecondSwitchWaitsForTheFirstAndGivesUpWithAClearMessa
         const char* text;
     };
     for (const Case& c : {Case{true, "Another switch is still running."}, Case{false, "Ein anderer Wechsel l\u00e4uft noch."}}) {
-        switch_context().text_language.store(c.english ? UiLanguage::English : UiLanguage::German);
+        switch_context().text_language->choose(c.english ? UiLanguage::English : UiLanguage::German);
         LockHolder other_process(lock_file_path());
         const auto waited = SwitchSession::open(switch_context(), 100ms);
         ASSERT_FALSE(waited);
@@ -287,7 +287,8 @@ TEST(TerminationDeferral, ARequestDuringASwitchEndsTheProcessAfterIt) {
             ::sigaddset(&blocked, signal_number);
             ::sigprocmask(SIG_UNBLOCK, &blocked, nullptr);
             {
-                TerminationDeferral during_switch;
+                SignalTermination termination;
+                TerminationDeferral during_switch(termination);
                 ::kill(::getpid(), signal_number);
                 write_text(finished, "yes");
             }

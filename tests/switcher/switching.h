@@ -8,6 +8,7 @@
 
 #include "model/config_file.h"
 #include "platform/core_context.h"
+#include "platform/fake/fake_termination.h"
 #include "support/temp_folder.h"
 #include "switcher/activate_set.h"
 #include "switcher/pending_clean_up.h"
@@ -20,7 +21,7 @@ namespace quendrel::testing {
 inline const CoreContext& switch_context() {
     static const TempFolder folder;
     static const auto files = make_system_file_ops();
-    static const CoreContext context{system_clock(), *files, folder.path()};
+    static const CoreContext context{system_clock(), *files, testing::unrequested_termination(), folder.path()};
     return context;
 }
 

@@ -14,7 +14,6 @@
 #include "base/ui_language.h"
 #include "model/state_file.h"
 #include "paths/managed_folder.h"
-#include "platform/ownership.h"
 #include "switch_scenario.h"
 #include "switcher/fingerprint_record.h"
 #include "switcher/switch_journal_file.h"
@@ -61,7 +60,7 @@ std::uint32_t mode_of(const fs::path& p) {
 class UnsettledJournal : public ::testing::Test {
 protected:
     void SetUp() override {
-        switch_context().text_language.store(UiLanguage::English);
+        switch_context().text_language->choose(UiLanguage::English);
         empty_folder(switch_data_folder());
     }
 };
@@ -352,7 +351,7 @@ TEST_F(UnsettledJournal, FoldersThatWereThereBeforeTheSwitchAreNotRemovedByItsUn
     const std::vector<SwitchItem> items{{live, std::nullopt, dir / "A" / "a.ini", 11, TargetKind::File, false}};
     SwitchJournal journal{{program_id, x_set, "Game", "A"}, {}, {}};
     {
-        TargetFolders folders(switch_context().files, acting_user_id(), UiLanguage::English);
+        TargetFolders folders(switch_context().files, switch_context().identity.user, UiLanguage::English);
         ASSERT_TRUE(folders.reach(app));
         ASSERT_TRUE(folders.lock(switch_lock_wait));
         auto planned = plan_items(items, {false}, LiveCandidates{}, folders);

@@ -26,6 +26,7 @@
 #include "platform/loaded_message_boxes.h"
 #include "platform/ownership.h"
 #include "platform/runtime_folder.h"
+#include "platform/termination.h"
 #include "platform/user_folders.h"
 
 namespace quendrel {
@@ -73,22 +74,26 @@ int run_elevated(UiLanguage language, const std::string& argv0,
                  const std::vector<std::string>& args, const CommandLineRequest& request) {
     auto adopted = adopt_session(language, request.session, user_folders_from_environment());
     if (!adopted) return refuse_elevated_run(adopted.error());
+    const ActingIdentity identity = this_process_identity();
     const auto files = make_system_file_ops(works_for_another_user() ? CreatedEntryOwner::FolderOwner
                                                                      : CreatedEntryOwner::Process);
     // The session's own config folder, known only once the session is adopted.
     const std::filesystem::path data_folder = request.data_dir.value_or(default_data_dir(adopted.value()));
-    const auto held = hold_elevated_data_folder(*files, language, data_folder);
+    const auto held = hold_elevated_data_folder(*files, identity.user, language, data_folder);
     if (!held) return refuse_elevated_run(held.error());
     const auto journals = hold_elevated_journal_folder(language, *held.value(), data_folder, elevated_program(request));
     if (!journals) return refuse_elevated_run(journals.error());
+    SignalTermination termination;
     const CoreContext core{.clock = system_clock(),
                            .files = *files,
+                           .termination = termination,
                            .data_folder = files->lasting_path(*held.value()),
+                           .text_language = std::make_unique<TextLanguage>(language),
                            .journal_folder = files->lasting_path(*journals.value()),
-                           .folders = std::move(adopted.value())};
-    core.text_language.store(language);
+                           .folders = std::move(adopted.value()),
+                           .identity = identity};
     LoadedMessageBoxes boxes(core);
-    auto started = start_reading_as_acting_user(language);
+    auto started = start_reading_as_acting_user(language, core.identity.user);
     if (!started) return refuse_elevated_run(started.error());
     // It hands its outcome back and retries nothing itself; it returns, so its reader ends in order.
     const ElevatedSide elevated{started.value().get(), data_folder};
@@ -107,16 +112,19 @@ int run_application(const std::string& argv0, const std::vector<std::string>& ar
     // The data folder is settled before anything looks at one, the legacy folder beside it included.
     std::filesystem::path data_folder =
         request && request->data_dir ? std::filesystem::path(*request->data_dir) : default_data_dir(folders);
+    SignalTermination termination;
     const CoreContext core{.clock = system_clock(),
                            .files = *files,
+                           .termination = termination,
                            .data_folder = std::move(data_folder),
+                           .text_language = std::make_unique<TextLanguage>(session_language),
                            .folders = std::move(folders)};
-    core.text_language.store(session_language);
     migrate_legacy_data_folder(core);
     LoadedMessageBoxes boxes(core);
     // Nothing in a data folder that others could have written, or may read, is used.
     if (request || args.empty()) {
-        if (auto prepared = prepare_data_folder(*files, session_language, core.data_folder); !prepared) {
+        if (auto prepared = prepare_data_folder(*files, core.identity.user, session_language, core.data_folder);
+            !prepared) {
             CommandLineBoxes(core, boxes, false).error(prepared.error());
             return 1;
         }

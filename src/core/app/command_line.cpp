@@ -30,7 +30,7 @@ Result<Records> load_data(const CoreContext& core, std::vector<std::string>& fou
     auto config = load_config(core);
     if (!config) return Result<Records>::failure(config.error());
     apply_language_setting(core, config.value().config.language);
-    if (!elevated) migrate_legacy_names(core.files, core.folders, config.value().config.programs);
+    if (!elevated) migrate_legacy_names(core, config.value().config.programs);
     auto state = load_state(core);
     if (!state) return Result<Records>::failure(state.error());
     // A data file moved aside must not go unnoticed, or its programs seem simply gone.
@@ -84,7 +84,7 @@ ChooseSet named_set(const CoreContext& core, const CommandLineRequest& request) 
                 bilingual(core.language(), "Programm \u201e" + request.program + "\u201c nicht gefunden.",
                           "Program \u201c" + request.program + "\u201d not found."));
         }
-        if (request.elevated) migrate_legacy_managed_folders(core.files, core.folders, {*program});
+        if (request.elevated) migrate_legacy_managed_folders(core, {*program});
         const ConfigSet* set = find_set(*program, request.by, request.set);
         if (!set) {
             return Result<SetChoice>::failure(bilingual(

@@ -3,7 +3,6 @@
 #include "base/output_line.h"
 
 #include "platform/display.h"
-#include "platform/termination.h"
 
 namespace quendrel {
 
@@ -19,7 +18,7 @@ bool CommandLineBoxes::shows_real_boxes() {
 void CommandLineBoxes::prepare(const std::string& text) {
     if (!shows_real_boxes()) return;
     write_line(stderr, text);
-    if (!toolkit_) toolkit_ = std::make_unique<Toolkit>(core_, "quendrel", termination_notice());
+    if (!toolkit_) toolkit_ = std::make_unique<Toolkit>(core_, "quendrel", core_.termination.notice());
 }
 
 void CommandLineBoxes::information(const std::string& text) {

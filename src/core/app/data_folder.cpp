@@ -6,7 +6,6 @@
 #include "paths/io_error.h"
 #include "platform/elevated.h"
 #include "platform/make_folders.h"
-#include "platform/ownership.h"
 #include "switcher/folder_trust.h"
 #include "switcher/trusted_walk.h"
 
@@ -57,9 +56,9 @@ Status<std::string> close_to_others(FolderOps& ops, UiLanguage language, const O
 
 }  // namespace
 
-Held hold_data_folder(FolderOps& ops, UiLanguage language, const std::filesystem::path& folder) {
+Held hold_data_folder(FolderOps& ops, unsigned owner, UiLanguage language, const std::filesystem::path& folder) {
     const auto refused = [&](const std::string& why) { return Held::failure(refusal(language, folder, why)); };
-    FolderTrust trust(ops, acting_user_id(), language);
+    FolderTrust trust(ops, owner, language);
     auto walked = walk_to_folder(ops, language, folder, &trust);
     if (!walked) return Held::failure(walked.error().message);
     if (!walked.value()) return refused(bilingual(language, "es gibt ihn nicht", "it does not exist"));
@@ -68,18 +67,20 @@ Held hold_data_folder(FolderOps& ops, UiLanguage language, const std::filesystem
     auto info = ops.folder_info(held);
     if (!info) return refused(system_error_text(language, info.error()));
     // Root's is no more the user's than another user's is.
-    if (info.value().owner != acting_user_id())
+    if (info.value().owner != owner)
         return refused(bilingual(language, "er gehört einem anderen Benutzer", "it belongs to another user"));
     if (auto why = trust.other_writers(held, info.value())) return refused(*why);
     return std::move(*walked.value());
 }
 
-Held hold_elevated_data_folder(FolderOps& ops, UiLanguage language, const std::filesystem::path& folder) {
+Held hold_elevated_data_folder(FolderOps& ops, unsigned owner, UiLanguage language,
+                               const std::filesystem::path& folder) {
     if (auto checked = check_elevated_data_folder(language, folder); !checked) return Held::failure(checked.error());
-    return hold_data_folder(ops, language, folder);
+    return hold_data_folder(ops, owner, language, folder);
 }
 
-Status<std::string> prepare_data_folder(FileOps& files, UiLanguage language, const std::filesystem::path& folder) {
+Status<std::string> prepare_data_folder(FileOps& files, unsigned owner, UiLanguage language,
+                                        const std::filesystem::path& folder) {
     using Prepared = Status<std::string>;
     std::error_code failed;
     const std::filesystem::path absolute = std::filesystem::absolute(folder, failed).lexically_normal();
@@ -89,7 +90,7 @@ Status<std::string> prepare_data_folder(FileOps& files, UiLanguage language, con
         return Prepared::failure(fill(bilingual(language, "Der Datenordner {} konnte nicht angelegt werden: {}",
                                                 "The data folder {} could not be created: {}"),
                                       {folder.native(), system_error_text(language, made.error())}));
-    auto held = hold_data_folder(files, language, absolute);
+    auto held = hold_data_folder(files, owner, language, absolute);
     if (!held) return Prepared::failure(held.error());
     return close_to_others(files, language, *held.value(), folder);
 }

@@ -14,7 +14,7 @@ UiLanguage ui_language_of(Language setting) {
 }
 
 void apply_language_setting(const CoreContext& core, Language setting) {
-    core.text_language.store(ui_language_of(setting));
+    core.text_language->choose(ui_language_of(setting));
 }
 
 }  // namespace quendrel

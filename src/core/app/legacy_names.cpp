@@ -8,7 +8,6 @@
 #include "paths/stored_path.h"
 #include "platform/autostart.h"
 #include "platform/file_ops.h"
-#include "platform/ownership.h"
 #include "switcher/folder_trust.h"
 #include "switcher/trusted_walk.h"
 
@@ -30,15 +29,17 @@ void migrate_legacy_data_folder(const CoreContext& core) {
     if (parent) rename_legacy_folder(core.files, *parent.value(), "Brisvane", core.data_folder.filename().native());
 }
 
-void migrate_legacy_names(FileOps& files, const UserFolders& user, const std::vector<Program>& programs) {
-    migrate_legacy_managed_folders(files, user, programs);
-    migrate_legacy_autostart(files);
+void migrate_legacy_names(const CoreContext& core, const std::vector<Program>& programs) {
+    migrate_legacy_managed_folders(core, programs);
+    migrate_legacy_autostart(core.files, core.folders);
 }
 
-void migrate_legacy_managed_folders(FolderOps& ops, const UserFolders& user, const std::vector<Program>& programs) {
+void migrate_legacy_managed_folders(const CoreContext& core, const std::vector<Program>& programs) {
+    FolderOps& ops = core.files;
+    const UserFolders& user = core.folders;
     std::unordered_set<std::string> looked_at;  // many targets share a folder
     // A folder that cannot be reached is left as it is, unreported: the language of its reason does not matter.
-    FolderTrust trust(ops, acting_user_id(), UiLanguage::English);
+    FolderTrust trust(ops, core.identity.user, UiLanguage::English);
     for (const Program& program : programs) {
         for (const Target& target : program.targets) {
             const std::filesystem::path parent = parent_of(expand_path(user, target.path));

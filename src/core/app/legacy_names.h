@@ -16,10 +16,10 @@ void migrate_legacy_data_folder(const CoreContext& core);
 
 // Renames ".brisvane" beside each target to ".quendrel" when that is missing, then moves the
 // autostart entry. Failures are ignored: the old names only cost the user a backup's visibility.
-void migrate_legacy_names(FileOps& files, const UserFolders& user, const std::vector<Program>& programs);
+void migrate_legacy_names(const CoreContext& core, const std::vector<Program>& programs);
 
 // The managed folders alone: what an elevated run, which touches nothing but its program's targets and
 // their helpers, does for that program.
-void migrate_legacy_managed_folders(FolderOps& ops, const UserFolders& user, const std::vector<Program>& programs);
+void migrate_legacy_managed_folders(const CoreContext& core, const std::vector<Program>& programs);
 
 }  // namespace quendrel

@@ -4,7 +4,6 @@
 
 #include "model/find_by_id.h"
 #include "model/state_file.h"
-#include "platform/termination.h"
 #include "switcher/copy_back.h"
 
 namespace quendrel {
@@ -25,11 +24,11 @@ bool worth_a_thread(const std::vector<Program>& programs, Id program) {
 
 // A request to end the process that the switch holds back stops it: nobody may be there to answer
 // (at a logout). A box open when it comes is closed for it (platform/boxes_closed_on_termination.h).
-BoxAnswer ask_unless_ending(SwitchQuestions& questions, UiLanguage language, const UserFolders& user,
+BoxAnswer ask_unless_ending(SwitchQuestions& questions, const CoreContext& core,
                             const std::vector<ChangedFile>& changed) {
-    if (termination_request_held()) return BoxAnswer::Cancel;
-    const BoxAnswer answer = questions.ask_about_edits(changed_files_message(language, user, changed));
-    return termination_request_held() ? BoxAnswer::Cancel : answer;
+    if (core.termination.request_held()) return BoxAnswer::Cancel;
+    const BoxAnswer answer = questions.ask_about_edits(changed_files_message(core.language(), core.folders, changed));
+    return core.termination.request_held() ? BoxAnswer::Cancel : answer;
 }
 
 Result<CopyBackNotes, std::string> keep_edits(const CoreContext& core, State& state,
@@ -59,7 +58,7 @@ BeforePlacing EditCheckBesideSwitch::before_placing(SwitchQuestions& questions) 
     return [this, &questions]() -> Settled {
         const std::vector<ChangedFile> changed = changed_.get();
         if (changed.empty()) return std::vector<std::filesystem::path>{};
-        const BoxAnswer answer = ask_unless_ending(questions, core_.language(), core_.folders, changed);
+        const BoxAnswer answer = ask_unless_ending(questions, core_, changed);
         if (answer == BoxAnswer::No) return std::vector<std::filesystem::path>{};
         if (answer != BoxAnswer::Yes) return Settled::failure({questions.cancelled_text(), false, true});
         auto kept = keep_edits(core_, state_, changed);

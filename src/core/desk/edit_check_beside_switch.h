@@ -49,7 +49,7 @@ private:
 };
 
 // The edit question about the program's live files: asked, unless the process is to end (Cancel).
-BoxAnswer ask_unless_ending(SwitchQuestions& questions, UiLanguage language, const UserFolders& user,
+BoxAnswer ask_unless_ending(SwitchQuestions& questions, const CoreContext& core,
                             const std::vector<ChangedFile>& changed);
 
 // Yes to the edit question: the edits go into the set's files and their fingerprints into the

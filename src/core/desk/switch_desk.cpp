@@ -197,7 +197,7 @@ SwitchReport SwitchDesk::change(const ChangeRequest& request, SwitchQuestions& q
     if (!plan.restore.empty()) {
         const auto edited = list_changed_files(core_, changed.config.programs, changed.state, plan.program,
                                                plan.restore, session.fingerprints());
-        const BoxAnswer answer = edited.empty() ? BoxAnswer::No : ask_unless_ending(questions, language, core_.folders, edited);
+        const BoxAnswer answer = edited.empty() ? BoxAnswer::No : ask_unless_ending(questions, core_, edited);
         if (answer != BoxAnswer::Yes && answer != BoxAnswer::No) {
             refuse(report, DeskFailure::Cancelled, questions.cancelled_text());
             return std::move(report);

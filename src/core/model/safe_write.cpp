@@ -9,7 +9,6 @@
 #include <utility>
 
 #include "platform/make_folders.h"
-#include "platform/ownership.h"
 #include "platform/process.h"
 
 namespace quendrel {
@@ -100,8 +99,10 @@ IoResult<std::filesystem::path> data_file_behind(FileOps& files, const std::file
     auto info = files.entry_info(path);
     if (!info) return IoResult<std::filesystem::path>::failure(info.error());
     if (info.value().type != EntryType::Link) return path;
-    // A run for another user (an elevated one) follows no link of that user's: it could lead anywhere.
-    if (acting_user_id() != effective_user_id()) return IoResult<std::filesystem::path>::failure(IoError{ELOOP});
+    // A run for another user (an elevated one, whose file operations give what they create to the
+    // folder's owner) follows no link of that user's: it could lead anywhere.
+    if (files.created_entry_owner() == CreatedEntryOwner::FolderOwner)
+        return IoResult<std::filesystem::path>::failure(IoError{ELOOP});
     return files.resolve_links(path);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
-// Start at login: an XDG autostart entry Quendrel.desktop in $XDG_CONFIG_HOME/autostart (else
-// ~/.config/autostart) whose Exec line is this program's quoted path.
+// Start at login: an XDG autostart entry Quendrel.desktop in the user's config folder's autostart
+// folder ($XDG_CONFIG_HOME/autostart, else ~/.config/autostart) whose Exec line is this program's
+// quoted path.
 
 #include <optional>
 #include <string>
@@ -8,6 +9,7 @@
 #include "base/ui_language.h"
 #include "base/result.h"
 #include "platform/file_ops.h"
+#include "platform/user_folders.h"
 
 namespace quendrel {
 
@@ -19,15 +21,15 @@ std::optional<std::string> quoted_exe_path();
 // succeeds. Errors: "Executable path unknown." or "Could not change autostart setting (error {})."
 // with the system's error number, in `language`. Both act through `files` inside the autostart folder
 // as it was when opened.
-Status<std::string> set_autostart(FileOps& files, UiLanguage language, bool enable);
+Status<std::string> set_autostart(FileOps& files, const UserFolders& user, UiLanguage language, bool enable);
 
 // True only when the entry, read through `files`, is a file and its Exec line names this very program
 // exactly.
-bool autostart_enabled(FileOps& files);
+bool autostart_enabled(FileOps& files, const UserFolders& user);
 
 // An entry left by the program's earlier name (Brisvane.desktop) is replaced by the current one: the
 // new entry is written first and the old one removed only when that worked, both in the folder the old
 // one was found in. Nothing when absent.
-void migrate_legacy_autostart(FileOps& files);
+void migrate_legacy_autostart(FileOps& files, const UserFolders& user);
 
 }  // namespace quendrel

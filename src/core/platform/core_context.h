@@ -2,13 +2,14 @@
 // What the core works with, made once by the entry point (the command line, the tray's start, the
 // elevated run) before anything reads it, and handed down to whatever needs it.
 
-#include <atomic>
 #include <filesystem>
+#include <memory>
 
-#include "base/ui_language.h"
 #include "platform/clock.h"
 #include "platform/file_ops.h"
 #include "platform/ownership.h"
+#include "platform/termination.h"
+#include "platform/text_language.h"
 #include "platform/user_folders.h"
 
 namespace quendrel {
@@ -17,11 +18,12 @@ struct CoreContext {
     const Clock& clock;
     // Every step the core takes on disk.
     FileOps& files;
+    // What a request to end the process does while files are being switched.
+    Termination& termination;
     // Where config.json, state.json and the journal live: --data-dir, or the user's config folder.
     std::filesystem::path data_folder;
-    // The language texts are made in: settled by the entry point before anything is worded, changed
-    // by the window's choice while the tray runs, read from any thread.
-    mutable std::atomic<UiLanguage> text_language{UiLanguage::English};
+    // The language texts are made in, which the window may change while the tray runs.
+    std::unique_ptr<TextLanguage> text_language = std::make_unique<TextLanguage>();
 
     // Where the journal of a switch lives when not in the data folder: a run with administrator
     // rights keeps its own where only it can write.
@@ -32,7 +34,7 @@ struct CoreContext {
     // Whom the run acts for: the process's own unless a test acts for someone else.
     ActingIdentity identity = this_process_identity();
 
-    UiLanguage language() const { return text_language.load(std::memory_order_relaxed); }
+    UiLanguage language() const { return text_language->current(); }
     const std::filesystem::path& journals() const { return journal_folder.empty() ? data_folder : journal_folder; }
 };
 

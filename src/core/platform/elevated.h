@@ -60,8 +60,8 @@ std::string unusable_data_folder_text(UiLanguage language, const std::filesystem
 // Starts what an elevated run reads its sources through, so that it can never read what the user it
 // works for could not: a process of that user (its user and group ids and supplementary groups, never
 // root's) that opens the sources it is asked for and hands the open files back. Call before any thread
-// is started. Nothing when the run works for the user it runs as: its own rights are the user's. The
-// error text is worded for the user, in `language`.
-Result<std::unique_ptr<SourceReader>> start_reading_as_acting_user(UiLanguage language);
+// is started. Nothing when the run works for the user it runs as (`acting_user` is the process's
+// effective user): its own rights are the user's. The error text is worded for the user, in `language`.
+Result<std::unique_ptr<SourceReader>> start_reading_as_acting_user(UiLanguage language, unsigned acting_user);
 
 }  // namespace quendrel

@@ -2,6 +2,7 @@
 // The user's folders and the environment variables a stored path may name, as one value the entry
 // point reads once and hands down: nothing below it asks the process's environment.
 
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <string>
@@ -26,6 +27,16 @@ struct UserFolders {
     std::string home() const {
         if (auto home = value("HOME"); home && !home->empty()) return *home;
         return account_home;
+    }
+
+    // $XDG_CONFIG_HOME when that is an absolute folder, else {home}/.config. Never relative to the
+    // current folder: without a usable home folder, a fixed place where writing fails visibly.
+    std::filesystem::path config_home() const {
+        if (auto config = value("XDG_CONFIG_HOME"); config && std::filesystem::path(*config).is_absolute())
+            return *config;
+        std::filesystem::path folder = home();
+        if (!folder.is_absolute()) folder = "/";
+        return folder / ".config";
     }
 };
 

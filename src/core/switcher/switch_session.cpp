@@ -87,7 +87,7 @@ Opened SwitchSession::open(const CoreContext& core, std::chrono::milliseconds wa
     auto lock = take_lock(core, wait);
     if (!lock) return Opened::failure(lock.error());
     auto recovered = [&]() -> Result<std::vector<std::string>> {
-        TerminationDeferral until_settled;
+        TerminationDeferral until_settled(core.termination);
         if (elevated) {
             if (auto refused = refuse_journal_of_the_user(core); !refused)
                 return Result<std::vector<std::string>>::failure(refused.error());
@@ -134,7 +134,7 @@ Result<SwitchOutcome, SwitchError> switch_and_record(const SwitchSession& sessio
         return Result<SwitchOutcome, SwitchError>::failure({std::move(*refused), false});
     if (auto refused = refuse_other_side(session, change); !refused)
         return Result<SwitchOutcome, SwitchError>::failure(refused.error());
-    TerminationDeferral until_recorded;
+    TerminationDeferral until_recorded(core.termination);
     const LiveCandidates candidates(programs, change.program, state, core.folders);
     // An elevated run trusts no record and leaves the cache alone.
     const auto records = session.sources() == nullptr ? session.fingerprints() : nullptr;
@@ -158,7 +158,7 @@ Result<SwitchOutcome, SwitchError> switch_and_record(const SwitchSession& sessio
                                 before_placing, session.sources(), records.get());
     session.forget_fingerprints();
     // The process ends as soon as this returns: nothing is left for a next start to finish.
-    if (outcome && outcome.value().clean_up && termination_request_held()) {
+    if (outcome && outcome.value().clean_up && core.termination.request_held()) {
         outcome.value().clean_up->run();
         outcome.value().clean_up.reset();
     }

@@ -126,7 +126,7 @@ int run_tray_with_window(const CoreContext& core, const std::string& argv0, cons
     auto config = load_config(core);
     if (!config) return fail_with_box(boxes, config.error());
     apply_language_setting(core, config.value().config.language);
-    migrate_legacy_names(core.files, core.folders, config.value().config.programs);
+    migrate_legacy_names(core, config.value().config.programs);
     auto state = load_state(core);
     if (!state) return fail_with_box(boxes, state.error());
     auto app = build_app_state(tray.context(), config.value(), state.value().state, settled.status, tray_observer);

@@ -11,8 +11,8 @@ namespace quendrel {
 
 class BoxesClosedOnTermination {
 public:
-    // Watches `termination_notice` (platform/termination.h) in this thread's event loop, which must
-    // exist already, while this object lives; -1 watches nothing.
+    // Watches `termination_notice` (Termination::notice, platform/termination.h) in this thread's event
+    // loop, which must exist already, while this object lives; -1 watches nothing.
     explicit BoxesClosedOnTermination(int termination_notice);
     ~BoxesClosedOnTermination();
     BoxesClosedOnTermination(const BoxesClosedOnTermination&) = delete;

@@ -76,7 +76,8 @@ void cancel_hotkey_capture(AppContext& context) {
 void autostart_toggled(AppContext& context, bool enable, const BoxParent& parent) {
     AppStateBorrow app(context.state);
     if (!app) return;
-    const Status<std::string> changed = set_autostart(context.core.files, context.core.language(), enable);
+    const Status<std::string> changed =
+        set_autostart(context.core.files, context.core.folders, context.core.language(), enable);
     if (changed) {
         app->status = AppStatus::success(
             enable ? bilingual(context.core.language(), "Autostart aktiviert", "Autostart enabled")

@@ -37,7 +37,7 @@ void push_general(const CoreContext& core, const AppState& app, SettingsWindow& 
     window.set_version_text(QString::fromLatin1(QUENDREL_VERSION));
     window.set_programs(program_rows(app.programs, app.state));
     window.set_selected_program_index(position_of_program(app));
-    window.set_autostart_enabled(autostart_enabled(core.files));
+    window.set_autostart_enabled(autostart_enabled(core.files, core.folders));
     window.set_status_text(qt_text(app.status.text));
     window.set_status_ok(app.status.ok);
     const HotkeySummary summary =

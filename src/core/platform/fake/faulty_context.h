@@ -12,7 +12,13 @@ class FaultyContext {
 public:
     explicit FaultyContext(const CoreContext& base)
         : ops_(base.files),
-          core_{base.clock, ops_, base.data_folder, {base.language()}, base.journal_folder, base.folders,
+          core_{base.clock,
+                ops_,
+                base.termination,
+                base.data_folder,
+                std::make_unique<TextLanguage>(base.language()),
+                base.journal_folder,
+                base.folders,
                 base.identity} {}
     FaultyContext(const FaultyContext&) = delete;
     FaultyContext& operator=(const FaultyContext&) = delete;

@@ -1,10 +1,6 @@
 #include "platform/autostart.h"
 
-#include <pwd.h>
-#include <unistd.h>
-
 #include <cerrno>
-#include <cstdlib>
 #include <sstream>
 
 #include "base/ui_language.h"
@@ -15,16 +11,7 @@
 namespace quendrel {
 namespace {
 
-std::filesystem::path autostart_folder() {
-    const char* config = std::getenv("XDG_CONFIG_HOME");
-    if (config != nullptr && config[0] == '/') return std::filesystem::path(config) / "autostart";
-    const char* home = std::getenv("HOME");
-    if (home == nullptr || home[0] == '\0') {
-        const passwd* entry = ::getpwuid(::getuid());
-        home = entry != nullptr ? entry->pw_dir : "";
-    }
-    return std::filesystem::path(home) / ".config" / "autostart";
-}
+std::filesystem::path autostart_folder(const UserFolders& user) { return user.config_home() / "autostart"; }
 
 constexpr const char* entry_name = "Quendrel.desktop";
 constexpr const char* legacy_entry_name = "Brisvane.desktop";
@@ -40,8 +27,8 @@ Status<std::string> change_failed_with(UiLanguage language, IoError error) {
 
 // The autostart folder held open, made first where it is missing. The entries are written and removed
 // inside this very folder: one swapped for a link after it was opened changes nothing.
-IoResult<FolderHandle> made_autostart_folder(FileOps& files) {
-    const std::filesystem::path folder = autostart_folder();
+IoResult<FolderHandle> made_autostart_folder(FileOps& files, const UserFolders& user) {
+    const std::filesystem::path folder = autostart_folder(user);
     if (IoStatus made = make_folders(files, folder); !made) return IoResult<FolderHandle>::failure(made.error());
     return files.open_folder(folder);
 }
@@ -57,8 +44,8 @@ Status<std::string> write_entry(UiLanguage language, FileOps& files, const OpenF
     return {};
 }
 
-Status<std::string> remove_entry(UiLanguage language, FileOps& files) {
-    const auto folder = files.open_folder(autostart_folder());
+Status<std::string> remove_entry(UiLanguage language, FileOps& files, const UserFolders& user) {
+    const auto folder = files.open_folder(autostart_folder(user));
     if (!folder) return folder.error().code == ENOENT ? Status<std::string>{} : change_failed_with(language, folder.error());
     if (IoStatus removed = files.remove_file(*folder.value(), entry_name); !removed && removed.error().code != ENOENT) {
         return change_failed_with(language, removed.error());
@@ -100,18 +87,18 @@ std::optional<std::string> quoted_exe_path() {
     return exec_quoted(path->string());
 }
 
-Status<std::string> set_autostart(FileOps& files, UiLanguage language, bool enable) {
-    if (!enable) return remove_entry(language, files);
-    const auto folder = made_autostart_folder(files);
+Status<std::string> set_autostart(FileOps& files, const UserFolders& user, UiLanguage language, bool enable) {
+    if (!enable) return remove_entry(language, files, user);
+    const auto folder = made_autostart_folder(files, user);
     if (!folder) return change_failed_with(language, folder.error());
     return write_entry(language, files, *folder.value());
 }
 
-bool autostart_enabled(FileOps& files) {
+bool autostart_enabled(FileOps& files, const UserFolders& user) {
     std::optional<std::string> quoted = quoted_exe_path();
     if (!quoted) return false;
     // Read as the user's own file; neither a link nor anything that could block a read counts.
-    const auto content = files.read_file(autostart_folder() / entry_name);
+    const auto content = files.read_file(autostart_folder(user) / entry_name);
     if (!content) return false;
     // Hidden=true marks an entry as removed for autostart; GNOME's session switches one off with
     // X-GNOME-Autostart-enabled=false.
@@ -119,8 +106,8 @@ bool autostart_enabled(FileOps& files) {
            entry_value(content.value(), "X-GNOME-Autostart-enabled") != "false";
 }
 
-void migrate_legacy_autostart(FileOps& files) {
-    const auto folder = files.open_folder(autostart_folder());
+void migrate_legacy_autostart(FileOps& files, const UserFolders& user) {
+    const auto folder = files.open_folder(autostart_folder(user));
     if (!folder) return;
     const auto legacy = files.entry_info(*folder.value(), legacy_entry_name);
     if (!legacy || legacy.value().type != EntryType::File) return;

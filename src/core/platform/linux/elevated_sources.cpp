@@ -17,7 +17,6 @@
 
 #include "platform/elevated.h"
 #include "platform/linux/core/descriptors.h"
-#include "platform/ownership.h"
 
 namespace quendrel {
 namespace {
@@ -306,9 +305,9 @@ IoResult<FileHandle> HelperWalk::open_file() {
 
 }  // namespace
 
-Result<std::unique_ptr<SourceReader>> start_reading_as_acting_user(UiLanguage language) {
+Result<std::unique_ptr<SourceReader>> start_reading_as_acting_user(UiLanguage language, unsigned acting_user) {
     using Started = Result<std::unique_ptr<SourceReader>>;
-    const uid_t user = acting_user_id();
+    const uid_t user = acting_user;
     if (user == ::geteuid()) return std::unique_ptr<SourceReader>();
     auto caller = caller_of(language, user);
     if (!caller) return Started::failure(caller.error());

@@ -47,7 +47,7 @@ void announce_held_request() {
     errno = saved_errno;
 }
 
-// Installed only while a deferral lives: the first request is held until the switch ends.
+// Installed only while requests are held: the first request is held until the switch ends.
 void on_termination_request(int signal_number) {
     int running = waiting;
     if (held_request.signal.compare_exchange_strong(running, signal_number)) announce_held_request();
@@ -55,15 +55,18 @@ void on_termination_request(int signal_number) {
 
 }  // namespace
 
-struct TerminationDeferral::ProcessHandling {
+struct SignalTermination::ProcessHandling {
     struct sigaction actions[std::size(deferred_signals)];
 };
 
-// The process's own handling (default or its own handler) is kept and given back when the deferral
-// ends; it is looked at anew each time, in case it was changed meanwhile. A signal the process
-// ignores gets no handler.
-TerminationDeferral::TerminationDeferral() : before_(std::make_unique<ProcessHandling>()) {
-    notice_read_end();
+SignalTermination::SignalTermination() : before_(std::make_unique<ProcessHandling>()) { notice_read_end(); }
+
+SignalTermination::~SignalTermination() = default;
+
+// The process's own handling (default or its own handler) is kept and given back when holding ends;
+// it is looked at anew each time, in case it was changed meanwhile. A signal the process ignores
+// gets no handler.
+void SignalTermination::hold_requests() {
     held_request.signal.store(waiting);
     for (std::size_t i = 0; i < std::size(deferred_signals); ++i) {
         struct sigaction action {};
@@ -75,7 +78,7 @@ TerminationDeferral::TerminationDeferral() : before_(std::make_unique<ProcessHan
     }
 }
 
-TerminationDeferral::~TerminationDeferral() {
+void SignalTermination::end_holding() {
     for (std::size_t i = 0; i < std::size(deferred_signals); ++i)
         ::sigaction(deferred_signals[i], &before_->actions[i], nullptr);
     const int requested = held_request.signal.exchange(0);
@@ -84,9 +87,9 @@ TerminationDeferral::~TerminationDeferral() {
     ::raise(requested);  // the process ends as it was asked to
 }
 
-bool termination_request_held() { return held_request.signal.load() > 0; }
+bool SignalTermination::request_held() const { return held_request.signal.load() > 0; }
 
-int termination_notice() { return notice_read_end(); }
+int SignalTermination::notice() const { return notice_read_end(); }
 
 void take_termination_notice(int notice) {
     char bytes[16];
