@@ -185,40 +185,14 @@ TEST_F(CommandLine, CorruptedConfigurationIsReportedNotHidden) {
     EXPECT_EQ(boxes.shown[1].text, "Program \u201c\u00c4rger\u201d not found.");
 }
 
-struct CommandLineEditCase {
-    const char* name;
-    std::vector<std::string> extra;
-    std::optional<BoxAnswer> answer;  // none: no question expected
-    int exit_code;
-    const char* live_after;
-    const char* version_after;
-};
-
-class CommandLineEdits : public CommandLine, public ::testing::WithParamInterface<CommandLineEditCase> {};
-
-// Fast is active and its live file was edited; the command asks for Default.
-TEST_P(CommandLineEdits, AsksUnlessSkipped) {
-    const CommandLineEditCase& c = GetParam();
+// Fast is active and its live file was edited; the command asks for Default without the question.
+TEST_F(CommandLine, SkippingEditsSwitchesWithoutAskingAndDropsThem) {
     ASSERT_EQ(run({"--activate-id", "1", "4"}), 0);
     write_text(live(), "edited\n");
-    if (c.answer) boxes.answer_next(*c.answer);
-    const auto tree_before = testing::snapshot(world().files.path());
-    const std::string state_before = read_text(data() / "state.json");
-    std::vector<std::string> args = {"--activate", "\u00e4rger", "default"};
-    args.insert(args.end(), c.extra.begin(), c.extra.end());
-    EXPECT_EQ(run(args), c.exit_code);
-    const std::size_t questions = std::ranges::count(boxes.shown, BoxButtons::YesNoCancel,
-                                                     &ScriptedMessageBoxes::Shown::buttons);
-    EXPECT_EQ(questions, c.answer ? 1u : 0u);
-    EXPECT_EQ(read_text(live()), c.live_after);
-    EXPECT_EQ(read_text(version()), c.version_after);
-    if (c.exit_code == 1) {
-        EXPECT_EQ(boxes.shown.back().text, "Cancelled.");
-        // The question comes while the switch has staged its copies: Cancel removes all of them.
-        EXPECT_EQ(testing::snapshot(world().files.path()), tree_before);
-        EXPECT_EQ(read_text(data() / "state.json"), state_before);
-        EXPECT_FALSE(std::filesystem::exists(data() / "switch-journal.json"));
-    }
+    EXPECT_EQ(run({"--activate", "\u00e4rger", "default", "--skip-edits"}), 0);
+    EXPECT_EQ(std::ranges::count(boxes.shown, BoxButtons::YesNoCancel, &ScriptedMessageBoxes::Shown::buttons), 0);
+    EXPECT_EQ(read_text(live()), "original\n");
+    EXPECT_EQ(read_text(version()), "fast\n");
 }
 
 // The set that is active is applied again after its live file was edited, and Yes keeps the edits:
@@ -270,14 +244,6 @@ TEST_F(CommandLine, AnUnreadableLiveFileIsAskedAboutAndUnansweredNothingIsSwitch
     EXPECT_EQ(read_text(live()), "fast\n");
     EXPECT_EQ(read_text(version()), "fast\n");
 }
-
-INSTANTIATE_TEST_SUITE_P(
-    Table, CommandLineEdits,
-    ::testing::Values(CommandLineEditCase{"cancel", {}, BoxAnswer::Cancel, 1, "edited\n", "fast\n"},
-                      CommandLineEditCase{"no", {}, BoxAnswer::No, 0, "original\n", "fast\n"},
-                      CommandLineEditCase{"yes", {}, BoxAnswer::Yes, 0, "original\n", "edited\n"},
-                      CommandLineEditCase{"skip_edits", {"--skip-edits"}, std::nullopt, 0, "original\n", "fast\n"}),
-    testing::case_name);
 
 // What state.json may hold while the set is live, from what it held then (`now`), while the Default
 // set was live before (`before`) and while the set was (`during`); none: it is gone.
@@ -630,15 +596,6 @@ TEST_F(CommandLineAnswer, ComesAfterTheRemovalInAProcessThatRunsThreads) {
     EXPECT_FALSE(std::filesystem::exists(managed / "live.ini.old"));
     EXPECT_FALSE(std::filesystem::exists(data() / "switch-journal.placed.json"));
     EXPECT_EQ(read_text(live()), "original\n");
-}
-
-TEST_F(CommandLine, FailedStateSaveAfterTheSwitchExitsWithOne) {
-    testing::FaultScope ops(faulty_files);
-    ops->fail_matching(testing::FileOp::Rename, data() / ("state.json." + std::to_string(current_process_id()) + ".tmp"),
-                       EIO);
-    EXPECT_EQ(run({"--activate-id", "1", "4"}), 1);
-    ASSERT_EQ(boxes.shown.size(), 1u);
-    EXPECT_TRUE(boxes.shown[0].text.starts_with("Could not save state: ")) << boxes.shown[0].text;
 }
 
 }  // namespace

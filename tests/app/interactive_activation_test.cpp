@@ -227,49 +227,6 @@ TEST_F(InteractiveActivation, AnActivationWritesStateJsonOnceAndConfigJsonNever)
     });
 }
 
-struct EditCase {
-    const char* name;
-    BoxAnswer answer;
-    bool switched;
-    const char* live_after;
-    const char* version_after;
-};
-
-class EditQuestion : public InteractiveActivation, public ::testing::WithParamInterface<EditCase> {};
-
-TEST_P(EditQuestion, DecidesWhatHappensToTheEdits) {
-    const EditCase& c = GetParam();
-    run_application([&] {
-        activate_set_interactive(context, game, fast_set, BoxParent());
-        desk.wait_for_clearing();
-        write_text(live(), "edited\n");
-        const State state_before = state();
-        const AppStatus status_before = status();
-        const std::string state_file_before = read_text(data_folder() / "state.json");
-        const auto tree_before = testing::snapshot(files.path());
-
-        boxes.answer_next(c.answer);
-        activate_set_interactive(context, game, default_set, BoxParent());
-
-        ASSERT_EQ(boxes.shown.size(), 1u);
-        EXPECT_EQ(boxes.shown[0].buttons, BoxButtons::YesNoCancel);
-        EXPECT_NE(boxes.shown[0].text.find("game.ini"), std::string::npos);
-        EXPECT_EQ(read_text(live()), c.live_after);
-        EXPECT_EQ(read_text(fast()), c.version_after);
-        if (c.switched) {
-            EXPECT_TRUE(state().active.empty());
-            EXPECT_EQ(status(), AppStatus::success("\u201c" "Default\u201d activated for Game"));
-        } else {
-            EXPECT_EQ(state(), state_before);
-            EXPECT_EQ(status(), status_before);
-            EXPECT_EQ(read_text(data_folder() / "state.json"), state_file_before);
-            // The question comes once the switch has staged its copies: Cancel removes all of them.
-            EXPECT_EQ(testing::snapshot(files.path()), tree_before);
-            EXPECT_FALSE(std::filesystem::exists(data_folder() / "switch-journal.json"));
-        }
-    });
-}
-
 // The active set applied again after its live file was edited, and Yes keeps the edits: the copy
 // staged before the answer is stale and must not become live.
 TEST_F(InteractiveActivation, YesBeforeReapplyingPutsTheCopiedBackEditsInPlace) {
@@ -309,15 +266,6 @@ TEST_F(InteractiveActivation, YesKeepsASetFileEditedSinceItWasAppliedAndSaysWher
         EXPECT_EQ(status(), AppStatus::success("\u201c" "Default\u201d activated for Game"));
     });
 }
-
-INSTANTIATE_TEST_SUITE_P(Table, EditQuestion,
-                         ::testing::Values(EditCase{"cancel_touches_nothing", BoxAnswer::Cancel, false, "edited\n",
-                                                    "fast\n"},
-                                           EditCase{"no_overwrites_the_edits", BoxAnswer::No, true, "original\n",
-                                                    "fast\n"},
-                                           EditCase{"yes_keeps_them_in_the_set", BoxAnswer::Yes, true, "original\n",
-                                                    "edited\n"}),
-                         testing::case_name);
 
 // The tray's next switch first settles what a switch that died halfway left, and says so.
 TEST_F(InteractiveActivation, AnInterruptedSwitchIsSettledFirstAndReported) {

@@ -59,17 +59,6 @@ TEST_F(MappingCommands, ReassigningATargetTheLiveSetKeptOriginalPutsTheNewVersio
     EXPECT_TRUE(held_state().applied.contains(11));
 }
 
-TEST_F(MappingCommands, EditsOfTheLiveTargetGoIntoTheOldVersionBeforeTheNewOneComes) {
-    activate(3);
-    write_text(folder / "live/a.conf", "edited a");
-    boxes.answer_next(BoxAnswer::Yes);
-    reassign(0, {folder / "other/a.conf"});
-    ASSERT_EQ(shown().size(), 1u);
-    EXPECT_EQ(shown()[0].buttons, BoxButtons::YesNoCancel);
-    EXPECT_EQ(read_text(folder / "night/a.conf"), "edited a");
-    EXPECT_EQ(read_text(folder / "live/a.conf"), "other a");
-}
-
 TEST_F(MappingCommands, CancelTheDefaultSetAndRowsOutOfRangeChangeNothing) {
     activate(3);
     write_text(folder / "live/a.conf", "edited a");

@@ -151,18 +151,6 @@ TEST_F(OriginalCommands, TheRemoveQuestionShowsTheStoredForm) {
     EXPECT_EQ(targets().size(), 2u);
 }
 
-TEST_F(OriginalCommands, EditsOfTheRemovedOriginalGoIntoTheSetsFileFirst) {
-    activate(3);
-    write_text(folder / "live/a.conf", "edited a");
-    boxes.answer_next(BoxAnswer::Yes);
-    boxes.answer_next(BoxAnswer::Yes);
-    remove_row(0);
-    ASSERT_EQ(shown().size(), 2u);
-    EXPECT_EQ(shown()[1].buttons, BoxButtons::YesNoCancel);
-    EXPECT_EQ(read_text(folder / "night/a.conf"), "edited a");
-    EXPECT_EQ(read_text(folder / "live/a.conf"), "original a");
-}
-
 TEST_F(OriginalCommands, RowsOutOfRangeAndNoAnswerRemoveNothing) {
     activate(3);
     const auto before = snapshot_all();

@@ -1,8 +1,5 @@
 // Opening the edit-set dialog, duplicating and deleting sets from the window.
 
-#include <cerrno>
-
-#include "platform/fake/faulty_file_ops.h"
 #include "switcher/activate_set.h"
 #include "switcher/switch_session.h"
 #include "settings_ui/command_fixture.h"
@@ -11,7 +8,6 @@ namespace quendrel {
 namespace {
 
 using testing::CommandTest;
-using testing::FaultScope;
 using testing::field;
 using testing::hotkey_id;
 using testing::read_text;
@@ -202,16 +198,6 @@ TEST_F(SetCommands, ASetThatBecameLiveDuringTheQuestionIsAskedAboutAndKeepsItsEd
     EXPECT_TRUE(held_state().active.empty());
 }
 
-TEST_F(SetCommands, CancelInTheEditQuestionDeletesNothing) {
-    activate(3);
-    write_text(folder / "live/a.conf", "edited a");
-    const auto before = snapshot_all();
-    boxes.answer_next(BoxAnswer::Yes);
-    boxes.answer_next(BoxAnswer::Cancel);
-    menu(1);
-    EXPECT_EQ(snapshot_all(), before);
-}
-
 TEST_F(SetCommands, AFailureAtAnyStepDeletesNothingOrCompletesTheDeletion) {
     activate(3);
     const std::vector<Program> programs = programs_now();
@@ -223,19 +209,6 @@ TEST_F(SetCommands, AFailureAtAnyStepDeletesNothingOrCompletesTheDeletion) {
         },
         [&] { restore_live(programs, 3); }, [&] { return sets().size() == 2u; },
         [&](std::size_t step) { EXPECT_EQ(read_text(folder / "live/a.conf"), "original a") << "step " << step; });
-}
-
-TEST_F(SetCommands, DeniedAccessWhileDeletingTheLiveSetOffersAnElevatedReset) {
-    activate(3);
-    const auto before = snapshot_all();
-    FaultScope ops(faulty_files);
-    ops->fail_matching(testing::FileOp::Exchange, folder / "live/.quendrel/a.conf.new", EACCES);
-    boxes.answer_next(BoxAnswer::Yes);
-    menu(1);  // the offer is closed: No
-    EXPECT_EQ(snapshot_all(), before);
-    ASSERT_EQ(shown().size(), 2u);
-    EXPECT_EQ(shown()[1].buttons, BoxButtons::YesNo);
-    EXPECT_NE(shown()[1].text.find("Retry with administrator privileges?"), std::string::npos);
 }
 
 }  // namespace

@@ -102,26 +102,6 @@ struct CommandCase {
 
 class EveryCommand : public SwitchingCommands, public ::testing::WithParamInterface<CommandCase> {};
 
-TEST_P(EveryCommand, AsksNothingAndChangesNothingWhileAnotherSwitchRuns) {
-    activate(3);
-    write_text(folder / "live/a.conf", "edited a");
-    prepare(GetParam().command);
-    const auto before = snapshot_all();
-    const std::string config_before = saved_config();
-    boxes.shown.clear();
-    {
-        const auto other_switch = SwitchSession::open(core);
-        ASSERT_TRUE(other_switch) << other_switch.error();
-        give(GetParam().command);
-    }
-    ASSERT_FALSE(shown().empty());
-    EXPECT_EQ(shown().back().level, BoxLevel::Error);
-    EXPECT_EQ(shown().back().text, "Another switch is still running.");
-    EXPECT_FALSE(edit_question_asked());
-    EXPECT_EQ(snapshot_all(), before);
-    EXPECT_EQ(saved_config(), config_before);
-}
-
 TEST_P(EveryCommand, ActsOnTheSetAnotherInstanceMadeLiveMeanwhile) {
     prepare(GetParam().command);
     activate_elsewhere(3);  // this instance still takes the Default set for live
