@@ -291,7 +291,7 @@ TEST_P(EntryPoints, MeetTheSituationAsTheUserExpects) {
                 EXPECT_EQ(*exit_code, 0);
             } else {
                 EXPECT_EQ(status(), AppStatus::success(entry().status)) << status().text;
-                EXPECT_EQ(AppStateBorrow(context.state)->state, now);
+                EXPECT_EQ(held_state(), now);
             }
             EXPECT_TRUE(messages.empty()) << messages.front().text;
             break;
