@@ -23,11 +23,14 @@ grep -q -- '--activate' "$prefix/usage.txt" || fail "no usage text: $(cat "$pref
 # The tray start loads the display library from the installed library folder: without a display it
 # then fails for that reason alone, exit 1.
 mkdir -m 700 "$prefix/run"
-code=0
-env -u DISPLAY -u WAYLAND_DISPLAY HOME="$prefix" XDG_CONFIG_HOME="$prefix/config" XDG_RUNTIME_DIR="$prefix/run" \
-  "$program" 2>"$prefix/tray.txt" || code=$?
-[ "$code" -eq 1 ] || fail "the installed tray start exited with $code: $(cat "$prefix/tray.txt")"
-grep -q 'cannot start in the tray: no display can be reached' "$prefix/tray.txt" || fail "the display library was not loaded: $(cat "$prefix/tray.txt")"
+tray_start_fails_saying() { # text
+  code=0
+  env -u DISPLAY -u WAYLAND_DISPLAY HOME="$prefix" XDG_CONFIG_HOME="$prefix/config" XDG_RUNTIME_DIR="$prefix/run" \
+    LANGUAGE=en "$program" 2>"$prefix/tray.txt" || code=$?
+  [ "$code" -eq 1 ] || fail "the installed tray start exited with $code: $(cat "$prefix/tray.txt")"
+  grep -qF "$1" "$prefix/tray.txt" || fail "the tray start did not say \"$1\": $(cat "$prefix/tray.txt")"
+}
+tray_start_fails_saying 'cannot start in the tray: no display can be reached'
 
 entry="$prefix/share/applications/quendrel.desktop"
 [ -f "$entry" ] || fail "no desktop entry at $entry"
@@ -54,4 +57,13 @@ for size in 16 24 32 48 64 256; do
   dimensions="$(od -An -tu1 -j16 -N8 "$icon" | awk '{print $3*256+$4 "x" $7*256+$8}')"
   [ "$dimensions" = "${size}x${size}" ] || fail "$icon is $dimensions"
 done
+# Without its display library the tray start says which: a missing file is missing, a file that is
+# there is one the loader refused, in its words.
+library="$prefix/lib/quendrel/libquendrel_display.so"
+rm "$library"
+tray_start_fails_saying "The display library is missing: "
+[ "$(grep -c 'damaged' "$prefix/tray.txt")" -eq 0 ] || fail "a missing library was called damaged: $(cat "$prefix/tray.txt")"
+printf 'not a library' >"$library"
+tray_start_fails_saying "The display library cannot be loaded: "
+grep -qF 'libquendrel_display.so: file too short' "$prefix/tray.txt" || fail "not the loader's words: $(cat "$prefix/tray.txt")"
 echo "installed and checked under $prefix"
