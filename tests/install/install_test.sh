@@ -50,6 +50,15 @@ grep -q 'cannot start in the tray' "$prefix/launched.txt" ||
   fail "the entry did not start the installed program: $(cat "$prefix/launched.txt")"
 grep -qx 'Icon=quendrel' "$entry" || fail "the entry does not name the icon quendrel"
 
+# The Exec line names the program where it will run from: without the DESTDIR a package is staged
+# in, and by an absolute path when the prefix was given relative to the folder the install ran in.
+DESTDIR="$root/package" cmake --install "$build" --prefix /usr >/dev/null
+grep -qx 'Exec="/usr/bin/quendrel"' "$root/package/usr/share/applications/quendrel.desktop" ||
+  fail "the staged entry does not start /usr/bin/quendrel: $(cat "$root/package/usr/share/applications/quendrel.desktop")"
+(cd "$root" && cmake --install "$build" --prefix relative >/dev/null)
+grep -qxF "Exec=\"$root/relative/bin/quendrel\"" "$root/relative/share/applications/quendrel.desktop" ||
+  fail "the entry of a relative prefix: $(cat "$root/relative/share/applications/quendrel.desktop")"
+
 for size in 16 24 32 48 64 256; do
   icon="$prefix/share/icons/hicolor/${size}x${size}/apps/quendrel.png"
   [ -f "$icon" ] || fail "no icon at $icon"
