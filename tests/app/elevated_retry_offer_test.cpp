@@ -21,10 +21,9 @@
 #include "support/local_users.h"
 #include "support/temp_folder.h"
 
-namespace quendrel {
+namespace quendrel::testing {
 namespace {
 
-using namespace quendrel::testing;
 namespace fs = std::filesystem;
 
 const std::string retry_question = "Retry with administrator privileges?";
@@ -164,4 +163,4 @@ TEST_F(ElevatedRetryOffer, IsNotMadeOnceTheRunningFileWasReplaced) {
 }
 
 }  // namespace
-}  // namespace quendrel
+}  // namespace quendrel::testing

@@ -16,10 +16,9 @@
 #include "support/local_users.h"
 #include "support/temp_folder.h"
 
-namespace quendrel {
+namespace quendrel::testing {
 namespace {
 
-using namespace quendrel::testing;
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
@@ -116,4 +115,4 @@ TEST(FileLock, WhoWaitedForARemovedLockFileLocksTheOneTheNameLeadsTo) {
 }
 
 }  // namespace
-}  // namespace quendrel
+}  // namespace quendrel::testing

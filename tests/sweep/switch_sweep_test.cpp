@@ -29,10 +29,9 @@
 #include "switcher/switch_journal_file.h"
 #include "switcher/switch_session.h"
 
-namespace quendrel {
+namespace quendrel::testing {
 namespace {
 
-using namespace quendrel::testing;
 namespace fs = std::filesystem;
 
 struct SweepScenario {
@@ -462,4 +461,4 @@ INSTANTIATE_TEST_SUITE_P(Scenarios, SwitchSweep,
                          case_name);
 
 }  // namespace
-}  // namespace quendrel
+}  // namespace quendrel::testing

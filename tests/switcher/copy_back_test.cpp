@@ -21,10 +21,9 @@
 #include "switcher/fingerprint.h"
 #include "tree_snapshot.h"
 
-namespace quendrel {
+namespace quendrel::testing {
 namespace {
 
-using namespace quendrel::testing;
 namespace fs = std::filesystem;
 
 // What is at a path: a file's description, or every entry of a folder; nothing when it is missing.
@@ -515,4 +514,4 @@ TEST(CopyBack, AHelperLeftAtTheSessionsStartIsNotForgottenByItsCopyBack) {
 }
 
 }  // namespace
-}  // namespace quendrel
+}  // namespace quendrel::testing

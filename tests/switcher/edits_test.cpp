@@ -25,10 +25,9 @@
 #include "switcher/state_change.h"
 #include "tree_snapshot.h"
 
-namespace quendrel {
+namespace quendrel::testing {
 namespace {
 
-using namespace quendrel::testing;
 namespace fs = std::filesystem;
 
 class Edits : public ::testing::Test {
@@ -571,4 +570,4 @@ TEST(ChangedMappings, YieldsTargetsWhoseVersionTheEditChanges) {
 }
 
 }  // namespace
-}  // namespace quendrel
+}  // namespace quendrel::testing

@@ -18,10 +18,8 @@
 #include "tree_snapshot.h"
 #include "whole_journal_text.h"
 
-namespace quendrel {
+namespace quendrel::testing {
 namespace {
-
-using namespace quendrel::testing;
 
 const fs::path kept_journals = QUENDREL_JOURNAL_FIXTURES;
 const fs::path earlier_journals = kept_journals / "format-1";
@@ -184,4 +182,4 @@ TEST(EntryPaths, KeepTheTextOfWhatIsNoneOfTheTargetsOwn) {
 }
 
 }  // namespace
-}  // namespace quendrel
+}  // namespace quendrel::testing

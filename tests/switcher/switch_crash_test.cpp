@@ -18,10 +18,8 @@
 #include "switcher/switch_journal_file.h"
 #include "tree_snapshot.h"
 
-namespace quendrel {
+namespace quendrel::testing {
 namespace {
-
-using namespace quendrel::testing;
 
 State state_on_disk() {
     auto loaded = load_state(switch_context());
@@ -622,4 +620,4 @@ TEST(ClearingAfterTheAnswer, LeftUndoneItIsFinishedBeforeTheNextSwitch) {
 }
 
 }  // namespace
-}  // namespace quendrel
+}  // namespace quendrel::testing

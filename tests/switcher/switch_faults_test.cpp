@@ -13,10 +13,9 @@
 #include "switch_scenario.h"
 #include "tree_snapshot.h"
 
-namespace quendrel {
+namespace quendrel::testing {
 namespace {
 
-using namespace quendrel::testing;
 namespace fs = std::filesystem;
 
 bool inside_managed_folder(const std::string& relative) { return relative.find(".quendrel/") != std::string::npos; }
@@ -122,4 +121,4 @@ TEST(SwitchFaults, AFailedUndoStepIsReportedInTheMessage) {
 }
 
 }  // namespace
-}  // namespace quendrel
+}  // namespace quendrel::testing

@@ -19,10 +19,9 @@
 #include "support/temp_folder.h"
 #include "switcher/trusted_walk.h"
 
-namespace quendrel {
+namespace quendrel::testing {
 namespace {
 
-using namespace quendrel::testing;
 namespace fs = std::filesystem;
 
 // What is at the path itself, looked up by the path as a whole.
@@ -212,4 +211,4 @@ TEST_F(FolderLocks, AnEmptyManagedFolderGoesWithItsLockFile) {
 }
 
 }  // namespace
-}  // namespace quendrel
+}  // namespace quendrel::testing
