@@ -52,6 +52,8 @@ public:
     // Waits for a box of the program to show, gives the topmost one the keyboard and presses `key`
     // (xdotool's names: Return, Escape, ...) as a user would. False when no box showed.
     bool answer_box(const QString& key) const;
+    // Whether the program's icon sits in the tray now.
+    bool shows_tray_icon() const { return tray_icon().has_value(); }
     // Opens the tray icon's menu with a right click; true once it shows.
     bool open_tray_menu() const;
     // Opens the tray icon's menu and chooses an item with the keys (xdotool's names). The menu opens
