@@ -88,7 +88,8 @@ TEST_F(Edits, OnlyEditedTargetsOfTheActiveSetAreReported) {
     EXPECT_EQ(changed_ids(std::vector<Id>{folder_id}), std::vector<Id>{folder_id});
 
     const auto changed = list_changed_files(core, programs, state, program_id, std::nullopt);
-    EXPECT_EQ(changed.front(), (ChangedFile{live_file.string(), file_id, TargetKind::File, set_file}));
+    const fs::path backup = live_file.parent_path() / ".quendrel" / "settings.ini.bakbv";
+    EXPECT_EQ(changed.front(), (ChangedFile{live_file.string(), file_id, TargetKind::File, set_file, {backup}}));
 
     // Gone: nothing there to lose.
     fs::remove(live_file);
@@ -209,9 +210,9 @@ std::size_t reads_under(const std::vector<FileOpCall>& calls, const fs::path& ro
 TEST_F(Edits, TheCopiesASwitchMakesAreRecordedAndEveryLaterEditIsStillReported) {
     const fs::path managed = live_folder.parent_path() / ".quendrel";
     // Placing waits, as it would for the edit check, until the staged copies are old enough to be vouched for.
-    const BeforePlacing copies_settle = [&]() -> Result<std::vector<fs::path>, SwitchError> {
+    const BeforePlacing copies_settle = [&]() -> Result<EditsSettled, SwitchError> {
         settle({managed});
-        return std::vector<fs::path>{};
+        return EditsSettled{};
     };
     for (const LiveEdit& edit : every_kind_of_edit(file_id, folder_id)) {
         activate(default_set);

@@ -54,13 +54,22 @@ IoStatus remove_helper(FolderOps& ops, const OpenFolder& folder, const CopyBackR
     return remove_entry(ops, folder, record.helper);
 }
 
-std::string kept_note(UiLanguage language, const path& set_file, const path& kept) {
+std::string kept_note(UiLanguage language, const CopyBackRecord& record, const path& kept) {
+    if (record.copy_is_another_version)
+        return fill(bilingual(language,
+                              "Was nach {} übernommen wurde, glich einer anderen Version des Ziels (der Datei eines "
+                              "anderen Configsets oder dem Original), nicht einer Bearbeitung dieser Datei; sie "
+                              "wurde als {} aufbewahrt.",
+                              "What was copied back into {} held what another version of the target holds (another "
+                              "config set's file or the original), not an edit of that file; the file was kept as "
+                              "{}."),
+                    {record.set_file.native(), kept.native()});
     return fill(bilingual(language,
                           "Die Datei des Sets {} war seit dem Anwenden geändert worden; sie wurde als {} "
                           "aufbewahrt, bevor die Änderungen übernommen wurden.",
                           "The set's file {} had been changed since it was applied; it was kept as {} before the "
                           "edits were copied back."),
-                {set_file.native(), kept.native()});
+                {record.set_file.native(), kept.native()});
 }
 
 }  // namespace quendrel

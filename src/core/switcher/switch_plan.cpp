@@ -556,6 +556,12 @@ LiveOriginal judge_live_original(FolderOps& ops, const ItemPlan& plan, const Jud
     return earlier_backup ? LiveOriginal::OriginalWithOlderBackup : LiveOriginal::Original;
 }
 
+bool copy_record_agrees(const ItemPlan& plan, const JudgedEntries& entries) {
+    if (plan.kind != TargetKind::File || !entries.recorded || !entries.copy_record) return false;
+    const RecordedEntries& files = entries.copy_record->entries;
+    return files.size() == 1 && files.begin()->after == *entries.recorded;
+}
+
 Status<SwitchError> settle_live_original(ItemPlan& plan, LiveOriginal judged, const TargetFolders& folders) {
     switch (judged) {
     case LiveOriginal::Original:
