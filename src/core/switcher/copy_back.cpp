@@ -74,10 +74,19 @@ IoResult<CopyBackRecord> plan_of(FileOps& files, const OpenFolder& folder, const
     return record;
 }
 
-// Whether the copy, with the fingerprint `copied`, holds what one of the target's other versions holds.
-bool copy_is_another_version(FileOps& files, const ChangedFile& file, Fingerprint copied) {
-    return std::ranges::any_of(file.other_versions,
-                               [&](const path& other) { return content_hash(files, other) == copied; });
+// Whether the version `other` may hold what the copy, with the fingerprint `copied`, holds: it does, or
+// it cannot be read to tell. One that is not there holds nothing.
+bool may_hold(FileOps& files, const path& other, Fingerprint copied) {
+    DirectSourceReader reader(files);
+    auto walk = reader.walk(other);
+    if (!walk) return walk.error().code != ENOENT && walk.error().code != ENOTDIR;
+    const auto held = content_hash(files, *walk.value());
+    return !held || *held == copied;
+}
+
+// Whether the copy, with the fingerprint `copied`, may be one of the target's other versions.
+bool copy_may_be_another_version(FileOps& files, const ChangedFile& file, Fingerprint copied) {
+    return std::ranges::any_of(file.other_versions, [&](const path& other) { return may_hold(files, other, copied); });
 }
 
 // Runs once the copy is made, before the swap, with the copy's fingerprint.
@@ -159,11 +168,11 @@ Result<SetFolder, std::string> open_set_folder(const CoreContext& core, const Ch
 }
 
 // A copy that holds what another version of the target holds is no edit of the set's file (a state.json
-// older than the files makes it look like one): the set's file is kept, which the record, the last of
-// `left`, says before the swap.
+// older than the files makes it look like one), nor one that cannot be compared with another version:
+// the set's file is kept, which the record, the last of `left`, says before the swap.
 IoStatus keep_set_file_unless_edit(const CoreContext& core, const ChangedFile& file, Fingerprint copied,
                                    CopyBackRecord& record, CopyBackRecords& left) {
-    if (record.keep || !record.set_file_identity || !copy_is_another_version(core.files, file, copied)) return {};
+    if (record.keep || !record.set_file_identity || !copy_may_be_another_version(core.files, file, copied)) return {};
     record.keep = record.copy_is_another_version = true;
     left.back() = record;
     return write_copy_back_records(core, left);

@@ -57,12 +57,11 @@ IoStatus remove_helper(FolderOps& ops, const OpenFolder& folder, const CopyBackR
 std::string kept_note(UiLanguage language, const CopyBackRecord& record, const path& kept) {
     if (record.copy_is_another_version)
         return fill(bilingual(language,
-                              "Was nach {} übernommen wurde, glich einer anderen Version des Ziels (der Datei eines "
-                              "anderen Configsets oder dem Original), nicht einer Bearbeitung dieser Datei; sie "
-                              "wurde als {} aufbewahrt.",
-                              "What was copied back into {} held what another version of the target holds (another "
-                              "config set's file or the original), not an edit of that file; the file was kept as "
-                              "{}."),
+                              "Die Datei des Sets {} wurde als {} aufbewahrt: Was in sie übernommen wurde, ist "
+                              "womöglich eine andere Version des Ziels (die Datei eines anderen Configsets oder das "
+                              "Original) und keine Bearbeitung von ihr.",
+                              "The set's file {} was kept as {}: what was copied back into it may be another version "
+                              "of the target (another config set's file or the original) rather than an edit of it."),
                     {record.set_file.native(), kept.native()});
     return fill(bilingual(language,
                           "Die Datei des Sets {} war seit dem Anwenden geändert worden; sie wurde als {} "

@@ -25,8 +25,8 @@ struct CopyBackRecord {
     std::string kept;                // the name the set's own file is kept under (made unique when taken)
     std::optional<Identity> set_file_identity;  // what was at the set file's name before; none: nothing
     bool keep = false;  // the set's own file is kept, never removed: it changed since it was applied,
-    // or (`copy_is_another_version`) the copy that replaces it holds what another version of the target
-    // holds, so it is no edit of the set's file
+    // or (`copy_is_another_version`) the copy that replaces it may be another version of the target
+    // rather than an edit of the set's file
     bool copy_is_another_version = false;
     bool operator==(const CopyBackRecord&) const = default;
 };
