@@ -530,7 +530,7 @@ Step settle_live_originals(SwitchJournal& planned, JudgedOriginals& judged_origi
         if (!edits.copied_into.empty())
             judged[i] = judge_live_original(progress.folders.ops(), plan, found, progress.sources.get(), progress.core.clock);
         if (judged[i] == LiveOriginal::NotTheVersion && std::ranges::find(edits.dropped, plan.target_id) != edits.dropped.end() &&
-            copy_record_agrees(plan, found))
+            copy_record_agrees(progress.folders.ops(), plan, found, progress.sources.get(), progress.core.clock))
             judged[i] = LiveOriginal::Original;
     }
     for (std::size_t i = 0; i < planned.items.size(); ++i) {
