@@ -323,5 +323,26 @@ TEST_F(SwitchDeskTest, NoDropsAnEditSavedByRenameOnEveryRoad) {
     }
 }
 
+// A link put where Fast's copy was is the user's own, never a changed copy: No keeps it aside, as the
+// note says, rather than drop it with the edits.
+TEST_F(SwitchDeskTest, NoKeepsALinkPutInPlaceOfTheCopy) {
+    ASSERT_TRUE(activate(desk, fast_set).ok());
+    desk.wait_for_clearing();
+    write_text(files / "elsewhere.ini", "fast, edited\n");
+    std::filesystem::remove(live());
+    std::filesystem::create_symlink(files / "elsewhere.ini", live());
+    questions.answer = BoxAnswer::No;
+    const SwitchReport report = activate(desk, default_set);
+    desk.wait_for_clearing();
+    ASSERT_TRUE(report.ok()) << report.errors.front();
+    EXPECT_EQ(questions.asked.size(), 1U);
+    EXPECT_EQ(read_text(live()), "original\n");
+    const std::filesystem::path kept = live().parent_path() / ".quendrel" / "game.ini.bakbv-2";
+    EXPECT_EQ(std::filesystem::read_symlink(kept), files / "elsewhere.ini");
+    EXPECT_EQ(report.notes, std::vector<std::string>{live().string() + " did not hold what state.json recorded there "
+                                                     "(a config set's version or its edited copy): it may be the "
+                                                     "original, so it was kept as " + kept.string() + "."});
+}
+
 }  // namespace
 }  // namespace quendrel

@@ -164,7 +164,7 @@ LiveOriginal judge_live_original(FolderOps& ops, const ItemPlan& plan, const Jud
 // live entry there that is no version is that copy changed, however the change was saved (in place or
 // as a new file). A file's record tells its fingerprint; a folder's tells its files, which must be those
 // of a version that, read through `versions`, holds what state.json recorded. A record of no file tells
-// nothing.
+// nothing, and a live link is no copy.
 bool copy_record_agrees(FolderOps& ops, const ItemPlan& plan, const JudgedEntries& entries, SourceReader& versions,
                         const Clock& clock);
 
