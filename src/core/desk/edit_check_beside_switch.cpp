@@ -22,14 +22,14 @@ bool worth_a_thread(const std::vector<Program>& programs, Id program) {
 
 }  // namespace
 
-// A request to end the process that the switch holds back stops it: nobody may be there to answer
-// (at a logout). A box open when it comes is closed for it (platform/boxes_closed_on_termination.h).
 std::vector<Id> targets_of(const std::vector<ChangedFile>& changed) {
     std::vector<Id> targets;
     for (const ChangedFile& file : changed) targets.push_back(file.target_id);
     return targets;
 }
 
+// A request to end the process that the switch holds back stops it: nobody may be there to answer
+// (at a logout). A box open when it comes is closed for it (platform/boxes_closed_on_termination.h).
 BoxAnswer ask_unless_ending(SwitchQuestions& questions, const CoreContext& core,
                             const std::vector<ChangedFile>& changed) {
     if (core.termination.request_held()) return BoxAnswer::Cancel;

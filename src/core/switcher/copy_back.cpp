@@ -132,7 +132,8 @@ bool clear_helper_now(const CoreContext& core, const OpenFolder& folder, const C
         if (helper_to_keep(helper.value(), record, holds)) {
             auto kept = keep_helper(core.files, folder, record);
             if (!kept && helper_to_keep(helper.value(), record, HelperHolds::NotKnown)) return false;
-            notes.push_back(kept_note(core.language(), record, parent_of(record.set_file) / (kept ? kept.value() : record.helper)));
+            const path kept_as = parent_of(record.set_file) / (kept ? kept.value() : record.helper);
+            notes.push_back(kept_note(core.language(), record, kept_as));
             if (!kept) return true;
         } else if (!remove_helper(core.files, folder, record)) {
             return false;

@@ -74,8 +74,8 @@ std::vector<ChangedFile> list_changed_files(const CoreContext& core, const std::
         // Nor is what another version holds: a state.json older than the files takes that version's
         // copy, or the original, for the active set's.
         auto others = other_versions(core.files, all_versions, target.id, live, set_file);
-        if (now && std::ranges::any_of(others, [&](const path& other) { return holds(fingerprints, other, *now.value()); }))
-            continue;
+        const auto holds_now = [&](const path& other) { return holds(fingerprints, other, *now.value()); };
+        if (now && std::ranges::any_of(others, holds_now)) continue;
         changed.push_back({target.path, target.id, target.kind, set_file, std::move(others)});
     }
     fingerprints.save();

@@ -452,6 +452,7 @@ Step stage_item(std::vector<ItemPlan>& plans, std::size_t item, Progress& progre
 
 // Copies again the staged versions whose files were changed since they were staged.
 Step restage(std::vector<ItemPlan>& plans, const std::vector<path>& changed, Progress& progress) {
+    if (changed.empty()) return {};
     for (std::size_t item = 0; item < plans.size(); ++item) {
         ItemPlan& plan = plans[item];
         for (const PlannedStep& step : plan.steps) {
@@ -524,13 +525,15 @@ JudgedOriginals judge_live_originals(const std::vector<ItemPlan>& plans,
 Step settle_live_originals(SwitchJournal& planned, JudgedOriginals& judged_originals, const EditsSettled& edits,
                            const Progress& progress) {
     auto judged = judged_originals.answers.get();
+    FolderOps& ops = progress.folders.ops();
     for (const auto& [i, found] : *judged_originals.entries) {
         if (judged[i] != LiveOriginal::NotTheVersion) continue;
         const ItemPlan& plan = planned.items[i];
         if (!edits.copied_into.empty())
-            judged[i] = judge_live_original(progress.folders.ops(), plan, found, progress.sources.get(), progress.core.clock);
-        if (judged[i] == LiveOriginal::NotTheVersion && std::ranges::find(edits.dropped, plan.target_id) != edits.dropped.end() &&
-            copy_record_agrees(progress.folders.ops(), plan, found, progress.sources.get(), progress.core.clock))
+            judged[i] = judge_live_original(ops, plan, found, progress.sources.get(), progress.core.clock);
+        const bool dropped = std::ranges::find(edits.dropped, plan.target_id) != edits.dropped.end();
+        if (judged[i] == LiveOriginal::NotTheVersion && dropped &&
+            copy_record_agrees(ops, plan, found, progress.sources.get(), progress.core.clock))
             judged[i] = LiveOriginal::Original;
     }
     for (std::size_t i = 0; i < planned.items.size(); ++i) {

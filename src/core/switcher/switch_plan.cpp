@@ -567,7 +567,8 @@ LiveOriginal judge_live_original(FolderOps& ops, const ItemPlan& plan, const Jud
 
 bool copy_record_agrees(FolderOps& ops, const ItemPlan& plan, const JudgedEntries& entries, SourceReader& versions,
                         const Clock& clock) {
-    if (!entries.recorded || !entries.copy_record || entries.copy_record->entries.empty() || !entries.live) return false;
+    if (!entries.recorded || !entries.copy_record || entries.copy_record->entries.empty() || !entries.live)
+        return false;
     // What a switch puts in place is a copy, never a link: a link is the user's own.
     const auto live = ops.entry_info(*entries.live->folder, entries.live->name);
     const EntryType copy_type = plan.kind == TargetKind::File ? EntryType::File : EntryType::Folder;
