@@ -14,7 +14,7 @@ namespace {
 constexpr int edited_files = 100;
 
 // "Game" with `count` live files, and its set Fast that gives each of them another version.
-void write_game(const UserSession& user, int count) {
+void write_game_of_files(const UserSession& user, int count) {
     std::string targets;
     std::string versions;
     for (int i = 0; i < count; ++i) {
@@ -67,7 +67,7 @@ TEST(EditQuestionOfManyFiles, FitsOnTheScreenWithItsButtons) {
     Desktop desktop;
     ASSERT_TRUE(desktop.ready()) << "Xvfb and trayer did not start";
     UserSession user(&desktop);
-    write_game(user, edited_files);
+    write_game_of_files(user, edited_files);
     const Finished activated = user.run({"--activate", "Game", "Fast"});
     ASSERT_EQ(activated.exit_code, 0) << activated.err;
     for (int i = 0; i < edited_files; ++i) {
@@ -102,7 +102,7 @@ TEST(EditQuestion, NoDropsAnEditSavedByRename) {
     Desktop desktop;
     ASSERT_TRUE(desktop.ready()) << "Xvfb and trayer did not start";
     UserSession user(&desktop);
-    write_game(user, 1);
+    write_game_of_files(user, 1);
     const std::filesystem::path live = user.file("live") / "setting0.ini";
     const Finished activated = user.run({"--activate", "Game", "Fast"});
     ASSERT_EQ(activated.exit_code, 0) << activated.err;
