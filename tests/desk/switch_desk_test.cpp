@@ -294,5 +294,55 @@ TEST_F(SwitchDeskTest, AChangeIsRecordedInBothFilesOrNotAtAll) {
     EXPECT_FALSE(removed.records->state.applied.contains(testing::live_target));
 }
 
+// The user answers No to the edit question about Fast's live copy, which its program saved as a new file
+// renamed over the old one: the edit goes, by an activation as by a change that puts the original back,
+// and nothing of it is kept aside.
+TEST_F(SwitchDeskTest, NoDropsAnEditSavedByRenameOnEveryRoad) {
+    const auto remove_live_target = [](Records&) -> Result<ProgramChangePlan> {
+        return ProgramChangePlan{game, {testing::live_target}, [](Program& p) { p.targets.erase(p.targets.begin()); }, {}};
+    };
+    const std::pair<const char*, std::function<SwitchReport()>> roads[] = {
+        {"activation", [&] { return activate(desk, default_set); }},
+        {"change", [&] { return desk.change({read(), remove_live_target}, questions); }},
+    };
+    for (const auto& [road, run] : roads) {
+        ASSERT_TRUE(activate(desk, fast_set).ok()) << road;
+        desk.wait_for_clearing();
+        testing::save_by_rename(live(), "fast, edited\n");
+        questions.answer = BoxAnswer::No;
+        questions.asked.clear();
+        const SwitchReport report = run();
+        desk.wait_for_clearing();
+        ASSERT_TRUE(report.ok()) << road << ": " << report.errors.front();
+        EXPECT_EQ(questions.asked.size(), 1U) << road;
+        EXPECT_TRUE(report.notes.empty()) << road << ": " << report.notes.front();
+        EXPECT_EQ(read_text(live()), "original\n") << road;
+        EXPECT_EQ(read_text(fast()), "fast\n") << road;
+        for (const auto& [path, entry] : testing::snapshot(files.path()))
+            EXPECT_FALSE(entry.ends_with("fast, edited\n")) << road << ": kept as " << path;
+    }
+}
+
+// A link put where Fast's copy was is the user's own, never a changed copy: No keeps it aside, as the
+// note says, rather than drop it with the edits.
+TEST_F(SwitchDeskTest, NoKeepsALinkPutInPlaceOfTheCopy) {
+    ASSERT_TRUE(activate(desk, fast_set).ok());
+    desk.wait_for_clearing();
+    write_text(files / "elsewhere.ini", "fast, edited\n");
+    std::filesystem::remove(live());
+    std::filesystem::create_symlink(files / "elsewhere.ini", live());
+    questions.answer = BoxAnswer::No;
+    const SwitchReport report = activate(desk, default_set);
+    desk.wait_for_clearing();
+    ASSERT_TRUE(report.ok()) << report.errors.front();
+    EXPECT_EQ(questions.asked.size(), 1U);
+    EXPECT_EQ(read_text(live()), "original\n");
+    const std::filesystem::path kept = live().parent_path() / ".quendrel" / "game.ini.bakbv-2";
+    EXPECT_EQ(std::filesystem::read_symlink(kept), files / "elsewhere.ini");
+    EXPECT_EQ(report.notes, std::vector<std::string>{live().string() + " did not hold what state.json recorded there "
+                                                     "(a config set's version or its edited copy): it may be the "
+                                                     "original, so it was kept as " + kept.string() + "."});
+}
+
 }  // namespace
 }  // namespace quendrel

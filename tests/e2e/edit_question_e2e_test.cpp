@@ -1,5 +1,6 @@
 // The question about edited files as the command line shows it on the desktop: however many files were
-// edited, the box fits on the screen with its buttons, and answering it works.
+// edited, the box fits on the screen with its buttons, and answering it works, whichever way the edit
+// was saved.
 
 #include <gtest/gtest.h>
 
@@ -12,11 +13,11 @@ namespace {
 
 constexpr int edited_files = 100;
 
-// "Game" with `edited_files` live files, and its set Fast that gives each of them another version.
-void write_game_of_many_files(const UserSession& user) {
+// "Game" with `count` live files, and its set Fast that gives each of them another version.
+void write_game_of_files(const UserSession& user, int count) {
     std::string targets;
     std::string versions;
-    for (int i = 0; i < edited_files; ++i) {
+    for (int i = 0; i < count; ++i) {
         const std::string name = "setting" + std::to_string(i) + ".ini";
         write_text(user.file("live") / name, "original\n");
         write_text(user.file("fast") / name, "fast\n");
@@ -27,11 +28,11 @@ void write_game_of_many_files(const UserSession& user) {
         versions +=
             separator + R"({ "target": )" + id + R"(, "path": ")" + (user.file("fast") / name).string() + R"(" })";
     }
-    const std::string default_id = std::to_string(edited_files + 2);
-    const std::string fast_id = std::to_string(edited_files + 3);
+    const std::string default_id = std::to_string(count + 2);
+    const std::string fast_id = std::to_string(count + 3);
     write_text(user.data_folder() / "config.json", R"({
   "version": 2,
-  "next_id": )" + std::to_string(edited_files + 4) + R"(,
+  "next_id": )" + std::to_string(count + 4) + R"(,
   "programs": [
     {
       "id": 1,
@@ -66,7 +67,7 @@ TEST(EditQuestionOfManyFiles, FitsOnTheScreenWithItsButtons) {
     Desktop desktop;
     ASSERT_TRUE(desktop.ready()) << "Xvfb and trayer did not start";
     UserSession user(&desktop);
-    write_game_of_many_files(user);
+    write_game_of_files(user, edited_files);
     const Finished activated = user.run({"--activate", "Game", "Fast"});
     ASSERT_EQ(activated.exit_code, 0) << activated.err;
     for (int i = 0; i < edited_files; ++i) {
@@ -92,6 +93,31 @@ TEST(EditQuestionOfManyFiles, FitsOnTheScreenWithItsButtons) {
     EXPECT_EQ(cancelled.exit_code, 1) << cancelled.err;
     EXPECT_EQ(read_text(user.file("live") / "setting99.ini"), "edited\n");
     EXPECT_EQ(read_text(user.file("fast") / "setting99.ini"), "fast\n");
+}
+
+// The program whose settings the file holds saved it as a new file renamed over the old one, as many
+// do; the user answers No with the keyboard. The edit goes, as the question says, and nothing of it is
+// kept aside.
+TEST(EditQuestion, NoDropsAnEditSavedByRename) {
+    Desktop desktop;
+    ASSERT_TRUE(desktop.ready()) << "Xvfb and trayer did not start";
+    UserSession user(&desktop);
+    write_game_of_files(user, 1);
+    const std::filesystem::path live = user.file("live") / "setting0.ini";
+    const Finished activated = user.run({"--activate", "Game", "Fast"});
+    ASSERT_EQ(activated.exit_code, 0) << activated.err;
+    save_by_rename(live, "fast, edited\n");
+
+    const std::unique_ptr<QProcess> back = user.start({"--activate", "Game", "Default"});
+    ASSERT_TRUE(desktop.answer_box("alt+n")) << "no question showed";
+    const Finished done = finish(*back);
+    EXPECT_EQ(done.exit_code, 0) << done.err;
+    EXPECT_EQ(read_text(live), "original\n");
+    EXPECT_EQ(read_text(user.file("fast") / "setting0.ini"), "fast\n");
+    ASSERT_TRUE(wait_until([&] { return switch_cleared(user.data_folder()); }));
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(user.file(""))) {
+        if (entry.is_regular_file()) EXPECT_NE(read_text(entry.path()), "fast, edited\n") << "kept as " << entry.path();
+    }
 }
 
 }  // namespace

@@ -35,11 +35,19 @@ namespace {
 using namespace quendrel::testing;
 namespace fs = std::filesystem;
 
+// How the user drops the edits of the live files of `from`, which their program saved as new files
+// renamed over the old ones.
+enum class DroppedBy { Nothing, No, SkipEdits };
+
 struct SweepScenario {
     const char* name;
     Id from;
     Id to;
     bool yes;  // the live files of `from` were edited, and the user answers Yes: copy them back first
+    // state.json comes back as it was while this set was live, though `from` is (0: it stays true), and
+    // the user answers Yes to any question.
+    Id stale_state = 0;
+    DroppedBy renamed_edits = DroppedBy::Nothing;
 };
 
 constexpr int injected_errors[] = {ENOSPC, EIO, EACCES, EROFS};
@@ -217,18 +225,48 @@ public:
 private:
     void problem(const std::string& what) { result_.problems.push_back(what); }
 
-    // `from` live, by a switch nothing fails; the edits made that the user will say Yes to.
+    // `from` live, by a switch nothing fails, with state.json as the scenario has it; the edits made that
+    // the user will say Yes to, or that their program saved by renames.
     bool prepare() {
-        if (scenario_.from != sweep_default && world_.activate(scenario_.from).code != 0) {
+        const auto switched = [&](Id set) {
+            if (world_.activate(set).code == 0) return true;
             problem("the scenario could not be prepared");
             return false;
+        };
+        std::optional<std::string> stale;
+        if (scenario_.stale_state) {
+            if (!switched(scenario_.stale_state)) return false;
+            stale = read_text(world_.data() / "state.json");
         }
+        if (scenario_.from != sweep_default && !switched(scenario_.from)) return false;
+        if (stale) write_text(world_.data() / "state.json", *stale);
         if (scenario_.yes) {
             write_text(world_.app() / "a.ini", "edited a\n");
             write_text(world_.app() / "prof" / "x" / "y.txt", "edited y\n");
         }
+        if (scenario_.renamed_edits != DroppedBy::Nothing) save_every_live_file_by_rename();
         return true;
     }
+
+    // Every file of the live targets saved anew, each as a new file renamed over it: none of the files
+    // the switch copied is there any more.
+    void save_every_live_file_by_rename() const {
+        std::vector<fs::path> live{world_.app() / "a.ini"};
+        for (const auto& entry : fs::recursive_directory_iterator(world_.app() / "prof")) {
+            if (entry.is_regular_file()) live.push_back(entry.path());
+        }
+        for (const fs::path& file : live) save_by_rename(file, read_text(file) + "edited\n");
+    }
+
+    // Yes where the edits are copied back, or state.json is older than the files; No where the edits
+    // are dropped that way.
+    std::vector<BoxAnswer> answers() const {
+        if (scenario_.yes || scenario_.stale_state) return {BoxAnswer::Yes};
+        if (scenario_.renamed_edits == DroppedBy::No) return {BoxAnswer::No};
+        return {};
+    }
+    bool skip_edits() const { return scenario_.renamed_edits == DroppedBy::SkipEdits; }
+    bool edits_made() const { return scenario_.yes || scenario_.renamed_edits != DroppedBy::Nothing; }
 
     std::string live_text() const {
         const Versions live = live_versions(world_);
@@ -243,14 +281,16 @@ private:
         if (fault.call && fault.error) ops.fail_call(fault.call, fault.error);
         if (fault.call && !fault.error) ops.stop_at(fault.call);
         if (fault.match) fault_at_match(ops, world_.root(), *fault.match, fault.match->occurrence, fault.error);
-        const auto answers = scenario_.yes ? std::vector<BoxAnswer>{BoxAnswer::Yes} : std::vector<BoxAnswer>{};
-        const CommandLineRun run = world_.activate(scenario_.to, ops, answers);
+        const CommandLineRun run = world_.activate(scenario_.to, ops, answers(), skip_edits());
         result_.switch_calls = ops.call_count();
+        error_injected_ = fault.error != 0;
         result_.root = world_.root();
         result_.log = ops.calls();
         const auto failed = std::ranges::find_if(result_.log, &FileOpCall::failed);
         if (failed != result_.log.end()) result_.where = op_name(failed->op) + " " + failed->path.string();
         notes_.insert(notes_.end(), run.texts.begin(), run.texts.end());
+        const bool fault_free = fault.call == 0 && !fault.match && fault.error == 0;
+        if (fault_free && !edits_made() && run.asked_about_edits) problem("the switch asked about edits nobody made");
 
         const Versions live = live_versions(world_);
         if (live.file != old_.file && live.file != new_.file) problem("after the switch, a.ini holds neither version");
@@ -287,27 +327,56 @@ private:
             return;
         }
         const Id live_set = live == new_ ? scenario_.to : scenario_.from;
-        if (world_.active_on_disk() != live_set) problem("after the next start, state.json does not name what is live");
+        const auto named = world_.active_on_disk();
+        // A switch that did not happen leaves a state.json that was older than the files as it was.
+        const bool stale_as_before = scenario_.stale_state && live == old_ && named == scenario_.stale_state;
+        if (named != live_set && !stale_as_before) problem("after the next start, state.json does not name what is live");
     }
 
     void back_to_default() {
-        const auto answers = scenario_.yes ? std::vector<BoxAnswer>{BoxAnswer::Yes} : std::vector<BoxAnswer>{};
-        const CommandLineRun run = world_.activate(sweep_default, answers);
+        const CommandLineRun run = world_.activate(sweep_default, world_.files(), answers(), skip_edits());
         notes_.insert(notes_.end(), run.texts.begin(), run.texts.end());
         if (run.code != 0)
             problem("the switch to Default failed: " + shortened(run.texts.empty() ? "" : run.texts.back()));
-        if (!scenario_.yes && run.asked_about_edits) problem("the switch to Default asked about edits nobody made");
+        if (!edits_made() && run.asked_about_edits) problem("the switch to Default asked about edits nobody made");
         if (live_versions(world_) != expected_.originals) problem("Default did not give the originals back");
         if (world_.active_on_disk() != sweep_default) problem("after Default, state.json does not name Default");
         for (const auto& found : differences(expected_.app_after_default, snapshot(world_.app()), notes_, true))
             problem("after Default, app/" + found);
-        for (const auto& found : differences(sets_wanted(), snapshot(world_.sets()), scenario_.yes ? notes_ : std::vector<std::string>{}))
+        const TreeSnapshot sets = snapshot(world_.sets());
+        const bool told = scenario_.yes || scenario_.stale_state;
+        for (const auto& found : differences(sets_wanted(sets), sets, told ? notes_ : std::vector<std::string>{}))
             problem("set folder: " + found);
+        if (scenario_.renamed_edits != DroppedBy::Nothing) find_dropped_edits_kept();
     }
 
-    // The sets as they were, but for the edits the user said Yes to, which set A holds now.
-    TreeSnapshot sets_wanted() const {
+    // The user dropped the edits: nothing holds them any more, unless an error kept the switch from
+    // telling them from an original, and a message says where it kept them.
+    void find_dropped_edits_kept() {
+        const TreeSnapshot app = snapshot(world_.app());
+        for (const auto& [path, entry] : app) {
+            if (entry.find("edited") == std::string::npos) continue;
+            if (!error_injected_ || !named_in(notes_, first_extra(expected_.app_after_default, path)))
+                problem("the dropped edit was kept as app/" + path);
+        }
+    }
+
+    // The sets as they were, but for the edits the user said Yes to, which set A holds now, and, where
+    // state.json was older than the files, a set's file that a copy-back replaced by another version
+    // kept beside it, as a message says (`have`: the sets now).
+    TreeSnapshot sets_wanted(const TreeSnapshot& have) const {
         TreeSnapshot wanted = sets_before_;
+        if (scenario_.stale_state) {
+            for (auto& [path, entry] : wanted) {
+                const auto now = have.find(path);
+                if (now == have.end() || now->second == entry) continue;
+                const bool kept = std::ranges::any_of(have, [&](const auto& other) {
+                    return other.first != path && other.second == entry &&
+                           named_in(notes_, first_extra(sets_before_, other.first));
+                });
+                if (kept) entry = now->second;
+            }
+        }
         if (!scenario_.yes) return wanted;
         const auto edited = [&](const std::string& path, const std::string& before, const std::string& after) {
             std::string& entry = wanted[path];
@@ -323,6 +392,7 @@ private:
     SweepWorld world_;
     TreeSnapshot sets_before_;
     Versions old_, new_;
+    bool error_injected_ = false;  // the switch met an error on the way
     std::vector<std::string> notes_;
     CaseResult result_;
 };
@@ -458,7 +528,12 @@ INSTANTIATE_TEST_SUITE_P(Scenarios, SwitchSweep,
                          ::testing::Values(SweepScenario{"DefaultToA", sweep_default, sweep_a, false},
                                            SweepScenario{"AToB", sweep_a, sweep_b, false},
                                            SweepScenario{"AToDefault", sweep_a, sweep_default, false},
-                                           SweepScenario{"AToBWithYes", sweep_a, sweep_b, true}),
+                                           SweepScenario{"AToBWithYes", sweep_a, sweep_b, true},
+                                           SweepScenario{"StaleStateBToAWithYes", sweep_b, sweep_a, false, sweep_a},
+                                           SweepScenario{"RenamedEditsAToBWithNo", sweep_a, sweep_b, false, 0,
+                                                         DroppedBy::No},
+                                           SweepScenario{"RenamedEditsAToBSkipped", sweep_a, sweep_b, false, 0,
+                                                         DroppedBy::SkipEdits}),
                          case_name);
 
 }  // namespace

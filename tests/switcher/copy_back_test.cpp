@@ -42,12 +42,15 @@ std::vector<std::string> names_in(const fs::path& folder) {
 }
 
 // A program with one target, the set Work live on it, the live target edited since, and maybe the
-// set's own file too (the window's "Open" invites it).
+// set's own file too (the window's "Open" invites it). Or, with `live_as_home`, the live target holds
+// what the set Home holds for it instead of an edit, as a copy-back finds it when it came to hold that
+// after the edit check listed it.
 class CopyBackWorld {
 public:
-    static constexpr Id program_id = 1, target_id = 2, default_set = 3, work_set = 4;
+    static constexpr Id program_id = 1, target_id = 2, default_set = 3, work_set = 4, home_set = 5;
 
-    CopyBackWorld(TargetKind kind, bool set_edited) : kind_(kind) {
+    CopyBackWorld(TargetKind kind, bool set_edited, bool live_as_home = false)
+        : kind_(kind), live_as_home_(live_as_home) {
         if (kind == TargetKind::File) {
             write_text(live(), "original");
             write_text(version(), "work");
@@ -56,21 +59,33 @@ public:
             write_text(version() / "a.txt", "work a");
             write_text(version() / "sub" / "b.txt", "work b");
         }
+        write_text(kind == TargetKind::File ? home() : home() / "a.txt", "home");
         programs = {Program{program_id,
                             "Game",
                             {file_target(target_id, live(), kind)},
-                            {config_set(default_set, "Default", {}), config_set(work_set, "Work", {{target_id, version()}})}}};
+                            {config_set(default_set, "Default", {}), config_set(work_set, "Work", {{target_id, version()}}),
+                             config_set(home_set, "Home", {{target_id, home()}})}}};
         const auto done = activate_in_session(programs, state, program_id, work_set, false);
         EXPECT_TRUE(done) << done.error().message;
-        write_text(kind == TargetKind::File ? live() : live() / "sub" / "new.txt", "edited live");
+        if (live_as_home) {
+            fs::remove_all(live());
+            fs::copy(home(), live(), fs::copy_options::recursive);
+        } else {
+            write_text(kind == TargetKind::File ? live() : live() / "sub" / "new.txt", "edited live");
+        }
         if (set_edited) write_text(kind == TargetKind::File ? version() : version() / "a.txt", "edited in the set");
     }
 
     fs::path live() const { return dir / "game" / (kind_ == TargetKind::File ? "settings.ini" : "profile"); }
     fs::path version() const { return dir / "sets" / (kind_ == TargetKind::File ? "work.ini" : "profile"); }
+    fs::path home() const { return dir / "home" / (kind_ == TargetKind::File ? "home.ini" : "profile"); }
     fs::path sets() const { return dir / "sets"; }
 
     std::vector<ChangedFile> changed() const {
+        if (live_as_home_) {
+            const fs::path backup = live().parent_path() / ".quendrel" / (live().filename().string() + ".bakbv");
+            return {ChangedFile{live().string(), target_id, kind_, version(), {home(), backup}}};
+        }
         return list_changed_files(switch_context(), programs, state, program_id, std::nullopt);
     }
 
@@ -89,6 +104,7 @@ public:
 
 private:
     TargetKind kind_;
+    bool live_as_home_;
 };
 
 enum class Fault { Kill, PowerCut, Failure };
@@ -98,6 +114,7 @@ struct SweepCase {
     TargetKind kind;
     bool set_edited;
     Fault fault;
+    bool live_as_home = false;
 };
 
 void arm(FaultyFileOps& ops, Fault fault, std::size_t call) {
@@ -118,7 +135,7 @@ TEST_P(CopyBackFaults, LeaveTheSetsFileWholeAndTheNextRunClearsEveryHelper) {
     const SweepCase& c = GetParam();
     std::size_t calls = 0;
     {
-        CopyBackWorld reference(c.kind, c.set_edited);
+        CopyBackWorld reference(c.kind, c.set_edited, c.live_as_home);
         const auto changed = reference.changed();
         ASSERT_EQ(changed.size(), 1U);
         FaultyContext ops(switch_context());
@@ -129,7 +146,7 @@ TEST_P(CopyBackFaults, LeaveTheSetsFileWholeAndTheNextRunClearsEveryHelper) {
     ASSERT_GT(calls, 10U);
     for (std::size_t call = 1; call <= calls; ++call) {
         const std::string at = "call " + std::to_string(call);
-        CopyBackWorld world(c.kind, c.set_edited);
+        CopyBackWorld world(c.kind, c.set_edited, c.live_as_home);
         const TreeSnapshot old = content_of(world.version());
         const TreeSnapshot edit = content_of(world.live());
         const State state_before = world.state;
@@ -156,17 +173,17 @@ TEST_P(CopyBackFaults, LeaveTheSetsFileWholeAndTheNextRunClearsEveryHelper) {
         for (const std::string& name : names_in(world.sets()))
             EXPECT_EQ(name.find("bv-takeover"), std::string::npos) << at << ": " << name;
         EXPECT_FALSE(fs::exists(switch_data_folder() / copy_back_record_file_name)) << at;
-        // What the set's file held is kept when it changed since it was applied, or could not be read
-        // to tell: never lost, never kept twice.
+        // What the set's file held is kept when it changed since it was applied, or the copy held
+        // another version, or it could not be read to tell: never lost, never kept twice.
         const auto kept = world.kept();
         EXPECT_LE(kept.size(), 1U) << at;
-        if (c.set_edited && now != old) {
+        if ((c.set_edited || c.live_as_home) && now != old) {
             EXPECT_EQ(kept.size(), 1U) << at;
         }
         for (const fs::path& entry : kept) EXPECT_EQ(content_of(entry), old) << at;
         // state.json may not have taken the copy-back: a set's file that holds the edit is no edit to lose.
         world.state = state_before;
-        EXPECT_EQ(world.changed().empty(), now == edit) << at;
+        if (!c.live_as_home) EXPECT_EQ(world.changed().empty(), now == edit) << at;
     }
 }
 
@@ -181,7 +198,11 @@ INSTANTIATE_TEST_SUITE_P(
                       SweepCase{"FolderKilled", TargetKind::Folder, false, Fault::Kill},
                       SweepCase{"FolderCutOff", TargetKind::Folder, false, Fault::PowerCut},
                       SweepCase{"EditedSetFolderKilled", TargetKind::Folder, true, Fault::Kill},
-                      SweepCase{"EditedSetFolderFailing", TargetKind::Folder, true, Fault::Failure}),
+                      SweepCase{"EditedSetFolderFailing", TargetKind::Folder, true, Fault::Failure},
+                      SweepCase{"AnotherVersionKilled", TargetKind::File, false, Fault::Kill, true},
+                      SweepCase{"AnotherVersionCutOff", TargetKind::File, false, Fault::PowerCut, true},
+                      SweepCase{"AnotherVersionFailing", TargetKind::File, false, Fault::Failure, true},
+                      SweepCase{"AnotherVersionFolderKilled", TargetKind::Folder, false, Fault::Kill, true}),
     case_name);
 
 // A set's file that changed since it was applied is kept beside it before the edit replaces it, each
@@ -221,6 +242,39 @@ TEST(CopyBack, KeepsASetFileEditedSinceItWasAppliedAndSaysWhere) {
                                                         " war seit dem Anwenden geändert worden; sie wurde als " +
                                                         world.version().string() +
                                                         ".kept aufbewahrt, bevor die Änderungen übernommen wurden."});
+}
+
+// A live target that holds another version of itself (another set's file, or the original) when it is
+// copied back is no edit of the set's file: the set's file is kept, and the note says why and where.
+// The fault sweep above fails the reading of those versions too: one that cannot be read to tell keeps
+// the set's file as well.
+TEST(CopyBack, KeepsTheSetsFileWhenTheLiveTargetHoldsAnotherVersion) {
+    for (const TargetKind kind : {TargetKind::File, TargetKind::Folder}) {
+        CopyBackWorld world(kind, false, true);
+        const TreeSnapshot work = content_of(world.version());
+        const auto adopted = adopt_edits(switch_context(), world.state, world.changed());
+        ASSERT_TRUE(adopted) << adopted.error();
+        const fs::path kept = world.version().string() + ".kept";
+        EXPECT_EQ(adopted.value(),
+                  std::vector<std::string>{"The set's file " + world.version().string() + " was kept as " +
+                                           kept.string() + ": what was copied back into it may be another version of "
+                                           "the target (another config set's file or the original) rather than an "
+                                           "edit of it."});
+        EXPECT_EQ(content_of(kept), work);
+        EXPECT_EQ(content_of(world.version()), content_of(world.home()));
+    }
+
+    // In German.
+    CopyBackWorld world(TargetKind::File, false, true);
+    FaultyContext german(switch_context());
+    german.core().text_language->choose(UiLanguage::German);
+    const auto adopted = adopt_edits(german.core(), world.state, world.changed());
+    ASSERT_TRUE(adopted) << adopted.error();
+    EXPECT_EQ(adopted.value(), std::vector<std::string>{"Die Datei des Sets " + world.version().string() +
+                                                        " wurde als " + world.version().string() +
+                                                        ".kept aufbewahrt: Was in sie übernommen wurde, ist womöglich "
+                                                        "eine andere Version des Ziels (die Datei eines anderen "
+                                                        "Configsets oder das Original) und keine Bearbeitung von ihr."});
 }
 
 // A set's file replaced while the copy-back runs (an editor saves it) is kept too, though it was as

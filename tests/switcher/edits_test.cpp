@@ -13,6 +13,7 @@
 #include "program_fixture.h"
 #include "records_by_path.h"
 #include "settled_files.h"
+#include "support/case_name.h"
 #include "support/real_files.h"
 #include "support/temp_folder.h"
 #include "switching.h"
@@ -88,7 +89,8 @@ TEST_F(Edits, OnlyEditedTargetsOfTheActiveSetAreReported) {
     EXPECT_EQ(changed_ids(std::vector<Id>{folder_id}), std::vector<Id>{folder_id});
 
     const auto changed = list_changed_files(core, programs, state, program_id, std::nullopt);
-    EXPECT_EQ(changed.front(), (ChangedFile{live_file.string(), file_id, TargetKind::File, set_file}));
+    const fs::path backup = live_file.parent_path() / ".quendrel" / "settings.ini.bakbv";
+    EXPECT_EQ(changed.front(), (ChangedFile{live_file.string(), file_id, TargetKind::File, set_file, {backup}}));
 
     // Gone: nothing there to lose.
     fs::remove(live_file);
@@ -204,14 +206,46 @@ std::size_t reads_under(const std::vector<FileOpCall>& calls, const fs::path& ro
     }));
 }
 
+// state.json restored from a time when Work was live, while another set's version or the originals are:
+// what is live is that version, which nobody edited, and the question would offer to copy it over
+// Work's own files. An edit of what is live is still one.
+struct LiveInstead {
+    const char* name;
+    bool originals;  // the originals are live, else the versions of another set
+};
+
+class EditsUnderAStaleState : public Edits, public ::testing::WithParamInterface<LiveInstead> {};
+
+TEST_P(EditsUnderAStaleState, AnotherVersionLiveIsNoEdit) {
+    constexpr Id home_set = 7;
+    write_text(dir / "home" / "settings.ini", "home");
+    write_text(dir / "home" / "profile" / "a.txt", "home a");
+    programs.front().sets.push_back(config_set(
+        home_set, "Home", {{file_id, dir / "home" / "settings.ini"}, {folder_id, dir / "home" / "profile"}}));
+    activate(work_set);
+    const State while_work = state;
+    activate(GetParam().originals ? default_set : home_set);
+    state = while_work;
+    EXPECT_TRUE(changed_ids().empty());
+
+    write_text(live_file, read_text(live_file) + ", edited");
+    write_text(live_folder / "a.txt", read_text(live_folder / "a.txt") + ", edited");
+    EXPECT_EQ(changed_ids(), (std::vector<Id>{file_id, folder_id}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, EditsUnderAStaleState,
+                         ::testing::Values(LiveInstead{"another_sets_versions", false},
+                                           LiveInstead{"the_originals", true}),
+                         case_name);
+
 // A switch records the copies it puts in place as it left them: the next check reads nothing of a
 // tree nobody touched since, and still asks about every kind of edit made after the switch.
 TEST_F(Edits, TheCopiesASwitchMakesAreRecordedAndEveryLaterEditIsStillReported) {
     const fs::path managed = live_folder.parent_path() / ".quendrel";
     // Placing waits, as it would for the edit check, until the staged copies are old enough to be vouched for.
-    const BeforePlacing copies_settle = [&]() -> Result<std::vector<fs::path>, SwitchError> {
+    const BeforePlacing copies_settle = [&]() -> Result<EditsSettled, SwitchError> {
         settle({managed});
-        return std::vector<fs::path>{};
+        return EditsSettled{};
     };
     for (const LiveEdit& edit : every_kind_of_edit(file_id, folder_id)) {
         activate(default_set);

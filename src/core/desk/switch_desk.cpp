@@ -72,6 +72,18 @@ StateChange state_change_for(const Program& program, Id active_after) {
             set == program.sets.end() ? std::string() : set->name};
 }
 
+// Drops the edits of `targets` without a question.
+BeforePlacing dropping_edits(std::vector<Id> targets) {
+    if (targets.empty()) return {};
+    return [targets = std::move(targets)]() -> Result<EditsSettled, SwitchError> { return EditsSettled{{}, targets}; };
+}
+
+std::vector<Id> target_ids(const Program& program) {
+    std::vector<Id> ids;
+    for (const Target& target : program.targets) ids.push_back(target.id);
+    return ids;
+}
+
 Switched switched_names(const Program& program, Id set, bool reapplied) {
     const ConfigSet* found = find_by_id(program.sets, set);
     return {program.name, found == nullptr ? std::string() : found->name, reapplied};
@@ -150,8 +162,11 @@ SwitchReport SwitchDesk::activate(const ActivationRequest& request, SwitchQuesti
 
     std::optional<EditCheckBesideSwitch> edits;
     BeforePlacing ask;
-    if (request.ask_about_edits)
+    if (request.ask_about_edits) {
         ask = edits.emplace(session, programs, records.state, program_id).before_placing(questions);
+    } else if (program != nullptr) {
+        ask = dropping_edits(target_ids(*program));
+    }
     auto outcome = activate_set(session, programs, records.state, program_id, set_id, reapply, ask);
     // Where copying back kept a set's own file is told whatever the switch came to.
     if (edits) report.notes = edits->copy_back_notes();
@@ -194,6 +209,7 @@ SwitchReport SwitchDesk::change(const ChangeRequest& request, SwitchQuestions& q
 
     // Asked before anything changes, about the targets the change puts back.
     CopyBackNotes copied_back;
+    std::vector<Id> dropped;
     if (!plan.restore.empty()) {
         const auto edited = list_changed_files(core_, changed.config.programs, changed.state, plan.program,
                                                plan.restore, session.fingerprints());
@@ -202,6 +218,7 @@ SwitchReport SwitchDesk::change(const ChangeRequest& request, SwitchQuestions& q
             refuse(report, DeskFailure::Cancelled, questions.cancelled_text());
             return std::move(report);
         }
+        if (answer == BoxAnswer::No) dropped = targets_of(edited);
         if (answer == BoxAnswer::Yes) {
             auto kept = keep_edits(core_, changed.state, edited);
             report.records->state = changed.state;  // the edits are in the set's files, whatever comes next
@@ -214,9 +231,10 @@ SwitchReport SwitchDesk::change(const ChangeRequest& request, SwitchQuestions& q
     }
 
     std::vector<Program>& programs = changed.config.programs;
+    const BeforePlacing drop_edits = dropping_edits(std::move(dropped));
     const auto run_switch = [&](State& state, const std::vector<SwitchItem>& items, const Program& program,
                                 Id active_after) {
-        return switch_and_record(session, items, programs, state_change_for(program, active_after), state);
+        return switch_and_record(session, items, programs, state_change_for(program, active_after), state, drop_edits);
     };
     auto notes = change_program(core_, programs, changed.state, plan.program, plan.restore, plan.change, run_switch);
     if (!notes) {

@@ -54,13 +54,21 @@ IoStatus remove_helper(FolderOps& ops, const OpenFolder& folder, const CopyBackR
     return remove_entry(ops, folder, record.helper);
 }
 
-std::string kept_note(UiLanguage language, const path& set_file, const path& kept) {
+std::string kept_note(UiLanguage language, const CopyBackRecord& record, const path& kept) {
+    if (record.copy_is_another_version)
+        return fill(bilingual(language,
+                              "Die Datei des Sets {} wurde als {} aufbewahrt: Was in sie übernommen wurde, ist "
+                              "womöglich eine andere Version des Ziels (die Datei eines anderen Configsets oder das "
+                              "Original) und keine Bearbeitung von ihr.",
+                              "The set's file {} was kept as {}: what was copied back into it may be another version "
+                              "of the target (another config set's file or the original) rather than an edit of it."),
+                    {record.set_file.native(), kept.native()});
     return fill(bilingual(language,
                           "Die Datei des Sets {} war seit dem Anwenden geändert worden; sie wurde als {} "
                           "aufbewahrt, bevor die Änderungen übernommen wurden.",
                           "The set's file {} had been changed since it was applied; it was kept as {} before the "
                           "edits were copied back."),
-                {set_file.native(), kept.native()});
+                {record.set_file.native(), kept.native()});
 }
 
 }  // namespace quendrel

@@ -42,7 +42,7 @@ IoResult<std::string> keep_helper(FolderOps& ops, const OpenFolder& folder, cons
 // Removes the helper, a file or a whole folder. The caller flushes the folder.
 IoStatus remove_helper(FolderOps& ops, const OpenFolder& folder, const CopyBackRecord& record);
 
-// Says where the set's own file was kept.
-std::string kept_note(UiLanguage language, const std::filesystem::path& set_file, const std::filesystem::path& kept);
+// Says where the set's own file was kept, and why.
+std::string kept_note(UiLanguage language, const CopyBackRecord& record, const std::filesystem::path& kept);
 
 }  // namespace quendrel

@@ -45,7 +45,7 @@ Status<std::string> clear_left_helper(const CoreContext& core, const CopyBackRec
     } else {
         auto kept = keep_helper(core.files, folder, record);
         if (!kept) return failed(kept.error());
-        notes.push_back(kept_note(language, record.set_file, folder_path / kept.value()));
+        notes.push_back(kept_note(language, record, folder_path / kept.value()));
     }
     // The record goes only once that is durable.
     if (auto flushed = core.files.sync_folder(folder); !flushed) return failed(flushed.error());

@@ -30,6 +30,7 @@ ordered_json document_of(const CopyBackRecord& record) {
                           {"helper", record.helper},
                           {"kept", record.kept},
                           {"keep", record.keep}};
+    if (record.copy_is_another_version) document["copy_is_another_version"] = true;
     if (record.set_file_identity) {
         document["device"] = record.set_file_identity->first;
         document["inode"] = record.set_file_identity->second;
@@ -44,6 +45,7 @@ std::optional<CopyBackRecord> record_of(const ordered_json& document) {
     record.helper = document.at("helper").get<std::string>();
     record.kept = document.at("kept").get<std::string>();
     record.keep = document.at("keep").get<bool>();
+    record.copy_is_another_version = document.value("copy_is_another_version", false);
     if (document.contains("device")) {
         const ordered_json& device = document.at("device");
         const ordered_json& inode = document.at("inode");

@@ -24,7 +24,10 @@ struct CopyBackRecord {
     std::string helper;              // the live copy's name beside the set's file, until it takes its place
     std::string kept;                // the name the set's own file is kept under (made unique when taken)
     std::optional<Identity> set_file_identity;  // what was at the set file's name before; none: nothing
-    bool keep = false;  // the set's own file changed since it was applied: it is kept, never removed
+    bool keep = false;  // the set's own file is kept, never removed: it changed since it was applied,
+    // or (`copy_is_another_version`) the copy that replaces it may be another version of the target
+    // rather than an edit of the set's file
+    bool copy_is_another_version = false;
     bool operator==(const CopyBackRecord&) const = default;
 };
 

@@ -452,6 +452,7 @@ Step stage_item(std::vector<ItemPlan>& plans, std::size_t item, Progress& progre
 
 // Copies again the staged versions whose files were changed since they were staged.
 Step restage(std::vector<ItemPlan>& plans, const std::vector<path>& changed, Progress& progress) {
+    if (changed.empty()) return {};
     for (std::size_t item = 0; item < plans.size(); ++item) {
         ItemPlan& plan = plans[item];
         for (const PlannedStep& step : plan.steps) {
@@ -519,17 +520,21 @@ JudgedOriginals judge_live_originals(const std::vector<ItemPlan>& plans,
 
 // Changes the plans whose live entry is not simply what they take it for; the journal written before
 // placing holds the changes. An entry kept aside as not being a set's version is judged again when the
-// edit question copied edits into the sets meanwhile: it may be one now.
-Step settle_live_originals(SwitchJournal& planned, JudgedOriginals& judged_originals, bool versions_changed,
+// edit question copied edits into the sets meanwhile: it may be one now. Where the user chose to lose
+// its edits and the record of the copy agrees with state.json, it is that copy changed, and goes.
+Step settle_live_originals(SwitchJournal& planned, JudgedOriginals& judged_originals, const EditsSettled& edits,
                            const Progress& progress) {
     auto judged = judged_originals.answers.get();
-    if (versions_changed) {
-        for (const auto& [i, found] : *judged_originals.entries) {
-            if (judged[i] == LiveOriginal::NotTheVersion)
-                judged[i] =
-                    judge_live_original(progress.folders.ops(), planned.items[i], found, progress.sources.get(),
-                                        progress.core.clock);
-        }
+    FolderOps& ops = progress.folders.ops();
+    for (const auto& [i, found] : *judged_originals.entries) {
+        if (judged[i] != LiveOriginal::NotTheVersion) continue;
+        const ItemPlan& plan = planned.items[i];
+        if (!edits.copied_into.empty())
+            judged[i] = judge_live_original(ops, plan, found, progress.sources.get(), progress.core.clock);
+        const bool dropped = std::ranges::find(edits.dropped, plan.target_id) != edits.dropped.end();
+        if (judged[i] == LiveOriginal::NotTheVersion && dropped &&
+            copy_record_agrees(ops, plan, found, progress.sources.get(), progress.core.clock))
+            judged[i] = LiveOriginal::Original;
     }
     for (std::size_t i = 0; i < planned.items.size(); ++i) {
         if (judged[i] == LiveOriginal::Original) continue;
@@ -557,17 +562,17 @@ Checked<FileSystems> apply_plans(SwitchJournal& planned, JudgedOriginals& judged
     for (std::size_t i = 0; i < plans.size(); ++i) {
         if (auto staged = stage_item(plans, i, progress); !staged) return Applied::failure(staged.error());
     }
-    bool versions_changed = false;
+    EditsSettled edits;
     if (before_placing) {
-        auto changed = before_placing();
-        if (!changed) return Applied::failure(changed.error());
+        auto settled = before_placing();
+        if (!settled) return Applied::failure(settled.error());
+        edits = std::move(settled.value());
         // A question to the user came first: what is copied again is looked up anew.
         progress.sources.look_anew();
-        if (auto restaged = restage(plans, changed.value(), progress); !restaged)
+        if (auto restaged = restage(plans, edits.copied_into, progress); !restaged)
             return Applied::failure(restaged.error());
-        versions_changed = !changed.value().empty();
     }
-    if (auto settled = settle_live_originals(planned, judged, versions_changed, progress); !settled)
+    if (auto settled = settle_live_originals(planned, judged, edits, progress); !settled)
         return Applied::failure(settled.error());
     auto file_systems = file_systems_of(plans, progress.folders);
     if (!file_systems) return file_systems;

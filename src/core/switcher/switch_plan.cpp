@@ -405,6 +405,15 @@ void keep_unproven_version_aside(UiLanguage language, ItemPlan& plan, StepEntry 
                               {plan.live.text(), plan.path(kept)}));
 }
 
+// Whether two records hold the same files in the same places of their trees: each file's stream hash
+// before and after its content alike.
+bool same_files(const RecordView& a, const RecordedEntries& b) {
+    if (a.entries.size() != b.size()) return false;
+    return std::ranges::equal(a.entries, b, [](const RecordedEntry& x, const RecordedEntry& y) {
+        return x.before == y.before && x.after == y.after;
+    });
+}
+
 // The live entry, taken for a set's version, is one when it is the copy state.json recorded, or that
 // copy changed in place (a file of it is still the very file the copy made), or holds what the backup
 // of the original or any set's version holds, so that dropping it loses nothing.
@@ -554,6 +563,25 @@ LiveOriginal judge_live_original(FolderOps& ops, const ItemPlan& plan, const Jud
     if (live_is_a_version(ops, entries, versions)) return LiveOriginal::SetVersion;
     if (entries.live_unknown) return LiveOriginal::Unknown;
     return earlier_backup ? LiveOriginal::OriginalWithOlderBackup : LiveOriginal::Original;
+}
+
+bool copy_record_agrees(FolderOps& ops, const ItemPlan& plan, const JudgedEntries& entries, SourceReader& versions,
+                        const Clock& clock) {
+    if (!entries.recorded || !entries.copy_record || entries.copy_record->entries.empty() || !entries.live)
+        return false;
+    // What a switch puts in place is a copy, never a link: a link is the user's own.
+    const auto live = ops.entry_info(*entries.live->folder, entries.live->name);
+    const EntryType copy_type = plan.kind == TargetKind::File ? EntryType::File : EntryType::Folder;
+    if (!live || live.value().type != copy_type) return false;
+    const RecordedEntries& copied = entries.copy_record->entries;
+    if (plan.kind == TargetKind::File) return copied.size() == 1 && copied.begin()->after == *entries.recorded;
+    return std::ranges::any_of(entries.set_versions.expanded(), [&](const std::string& version) {
+        const std::int64_t taken_ns = clock.record_time_ns();
+        auto walk = versions.walk(version);
+        if (!walk) return false;
+        const auto taken = walk_fingerprint(ops, *walk.value(), std::nullopt, taken_ns);
+        return taken && taken.value().value == *entries.recorded && same_files(taken.value().record.view(), copied);
+    });
 }
 
 Status<SwitchError> settle_live_original(ItemPlan& plan, LiveOriginal judged, const TargetFolders& folders) {

@@ -159,6 +159,15 @@ Result<PlannedItems, SwitchError> plan_items(std::vector<SwitchItem> items, cons
 // it beside the staging; anything unreadable counts as different. Records it takes are timed by `clock`.
 LiveOriginal judge_live_original(FolderOps& ops, const ItemPlan& plan, const JudgedEntries& entries,
                                  SourceReader& versions, const Clock& clock);
+// Whether the data folder's record of the copy a switch put at the target shows the copy state.json
+// recorded: then that switch is the one state.json names, and none put anything else there since, so a
+// live entry there that is no version is that copy changed, however the change was saved (in place or
+// as a new file). A file's record tells its fingerprint; a folder's tells its files, which must be those
+// of a version that, read through `versions`, holds what state.json recorded. A record of no file tells
+// nothing, and a live link is no copy.
+bool copy_record_agrees(FolderOps& ops, const ItemPlan& plan, const JudgedEntries& entries, SourceReader& versions,
+                        const Clock& clock);
+
 // Changes the plan's steps for what the live entry turned out to be, and tells so.
 Status<SwitchError> settle_live_original(ItemPlan& plan, LiveOriginal judged, const TargetFolders& folders);
 
