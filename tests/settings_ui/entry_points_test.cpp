@@ -1,7 +1,7 @@
 // Every way a user switches files (the tray menu, a hotkey, the window's commands and the command
 // line) meets the same situations the same way: edited live files asked about (Yes, No, Cancel), a
-// switch of another process still running, access denied with its offer, and a state.json that cannot
-// be written. One table of (entry point x situation), driven through the real handlers on real files,
+// switch of another process still running (of the same data folder, or of another one in a target
+// folder), access denied with its offer, and a state.json that cannot be written. One table of (entry point x situation), driven through the real handlers on real files,
 // checked by what the user sees: the files, state.json, the questions asked and the boxes shown.
 
 #include <algorithm>
@@ -17,6 +17,7 @@
 #include "platform/fake/faulty_file_ops.h"
 #include "platform/process.h"
 #include "settings_ui/command_fixture.h"
+#include "support/held_elsewhere.h"
 #include "switcher/switch_session.h"
 #include "tray/menu_ids.h"
 
@@ -65,7 +66,15 @@ const EntryPoint entry_points[] = {
     {"add_original", Entry::AddOriginal, false, "original a", true, false, nullptr},
 };
 
-enum class Situation { EditsKept, EditsDropped, EditsCancelled, AnotherSwitchRuns, AccessDenied, StateNotSaved };
+enum class Situation {
+    EditsKept,
+    EditsDropped,
+    EditsCancelled,
+    AnotherSwitchRuns,
+    AnotherSwitchInTargetFolder,
+    AccessDenied,
+    StateNotSaved
+};
 
 struct SituationCase {
     const char* name;
@@ -77,6 +86,7 @@ const SituationCase situations[] = {
     {"edits_no", Situation::EditsDropped},
     {"edits_cancel", Situation::EditsCancelled},
     {"another_switch_runs", Situation::AnotherSwitchRuns},
+    {"another_switch_in_target_folder", Situation::AnotherSwitchInTargetFolder},
     {"access_denied", Situation::AccessDenied},
     {"state_not_saved", Situation::StateNotSaved},
 };
@@ -90,8 +100,11 @@ std::vector<Row> rows() {
     std::vector<Row> all;
     for (const EntryPoint& entry : entry_points) {
         for (const SituationCase& situation : situations) {
+            const bool another_switch = situation.situation == Situation::AnotherSwitchRuns ||
+                                        situation.situation == Situation::AnotherSwitchInTargetFolder;
             // The command line waits long for another switch: that wait has tests of whole processes.
-            if (entry.entry == Entry::CommandLine && situation.situation == Situation::AnotherSwitchRuns) continue;
+            if (entry.entry == Entry::CommandLine && another_switch) continue;
+            // Adding an original puts nothing in place in the live folder.
             if (entry.entry == Entry::AddOriginal && situation.situation != Situation::AnotherSwitchRuns) continue;
             all.push_back({entry, situation});
         }
@@ -150,6 +163,7 @@ protected:
             case Situation::EditsCancelled: boxes.answer_next(BoxAnswer::Cancel); break;
             case Situation::AccessDenied: boxes.answer_next(BoxAnswer::No); break;
             case Situation::AnotherSwitchRuns:
+            case Situation::AnotherSwitchInTargetFolder:
             case Situation::StateNotSaved: break;
         }
     }
@@ -237,8 +251,13 @@ TEST_P(EntryPoints, MeetTheSituationAsTheUserExpects) {
     {
         FaultScope ops(faulty_files);
         std::optional<SwitchSession> other_switch;
+        // It lets go long after the window's wait: a command that waited for it longer would go through.
+        std::optional<testing::HeldElsewhere> other_data_folders_switch;
         switch (situation()) {
             case Situation::AnotherSwitchRuns: other_switch.emplace(SwitchSession::open(core).value()); break;
+            case Situation::AnotherSwitchInTargetFolder:
+                other_data_folders_switch.emplace(folder / "live/.quendrel/switch.lock", std::chrono::seconds(20));
+                break;
             case Situation::AccessDenied:
                 ops->fail_matching(testing::FileOp::Exchange, folder / "live/.quendrel/a.conf.new", EACCES);
                 break;
@@ -269,6 +288,7 @@ TEST_P(EntryPoints, MeetTheSituationAsTheUserExpects) {
     const auto messages = messages_shown();
     const bool nothing_changes = situation() == Situation::EditsCancelled ||
                                  situation() == Situation::AnotherSwitchRuns ||
+                                 situation() == Situation::AnotherSwitchInTargetFolder ||
                                  situation() == Situation::AccessDenied;
     if (nothing_changes) {
         EXPECT_EQ(snapshot_all(), before);
@@ -307,6 +327,7 @@ TEST_P(EntryPoints, MeetTheSituationAsTheUserExpects) {
             }
             break;
         case Situation::AnotherSwitchRuns:
+        case Situation::AnotherSwitchInTargetFolder:
             ASSERT_EQ(messages.size(), 1u);
             EXPECT_EQ(messages[0].level, BoxLevel::Error);
             EXPECT_EQ(messages[0].text, "Another switch is still running.");

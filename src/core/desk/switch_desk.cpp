@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "base/time_left.h"
 #include "base/ui_language.h"
 #include "desk/edit_check_beside_switch.h"
 #include "model/active_set.h"
@@ -95,9 +96,7 @@ std::optional<SwitchSession> SwitchDesk::open_session(SwitchReport& report) {
         refuse(report, DeskFailure::Refused, switch_busy_text(core_.language()));
         return std::nullopt;
     }
-    const auto left = std::max(std::chrono::milliseconds(0), std::chrono::duration_cast<std::chrono::milliseconds>(
-                                                                  deadline - std::chrono::steady_clock::now()));
-    auto session = SwitchSession::open(core_, left, settings_.elevated);
+    auto session = SwitchSession::open(core_, left_until(deadline), settings_.elevated);
     if (!session) {
         refuse(report, DeskFailure::Refused, session.error());
         return std::nullopt;

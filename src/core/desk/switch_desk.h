@@ -27,7 +27,8 @@ namespace quendrel {
 enum class ClearingAfter { OnThread, InReport };
 
 struct DeskSettings {
-    // How long a switch waits for the one before it, this process's clearing among it, before it is
+    // How long a switch waits for the one before it, this process's clearing among it, and each time
+    // for another that works in its target folders (settling an interrupted one too), before it is
     // refused as busy.
     std::chrono::milliseconds lock_wait;
     ClearingAfter clearing = ClearingAfter::OnThread;

@@ -259,7 +259,8 @@ Recovered undo(const CoreContext& core, const path& file, SwitchJournal& journal
 
 // Reaches and locks the folders the journal names, as its switch did: the folder of each target and
 // the folders above that the switch created.
-Status<std::string> reach_folders(const SwitchJournal& journal, TargetFolders& folders) {
+Status<std::string> reach_folders(const SwitchJournal& journal, TargetFolders& folders,
+                                  std::chrono::milliseconds lock_wait) {
     for (const ItemPlan& item : journal.items) {
         if (auto reached = folders.reach(parent_of(item.live.text())); !reached)
             return Status<std::string>::failure(reached.error().message);
@@ -268,13 +269,14 @@ Status<std::string> reach_folders(const SwitchJournal& journal, TargetFolders& f
                 return Status<std::string>::failure(reached.error().message);
         }
     }
-    if (auto locked = folders.lock(switch_lock_wait); !locked) return Status<std::string>::failure(locked.error().message);
+    if (auto locked = folders.lock(lock_wait); !locked) return Status<std::string>::failure(locked.error().message);
     return {};
 }
 
 }  // namespace
 
-Recovered recover_interrupted_switch(const CoreContext& core, std::optional<Id> only_program) {
+Recovered recover_interrupted_switch(const CoreContext& core, std::chrono::milliseconds lock_wait,
+                                     std::optional<Id> only_program) {
     auto found = find_journal(core);
     if (!found) return Recovered::failure(system_error_text(core.language(), found.error()));
     if (!found.value()) return std::vector<std::string>{};
@@ -293,7 +295,8 @@ Recovered recover_interrupted_switch(const CoreContext& core, std::optional<Id> 
     }
     TargetFolders folders(core.files, core.identity.user, core.language());
     // Nothing is changed before every folder is reached.
-    if (auto reached = reach_folders(journal.value(), folders); !reached) return not_settled_yet(core, file, reached.error());
+    if (auto reached = reach_folders(journal.value(), folders, lock_wait); !reached)
+        return not_settled_yet(core, file, reached.error());
     if (found.value()->placed) return finish(core, file, journal.value(), folders);
     return undo(core, file, journal.value(), folders);
 }
