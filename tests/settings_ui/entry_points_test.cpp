@@ -1,7 +1,8 @@
 // Every way a user switches files (the tray menu, a hotkey, the window's commands and the command
 // line) meets the same situations the same way: edited live files asked about (Yes, No, Cancel), a
 // switch of another process still running (of the same data folder, or of another one in a target
-// folder), access denied with its offer, and a state.json that cannot be written. One table of (entry point x situation), driven through the real handlers on real files,
+// folder), access denied with its offer, a data folder the user cannot write (no offer: it is the
+// user's own), and a state.json that cannot be written. One table of (entry point x situation), driven through the real handlers on real files,
 // checked by what the user sees: the files, state.json, the questions asked and the boxes shown.
 
 #include <algorithm>
@@ -73,6 +74,7 @@ enum class Situation {
     AnotherSwitchRuns,
     AnotherSwitchInTargetFolder,
     AccessDenied,
+    DataFolderNotWritable,
     StateNotSaved
 };
 
@@ -88,6 +90,7 @@ const SituationCase situations[] = {
     {"another_switch_runs", Situation::AnotherSwitchRuns},
     {"another_switch_in_target_folder", Situation::AnotherSwitchInTargetFolder},
     {"access_denied", Situation::AccessDenied},
+    {"data_folder_not_writable", Situation::DataFolderNotWritable},
     {"state_not_saved", Situation::StateNotSaved},
 };
 
@@ -164,6 +167,7 @@ protected:
             case Situation::AccessDenied: boxes.answer_next(BoxAnswer::No); break;
             case Situation::AnotherSwitchRuns:
             case Situation::AnotherSwitchInTargetFolder:
+            case Situation::DataFolderNotWritable:
             case Situation::StateNotSaved: break;
         }
     }
@@ -226,6 +230,9 @@ protected:
         return loaded ? loaded.value().state : State{};
     }
     std::string state_file() const { return read_text(core.data_folder / "state.json"); }
+    std::filesystem::path journal_temporary_file() const {
+        return core.data_folder / ("switch-journal.json." + std::to_string(current_process_id()) + ".tmp");
+    }
     AppStatus status() { return AppStateBorrow(context.state)->status; }
 
     std::vector<std::vector<std::string>> elevated_runs;
@@ -261,6 +268,10 @@ TEST_P(EntryPoints, MeetTheSituationAsTheUserExpects) {
             case Situation::AccessDenied:
                 ops->fail_matching(testing::FileOp::Exchange, folder / "live/.quendrel/a.conf.new", EACCES);
                 break;
+            case Situation::DataFolderNotWritable:
+                for (const auto op : {testing::FileOp::WriteFile, testing::FileOp::WriteUnflushedFile})
+                    ops->fail_matching(op, journal_temporary_file(), EACCES);
+                break;
             case Situation::StateNotSaved:
                 ops->fail_matching(testing::FileOp::Rename,
                                    core.data_folder / ("state.json." + std::to_string(current_process_id()) + ".tmp"),
@@ -289,7 +300,8 @@ TEST_P(EntryPoints, MeetTheSituationAsTheUserExpects) {
     const bool nothing_changes = situation() == Situation::EditsCancelled ||
                                  situation() == Situation::AnotherSwitchRuns ||
                                  situation() == Situation::AnotherSwitchInTargetFolder ||
-                                 situation() == Situation::AccessDenied;
+                                 situation() == Situation::AccessDenied ||
+                                 situation() == Situation::DataFolderNotWritable;
     if (nothing_changes) {
         EXPECT_EQ(snapshot_all(), before);
         EXPECT_EQ(saved_config(), config_before);
@@ -345,6 +357,15 @@ TEST_P(EntryPoints, MeetTheSituationAsTheUserExpects) {
                           std::string::npos)
                     << messages[0].text;
             }
+            break;
+        case Situation::DataFolderNotWritable:
+            // The user's own folder: no administrator is needed, and none is offered.
+            ASSERT_EQ(messages.size(), 1u);
+            EXPECT_EQ(messages[0].level, BoxLevel::Error);
+            EXPECT_NE(messages[0].text.find("The data folder " + core.data_folder.string() + " is not writable: access to " +
+                                            (core.data_folder / "switch-journal.json").string() + " was denied."),
+                      std::string::npos)
+                << messages[0].text;
             break;
         case Situation::StateNotSaved:
             // The files changed; state.json could not say so, and the user is told.

@@ -108,7 +108,8 @@ private:
     ClearingAfterSwitch clearing_;
 };
 
-// The failure text of a state.json that could not be written.
-std::string state_save_failure_text(UiLanguage language, IoError error);
+// The failure texts of a state.json and a config.json in `data_folder` that could not be written.
+std::string state_save_failure_text(UiLanguage language, const std::filesystem::path& data_folder, IoError error);
+std::string config_save_failure_text(UiLanguage language, const std::filesystem::path& data_folder, IoError error);
 
 }  // namespace quendrel

@@ -139,8 +139,10 @@ Result<std::optional<std::string>> record_in_state_file(const CoreContext& core,
     if (!loaded) return Recorded::failure(loaded.error());
     State state = std::move(loaded.value().state);
     record_switch(state, journal);
-    if (auto saved = save_state(core.files, core.data_folder, state); !saved)
-        return Recorded::failure(system_error_text(core.language(), saved.error()));
+    if (auto saved = save_state(core.files, core.data_folder, state); !saved) {
+        return Recorded::failure(
+            data_file_error_text(core.language(), core.data_folder, core.data_folder / state_file_name, saved.error()));
+    }
     return std::move(loaded.value().warning);
 }
 
@@ -152,8 +154,7 @@ std::vector<std::string> close_journal(const CoreContext& core, const path& file
     if (!failures.empty()) return failures;
     failures = give_back_write(journal.lent, journal.items, placed, folders);
     if (!failures.empty()) return failures;
-    if (auto removed = remove_journal(core); !removed)
-        failures.push_back(failure_line(core.language(), file, removed.error()));
+    if (auto removed = remove_journal(core); !removed) failures.push_back(journal_error(core, file, removed.error()).message);
     return failures;
 }
 

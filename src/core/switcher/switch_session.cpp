@@ -35,7 +35,9 @@ using Opened = Result<SwitchSession>;
 Result<FileLock> take_lock(const CoreContext& core, std::chrono::milliseconds wait) {
     const std::filesystem::path file = core.data_folder / switch_lock_file_name;
     const UiLanguage language = core.language();
-    const auto failed = [&file, language](IoError error) {
+    const auto failed = [&file, &core, language](IoError error) {
+        if (is_access_denied(error))
+            return Result<FileLock>::failure(data_folder_not_writable_text(language, core.data_folder, file));
         return Result<FileLock>::failure(
             fill(bilingual(language, "Die Wechselsperre {} konnte nicht gesetzt werden: {}",
                            "Could not take the switch lock {}: {}"),
