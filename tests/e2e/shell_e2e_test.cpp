@@ -771,6 +771,23 @@ TEST(WithoutADisplayInGerman, TheErrorNamesItsLevelInGerman) {
         << run.err;
 }
 
+// The question answered for the user says so in the user's language, and how to switch all the same.
+TEST(WithoutADisplayInGerman, TheEditQuestionCountsAsCancelAndSaysHowToSwitchAnyway) {
+    ensure_core_application();
+    UserSession user{nullptr};
+    user.set_variable("LANGUAGE", "de");
+    write_game_config(user);
+    ASSERT_EQ(user.run({"--activate", "Game", "Fast"}).exit_code, 0);
+    write_text(user.file("game.ini"), "edited\n");
+    const Finished asked = user.run({"--activate", "Game", "Default"}, std::chrono::seconds(20));
+    EXPECT_EQ(asked.exit_code, 1);
+    EXPECT_NE(asked.err.find("Quendrel (Fehler): Abgebrochen. Ohne Anzeige kann nicht nach den ge\u00e4nderten Dateien "
+                             "gefragt werden; --skip-edits wechselt ohne Nachfrage."),
+              std::string::npos)
+        << asked.err;
+    EXPECT_TRUE(live_file_is(user, "edited\n"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Table, WithoutADisplay,
                          // A display number no server uses: the variable is set, the server is gone. A
                          // platform that draws nowhere visible is no display either: nobody could answer.
