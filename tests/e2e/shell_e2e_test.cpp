@@ -104,6 +104,18 @@ protected:
     bool journal_exists() const { return std::filesystem::exists(user.data_folder() / "switch-journal.json"); }
     bool cleared() const { return switch_cleared(user.data_folder()); }
 
+    // A switch of another data folder in the live file's folder, as a process of its own: it holds the
+    // folder's lock until its input closes, 20 seconds at the most, then removes the lock file as a
+    // switch does. Returns once the lock is held.
+    void hold_target_folder(QProcess& other) const {
+        const auto lock = QString::fromStdString((files() / ".quendrel" / "switch.lock").string());
+        const auto holding = user.home() / "holding";
+        other.start("flock", {"--exclusive", lock, "-c",
+                              "touch '" + QString::fromStdString(holding.string()) +
+                                  "'; timeout 20 head -c 1 >/dev/null; rm -f '" + lock + "'"});
+        ASSERT_TRUE(wait_until([&] { return std::filesystem::exists(holding); }));
+    }
+
     std::size_t boxes_open() const {
         const Finished found = desktop.x_tool("xdotool", {"search", "--onlyvisible", "--name", "^Quendrel$"});
         return static_cast<std::size_t>(std::ranges::count(found.out, '\n'));
@@ -291,13 +303,8 @@ TEST_P(TargetFolderHeldOnDesktop, AHotkeySaysAnotherSwitchRunsWithoutWaitingForI
 
     // The other switch lets go by itself long after the tray's wait; a tray that waited for it would
     // then switch instead of saying so.
-    const auto lock = files() / ".quendrel" / "switch.lock";
-    const auto holding = user.home() / "holding";
     QProcess other;
-    other.start("flock", {"--exclusive", QString::fromStdString(lock.string()), "-c",
-                          "touch '" + QString::fromStdString(holding.string()) +
-                              "'; timeout 20 head -c 1 >/dev/null; rm -f '" + QString::fromStdString(lock.string()) + "'"});
-    ASSERT_TRUE(wait_until([&] { return std::filesystem::exists(holding); }));
+    ASSERT_NO_FATAL_FAILURE(hold_target_folder(other));
 
     ASSERT_EQ(desktop.x_tool("xdotool", {"key", "ctrl+alt+1"}).exit_code, 0);
     ASSERT_TRUE(wait_until([&] { return read_text(box_log).find(GetParam().busy) != std::string::npos; }))
@@ -471,13 +478,8 @@ TEST_F(EditQuestionOnDesktop, AStartWhileAnotherSwitchWorksInTheTargetFolderCome
     TreeSnapshot files_left = snapshot(files());
     files_left.erase(".quendrel/switch.lock");
     // It lets go by itself long after the tray's wait.
-    const auto lock = files() / ".quendrel" / "switch.lock";
-    const auto holding = user.home() / "holding";
     QProcess other;
-    other.start("flock", {"--exclusive", QString::fromStdString(lock.string()), "-c",
-                          "touch '" + QString::fromStdString(holding.string()) +
-                              "'; timeout 20 head -c 1 >/dev/null; rm -f '" + QString::fromStdString(lock.string()) + "'"});
-    ASSERT_TRUE(wait_until([&] { return std::filesystem::exists(holding); }));
+    ASSERT_NO_FATAL_FAILURE(hold_target_folder(other));
 
     tray = &user.start_tray_instance();
     ASSERT_TRUE(wait_until([&] {
