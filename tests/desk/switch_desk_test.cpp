@@ -13,6 +13,7 @@
 #include "model/state_file.h"
 #include "platform/fake/fake_termination.h"
 #include "platform/fake/faulty_file_ops.h"
+#include "support/held_elsewhere.h"
 #include "support/temp_folder.h"
 #include "switcher/tree_snapshot.h"
 
@@ -142,6 +143,42 @@ TEST_F(SwitchDeskTest, SettlingLeavesARunningSwitchAloneAndSaysWhenAnotherProces
     const SwitchReport held = impatient.settle();
     EXPECT_EQ(held.failure, DeskFailure::Refused);
     EXPECT_EQ(held.errors, std::vector<std::string>{"Another switch is still running."});
+}
+
+// A switch of another data folder works in the target folder: settling what an interrupted switch left
+// there waits for it no longer than the desk waits for the lock, and says so; the next start settles it.
+TEST_F(SwitchDeskTest, SettlingWaitsForAnotherSwitchInATargetFolderOnlyAsLongAsForTheLock) {
+    ASSERT_TRUE(activate(desk, fast_set).ok());
+    desk.wait_for_clearing();
+    write_text(live(), "edited\n");
+    const auto tree_before = testing::snapshot(files.path());
+    {
+        // Killed while the question is open: the staged copy and the journal stay.
+        testing::FaultScope ops(faulty_files);
+        questions.answer = BoxAnswer::No;
+        questions.meanwhile = [&] { ops->stop_at(1); };
+        ASSERT_FALSE(activate(desk, default_set).ok());
+    }
+    desk.wait_for_clearing();
+    const std::filesystem::path journal = data / "switch-journal.json";
+    ASSERT_TRUE(std::filesystem::exists(journal));
+
+    // It lets go long after the desk's wait: a settling that waited for it longer would go through.
+    std::optional<testing::HeldElsewhere> other;
+    other.emplace(live().parent_path() / ".quendrel" / "switch.lock", 20s);
+    const SwitchReport held = desk.settle();
+    other.reset();
+    EXPECT_EQ(held.failure, DeskFailure::Refused);
+    ASSERT_EQ(held.errors.size(), 1u);
+    EXPECT_TRUE(held.errors[0].starts_with("An interrupted switch could not be finished or undone yet (Another switch "
+                                           "is still running.); nothing was changed."))
+        << held.errors[0];
+    EXPECT_TRUE(std::filesystem::exists(journal));
+
+    const SwitchReport settled = desk.settle();
+    ASSERT_TRUE(settled.ok()) << settled.errors.front();
+    EXPECT_FALSE(std::filesystem::exists(journal));
+    EXPECT_EQ(testing::snapshot(files.path()), tree_before);
 }
 
 // The removal after a switch runs on the desk's thread; the next switch waits for it as long as it

@@ -484,18 +484,27 @@ TEST_F(Edits, AFailedCopyBackLeavesTheSetFileAndStopsThere) {
     const std::string pid = std::to_string(::getpid());
     const fs::path fresh = set_file.string() + ".bv-takeover-new-" + pid;
     const fs::path record_written = switch_data_folder() / ("copy-back.json." + pid + ".tmp");
-    for (const auto& [op, path] :
-         {std::pair{FileOp::WriteFile, record_written}, std::pair{FileOp::CopyFile, live_file},
-          std::pair{FileOp::SyncFileSystem, dir / "sets"}, std::pair{FileOp::Exchange, fresh},
-          std::pair{FileOp::SyncFolder, dir / "sets"}}) {
+    const std::string denied = "Access denied (administrator privileges required?).";
+    // The record of the copy-back lives in the user's own data folder: no administrator is needed there.
+    const std::string data_folder_denied = "The data folder " + switch_data_folder().string() +
+                                           " is not writable: access to " +
+                                           (switch_data_folder() / "copy-back.json").string() + " was denied.";
+    const struct {
+        FileOp op;
+        fs::path path;
+        std::string reason;
+    } failures[] = {{FileOp::WriteFile, record_written, data_folder_denied},
+                    {FileOp::CopyFile, live_file, denied},
+                    {FileOp::SyncFileSystem, dir / "sets", denied},
+                    {FileOp::Exchange, fresh, denied},
+                    {FileOp::SyncFolder, dir / "sets", denied}};
+    for (const auto& [op, path, reason] : failures) {
         FaultyContext ops(core);
         ops->fail_matching(op, path, EACCES);
         const auto adopted = adopt_edits(ops.core(), state,
                                          list_changed_files(ops.core(), programs, state, program_id, std::nullopt));
         ASSERT_FALSE(adopted) << path;
-        EXPECT_EQ(adopted.error(),
-                  "Failed to copy back to " + set_file.string() + ": Access denied (administrator privileges required?).")
-            << path;
+        EXPECT_EQ(adopted.error(), "Failed to copy back to " + set_file.string() + ": " + reason) << path;
         EXPECT_EQ(snapshot(dir / "sets"), sets_before) << path;
         EXPECT_EQ(state, state_before) << path;
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "base/time_left.h"
 #include "base/ui_language.h"
 #include "desk/edit_check_beside_switch.h"
 #include "model/active_set.h"
@@ -91,9 +92,14 @@ Switched switched_names(const Program& program, Id set, bool reapplied) {
 
 }  // namespace
 
-std::string state_save_failure_text(UiLanguage language, IoError error) {
+std::string state_save_failure_text(UiLanguage language, const std::filesystem::path& data_folder, IoError error) {
     return bilingual(language, "Status konnte nicht gespeichert werden: ", "Could not save state: ") +
-           system_error_text(language, error);
+           data_file_error_text(language, data_folder, data_folder / state_file_name, error);
+}
+
+std::string config_save_failure_text(UiLanguage language, const std::filesystem::path& data_folder, IoError error) {
+    return bilingual(language, "Konfiguration konnte nicht gespeichert werden: ", "Could not save configuration: ") +
+           data_file_error_text(language, data_folder, config_file_path(data_folder), error);
 }
 
 struct SwitchDesk::Opened {
@@ -107,9 +113,7 @@ std::optional<SwitchSession> SwitchDesk::open_session(SwitchReport& report) {
         refuse(report, DeskFailure::Refused, switch_busy_text(core_.language()));
         return std::nullopt;
     }
-    const auto left = std::max(std::chrono::milliseconds(0), std::chrono::duration_cast<std::chrono::milliseconds>(
-                                                                  deadline - std::chrono::steady_clock::now()));
-    auto session = SwitchSession::open(core_, left, settings_.elevated);
+    auto session = SwitchSession::open(core_, left_until(deadline), settings_.elevated);
     if (!session) {
         refuse(report, DeskFailure::Refused, session.error());
         return std::nullopt;
@@ -181,7 +185,7 @@ SwitchReport SwitchDesk::activate(const ActivationRequest& request, SwitchQuesti
     report.switched = switched_names(*program, set_id, reapply);
     if (switched.state_save_error) {
         report.failure = DeskFailure::SaveFailed;
-        report.errors = {state_save_failure_text(core_.language(), *switched.state_save_error)};
+        report.errors = {state_save_failure_text(core_.language(), core_.data_folder, *switched.state_save_error)};
     }
     if (settings_.clearing == ClearingAfter::OnThread) {
         clearing_.start(std::move(*opened.session), std::move(switched.clean_up));
@@ -254,13 +258,10 @@ SwitchReport SwitchDesk::change(const ChangeRequest& request, SwitchQuestions& q
 
     // Recorded under the lock: a switch of another process reads both files as they are now.
     changed.state = state_of_what_exists(programs, std::move(changed.state));
-    if (const auto saved = save_config(core_.files, core_.data_folder, changed.config); !saved) {
-        report.errors.push_back(bilingual(language, "Konfiguration konnte nicht gespeichert werden: ",
-                                          "Could not save configuration: ") +
-                                system_error_text(language, saved.error()));
-    }
+    if (const auto saved = save_config(core_.files, core_.data_folder, changed.config); !saved)
+        report.errors.push_back(config_save_failure_text(language, core_.data_folder, saved.error()));
     if (const auto saved = save_state(core_.files, core_.data_folder, changed.state); !saved)
-        report.errors.push_back(state_save_failure_text(language, saved.error()));
+        report.errors.push_back(state_save_failure_text(language, core_.data_folder, saved.error()));
     if (!report.errors.empty()) report.failure = DeskFailure::SaveFailed;
     report.records = std::move(changed);
     return std::move(report);

@@ -179,6 +179,11 @@ IoStatus keep_set_file_unless_edit(const CoreContext& core, const ChangedFile& f
     return write_copy_back_records(core, left);
 }
 
+std::string copy_back_failure_text(UiLanguage language, const ChangedFile& file, const std::string& reason) {
+    return fill(bilingual(language, "Übernehmen nach {} fehlgeschlagen: {}", "Failed to copy back to {}: {}"),
+                {file.alternative.native(), reason});
+}
+
 // `left` lists the copy-backs whose helpers are still to be cleared; this one's joins them in the
 // record, and leaves again once its helper is cleared.
 Adopted copy_back_one(const CoreContext& core, State& state, const ChangedFile& file, CopyBackRecords& left) {
@@ -195,7 +200,10 @@ Adopted copy_back_one(const CoreContext& core, State& state, const ChangedFile& 
     left.push_back(record);
     if (auto written = write_copy_back_records(core, left); !written) {
         left.pop_back();
-        return fail(written.error());
+        return Adopted::failure(copy_back_failure_text(
+            core.language(), file,
+            data_file_error_text(core.language(), core.data_folder, core.data_folder / copy_back_record_file_name,
+                                 written.error())));
     }
     const BeforeSwap keep_unless_edit = [&](Fingerprint copied) {
         return keep_set_file_unless_edit(core, file, copied, record, left);
@@ -237,8 +245,7 @@ Result<CopyBackNotes, std::string> adopt_edits_for_program(const CoreContext& co
 }
 
 std::string copy_back_error(UiLanguage language, const ChangedFile& file, IoError error) {
-    return fill(bilingual(language, "Übernehmen nach {} fehlgeschlagen: {}", "Failed to copy back to {}: {}"),
-                {file.alternative.native(), io_error_text(language, error)});
+    return copy_back_failure_text(language, file, io_error_text(language, error));
 }
 
 }  // namespace quendrel

@@ -139,8 +139,10 @@ Result<std::optional<std::string>> record_in_state_file(const CoreContext& core,
     if (!loaded) return Recorded::failure(loaded.error());
     State state = std::move(loaded.value().state);
     record_switch(state, journal);
-    if (auto saved = save_state(core.files, core.data_folder, state); !saved)
-        return Recorded::failure(system_error_text(core.language(), saved.error()));
+    if (auto saved = save_state(core.files, core.data_folder, state); !saved) {
+        return Recorded::failure(
+            data_file_error_text(core.language(), core.data_folder, core.data_folder / state_file_name, saved.error()));
+    }
     return std::move(loaded.value().warning);
 }
 
@@ -152,8 +154,7 @@ std::vector<std::string> close_journal(const CoreContext& core, const path& file
     if (!failures.empty()) return failures;
     failures = give_back_write(journal.lent, journal.items, placed, folders);
     if (!failures.empty()) return failures;
-    if (auto removed = remove_journal(core); !removed)
-        failures.push_back(failure_line(core.language(), file, removed.error()));
+    if (auto removed = remove_journal(core); !removed) failures.push_back(journal_error(core, file, removed.error()).message);
     return failures;
 }
 
@@ -259,7 +260,8 @@ Recovered undo(const CoreContext& core, const path& file, SwitchJournal& journal
 
 // Reaches and locks the folders the journal names, as its switch did: the folder of each target and
 // the folders above that the switch created.
-Status<std::string> reach_folders(const SwitchJournal& journal, TargetFolders& folders) {
+Status<std::string> reach_folders(const SwitchJournal& journal, TargetFolders& folders,
+                                  std::chrono::milliseconds lock_wait) {
     for (const ItemPlan& item : journal.items) {
         if (auto reached = folders.reach(parent_of(item.live.text())); !reached)
             return Status<std::string>::failure(reached.error().message);
@@ -268,13 +270,14 @@ Status<std::string> reach_folders(const SwitchJournal& journal, TargetFolders& f
                 return Status<std::string>::failure(reached.error().message);
         }
     }
-    if (auto locked = folders.lock(switch_lock_wait); !locked) return Status<std::string>::failure(locked.error().message);
+    if (auto locked = folders.lock(lock_wait); !locked) return Status<std::string>::failure(locked.error().message);
     return {};
 }
 
 }  // namespace
 
-Recovered recover_interrupted_switch(const CoreContext& core, std::optional<Id> only_program) {
+Recovered recover_interrupted_switch(const CoreContext& core, std::chrono::milliseconds lock_wait,
+                                     std::optional<Id> only_program) {
     auto found = find_journal(core);
     if (!found) return Recovered::failure(system_error_text(core.language(), found.error()));
     if (!found.value()) return std::vector<std::string>{};
@@ -293,7 +296,8 @@ Recovered recover_interrupted_switch(const CoreContext& core, std::optional<Id> 
     }
     TargetFolders folders(core.files, core.identity.user, core.language());
     // Nothing is changed before every folder is reached.
-    if (auto reached = reach_folders(journal.value(), folders); !reached) return not_settled_yet(core, file, reached.error());
+    if (auto reached = reach_folders(journal.value(), folders, lock_wait); !reached)
+        return not_settled_yet(core, file, reached.error());
     if (found.value()->placed) return finish(core, file, journal.value(), folders);
     return undo(core, file, journal.value(), folders);
 }

@@ -2,6 +2,7 @@
 // Settling what an interrupted switch left: a switch that had put every item in place is finished
 // (its helpers cleared, state.json written); any other is undone to exactly the files before it.
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,8 +20,8 @@ namespace quendrel {
 // Anything else that keeps the switch from being settled now (a file or folder that cannot be read or
 // changed, config.json that cannot be read) is an error that names it, and the journal stays where it
 // is for the next start: a failure never ends the journal's life. The folders it names are reached
-// and locked as a switch reaches and locks them.
-Result<std::vector<std::string>> recover_interrupted_switch(const CoreContext& core,
+// and locked as a switch reaches and locks them, waiting at most `lock_wait` for another switch there.
+Result<std::vector<std::string>> recover_interrupted_switch(const CoreContext& core, std::chrono::milliseconds lock_wait,
                                                             std::optional<Id> only_program = std::nullopt);
 
 }  // namespace quendrel

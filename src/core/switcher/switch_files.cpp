@@ -680,8 +680,8 @@ bool looked_at(const SwitchItem& item) { return rests_on_original(item) && switc
 // at each live path of the items that take part, in their order (check_live_sides).
 Checked<std::vector<EntryInfo>> check_everything(std::vector<SwitchItem>& items, const LiveCandidates& candidates,
                                                  const std::vector<OtherTarget>& others, TargetFolders& folders,
-                                                 SourceReader& sources, const CoreContext& core,
-                                                 FingerprintCache* records) {
+                                                 std::chrono::milliseconds lock_wait, SourceReader& sources,
+                                                 const CoreContext& core, FingerprintCache* records) {
     using Checks = Checked<std::vector<EntryInfo>>;
     for (const SwitchItem& item : items) {
         if (!takes_part(item)) continue;
@@ -699,7 +699,7 @@ Checked<std::vector<EntryInfo>> check_everything(std::vector<SwitchItem>& items,
             if (folders.reach(item.live.split().folder)) to_look_at.push_back(&item);
         }
     }
-    if (auto locked = folders.lock(switch_lock_wait); !locked) return Checks::failure(locked.error());
+    if (auto locked = folders.lock(lock_wait); !locked) return Checks::failure(locked.error());
     if (auto found = find_what_is_live(to_look_at, candidates, folders, sources, core.clock, records); !found)
         return Checks::failure(found.error());
     // Made at their size: a switch of many targets looks at many.
@@ -729,8 +729,9 @@ Checked<std::vector<EntryInfo>> check_everything(std::vector<SwitchItem>& items,
 Result<SwitchOutcome, SwitchError> switch_files(const CoreContext& core, std::vector<SwitchItem> items,
                                                 const LiveCandidates& candidates,
                                                 const std::vector<OtherTarget>& others, const StateChange& change,
-                                                const RecordOutcome& record, const BeforePlacing& before_placing,
-                                                SourceReader* source_reader, FingerprintCache* records) {
+                                                const RecordOutcome& record, std::chrono::milliseconds lock_wait,
+                                                const BeforePlacing& before_placing, SourceReader* source_reader,
+                                                FingerprintCache* records) {
     using Outcome = Result<SwitchOutcome, SwitchError>;
     TargetFolders folders(core.files, core.identity.user, core.language());
     Sources sources(core.files, source_reader);
@@ -739,7 +740,7 @@ Result<SwitchOutcome, SwitchError> switch_files(const CoreContext& core, std::ve
     {
         // Held only as long as it is needed: a switch of many targets looks at many.
         auto live_seen =
-            check_everything(items, candidates, others, folders, sources.get(), core, records);
+            check_everything(items, candidates, others, folders, lock_wait, sources.get(), core, records);
         if (!live_seen) return Outcome::failure(live_seen.error());
         live_present.reserve(live_seen.value().size());
         for (const EntryInfo& live : live_seen.value()) live_present.push_back(live.type != EntryType::Missing);

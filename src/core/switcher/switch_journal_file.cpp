@@ -196,11 +196,13 @@ WriteLoans loans_from(const ordered_json& document) {
     return loans;
 }
 
-SwitchError journal_error(UiLanguage language, const path& file, IoError error) {
-    return switch_error_for(language, file, error);
-}
-
 }  // namespace
+
+SwitchError journal_error(const CoreContext& core, const path& file, IoError error) {
+    // The user's own run keeps its journals in the data folder, an elevated run where only it can write.
+    if (core.journals() == core.data_folder) return data_folder_error_for(core.language(), core.data_folder, file, error);
+    return switch_error_for(core.language(), file, error);
+}
 
 JournalText::JournalText(const SwitchJournal& journal) : journal_(journal) {
     ordered_json document = ordered_json::object();
@@ -277,7 +279,7 @@ Result<std::unique_ptr<JournalText>, SwitchError> journal_text(const CoreContext
         return std::make_unique<JournalText>(journal);
     } catch (const nlohmann::json::exception&) {
         return Result<std::unique_ptr<JournalText>, SwitchError>::failure(
-            journal_error(core.language(), core.journals() / name, IoError{EILSEQ}));
+            journal_error(core, core.journals() / name, IoError{EILSEQ}));
     }
 }
 
@@ -288,7 +290,7 @@ Status<SwitchError> write_journal(const CoreContext& core, const SwitchJournal& 
     if (!text) return Status<SwitchError>::failure(text.error());
     if (auto written = write_data_file(core.files, core.journals(), journal_file_name, *text.value()); !written)
         return Status<SwitchError>::failure(
-            journal_error(core.language(), core.journals() / journal_file_name, written.error()));
+            journal_error(core, core.journals() / journal_file_name, written.error()));
     return {};
 }
 
@@ -301,13 +303,13 @@ Result<PendingDataFile, SwitchError> write_pending_journal(const CoreContext& co
     auto text = journal_text(core, name, journal);
     if (!text) return Pending::failure(text.error());
     auto written = PendingDataFile::write(core.files, core.journals(), name, *text.value(), flushed_later);
-    if (!written) return Pending::failure(journal_error(core.language(), core.journals() / name, written.error()));
+    if (!written) return Pending::failure(journal_error(core, core.journals() / name, written.error()));
     return std::move(written.value());
 }
 
 Status<SwitchError> commit_journal(const CoreContext& core, std::string_view name, PendingDataFile& pending) {
     if (auto committed = pending.commit(); !committed)
-        return Status<SwitchError>::failure(journal_error(core.language(), core.journals() / name, committed.error()));
+        return Status<SwitchError>::failure(journal_error(core, core.journals() / name, committed.error()));
     return {};
 }
 

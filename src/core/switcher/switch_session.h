@@ -41,10 +41,12 @@ class SwitchSession {
 public:
     // Takes the data folder's switch lock, waiting at most `wait` ("Another switch is still
     // running." when that runs out), then removes what
-    // killed runs left and finishes or undoes what an interrupted switch left; an elevated run carries
+    // killed runs left and finishes or undoes what an interrupted switch left, within the same wait for
+    // the locks of the folders it names; an elevated run carries
     // out only a switch of its program, and refuses while a journal lies in the user's data folder.
     // When that cannot be settled, the session is not opened: no switch begins over it. State read
-    // before this may be out of date.
+    // before this may be out of date. The session's switches wait at most `wait` for the locks of their
+    // target folders.
     static Result<SwitchSession> open(const CoreContext& core, std::chrono::milliseconds wait = switch_lock_wait,
                                       std::optional<ElevatedScope> elevated = std::nullopt);
 
@@ -62,6 +64,8 @@ public:
     std::optional<Id> elevated_program() const { return elevated_program_; }
     // What the session was opened with: its data folder among it.
     const CoreContext& core() const { return *core_; }
+    // How long a switch of the session waits for another one that holds a target folder.
+    std::chrono::milliseconds lock_wait() const { return lock_wait_; }
 
     // The data folder's fingerprint records for the session's next switch, shared by its edit check,
     // staging and recording: read at the first call, and again once a switch has written them back.
@@ -71,11 +75,12 @@ public:
     void forget_fingerprints() const { fingerprints_.reset(); }
 
 private:
-    SwitchSession(const CoreContext& core, FileLock lock, std::vector<std::string> recovered,
-                  std::optional<ElevatedScope> elevated);
+    SwitchSession(const CoreContext& core, FileLock lock, std::chrono::milliseconds lock_wait,
+                  std::vector<std::string> recovered, std::optional<ElevatedScope> elevated);
 
     const CoreContext* core_;
     FileLock lock_;
+    std::chrono::milliseconds lock_wait_;
     std::vector<std::string> recovered_;
     SourceReader* sources_;
     std::optional<Id> elevated_program_;

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <utility>
 
+#include "base/time_left.h"
 #include "paths/managed_folder.h"
 #include "paths/path_parts.h"
 #include "switcher/switch_error.h"
@@ -24,11 +25,6 @@ path managed_of(const path& folder) { return folder / managed_folder_name; }
 // How often a managed folder is looked for anew when it went while its lock was waited for: only the
 // switches that lock it remove it.
 constexpr int lock_attempts = 100;
-
-std::chrono::milliseconds left_until(std::chrono::steady_clock::time_point deadline) {
-    using std::chrono::milliseconds;
-    return std::max(std::chrono::duration_cast<milliseconds>(deadline - std::chrono::steady_clock::now()), milliseconds(0));
-}
 
 }  // namespace
 
