@@ -242,6 +242,13 @@ TEST_F(ScreenReader, TheFilePickerIsModalAndTheWindowBehindItDisabled) {
     EXPECT_TRUE(wait_until([&] { return tree().contains("push button|Add folder|"); }));
 }
 
+// A screen reader on the window in the language a case of a table names.
+template <class Case>
+class ScreenReaderIn : public ScreenReader, public ::testing::WithParamInterface<Case> {
+protected:
+    void SetUp() override { start(this->GetParam().language); }
+};
+
 struct ControlsCase {
     const char* language;
     const char* help;
@@ -250,10 +257,7 @@ struct ControlsCase {
 
 void PrintTo(const ControlsCase& c, std::ostream* os) { *os << c.language; }
 
-class ControlsForAScreenReader : public ScreenReader, public ::testing::WithParamInterface<ControlsCase> {
-protected:
-    void SetUp() override { start(GetParam().language); }
-};
+using ControlsForAScreenReader = ScreenReaderIn<ControlsCase>;
 
 // Each button offers its one action, Press, or none where only the pointer works it; no button and no
 // text takes the focus or offers to. The autostart box is checkable, toggles and takes the focus.
@@ -315,10 +319,7 @@ struct MenuCase {
 
 void PrintTo(const MenuCase& c, std::ostream* os) { *os << c.language; }
 
-class SetActionsMenu : public ScreenReader, public ::testing::WithParamInterface<MenuCase> {
-protected:
-    void SetUp() override { start(GetParam().language); }
-};
+using SetActionsMenu = ScreenReaderIn<MenuCase>;
 
 // The open menu is a dialog named after its button, all there is while it is open; Escape closes it.
 TEST_P(SetActionsMenu, IsANamedDialogThatEscapeCloses) {
