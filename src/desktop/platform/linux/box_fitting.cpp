@@ -24,7 +24,7 @@ bool is_list_row(const QString& line) { return line.startsWith(QStringLiteral("�
 // A row that names a file and where it goes ("• a  →  b") keeps both names in sight: each is elided in
 // the middle to its half of the width; any other row as a whole.
 QString elided_row(const QString& row, const QFontMetrics& metrics, int width) {
-    static const QString arrow = QStringLiteral("  \u2192  ");
+    const QString arrow = QStringLiteral("  \u2192  ");
     const qsizetype at = row.indexOf(arrow);
     if (at < 0 || metrics.horizontalAdvance(row) <= width) return metrics.elidedText(row, Qt::ElideMiddle, width);
     const int half = (width - metrics.horizontalAdvance(arrow)) / 2;
