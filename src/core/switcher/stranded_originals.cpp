@@ -1,0 +1,84 @@
+#include "switcher/stranded_originals.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <string_view>
+
+#include "paths/io_error.h"
+#include "paths/managed_folder.h"
+#include "paths/stored_path.h"
+#include "switcher/fingerprint.h"
+
+namespace quendrel {
+namespace {
+
+using std::filesystem::path;
+
+// What is at `p` itself; Missing where it or its folder is not there.
+Result<EntryInfo> look_at(const CoreContext& core, const path& p) {
+    auto info = core.files.entry_info(p);
+    if (info) return info.value();
+    if (info.error().code == ENOENT || info.error().code == ENOTDIR) return EntryInfo{};
+    return Result<EntryInfo>::failure(p.native() + ": " + io_error_text(core.language(), info.error()));
+}
+
+// Whether the live entry holds one of the target's set versions. A switch puts copies in place, never
+// links; what cannot be read holds none.
+bool holds_a_set_version(const CoreContext& core, const Program& program, const Target& target, const path& live,
+                         const EntryInfo& info) {
+    if (info.type != EntryType::File && info.type != EntryType::Folder) return false;
+    const auto held = content_hash(core.files, live);
+    if (!held) return false;
+    return std::ranges::any_of(program.sets, [&](const ConfigSet& set) {
+        return std::ranges::any_of(set.files, [&](const Alternative& version) {
+            return version.target == target.id && content_hash(core.files, expand_path(core.folders, version.path)) == held;
+        });
+    });
+}
+
+Status<std::string> add_helpers(const CoreContext& core, const Program& program, const Target& target,
+                                bool live_changed, LeftHelpers& found) {
+    const path live = expand_path(core.folders, target.path);
+    std::vector<path> may_hold;  // helpers that hold the original if the live entry is a copy put there
+    for (std::string_view suffix : helper_suffixes) {
+        const path helper = managed_path(live.native(), suffix);
+        auto info = look_at(core, helper);
+        if (!info) return Status<std::string>::failure(info.error());
+        if (info.value().type == EntryType::Missing) continue;
+        // An original is kept where later switches find it.
+        if (suffix == backup_suffix || suffix == absent_suffix) return {};
+        if (suffix == backup_old_suffix) {
+            found.stranded.push_back(helper);  // the previous backup, and no backup took its place
+        } else if (suffix == new_suffix || suffix == old_suffix) {
+            may_hold.push_back(helper);
+        } else {
+            found.copies.push_back(helper);
+        }
+    }
+    bool live_may_be_a_copy = live_changed;
+    if (!may_hold.empty() && !live_may_be_a_copy) {
+        auto live_info = look_at(core, live);
+        if (!live_info) return Status<std::string>::failure(live_info.error());
+        live_may_be_a_copy = holds_a_set_version(core, program, target, live, live_info.value());
+    }
+    auto& where = live_may_be_a_copy ? found.stranded : found.copies;
+    where.insert(where.end(), may_hold.begin(), may_hold.end());
+    return {};
+}
+
+}  // namespace
+
+Result<LeftHelpers> stranded_originals(const CoreContext& core, const std::vector<Program>& programs,
+                                       std::optional<Id> only_program, bool live_changed) {
+    LeftHelpers found;
+    for (const Program& program : programs) {
+        if (only_program && program.id != *only_program) continue;
+        for (const Target& target : program.targets) {
+            if (auto added = add_helpers(core, program, target, live_changed, found); !added)
+                return Result<LeftHelpers>::failure(added.error());
+        }
+    }
+    return found;
+}
+
+}  // namespace quendrel
