@@ -164,7 +164,9 @@ Recovered left_for_checking(const CoreContext& core, const path& file, const Swi
 Recovered damaged(const CoreContext& core, const path& file, const std::string& reason, std::optional<Id> only_program) {
     const auto programs = programs_on_disk(core);
     if (!programs) return not_settled_yet(core, file, programs.error());
-    auto helpers = stranded_originals(core, programs.value(), only_program, false);
+    // An elevated run (the one with `only_program`) reads no set version with its own rights: it
+    // compares nothing, and takes every helper for one that may hold an original.
+    auto helpers = stranded_originals(core, programs.value(), only_program, only_program.has_value());
     if (!helpers) return not_settled_yet(core, file, helpers.error());
     if (helpers.value().stranded.empty()) {
         auto left = left_as_it_is(core, file, reason);
