@@ -168,14 +168,23 @@ Recovered damaged(const CoreContext& core, const path& file, const std::string& 
     // compares nothing, and takes every helper for one that may hold an original.
     auto helpers = stranded_originals(core, programs.value(), only_program, only_program.has_value());
     if (!helpers) return not_settled_yet(core, file, helpers.error());
+    const std::vector<path>& copies = helpers.value().copies;
+    if (helpers.value().stranded.empty() && copies.empty()) return left_as_it_is(core, file, reason);
     if (helpers.value().stranded.empty()) {
-        auto left = left_as_it_is(core, file, reason);
-        if (left || helpers.value().copies.empty()) return left;
-        return Recovered::failure(
-            left.error() + " " +
-            fill(bilingual(core.language(), "Ein abgebrochener Wechsel hat {} hinterlassen; darin liegt kein Original.",
-                           "A switch cut short left {}; no original is among them."),
-                 {listed(helpers.value().copies)}));
+        // They go before the journal does, so that a start cut short in between finds them again.
+        if (auto left = remove_copies(core, copies); !left.empty()) return not_settled_yet(core, file, joined(left));
+        const std::string what_happened =
+            fill(bilingual(core.language(),
+                           "Ein unterbrochener Wechsel konnte nicht ausgeführt werden ({}); die Kopien, die er angelegt "
+                           "hatte, darunter kein Original, wurden entfernt: {}.",
+                           "An interrupted switch could not be carried out ({}); the copies it had made, none of them "
+                           "an original, were removed: {}."),
+                 {reason, listed(copies)});
+        return kept_aside(core, file, what_happened, [&](const path& kept) {
+            return fill(bilingual(core.language(), "{} Sein Protokoll wurde als {} aufbewahrt.",
+                                  "{} Its journal was kept as {}."),
+                        {what_happened, kept.native()});
+        });
     }
     const std::string what_happened =
         fill(bilingual(core.language(),

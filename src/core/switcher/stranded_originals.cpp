@@ -7,7 +7,11 @@
 #include "paths/io_error.h"
 #include "paths/managed_folder.h"
 #include "paths/stored_path.h"
+#include "paths/path_parts.h"
+#include "switcher/file_tree.h"
 #include "switcher/fingerprint.h"
+#include "switcher/switch_session.h"
+#include "switcher/target_folders.h"
 
 namespace quendrel {
 namespace {
@@ -79,6 +83,25 @@ Result<LeftHelpers> stranded_originals(const CoreContext& core, const std::vecto
         }
     }
     return found;
+}
+
+std::vector<std::string> remove_copies(const CoreContext& core, const std::vector<path>& copies) {
+    std::vector<std::string> failures;
+    TargetFolders folders(core.files, core.identity.user, core.language());
+    for (const path& copy : copies) {
+        // The managed folder's folder is the target's.
+        if (auto reached = folders.reach(parent_of(parent_of(copy))); !reached) failures.push_back(reached.error().message);
+    }
+    if (!failures.empty()) return failures;
+    if (auto locked = folders.lock(switch_lock_wait); !locked) return {locked.error().message};
+    for (const path& copy : copies) {
+        auto where = folders.locate(copy.native());
+        IoStatus removed = where ? remove_entry(folders.ops(), *where.value().folder, where.value().name)
+                                 : IoStatus::failure(where.error());
+        if (!removed && removed.error().code != ENOENT)
+            failures.push_back(copy.native() + ": " + io_error_text(core.language(), removed.error()));
+    }
+    return failures;
 }
 
 }  // namespace quendrel

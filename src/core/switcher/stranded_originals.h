@@ -8,10 +8,11 @@
 //
 // Otherwise no helper a switch left is such a place: a staged copy beside a live entry that is no set
 // version was never put in place (the live entry is the original, the copy being whole or not), a
-// set version moved aside is one, and a superseded marker is empty. They are only named.
+// set version moved aside is one, and a superseded marker is empty: they can go.
 
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "base/result.h"
@@ -31,5 +32,9 @@ struct LeftHelpers {
 // then hold an original too. An error names what could not be looked at.
 Result<LeftHelpers> stranded_originals(const CoreContext& core, const std::vector<Program>& programs,
                                        std::optional<Id> only_program, bool live_changed);
+
+// Removes the copies, each in its managed folder reached and locked as a switch reaches and locks it.
+// Answers one line for each that could not be removed.
+std::vector<std::string> remove_copies(const CoreContext& core, const std::vector<std::filesystem::path>& copies);
 
 }  // namespace quendrel
