@@ -130,6 +130,14 @@ TEST_F(FirstSwitchCutShort, ADamagedJournalIsKeptWhereAnOriginalIsStrandedAndEls
             // settles.
             if (journal_file()) EXPECT_TRUE(SwitchSession::open(switch_context()));
             EXPECT_FALSE(journal_file());
+            // The copies the switch had staged beside the originals went with the journal, and were named.
+            for (const char* copy : {"a.ini.new", "prof.new"}) {
+                const fs::path staged = dir / "app" / ".quendrel" / copy;
+                EXPECT_FALSE(fs::exists(staged)) << copy;
+                if (!files.contains("app/.quendrel/" + std::string(copy))) continue;
+                ASSERT_FALSE(started);
+                EXPECT_NE(started.error().find(staged.string()), std::string::npos) << started.error();
+            }
             const auto to_default = program.switch_to(default_set);
             ASSERT_TRUE(to_default) << to_default.error().message;
             const auto after = snapshot(dir / "app");
