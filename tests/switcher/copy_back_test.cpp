@@ -12,7 +12,9 @@
 #include "platform/fake/faulty_context.h"
 #include "program_fixture.h"
 #include "support/case_name.h"
+#include "platform/process.h"
 #include "support/local_users.h"
+#include "support/loop_mount.h"
 #include "support/temp_folder.h"
 #include "switching.h"
 #include "switcher/copy_back.h"
@@ -42,12 +44,13 @@ std::vector<std::string> names_in(const fs::path& folder) {
 }
 
 // A program with one target, the set Work live on it, the live target edited since, and maybe the
-// set's own file too (the window's "Open" invites it).
+// set's own file too (the window's "Open" invites it). Its folder is made in `base`.
 class CopyBackWorld {
 public:
     static constexpr Id program_id = 1, target_id = 2, default_set = 3, work_set = 4;
 
-    CopyBackWorld(TargetKind kind, bool set_edited) : kind_(kind) {
+    CopyBackWorld(TargetKind kind, bool set_edited, const fs::path& base = fs::temp_directory_path())
+        : dir(base), kind_(kind) {
         if (kind == TargetKind::File) {
             write_text(live(), "original");
             write_text(version(), "work");
@@ -183,6 +186,38 @@ INSTANTIATE_TEST_SUITE_P(
                       SweepCase{"EditedSetFolderKilled", TargetKind::Folder, true, Fault::Kill},
                       SweepCase{"EditedSetFolderFailing", TargetKind::Folder, true, Fault::Failure}),
     case_name);
+
+// A copy-back killed once it swapped the edit in, and the set's file system mounted again under another
+// device number before the next run: the set's own file, changed since it was applied, is still known
+// by what the record says of it, and kept, not removed as the copy.
+TEST(CopyBack, ASetFileChangedSinceItWasAppliedIsKeptAfterARemount) {
+    for (const TargetKind kind : {TargetKind::File, TargetKind::Folder}) {
+        LoopMount disk;
+        if (const auto why = disk.unavailable()) GTEST_SKIP() << *why;
+        CopyBackWorld world(kind, true, disk.path());
+        const TreeSnapshot old = content_of(world.version());
+        const TreeSnapshot edit = content_of(world.live());
+        const auto changed = world.changed();
+        ASSERT_EQ(changed.size(), 1U);
+        const std::string helper = world.version().filename().string() + ".bv-takeover-new-" +
+                                   std::to_string(current_process_id());
+        {
+            FaultyContext ops(switch_context());
+            ops->before_matching(FileOp::Exchange, world.sets() / helper, [&ops] { ops->stop_at(2); });
+            ASSERT_FALSE(adopt_edits(ops.core(), world.state, changed));
+        }
+        ASSERT_EQ(content_of(world.sets() / helper), old);
+        ASSERT_TRUE(disk.mount_under_another_device()) << disk.unavailable().value_or("");
+
+        const auto next = SwitchSession::open(switch_context());
+        ASSERT_TRUE(next) << next.error();
+        EXPECT_EQ(content_of(world.version()), edit);
+        EXPECT_FALSE(fs::exists(world.sets() / helper));
+        const auto kept = world.kept();
+        ASSERT_EQ(kept.size(), 1U);
+        EXPECT_EQ(content_of(kept.front()), old);
+    }
+}
 
 // A set's file that changed since it was applied is kept beside it before the edit replaces it, each
 // time under a name of its own, and the note says where.
