@@ -16,8 +16,8 @@
 #include "switcher/state_change.h"
 #include "switcher/switch_journal_file.h"
 #include "switcher/switch_session.h"
-#include "switcher/target_folders.h"
 #include "switcher/stranded_originals.h"
+#include "switcher/target_folders.h"
 #include "switcher/undo_plans.h"
 
 namespace quendrel {
@@ -159,6 +159,24 @@ Recovered left_for_checking(const CoreContext& core, const path& file, const Swi
     });
 }
 
+// A journal that cannot be read, whose switch left copies beside originals: they go before the journal
+// does, so that a start cut short in between finds them again, and the journal is set aside.
+Recovered aside_without_copies(const CoreContext& core, const path& file, const std::string& reason,
+                               const std::vector<path>& copies) {
+    if (auto left = remove_copies(core, copies); !left.empty()) return not_settled_yet(core, file, joined(left));
+    const std::string what_happened =
+        fill(bilingual(core.language(),
+                       "Ein unterbrochener Wechsel konnte nicht ausgeführt werden ({}); die Kopien, die er angelegt "
+                       "hatte, darunter kein Original, wurden entfernt: {}.",
+                       "An interrupted switch could not be carried out ({}); the copies it had made, none of them an "
+                       "original, were removed: {}."),
+             {reason, listed(copies)});
+    return kept_aside(core, file, what_happened, [&](const path& kept) {
+        return fill(bilingual(core.language(), "{} Sein Protokoll wurde als {} aufbewahrt.", "{} Its journal was kept as {}."),
+                    {what_happened, kept.native()});
+    });
+}
+
 // A journal that cannot be read is of no use, and is set aside, unless its switch may have left an
 // original stranded.
 Recovered damaged(const CoreContext& core, const path& file, const std::string& reason, std::optional<Id> only_program) {
@@ -168,30 +186,15 @@ Recovered damaged(const CoreContext& core, const path& file, const std::string& 
     // compares nothing, and takes every helper for one that may hold an original.
     auto helpers = stranded_originals(core, programs.value(), only_program, only_program.has_value());
     if (!helpers) return not_settled_yet(core, file, helpers.error());
-    const std::vector<path>& copies = helpers.value().copies;
-    if (helpers.value().stranded.empty() && copies.empty()) return left_as_it_is(core, file, reason);
-    if (helpers.value().stranded.empty()) {
-        // They go before the journal does, so that a start cut short in between finds them again.
-        if (auto left = remove_copies(core, copies); !left.empty()) return not_settled_yet(core, file, joined(left));
-        const std::string what_happened =
-            fill(bilingual(core.language(),
-                           "Ein unterbrochener Wechsel konnte nicht ausgeführt werden ({}); die Kopien, die er angelegt "
-                           "hatte, darunter kein Original, wurden entfernt: {}.",
-                           "An interrupted switch could not be carried out ({}); the copies it had made, none of them "
-                           "an original, were removed: {}."),
-                 {reason, listed(copies)});
-        return kept_aside(core, file, what_happened, [&](const path& kept) {
-            return fill(bilingual(core.language(), "{} Sein Protokoll wurde als {} aufbewahrt.",
-                                  "{} Its journal was kept as {}."),
-                        {what_happened, kept.native()});
-        });
-    }
+    const LeftHelpers& left = helpers.value();
+    if (left.stranded.empty() && left.copies.empty()) return left_as_it_is(core, file, reason);
+    if (left.stranded.empty()) return aside_without_copies(core, file, reason, left.copies);
     const std::string what_happened =
         fill(bilingual(core.language(),
                        "Ein unterbrochener Wechsel konnte weder abgeschlossen noch rückgängig gemacht werden ({}).",
                        "An interrupted switch could not be finished or undone ({})."),
              {reason});
-    return kept_for_checking(core, file, what_happened, helpers.value().stranded);
+    return kept_for_checking(core, file, what_happened, left.stranded);
 }
 
 // state.json as it is, with what the journal recorded: the fingerprints taken while copying. Answers
