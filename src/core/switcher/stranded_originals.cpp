@@ -2,12 +2,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <initializer_list>
 #include <string_view>
 
 #include "paths/io_error.h"
 #include "paths/managed_folder.h"
-#include "paths/stored_path.h"
 #include "paths/path_parts.h"
+#include "paths/stored_path.h"
 #include "switcher/file_tree.h"
 #include "switcher/fingerprint.h"
 #include "switcher/switch_session.h"
@@ -40,27 +41,33 @@ bool holds_a_set_version(const CoreContext& core, const Program& program, const 
     });
 }
 
-Status<std::string> add_helpers(const CoreContext& core, const Program& program, const Target& target,
-                                bool live_changed, LeftHelpers& found) {
-    const path live = expand_path(core.folders, target.path);
-    std::vector<path> may_hold;  // helpers that hold the original if the live entry is a copy put there
-    for (std::string_view suffix : helper_suffixes) {
+// Adds the target's helpers of the given kinds that are there to `found`.
+Status<std::string> add_there(const CoreContext& core, const path& live, std::initializer_list<std::string_view> suffixes,
+                              std::vector<path>& found) {
+    for (std::string_view suffix : suffixes) {
         const path helper = managed_path(live.native(), suffix);
         auto info = look_at(core, helper);
         if (!info) return Status<std::string>::failure(info.error());
-        if (info.value().type == EntryType::Missing) continue;
-        // An original is kept where later switches find it.
-        if (suffix == backup_suffix || suffix == absent_suffix) return {};
-        if (suffix == backup_old_suffix) {
-            found.stranded.push_back(helper);  // the previous backup, and no backup took its place
-        } else if (suffix == new_suffix || suffix == old_suffix) {
-            may_hold.push_back(helper);
-        } else {
-            found.copies.push_back(helper);
-        }
+        if (info.value().type != EntryType::Missing) found.push_back(helper);
     }
+    return {};
+}
+
+Status<std::string> add_helpers(const CoreContext& core, const Program& program, const Target& target,
+                                bool live_changed, LeftHelpers& found) {
+    const path live = expand_path(core.folders, target.path);
+    // An original is kept where later switches find it.
+    std::vector<path> kept;
+    if (auto looked = add_there(core, live, {backup_suffix, absent_suffix}, kept); !looked || !kept.empty()) return looked;
+    // The previous backup, where no backup took its place; a superseded marker, which is empty.
+    if (auto looked = add_there(core, live, {backup_old_suffix}, found.stranded); !looked) return looked;
+    if (auto looked = add_there(core, live, {absent_old_suffix}, found.copies); !looked) return looked;
+    // A staged copy, or a set version moved aside: either holds the original if the live entry is a
+    // copy put in its place.
+    std::vector<path> may_hold;
+    if (auto looked = add_there(core, live, {new_suffix, old_suffix}, may_hold); !looked || may_hold.empty()) return looked;
     bool live_may_be_a_copy = live_changed;
-    if (!may_hold.empty() && !live_may_be_a_copy) {
+    if (!live_changed) {
         auto live_info = look_at(core, live);
         if (!live_info) return Status<std::string>::failure(live_info.error());
         live_may_be_a_copy = holds_a_set_version(core, program, target, live, live_info.value());
