@@ -219,6 +219,27 @@ TEST(CopyBack, ASetFileChangedSinceItWasAppliedIsKeptAfterARemount) {
     }
 }
 
+// The record is on users' disks: one written before it kept the set's file's birth time still names
+// the file by device and inode, and one written now keeps the birth time.
+TEST(CopyBackRecord, IsReadWithOrWithoutTheBirthOfTheSetsFile) {
+    const std::string earlier = R"({"format": 1, "set_file": "/s/work.ini", "helper": "work.ini.bv-takeover-new-7",)"
+                                R"( "kept": "work.ini.kept", "keep": true, "device": 2049, "inode": 12})";
+    const auto read = parse_copy_back_records(earlier);
+    ASSERT_TRUE(read);
+    ASSERT_EQ(read->size(), 1U);
+    EXPECT_EQ(read->front().set_file_identity, (EntryIdentity{2049, 12, 0}));
+
+    CopyBackRecord now = read->front();
+    now.set_file_identity->born_ns = 1767225600123456789;
+    ASSERT_TRUE(write_copy_back_records(switch_context(), {now}));
+    const auto text = read_copy_back_record_text(switch_context());
+    remove_copy_back_record(switch_context());
+    ASSERT_TRUE(text && text.value());
+    const auto written = parse_copy_back_records(*text.value());
+    ASSERT_TRUE(written);
+    EXPECT_EQ(*written, CopyBackRecords{now});
+}
+
 // A set's file that changed since it was applied is kept beside it before the edit replaces it, each
 // time under a name of its own, and the note says where.
 TEST(CopyBack, KeepsASetFileEditedSinceItWasAppliedAndSaysWhere) {
