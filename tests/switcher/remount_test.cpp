@@ -44,13 +44,8 @@ const KillPoint kill_points[] = {
     {"placed_and_clearing", FileOp::RemoveFile, "app/.quendrel/b.ini.old"},
 };
 
-State state_on_disk() {
-    auto loaded = load_state(switch_context());
-    EXPECT_TRUE(loaded) << loaded.error();
-    return loaded ? loaded.value().state : State{};
-}
-
-bool journal_left() {
+// A journal where the journals are, or one kept aside beside the data files.
+bool journal_there() {
     auto found = find_journal(switch_context());
     return !found || found.value().has_value();
 }
@@ -96,7 +91,7 @@ TEST_P(Remount, AKilledSwitchIsSettledAsWithoutTheRemount) {
             ops->before_matching(kill.op, dir / kill.path, [&ops] { ops->stop_at(1); });
             (void)scenario.switch_to_x(ops.core());
         }
-        ASSERT_TRUE(journal_left()) << kill.name;
+        ASSERT_TRUE(journal_there()) << kill.name;
         const std::uint64_t device = disk.device();
         ASSERT_TRUE(disk.mount_under_another_device()) << kill.name << ": " << disk.unavailable().value_or("");
         ASSERT_NE(disk.device(), device);
@@ -106,9 +101,11 @@ TEST_P(Remount, AKilledSwitchIsSettledAsWithoutTheRemount) {
         const auto now = snapshot(dir.path());
         const bool finished = now == after;
         EXPECT_TRUE(finished || now == before) << kill.name;
-        EXPECT_EQ(state_on_disk(), finished ? reference.state : state_before) << kill.name;
+        const auto state = load_state(switch_context());
+        ASSERT_TRUE(state) << state.error();
+        EXPECT_EQ(state.value().state, finished ? reference.state : state_before) << kill.name;
         EXPECT_EQ(mode_of(dir / "app"), read_only) << kill.name;
-        EXPECT_FALSE(journal_left()) << kill.name;
+        EXPECT_FALSE(journal_there()) << kill.name;
         EXPECT_FALSE(journal_kept_aside()) << kill.name;
         if (HasFailure()) return;
     }
