@@ -1,7 +1,8 @@
 #pragma once
 // One program in a temporary folder, switched as users switch it: through the command line, with the
 // scripted boxes answering its questions. A file target and a folder target (a small tree), sets A and
-// B with contents of their own, and a data folder of its own, so that every case starts afresh.
+// B with contents of their own, and a data folder of its own, so that every case starts afresh. The
+// folder is made in `base`: the system's temporary folder, or a file system of the sweep's own.
 
 #include <filesystem>
 #include <string>
@@ -34,7 +35,7 @@ struct CommandLineRun {
 
 class SweepWorld {
 public:
-    SweepWorld() {
+    explicit SweepWorld(const std::filesystem::path& base = std::filesystem::temp_directory_path()) : temp_(base) {
         write_text(app() / "a.ini", "original a\n");
         write_text(app() / "prof" / "top.txt", "original top\n");
         write_text(app() / "prof" / "x" / "y.txt", "original y\n");

@@ -3,8 +3,11 @@
 // to Default. Whatever happened, the sets hold what they held (or the edits the user said Yes to), each
 // target holds wholly its old or wholly its new version, state.json names what is live, exit 0 comes
 // only with every target switched, Default gives the originals back, and nothing is left behind that
-// no message names. The test suite runs a sample of the calls; QUENDREL_FULL_SWEEP=1 takes every one
-// (scripts/sweep).
+// no message names. Between the stop and the next start, a scenario may have the program's file
+// system mounted again under another device number, or the journal left damaged (emptied or
+// zero-filled): then too, or where the damaged journal leaves an original that no switch finds, the
+// start keeps the journal, names where the original is, and no switch says it succeeded. The test
+// suite runs a sample of the calls; QUENDREL_FULL_SWEEP=1 takes every one (scripts/sweep).
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -25,6 +28,7 @@
 #include "platform/fake/fake_termination.h"
 #include "platform/fake/faulty_file_ops.h"
 #include "support/case_name.h"
+#include "support/loop_mount.h"
 #include "sweep_world.h"
 #include "switcher/switch_journal_file.h"
 #include "switcher/switch_session.h"
@@ -39,6 +43,13 @@ namespace fs = std::filesystem;
 // renamed over the old ones.
 enum class DroppedBy { Nothing, No, SkipEdits };
 
+// What befalls the program's files between the stop and the next start, where a journal is left.
+enum class Between {
+    Nothing,
+    Remount,        // its file system is mounted again from another loop device: another device number
+    JournalDamaged  // the journal is emptied, or zero-filled, in turn
+};
+
 struct SweepScenario {
     const char* name;
     Id from;
@@ -48,6 +59,7 @@ struct SweepScenario {
     // the user answers Yes to any question.
     Id stale_state = 0;
     DroppedBy renamed_edits = DroppedBy::Nothing;
+    Between between = Between::Nothing;
 };
 
 constexpr int injected_errors[] = {ENOSPC, EIO, EACCES, EROFS};
@@ -171,6 +183,7 @@ struct CaseResult {
     std::size_t switch_calls = 0;
     std::size_t recovery_calls = 0;
     bool journal_left = false;
+    bool journal_kept = false;  // a damaged one, kept where an original may be at a helper's name
     std::vector<FileOpCall> log;
     std::vector<std::string> notes;  // every message the runs showed, and what the next start settled
     fs::path root;                   // the world's folder
@@ -208,7 +221,14 @@ void fault_at_match(FaultyFileOps& ops, const fs::path& root, const MatchedCall&
 
 class SweepCase {
 public:
-    SweepCase(const SweepScenario& scenario, const Expected& expected) : scenario_(scenario), expected_(expected) {}
+    // The world is made on `disk` where the scenario mounts it again, else in the temporary folder.
+    // `number` counts the cases of a scenario: a damaged journal is emptied in one, zero-filled in the next.
+    SweepCase(const SweepScenario& scenario, const Expected& expected, LoopMount* disk = nullptr, std::size_t number = 0)
+        : scenario_(scenario),
+          expected_(expected),
+          disk_(disk),
+          number_(number),
+          world_(disk ? disk->path() : fs::temp_directory_path()) {}
 
     CaseResult run(const Fault& fault) {
         if (!prepare()) return std::move(result_);
@@ -216,8 +236,12 @@ public:
         old_ = live_versions(world_);
         new_ = versions_of(world_, scenario_.to, expected_.originals);
         switch_with(fault);
-        next_start(fault.recovery_stop);
-        back_to_default();
+        befall();
+        if (next_start(fault.recovery_stop)) {
+            back_to_default();
+        } else {
+            kept_for_checking();
+        }
         result_.notes = notes_;
         return std::move(result_);
     }
@@ -302,8 +326,23 @@ private:
         if (world_.active_on_disk() != scenario_.to) problem("exit 0, but state.json does not name the set");
     }
 
-    // The next start, stopped at `stop` first when that is not 0, settles what the switch left.
-    void next_start(std::size_t stop) {
+    // What the scenario has befall the files between the stop and the next start, where a journal is
+    // left.
+    void befall() {
+        if (!journal_in(world_)) return;
+        if (scenario_.between == Between::Remount && !disk_->mount_under_another_device())
+            problem("the file system could not be mounted again: " + disk_->unavailable().value_or(""));
+        if (scenario_.between != Between::JournalDamaged) return;
+        const CoreContext core{system_clock(), real_files(), testing::unrequested_termination(), world_.data()};
+        const auto found = find_journal(core);
+        if (!found || !found.value()) return;
+        const fs::path file = found.value()->file;
+        write_text(file, number_ % 2 == 0 ? std::string() : std::string(read_text(file).size(), '\0'));
+    }
+
+    // The next start, stopped at `stop` first when that is not 0, settles what the switch left: false
+    // where it keeps a damaged journal instead, saying an original may be at a helper's name.
+    bool next_start(std::size_t stop) {
         result_.journal_left = journal_in(world_);
         if (stop) {
             FaultyFileOps ops(real_files());
@@ -313,24 +352,64 @@ private:
         }
         FaultyFileOps counting(real_files());
         const CoreContext core{system_clock(), counting, testing::unrequested_termination(), world_.data()};
-        {
+        bool kept = false;
+        // A damaged journal is set aside by a start that says so, one journal a start, and the next goes on.
+        for (bool again = true; again;) {
+            again = false;
             const auto session = SwitchSession::open(core);
-            if (!session) problem("the next start failed: " + shortened(session.error()));
+            const bool damaged = !session && scenario_.between == Between::JournalDamaged;
+            kept = damaged && session.error().find("where an original may be") != std::string::npos;
+            again = damaged && session.error().find("Its journal was kept as") != std::string::npos;
+            if (kept || again) notes_.push_back(session.error());
+            else if (!session) problem("the next start failed: " + shortened(session.error()));
             else notes_.insert(notes_.end(), session.value().recovered().begin(), session.value().recovered().end());
         }
         result_.recovery_calls = counting.call_count();
+        if (kept) return false;
         if (journal_in(world_)) problem("a journal is left after a start that succeeded");
+        // Without its journal, what the switch had put in place stays until a switch takes it back.
+        if (journal_set_aside()) return true;
 
         const Versions live = live_versions(world_);
         if (live != old_ && live != new_) {
             problem("after the next start, " + live_text());
-            return;
+            return true;
         }
         const Id live_set = live == new_ ? scenario_.to : scenario_.from;
         const auto named = world_.active_on_disk();
         // A switch that did not happen leaves a state.json that was older than the files as it was.
         const bool stale_as_before = scenario_.stale_state && live == old_ && named == scenario_.stale_state;
         if (named != live_set && !stale_as_before) problem("after the next start, state.json does not name what is live");
+        return true;
+    }
+
+    // A start, stopped or not, has set a damaged journal aside.
+    bool journal_set_aside() const {
+        return std::ranges::any_of(fs::directory_iterator(world_.data()), [](const fs::directory_entry& entry) {
+            return entry.path().filename().string().starts_with("switch-journal") &&
+                   entry.path().filename().string().find(".broken-") != std::string::npos;
+        });
+    }
+
+    // The start kept the damaged journal: a helper it names holds an original, the journal is still
+    // there, and no switch says it succeeded over it, nor changes anything, Default's included.
+    void kept_for_checking() {
+        result_.journal_kept = true;
+        if (!journal_in(world_)) problem("the start said the journal stays, but it is gone");
+        const fs::path managed = world_.app() / ".quendrel";
+        bool original_named = false;
+        for (const auto& entry : fs::directory_iterator(managed)) {
+            if (!named_in(notes_, entry.path().string())) continue;
+            const bool holds_file = entry.is_regular_file() && "file " + read_text(entry.path()) == expected_.originals.file;
+            const bool holds_folder = entry.is_directory() && snapshot(entry.path()) == expected_.originals.folder;
+            original_named = original_named || holds_file || holds_folder;
+        }
+        if (!original_named) problem("the start kept the journal, but no helper it names holds an original");
+        const auto files = snapshot(world_.root());
+        const CommandLineRun run = world_.activate(sweep_default);
+        notes_.insert(notes_.end(), run.texts.begin(), run.texts.end());
+        if (run.code == 0) problem("the switch to Default said it succeeded over a switch half made");
+        if (snapshot(world_.root()) != files) problem("the switch to Default changed files over a switch half made");
     }
 
     void back_to_default() {
@@ -389,6 +468,8 @@ private:
 
     const SweepScenario& scenario_;
     const Expected& expected_;
+    LoopMount* disk_;
+    std::size_t number_;
     SweepWorld world_;
     TreeSnapshot sets_before_;
     Versions old_, new_;
@@ -473,16 +554,23 @@ protected:
 
 TEST_P(SwitchSweep, EveryStopAndErrorEndsTrueWithNothingLost) {
     const SweepScenario& scenario = GetParam();
+    std::optional<LoopMount> disk;
+    if (scenario.between == Between::Remount) {
+        disk.emplace();
+        if (const auto why = disk->unavailable()) GTEST_SKIP() << *why;
+    }
+    LoopMount* on = disk ? &*disk : nullptr;
     const Expected expected = expected_for(scenario);
-    const CaseResult reference = SweepCase(scenario, expected).run({});
+    const CaseResult reference = SweepCase(scenario, expected, on).run({});
     ASSERT_TRUE(reference.problems.empty()) << reference.problems.front();
     ASSERT_GT(reference.switch_calls, 20u);
 
-    std::size_t cases = 0, violations = 0, recovery_points = 0;
+    std::size_t cases = 0, violations = 0, recovery_points = 0, kept = 0;
     const auto check = [&](const Fault& fault) {
         ++cases;
-        SweepCase one(scenario, expected);
+        SweepCase one(scenario, expected, on, cases);
         CaseResult result = one.run(fault);
+        if (result.journal_kept) ++kept;
         // A call met by what it does that the switch no longer makes would test nothing.
         if (fault.match && result.where.empty()) ADD_FAILURE() << describe(fault) << ": the switch never made that call";
         for (const auto& found : result.problems) {
@@ -500,12 +588,14 @@ TEST_P(SwitchSweep, EveryStopAndErrorEndsTrueWithNothingLost) {
         return;
     }
     // The full sweep takes the sample too: a count may miss a call the thread beside the switch shifted.
+    // A mount takes its time: the sample remounts only after the stops of the switch.
+    const bool stops_only = scenario.between == Between::Remount && !full_sweep();
     std::vector<Fault> points = sampled_changes(reference);
     if (full_sweep()) std::ranges::copy(every_call(reference), std::back_inserter(points));
     for (std::size_t index = 0; index < points.size(); ++index) {
         Fault fault = points[index];
         const CaseResult stopped = check(fault);
-        if (stopped.journal_left) {
+        if (stopped.journal_left && !stops_only) {
             for (std::size_t stop : recovery_stops(stopped.recovery_calls)) {
                 fault.recovery_stop = stop;
                 check(fault);
@@ -514,14 +604,16 @@ TEST_P(SwitchSweep, EveryStopAndErrorEndsTrueWithNothingLost) {
         }
         fault.recovery_stop = 0;
         for (int error : injected_errors) {
-            if (!full_sweep() && error != injected_errors[index % std::size(injected_errors)]) continue;
+            if (stops_only || (!full_sweep() && error != injected_errors[index % std::size(injected_errors)])) continue;
             fault.error = error;
             check(fault);
         }
     }
     std::cout << "sweep " << scenario.name << ": cases " << cases << ", points " << points.size()
               << " of " << reference.switch_calls << " calls, recovery points " << recovery_points
-              << ", violations " << violations << std::endl;
+              << ", journals kept " << kept << ", violations " << violations << std::endl;
+    // A damaged journal after the first copy was put in place strands its original: some case must.
+    if (scenario.between == Between::JournalDamaged) EXPECT_GT(kept, 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenarios, SwitchSweep,
@@ -533,7 +625,13 @@ INSTANTIATE_TEST_SUITE_P(Scenarios, SwitchSweep,
                                            SweepScenario{"RenamedEditsAToBWithNo", sweep_a, sweep_b, false, 0,
                                                          DroppedBy::No},
                                            SweepScenario{"RenamedEditsAToBSkipped", sweep_a, sweep_b, false, 0,
-                                                         DroppedBy::SkipEdits}),
+                                                         DroppedBy::SkipEdits},
+                                           SweepScenario{"DefaultToARemounted", sweep_default, sweep_a, false, 0,
+                                                         DroppedBy::Nothing, Between::Remount},
+                                           SweepScenario{"AToBRemounted", sweep_a, sweep_b, false, 0, DroppedBy::Nothing,
+                                                         Between::Remount},
+                                           SweepScenario{"DefaultToAJournalDamaged", sweep_default, sweep_a, false, 0,
+                                                         DroppedBy::Nothing, Between::JournalDamaged}),
                          case_name);
 
 }  // namespace

@@ -12,7 +12,9 @@
 #include "platform/fake/faulty_context.h"
 #include "program_fixture.h"
 #include "support/case_name.h"
+#include "platform/process.h"
 #include "support/local_users.h"
+#include "support/loop_mount.h"
 #include "support/temp_folder.h"
 #include "switching.h"
 #include "switcher/copy_back.h"
@@ -44,13 +46,14 @@ std::vector<std::string> names_in(const fs::path& folder) {
 // A program with one target, the set Work live on it, the live target edited since, and maybe the
 // set's own file too (the window's "Open" invites it). Or, with `live_as_home`, the live target holds
 // what the set Home holds for it instead of an edit, as a copy-back finds it when it came to hold that
-// after the edit check listed it.
+// after the edit check listed it. Its folder is made in `base`.
 class CopyBackWorld {
 public:
     static constexpr Id program_id = 1, target_id = 2, default_set = 3, work_set = 4, home_set = 5;
 
-    CopyBackWorld(TargetKind kind, bool set_edited, bool live_as_home = false)
-        : kind_(kind), live_as_home_(live_as_home) {
+    CopyBackWorld(TargetKind kind, bool set_edited, bool live_as_home = false,
+                  const fs::path& base = fs::temp_directory_path())
+        : dir(base), kind_(kind), live_as_home_(live_as_home) {
         if (kind == TargetKind::File) {
             write_text(live(), "original");
             write_text(version(), "work");
@@ -204,6 +207,59 @@ INSTANTIATE_TEST_SUITE_P(
                       SweepCase{"AnotherVersionFailing", TargetKind::File, false, Fault::Failure, true},
                       SweepCase{"AnotherVersionFolderKilled", TargetKind::Folder, false, Fault::Kill, true}),
     case_name);
+
+// A copy-back killed once it swapped the edit in, and the set's file system mounted again under another
+// device number before the next run: the set's own file, changed since it was applied, is still known
+// by what the record says of it, and kept, not removed as the copy.
+TEST(CopyBack, ASetFileChangedSinceItWasAppliedIsKeptAfterARemount) {
+    for (const TargetKind kind : {TargetKind::File, TargetKind::Folder}) {
+        LoopMount disk;
+        if (const auto why = disk.unavailable()) GTEST_SKIP() << *why;
+        CopyBackWorld world(kind, true, false, disk.path());
+        const TreeSnapshot old = content_of(world.version());
+        const TreeSnapshot edit = content_of(world.live());
+        const auto changed = world.changed();
+        ASSERT_EQ(changed.size(), 1U);
+        const std::string helper = world.version().filename().string() + ".bv-takeover-new-" +
+                                   std::to_string(current_process_id());
+        {
+            FaultyContext ops(switch_context());
+            ops->before_matching(FileOp::Exchange, world.sets() / helper, [&ops] { ops->stop_at(2); });
+            ASSERT_FALSE(adopt_edits(ops.core(), world.state, changed));
+        }
+        ASSERT_EQ(content_of(world.sets() / helper), old);
+        ASSERT_TRUE(disk.mount_under_another_device()) << disk.unavailable().value_or("");
+
+        const auto next = SwitchSession::open(switch_context());
+        ASSERT_TRUE(next) << next.error();
+        EXPECT_EQ(content_of(world.version()), edit);
+        EXPECT_FALSE(fs::exists(world.sets() / helper));
+        const auto kept = world.kept();
+        ASSERT_EQ(kept.size(), 1U);
+        EXPECT_EQ(content_of(kept.front()), old);
+    }
+}
+
+// The record is on users' disks: one written before it kept the set's file's birth time still names
+// the file by device and inode, and one written now keeps the birth time.
+TEST(CopyBackRecord, IsReadWithOrWithoutTheBirthOfTheSetsFile) {
+    const std::string earlier = R"({"format": 1, "set_file": "/s/work.ini", "helper": "work.ini.bv-takeover-new-7",)"
+                                R"( "kept": "work.ini.kept", "keep": true, "device": 2049, "inode": 12})";
+    const auto read = parse_copy_back_records(earlier);
+    ASSERT_TRUE(read);
+    ASSERT_EQ(read->size(), 1U);
+    EXPECT_EQ(read->front().set_file_identity, (EntryIdentity{2049, 12, 0}));
+
+    CopyBackRecord now = read->front();
+    now.set_file_identity->born_ns = 1767225600123456789;
+    ASSERT_TRUE(write_copy_back_records(switch_context(), {now}));
+    const auto text = read_copy_back_record_text(switch_context());
+    remove_copy_back_record(switch_context());
+    ASSERT_TRUE(text && text.value());
+    const auto written = parse_copy_back_records(*text.value());
+    ASSERT_TRUE(written);
+    EXPECT_EQ(*written, CopyBackRecords{now});
+}
 
 // A set's file that changed since it was applied is kept beside it before the edit replaces it, each
 // time under a name of its own, and the note says where.

@@ -68,7 +68,7 @@ IoResult<CopyBackRecord> plan_of(FileOps& files, const OpenFolder& folder, const
     if (!helper) return IoResult<CopyBackRecord>::failure(helper.error());
     CopyBackRecord record{set_file, std::move(helper.value()), helper_file_name(name, "kept"), std::nullopt, false};
     if (existing.type != EntryType::Missing) {
-        record.set_file_identity = identity(existing);
+        record.set_file_identity = identity_of(existing);
         record.keep = !unchanged_since_applied(files, state, file, set_file);
     }
     return record;
@@ -129,9 +129,9 @@ bool clear_helper_now(const CoreContext& core, const OpenFolder& folder, const C
     auto helper = core.files.entry_info(folder, record.helper);
     if (!helper) return false;
     if (helper.value().type != EntryType::Missing) {
-        if (helper_to_keep(helper.value(), record, holds)) {
+        if (helper_to_keep(core.files, folder, helper.value(), record, holds)) {
             auto kept = keep_helper(core.files, folder, record);
-            if (!kept && helper_to_keep(helper.value(), record, HelperHolds::NotKnown)) return false;
+            if (!kept && helper_to_keep(core.files, folder, helper.value(), record, HelperHolds::NotKnown)) return false;
             const path kept_as = parent_of(record.set_file) / (kept ? kept.value() : record.helper);
             notes.push_back(kept_note(core.language(), record, kept_as));
             if (!kept) return true;

@@ -5,6 +5,7 @@
 #include "base/text_format.h"
 #include "paths/path_parts.h"
 #include "switcher/file_tree.h"
+#include "switcher/entry_identity.h"
 #include "switcher/trusted_walk.h"
 
 namespace quendrel {
@@ -29,8 +30,12 @@ Status<std::string> check_set_folder(FolderTrust& trust, UiLanguage language, co
              {folder_path.native(), *why}));
 }
 
-bool helper_to_keep(const EntryInfo& helper, const CopyBackRecord& record, HelperHolds holds) {
-    const bool the_set_file = record.set_file_identity == identity(helper);
+bool helper_to_keep(FolderOps& ops, const OpenFolder& folder, const EntryInfo& helper, const CopyBackRecord& record,
+                    HelperHolds holds) {
+    auto recorded = record.set_file_identity ? is_recorded_entry(ops, *record.set_file_identity, helper, folder)
+                                             : IoResult<bool>(false);
+    if (!recorded) return true;
+    const bool the_set_file = recorded.value();
     switch (holds) {
     case HelperHolds::TheCopy: return false;
     case HelperHolds::TheSetFile: return record.keep || !the_set_file;

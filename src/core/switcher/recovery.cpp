@@ -16,6 +16,7 @@
 #include "switcher/state_change.h"
 #include "switcher/switch_journal_file.h"
 #include "switcher/switch_session.h"
+#include "switcher/stranded_originals.h"
 #include "switcher/target_folders.h"
 #include "switcher/undo_plans.h"
 
@@ -32,6 +33,12 @@ constexpr std::int64_t clock_leeway_ns = 1'000'000'000;
 std::string joined(const std::vector<std::string>& lines) {
     std::string text;
     for (const auto& line : lines) text += (text.empty() ? "" : "; ") + line;
+    return text;
+}
+
+std::string listed(const std::vector<path>& paths) {
+    std::string text;
+    for (const path& p : paths) text += (text.empty() ? "" : ", ") + p.native();
     return text;
 }
 
@@ -107,12 +114,28 @@ Recovered finished_in_part(const CoreContext& core, const path& file, const Swit
              {journal.change.set_name, journal.change.program_name, joined(failures), file.native()}));
 }
 
+// Recovery cannot tell where an original is that a switch cut short may have left at a helper's name
+// (stranded_originals.h): the journal stays where it is, so that no switch reports success over a
+// switch half made, and the user is told what to look at.
+Recovered kept_for_checking(const CoreContext& core, const path& file, const std::string& what_happened,
+                            const std::vector<path>& helpers) {
+    return Recovered::failure(
+        fill(bilingual(core.language(),
+                       "{} Ein abgebrochener Wechsel hat {} hinterlassen; dort kann ein Original liegen. "
+                       "Nichts wurde entfernt; sein Protokoll {} bleibt, und der nächste Start versucht es erneut. "
+                       "Bitte diese Dateien und die Ziele daneben prüfen; sobald sie enthalten, was sie sollen, kann "
+                       "das Protokoll entfernt werden.",
+                       "{} A switch cut short left {}, where an original may be. Nothing was "
+                       "removed; its journal {} stays, and the next start tries again. Please check those files and "
+                       "the targets beside them; once they hold what they should, the journal can be removed."),
+             {what_happened, listed(helpers), file.native()}));
+}
+
 // The files of an item are neither as before the switch nor as after it: nothing is removed, and the
 // user is told where to look. The write permission lent is given back first; until it is, the journal
-// stays for the next start.
+// stays for the next start. The journal is set aside only where no original may be stranded.
 Recovered left_for_checking(const CoreContext& core, const path& file, const SwitchJournal& journal, const ItemPlan& item,
                             const TargetFolders& folders) {
-    // Folders are found by device, inode and birth.
     if (auto kept = give_back_write(journal.lent, journal.items, false, folders); !kept.empty())
         return not_settled_yet(core, file, joined(kept));
     const std::string what_happened =
@@ -121,6 +144,11 @@ Recovered left_for_checking(const CoreContext& core, const path& file, const Swi
                        "nicht mehr zu seinem Protokoll.",
                        "An interrupted switch could not be finished or undone: {} no longer matches its journal."),
              {item.live.text()});
+    const auto programs = programs_on_disk(core);
+    if (!programs) return not_settled_yet(core, file, programs.error());
+    auto helpers = stranded_originals(core, programs.value(), journal.change.program, true);
+    if (!helpers) return not_settled_yet(core, file, helpers.error());
+    if (!helpers.value().stranded.empty()) return kept_for_checking(core, file, what_happened, helpers.value().stranded);
     return kept_aside(core, file, what_happened, [&](const path& kept) {
         return fill(bilingual(core.language(),
                               "{} Nichts wurde entfernt; sein Protokoll wurde als {} aufbewahrt. Bitte {} und die "
@@ -129,6 +157,44 @@ Recovered left_for_checking(const CoreContext& core, const path& file, const Swi
                               "files in {}."),
                     {what_happened, kept.native(), item.live.text(), managed_folder_of(item.live.text()).native()});
     });
+}
+
+// A journal that cannot be read, whose switch left copies beside originals: they go before the journal
+// does, so that a start cut short in between finds them again, and the journal is set aside.
+Recovered aside_without_copies(const CoreContext& core, const path& file, const std::string& reason,
+                               const std::vector<path>& copies) {
+    if (auto left = remove_copies(core, copies); !left.empty()) return not_settled_yet(core, file, joined(left));
+    const std::string what_happened =
+        fill(bilingual(core.language(),
+                       "Ein unterbrochener Wechsel konnte nicht ausgeführt werden ({}); die Kopien, die er angelegt "
+                       "hatte, darunter kein Original, wurden entfernt: {}.",
+                       "An interrupted switch could not be carried out ({}); the copies it had made, none of them an "
+                       "original, were removed: {}."),
+             {reason, listed(copies)});
+    return kept_aside(core, file, what_happened, [&](const path& kept) {
+        return fill(bilingual(core.language(), "{} Sein Protokoll wurde als {} aufbewahrt.", "{} Its journal was kept as {}."),
+                    {what_happened, kept.native()});
+    });
+}
+
+// A journal that cannot be read is of no use, and is set aside, unless its switch may have left an
+// original stranded.
+Recovered damaged(const CoreContext& core, const path& file, const std::string& reason, std::optional<Id> only_program) {
+    const auto programs = programs_on_disk(core);
+    if (!programs) return not_settled_yet(core, file, programs.error());
+    // An elevated run (the one with `only_program`) reads no set version with its own rights: it
+    // compares nothing, and takes every helper for one that may hold an original.
+    auto helpers = stranded_originals(core, programs.value(), only_program, only_program.has_value());
+    if (!helpers) return not_settled_yet(core, file, helpers.error());
+    const LeftHelpers& left = helpers.value();
+    if (left.stranded.empty() && left.copies.empty()) return left_as_it_is(core, file, reason);
+    if (left.stranded.empty()) return aside_without_copies(core, file, reason, left.copies);
+    const std::string what_happened =
+        fill(bilingual(core.language(),
+                       "Ein unterbrochener Wechsel konnte weder abgeschlossen noch rückgängig gemacht werden ({}).",
+                       "An interrupted switch could not be finished or undone ({})."),
+             {reason});
+    return kept_for_checking(core, file, what_happened, left.stranded);
 }
 
 // state.json as it is, with what the journal recorded: the fingerprints taken while copying. Answers
@@ -285,7 +351,7 @@ Recovered recover_interrupted_switch(const CoreContext& core, std::chrono::milli
     auto text = core.files.read_file(file);
     if (!text) return not_settled_yet(core, file, io_error_text(core.language(), text.error()));
     auto journal = parse_journal(core.language(), text.value());
-    if (!journal) return left_as_it_is(core, file, journal.error());
+    if (!journal) return damaged(core, file, journal.error(), only_program);
     // What the journal is checked against: until config.json can be read, nothing can be judged.
     const auto programs = programs_on_disk(core);
     if (!programs) return not_settled_yet(core, file, programs.error());

@@ -266,19 +266,11 @@ Step copy_source(const PlannedStep& step, ItemPlan& plan, std::size_t item, cons
     return {};
 }
 
-// The staged copy's device and inode, recorded before anything is swapped into place: the record of
-// a file's copy holds them, anything else is looked at.
+// The staged copy's identity, recorded before anything is swapped into place.
 Step identify_copy(ItemPlan& plan, const InFolder& copy, const TargetFolders& folders) {
-    if (plan.kind == TargetKind::File && plan.copy_record && plan.copy_record->entries.size() == 1) {
-        const EntryStamp& stamp = plan.copy_record->entries.front().stamp;
-        if (stamp.inode != 0) {
-            plan.staged_identity = {stamp.device, stamp.inode};
-            return {};
-        }
-    }
     auto info = folders.ops().entry_info(*copy.folder, copy.name);
     if (!info) return fail(switch_error_for(folders.language(), plan.path({StepEntry::Kind::Staged}), info.error()));
-    plan.staged_identity = identity(info.value());
+    plan.staged_identity = identity_of(info.value());
     return {};
 }
 
@@ -333,12 +325,12 @@ Step place_by_renames_from(std::vector<ItemPlan>& plans, std::size_t item, Progr
     auto writers = other_writers_of(plans[item], progress.folders);
     if (!writers) return fail(writers.error());
     if (writers.value()) return refuse_free_name(progress.folders.language(), plans[item], *writers.value());
-    const std::uint64_t device = plans[item].staged_identity.first;
+    const std::uint64_t device = plans[item].staged_identity.device;
     std::string_view checked_folder;
     bool others_write = false;
     for (std::size_t i = item; i < plans.size(); ++i) {
         ItemPlan& plan = plans[i];
-        if (plan.staged_identity.first != device || placing_step(plan) == plan.steps.size()) continue;
+        if (plan.staged_identity.device != device || placing_step(plan) == plan.steps.size()) continue;
         if (plan.live.split().folder != checked_folder) {
             auto later = other_writers_of(plan, progress.folders);
             if (!later) return fail(later.error());

@@ -86,9 +86,13 @@ void append_item(std::string& text, const ItemPlan& item) {
     }
     if (copy_identified(item)) {
         text += ",\"staged\":[";
-        text += std::to_string(item.staged_identity.first);
+        text += std::to_string(item.staged_identity.device);
         text += ',';
-        text += std::to_string(item.staged_identity.second);
+        text += std::to_string(item.staged_identity.inode);
+        if (item.staged_identity.born_ns > 0) {
+            text += ',';
+            text += std::to_string(item.staged_identity.born_ns);
+        }
         text += ']';
     }
     text += ",\"new_folders\":[";
@@ -162,9 +166,12 @@ ItemPlan item_from(const ordered_json& json) {
     item.set_version = flag_from(json.at("set_version"));
     if (json.contains("fingerprint")) item.fingerprint = number_from<Fingerprint>(json.at("fingerprint"));
     if (json.contains("staged")) {
+        // Journals written before the birth time was kept name the copy by device and inode alone, as do
+        // those of file systems that keep none.
         const ordered_json& staged = array_from(json.at("staged"));
-        if (staged.size() != 2) throw Damaged{};
-        item.staged_identity = {number_from<std::uint64_t>(staged.at(0)), number_from<std::uint64_t>(staged.at(1))};
+        if (staged.size() != 2 && staged.size() != 3) throw Damaged{};
+        item.staged_identity = {number_from<std::uint64_t>(staged.at(0)), number_from<std::uint64_t>(staged.at(1)),
+                                staged.size() == 3 ? number_from<std::int64_t>(staged.at(2)) : 0};
         if (!copy_identified(item)) throw Damaged{};
     }
     for (const auto& folder : array_from(json.at("new_folders"))) item.new_folders.emplace_back(text_from(folder));

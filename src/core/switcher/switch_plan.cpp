@@ -166,7 +166,10 @@ private:
             return old_entry;
         }
         // The live original becomes the backup, replacing an earlier backup or marker: unless the
-        // switch finds it is something else (judge_live_original).
+        // switch finds it is something else (judge_live_original). It must come back one day.
+        if (plan_.kind == TargetKind::Folder) {
+            if (auto copyable = refuse_too_deep(); !copyable) return Checked<StepEntry>::failure(copyable.error());
+        }
         if (backup_there) step(Kind::Rename, backup_entry, backup_old_entry);
         if (absent_there != EntryType::Missing) step(Kind::Rename, absent_entry, absent_old_entry);
         plan_.live_to_judge = backup_there || absent_there != EntryType::Missing;
@@ -204,6 +207,25 @@ private:
         case LiveFinding::Original:
             break;
         }
+    }
+
+    // A folder original is moved aside as it is, but comes back as a copy of the backup: one nested
+    // deeper than a copy can take would never come back, so it is not switched.
+    Status<SwitchError> refuse_too_deep() {
+        const std::string live = plan_.live.text();
+        auto where = folders_.locate(live);
+        if (!where) return fail(switch_error_for(language(), path(live), where.error()));
+        auto deep = nested_deeper_than(folders_.ops(), *where.value().folder, where.value().name, deepest_tree_levels);
+        if (!deep) return fail(switch_error_for(language(), path(live), deep.error()));
+        if (!deep.value()) return {};
+        return fail(SwitchError{fill(bilingual(language(),
+                                               "{}: Dieser Ordner ist mehr als {} Ebenen tief verschachtelt; eine "
+                                               "Kopie davon könnte ihn nicht zurückbringen. Er wird nicht "
+                                               "umgeschaltet.",
+                                               "{}: This folder is nested more than {} levels deep; no copy of it "
+                                               "could bring it back. It is not switched."),
+                                     {live, std::to_string(deepest_tree_levels)}),
+                                false});
     }
 
     // Neither the original nor a set's version, where state.json could not be relied on: kept for

@@ -16,6 +16,7 @@
 #include "base/result.h"
 #include "model/records.h"
 #include "paths/split_path.h"
+#include "switcher/entry_identity.h"
 #include "switcher/fingerprint_record.h"
 #include "switcher/live_candidates.h"
 #include "switcher/planned_steps.h"
@@ -59,9 +60,9 @@ struct ItemPlan {
     // The set's version as it was copied, once staged: what state.json records, never a later look at
     // the live entry, which the user may have changed meanwhile.
     std::optional<Fingerprint> fingerprint{};
-    // The device and inode of the staged copy once it is made ({0, 0} before; no entry has inode 0):
-    // where it is tells whether it was swapped into place, and that a live entry is still the switch's.
-    Identity staged_identity{};
+    // The identity of the staged copy once it is made (inode 0 before): where it is tells whether it
+    // was swapped into place, and that a live entry is still the switch's.
+    EntryIdentity staged_identity{};
     // The records of the version as it was read and of its copy, so that the next copy of the version
     // and the next edit check read nothing that nobody changed since (recorded_copies.h): not part of
     // the journal. The version's only when it tells more than the record it was copied with, which

@@ -33,8 +33,12 @@ TargetFolders::TargetFolders(FileOps& files, unsigned user, UiLanguage language)
 
 void TargetFolders::unlock() {
     for (HeldLock& held_lock : locks_) {
-        if (const OpenFolder* managed = held(held_lock.managed_folder))
-            best_effort(held_lock.lock.remove_file(*managed, std::string(managed_lock_file_name)));
+        const OpenFolder* managed = held(held_lock.managed_folder);
+        if (managed == nullptr || !held_lock.lock.remove_file(*managed, std::string(managed_lock_file_name))) continue;
+        // A managed folder with nothing else in it holds no helper of any target: it goes too, whoever
+        // left it so (a switch undone, or cut short before it could lock the folder it made).
+        if (const OpenFolder* folder = held(parent_of(held_lock.managed_folder)))
+            best_effort(ops_.remove_empty_folder(*folder, std::string(managed_folder_name)));
     }
     locks_.clear();
 }
