@@ -268,23 +268,51 @@ TEST_F(ElevatedRunTest, TheUsersOwnRunLeavesAProgramAloneWhileItsSwitchWithAdmin
 }
 
 // The user's data files are read and written by the run for that user: one that is a link (to a file
-// only root may read or write) is never followed, neither read nor replaced.
-TEST_F(ElevatedRunTest, ADataFileThatIsALinkIsNeitherReadNorWrittenThrough) {
-    write_text(root_only / "victim", "root's own");
+// only root may read or write), another name of such a file (a hard link, which a kernel that does not
+// protect hard links lets any user make), or another user's file is neither read nor replaced, and no
+// message quotes what it holds.
+TEST_F(ElevatedRunTest, ADataFileThatIsNotTheUsersAloneIsNeitherReadNorWritten) {
+    write_text(root_only / "victim", "\"root's own\"");
     own(root_only / "victim", 0, 0, 0600);
-    for (const char* data_file : {"config.json", "state.json"}) {
-        write_config(home / "sets" / "A.conf");
-        const fs::path linked = home / "data" / data_file;
-        fs::remove(linked);
-        fs::create_symlink(root_only / (std::string(data_file) == "config.json" ? "shadow" : "victim"), linked);
-        ASSERT_EQ(::lchown(linked.c_str(), nobody, nogroup), 0);
-        const ElevatedRun run = run_elevated(home / "data");
-        EXPECT_EQ(run.exit_code, 1) << data_file;
-        EXPECT_EQ(run.report.find("secret"), std::string::npos) << run.report;
-        EXPECT_EQ(read_text(root_only / "shadow"), "secret") << data_file;
-        EXPECT_EQ(read_text(root_only / "victim"), "root's own") << data_file;
-        EXPECT_TRUE(fs::is_symlink(linked)) << data_file;
-        fs::remove(linked);
+    const struct {
+        const char* name;
+        std::function<void(const fs::path& data_file)> plant;
+    } kinds[] = {
+        {"link",
+         [&](const fs::path& data_file) {
+             fs::create_symlink(root_only / "victim", data_file);
+             ASSERT_EQ(::lchown(data_file.c_str(), nobody, nogroup), 0);
+         }},
+        {"second name", [&](const fs::path& data_file) { fs::create_hard_link(root_only / "victim", data_file); }},
+        {"another user's",
+         [&](const fs::path& data_file) {
+             write_text(data_file, "\"daemon's own\"");
+             own(data_file, other_user, other_user, 0644);
+         }},
+    };
+    for (const auto& kind : kinds) {
+        for (const char* data_file : {"config.json", "state.json"}) {
+            write_config(home / "sets" / "A.conf");
+            const fs::path planted = home / "data" / data_file;
+            fs::remove(planted);
+            kind.plant(planted);
+            const auto system_before = snapshot(system);
+            const ElevatedRun run = run_elevated(home / "data");
+            EXPECT_EQ(run.exit_code, 1) << kind.name << " " << data_file;
+            EXPECT_NE(report_of(run).value("error", "").find(
+                          "Could not read " + planted.native() +
+                          ": This is no file of the user's alone (a link, a file with another name, or another "
+                          "user's file); a run with administrator rights does not read it."),
+                      std::string::npos)
+                << run.report;
+            EXPECT_EQ(run.report.find("own"), std::string::npos) << run.report;
+            EXPECT_EQ(read_text(root_only / "victim"), "\"root's own\"") << kind.name << " " << data_file;
+            EXPECT_EQ(snapshot(system), system_before) << kind.name << " " << data_file;
+            EXPECT_TRUE(fs::exists(fs::symlink_status(planted))) << kind.name << " " << data_file;
+            for (const auto& entry : fs::directory_iterator(home / "data"))
+                EXPECT_EQ(entry.path().filename().native().find(".broken-"), std::string::npos) << entry.path();
+            fs::remove(planted);
+        }
     }
 }
 

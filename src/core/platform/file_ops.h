@@ -50,6 +50,8 @@ struct EntryInfo {
     // When the entry was made, in nanoseconds since 1970; 0 where it is not known. Only folder_info
     // tells it: with device and inode it tells a folder from a later one that took its inode number.
     std::int64_t born_ns = 0;
+    // How many names the entry has (hard links); 0 where it is not known.
+    std::uint64_t links = 0;
 };
 
 // The names of a folder's entries, read like a list of names. Held in one text, each name followed
@@ -285,6 +287,10 @@ public:
     // Opens the folder the path leads to.
     virtual IoResult<FolderHandle> open_folder(const std::filesystem::path& path) = 0;
 
+    // The bytes of a regular file, never read through a link at its name. Where what these operations
+    // create goes to the folder's owner (a run for another user), only a file of that owner with no
+    // other name is read: another owner's is EPERM, one with more names (a hard link to a file the user
+    // could not read) EMLINK.
     virtual IoResult<std::string> read_file(const std::filesystem::path& path) = 0;
     // Creates a file where nothing is (EEXIST otherwise, never through a link), readable and writable
     // by its owner alone, writes every byte, flushes it to disk and closes it.

@@ -55,7 +55,9 @@ EntryInfo info_of(const struct stat& st) {
                      static_cast<std::uint64_t>(st.st_dev),
                      static_cast<std::uint64_t>(st.st_ino),
                      nanoseconds_of(st.st_mtim),
-                     nanoseconds_of(st.st_ctim)};
+                     nanoseconds_of(st.st_ctim),
+                     0,
+                     static_cast<std::uint64_t>(st.st_nlink)};
 }
 
 // When the open entry was made, where its file system keeps that; 0 where not.
@@ -158,6 +160,21 @@ IoResult<ParentAndName> parent_and_name(const std::filesystem::path& path) {
     Fd folder(::open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (folder.get() < 0) return IoResult<ParentAndName>::failure(IoError{errno});
     return ParentAndName{std::move(folder), path.filename().native()};
+}
+
+// The regular file at the path, when it belongs to the owner of the folder it lies in and has no other
+// name; judged by what was opened, so that nothing put at the name meanwhile is read.
+IoResult<FileHandle> open_folder_owners_file(const std::filesystem::path& path) {
+    auto where = parent_and_name(path);
+    if (!where) return IoResult<FileHandle>::failure(where.error());
+    auto file = open_regular(where.value().folder.get(), where.value().name.c_str(), path);
+    if (!file) return file;
+    struct stat folder {};
+    if (::fstat(where.value().folder.get(), &folder) != 0) return IoResult<FileHandle>::failure(IoError{errno});
+    const EntryInfo& info = file.value()->info();
+    if (info.owner != folder.st_uid) return IoResult<FileHandle>::failure(IoError{EPERM});
+    if (info.links != 1) return IoResult<FileHandle>::failure(IoError{EMLINK});
+    return file;
 }
 
 IoStatus write_all(int fd, const char* data, std::size_t size) {
@@ -540,7 +557,8 @@ public:
         return folder_handle(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC), [&] { return path; });
     }
     IoResult<std::string> read_file(const std::filesystem::path& path) override {
-        auto file = open_regular(AT_FDCWD, path.c_str(), path);
+        auto file = owner_ == CreatedEntryOwner::FolderOwner ? open_folder_owners_file(path)
+                                                             : open_regular(AT_FDCWD, path.c_str(), path);
         if (!file) return IoResult<std::string>::failure(file.error());
         struct Collect final : ByteSink {
             ReadBuffer buffer;
