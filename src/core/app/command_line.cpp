@@ -154,8 +154,8 @@ int report_failure(const CoreContext& core, const ElevatedRunner& elevated_runne
         return 1;
     }
     if (!boxes.ask_yes_no(elevated_retry_question(core.language(), offer.error))) return 1;
-    const ElevatedOutcome outcome = elevated_runner.run(
-        core.language(), elevated_retry_arguments(offer.program, offer.set, core.data_folder, session_folders(core.folders)));
+    const ElevatedOutcome outcome =
+        elevated_runner.run(core.language(), elevated_retry_arguments(core, offer.program, offer.set));
     if (outcome.ran) signal_reload(core);
     show_outcome(outcome, boxes);
     return exit_code_of(outcome);

@@ -98,6 +98,13 @@ std::vector<std::string> elevated_retry_arguments(Id program, Id set, const std:
     return arguments;
 }
 
+std::vector<std::string> elevated_retry_arguments(const CoreContext& core, Id program, Id set) {
+    auto resolved = core.files.resolve_links(core.data_folder);
+    const std::filesystem::path data_folder =
+        resolved ? resolved.value() : std::filesystem::absolute(core.data_folder).lexically_normal();
+    return elevated_retry_arguments(program, set, data_folder, session_folders(core.folders));
+}
+
 std::string elevated_retry_question(UiLanguage language, const std::string& error) {
     return error + bilingual(language, "\n\nMit Administratorrechten erneut versuchen?",
                              "\n\nRetry with administrator privileges?");

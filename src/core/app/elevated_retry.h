@@ -12,6 +12,7 @@
 #include "base/ui_language.h"
 #include "base/result.h"
 #include "model/records.h"
+#include "platform/core_context.h"
 #include "platform/elevated.h"
 #include "platform/program_trust.h"
 
@@ -22,6 +23,10 @@ namespace quendrel {
 // and uses exactly the folders of the session that started it.
 std::vector<std::string> elevated_retry_arguments(Id program, Id set, const std::filesystem::path& data_folder,
                                                   const SessionFolders& session);
+// The same for a retry from `core`'s run: its data folder as the folder it leads to (absolute, every
+// link resolved: the retry's current folder is not this run's), and its session's folders as it uses
+// them.
+std::vector<std::string> elevated_retry_arguments(const CoreContext& core, Id program, Id set);
 
 // "{error}\n\nRetry with administrator privileges?"
 std::string elevated_retry_question(UiLanguage language, const std::string& error);

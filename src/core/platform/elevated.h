@@ -40,14 +40,16 @@ using ElevatedFinished = std::function<void(const Result<ElevatedExit>& exit)>;
 Status<std::string> start_elevated(UiLanguage language, const std::filesystem::path& program,
                                    const std::vector<std::string>& arguments, ElevatedFinished on_finished);
 
-// The folders of this session an elevated run must use, as (variable, value): HOME always, and each
-// of XDG_CONFIG_HOME, XDG_DATA_HOME, XDG_STATE_HOME, XDG_CACHE_HOME and XDG_RUNTIME_DIR that is set.
+// The folders of this session an elevated run must use, as (variable, value), exactly as this run
+// uses them: HOME always, each of XDG_CONFIG_HOME, XDG_DATA_HOME, XDG_STATE_HOME and XDG_CACHE_HOME
+// that counts (absolute), and XDG_RUNTIME_DIR where it is the user's own private folder; each in its
+// plain form (UserFolders::plain_path). What is left out means its default to both runs.
 using SessionFolders = std::vector<std::pair<std::string, std::string>>;
 SessionFolders session_folders(const UserFolders& user);
 
-// Call first thing in an elevated run with the folders its starter passed. Each must be an absolute,
-// plain path; HOME and the runtime folder must exist; a folder that exists must be a folder of the
-// user the run acts for. Returns the run's own folders (`own`, read from its environment) with exactly
+// Call first thing in an elevated run with the folders its starter passed. Each must be an absolute
+// path in its plain form, as session_folders gives it; HOME and the runtime folder must exist; a
+// folder that exists must be a folder of the user the run acts for. Returns the run's own folders (`own`, read from its environment) with exactly
 // these in place: an XDG variable not passed is left out, so it means its default under HOME. The
 // process's environment is left as it is. The error is worded in `language`.
 Result<UserFolders> adopt_session(UiLanguage language, const SessionFolders& folders, UserFolders own);

@@ -133,7 +133,7 @@ void offer_elevated_retry(AppContext& context, const ElevatedOffer& offer, const
     // The run reports back when it ends; its box may come long after the parent window is gone.
     const Id program = offer.program, set = offer.set;
     const auto started = context.elevated_starter.start(
-        context.core.language(), elevated_retry_arguments(program, set, context.core.data_folder, session_folders(context.core.folders)),
+        context.core.language(), elevated_retry_arguments(context.core, program, set),
         [&context, program, set](const ElevatedOutcome& outcome) {
             show_elevated_outcome(context, program, set, outcome);
         });
