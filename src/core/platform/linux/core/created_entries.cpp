@@ -1,12 +1,17 @@
 #include "platform/linux/core/created_entries.h"
+#include "platform/private_places.h"
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace quendrel {
 namespace {
@@ -25,13 +30,15 @@ bool needs_private_place(int folder) {
     return ::fstat(folder, &holder) != 0 || holder.st_uid != ::geteuid();
 }
 
-bool is_empty_folder(int folder) {
+// Whether the folder holds no entry; the error when it cannot be listed.
+IoResult<bool> is_empty_folder(int folder) {
     const int own = ::fcntl(folder, F_DUPFD_CLOEXEC, 0);
-    if (own < 0) return false;
+    if (own < 0) return IoResult<bool>::failure(IoError{errno});
     DIR* listing = ::fdopendir(own);
     if (listing == nullptr) {
+        const int code = errno;
         ::close(own);
-        return false;
+        return IoResult<bool>::failure(IoError{code});
     }
     bool empty = true;
     while (const dirent* entry = ::readdir(listing)) {
@@ -46,11 +53,13 @@ bool is_empty_folder(int folder) {
 }
 
 // Whether the open folder is one only this process can act in: its own, closed to everyone else and
-// empty. Checked after it was opened: whatever was put at the place's name meanwhile is not used.
-bool is_private(int place) {
+// empty. Checked after it was opened: whatever was put at the place's name meanwhile is not used. The
+// error when that cannot be told.
+IoResult<bool> is_private(int place) {
     struct stat st {};
-    if (::fstat(place, &st) != 0) return false;
-    return S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & 077) == 0 && is_empty_folder(place);
+    if (::fstat(place, &st) != 0) return IoResult<bool>::failure(IoError{errno});
+    if (!S_ISDIR(st.st_mode) || st.st_uid != ::geteuid() || (st.st_mode & 077) != 0) return false;
+    return is_empty_folder(place);
 }
 
 // Removes what may be left at `name` in a private place, whatever it is.
@@ -69,12 +78,14 @@ public:
     ~PrivatePlace() {
         struct stat here {};
         struct stat named {};
-        if (::fstat(place_.get(), &here) == 0 && ::fstatat(folder_, name_.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+        if (!name_.empty() && ::fstat(place_.get(), &here) == 0 && ::fstatat(folder_, name_.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
             here.st_dev == named.st_dev && here.st_ino == named.st_ino)
             ::unlinkat(folder_, name_.c_str(), AT_REMOVEDIR);
     }
 
     int fd() const { return place_.get(); }
+    // What is at the place's name is not this object's to remove.
+    void leave() { name_.clear(); }
 
 private:
     int folder_;
@@ -82,19 +93,32 @@ private:
     Fd place_;
 };
 
+constexpr std::string_view place_prefix = ".quendrel-making-";
+
 IoResult<std::unique_ptr<PrivatePlace>> make_private_place(int folder) {
     using Made = IoResult<std::unique_ptr<PrivatePlace>>;
     for (int number = 0; number < place_names; ++number) {
-        std::string name = ".quendrel-making-" + std::to_string(::getpid()) + "-" + std::to_string(number);
+        std::string name = std::string(place_prefix) + std::to_string(::getpid()) + "-" + std::to_string(number);
         if (::mkdirat(folder, name.c_str(), 0700) != 0) {
             if (errno == EEXIST) continue;
             return Made::failure(IoError{errno});
         }
-        Fd place(::openat(folder, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-        if (place.get() < 0) return Made::failure(IoError{errno});
-        // Not the folder just made: it is left where it is, as it is.
-        if (!is_private(place.get())) return Made::failure(IoError{EBUSY});
-        return std::make_unique<PrivatePlace>(folder, std::move(name), std::move(place));
+        Fd opened(::openat(folder, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (opened.get() < 0) {
+            // Made, but not to be held (no descriptor left, say): it goes again at once.
+            const int code = errno;
+            ::unlinkat(folder, name.c_str(), AT_REMOVEDIR);
+            return Made::failure(IoError{code});
+        }
+        auto place = std::make_unique<PrivatePlace>(folder, std::move(name), std::move(opened));
+        auto checked = is_private(place->fd());
+        if (!checked) return Made::failure(checked.error());
+        // Not the folder just made: left where it is, as it is, and the next name tried.
+        if (!checked.value()) {
+            place->leave();
+            continue;
+        }
+        return place;
     }
     return Made::failure(IoError{EEXIST});
 }
@@ -110,19 +134,62 @@ IoStatus move_out(int place, int folder, const char* name) {
     return ::renameat(place, name, folder, name) == 0 ? IoStatus{} : last_error();
 }
 
-// Makes the entry `name` in a private place with `make_there`, then moves it to `name` in `folder`.
+// Moves the entry `name` of a private place over whatever is at `name` in `folder`, in one step.
+IoStatus move_over(int place, int folder, const char* name) {
+    return ::renameat(place, name, folder, name) == 0 ? IoStatus{} : last_error();
+}
+
+enum class AtName { MustBeFree, Replaced };
+
+// Makes the entry `name` in a private place with `make_there`, then moves it to `name` in `folder`:
+// where nothing is, or over what is there.
 template <class MakeThere>
-IoStatus make_privately(int folder, const char* name, const MakeThere& make_there) {
+IoStatus make_privately(int folder, const char* name, const MakeThere& make_there, AtName at_name = AtName::MustBeFree) {
     // Nothing is made where the name is taken already.
     struct stat existing {};
-    if (::fstatat(folder, name, &existing, AT_SYMLINK_NOFOLLOW) == 0) return IoStatus::failure(IoError{EEXIST});
+    if (at_name == AtName::MustBeFree && ::fstatat(folder, name, &existing, AT_SYMLINK_NOFOLLOW) == 0)
+        return IoStatus::failure(IoError{EEXIST});
     auto place = make_private_place(folder);
     if (!place) return IoStatus::failure(place.error());
     const int here = place.value()->fd();
     IoStatus made = make_there(here);
-    if (made) made = move_out(here, folder, name);
+    if (made) made = at_name == AtName::MustBeFree ? move_out(here, folder, name) : move_over(here, folder, name);
     if (!made) remove_from_place(here, name);
     return made;
+}
+
+// The process id in a private place's name ".quendrel-making-<pid>-<n>"; nothing for any other name.
+std::optional<pid_t> maker_of_place(std::string_view name) {
+    if (!name.starts_with(place_prefix)) return std::nullopt;
+    const std::string_view rest = name.substr(place_prefix.size());
+    pid_t maker = 0;
+    const auto [end, error] = std::from_chars(rest.data(), rest.data() + rest.size(), maker);
+    if (error != std::errc() || end == rest.data() || *end != '-') return std::nullopt;
+    return maker;
+}
+
+bool has_ended(pid_t process) { return process > 0 && ::kill(process, 0) != 0 && errno == ESRCH; }
+
+// Empties a place this process's user made: what a run that ended may have left in it is one entry
+// made there, a file, link or special entry or an empty folder.
+void empty_place(int folder, const char* name) {
+    const Fd place(::openat(folder, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    struct stat st {};
+    if (place.get() < 0 || ::fstat(place.get(), &st) != 0 || st.st_uid != ::geteuid() || (st.st_mode & 077) != 0)
+        return;
+    const int own = ::fcntl(place.get(), F_DUPFD_CLOEXEC, 0);
+    DIR* listing = own < 0 ? nullptr : ::fdopendir(own);
+    if (listing == nullptr) {
+        if (own >= 0) ::close(own);
+        return;
+    }
+    std::vector<std::string> names;
+    while (const dirent* entry = ::readdir(listing)) {
+        const std::string_view entry_name = entry->d_name;
+        if (entry_name != "." && entry_name != "..") names.emplace_back(entry_name);
+    }
+    ::closedir(listing);
+    for (const std::string& entry : names) remove_from_place(place.get(), entry.c_str());
 }
 
 // Gives the entry `name`, made by this process where only it acts, its owner and special bits.
@@ -171,6 +238,48 @@ IoStatus make_entry_at(int folder, const char* name, const MakeEntry& make, cons
     };
     if (owner && needs_private_place(folder)) return make_privately(folder, name, make_there);
     return make_there(folder);
+}
+
+IoResult<Fd> make_file_at(int folder, const char* name, const std::optional<NewOwner>& owner, bool replace) {
+    constexpr int flags = O_RDONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY;
+    Fd made;
+    const auto make_there = [&](int in) {
+        made = Fd(::openat(in, name, flags, 0600));
+        if (made.get() < 0) return last_error();
+        if (owner) give(made.get(), *owner);
+        return IoStatus{};
+    };
+    IoStatus status;
+    if (replace) status = make_privately(folder, name, make_there, AtName::Replaced);
+    else if (owner && needs_private_place(folder)) status = make_privately(folder, name, make_there);
+    else status = make_there(folder);
+    if (!status) return IoResult<Fd>::failure(status.error());
+    return made;
+}
+
+void clear_left_private_places(int folder) {
+    const int own = ::fcntl(folder, F_DUPFD_CLOEXEC, 0);
+    DIR* listing = own < 0 ? nullptr : ::fdopendir(own);
+    if (listing == nullptr) {
+        if (own >= 0) ::close(own);
+        return;
+    }
+    std::vector<std::string> left;
+    while (const dirent* entry = ::readdir(listing)) {
+        const auto maker = maker_of_place(entry->d_name);
+        if (maker && has_ended(*maker)) left.emplace_back(entry->d_name);
+    }
+    ::closedir(listing);
+    for (const std::string& name : left) {
+        empty_place(folder, name.c_str());
+        // Only an empty folder goes: one this process could not empty stays for a run that can.
+        ::unlinkat(folder, name.c_str(), AT_REMOVEDIR);
+    }
+}
+
+void clear_left_private_places(const std::filesystem::path& folder) {
+    const Fd opened(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (opened.get() >= 0) clear_left_private_places(opened.get());
 }
 
 }  // namespace quendrel

@@ -34,4 +34,12 @@ using MakeEntry = std::function<int(int folder, const char* name)>;
 IoStatus make_entry_at(int folder, const char* name, const MakeEntry& make, const std::optional<NewOwner>& owner,
                        std::optional<mode_t> special_mode);
 
+// Makes the file `name` in `folder`, mode 0600, and answers it opened for reading: given to `owner`, in a
+// private place where that is needed; with `replace`, always made in a private place and then put over
+// whatever file is at the name, in one step.
+IoResult<Fd> make_file_at(int folder, const char* name, const std::optional<NewOwner>& owner, bool replace);
+
+// clear_left_private_places (platform/private_places.h) of the open folder.
+void clear_left_private_places(int folder);
+
 }  // namespace quendrel
