@@ -6,11 +6,13 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <functional>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -68,9 +70,12 @@ protected:
     }
 
     // A switch to set A (id 4), or to `set`, as the retry asks for it (or, without `skip_edits`, as a
-    // user could ask for it by hand).
-    ElevatedRun run_elevated(const fs::path& data, const std::string& set = "4", bool skip_edits = true) const {
+    // user could ask for it by hand). With `descriptors`, the run may open no more files at once.
+    ElevatedRun run_elevated(const fs::path& data, const std::string& set = "4", bool skip_edits = true,
+                             std::optional<int> descriptors = std::nullopt) const {
         std::vector<std::string> arguments{QUENDREL_PROGRAM, "--activate-id", "1", set, "--data-dir", data.native()};
+        if (descriptors)
+            arguments.insert(arguments.begin(), {"prlimit", "--nofile=" + std::to_string(*descriptors), "--"});
         if (skip_edits) arguments.push_back("--skip-edits");
         arguments.insert(arguments.end(), {"--elevated", "--session", "HOME=" + home.native(), "--session",
                                            "XDG_RUNTIME_DIR=" + (home / "run").native()});
@@ -265,6 +270,67 @@ TEST_F(ElevatedRunTest, TheUsersOwnRunLeavesAProgramAloneWhileItsSwitchWithAdmin
     EXPECT_EQ(switched.exit_code, 0) << switched.report;
     EXPECT_EQ(read_text(target), "A");
     EXPECT_FALSE(fs::exists(journals));
+}
+
+// pkexec hands its caller's limits on: a run that may open only a few files at once fails where it
+// runs out, says so in the error's own words (never that another program uses a file), switches all or
+// nothing, and leaves nothing of its own in the user's data folder.
+TEST_F(ElevatedRunTest, ARunOutOfDescriptorsSaysSoAndLeavesNothingBehind) {
+    write_config(home / "sets" / "A.conf");
+    for (int descriptors = 4; descriptors <= 24; ++descriptors) {
+        for (const fs::path& made : {journals, home / "data" / "switch.lock", home / "data" / "state.json"})
+            fs::remove_all(made);
+        const ElevatedRun run = run_elevated(home / "data", "4", true, descriptors);
+        const auto report = report_of(run);
+        const bool switched = report.value("switched", false);
+        EXPECT_EQ(run.exit_code, switched ? 0 : 1) << descriptors << ": " << run.report;
+        EXPECT_EQ(read_text(system / "app.conf"), switched ? "A" : "system original") << descriptors;
+        EXPECT_EQ(run.report.find("another program"), std::string::npos) << descriptors << ": " << run.report;
+        EXPECT_EQ(run.report.find("No such file"), std::string::npos) << descriptors << ": " << run.report;
+        if (!switched) {
+            EXPECT_NE(run.report.find("Too many"), std::string::npos) << descriptors << ": " << run.report;
+        }
+        for (const auto& entry : fs::directory_iterator(home / "data")) {
+            EXPECT_FALSE(entry.path().filename().native().starts_with(".quendrel-making-")) << descriptors;
+        }
+        if (switched) {
+            ASSERT_EQ(run_elevated(home / "data", "3").exit_code, 0);
+        }
+    }
+}
+
+// A run cut short while it made an entry for the user in the user's data folder left its private place
+// there, root's, with what it made: the next run clears it. A lock file it made but had not given to the
+// user yet (root's, 0600, which the user cannot open) keeps no later run of the user's out.
+TEST_F(ElevatedRunTest, WhatARunCutShortLeftInTheDataFolderIsClearedAndKeepsNoOneOut) {
+    const fs::path target = home / "app" / "app.conf";
+    write_text(target, "user's original");
+    own(target.parent_path(), nobody, nogroup, 0755);
+    own(target, nobody, nogroup, 0644);
+    write_config(home / "sets" / "A.conf", target);
+    const pid_t ended = ::fork();
+    if (ended == 0) ::_exit(0);
+    ::waitpid(ended, nullptr, 0);
+    const fs::path place = home / "data" / (".quendrel-making-" + std::to_string(ended) + "-0");
+    fs::create_directory(place);
+    own(place, 0, 0, 0700);
+    write_text(place / "switch.lock", "");
+    own(place / "switch.lock", 0, 0, 0600);
+    write_text(home / "data" / "switch.lock", "");
+    own(home / "data" / "switch.lock", 0, 0, 0600);
+
+    const ElevatedRun users_own = run_as_user("4");
+    EXPECT_EQ(users_own.exit_code, 0) << users_own.report;
+    EXPECT_EQ(read_text(target), "A");
+    struct stat lock {};
+    ASSERT_EQ(::stat((home / "data" / "switch.lock").c_str(), &lock), 0);
+    EXPECT_EQ(lock.st_uid, nobody);
+
+    ASSERT_EQ(run_elevated(home / "data", "3").exit_code, 0);
+    EXPECT_EQ(read_text(target), "user's original");
+    EXPECT_FALSE(fs::exists(place));
+    ASSERT_EQ(::stat((home / "data" / "switch.lock").c_str(), &lock), 0);
+    EXPECT_EQ(lock.st_uid, nobody);
 }
 
 // The user's data files are read and written by the run for that user: one that is a link (to a file

@@ -60,8 +60,11 @@ std::string could_not_start_text(UiLanguage language, const std::string& reason)
 
 // The user's group and every group the user belongs to, as a login gives them.
 Result<Caller> caller_of(UiLanguage language, uid_t user) {
+    errno = 0;
     const passwd* account = ::getpwuid(user);
-    if (account == nullptr) return Result<Caller>::failure(could_not_start_text(language, std::strerror(ENOENT)));
+    // No error: the user is not in the password database.
+    if (account == nullptr)
+        return Result<Caller>::failure(could_not_start_text(language, std::strerror(errno != 0 ? errno : ENOENT)));
     Caller caller{user, account->pw_gid, {}};
     int count = 32;
     for (;;) {
