@@ -168,7 +168,7 @@ ElevatedOutcome outcome_of(const SwitchReport& report) {
     if (report.ok()) return {true, 0, std::nullopt, std::move(told)};
     std::string error;
     for (const std::string& text : report.errors) error += (error.empty() ? "" : "\n\n") + text;
-    return {true, 1, std::move(error), std::move(told)};
+    return {true, 1, std::move(error), std::move(told), report.failure};
 }
 
 // An elevated run asks nothing and shows nothing: it hands its outcome to its starter, which shows

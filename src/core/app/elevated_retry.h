@@ -11,6 +11,7 @@
 
 #include "base/ui_language.h"
 #include "base/result.h"
+#include "desk/switch_report.h"
 #include "model/records.h"
 #include "platform/core_context.h"
 #include "platform/elevated.h"
@@ -47,12 +48,18 @@ struct ElevatedOutcome {
     int exit_code = 0;
     std::optional<std::string> error;  // the failure's text, when it failed
     std::vector<std::string> notes;    // what it did besides, shown whether it switched or not
+    // How it ended, as the desk reports the same end of a switch in the user's own run.
+    DeskFailure failure = DeskFailure::None;
+
+    // That end; a failure that came without one (the run never ran, or left no whole report) is a
+    // refusal.
+    DeskFailure kind() const { return error && failure == DeskFailure::None ? DeskFailure::Refused : failure; }
 
     bool operator==(const ElevatedOutcome&) const = default;
 };
 
-// The line an elevated run writes to its standard output as its last word: the outcome, and whether
-// it switched. Bytes of its texts that are not UTF-8 come out as U+FFFD.
+// The line an elevated run writes to its standard output as its last word: the outcome, how it ended
+// and whether it switched. Bytes of its texts that are not UTF-8 come out as U+FFFD.
 std::string elevated_outcome_report(const ElevatedOutcome& outcome);
 
 // An elevated run reaches its data folder through a path of its own (`working`, "/proc/self/fd/N/."),
