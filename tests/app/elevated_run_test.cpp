@@ -272,6 +272,59 @@ TEST_F(ElevatedRunTest, TheUsersOwnRunLeavesAProgramAloneWhileItsSwitchWithAdmin
     EXPECT_FALSE(fs::exists(journals));
 }
 
+// The folders a switch makes for a missing target are made only where the target's own folder could
+// be: never in another user's folder (here another user's home without its ".ssh" yet, a place the
+// user must not put a key into), nor in one that others can write and that is not sticky. Refused
+// before anything is made.
+TEST_F(ElevatedRunTest, NoFolderIsMadeInAFolderThatIsNotTheUsersOrRoots) {
+    const fs::path others_home = tmp / "daemon-home";
+    const fs::path shared = tmp / "pub";
+    for (const fs::path& folder : {others_home, shared}) fs::create_directories(folder);
+    own(others_home, other_user, other_user, 0755);
+    own(shared, 0, 0, 0777);
+    write_text(home / "sets" / "key.pub", "ssh-ed25519 AAAA the user's key");
+    own(home / "sets" / "key.pub", nobody, nogroup, 0644);
+    const struct {
+        fs::path target;
+        fs::path refused_in;
+        std::string why;
+    } cases[] = {{others_home / ".ssh" / "authorized_keys", others_home, "it belongs to another user"},
+                 {shared / "newdir" / "app.conf", shared, "every user can write to it"}};
+    for (const auto& c : cases) {
+        write_config(home / "sets" / "key.pub", c.target);
+        const auto before = snapshot(c.refused_in);
+        const ElevatedRun run = run_elevated(home / "data");
+        EXPECT_EQ(run.exit_code, 1) << c.target;
+        EXPECT_NE(report_of(run).value("error", "").find(c.refused_in.native() + ": Switching here is refused: " +
+                                                         c.why),
+                  std::string::npos)
+            << run.report;
+        EXPECT_EQ(snapshot(c.refused_in), before) << c.target;
+        EXPECT_FALSE(fs::exists(c.target.parent_path())) << c.target;
+    }
+}
+
+// A managed folder of the program's earlier name is renamed only when it is the user's and lies where
+// the switch may work: another user's, in a sticky folder that both may write, is never touched; the
+// user's switch there goes on beside it.
+TEST_F(ElevatedRunTest, AnotherUsersLegacyFolderIsLeftAsItIs) {
+    const fs::path shared = tmp / "shared";
+    write_text(shared / ".brisvane" / "app.conf.bakbv", "daemon's backup");
+    own(shared / ".brisvane", other_user, other_user, 0755);
+    own(shared, 0, 0, 01777);
+    write_text(shared / "app.conf", "the user's");
+    own(shared / "app.conf", nobody, nogroup, 0644);
+    write_config(home / "sets" / "A.conf", shared / "app.conf");
+    const ElevatedRun run = run_elevated(home / "data");
+    EXPECT_EQ(run.exit_code, 0) << run.report;
+    EXPECT_EQ(read_text(shared / "app.conf"), "A");
+    EXPECT_EQ(read_text(shared / ".quendrel" / "app.conf.bakbv"), "the user's");
+    EXPECT_EQ(read_text(shared / ".brisvane" / "app.conf.bakbv"), "daemon's backup");
+    struct stat legacy {};
+    ASSERT_EQ(::stat((shared / ".brisvane").c_str(), &legacy), 0);
+    EXPECT_EQ(legacy.st_uid, static_cast<uid_t>(other_user));
+}
+
 // pkexec hands its caller's limits on: a run that may open only a few files at once fails where it
 // runs out, says so in the error's own words (never that another program uses a file), switches all or
 // nothing, and leaves nothing of its own in the user's data folder.
