@@ -338,7 +338,10 @@ public:
     using PathOps::sync_folder;
 };
 
-// The real file system. The entry point makes the one the core works with and hands it down.
-std::unique_ptr<FileOps> make_system_file_ops(CreatedEntryOwner created = CreatedEntryOwner::Process);
+// The real file system. The entry point makes the one the core works with and hands it down. With
+// `works_for` (a run as root for that user), nothing is created in a folder that belongs to anyone but
+// that user or root: EACCES.
+std::unique_ptr<FileOps> make_system_file_ops(CreatedEntryOwner created = CreatedEntryOwner::Process,
+                                              std::optional<unsigned> works_for = std::nullopt);
 
 }  // namespace quendrel
