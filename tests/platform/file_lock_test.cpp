@@ -4,6 +4,7 @@
 
 #include "platform/file_lock.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/inotify.h>
@@ -15,6 +16,7 @@
 #include <future>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/private_places.h"
 #include "support/local_users.h"
@@ -121,17 +123,27 @@ TEST(FileLock, WhoWaitedForARemovedLockFileLocksTheOneTheNameLeadsTo) {
     EXPECT_FALSE(third.value());
 }
 
-// Runs `act` in a child process of the unprivileged user; its answer (0 to 255).
+// Starts `act` in a child process of the unprivileged user.
 template <class Act>
-int as_nobody(const Act& act) {
+pid_t start_as_nobody(const Act& act) {
     const pid_t child = ::fork();
     if (child == 0) {
         if (::setresgid(nogroup, nogroup, nogroup) != 0 || ::setresuid(nobody, nobody, nobody) != 0) ::_exit(255);
         ::_exit(act());
     }
+    return child;
+}
+
+// The child's answer (0 to 255) once it has ended.
+int answer_of(pid_t child) {
     int status = 0;
     ::waitpid(child, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : 255;
+}
+
+template <class Act>
+int as_nobody(const Act& act) {
+    return answer_of(start_as_nobody(act));
 }
 
 // A run as root for a user makes the lock file where only it acts, gives it to the user and only then
@@ -186,6 +198,35 @@ TEST(FileLock, ALockFileTheUserCannotOpenInTheUsersOwnFolderIsReplaced) {
     EXPECT_EQ(stat_of(users / "switch.lock").st_uid, nobody);
     EXPECT_EQ(stat_of(users / "switch.lock").st_mode & 07777, 0600u);
     for (const auto& entry : fs::directory_iterator(users)) EXPECT_EQ(entry.path().filename(), "switch.lock");
+}
+
+// Several runs of the user meet the same leftover at once: whichever replaces it, no two of them ever
+// hold the lock together.
+TEST(FileLock, RunsThatMeetALeftoverLockAtOnceStillTakeItInTurn) {
+    if (::geteuid() != 0) GTEST_SKIP() << "a file of root's is put in another user's folder as root";
+    TempFolder dir;
+    const fs::path users = dir / "user";
+    fs::create_directories(users);
+    ASSERT_EQ(::chown(users.c_str(), nobody, nogroup), 0);
+    ASSERT_EQ(::chmod(users.c_str(), 0700), 0);
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+    write_text(users / "switch.lock", "");
+    ASSERT_EQ(::chmod((users / "switch.lock").c_str(), 0600), 0);
+    const auto take_in_turn = [&] {
+        const auto locked = lock_file(users / "switch.lock", 60s, CreatedEntryOwner::Process);
+        if (!locked || !locked.value()) return 1;
+        // Made only by whoever holds the lock: one there already is another holder's.
+        const int inside = ::open((users / "inside").c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (inside < 0) return 2;
+        ::close(inside);
+        std::this_thread::sleep_for(2ms);
+        ::unlink((users / "inside").c_str());
+        return 0;
+    };
+    std::vector<pid_t> runs;
+    for (int run = 0; run < 8; ++run) runs.push_back(start_as_nobody(take_in_turn));
+    for (const pid_t run : runs) EXPECT_EQ(answer_of(run), 0);
+    EXPECT_EQ(stat_of(users / "switch.lock").st_uid, nobody);
 }
 
 // The places of runs that ended are cleared: root's emptied and removed by a run as root, an empty one

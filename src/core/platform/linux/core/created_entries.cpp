@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <charconv>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -134,27 +135,29 @@ IoStatus move_out(int place, int folder, const char* name) {
     return ::renameat(place, name, folder, name) == 0 ? IoStatus{} : last_error();
 }
 
-// Moves the entry `name` of a private place over whatever is at `name` in `folder`, in one step.
-IoStatus move_over(int place, int folder, const char* name) {
-    return ::renameat(place, name, folder, name) == 0 ? IoStatus{} : last_error();
-}
-
-enum class AtName { MustBeFree, Replaced };
-
-// Makes the entry `name` in a private place with `make_there`, then moves it to `name` in `folder`:
-// where nothing is, or over what is there.
+// Makes the entry `name` in a private place with `make_there`, then moves it to `name` in `folder`,
+// where nothing is.
 template <class MakeThere>
-IoStatus make_privately(int folder, const char* name, const MakeThere& make_there, AtName at_name = AtName::MustBeFree) {
+IoStatus make_privately(int folder, const char* name, const MakeThere& make_there) {
     // Nothing is made where the name is taken already.
     struct stat existing {};
-    if (at_name == AtName::MustBeFree && ::fstatat(folder, name, &existing, AT_SYMLINK_NOFOLLOW) == 0)
-        return IoStatus::failure(IoError{EEXIST});
+    if (::fstatat(folder, name, &existing, AT_SYMLINK_NOFOLLOW) == 0) return IoStatus::failure(IoError{EEXIST});
     auto place = make_private_place(folder);
     if (!place) return IoStatus::failure(place.error());
     const int here = place.value()->fd();
     IoStatus made = make_there(here);
-    if (made) made = at_name == AtName::MustBeFree ? move_out(here, folder, name) : move_over(here, folder, name);
+    if (made) made = move_out(here, folder, name);
     if (!made) remove_from_place(here, name);
+    return made;
+}
+
+constexpr int new_file_flags = O_RDONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY;
+
+// Makes the file `name` where it is made (a folder or a private place), given to `owner`.
+IoResult<Fd> make_file_there(int in, const char* name, const std::optional<NewOwner>& owner) {
+    Fd made(::openat(in, name, new_file_flags, 0600));
+    if (made.get() < 0) return IoResult<Fd>::failure(IoError{errno});
+    if (owner) give(made.get(), *owner);
     return made;
 }
 
@@ -240,20 +243,40 @@ IoStatus make_entry_at(int folder, const char* name, const MakeEntry& make, cons
     return make_there(folder);
 }
 
-IoResult<Fd> make_file_at(int folder, const char* name, const std::optional<NewOwner>& owner, bool replace) {
-    constexpr int flags = O_RDONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY;
+IoResult<Fd> make_file_at(int folder, const char* name, const std::optional<NewOwner>& owner) {
+    if (!owner || !needs_private_place(folder)) return make_file_there(folder, name, owner);
     Fd made;
-    const auto make_there = [&](int in) {
-        made = Fd(::openat(in, name, flags, 0600));
-        if (made.get() < 0) return last_error();
-        if (owner) give(made.get(), *owner);
+    const IoStatus status = make_privately(folder, name, [&](int in) {
+        auto there = make_file_there(in, name, owner);
+        if (!there) return IoStatus::failure(there.error());
+        made = std::move(there.value());
         return IoStatus{};
-    };
-    IoStatus status;
-    if (replace) status = make_privately(folder, name, make_there, AtName::Replaced);
-    else if (owner && needs_private_place(folder)) status = make_privately(folder, name, make_there);
-    else status = make_there(folder);
+    });
     if (!status) return IoResult<Fd>::failure(status.error());
+    return made;
+}
+
+IoResult<Fd> swap_in_file_at(int folder, const char* name, const std::optional<NewOwner>& owner,
+                             const struct stat& expected, const std::function<void(int)>& prepare) {
+    auto place = make_private_place(folder);
+    if (!place) return IoResult<Fd>::failure(place.error());
+    const int here = place.value()->fd();
+    auto made = make_file_there(here, name, owner);
+    if (!made) return made;
+    prepare(made.value().get());
+    if (::renameat2(here, name, folder, name, RENAME_EXCHANGE) != 0) {
+        const int code = errno;
+        remove_from_place(here, name);
+        return IoResult<Fd>::failure(IoError{code});
+    }
+    struct stat out {};
+    const bool expected_out = ::fstatat(here, name, &out, AT_SYMLINK_NOFOLLOW) == 0 &&
+                              out.st_dev == expected.st_dev && out.st_ino == expected.st_ino;
+    // Something else took the name since it was looked at: it gets it back, and this file goes.
+    if (!expected_out && ::renameat2(here, name, folder, name, RENAME_EXCHANGE) != 0)
+        return IoResult<Fd>::failure(IoError{errno});
+    remove_from_place(here, name);
+    if (!expected_out) return IoResult<Fd>::failure(IoError{EAGAIN});
     return made;
 }
 
