@@ -330,10 +330,13 @@ TEST_F(ElevatedRunTest, AnotherUsersLegacyFolderIsLeftAsItIs) {
 // nothing, and leaves nothing of its own in the user's data folder.
 TEST_F(ElevatedRunTest, ARunOutOfDescriptorsSaysSoAndLeavesNothingBehind) {
     write_config(home / "sets" / "A.conf");
-    for (int descriptors = 4; descriptors <= 24; ++descriptors) {
+    int failed = 0, switched_runs = 0;
+    for (int descriptors = 4; descriptors <= 32; ++descriptors) {
         for (const fs::path& made : {journals, home / "data" / "switch.lock", home / "data" / "state.json"})
             fs::remove_all(made);
         const ElevatedRun run = run_elevated(home / "data", "4", true, descriptors);
+        // Too few for the program to be loaded at all (the test may hold some open already): it never ran.
+        if (run.exit_code == 127 && run.report.empty()) continue;
         const auto report = report_of(run);
         const bool switched = report.value("switched", false);
         EXPECT_EQ(run.exit_code, switched ? 0 : 1) << descriptors << ": " << run.report;
@@ -349,7 +352,10 @@ TEST_F(ElevatedRunTest, ARunOutOfDescriptorsSaysSoAndLeavesNothingBehind) {
         if (switched) {
             ASSERT_EQ(run_elevated(home / "data", "3").exit_code, 0);
         }
+        ++(switched ? switched_runs : failed);
     }
+    EXPECT_GT(failed, 0);
+    EXPECT_GT(switched_runs, 0);
 }
 
 // A run cut short while it made an entry for the user in the user's data folder left its private place

@@ -1,5 +1,4 @@
 #include "platform/linux/core/created_entries.h"
-#include "platform/private_places.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -13,6 +12,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/private_places.h"
 
 namespace quendrel {
 namespace {
@@ -31,26 +32,23 @@ bool needs_private_place(int folder) {
     return ::fstat(folder, &holder) != 0 || holder.st_uid != ::geteuid();
 }
 
-// Whether the folder holds no entry; the error when it cannot be listed.
-IoResult<bool> is_empty_folder(int folder) {
+// The names of the open folder's entries; the error when it cannot be listed.
+IoResult<std::vector<std::string>> names_in(int folder) {
     const int own = ::fcntl(folder, F_DUPFD_CLOEXEC, 0);
-    if (own < 0) return IoResult<bool>::failure(IoError{errno});
+    if (own < 0) return IoResult<std::vector<std::string>>::failure(IoError{errno});
     DIR* listing = ::fdopendir(own);
     if (listing == nullptr) {
         const int code = errno;
         ::close(own);
-        return IoResult<bool>::failure(IoError{code});
+        return IoResult<std::vector<std::string>>::failure(IoError{code});
     }
-    bool empty = true;
+    std::vector<std::string> names;
     while (const dirent* entry = ::readdir(listing)) {
         const std::string_view name = entry->d_name;
-        if (name != "." && name != "..") {
-            empty = false;
-            break;
-        }
+        if (name != "." && name != "..") names.emplace_back(name);
     }
     ::closedir(listing);
-    return empty;
+    return names;
 }
 
 // Whether the open folder is one only this process can act in: its own, closed to everyone else and
@@ -60,7 +58,9 @@ IoResult<bool> is_private(int place) {
     struct stat st {};
     if (::fstat(place, &st) != 0) return IoResult<bool>::failure(IoError{errno});
     if (!S_ISDIR(st.st_mode) || st.st_uid != ::geteuid() || (st.st_mode & 077) != 0) return false;
-    return is_empty_folder(place);
+    auto names = names_in(place);
+    if (!names) return IoResult<bool>::failure(names.error());
+    return names.value().empty();
 }
 
 // Removes what may be left at `name` in a private place, whatever it is.
@@ -79,8 +79,9 @@ public:
     ~PrivatePlace() {
         struct stat here {};
         struct stat named {};
-        if (!name_.empty() && ::fstat(place_.get(), &here) == 0 && ::fstatat(folder_, name_.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
-            here.st_dev == named.st_dev && here.st_ino == named.st_ino)
+        if (!name_.empty() && ::fstat(place_.get(), &here) == 0 &&
+            ::fstatat(folder_, name_.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && here.st_dev == named.st_dev &&
+            here.st_ino == named.st_ino)
             ::unlinkat(folder_, name_.c_str(), AT_REMOVEDIR);
     }
 
@@ -180,19 +181,9 @@ void empty_place(int folder, const char* name) {
     struct stat st {};
     if (place.get() < 0 || ::fstat(place.get(), &st) != 0 || st.st_uid != ::geteuid() || (st.st_mode & 077) != 0)
         return;
-    const int own = ::fcntl(place.get(), F_DUPFD_CLOEXEC, 0);
-    DIR* listing = own < 0 ? nullptr : ::fdopendir(own);
-    if (listing == nullptr) {
-        if (own >= 0) ::close(own);
-        return;
+    if (auto names = names_in(place.get())) {
+        for (const std::string& entry : names.value()) remove_from_place(place.get(), entry.c_str());
     }
-    std::vector<std::string> names;
-    while (const dirent* entry = ::readdir(listing)) {
-        const std::string_view entry_name = entry->d_name;
-        if (entry_name != "." && entry_name != "..") names.emplace_back(entry_name);
-    }
-    ::closedir(listing);
-    for (const std::string& entry : names) remove_from_place(place.get(), entry.c_str());
 }
 
 // Gives the entry `name`, made by this process where only it acts, its owner and special bits.
@@ -281,19 +272,11 @@ IoResult<Fd> swap_in_file_at(int folder, const char* name, const std::optional<N
 }
 
 void clear_left_private_places(int folder) {
-    const int own = ::fcntl(folder, F_DUPFD_CLOEXEC, 0);
-    DIR* listing = own < 0 ? nullptr : ::fdopendir(own);
-    if (listing == nullptr) {
-        if (own >= 0) ::close(own);
-        return;
-    }
-    std::vector<std::string> left;
-    while (const dirent* entry = ::readdir(listing)) {
-        const auto maker = maker_of_place(entry->d_name);
-        if (maker && has_ended(*maker)) left.emplace_back(entry->d_name);
-    }
-    ::closedir(listing);
-    for (const std::string& name : left) {
+    auto names = names_in(folder);
+    if (!names) return;
+    for (const std::string& name : names.value()) {
+        const auto maker = maker_of_place(name);
+        if (!maker || !has_ended(*maker)) continue;
         empty_place(folder, name.c_str());
         // Only an empty folder goes: one this process could not empty stays for a run that can.
         ::unlinkat(folder, name.c_str(), AT_REMOVEDIR);
