@@ -4,16 +4,22 @@
 // root can write), and hands its report back whatever bytes its messages hold. Needs root; skipped
 // otherwise.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/child_process.h"
@@ -33,6 +39,23 @@ struct ElevatedRun {
     int exit_code = -1;
     std::string report;  // the last line of its output
 };
+
+// A child process of `parent` that runs as `user`, if there is one.
+std::optional<pid_t> child_of_user(pid_t parent, uid_t user) {
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().native();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::ifstream status(entry.path() / "status");
+        bool child = false;
+        bool users = false;
+        for (std::string line; std::getline(status, line);) {
+            if (line.starts_with("PPid:")) child = std::stoi(line.substr(5)) == parent;
+            if (line.starts_with("Uid:")) users = std::stoul(line.substr(4)) == user;
+        }
+        if (child && users) return std::stoi(name);
+    }
+    return std::nullopt;
+}
 
 void own(const fs::path& p, uid_t user, gid_t group, mode_t mode) {
     ASSERT_EQ(::lchown(p.c_str(), user, group), 0) << p;
@@ -88,6 +111,13 @@ protected:
         run.exit_code = child.wait();
         EXPECT_TRUE(wait_until_cleared(data));
         return run;
+    }
+
+    // The arguments of run_elevated's run, with the program first.
+    std::vector<std::string> elevated_arguments(const std::string& set) const {
+        return {QUENDREL_PROGRAM, "--activate-id", "1", set, "--data-dir", (home / "data").native(), "--skip-edits",
+                "--elevated", "--session", "HOME=" + home.native(), "--session",
+                "XDG_RUNTIME_DIR=" + (home / "run").native()};
     }
 
     // The same switch as the user's own run: the user, the user's group and nothing else.
@@ -323,6 +353,45 @@ TEST_F(ElevatedRunTest, AnotherUsersLegacyFolderIsLeftAsItIs) {
     struct stat legacy {};
     ASSERT_EQ(::stat((shared / ".brisvane").c_str(), &legacy), 0);
     EXPECT_EQ(legacy.st_uid, static_cast<uid_t>(other_user));
+}
+
+// The process that reads the versions with the user's rights is the user's: the user may stop it. The
+// run waits a bounded time for its answer, then ends it, takes back what it began and lets go of its
+// locks, saying why; a later switch in the same folder goes on at once.
+TEST_F(ElevatedRunTest, AStoppedReaderEndsTheRunUndoneWithItsLocksLetGo) {
+    write_config(home / "sets" / "A.conf");
+    // The run waits for the data folder's lock (the user's, held here) while its reader is stopped.
+    const fs::path lock_path = home / "data" / "switch.lock";
+    const int lock = ::open(lock_path.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(lock, 0);
+    ASSERT_EQ(::fchown(lock, nobody, nogroup), 0);
+    ASSERT_EQ(::flock(lock, LOCK_EX), 0);
+    const auto before = snapshot(system);
+    ChildProcess child(elevated_arguments("4"), {"PKEXEC_UID=" + std::to_string(nobody), "DISPLAY=", "WAYLAND_DISPLAY="});
+    child.close_input();
+    std::optional<pid_t> reader;
+    for (int look = 0; look < 3000 && !reader && !child.ended(); ++look) {
+        reader = child_of_user(child.process_id(), nobody);
+        if (!reader) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_TRUE(reader) << "the reader was never seen";
+    ASSERT_EQ(::kill(*reader, SIGSTOP), 0);
+    ::close(lock);
+
+    std::string report;
+    while (auto line = child.read_line(std::chrono::seconds(120))) {
+        if (!line->empty()) report = *line;
+    }
+    EXPECT_EQ(child.wait(), 1);
+    const ElevatedRun run{1, report};
+    EXPECT_NE(report_of(run).value("error", "").find((home / "sets" / "A.conf").native() + ": No answer came in time."),
+              std::string::npos)
+        << report;
+    EXPECT_EQ(snapshot(system), before);
+    EXPECT_NE(::kill(*reader, 0), 0);  // ended, not left stopped
+    const ElevatedRun again = run_elevated(home / "data");
+    EXPECT_EQ(again.exit_code, 0) << again.report;
+    EXPECT_EQ(read_text(system / "app.conf"), "A");
 }
 
 // pkexec hands its caller's limits on: a run that may open only a few files at once fails where it
