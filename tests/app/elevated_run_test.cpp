@@ -113,6 +113,15 @@ protected:
         return run;
     }
 
+    // A target in a folder of the user's, which the user's own run can switch: "user's original".
+    fs::path users_own_target() const {
+        const fs::path target = home / "app" / "app.conf";
+        write_text(target, "user's original");
+        own(target.parent_path(), nobody, nogroup, 0755);
+        own(target, nobody, nogroup, 0644);
+        return target;
+    }
+
     // The arguments of run_elevated's run, with the program first.
     std::vector<std::string> elevated_arguments(const std::string& set) const {
         return {QUENDREL_PROGRAM, "--activate-id", "1", set, "--data-dir", (home / "data").native(), "--skip-edits",
@@ -274,10 +283,7 @@ TEST_F(ElevatedRunTest, ItsJournalFolderIsOneOnlyRootCanWrite) {
 // leaves that program alone and says why. The empty folder such a run leaves is cleared, and the
 // user's switch goes on.
 TEST_F(ElevatedRunTest, TheUsersOwnRunLeavesAProgramAloneWhileItsSwitchWithAdministratorRightsIsUnsettled) {
-    const fs::path target = home / "app" / "app.conf";
-    write_text(target, "user's original");
-    own(target.parent_path(), nobody, nogroup, 0755);
-    own(target, nobody, nogroup, 0644);
+    const fs::path target = users_own_target();
     write_config(home / "sets" / "A.conf", target);
     fs::create_directories(journals);
     own(journals, 0, 0, 0700);
@@ -431,10 +437,7 @@ TEST_F(ElevatedRunTest, ARunOutOfDescriptorsSaysSoAndLeavesNothingBehind) {
 // there, root's, with what it made: the next run clears it. A lock file it made but had not given to the
 // user yet (root's, 0600, which the user cannot open) keeps no later run of the user's out.
 TEST_F(ElevatedRunTest, WhatARunCutShortLeftInTheDataFolderIsClearedAndKeepsNoOneOut) {
-    const fs::path target = home / "app" / "app.conf";
-    write_text(target, "user's original");
-    own(target.parent_path(), nobody, nogroup, 0755);
-    own(target, nobody, nogroup, 0644);
+    const fs::path target = users_own_target();
     write_config(home / "sets" / "A.conf", target);
     const pid_t ended = ::fork();
     if (ended == 0) ::_exit(0);

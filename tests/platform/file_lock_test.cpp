@@ -179,17 +179,25 @@ TEST(FileLock, ALockFileMadeForTheUserHasItsNameOnlyOnceItIsTheUsers) {
 }
 
 // A run as root cut short before it gave the user the lock file it made left it root's, 0600, in the
-// user's own folder: the user's own run cannot open it, and replaces it instead of failing every time.
-TEST(FileLock, ALockFileTheUserCannotOpenInTheUsersOwnFolderIsReplaced) {
-    if (::geteuid() != 0) GTEST_SKIP() << "a file of root's is put in another user's folder as root";
+// user's own folder, which the user cannot open.
+class LeftoverLock : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (::geteuid() != 0) GTEST_SKIP() << "a file of root's is put in another user's folder as root";
+        fs::create_directories(users);
+        ASSERT_EQ(::chown(users.c_str(), nobody, nogroup), 0);
+        ASSERT_EQ(::chmod(users.c_str(), 0700), 0);
+        ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+        write_text(users / "switch.lock", "");
+        ASSERT_EQ(::chmod((users / "switch.lock").c_str(), 0600), 0);
+    }
+
     TempFolder dir;
-    const fs::path users = dir / "user";
-    fs::create_directories(users);
-    ASSERT_EQ(::chown(users.c_str(), nobody, nogroup), 0);
-    ASSERT_EQ(::chmod(users.c_str(), 0700), 0);
-    ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
-    write_text(users / "switch.lock", "");
-    ASSERT_EQ(::chmod((users / "switch.lock").c_str(), 0600), 0);
+    fs::path users = dir / "user";
+};
+
+// The user's own run replaces it instead of failing every time.
+TEST_F(LeftoverLock, IsReplacedByTheUsersOwnRun) {
     const int answer = as_nobody([&] {
         const auto locked = lock_file(users / "switch.lock", 0ms, CreatedEntryOwner::Process);
         return locked && locked.value() ? 0 : locked ? 1 : 100 + locked.error().code % 100;
@@ -200,18 +208,9 @@ TEST(FileLock, ALockFileTheUserCannotOpenInTheUsersOwnFolderIsReplaced) {
     for (const auto& entry : fs::directory_iterator(users)) EXPECT_EQ(entry.path().filename(), "switch.lock");
 }
 
-// Several runs of the user meet the same leftover at once: whichever replaces it, no two of them ever
-// hold the lock together.
-TEST(FileLock, RunsThatMeetALeftoverLockAtOnceStillTakeItInTurn) {
-    if (::geteuid() != 0) GTEST_SKIP() << "a file of root's is put in another user's folder as root";
-    TempFolder dir;
-    const fs::path users = dir / "user";
-    fs::create_directories(users);
-    ASSERT_EQ(::chown(users.c_str(), nobody, nogroup), 0);
-    ASSERT_EQ(::chmod(users.c_str(), 0700), 0);
-    ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
-    write_text(users / "switch.lock", "");
-    ASSERT_EQ(::chmod((users / "switch.lock").c_str(), 0600), 0);
+// Several runs of the user meet it at once: whichever replaces it, no two of them ever hold the lock
+// together.
+TEST_F(LeftoverLock, RunsThatMeetItAtOnceStillTakeTheLockInTurn) {
     const auto take_in_turn = [&] {
         const auto locked = lock_file(users / "switch.lock", 60s, CreatedEntryOwner::Process);
         if (!locked || !locked.value()) return 1;
