@@ -73,8 +73,12 @@ Result<ElevatedExit> run_pkexec(UiLanguage language, std::vector<std::string> ar
 
 constexpr const char* base_folder_variables[] = {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME",
                                                   "XDG_CACHE_HOME"};
-constexpr const char* optional_session_variables[] = {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME",
-                                                       "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"};
+
+// The variables a session passes besides HOME.
+bool is_optional_session_variable(const std::string& name) {
+    return name == "XDG_RUNTIME_DIR" ||
+           std::ranges::find(base_folder_variables, name) != std::end(base_folder_variables);
+}
 
 std::string unusable_folder_text(UiLanguage language, const std::string& name, const std::string& value) {
     return bilingual(language, "Unbrauchbarer Ordner f\u00fcr den Lauf mit Administratorrechten: " + name + "=" + value,
@@ -93,8 +97,7 @@ bool is_users_folder(const std::filesystem::path& path, bool existing) {
 // Why the folder may not be used, or nothing.
 std::optional<std::string> check_session_folder(UiLanguage language, const std::string& name,
                                                 const std::string& value) {
-    const bool known = name == "HOME" || std::ranges::find(optional_session_variables, name) !=
-                                             std::end(optional_session_variables);
+    const bool known = name == "HOME" || is_optional_session_variable(name);
     // In the plain form its starter gives it: the starter's folders, never a spelling of its own.
     const bool plain = value.starts_with('/') && UserFolders::plain_path(value) == value;
     if (known && plain && is_users_folder(value, must_exist(name))) return std::nullopt;
@@ -148,10 +151,12 @@ Result<UserFolders> adopt_session(UiLanguage language, const SessionFolders& fol
     if (!chosen.contains("HOME")) return Result<UserFolders>::failure(unusable_folder_text(language, "HOME", ""));
     own.variables.insert_or_assign("HOME", chosen["HOME"]);
     own.account_home = chosen["HOME"];
-    for (const char* name : optional_session_variables) {
+    const auto take = [&](const std::string& name) {
         if (chosen.contains(name)) own.variables.insert_or_assign(name, chosen[name]);
         else own.variables.erase(name);
-    }
+    };
+    for (const char* name : base_folder_variables) take(name);
+    take("XDG_RUNTIME_DIR");
     return own;
 }
 
