@@ -125,6 +125,22 @@ TEST_F(OtherUser, WhatAnotherUserPutInTheWayIsRefusedAndNothingChanges) {
     }
 }
 
+// Targets that do not exist yet, in a folder every user can write that is not sticky: the folders the
+// switch would make for them are not made there, as a target directly in it is refused.
+TEST_F(OtherUser, NoFolderIsMadeInAFolderEveryUserCanWrite) {
+    const fs::path pub = tmp / "pub";
+    fs::create_directories(pub);
+    fs::permissions(pub, fs::perms::all);
+    write_config(pub / "newdir" / "app.conf", pub / "newdir" / "prof");
+    give_tree(home, nobody, nogroup);
+    const RunAsNobody run = activate_as_nobody("A");
+    EXPECT_EQ(run.exit_code, 1) << run.output;
+    EXPECT_NE(run.output.find(pub.native() + ": Switching here is refused: every user can write to it"),
+              std::string::npos)
+        << run.output;
+    EXPECT_TRUE(fs::is_empty(pub));
+}
+
 TEST_F(OtherUser, TheUsersReadOnlyFolderIsSwitchedAndStaysReadOnly) {
     const fs::path app = home / "app";
     write_text(app / "settings.ini", "original");

@@ -167,8 +167,8 @@ int report_failure(const CoreContext& core, const ElevatedRunner& elevated_runne
         return 1;
     }
     if (!boxes.ask_yes_no(elevated_retry_question(core.language(), offer.error))) return 1;
-    const ElevatedOutcome outcome = elevated_runner.run(
-        core.language(), elevated_retry_arguments(offer.program, offer.set, core.data_folder, session_folders(core.folders)));
+    const ElevatedOutcome outcome =
+        elevated_runner.run(core.language(), elevated_retry_arguments(core, offer.program, offer.set));
     if (outcome.ran) signal_reload(core);
     show_outcome(outcome, boxes);
     return exit_code_of(outcome);
@@ -181,7 +181,7 @@ ElevatedOutcome outcome_of(const SwitchReport& report) {
     if (report.ok()) return {true, 0, std::nullopt, std::move(told)};
     std::string error;
     for (const std::string& text : report.errors) error += (error.empty() ? "" : "\n\n") + text;
-    return {true, 1, std::move(error), std::move(told)};
+    return {true, 1, std::move(error), std::move(told), report.failure};
 }
 
 // An elevated run asks nothing and shows nothing: it hands its outcome to its starter, which shows

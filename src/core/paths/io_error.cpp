@@ -56,6 +56,7 @@ constexpr Wording wordings[] = {
     {ENOMEM, "Der Arbeitsspeicher reicht nicht aus.", "There is not enough memory."},
     {EAGAIN, "Die Ressource ist vorübergehend nicht verfügbar.", "The resource is temporarily unavailable."},
     {EINTR, "Der Vorgang wurde unterbrochen.", "The operation was interrupted."},
+    {ETIMEDOUT, "Keine Antwort in der vorgesehenen Zeit.", "No answer came in time."},
     {ESTALE, "Die Netzwerkdatei ist nicht mehr gültig.", "The network file is no longer valid."},
     {ENXIO, "Das Gerät ist nicht erreichbar.", "The device cannot be reached."},
     {ENODEV, "Das Gerät ist nicht erreichbar.", "The device cannot be reached."},

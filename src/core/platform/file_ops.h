@@ -51,6 +51,8 @@ struct EntryInfo {
     // and folder_info of open folders tell it: with the inode it tells an entry from a later one that
     // took its inode number, and it stays when the file system comes back under another device number.
     std::int64_t born_ns = 0;
+    // How many names the entry has (hard links); 0 where it is not known.
+    std::uint64_t links = 0;
 };
 
 // The names of a folder's entries, read like a list of names. Held in one text, each name followed
@@ -286,6 +288,10 @@ public:
     // Opens the folder the path leads to.
     virtual IoResult<FolderHandle> open_folder(const std::filesystem::path& path) = 0;
 
+    // The bytes of a regular file, never read through a link at its name. Where what these operations
+    // create goes to the folder's owner (a run for another user), only a file of that owner with no
+    // other name is read: another owner's is EPERM, one with more names (a hard link to a file the user
+    // could not read) EMLINK.
     virtual IoResult<std::string> read_file(const std::filesystem::path& path) = 0;
     // Creates a file where nothing is (EEXIST otherwise, never through a link), readable and writable
     // by its owner alone, writes every byte, flushes it to disk and closes it.
@@ -333,7 +339,10 @@ public:
     using PathOps::sync_folder;
 };
 
-// The real file system. The entry point makes the one the core works with and hands it down.
-std::unique_ptr<FileOps> make_system_file_ops(CreatedEntryOwner created = CreatedEntryOwner::Process);
+// The real file system. The entry point makes the one the core works with and hands it down. With
+// `works_for` (a run as root for that user), nothing is created in a folder that belongs to anyone but
+// that user or root: EACCES.
+std::unique_ptr<FileOps> make_system_file_ops(CreatedEntryOwner created = CreatedEntryOwner::Process,
+                                              std::optional<unsigned> works_for = std::nullopt);
 
 }  // namespace quendrel

@@ -13,6 +13,7 @@
 #include "paths/io_error.h"
 #include "paths/stored_path.h"
 #include "switcher/switch_error.h"
+#include "platform/private_places.h"
 #include "platform/termination.h"
 #include "switcher/copy_back_leftovers.h"
 #include "switcher/copy_back_record.h"
@@ -101,6 +102,7 @@ Opened SwitchSession::open(const CoreContext& core, std::chrono::milliseconds wa
         remove_stale_temporary_files(core.files, core.data_folder, {config_file_name, state_file_name, journal_file_name,
                                                         placed_journal_file_name, fingerprint_records_file_name,
                                                         copy_back_record_file_name});
+        clear_left_private_places(core.data_folder);
         if (core.journals() != core.data_folder)
             remove_stale_temporary_files(core.files, core.journals(), {journal_file_name, placed_journal_file_name});
         auto switch_settled = recover_interrupted_switch(core, left_until(deadline),

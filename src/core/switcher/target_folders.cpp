@@ -161,8 +161,7 @@ Reached TargetFolders::create(const path& folder) {
     const InFolder& in = where.value();
     const bool managed = is_targets_managed_folder(folder);
     auto made = ops_.make_folder(*in.folder, in.name);
-    if (!made && managed && made.error().code == EEXIST)
-        return Reached::failure(SwitchError{switch_busy_text(language_), false});
+    if (!made && managed && made.error().code == EEXIST) return made_meanwhile(folder, in);
     if (!made) return failed(language_, folder, made.error());
     if (managed) {
         auto locked = take_lock(*made.value(), std::chrono::milliseconds(0));
@@ -174,10 +173,24 @@ Reached TargetFolders::create(const path& folder) {
     return {};
 }
 
+// A managed folder made by someone else since the checks looked: another switch's, or one another user
+// put there, which this switch must not use.
+Reached TargetFolders::made_meanwhile(const path& folder, const InFolder& in) {
+    auto found = ops_.entry_info(*in.folder, in.name);
+    if (found && found.value().owner != trust_.user() && found.value().owner != 0)
+        return Reached::failure(SwitchError{
+refused_folder_text(language_, folder.native(), another_users_text(language_)), false});
+    return Reached::failure(SwitchError{switch_busy_text(language_), false});
+}
+
 IoStatus TargetFolders::remove_empty_folder(PathText folder) const {
     auto where = locate(folder);
     if (!where) return IoStatus::failure(where.error());
     const InFolder& in = where.value();
+    auto found = ops_.entry_info(*in.folder, in.name);
+    if (!found) return IoStatus::failure(found.error());
+    if (found.value().type == EntryType::Folder && found.value().owner != trust_.user() && found.value().owner != 0)
+        return IoStatus::failure(IoError{ENOTEMPTY});
     auto removed = ops_.remove_empty_folder(*in.folder, in.name);
     if (removed || (removed.error().code != ENOTEMPTY && removed.error().code != EEXIST)) return removed;
     const auto lock = std::ranges::find(locks_, folder.view(), &HeldLock::managed_folder);
