@@ -189,7 +189,9 @@ TEST_P(OwnDataFolderNotWritable, SaysSoAndOffersNoRetryNorAnotherInstall) {
     const fs::path data = home / "data";
     const fs::path program =
         installed == Install::RootsAlone ? install(tmp / "usr", 0, 0) : install(home / ".local", nobody, nogroup);
-    if (own.used_before) ASSERT_EQ(finish(*start_as_nobody(program, "en", "Notes", "Default")).exit_code, 0);
+    if (own.used_before) {
+        ASSERT_EQ(finish(*start_as_nobody(program, "en", "Notes", "Default")).exit_code, 0);
+    }
     const fs::path read_only = own.state_kept_apart ? home / "dotfiles" : data;
     if (own.state_kept_apart) {
         fs::create_directory(read_only);

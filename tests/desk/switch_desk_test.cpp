@@ -274,8 +274,11 @@ TEST_F(SwitchDeskTest, ARequestToEndDuringASwitchLetsItSettleAndThenEndsTheProce
         EXPECT_EQ(live_when_ending, c.live_after);
         EXPECT_EQ(read_text(live()), c.live_after);
         EXPECT_EQ(active_set_of(load_state(core).value().state, records.config.programs.front()), c.active_after);
-        if (c.edited) EXPECT_EQ(report.failure, DeskFailure::Cancelled);
-        else EXPECT_TRUE(report.ok()) << report.errors.front();
+        if (c.edited) {
+            EXPECT_EQ(report.failure, DeskFailure::Cancelled);
+        } else {
+            EXPECT_TRUE(report.ok()) << report.errors.front();
+        }
         // The process ends as this returns: what the switch left to clear is gone already.
         EXPECT_FALSE(std::filesystem::exists(old_copy));
         termination.when_ending = nullptr;

@@ -117,7 +117,9 @@ TEST(EditQuestion, NoDropsAnEditSavedByRename) {
     EXPECT_EQ(read_text(user.file("fast") / "setting0.ini"), "fast\n");
     ASSERT_TRUE(wait_until([&] { return switch_cleared(user.data_folder()); }));
     for (const auto& entry : std::filesystem::recursive_directory_iterator(user.file(""))) {
-        if (entry.is_regular_file()) EXPECT_NE(read_text(entry.path()), "fast, edited\n") << "kept as " << entry.path();
+        if (entry.is_regular_file()) {
+            EXPECT_NE(read_text(entry.path()), "fast, edited\n") << "kept as " << entry.path();
+        }
     }
 }
 

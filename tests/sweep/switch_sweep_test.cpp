@@ -613,7 +613,9 @@ TEST_P(SwitchSweep, EveryStopAndErrorEndsTrueWithNothingLost) {
               << " of " << reference.switch_calls << " calls, recovery points " << recovery_points
               << ", journals kept " << kept << ", violations " << violations << std::endl;
     // A damaged journal after the first copy was put in place strands its original: some case must.
-    if (scenario.between == Between::JournalDamaged) EXPECT_GT(kept, 0u);
+    if (scenario.between == Between::JournalDamaged) {
+        EXPECT_GT(kept, 0u);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenarios, SwitchSweep,

@@ -186,7 +186,9 @@ TEST_P(CopyBackFaults, LeaveTheSetsFileWholeAndTheNextRunClearsEveryHelper) {
         for (const fs::path& entry : kept) EXPECT_EQ(content_of(entry), old) << at;
         // state.json may not have taken the copy-back: a set's file that holds the edit is no edit to lose.
         world.state = state_before;
-        if (!c.live_as_home) EXPECT_EQ(world.changed().empty(), now == edit) << at;
+        if (!c.live_as_home) {
+            EXPECT_EQ(world.changed().empty(), now == edit) << at;
+        }
     }
 }
 

@@ -128,7 +128,9 @@ TEST_F(FirstSwitchCutShort, ADamagedJournalIsKeptWhereAnOriginalIsStrandedAndEls
             }
             // A placed journal set aside leaves the one that still waited to go, which the next start
             // settles.
-            if (journal_file()) EXPECT_TRUE(SwitchSession::open(switch_context()));
+            if (journal_file()) {
+                EXPECT_TRUE(SwitchSession::open(switch_context()));
+            }
             EXPECT_FALSE(journal_file());
             // The copies the switch had staged beside the originals went with the journal, and were named.
             for (const char* copy : {"a.ini.new", "prof.new"}) {

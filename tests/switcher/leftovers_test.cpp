@@ -47,7 +47,9 @@ TEST(Leftovers, TheNextSwitchClearsALockFileAndAnEmptyManagedFolder) {
                 {config_set(default_set, "Default", {}), config_set(a_set, "A", {{11, dir / "A" / "a.ini"}})}}};
             keep_config_on_disk(programs);
             State state;
-            if (leftover.live_set == a_set) ASSERT_TRUE(activate_in_session(programs, state, program_id, a_set, false));
+            if (leftover.live_set == a_set) {
+                ASSERT_TRUE(activate_in_session(programs, state, program_id, a_set, false));
+            }
             const auto backups = fs::exists(managed) ? snapshot(managed) : TreeSnapshot{};
             leftover.leave(managed);
 
@@ -57,8 +59,12 @@ TEST(Leftovers, TheNextSwitchClearsALockFileAndAnEmptyManagedFolder) {
             EXPECT_FALSE(fs::exists(managed / "switch.lock"));
             const bool backup_kept = leftover.live_set == a_set || next == a_set;
             EXPECT_EQ(fs::exists(managed), backup_kept);
-            if (backup_kept) EXPECT_EQ(read_text(managed / "a.ini.bakbv"), "original a");
-            if (!backups.empty()) EXPECT_EQ(snapshot(managed), backups);
+            if (backup_kept) {
+                EXPECT_EQ(read_text(managed / "a.ini.bakbv"), "original a");
+            }
+            if (!backups.empty()) {
+                EXPECT_EQ(snapshot(managed), backups);
+            }
         }
     }
 }
