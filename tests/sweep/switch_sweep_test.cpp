@@ -3,8 +3,10 @@
 // to Default. Whatever happened, the sets hold what they held (or the edits the user said Yes to), each
 // target holds wholly its old or wholly its new version, state.json names what is live, exit 0 comes
 // only with every target switched, Default gives the originals back, and nothing is left behind that
-// no message names. The test suite runs a sample of the calls; QUENDREL_FULL_SWEEP=1 takes every one
-// (scripts/sweep).
+// no message names. Every journal ends in a decision: none is left that later starts do not settle,
+// and none is set aside. The originals are files and folders, or links to them; the set switched to
+// may be taken out of config.json before the next start. The test suite runs a sample of the calls;
+// QUENDREL_FULL_SWEEP=1 takes every one (scripts/sweep).
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -26,7 +28,6 @@
 #include "platform/fake/faulty_file_ops.h"
 #include "support/case_name.h"
 #include "sweep_world.h"
-#include "switcher/switch_journal_file.h"
 #include "switcher/switch_session.h"
 
 namespace quendrel {
@@ -40,6 +41,8 @@ struct SweepScenario {
     Id from;
     Id to;
     bool yes;  // the live files of `from` were edited, and the user answers Yes: copy them back first
+    Originals originals = Originals::Plain;
+    bool to_removed = false;  // `to` is taken out of config.json after the switch, before the next start
 };
 
 constexpr int injected_errors[] = {ENOSPC, EIO, EACCES, EROFS};
@@ -176,11 +179,20 @@ struct Expected {
     TreeSnapshot app_after_default;
 };
 
-bool journal_in(const SweepWorld& world) {
-    const CoreContext core{system_clock(), real_files(), testing::unrequested_termination(), world.data()};
-    const auto found = find_journal(core);
-    return !found || found.value().has_value();
+// The journals in the data folder: of the switch, waiting for a later start, or set aside. A journal
+// being written when the switch was stopped is left out: its writer, this process, still runs, where a
+// killed one would be gone and its file removed by the next start.
+std::vector<std::string> journals_in(const SweepWorld& world) {
+    const std::string being_written = "." + std::to_string(::getpid()) + ".tmp";
+    std::vector<std::string> found;
+    for (const auto& entry : fs::directory_iterator(world.data())) {
+        const std::string name = entry.path().filename().string();
+        if (name.starts_with("switch-journal") && !name.ends_with(being_written)) found.push_back(name);
+    }
+    return found;
 }
+
+bool set_aside(const std::string& journal) { return journal.find(".broken-") != std::string::npos; }
 
 // Stops or fails (with `error`, when not 0) the `left`-th call from now on that `match` describes. A
 // failure is tied to the call itself, not to the count, which a thread beside the switch may take first.
@@ -200,7 +212,8 @@ void fault_at_match(FaultyFileOps& ops, const fs::path& root, const MatchedCall&
 
 class SweepCase {
 public:
-    SweepCase(const SweepScenario& scenario, const Expected& expected) : scenario_(scenario), expected_(expected) {}
+    SweepCase(const SweepScenario& scenario, const Expected& expected)
+        : scenario_(scenario), expected_(expected), world_(scenario.originals) {}
 
     CaseResult run(const Fault& fault) {
         if (!prepare()) return std::move(result_);
@@ -208,7 +221,9 @@ public:
         old_ = live_versions(world_);
         new_ = versions_of(world_, scenario_.to, expected_.originals);
         switch_with(fault);
+        if (scenario_.to_removed) world_.remove_set(scenario_.to);
         next_start(fault.recovery_stop);
+        settled_by_later_starts();
         back_to_default();
         result_.notes = notes_;
         return std::move(result_);
@@ -264,7 +279,7 @@ private:
 
     // The next start, stopped at `stop` first when that is not 0, settles what the switch left.
     void next_start(std::size_t stop) {
-        result_.journal_left = journal_in(world_);
+        result_.journal_left = !journals_in(world_).empty();
         if (stop) {
             FaultyFileOps ops(real_files());
             ops.stop_at(stop);
@@ -279,7 +294,7 @@ private:
             else notes_.insert(notes_.end(), session.value().recovered().begin(), session.value().recovered().end());
         }
         result_.recovery_calls = counting.call_count();
-        if (journal_in(world_)) problem("a journal is left after a start that succeeded");
+        if (!journals_in(world_).empty()) problem("a journal is left after a start that succeeded");
 
         const Versions live = live_versions(world_);
         if (live != old_ && live != new_) {
@@ -288,6 +303,17 @@ private:
         }
         const Id live_set = live == new_ ? scenario_.to : scenario_.from;
         if (world_.active_on_disk() != live_set) problem("after the next start, state.json does not name what is live");
+    }
+
+    // Whatever the next start could not settle, a later one does: no journal stays for good, and none
+    // is set aside with its switch neither finished nor undone.
+    void settled_by_later_starts() {
+        const CoreContext core{system_clock(), real_files(), testing::unrequested_termination(), world_.data()};
+        for (int start = 0; start < 2 && !journals_in(world_).empty(); ++start) (void)SwitchSession::open(core);
+        for (const std::string& journal : journals_in(world_)) {
+            problem(set_aside(journal) ? "the journal was set aside as " + journal + ", its switch neither finished nor undone"
+                                       : "the journal " + journal + " is left, and no later start settles it");
+        }
     }
 
     void back_to_default() {
@@ -391,12 +417,11 @@ protected:
 
     Expected expected_for(const SweepScenario& scenario) {
         Expected expected;
-        SweepWorld world;
+        SweepWorld world(scenario.originals);
         expected.originals = live_versions(world);
         EXPECT_EQ(world.activate(sweep_a).code, 0);
         EXPECT_EQ(world.activate(sweep_default).code, 0);
         expected.app_after_default = snapshot(world.app());
-        (void)scenario;
         return expected;
     }
 };
@@ -458,7 +483,10 @@ INSTANTIATE_TEST_SUITE_P(Scenarios, SwitchSweep,
                          ::testing::Values(SweepScenario{"DefaultToA", sweep_default, sweep_a, false},
                                            SweepScenario{"AToB", sweep_a, sweep_b, false},
                                            SweepScenario{"AToDefault", sweep_a, sweep_default, false},
-                                           SweepScenario{"AToBWithYes", sweep_a, sweep_b, true}),
+                                           SweepScenario{"AToBWithYes", sweep_a, sweep_b, true},
+                                           SweepScenario{"LinksDefaultToA", sweep_default, sweep_a, false, Originals::Links},
+                                           SweepScenario{"LinksAToDefault", sweep_a, sweep_default, false, Originals::Links},
+                                           SweepScenario{"AToRemovedB", sweep_a, sweep_b, false, Originals::Plain, true}),
                          case_name);
 
 }  // namespace
