@@ -59,10 +59,10 @@ public:
         if (info.value().type == EntryType::Missing) return Copy::Gone;
         const auto holds = holds_copy(plan_, where.value(), folders_);
         if (!holds) {
-            undone_.failures.push_back(unread_copy(folders_.language(), plan_.live.text()).message);
+            undone_.failures.push_back(unread_copy(folders_.language(), plan_.live.text(), holds.error()).message);
             return Copy::Failed;
         }
-        if (*holds) return Copy::Unchanged;
+        if (holds.value()) return Copy::Unchanged;
         return keep_changed_copy(copy) ? Copy::Kept : Copy::Failed;
     }
 
