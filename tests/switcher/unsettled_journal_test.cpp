@@ -4,6 +4,7 @@
 // behind stays for good.
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -338,39 +339,53 @@ TEST_F(UnsettledJournal, AFirstSwitchUndoneLeavesNoMarkerAndNoManagedFolder) {
 }
 
 // A journal's folders made by its switch run down to the managed folder; one that names folders the
-// user had before the switch began (its birth says so) leaves them, even empty, where they are.
+// user had before the switch began (their birth says so), or does not say when its switch began (an
+// older build's, or a damaged one), leaves them, even empty, where they are.
 TEST_F(UnsettledJournal, FoldersThatWereThereBeforeTheSwitchAreNotRemovedByItsUndo) {
-    TempFolder dir;
-    const fs::path deep = dir / "deep", app = deep / "app", live = app / "a.ini";
-    fs::create_directories(app);
-    write_text(dir / "A" / "a.ini", "A");
-    const std::vector<Program> programs{
-        {program_id, "Game", {file_target(11, live)},
-         {config_set(default_set, "Default", {}), config_set(x_set, "A", {{11, dir / "A" / "a.ini"}})}}};
-    keep_config_on_disk(programs);
-    const std::vector<SwitchItem> items{{live, std::nullopt, dir / "A" / "a.ini", 11, TargetKind::File, false}};
-    SwitchJournal journal{{program_id, x_set, "Game", "A"}, {}, {}};
-    {
-        TargetFolders folders(switch_context().files, switch_context().identity.user, UiLanguage::English);
-        ASSERT_TRUE(folders.reach(app));
-        ASSERT_TRUE(folders.lock(switch_lock_wait));
-        auto planned = plan_items(items, {false}, LiveCandidates{}, folders);
-        ASSERT_TRUE(planned) << planned.error().message;
-        journal.items = planned.value().plans;
-    }
-    ASSERT_EQ(journal.items.front().new_folders.size(), 1u);
-    // What a damaged journal may say it made: every folder from the test's folder down.
-    journal.items.front().new_folders = std::vector<fs::path>{deep, app, managed_folder_of(live)};
-    // The switch began a while after they were made.
-    journal.begun_ns = switch_context().clock.record_time_ns() + 2'000'000'000;
-    write_text(switch_data_folder() / journal_file_name, serialize_journal(journal));
-    const auto before = snapshot(dir.path());
+    struct Case {
+        const char* name;
+        bool begun_recorded;
+    };
+    for (const Case& c : {Case{"the switch began after they were made", true},
+                          Case{"the journal does not say when its switch began", false}}) {
+        TempFolder dir;
+        const fs::path deep = dir / "deep", app = deep / "app", live = app / "a.ini";
+        fs::create_directories(app);
+        write_text(dir / "A" / "a.ini", "A");
+        const std::vector<Program> programs{
+            {program_id, "Game", {file_target(11, live)},
+             {config_set(default_set, "Default", {}), config_set(x_set, "A", {{11, dir / "A" / "a.ini"}})}}};
+        keep_config_on_disk(programs);
+        const std::vector<SwitchItem> items{{live, std::nullopt, dir / "A" / "a.ini", 11, TargetKind::File, false}};
+        SwitchJournal journal{{program_id, x_set, "Game", "A"}, {}, {}};
+        {
+            TargetFolders folders(switch_context().files, switch_context().identity.user, UiLanguage::English);
+            ASSERT_TRUE(folders.reach(app));
+            ASSERT_TRUE(folders.lock(switch_lock_wait));
+            auto planned = plan_items(items, {false}, LiveCandidates{}, folders);
+            ASSERT_TRUE(planned) << planned.error().message;
+            journal.items = planned.value().plans;
+        }
+        ASSERT_EQ(journal.items.front().new_folders.size(), 1u);
+        // What a damaged journal may say it made: every folder from the test's folder down.
+        journal.items.front().new_folders = std::vector<fs::path>{deep, app, managed_folder_of(live)};
+        // The switch began a while after they were made.
+        journal.begun_ns = switch_context().clock.record_time_ns() + 2'000'000'000;
+        std::string text = serialize_journal(journal);
+        if (!c.begun_recorded) {
+            auto document = nlohmann::ordered_json::parse(text);
+            ASSERT_EQ(document.erase("begun"), 1u) << c.name;
+            text = document.dump(2);
+        }
+        write_text(switch_data_folder() / journal_file_name, text);
+        const auto before = snapshot(dir.path());
 
-    const auto started = SwitchSession::open(switch_context());
-    ASSERT_TRUE(started) << started.error();
-    EXPECT_EQ(snapshot(dir.path()), before);
-    EXPECT_TRUE(fs::is_directory(app));
-    EXPECT_FALSE(journal_left());
+        const auto started = SwitchSession::open(switch_context());
+        ASSERT_TRUE(started) << c.name << ": " << started.error();
+        EXPECT_EQ(snapshot(dir.path()), before) << c.name;
+        EXPECT_TRUE(fs::is_directory(app)) << c.name;
+        EXPECT_FALSE(journal_left()) << c.name;
+    }
 }
 
 }  // namespace

@@ -211,9 +211,16 @@ Result<std::optional<std::int64_t>, std::string> born_at(const TargetFolders& fo
 
 // Of the folders an item says its switch made, only those born since it began are its own: a damaged
 // or stale journal may name the user's folders above the managed folder, and they stay. A folder
-// that was there before the switch has none of its folders above it made by the switch either.
+// that was there before the switch has none of its folders above it made by the switch either. A
+// journal that does not say when its switch began (an older build's, or a damaged or planted one)
+// proves no folder above the managed folder its own; the managed folder, the last, goes only where
+// it is empty.
 Status<std::string> keep_to_folders_made(ItemPlan& item, std::int64_t begun_ns, const TargetFolders& folders) {
-    if (begun_ns == 0 || item.new_folders.empty()) return {};
+    if (item.new_folders.empty()) return {};
+    if (begun_ns == 0) {
+        item.new_folders = {item.new_folders.back()};
+        return {};
+    }
     std::vector<path> made;
     for (const path& folder : item.new_folders) {
         auto born = born_at(folders, folder);
