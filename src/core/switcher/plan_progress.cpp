@@ -58,6 +58,7 @@ using Checked = Result<T, SwitchError>;
 Checked<std::optional<bool>> plan_entry_exists(const TargetFolders& folders, const std::string& p) {
     auto info = folders.entry_info(p);
     if (info) return std::optional<bool>(info.value().type != EntryType::Missing);
+    if (names_nothing(info.error())) return std::optional<bool>(false);
     if (auto where = folders.locate(p); !where && where.error().code == EXDEV) return std::optional<bool>();
     return Checked<std::optional<bool>>::failure(switch_error_for(folders.language(), p, info.error()));
 }
@@ -194,6 +195,8 @@ IoResult<bool> holds_copy(const ItemPlan& plan, const InFolder& entry, const Tar
     if (!original) return IoResult<bool>::failure(original.error());
     return original.value() && *held.value() == *original.value();
 }
+
+bool names_nothing(IoError error) { return error.code == ENOENT || error.code == ENAMETOOLONG; }
 
 SwitchError unread_copy(UiLanguage language, const std::string& live, IoError error) {
     return SwitchError{fill(bilingual(language,

@@ -43,6 +43,10 @@ Result<bool, SwitchError> placed_as_planned(const ItemPlan& plan, const TargetFo
 // is neither removed nor kept aside for it.
 IoResult<bool> holds_copy(const ItemPlan& plan, const InFolder& entry, const TargetFolders& folders);
 
+// Whether a failure to look at or remove an entry says that there is none: nothing is there, or the
+// name is too long for its file system to hold any entry.
+bool names_nothing(IoError error);
+
 // The failure of a copy that holds_copy could not read, naming the target and the cause.
 SwitchError unread_copy(UiLanguage language, const std::string& live, IoError error);
 
