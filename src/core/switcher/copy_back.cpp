@@ -72,13 +72,20 @@ IoResult<CopyBackRecord> plan_of(FileOps& files, const OpenFolder& folder, const
     return record;
 }
 
+// Why putting the copy in place failed; `at_swap`: the swap of the copy with the set's file did.
+struct PlacingFailure {
+    IoError error;
+    bool at_swap = false;
+};
+
 // Copies the live target beside the set's file and swaps the two in one step; where the set's file
 // is missing, the copy takes its name, never over anything. The copy-back counts only once the folder
 // is flushed: a swap that a crash could still take back must not be recorded as done. `holds` tells
 // what is left under the helper's name.
-IoResult<Fingerprint> put_copy_in_place(FileOps& files, const OpenFolder& folder, const path& live,
-                                        const ChangedFile& file, const CopyBackRecord& record, HelperHolds& holds) {
-    using Placed = IoResult<Fingerprint>;
+Result<Fingerprint, PlacingFailure> put_copy_in_place(FileOps& files, const OpenFolder& folder, const path& live,
+                                                      const ChangedFile& file, const CopyBackRecord& record,
+                                                      HelperHolds& holds) {
+    using Placed = Result<Fingerprint, PlacingFailure>;
     const std::string name = name_of(record.set_file).native();
     const bool replacing = record.set_file_identity.has_value();
     const auto swap = [&](bool back) {
@@ -87,16 +94,28 @@ IoResult<Fingerprint> put_copy_in_place(FileOps& files, const OpenFolder& folder
     };
     holds = HelperHolds::TheCopy;
     auto copied = copy_live(files, live, InFolder{&folder, record.helper}, file.kind);
-    if (!copied) return copied;
-    if (auto synced = files.sync_file_system(folder); !synced) return Placed::failure(synced.error());
-    if (auto swapped = swap(false); !swapped) return Placed::failure(swapped.error());
+    if (!copied) return Placed::failure({copied.error()});
+    if (auto synced = files.sync_file_system(folder); !synced) return Placed::failure({synced.error()});
+    if (auto swapped = swap(false); !swapped) return Placed::failure({swapped.error(), true});
     holds = HelperHolds::TheSetFile;
     if (auto flushed = files.sync_folder(folder); !flushed) {
         // Taken back, so that the failure reported is what the files show.
         if (swap(true)) holds = HelperHolds::TheCopy;
-        return Placed::failure(flushed.error());
+        return Placed::failure({flushed.error()});
     }
-    return copied;
+    return copied.value();
+}
+
+// The set's file is never without its name, not even for a moment: where its file system cannot swap,
+// nothing is copied back, and the message says why.
+std::string placing_error(UiLanguage language, const ChangedFile& file, const PlacingFailure& failure) {
+    if (!failure.at_swap || !cannot_exchange(failure.error)) return copy_back_error(language, file, failure.error);
+    return fill(bilingual(language,
+                          "Übernehmen nach {} fehlgeschlagen: Dieses Dateisystem kann zwei Einträge nicht in einem "
+                          "Schritt tauschen, und die Datei des Sets würde dazwischen ihren Namen verlieren.",
+                          "Failed to copy back to {}: This file system cannot swap two entries in one step, and the "
+                          "set's file would lose its name in between."),
+                {file.alternative.native()});
 }
 
 // Clears the helper now, and answers whether its record can go. What cannot be cleared stays in the
@@ -172,7 +191,7 @@ Adopted copy_back_one(const CoreContext& core, State& state, const ChangedFile& 
         // Not rewritten, the record lists a helper cleared already, where the next run finds nothing.
         best_effort(write_copy_back_records(core, left));
     }
-    if (!placed) return Adopted::failure(with_notes(copy_back_error(core.language(), file, placed.error()), notes));
+    if (!placed) return Adopted::failure(with_notes(placing_error(core.language(), file, placed.error()), notes));
     state.applied[file.target_id] = placed.value();
     return notes;
 }
