@@ -79,17 +79,18 @@ public:
         const auto tree = snapshot(dir.path());
         const std::string state_text = read_text(switch_data_folder() / "state.json");
 
-        const auto opened = SwitchSession::open(core,
-            switch_lock_wait, only_program ? std::optional(ElevatedScope{nullptr, *only_program}) : std::nullopt);
-        ASSERT_FALSE(opened) << context;
+        const auto said = not_settled(SwitchSession::open(core,
+            switch_lock_wait, only_program ? std::optional(ElevatedScope{nullptr, *only_program}) : std::nullopt));
+        ASSERT_TRUE(said) << context;
         EXPECT_EQ(snapshot(dir.path()), tree) << context;
         EXPECT_EQ(read_text(switch_data_folder() / "state.json"), state_text) << context;
-        EXPECT_TRUE(opened.error().starts_with("An interrupted switch was left as it is (")) << opened.error();
-        EXPECT_TRUE(opened.error().ends_with("; nothing was changed.")) << opened.error();
-        EXPECT_EQ(opened.error().find("exception"), std::string::npos) << opened.error();
-        EXPECT_EQ(opened.error().find("os error"), std::string::npos) << opened.error();
+        EXPECT_TRUE(said->starts_with("An interrupted switch was left as it is (")) << *said;
+        EXPECT_TRUE(said->ends_with("; nothing was changed.")) << *said;
+        EXPECT_EQ(said->find("exception"), std::string::npos) << *said;
+        EXPECT_EQ(said->find("os error"), std::string::npos) << *said;
+        EXPECT_FALSE(journal_left(core)) << context;
         const fs::path kept = kept_journal(file_name);
-        EXPECT_NE(opened.error().find(kept.string()), std::string::npos) << opened.error();
+        EXPECT_NE(said->find(kept.string()), std::string::npos) << *said;
         EXPECT_EQ(read_text(kept), text) << context;
         fs::remove(kept);
     }
@@ -249,7 +250,7 @@ TEST_F(DamagedJournal, RandomlyDamagedBytesChangeNothing) {
         (void)SwitchSession::open(switch_context());
         ASSERT_EQ(snapshot(dir.path()), tree) << "round " << round << ": " << damaged;
         for (const auto& entry : fs::directory_iterator(switch_data_folder())) {
-            if (entry.path().filename().string().starts_with(std::string(journal_file_name))) fs::remove(entry.path());
+            if (entry.path().filename().string().starts_with("switch-journal.")) fs::remove(entry.path());
         }
     }
 }

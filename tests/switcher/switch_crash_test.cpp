@@ -34,11 +34,6 @@ State state_on_disk() {
     return loaded ? loaded.value().state : State{};
 }
 
-bool journal_left() {
-    auto found = find_journal(switch_context());
-    return !found || found.value().has_value();
-}
-
 // Everything below a folder as it is now, to put back again and again: links as links, modes kept.
 class SavedFolder {
 public:
@@ -646,11 +641,9 @@ TEST(StaleJournal, IsKeptAsideWithNothingChanged) {
         write_text(switch_data_folder() / file_name, stale);
         const auto tree = snapshot(dir.path());
         const std::string state_text = read_text(switch_data_folder() / "state.json");
-        const auto started = SwitchSession::open(switch_context());
-        EXPECT_FALSE(started);
-        if (!started) {
-            EXPECT_NE(started.error().find((dir.path() / "app").string()), std::string::npos) << started.error();
-        }
+        const auto said = not_settled(SwitchSession::open(switch_context()));
+        ASSERT_TRUE(said);
+        EXPECT_NE(said->find((dir.path() / "app").string()), std::string::npos) << *said;
         EXPECT_EQ(snapshot(dir.path()), tree);
         EXPECT_EQ(read_text(switch_data_folder() / "state.json"), state_text);
         EXPECT_FALSE(fs::exists(switch_data_folder() / file_name));

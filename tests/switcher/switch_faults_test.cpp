@@ -127,6 +127,7 @@ TEST(SwitchFaults, AFailedUndoStepIsReportedInTheMessage) {
 // there to take back, and the message says only why it failed.
 TEST(SwitchFaults, AMarkerWhoseNameIsTooLongIsRolledBackWhollyAndSaysSo) {
     switch_context().text_language->choose(UiLanguage::English);
+    for (const auto& entry : fs::directory_iterator(switch_data_folder())) fs::remove_all(entry.path());
     TempFolder dir;
     const fs::path live = dir / "app" / std::string(249, 'n');
     fs::create_directories(live.parent_path());
@@ -144,9 +145,7 @@ TEST(SwitchFaults, AMarkerWhoseNameIsTooLongIsRolledBackWhollyAndSaysSo) {
               switch_error_for(UiLanguage::English, managed_path(live, absent_suffix), IoError{ENAMETOOLONG}).message);
     EXPECT_EQ(snapshot(dir.path()), before);
     EXPECT_EQ(state, State{});
-    const auto journal = find_journal(switch_context());
-    ASSERT_TRUE(journal);
-    EXPECT_FALSE(journal.value());
+    EXPECT_FALSE(journal_left());
 }
 
 }  // namespace

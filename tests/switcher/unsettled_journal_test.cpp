@@ -16,6 +16,7 @@
 #include "model/state_file.h"
 #include "paths/managed_folder.h"
 #include "switch_scenario.h"
+#include "switcher/activate_set.h"
 #include "switcher/fingerprint_record.h"
 #include "switcher/switch_journal_file.h"
 #include "switcher/switch_plan.h"
@@ -32,11 +33,6 @@ State state_on_disk() {
     auto loaded = load_state(switch_context());
     EXPECT_TRUE(loaded) << loaded.error();
     return loaded ? loaded.value().state : State{};
-}
-
-bool journal_left() {
-    auto found = find_journal(switch_context());
-    return !found || found.value().has_value();
 }
 
 // What a start set aside for good.
@@ -132,7 +128,7 @@ TEST_P(RecoveryFaultSweep, OneFailedCallOfRecoveryIsSettledByTheNextStart) {
         {
             FaultyContext ops(switch_context());
             ops->fail_call(call, error);
-            if (!SwitchSession::open(ops.core())) ++failed_starts;
+            if (not_settled(SwitchSession::open(ops.core()))) ++failed_starts;
         }
         EXPECT_TRUE(journals_kept_aside().empty()) << context;
         const auto next_start = SwitchSession::open(switch_context());
@@ -151,6 +147,64 @@ INSTANTIATE_TEST_SUITE_P(Stops, RecoveryFaultSweep,
                          ::testing::Values(StopPoint{"mid_placing", FileOp::Rename, "app/.quendrel/b.ini.new"},
                                            StopPoint{"clearing", FileOp::RemoveFile, "app/.quendrel/b.ini.old"}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Game's switch stops halfway, and the next start cannot look at one of its helpers (EIO each time):
+// its journal waits under Game's names. Meanwhile Editor switches, told why Game waits; Game's switches,
+// Default among them, are refused with that reason and change nothing. The start after that settles
+// Game's journal, and Game switches again.
+TEST_F(UnsettledJournal, AJournalThatWaitsHoldsUpOnlyItsOwnProgram) {
+    TempFolder dir;
+    Scenario scenario(dir.path());
+    const fs::path e_ini = dir / "editor" / "e.ini";
+    write_text(e_ini, "light");
+    write_text(dir / "Dark" / "e.ini", "dark");
+    constexpr Id editor = 200, dark = 203;
+    std::vector<Program> programs = scenario.programs;
+    programs.push_back({editor, "Editor", {file_target(201, e_ini)},
+                        {config_set(202, "Default", {}), config_set(dark, "Dark", {{201, dir / "Dark" / "e.ini"}})}});
+    keep_config_on_disk(programs);
+    const fs::path app = dir / "app";
+    const auto before = snapshot(app);
+    const State state_before = state_on_disk();
+    {
+        FaultyContext ops(switch_context());
+        stop_at(ops.get(), FileOp::Rename, app / ".quendrel" / "b.ini.new");
+        ASSERT_FALSE(activate_in_session(programs, scenario.state, program_id, x_set, false, ops.core()));
+    }
+    const auto stopped = snapshot(app);
+    ASSERT_NE(stopped, before);
+    {
+        FaultyContext ops(switch_context());
+        ops->fail_matching(FileOp::EntryInfo, app / ".quendrel" / "b.ini.new", EIO);
+        const auto session = SwitchSession::open(ops.core());
+        ASSERT_TRUE(session) << session.error();
+        ASSERT_EQ(session.value().waiting().size(), 1u);
+        const WaitingJournal& waiting = session.value().waiting().front();
+        EXPECT_EQ(waiting.program, program_id);
+        const fs::path waits_as = switch_data_folder() / waiting_journal_names(program_id).unplaced;
+        EXPECT_NE(waiting.reason.find("Its journal " + waits_as.native() + " stays"), std::string::npos) << waiting.reason;
+        EXPECT_TRUE(fs::exists(waits_as));
+
+        State state = state_on_disk();
+        const auto editor_switched = activate_set(session.value(), programs, state, editor, dark, false);
+        ASSERT_TRUE(editor_switched) << editor_switched.error().message;
+        EXPECT_EQ(read_text(e_ini), "dark");
+        for (const Id set : {default_set, x_set}) {
+            const auto game_switched = activate_set(session.value(), programs, state, program_id, set, false);
+            ASSERT_FALSE(game_switched);
+            EXPECT_EQ(game_switched.error().message, waiting.reason);
+        }
+        EXPECT_EQ(snapshot(app), stopped);
+    }
+    const auto started = SwitchSession::open(switch_context());
+    ASSERT_TRUE(started) << started.error();
+    EXPECT_TRUE(started.value().waiting().empty());
+    EXPECT_FALSE(journal_left());
+    EXPECT_EQ(snapshot(app), before);
+    EXPECT_EQ(state_on_disk().active.at(editor), dark);
+    EXPECT_EQ(state_on_disk().active.contains(program_id), state_before.active.contains(program_id));
+    EXPECT_EQ(read_text(e_ini), "dark");
+}
 
 // A journal is judged by config.json: while that cannot be read, nothing is done and the journal
 // waits, and once config.json is whole again the next start settles it.
@@ -259,11 +313,10 @@ TEST_F(UnsettledJournal, WritePermissionThatCouldNotBeGivenBackIsGivenBackByTheN
     {
         FaultyContext ops(switch_context());
         ops->fail_matching(FileOp::SetMode, app, EIO);
-        const auto started = SwitchSession::open(ops.core());
-        ASSERT_FALSE(started);
-        EXPECT_NE(started.error().find(app.native() + " could not be made read-only again"), std::string::npos)
-            << started.error();
-        EXPECT_NE(started.error().find("the next start goes on with it"), std::string::npos) << started.error();
+        const auto said = not_settled(SwitchSession::open(ops.core()));
+        ASSERT_TRUE(said);
+        EXPECT_NE(said->find(app.native() + " could not be made read-only again"), std::string::npos) << *said;
+        EXPECT_NE(said->find("the next start goes on with it"), std::string::npos) << *said;
     }
     EXPECT_TRUE(journal_left());
     const auto started = SwitchSession::open(switch_context());
