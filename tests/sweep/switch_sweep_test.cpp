@@ -292,6 +292,8 @@ private:
             const auto session = SwitchSession::open(core);
             if (!session) problem("the next start failed: " + shortened(session.error()));
             else notes_.insert(notes_.end(), session.value().recovered().begin(), session.value().recovered().end());
+            for (const WaitingJournal& waiting : session ? session.value().waiting() : std::vector<WaitingJournal>{})
+                problem("the next start left a journal waiting: " + shortened(waiting.reason));
         }
         result_.recovery_calls = counting.call_count();
         if (!journals_in(world_).empty()) problem("a journal is left after a start that succeeded");
