@@ -336,18 +336,15 @@ Settled settle_journal(const CoreContext& core, const JournalNames& names, const
     return waits_for(undo(core, file, at, journal.value(), folders), program);
 }
 
-// Adds what settling one journal came to; false when nothing can be settled now.
-bool take(Settled settled, Recovery& recovery, std::string& failure) {
+// Adds what settling one journal came to; why not, when nothing can be settled now.
+std::optional<std::string> take(Settled settled, Recovery& recovery) {
     if (settled) {
         recovery.settled.insert(recovery.settled.end(), settled.value().begin(), settled.value().end());
-        return true;
+        return std::nullopt;
     }
-    if (!settled.error().program) {
-        failure = std::move(settled.error().reason);
-        return false;
-    }
+    if (!settled.error().program) return std::move(settled.error().reason);
     recovery.waiting.push_back({*settled.error().program, std::move(settled.error().reason)});
-    return true;
+    return std::nullopt;
 }
 
 bool already_waiting(const Recovery& recovery, Id program) {
@@ -358,12 +355,13 @@ bool already_waiting(const Recovery& recovery, Id program) {
 
 Result<Recovery> recover_interrupted_switches(const CoreContext& core, std::optional<Id> only_program) {
     Recovery recovery;
-    std::string failure;
     auto found = find_journal(core);
     if (!found) return Result<Recovery>::failure(system_error_text(core.language(), found.error()));
-    if (found.value() &&
-        !take(settle_journal(core, running_journal_names(), *found.value(), only_program, std::nullopt), recovery, failure))
-        return Result<Recovery>::failure(std::move(failure));
+    if (found.value()) {
+        if (auto failed = take(settle_journal(core, running_journal_names(), *found.value(), only_program, std::nullopt),
+                               recovery))
+            return Result<Recovery>::failure(std::move(*failed));
+    }
     // A run with administrator rights has its own journal alone where its journals are.
     if (only_program) {
         if (!recovery.waiting.empty()) return Result<Recovery>::failure(std::move(recovery.waiting.front().reason));
@@ -377,8 +375,9 @@ Result<Recovery> recover_interrupted_switches(const CoreContext& core, std::opti
         remove_stale_temporary_files(core.files, core.journals(), {names.unplaced, names.placed});
         auto there = find_journal(core, names);
         if (!there) return Result<Recovery>::failure(system_error_text(core.language(), there.error()));
-        if (there.value() && !take(settle_journal(core, names, *there.value(), std::nullopt, program), recovery, failure))
-            return Result<Recovery>::failure(std::move(failure));
+        if (!there.value()) continue;
+        if (auto failed = take(settle_journal(core, names, *there.value(), std::nullopt, program), recovery))
+            return Result<Recovery>::failure(std::move(*failed));
     }
     return recovery;
 }

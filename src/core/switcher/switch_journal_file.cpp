@@ -24,6 +24,10 @@ using std::filesystem::path;
 constexpr int journal_format = 2;
 constexpr int oldest_journal_format = 1;
 
+// "switch-journal.waiting-{id}" and one of the endings: a program's journal that waits.
+constexpr std::string_view waiting_prefix = "switch-journal.waiting-";
+constexpr std::string_view unplaced_ending = ".json", placed_ending = ".placed.json";
+
 const char* step_name(PlannedStep::Kind kind) {
     switch (kind) {
         case PlannedStep::Kind::Copy: return "copy";
@@ -287,13 +291,6 @@ Result<std::unique_ptr<JournalText>, SwitchError> journal_text(const CoreContext
 JournalNames running_journal_names() {
     return {std::string(journal_file_name), std::string(placed_journal_file_name)};
 }
-
-namespace {
-
-constexpr std::string_view waiting_prefix = "switch-journal.waiting-";
-constexpr std::string_view unplaced_ending = ".json", placed_ending = ".placed.json";
-
-}  // namespace
 
 JournalNames waiting_journal_names(Id program) {
     const std::string stem = std::string(waiting_prefix) + std::to_string(program);
