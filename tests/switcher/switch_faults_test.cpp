@@ -130,12 +130,7 @@ TEST(SwitchFaults, AMarkerWhoseNameIsTooLongIsRolledBackWhollyAndSaysSo) {
     for (const auto& entry : fs::directory_iterator(switch_data_folder())) fs::remove_all(entry.path());
     TempFolder dir;
     const fs::path live = dir / "app" / std::string(249, 'n');
-    fs::create_directories(live.parent_path());
-    write_text(dir / "A" / "a.ini", "A");
-    const std::vector<Program> programs{
-        {program_id, "Game", {file_target(11, live)},
-         {config_set(default_set, "Default", {}), config_set(x_set, "A", {{11, dir / "A" / "a.ini"}})}}};
-    keep_config_on_disk(programs);
+    const std::vector<Program> programs = one_file_game(dir.path(), live);
     State state;
     const auto before = snapshot(dir.path());
 

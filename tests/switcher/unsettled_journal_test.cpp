@@ -371,12 +371,7 @@ TEST_F(UnsettledJournal, AFirstSwitchUndoneLeavesNoMarkerAndNoManagedFolder) {
     for (const Case& c : cases) {
         TempFolder dir;
         const fs::path live = dir / "app" / "a.ini";
-        fs::create_directories(live.parent_path());
-        write_text(dir / "A" / "a.ini", "A");
-        const std::vector<Program> programs{
-            {program_id, "Game", {file_target(11, live)},
-             {config_set(default_set, "Default", {}), config_set(x_set, "A", {{11, dir / "A" / "a.ini"}})}}};
-        keep_config_on_disk(programs);
+        const std::vector<Program> programs = one_file_game(dir.path(), live);
         State state;
         const auto before = snapshot(dir.path());
         {
@@ -403,12 +398,7 @@ TEST_F(UnsettledJournal, FoldersThatWereThereBeforeTheSwitchAreNotRemovedByItsUn
                           Case{"the journal does not say when its switch began", false}}) {
         TempFolder dir;
         const fs::path deep = dir / "deep", app = deep / "app", live = app / "a.ini";
-        fs::create_directories(app);
-        write_text(dir / "A" / "a.ini", "A");
-        const std::vector<Program> programs{
-            {program_id, "Game", {file_target(11, live)},
-             {config_set(default_set, "Default", {}), config_set(x_set, "A", {{11, dir / "A" / "a.ini"}})}}};
-        keep_config_on_disk(programs);
+        one_file_game(dir.path(), live);
         const std::vector<SwitchItem> items{{live, std::nullopt, dir / "A" / "a.ini", 11, TargetKind::File, false}};
         SwitchJournal journal{{program_id, x_set, "Game", "A"}, {}, {}};
         {
