@@ -206,6 +206,28 @@ TEST_F(UnsettledJournal, AJournalThatWaitsHoldsUpOnlyItsOwnProgram) {
     EXPECT_EQ(read_text(e_ini), "dark");
 }
 
+// The next start compares the folder's copy before it removes it, and cannot read a file in it: the
+// journal waits, and the reason names the target and what the system said.
+TEST_F(UnsettledJournal, ACopyThatCannotBeReadToCompareIsNamedWithTheCause) {
+    TempFolder dir;
+    Scenario scenario(dir.path());
+    const fs::path app = dir / "app";
+    {
+        FaultyContext ops(switch_context());
+        stop_at(ops.get(), FileOp::Rename, app / ".quendrel" / "b.ini.new");
+        ASSERT_FALSE(scenario.switch_to_x(ops.core()));
+    }
+    FaultyContext ops(switch_context());
+    ops->fail_matching(FileOp::OpenFile, app / ".quendrel" / "prof.new" / "sub" / "p.txt", EIO);
+    const auto said = not_settled(SwitchSession::open(ops.core()));
+    ASSERT_TRUE(said);
+    EXPECT_NE(said->find((app / "prof").native() + ": the copy put in place could not be read to compare it: The "
+                                                    "drive reported an input/output error."),
+              std::string::npos)
+        << *said;
+    EXPECT_TRUE(journal_left());
+}
+
 // A journal is judged by config.json: while that cannot be read, nothing is done and the journal
 // waits, and once config.json is whole again the next start settles it.
 TEST_F(UnsettledJournal, AJournalWaitsForAConfigJsonThatCannotBeRead) {
