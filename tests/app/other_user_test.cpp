@@ -154,7 +154,8 @@ TEST_F(OtherUser, TheUsersReadOnlyFolderIsSwitchedAndStaysReadOnly) {
 
 // A managed folder the user may enter but not list: the switch cannot see what is in it, says that access
 // is denied, and offers the retry with administrator privileges (which, with no display, goes
-// unanswered); nothing changes.
+// unanswered); nothing changes, but that the managed folder, which held nothing, goes with the lock
+// file the switch made in it.
 TEST_F(OtherUser, AManagedFolderThatMayBeEnteredButNotListedIsAccessDenied) {
     const fs::path app = home / "app";
     write_text(app / "settings.ini", "original");
@@ -173,8 +174,10 @@ TEST_F(OtherUser, AManagedFolderThatMayBeEnteredButNotListedIsAccessDenied) {
     // The retry is offered, or the message says why not (the program under test lies where others may write).
     EXPECT_NE(run.output.find("etry with administrator privileges"), std::string::npos) << run.output;
     EXPECT_EQ(run.output.find("Unexpected system error"), std::string::npos) << run.output;
-    fs::permissions(app / ".quendrel", static_cast<fs::perms>(0755));
-    EXPECT_EQ(snapshot(app), before);
+    EXPECT_FALSE(fs::exists(app / ".quendrel"));
+    auto without_managed_folder = before;
+    without_managed_folder.erase(".quendrel");
+    EXPECT_EQ(snapshot(app), without_managed_folder);
 }
 
 }  // namespace

@@ -13,7 +13,9 @@
 #include "model/state_file.h"
 #include "platform/fake/fake_termination.h"
 #include "platform/fake/faulty_file_ops.h"
+#include "support/held_elsewhere.h"
 #include "support/temp_folder.h"
+#include "switcher/switch_journal_file.h"
 #include "switcher/tree_snapshot.h"
 
 namespace quendrel {
@@ -142,6 +144,45 @@ TEST_F(SwitchDeskTest, SettlingLeavesARunningSwitchAloneAndSaysWhenAnotherProces
     const SwitchReport held = impatient.settle();
     EXPECT_EQ(held.failure, DeskFailure::Refused);
     EXPECT_EQ(held.errors, std::vector<std::string>{"Another switch is still running."});
+}
+
+// A switch of another data folder works in the target folder: settling what an interrupted switch left
+// there waits for it no longer than the desk waits for the lock, and says so; the next start settles it.
+TEST_F(SwitchDeskTest, SettlingWaitsForAnotherSwitchInATargetFolderOnlyAsLongAsForTheLock) {
+    ASSERT_TRUE(activate(desk, fast_set).ok());
+    desk.wait_for_clearing();
+    write_text(live(), "edited\n");
+    const auto tree_before = testing::snapshot(files.path());
+    {
+        // Killed while the question is open: the staged copy and the journal stay.
+        testing::FaultScope ops(faulty_files);
+        questions.answer = BoxAnswer::No;
+        questions.meanwhile = [&] { ops->stop_at(1); };
+        ASSERT_FALSE(activate(desk, default_set).ok());
+    }
+    desk.wait_for_clearing();
+    const std::filesystem::path journal = data / "switch-journal.json";
+    ASSERT_TRUE(std::filesystem::exists(journal));
+
+    // It lets go long after the desk's wait: a settling that waited for it longer would go through.
+    std::optional<testing::HeldElsewhere> other;
+    other.emplace(live().parent_path() / ".quendrel" / "switch.lock", 20s);
+    const SwitchReport held = desk.settle();
+    other.reset();
+    EXPECT_EQ(held.failure, DeskFailure::Refused);
+    ASSERT_EQ(held.errors.size(), 1u);
+    EXPECT_TRUE(held.errors[0].starts_with("An interrupted switch could not be finished or undone yet (Another switch "
+                                           "is still running.); nothing was changed."))
+        << held.errors[0];
+    // It waits under Game's names for the next start.
+    const std::filesystem::path waiting = data / waiting_journal_names(game).unplaced;
+    EXPECT_TRUE(std::filesystem::exists(waiting));
+
+    const SwitchReport settled = desk.settle();
+    ASSERT_TRUE(settled.ok()) << settled.errors.front();
+    EXPECT_FALSE(std::filesystem::exists(journal));
+    EXPECT_FALSE(std::filesystem::exists(waiting));
+    EXPECT_EQ(testing::snapshot(files.path()), tree_before);
 }
 
 // The removal after a switch runs on the desk's thread; the next switch waits for it as long as it
@@ -355,6 +396,56 @@ TEST_F(SwitchDeskTest, AProgramWhoseJournalWaitsIsRefusedAndTheOthersSwitch) {
     const SwitchReport again = activate(desk, fast_set);
     ASSERT_TRUE(again.ok()) << again.errors.front();
     EXPECT_EQ(read_text(live()), "fast\n");
+}
+
+// The user answers No to the edit question about Fast's live copy, which its program saved as a new file
+// renamed over the old one: the edit goes, by an activation as by a change that puts the original back,
+// and nothing of it is kept aside.
+TEST_F(SwitchDeskTest, NoDropsAnEditSavedByRenameOnEveryRoad) {
+    const auto remove_live_target = [](Records&) -> Result<ProgramChangePlan> {
+        return ProgramChangePlan{game, {testing::live_target}, [](Program& p) { p.targets.erase(p.targets.begin()); }, {}};
+    };
+    const std::pair<const char*, std::function<SwitchReport()>> roads[] = {
+        {"activation", [&] { return activate(desk, default_set); }},
+        {"change", [&] { return desk.change({read(), remove_live_target}, questions); }},
+    };
+    for (const auto& [road, run] : roads) {
+        ASSERT_TRUE(activate(desk, fast_set).ok()) << road;
+        desk.wait_for_clearing();
+        testing::save_by_rename(live(), "fast, edited\n");
+        questions.answer = BoxAnswer::No;
+        questions.asked.clear();
+        const SwitchReport report = run();
+        desk.wait_for_clearing();
+        ASSERT_TRUE(report.ok()) << road << ": " << report.errors.front();
+        EXPECT_EQ(questions.asked.size(), 1U) << road;
+        EXPECT_TRUE(report.notes.empty()) << road << ": " << report.notes.front();
+        EXPECT_EQ(read_text(live()), "original\n") << road;
+        EXPECT_EQ(read_text(fast()), "fast\n") << road;
+        for (const auto& [path, entry] : testing::snapshot(files.path()))
+            EXPECT_FALSE(entry.ends_with("fast, edited\n")) << road << ": kept as " << path;
+    }
+}
+
+// A link put where Fast's copy was is the user's own, never a changed copy: No keeps it aside, as the
+// note says, rather than drop it with the edits.
+TEST_F(SwitchDeskTest, NoKeepsALinkPutInPlaceOfTheCopy) {
+    ASSERT_TRUE(activate(desk, fast_set).ok());
+    desk.wait_for_clearing();
+    write_text(files / "elsewhere.ini", "fast, edited\n");
+    std::filesystem::remove(live());
+    std::filesystem::create_symlink(files / "elsewhere.ini", live());
+    questions.answer = BoxAnswer::No;
+    const SwitchReport report = activate(desk, default_set);
+    desk.wait_for_clearing();
+    ASSERT_TRUE(report.ok()) << report.errors.front();
+    EXPECT_EQ(questions.asked.size(), 1U);
+    EXPECT_EQ(read_text(live()), "original\n");
+    const std::filesystem::path kept = live().parent_path() / ".quendrel" / "game.ini.bakbv-2";
+    EXPECT_EQ(std::filesystem::read_symlink(kept), files / "elsewhere.ini");
+    EXPECT_EQ(report.notes, std::vector<std::string>{live().string() + " did not hold what state.json recorded there "
+                                                     "(a config set's version or its edited copy): it may be the "
+                                                     "original, so it was kept as " + kept.string() + "."});
 }
 
 }  // namespace

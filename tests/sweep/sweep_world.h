@@ -3,6 +3,7 @@
 // scripted boxes answering its questions. A file target and a folder target (a small tree), sets A and
 // B with contents of their own, and a data folder of its own, so that every case starts afresh. The
 // originals are the files themselves, or links to them kept elsewhere, as dotfile layouts have them.
+// The folder is made in `base`: the system's temporary folder, or a file system of the sweep's own.
 
 #include <filesystem>
 #include <string>
@@ -36,7 +37,9 @@ struct CommandLineRun {
 
 class SweepWorld {
 public:
-    explicit SweepWorld(Originals originals = Originals::Plain) {
+    explicit SweepWorld(Originals originals = Originals::Plain,
+                        const std::filesystem::path& base = std::filesystem::temp_directory_path())
+        : temp_(base) {
         const std::filesystem::path kept = originals == Originals::Links ? root_ / "dotfiles" : app();
         write_text(kept / "a.ini", "original a\n");
         write_text(kept / "prof" / "top.txt", "original top\n");
@@ -73,19 +76,21 @@ public:
     // Every step on disk that nothing fails goes through these.
     FileOps& files() const { return files_; }
 
-    // Switches to `set` with `files` for every step on disk; the boxes answer `answers` in turn.
-    CommandLineRun activate(Id set, FileOps& files, const std::vector<BoxAnswer>& answers = {}) const {
+    // Switches to `set` with `files` for every step on disk; the boxes answer `answers` in turn. With
+    // `skip_edits`, the command line is told to drop the edits without asking.
+    CommandLineRun activate(Id set, FileOps& files, const std::vector<BoxAnswer>& answers = {},
+                            bool skip_edits = false) const {
         ScriptedMessageBoxes boxes;
         for (BoxAnswer answer : answers) boxes.answer_next(answer);
         const CoreContext core{system_clock(), files, testing::unrequested_termination(), data()};
         // Administrator rights are never offered here: the sweep is about the user's own run.
         const ElevatedRunner no_retry{[](UiLanguage) { return std::optional<std::string>("not in the sweep"); },
                                       [](UiLanguage, const std::vector<std::string>&) { return ElevatedOutcome{}; }};
+        std::vector<std::string> args{"--activate-id", std::to_string(sweep_program), std::to_string(set),
+                                      "--data-dir", data().string()};
+        if (skip_edits) args.push_back("--skip-edits");
         CommandLineRun run;
-        run.code = run_command_line(core, boxes, no_retry,
-                                    {"--activate-id", std::to_string(sweep_program), std::to_string(set),
-                                     "--data-dir", data().string()},
-                                    "quendrel");
+        run.code = run_command_line(core, boxes, no_retry, args, "quendrel");
         for (const auto& shown : boxes.shown) {
             run.texts.push_back(shown.text);
             if (shown.buttons == BoxButtons::YesNoCancel) run.asked_about_edits = true;

@@ -48,6 +48,15 @@ std::string cancelled_text(UiLanguage language, bool could_ask) {
                      "--skip-edits switches without asking.");
 }
 
+// In place of the retry question where nobody could answer it.
+std::string no_retry_without_display_text(UiLanguage language) {
+    return bilingual(language,
+                     "Kein erneuter Versuch mit Administratorrechten: Ohne Anzeige kann nicht danach gefragt werden. "
+                     "In einer Sitzung mit Anzeige wird er angeboten, wenn Sie den Befehl dort erneut ausf\u00fchren.",
+                     "No retry with administrator privileges: without a display there is no asking. Run the command "
+                     "again in a session with a display to be offered the retry.");
+}
+
 // The command line's questions are its boxes (and stderr). The user's own run tells what opening the
 // session settled at once, before any question; an elevated run asks nothing and hands it back with
 // its outcome, since nobody reads what it writes to stderr.
@@ -151,6 +160,10 @@ int report_failure(const CoreContext& core, const ElevatedRunner& elevated_runne
     const ElevatedOffer& offer = *report.elevated;
     if (auto refused = elevated_runner.refusal(core.language())) {
         boxes.error(no_elevated_retry_text(offer.error, *refused));
+        return 1;
+    }
+    if (!boxes.can_ask()) {
+        boxes.error(no_elevated_retry_text(offer.error, no_retry_without_display_text(core.language())));
         return 1;
     }
     if (!boxes.ask_yes_no(elevated_retry_question(core.language(), offer.error))) return 1;

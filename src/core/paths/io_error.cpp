@@ -94,4 +94,17 @@ bool is_access_denied(IoError error) {
     return is_one_of(error, {std::errc::permission_denied, std::errc::operation_not_permitted});
 }
 
+std::string data_folder_not_writable_text(UiLanguage language, const std::filesystem::path& folder,
+                                          const std::filesystem::path& file) {
+    return fill(bilingual(language, "Der Datenordner {} ist nicht beschreibbar: Der Zugriff auf {} wurde verweigert.",
+                          "The data folder {} is not writable: access to {} was denied."),
+                {folder.native(), file.native()});
+}
+
+std::string data_file_error_text(UiLanguage language, const std::filesystem::path& folder,
+                                 const std::filesystem::path& file, IoError error) {
+    if (is_access_denied(error)) return data_folder_not_writable_text(language, folder, file);
+    return system_error_text(language, error);
+}
+
 }  // namespace quendrel

@@ -53,8 +53,9 @@ struct EntryInfo {
     // name, mode, owner); the second is the system's own, no one can set it.
     std::int64_t modified_ns = 0;
     std::int64_t changed_ns = 0;
-    // When the entry was made, in nanoseconds since 1970; 0 where it is not known. Only folder_info
-    // tells it: with device and inode it tells a folder from a later one that took its inode number.
+    // When the entry was made, in nanoseconds since 1970; 0 where it is not known. Only the entry_info
+    // and folder_info of open folders tell it: with the inode it tells an entry from a later one that
+    // took its inode number, and it stays when the file system comes back under another device number.
     std::int64_t born_ns = 0;
 };
 

@@ -70,9 +70,14 @@ std::size_t first_exchange(const ItemPlan& plan) {
 
 // Whether the entry at `path` is the plan's staged copy itself.
 Checked<bool> is_the_copy(const ItemPlan& plan, const std::string& path, const TargetFolders& folders) {
-    auto info = folders.entry_info(path);
-    if (!info) return Checked<bool>::failure(switch_error_for(folders.language(), path, info.error()));
-    return info.value().type != EntryType::Missing && identity(info.value()) == plan.staged_identity;
+    const auto failed = [&](IoError error) { return Checked<bool>::failure(switch_error_for(folders.language(), path, error)); };
+    auto where = folders.locate(path);
+    if (!where) return where.error().code == ENOENT ? Checked<bool>(false) : failed(where.error());
+    auto info = folders.ops().entry_info(*where.value().folder, where.value().name);
+    if (!info) return failed(info.error());
+    auto recorded = is_recorded_entry(folders.ops(), plan.staged_identity, info.value(), *where.value().folder);
+    if (!recorded) return failed(recorded.error());
+    return recorded.value();
 }
 
 // What `entry` holds, streamed as the fingerprint streams a folder's entries, each kind with its own
@@ -131,7 +136,7 @@ std::size_t placing_step(const ItemPlan& plan) {
     return plan.steps.size();
 }
 
-bool copy_identified(const ItemPlan& plan) { return plan.staged_identity.second != 0; }
+bool copy_identified(const ItemPlan& plan) { return plan.staged_identity.inode != 0; }
 
 Result<std::optional<std::size_t>, SwitchError> steps_done(const ItemPlan& plan, const TargetFolders& folders) {
     using Done = Checked<std::optional<std::size_t>>;

@@ -6,6 +6,7 @@
 #include "base/ui_language.h"
 #include "base/text_format.h"
 #include "model/config_file.h"
+#include "base/time_left.h"
 #include "model/data_file.h"
 #include "model/safe_write.h"
 #include "model/state_file.h"
@@ -18,6 +19,7 @@
 #include "switcher/state_change.h"
 #include "switcher/switch_journal_file.h"
 #include "switcher/switch_session.h"
+#include "switcher/stranded_originals.h"
 #include "switcher/target_folders.h"
 #include "switcher/undo_plans.h"
 
@@ -34,6 +36,12 @@ constexpr std::int64_t clock_leeway_ns = 1'000'000'000;
 std::string joined(const std::vector<std::string>& lines) {
     std::string text;
     for (const auto& line : lines) text += (text.empty() ? "" : "; ") + line;
+    return text;
+}
+
+std::string listed(const std::vector<path>& paths) {
+    std::string text;
+    for (const path& p : paths) text += (text.empty() ? "" : ", ") + p.native();
     return text;
 }
 
@@ -109,12 +117,28 @@ Recovered finished_in_part(const CoreContext& core, const path& file, const Swit
              {journal.change.set_name, journal.change.program_name, joined(failures), file.native()}));
 }
 
+// Recovery cannot tell where an original is that a switch cut short may have left at a helper's name
+// (stranded_originals.h): the journal stays where it is, so that no switch reports success over a
+// switch half made, and the user is told what to look at.
+Recovered kept_for_checking(const CoreContext& core, const path& file, const std::string& what_happened,
+                            const std::vector<path>& helpers) {
+    return Recovered::failure(
+        fill(bilingual(core.language(),
+                       "{} Ein abgebrochener Wechsel hat {} hinterlassen; dort kann ein Original liegen. "
+                       "Nichts wurde entfernt; sein Protokoll {} bleibt, und der nächste Start versucht es erneut. "
+                       "Bitte diese Dateien und die Ziele daneben prüfen; sobald sie enthalten, was sie sollen, kann "
+                       "das Protokoll entfernt werden.",
+                       "{} A switch cut short left {}, where an original may be. Nothing was "
+                       "removed; its journal {} stays, and the next start tries again. Please check those files and "
+                       "the targets beside them; once they hold what they should, the journal can be removed."),
+             {what_happened, listed(helpers), file.native()}));
+}
+
 // The files of an item are neither as before the switch nor as after it: nothing is removed, and the
 // user is told where to look. The write permission lent is given back first; until it is, the journal
-// stays for the next start.
+// stays for the next start. The journal is set aside only where no original may be stranded.
 Recovered left_for_checking(const CoreContext& core, const path& file, const SwitchJournal& journal, const ItemPlan& item,
                             const TargetFolders& folders) {
-    // Folders are found by device, inode and birth.
     if (auto kept = give_back_write(journal.lent, journal.items, false, folders); !kept.empty())
         return not_settled_yet(core, file, joined(kept));
     const std::string what_happened =
@@ -123,6 +147,11 @@ Recovered left_for_checking(const CoreContext& core, const path& file, const Swi
                        "nicht mehr zu seinem Protokoll.",
                        "An interrupted switch could not be finished or undone: {} no longer matches its journal."),
              {item.live.text()});
+    const auto programs = programs_on_disk(core);
+    if (!programs) return not_settled_yet(core, file, programs.error());
+    auto helpers = stranded_originals(core, programs.value(), journal.change.program, true);
+    if (!helpers) return not_settled_yet(core, file, helpers.error());
+    if (!helpers.value().stranded.empty()) return kept_for_checking(core, file, what_happened, helpers.value().stranded);
     return kept_aside(core, file, what_happened, [&](const path& kept) {
         return fill(bilingual(core.language(),
                               "{} Nichts wurde entfernt; sein Protokoll wurde als {} aufbewahrt. Bitte {} und die "
@@ -133,6 +162,44 @@ Recovered left_for_checking(const CoreContext& core, const path& file, const Swi
     });
 }
 
+// A journal that cannot be read, whose switch left copies beside originals: they go before the journal
+// does, so that a start cut short in between finds them again, and the journal is set aside.
+Recovered aside_without_copies(const CoreContext& core, const path& file, const std::string& reason,
+                               const std::vector<path>& copies) {
+    if (auto left = remove_copies(core, copies); !left.empty()) return not_settled_yet(core, file, joined(left));
+    const std::string what_happened =
+        fill(bilingual(core.language(),
+                       "Ein unterbrochener Wechsel konnte nicht ausgeführt werden ({}); die Kopien, die er angelegt "
+                       "hatte, darunter kein Original, wurden entfernt: {}.",
+                       "An interrupted switch could not be carried out ({}); the copies it had made, none of them an "
+                       "original, were removed: {}."),
+             {reason, listed(copies)});
+    return kept_aside(core, file, what_happened, [&](const path& kept) {
+        return fill(bilingual(core.language(), "{} Sein Protokoll wurde als {} aufbewahrt.", "{} Its journal was kept as {}."),
+                    {what_happened, kept.native()});
+    });
+}
+
+// A journal that cannot be read is of no use, and is set aside, unless its switch may have left an
+// original stranded.
+Recovered damaged(const CoreContext& core, const path& file, const std::string& reason, std::optional<Id> only_program) {
+    const auto programs = programs_on_disk(core);
+    if (!programs) return not_settled_yet(core, file, programs.error());
+    // An elevated run (the one with `only_program`) reads no set version with its own rights: it
+    // compares nothing, and takes every helper for one that may hold an original.
+    auto helpers = stranded_originals(core, programs.value(), only_program, only_program.has_value());
+    if (!helpers) return not_settled_yet(core, file, helpers.error());
+    const LeftHelpers& left = helpers.value();
+    if (left.stranded.empty() && left.copies.empty()) return left_as_it_is(core, file, reason);
+    if (left.stranded.empty()) return aside_without_copies(core, file, reason, left.copies);
+    const std::string what_happened =
+        fill(bilingual(core.language(),
+                       "Ein unterbrochener Wechsel konnte weder abgeschlossen noch rückgängig gemacht werden ({}).",
+                       "An interrupted switch could not be finished or undone ({})."),
+             {reason});
+    return kept_for_checking(core, file, what_happened, left.stranded);
+}
+
 // state.json as it is, with what the journal recorded: the fingerprints taken while copying. Answers
 // the warning of a state.json that had to be moved aside.
 Result<std::optional<std::string>> record_in_state_file(const CoreContext& core, const SwitchJournal& journal) {
@@ -141,8 +208,10 @@ Result<std::optional<std::string>> record_in_state_file(const CoreContext& core,
     if (!loaded) return Recorded::failure(loaded.error());
     State state = std::move(loaded.value().state);
     record_switch(state, journal);
-    if (auto saved = save_state(core.files, core.data_folder, state); !saved)
-        return Recorded::failure(system_error_text(core.language(), saved.error()));
+    if (auto saved = save_state(core.files, core.data_folder, state); !saved) {
+        return Recorded::failure(
+            data_file_error_text(core.language(), core.data_folder, core.data_folder / state_file_name, saved.error()));
+    }
     return std::move(loaded.value().warning);
 }
 
@@ -156,7 +225,7 @@ std::vector<std::string> close_journal(const CoreContext& core, const path& file
     failures = give_back_write(journal.lent, journal.items, placed, folders);
     if (!failures.empty()) return failures;
     if (auto removed = remove_journal(core, names); !removed)
-        failures.push_back(failure_line(core.language(), file, removed.error()));
+        failures.push_back(journal_error(core, file, removed.error()).message);
     return failures;
 }
 
@@ -271,7 +340,8 @@ Recovered undo(const CoreContext& core, const path& file, const JournalNames& na
 
 // Reaches and locks the folders the journal names, as its switch did: the folder of each target and
 // the folders above that the switch created.
-Status<std::string> reach_folders(const SwitchJournal& journal, TargetFolders& folders) {
+Status<std::string> reach_folders(const SwitchJournal& journal, TargetFolders& folders,
+                                  std::chrono::milliseconds lock_wait) {
     for (const ItemPlan& item : journal.items) {
         if (auto reached = folders.reach(parent_of(item.live.text())); !reached)
             return Status<std::string>::failure(reached.error().message);
@@ -280,7 +350,7 @@ Status<std::string> reach_folders(const SwitchJournal& journal, TargetFolders& f
                 return Status<std::string>::failure(reached.error().message);
         }
     }
-    if (auto locked = folders.lock(switch_lock_wait); !locked) return Status<std::string>::failure(locked.error().message);
+    if (auto locked = folders.lock(lock_wait); !locked) return Status<std::string>::failure(locked.error().message);
     return {};
 }
 
@@ -303,12 +373,12 @@ Settled waits_for(Recovered recovered, std::optional<Id> program) {
 // there, and the other programs switch meanwhile. A run with administrator rights settles its own
 // journal where it is.
 Settled settle_journal(const CoreContext& core, const JournalNames& names, const FoundJournal& found,
-                       std::optional<Id> only_program, std::optional<Id> waiting) {
+                       std::chrono::milliseconds lock_wait, std::optional<Id> only_program, std::optional<Id> waiting) {
     path file = found.file;
     auto text = core.files.read_file(file);
     if (!text) return waits_for(not_settled_yet(core, file, io_error_text(core.language(), text.error())), waiting);
     auto journal = parse_journal(core.language(), text.value());
-    if (!journal) return waits_for(left_as_it_is(core, file, journal.error()), waiting);
+    if (!journal) return waits_for(damaged(core, file, journal.error(), only_program), waiting);
     const Id program = journal.value().change.program;
     if (waiting && program != *waiting) {
         return waits_for(left_as_it_is(core, file, bilingual(core.language(), "es gehört zu einem anderen Programm",
@@ -330,7 +400,7 @@ Settled settle_journal(const CoreContext& core, const JournalNames& names, const
     if (!checked) return waits_for(not_settled_yet(core, file, checked.error().reason), program);
     TargetFolders folders(core.files, core.identity.user, core.language());
     // Nothing is changed before every folder is reached.
-    if (auto reached = reach_folders(journal.value(), folders); !reached)
+    if (auto reached = reach_folders(journal.value(), folders, lock_wait); !reached)
         return waits_for(not_settled_yet(core, file, reached.error()), program);
     if (found.placed) return waits_for(finish(core, file, at, journal.value(), folders), program);
     return waits_for(undo(core, file, at, journal.value(), folders), program);
@@ -353,12 +423,15 @@ bool already_waiting(const Recovery& recovery, Id program) {
 
 }  // namespace
 
-Result<Recovery> recover_interrupted_switches(const CoreContext& core, std::optional<Id> only_program) {
+Result<Recovery> recover_interrupted_switches(const CoreContext& core, std::chrono::milliseconds lock_wait,
+                                              std::optional<Id> only_program) {
+    const auto deadline = std::chrono::steady_clock::now() + lock_wait;
     Recovery recovery;
     auto found = find_journal(core);
     if (!found) return Result<Recovery>::failure(system_error_text(core.language(), found.error()));
     if (found.value()) {
-        if (auto failed = take(settle_journal(core, running_journal_names(), *found.value(), only_program, std::nullopt),
+        if (auto failed = take(settle_journal(core, running_journal_names(), *found.value(), lock_wait, only_program,
+                                              std::nullopt),
                                recovery))
             return Result<Recovery>::failure(std::move(*failed));
     }
@@ -376,7 +449,8 @@ Result<Recovery> recover_interrupted_switches(const CoreContext& core, std::opti
         auto there = find_journal(core, names);
         if (!there) return Result<Recovery>::failure(system_error_text(core.language(), there.error()));
         if (!there.value()) continue;
-        if (auto failed = take(settle_journal(core, names, *there.value(), std::nullopt, program), recovery))
+        if (auto failed = take(settle_journal(core, names, *there.value(), left_until(deadline), std::nullopt, program),
+                               recovery))
             return Result<Recovery>::failure(std::move(*failed));
     }
     return recovery;

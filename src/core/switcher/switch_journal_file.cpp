@@ -91,9 +91,13 @@ void append_item(std::string& text, const ItemPlan& item) {
     }
     if (copy_identified(item)) {
         text += ",\"staged\":[";
-        text += std::to_string(item.staged_identity.first);
+        text += std::to_string(item.staged_identity.device);
         text += ',';
-        text += std::to_string(item.staged_identity.second);
+        text += std::to_string(item.staged_identity.inode);
+        if (item.staged_identity.born_ns > 0) {
+            text += ',';
+            text += std::to_string(item.staged_identity.born_ns);
+        }
         text += ']';
     }
     text += ",\"new_folders\":[";
@@ -167,9 +171,12 @@ ItemPlan item_from(const ordered_json& json) {
     item.set_version = flag_from(json.at("set_version"));
     if (json.contains("fingerprint")) item.fingerprint = number_from<Fingerprint>(json.at("fingerprint"));
     if (json.contains("staged")) {
+        // Journals written before the birth time was kept name the copy by device and inode alone, as do
+        // those of file systems that keep none.
         const ordered_json& staged = array_from(json.at("staged"));
-        if (staged.size() != 2) throw Damaged{};
-        item.staged_identity = {number_from<std::uint64_t>(staged.at(0)), number_from<std::uint64_t>(staged.at(1))};
+        if (staged.size() != 2 && staged.size() != 3) throw Damaged{};
+        item.staged_identity = {number_from<std::uint64_t>(staged.at(0)), number_from<std::uint64_t>(staged.at(1)),
+                                staged.size() == 3 ? number_from<std::int64_t>(staged.at(2)) : 0};
         if (!copy_identified(item)) throw Damaged{};
     }
     for (const auto& folder : array_from(json.at("new_folders"))) item.new_folders.emplace_back(text_from(folder));
@@ -201,11 +208,13 @@ WriteLoans loans_from(const ordered_json& document) {
     return loans;
 }
 
-SwitchError journal_error(UiLanguage language, const path& file, IoError error) {
-    return switch_error_for(language, file, error);
-}
-
 }  // namespace
+
+SwitchError journal_error(const CoreContext& core, const path& file, IoError error) {
+    // The user's own run keeps its journals in the data folder, an elevated run where only it can write.
+    if (core.journals() == core.data_folder) return data_folder_error_for(core.language(), core.data_folder, file, error);
+    return switch_error_for(core.language(), file, error);
+}
 
 JournalText::JournalText(const SwitchJournal& journal) : journal_(journal) {
     ordered_json document = ordered_json::object();
@@ -282,7 +291,7 @@ Result<std::unique_ptr<JournalText>, SwitchError> journal_text(const CoreContext
         return std::make_unique<JournalText>(journal);
     } catch (const nlohmann::json::exception&) {
         return Result<std::unique_ptr<JournalText>, SwitchError>::failure(
-            journal_error(core.language(), core.journals() / name, IoError{EILSEQ}));
+            journal_error(core, core.journals() / name, IoError{EILSEQ}));
     }
 }
 
@@ -302,7 +311,7 @@ Status<SwitchError> write_journal(const CoreContext& core, const SwitchJournal& 
     if (!text) return Status<SwitchError>::failure(text.error());
     if (auto written = write_data_file(core.files, core.journals(), names.unplaced, *text.value()); !written)
         return Status<SwitchError>::failure(
-            journal_error(core.language(), core.journals() / names.unplaced, written.error()));
+            journal_error(core, core.journals() / names.unplaced, written.error()));
     return {};
 }
 
@@ -315,13 +324,13 @@ Result<PendingDataFile, SwitchError> write_pending_journal(const CoreContext& co
     auto text = journal_text(core, name, journal);
     if (!text) return Pending::failure(text.error());
     auto written = PendingDataFile::write(core.files, core.journals(), name, *text.value(), flushed_later);
-    if (!written) return Pending::failure(journal_error(core.language(), core.journals() / name, written.error()));
+    if (!written) return Pending::failure(journal_error(core, core.journals() / name, written.error()));
     return std::move(written.value());
 }
 
 Status<SwitchError> commit_journal(const CoreContext& core, std::string_view name, PendingDataFile& pending) {
     if (auto committed = pending.commit(); !committed)
-        return Status<SwitchError>::failure(journal_error(core.language(), core.journals() / name, committed.error()));
+        return Status<SwitchError>::failure(journal_error(core, core.journals() / name, committed.error()));
     return {};
 }
 

@@ -87,6 +87,9 @@ Result<PendingDataFile, SwitchError> write_placed_journal(const CoreContext& cor
                                                           const std::set<std::uint64_t>& flushed_later);
 // Puts the placed journal in place, durably. From then on the switch is complete, never undone.
 Status<SwitchError> mark_journal_placed(const CoreContext& core, PendingDataFile& placed);
+// Why the journal `file` could not be written or removed.
+SwitchError journal_error(const CoreContext& core, const std::filesystem::path& file, IoError error);
+
 // The switch is settled: state.json says what is live. The unplaced journal goes first, the placed
 // one only once it is gone: an unplaced journal left alone would have a finished switch undone. The
 // first removal that fails ends it, and what is left is found by the next start, which settles the

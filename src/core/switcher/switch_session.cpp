@@ -3,6 +3,7 @@
 #include <set>
 #include <utility>
 
+#include "base/time_left.h"
 #include "base/ui_language.h"
 #include "base/text_format.h"
 #include "model/config_file.h"
@@ -34,7 +35,9 @@ using Opened = Result<SwitchSession>;
 Result<FileLock> take_lock(const CoreContext& core, std::chrono::milliseconds wait) {
     const std::filesystem::path file = core.data_folder / switch_lock_file_name;
     const UiLanguage language = core.language();
-    const auto failed = [&file, language](IoError error) {
+    const auto failed = [&file, &core, language](IoError error) {
+        if (is_access_denied(error))
+            return Result<FileLock>::failure(data_folder_not_writable_text(language, core.data_folder, file));
         return Result<FileLock>::failure(
             fill(bilingual(language, "Die Wechselsperre {} konnte nicht gesetzt werden: {}",
                            "Could not take the switch lock {}: {}"),
@@ -58,10 +61,11 @@ std::vector<OtherTarget> other_targets(const UserFolders& user, const std::vecto
 
 }  // namespace
 
-SwitchSession::SwitchSession(const CoreContext& core, FileLock lock, Recovery recovered,
-                             std::optional<ElevatedScope> elevated)
+SwitchSession::SwitchSession(const CoreContext& core, FileLock lock, std::chrono::milliseconds lock_wait,
+                             Recovery recovered, std::optional<ElevatedScope> elevated)
     : core_(&core),
       lock_(std::move(lock)),
+      lock_wait_(lock_wait),
       recovered_(std::move(recovered.settled)),
       waiting_(std::move(recovered.waiting)),
       sources_(elevated ? elevated->sources : nullptr),
@@ -70,6 +74,7 @@ SwitchSession::SwitchSession(const CoreContext& core, FileLock lock, Recovery re
 SwitchSession::SwitchSession(SwitchSession&& other) noexcept
     : core_(other.core_),
       lock_(std::move(other.lock_)),
+      lock_wait_(other.lock_wait_),
       recovered_(std::move(other.recovered_)),
       waiting_(std::move(other.waiting_)),
       sources_(other.sources_),
@@ -91,6 +96,7 @@ std::shared_ptr<FingerprintCache> SwitchSession::fingerprints() const {
 }
 
 Opened SwitchSession::open(const CoreContext& core, std::chrono::milliseconds wait, std::optional<ElevatedScope> elevated) {
+    const auto deadline = std::chrono::steady_clock::now() + wait;
     auto lock = take_lock(core, wait);
     if (!lock) return Opened::failure(lock.error());
     auto recovered = [&]() -> Result<Recovery> {
@@ -104,7 +110,8 @@ Opened SwitchSession::open(const CoreContext& core, std::chrono::milliseconds wa
                                                         copy_back_record_file_name});
         if (core.journals() != core.data_folder)
             remove_stale_temporary_files(core.files, core.journals(), {journal_file_name, placed_journal_file_name});
-        auto switch_settled = recover_interrupted_switches(core, elevated ? std::optional(elevated->program) : std::nullopt);
+        auto switch_settled = recover_interrupted_switches(core, left_until(deadline),
+                                                           elevated ? std::optional(elevated->program) : std::nullopt);
         // A copy-back is the user's own: an elevated run leaves what it left to the user's next run.
         if (switch_settled && !elevated) {
             const auto copy_back_settled = settle_interrupted_copy_back(core);
@@ -114,7 +121,7 @@ Opened SwitchSession::open(const CoreContext& core, std::chrono::milliseconds wa
         return switch_settled;
     }();
     if (!recovered) return Opened::failure(recovered.error());
-    return SwitchSession(core, std::move(lock.value()), std::move(recovered.value()), elevated);
+    return SwitchSession(core, std::move(lock.value()), wait, std::move(recovered.value()), elevated);
 }
 
 namespace {
@@ -166,7 +173,7 @@ Result<SwitchOutcome, SwitchError> switch_and_record(const SwitchSession& sessio
             return saved.ok();
         }};
     auto outcome = switch_files(core, std::move(items), candidates, other_targets(core.folders, programs, change.program), change, record,
-                                before_placing, session.sources(), records.get());
+                                session.lock_wait(), before_placing, session.sources(), records.get());
     session.forget_fingerprints();
     // The process ends as soon as this returns: nothing is left for a next start to finish.
     if (outcome && outcome.value().clean_up && core.termination.request_held()) {

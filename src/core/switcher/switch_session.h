@@ -42,12 +42,13 @@ class SwitchSession {
 public:
     // Takes the data folder's switch lock, waiting at most `wait` ("Another switch is still
     // running." when that runs out), then removes what
-    // killed runs left and finishes or undoes what interrupted switches left; an elevated run carries
-    // out only a switch of its program, and refuses while a journal of that program lies in the user's
-    // data folder. A program whose journal cannot be settled now waits (waiting()): no switch of it
-    // begins over its journal, and the other programs switch. Where nothing can be judged at all
-    // (recover_interrupted_switches), the session is not opened. State read before this may be out of
-    // date.
+    // killed runs left and finishes or undoes what interrupted switches left, within the same wait for
+    // the locks of the folders they name; an elevated run carries out only a switch of its program,
+    // and refuses while a journal of that program lies in the user's data folder. A program whose
+    // journal cannot be settled now waits (waiting()): no switch of it begins over its journal, and the
+    // other programs switch. Where nothing can be judged at all (recover_interrupted_switches), the
+    // session is not opened. State read before this may be out of date. The session's switches wait at
+    // most `wait` for the locks of their target folders.
     static Result<SwitchSession> open(const CoreContext& core, std::chrono::milliseconds wait = switch_lock_wait,
                                       std::optional<ElevatedScope> elevated = std::nullopt);
 
@@ -69,6 +70,8 @@ public:
     std::optional<Id> elevated_program() const { return elevated_program_; }
     // What the session was opened with: its data folder among it.
     const CoreContext& core() const { return *core_; }
+    // How long a switch of the session waits for another one that holds a target folder.
+    std::chrono::milliseconds lock_wait() const { return lock_wait_; }
 
     // The data folder's fingerprint records for the session's next switch, shared by its edit check,
     // staging and recording: read at the first call, and again once a switch has written them back.
@@ -78,10 +81,12 @@ public:
     void forget_fingerprints() const { fingerprints_.reset(); }
 
 private:
-    SwitchSession(const CoreContext& core, FileLock lock, Recovery recovered, std::optional<ElevatedScope> elevated);
+    SwitchSession(const CoreContext& core, FileLock lock, std::chrono::milliseconds lock_wait, Recovery recovered,
+                  std::optional<ElevatedScope> elevated);
 
     const CoreContext* core_;
     FileLock lock_;
+    std::chrono::milliseconds lock_wait_;
     std::vector<std::string> recovered_;
     std::vector<WaitingJournal> waiting_;
     SourceReader* sources_;

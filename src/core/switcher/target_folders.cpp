@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <utility>
 
+#include "base/time_left.h"
 #include "paths/managed_folder.h"
 #include "paths/path_parts.h"
 #include "switcher/switch_error.h"
@@ -25,11 +26,6 @@ path managed_of(const path& folder) { return folder / managed_folder_name; }
 // switches that lock it remove it.
 constexpr int lock_attempts = 100;
 
-std::chrono::milliseconds left_until(std::chrono::steady_clock::time_point deadline) {
-    using std::chrono::milliseconds;
-    return std::max(std::chrono::duration_cast<milliseconds>(deadline - std::chrono::steady_clock::now()), milliseconds(0));
-}
-
 }  // namespace
 
 TargetFolders::TargetFolders(FileOps& files, unsigned user, UiLanguage language)
@@ -37,8 +33,12 @@ TargetFolders::TargetFolders(FileOps& files, unsigned user, UiLanguage language)
 
 void TargetFolders::unlock() {
     for (HeldLock& held_lock : locks_) {
-        if (const OpenFolder* managed = held(held_lock.managed_folder))
-            best_effort(held_lock.lock.remove_file(*managed, std::string(managed_lock_file_name)));
+        const OpenFolder* managed = held(held_lock.managed_folder);
+        if (managed == nullptr || !held_lock.lock.remove_file(*managed, std::string(managed_lock_file_name))) continue;
+        // A managed folder with nothing else in it holds no helper of any target: it goes too, whoever
+        // left it so (a switch undone, or cut short before it could lock the folder it made).
+        if (const OpenFolder* folder = held(parent_of(held_lock.managed_folder)))
+            best_effort(ops_.remove_empty_folder(*folder, std::string(managed_folder_name)));
     }
     locks_.clear();
 }

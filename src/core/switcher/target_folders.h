@@ -44,7 +44,7 @@ public:
     TargetFolders(TargetFolders&&) = default;
     ~TargetFolders() { unlock(); }
 
-    // Lets go of the locks, removing their lock files.
+    // Lets go of the locks, removing their lock files, and each managed folder that holds nothing else.
     void unlock();
     // Lets go of the locks here without touching their files: for a process whose child, which shares
     // the locks, goes on with the work.

@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -58,15 +59,37 @@ EntryInfo info_of(const struct stat& st) {
                      nanoseconds_of(st.st_ctim)};
 }
 
-// When the open entry was made, where its file system keeps that; 0 where not.
-std::int64_t birth_time(int fd) {
-    struct statx st {};
-    if (::statx(fd, "", AT_EMPTY_PATH, STATX_BTIME, &st) != 0 || (st.stx_mask & STATX_BTIME) == 0) return 0;
-    return static_cast<std::int64_t>(st.stx_btime.tv_sec) * 1'000'000'000 + st.stx_btime.tv_nsec;
-}
-
 IoResult<EntryInfo> info_or_missing(int rc, const struct stat& st) {
     if (rc == 0) return info_of(st);
+    if (errno == ENOENT) return EntryInfo{};
+    return IoResult<EntryInfo>::failure(IoError{errno});
+}
+
+std::int64_t nanoseconds_of(const struct statx_timestamp& time) {
+    return static_cast<std::int64_t>(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
+}
+
+EntryInfo info_of(const struct statx& st) {
+    EntryInfo info{type_of(st.stx_mode),
+                   static_cast<std::uint32_t>(st.stx_mode & 07777),
+                   st.stx_size,
+                   st.stx_uid,
+                   st.stx_gid,
+                   static_cast<std::uint64_t>(makedev(st.stx_dev_major, st.stx_dev_minor)),
+                   st.stx_ino,
+                   nanoseconds_of(st.stx_mtime),
+                   nanoseconds_of(st.stx_ctime)};
+    // Where its file system keeps when the entry was made.
+    if ((st.stx_mask & STATX_BTIME) != 0) info.born_ns = nanoseconds_of(st.stx_btime);
+    return info;
+}
+
+// The entry `name` of `folder` itself, or with AT_EMPTY_PATH and an empty name the open entry `folder`,
+// with its birth time. A missing entry is Missing.
+IoResult<EntryInfo> looked_at(int folder, const char* name, int flags) {
+    struct statx st {};
+    if (::statx(folder, name, flags | AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, STATX_BASIC_STATS | STATX_BTIME, &st) == 0)
+        return info_of(st);
     if (errno == ENOENT) return EntryInfo{};
     return IoResult<EntryInfo>::failure(IoError{errno});
 }
@@ -391,11 +414,7 @@ public:
         return folder_handle(fd, [&] { return quendrel::in(in, name); }, passable_only);
     }
     IoResult<EntryInfo> folder_info(const OpenFolder& folder) override {
-        struct stat st {};
-        if (::fstat(descriptor_of(folder), &st) != 0) return IoResult<EntryInfo>::failure(IoError{errno});
-        EntryInfo info = info_of(st);
-        info.born_ns = birth_time(descriptor_of(folder));
-        return info;
+        return looked_at(descriptor_of(folder), "", AT_EMPTY_PATH);
     }
     IoResult<ListedWriters> listed_writers(const OpenFolder& folder) override {
         return listed_writers_of(descriptor_of(folder));
@@ -405,8 +424,7 @@ public:
         return "/proc/self/fd/" + std::to_string(descriptor_of(folder)) + "/.";
     }
     IoResult<EntryInfo> entry_info(const OpenFolder& in, const std::string& name) override {
-        struct stat st {};
-        return info_or_missing(::fstatat(descriptor_of(in), name.c_str(), &st, AT_SYMLINK_NOFOLLOW), st);
+        return looked_at(descriptor_of(in), name.c_str(), 0);
     }
     IoResult<FolderListing> list_folder(const OpenFolder& folder) override {
         return list_open_folder(linux_folder(folder));
