@@ -231,6 +231,26 @@ TEST_F(CommandLine, YesKeepsASetFileEditedSinceItWasAppliedAndSaysWhere) {
     std::filesystem::remove(kept);
 }
 
+// Yes where the set's file lies on a file system that cannot swap two entries in one step: the set's
+// file would lose its name for a moment, so nothing is copied back and nothing switched, and the
+// message says why.
+TEST_F(CommandLine, YesWhereTheSetsFileCannotBeSwappedSaysWhyAndChangesNothing) {
+    ASSERT_EQ(run({"--activate-id", "1", "4"}), 0);
+    write_text(live(), "edited\n");
+    boxes.answer_next(BoxAnswer::Yes);
+    testing::FaultScope ops(faulty_files);
+    const std::string helper = helper_file_name(version().filename().string(),
+                                                "bv-takeover-new-" + std::to_string(current_process_id()));
+    ops->fail_matching(testing::FileOp::Exchange, version().parent_path() / helper, EINVAL);
+    EXPECT_EQ(run({"--activate-id", "1", "3"}), 1);
+    EXPECT_EQ(boxes.shown.back().text, "Failed to copy back to " + version().string() +
+                                           ": This file system cannot swap two entries in one step, and the set's "
+                                           "file would lose its name in between.");
+    EXPECT_EQ(read_text(version()), "fast\n");
+    EXPECT_EQ(read_text(live()), "edited\n");
+    EXPECT_FALSE(std::filesystem::exists(version().parent_path() / helper));
+}
+
 // A live file the edit check cannot read may hold an edit: it is asked about, and with no answer (no
 // display) nothing is switched.
 TEST_F(CommandLine, AnUnreadableLiveFileIsAskedAboutAndUnansweredNothingIsSwitched) {

@@ -182,6 +182,57 @@ TEST_F(ProgramData, ADataFolderThatOthersCanChangeIsRefused) {
     }
 }
 
+// Game's switch to A was cut short right after its journal was written, and config.json has since got
+// an entry of Game's that a switch cannot rely on (a set with the id 0): the journal cannot be judged,
+// and waits. Editor switches all the same and is told why Game waits; Game's switches are refused and
+// its file stays as it is. Once config.json is mended, the next start undoes Game's switch.
+TEST_F(ProgramData, AJournalThatWaitsHoldsUpOnlyItsOwnProgram) {
+    const fs::path e_ini = files / "editor" / "e.ini";
+    write_text(e_ini, "light");
+    write_text(files / "dark.ini", "dark");
+    const auto config = [&](int b_set) {
+        const std::string game = config_json(live.string(), b_set);
+        const std::string editor = R"(, {"id": 6, "name": "Editor", "targets": [{"id": 7, "path": ")" +
+                                   e_ini.string() + R"(", "kind": "file"}], "sets": [{"id": 8, "name": "Default"},
+           {"id": 9, "name": "Dark", "files": [{"target": 7, "path": ")" + (files / "dark.ini").string() +
+                                   R"("}]}]}]})";
+        return game.substr(0, game.size() - 2) + editor;
+    };
+    write_text(data / "config.json", config(0));
+    const fs::path managed = live.parent_path() / ".quendrel";
+    const std::string journal =
+        R"({"format":2,"program":1,"program_name":"Game","active_set":4,"set_name":"A",)"
+        R"("lent_write":{"folders":[],"copies":[]},"items":[{"target":2,"live":")" + live.string() +
+        R"(","folder":false,"set_version":true,"new_folders":[")" + managed.string() + R"("],"steps":[)"
+        R"(["copy",")" + (files / "A.ini").string() + R"(",")" + (managed / "game.ini.new").string() + R"("],)"
+        R"(["exchange",")" + (managed / "game.ini.new").string() + R"(",")" + live.string() + R"("],)"
+        R"(["rename",")" + (managed / "game.ini.new").string() + R"(",")" + (managed / "game.ini.bakbv").string() +
+        R"("]]}]})";
+    write_text(data / "switch-journal.json", journal);
+    const fs::path waits_as = data / "switch-journal.waiting-1.json";
+
+    const ProgramRun editor = run({"--activate", "Editor", "Dark"}, data.path());
+    EXPECT_EQ(editor.exit_code, 0) << editor.output;
+    EXPECT_EQ(read_text(e_ini), "dark");
+    EXPECT_NE(editor.output.find("Its journal " + waits_as.native() + " stays, and the next start tries again."),
+              std::string::npos)
+        << editor.output;
+    EXPECT_EQ(read_text(waits_as), journal);
+    const ProgramRun game = run({"--activate", "Game", "Default"}, data.path());
+    EXPECT_EQ(game.exit_code, 1) << game.output;
+    EXPECT_EQ(read_text(live), "original");
+    EXPECT_TRUE(fs::exists(waits_as));
+
+    write_text(data / "config.json", config(5));
+    const ProgramRun mended = run({"--activate", "Game", "A"}, data.path());
+    EXPECT_EQ(mended.exit_code, 0) << mended.output;
+    EXPECT_NE(mended.output.find("An interrupted switch to \u201cA\u201d for Game was undone"), std::string::npos)
+        << mended.output;
+    EXPECT_FALSE(fs::exists(waits_as));
+    EXPECT_EQ(read_text(live), "A");
+    EXPECT_EQ(read_text(e_ini), "dark");
+}
+
 // What a run killed while writing a data file left is removed by the next start; the files of runs
 // that are still going, and everything else, stay.
 TEST_F(ProgramData, TemporaryFilesOfDeadRunsAreRemovedAtStart) {

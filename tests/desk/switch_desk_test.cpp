@@ -15,6 +15,7 @@
 #include "platform/fake/faulty_file_ops.h"
 #include "support/held_elsewhere.h"
 #include "support/temp_folder.h"
+#include "switcher/switch_journal_file.h"
 #include "switcher/tree_snapshot.h"
 
 namespace quendrel {
@@ -173,11 +174,14 @@ TEST_F(SwitchDeskTest, SettlingWaitsForAnotherSwitchInATargetFolderOnlyAsLongAsF
     EXPECT_TRUE(held.errors[0].starts_with("An interrupted switch could not be finished or undone yet (Another switch "
                                            "is still running.); nothing was changed."))
         << held.errors[0];
-    EXPECT_TRUE(std::filesystem::exists(journal));
+    // It waits under Game's names for the next start.
+    const std::filesystem::path waiting = data / waiting_journal_names(game).unplaced;
+    EXPECT_TRUE(std::filesystem::exists(waiting));
 
     const SwitchReport settled = desk.settle();
     ASSERT_TRUE(settled.ok()) << settled.errors.front();
     EXPECT_FALSE(std::filesystem::exists(journal));
+    EXPECT_FALSE(std::filesystem::exists(waiting));
     EXPECT_EQ(testing::snapshot(files.path()), tree_before);
 }
 
@@ -332,6 +336,69 @@ TEST_F(SwitchDeskTest, AChangeIsRecordedInBothFilesOrNotAtAll) {
     EXPECT_EQ(load_config(core).value().config, removed.records->config);
     EXPECT_EQ(load_state(core).value().state, removed.records->state);
     EXPECT_FALSE(removed.records->state.applied.contains(testing::live_target));
+}
+
+// Game's switch stopped halfway, and its journal cannot be settled while one of its helpers cannot be
+// looked at: Game waits. Settling says why; Game's activations and changes are refused with that
+// reason, nothing asked; Tool's go on and are told. Once the helper can be looked at, the
+// journal is settled and Game switches again.
+TEST_F(SwitchDeskTest, AProgramWhoseJournalWaitsIsRefusedAndTheOthersSwitch) {
+    constexpr Id tool = 10, tool_file = 11, tool_default = 12, tool_dark = 13;
+    const std::filesystem::path tool_ini = files / "tool" / "tool.ini";
+    write_text(tool_ini, "light\n");
+    write_text(files / "versions" / "dark.ini", "dark\n");
+    Program other;
+    other.id = tool;
+    other.name = "Tool";
+    other.targets = {Target{tool_file, tool_ini.string(), TargetKind::File}};
+    other.sets = {testing::make_set(tool_default, "Default"),
+                  testing::make_set(tool_dark, "Dark", {Alternative{tool_file, (files / "versions" / "dark.ini").string()}})};
+    records.config.programs.push_back(other);
+    ASSERT_TRUE(save_config(core.files, core.data_folder, records.config));
+    const std::filesystem::path staged = live().parent_path() / ".quendrel" / "game.ini.new";
+    {
+        testing::FaultScope ops(faulty_files);
+        testing::FaultyFileOps& stopped = ops.get();
+        ops->before_matching(testing::FileOp::Rename, staged, [&stopped] { stopped.stop_at(1); });
+        ASSERT_FALSE(activate(desk, fast_set).ok());
+    }
+    const auto remove_live_target = [](Records&) -> Result<ProgramChangePlan> {
+        return ProgramChangePlan{game, {testing::live_target}, [](Program& p) { p.targets.erase(p.targets.begin()); }, {}};
+    };
+    {
+        testing::FaultScope ops(faulty_files);
+        ops->fail_matching(testing::FileOp::EntryInfo, staged, EIO);
+        const SwitchReport settled = desk.settle();
+        EXPECT_EQ(settled.failure, DeskFailure::Refused);
+        ASSERT_EQ(settled.errors.size(), 1u);
+        const std::string reason = settled.errors.front();
+        EXPECT_NE(reason.find("could not be finished or undone yet"), std::string::npos) << reason;
+
+        const SwitchReport game_switch = activate(desk, default_set);
+        EXPECT_EQ(game_switch.failure, DeskFailure::Refused);
+        EXPECT_EQ(game_switch.errors, std::vector<std::string>{reason});
+        const SwitchReport game_change = desk.change({read(), remove_live_target}, questions);
+        EXPECT_EQ(game_change.failure, DeskFailure::Refused);
+        EXPECT_EQ(game_change.errors, std::vector<std::string>{reason});
+        EXPECT_TRUE(questions.asked.empty());
+
+        const SwitchReport tool_switch = desk.activate(
+            {read(), [](const std::vector<Program>&) { return Result<SetChoice>(SetChoice{tool, tool_dark}); }, true},
+            questions);
+        ASSERT_TRUE(tool_switch.ok()) << tool_switch.errors.front();
+        EXPECT_EQ(tool_switch.notes, std::vector<std::string>{reason});
+        EXPECT_EQ(read_text(tool_ini), "dark\n");
+        desk.wait_for_clearing();
+    }
+    const SwitchReport settled = desk.settle();
+    ASSERT_TRUE(settled.ok()) << settled.errors.front();
+    ASSERT_FALSE(settled.settled.empty());
+    EXPECT_NE(settled.settled.front().find("was undone"), std::string::npos) << settled.settled.front();
+    EXPECT_EQ(read_text(live()), "original\n");
+    records.state = load_state(core).value().state;
+    const SwitchReport again = activate(desk, fast_set);
+    ASSERT_TRUE(again.ok()) << again.errors.front();
+    EXPECT_EQ(read_text(live()), "fast\n");
 }
 
 // The user answers No to the edit question about Fast's live copy, which its program saved as a new file

@@ -102,6 +102,10 @@ protected:
     std::filesystem::path files() const { return user.file("game.ini").parent_path(); }
     std::filesystem::path state_file() const { return user.data_folder() / "state.json"; }
     bool journal_exists() const { return std::filesystem::exists(user.data_folder() / "switch-journal.json"); }
+    // Game's journal that a start could not settle, where it waits for a later one.
+    bool journal_waits() const {
+        return std::filesystem::exists(user.data_folder() / "switch-journal.waiting-1.json");
+    }
     bool cleared() const { return switch_cleared(user.data_folder()); }
 
     // A switch of another data folder in the live file's folder, as a process of its own: it holds the
@@ -488,7 +492,7 @@ TEST_F(EditQuestionOnDesktop, AStartWhileAnotherSwitchWorksInTheTargetFolderCome
     })) << read_text(box_log());
     EXPECT_EQ(other.state(), QProcess::Running) << "the start waited until the other switch let go";
     EXPECT_TRUE(wait_until([&] { return tray_host_holds_icon(); }));
-    EXPECT_TRUE(journal_exists());
+    EXPECT_TRUE(journal_waits());
     TreeSnapshot files_now = snapshot(files());
     files_now.erase(".quendrel/switch.lock");
     EXPECT_EQ(files_now, files_left);

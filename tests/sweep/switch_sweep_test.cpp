@@ -3,11 +3,14 @@
 // to Default. Whatever happened, the sets hold what they held (or the edits the user said Yes to), each
 // target holds wholly its old or wholly its new version, state.json names what is live, exit 0 comes
 // only with every target switched, Default gives the originals back, and nothing is left behind that
-// no message names. Between the stop and the next start, a scenario may have the program's file
-// system mounted again under another device number, or the journal left damaged (emptied or
-// zero-filled): then too, or where the damaged journal leaves an original that no switch finds, the
-// start keeps the journal, names where the original is, and no switch says it succeeded. The test
-// suite runs a sample of the calls; QUENDREL_FULL_SWEEP=1 takes every one (scripts/sweep).
+// no message names. Every journal ends in a decision: none is left that later starts do not settle,
+// and none is set aside but a damaged one. The originals are files and folders, or links to them; the
+// set switched to may be taken out of config.json before the next start. Between the stop and the next
+// start, a scenario may have the program's file system mounted again under another device number, or
+// the journal left damaged (emptied or zero-filled): then too, or where the damaged journal leaves an
+// original that no switch finds, the start keeps the journal, names where the original is, and no
+// switch says it succeeded. The test suite runs a sample of the calls; QUENDREL_FULL_SWEEP=1 takes
+// every one (scripts/sweep).
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -60,6 +63,8 @@ struct SweepScenario {
     Id stale_state = 0;
     DroppedBy renamed_edits = DroppedBy::Nothing;
     Between between = Between::Nothing;
+    Originals originals = Originals::Plain;
+    bool to_removed = false;  // `to` is taken out of config.json after the switch, before the next start
 };
 
 constexpr int injected_errors[] = {ENOSPC, EIO, EACCES, EROFS};
@@ -203,6 +208,22 @@ bool journal_in(const SweepWorld& world) {
     return !found || found.value().has_value();
 }
 
+bool set_aside(const std::string& journal) { return journal.find(".broken-") != std::string::npos; }
+
+// The journals in the data folder that a later start is to settle: the switch's, and those that wait
+// for a later start. A journal being written when the switch was stopped is left out: its writer, this
+// process, still runs, where a killed one would be gone and its file removed by the next start.
+std::vector<std::string> journals_to_settle(const SweepWorld& world) {
+    const std::string being_written = "." + std::to_string(::getpid()) + ".tmp";
+    std::vector<std::string> found;
+    for (const auto& entry : fs::directory_iterator(world.data())) {
+        const std::string name = entry.path().filename().string();
+        if (name.starts_with("switch-journal") && !name.ends_with(being_written) && !set_aside(name))
+            found.push_back(name);
+    }
+    return found;
+}
+
 // Stops or fails (with `error`, when not 0) the `left`-th call from now on that `match` describes. A
 // failure is tied to the call itself, not to the count, which a thread beside the switch may take first.
 void fault_at_match(FaultyFileOps& ops, const fs::path& root, const MatchedCall& match, std::size_t left, int error) {
@@ -228,7 +249,7 @@ public:
           expected_(expected),
           disk_(disk),
           number_(number),
-          world_(disk ? disk->path() : fs::temp_directory_path()) {}
+          world_(scenario.originals, disk ? disk->path() : fs::temp_directory_path()) {}
 
     CaseResult run(const Fault& fault) {
         if (!prepare()) return std::move(result_);
@@ -237,7 +258,9 @@ public:
         new_ = versions_of(world_, scenario_.to, expected_.originals);
         switch_with(fault);
         befall();
+        if (scenario_.to_removed) world_.remove_set(scenario_.to);
         if (next_start(fault.recovery_stop)) {
+            settled_by_later_starts();
             back_to_default();
         } else {
             kept_for_checking();
@@ -363,10 +386,12 @@ private:
             if (kept || again) notes_.push_back(session.error());
             else if (!session) problem("the next start failed: " + shortened(session.error()));
             else notes_.insert(notes_.end(), session.value().recovered().begin(), session.value().recovered().end());
+            for (const WaitingJournal& waiting : session ? session.value().waiting() : std::vector<WaitingJournal>{})
+                problem("the next start left a journal waiting: " + shortened(waiting.reason));
         }
         result_.recovery_calls = counting.call_count();
         if (kept) return false;
-        if (journal_in(world_)) problem("a journal is left after a start that succeeded");
+        if (!journals_to_settle(world_).empty()) problem("a journal is left after a start that succeeded");
         // Without its journal, what the switch had put in place stays until a switch takes it back.
         if (journal_set_aside()) return true;
 
@@ -381,6 +406,17 @@ private:
         const bool stale_as_before = scenario_.stale_state && live == old_ && named == scenario_.stale_state;
         if (named != live_set && !stale_as_before) problem("after the next start, state.json does not name what is live");
         return true;
+    }
+
+    // Whatever the next start could not settle, a later one does: no journal stays for good, and none
+    // but a damaged one is set aside with its switch neither finished nor undone.
+    void settled_by_later_starts() {
+        const CoreContext core{system_clock(), real_files(), testing::unrequested_termination(), world_.data()};
+        for (int start = 0; start < 2 && !journals_to_settle(world_).empty(); ++start) (void)SwitchSession::open(core);
+        for (const std::string& journal : journals_to_settle(world_))
+            problem("the journal " + journal + " is left, and no later start settles it");
+        if (scenario_.between != Between::JournalDamaged && journal_set_aside())
+            problem("a journal was set aside, its switch neither finished nor undone");
     }
 
     // A start, stopped or not, has set a damaged journal aside.
@@ -542,12 +578,11 @@ protected:
 
     Expected expected_for(const SweepScenario& scenario) {
         Expected expected;
-        SweepWorld world;
+        SweepWorld world(scenario.originals);
         expected.originals = live_versions(world);
         EXPECT_EQ(world.activate(sweep_a).code, 0);
         EXPECT_EQ(world.activate(sweep_default).code, 0);
         expected.app_after_default = snapshot(world.app());
-        (void)scenario;
         return expected;
     }
 };
@@ -633,7 +668,13 @@ INSTANTIATE_TEST_SUITE_P(Scenarios, SwitchSweep,
                                            SweepScenario{"AToBRemounted", sweep_a, sweep_b, false, 0, DroppedBy::Nothing,
                                                          Between::Remount},
                                            SweepScenario{"DefaultToAJournalDamaged", sweep_default, sweep_a, false, 0,
-                                                         DroppedBy::Nothing, Between::JournalDamaged}),
+                                                         DroppedBy::Nothing, Between::JournalDamaged},
+                                           SweepScenario{"LinksDefaultToA", sweep_default, sweep_a, false, 0,
+                                                         DroppedBy::Nothing, Between::Nothing, Originals::Links},
+                                           SweepScenario{"LinksAToDefault", sweep_a, sweep_default, false, 0,
+                                                         DroppedBy::Nothing, Between::Nothing, Originals::Links},
+                                           SweepScenario{"AToRemovedB", sweep_a, sweep_b, false, 0, DroppedBy::Nothing,
+                                                         Between::Nothing, Originals::Plain, true}),
                          case_name);
 
 }  // namespace

@@ -169,14 +169,13 @@ TEST_F(FirstSwitchCutShort, ACopyChangedSinceKeepsTheJournalAndNamesWhereTheOrig
     const auto files = snapshot(dir.path());
 
     for (int start = 0; start < 2; ++start) {
-        const auto started = SwitchSession::open(switch_context());
-        ASSERT_FALSE(started);
-        EXPECT_NE(started.error().find(live.string() + " no longer matches its journal"), std::string::npos)
-            << started.error();
-        const auto named = started.error().find("A switch cut short left " + stranded.string());
-        EXPECT_NE(named, std::string::npos) << started.error();
-        EXPECT_LT(named, started.error().find("where an original may be")) << started.error();
-        ASSERT_TRUE(journal_file());
+        const auto said = not_settled(SwitchSession::open(switch_context()));
+        ASSERT_TRUE(said);
+        EXPECT_NE(said->find(live.string() + " no longer matches its journal"), std::string::npos) << *said;
+        const auto named = said->find("A switch cut short left " + stranded.string());
+        EXPECT_NE(named, std::string::npos) << *said;
+        EXPECT_LT(named, said->find("where an original may be")) << *said;
+        ASSERT_TRUE(journal_left());
         EXPECT_FALSE(program.switch_to(default_set));
         EXPECT_EQ(snapshot(dir.path()), files);
     }

@@ -73,6 +73,15 @@ StateChange state_change_for(const Program& program, Id active_after) {
             set == program.sets.end() ? std::string() : set->name};
 }
 
+// What the user is told beside a switch of `program`: why other programs' switches wait.
+std::vector<std::string> others_waiting(const SwitchSession& session, Id program) {
+    std::vector<std::string> told;
+    for (const WaitingJournal& left : session.waiting()) {
+        if (left.program != program) told.push_back(left.reason);
+    }
+    return told;
+}
+
 // Drops the edits of `targets` without a question.
 BeforePlacing dropping_edits(std::vector<Id> targets) {
     if (targets.empty()) return {};
@@ -142,7 +151,10 @@ SwitchReport SwitchDesk::settle() {
     // The switch that runs opened its session, which settled whatever there was.
     if (busy.refused()) return {};
     SwitchReport report;
-    (void)open_session(report);
+    const auto session = open_session(report);
+    if (!session || session->waiting().empty()) return report;
+    report.failure = DeskFailure::Refused;
+    for (const WaitingJournal& left : session->waiting()) report.errors.push_back(left.reason);
     return report;
 }
 
@@ -160,6 +172,7 @@ SwitchReport SwitchDesk::activate(const ActivationRequest& request, SwitchQuesti
         return std::move(report);
     }
     const auto [program_id, set_id] = chosen.value();
+    report.notes = others_waiting(session, program_id);
     const std::vector<Program>& programs = records.config.programs;
     const Program* program = find_by_id(programs, program_id);
     const bool reapply = program != nullptr && active_set_of(records.state, *program) == set_id;
@@ -173,7 +186,10 @@ SwitchReport SwitchDesk::activate(const ActivationRequest& request, SwitchQuesti
     }
     auto outcome = activate_set(session, programs, records.state, program_id, set_id, reapply, ask);
     // Where copying back kept a set's own file is told whatever the switch came to.
-    if (edits) report.notes = edits->copy_back_notes();
+    if (edits) {
+        const CopyBackNotes copied_back = edits->copy_back_notes();
+        report.notes.insert(report.notes.end(), copied_back.begin(), copied_back.end());
+    }
     edits.reset();
     if (!outcome) {
         refuse(report, outcome.error());
@@ -210,6 +226,11 @@ SwitchReport SwitchDesk::change(const ChangeRequest& request, SwitchQuestions& q
     }
     const ProgramChangePlan& plan = planned.value();
     const UiLanguage language = core_.language();
+    // Nothing is asked about a program whose journal waits: nothing of it is switched.
+    if (const std::string* reason = session.waiting_reason(plan.program)) {
+        refuse(report, DeskFailure::Refused, *reason);
+        return std::move(report);
+    }
 
     // Asked before anything changes, about the targets the change puts back.
     CopyBackNotes copied_back;
@@ -252,7 +273,8 @@ SwitchReport SwitchDesk::change(const ChangeRequest& request, SwitchQuestions& q
         report.records->state = std::move(changed.state);
         return std::move(report);
     }
-    report.notes = std::move(copied_back);
+    report.notes = others_waiting(session, plan.program);
+    report.notes.insert(report.notes.end(), copied_back.begin(), copied_back.end());
     report.notes.insert(report.notes.end(), notes.value().begin(), notes.value().end());
     if (plan.then) plan.then(changed);
 

@@ -7,6 +7,7 @@
 // data files (config.json, state.json, the journal), the pickers and the sources a switch reads,
 // which are found where their paths lead, go by path (PathOps).
 
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -32,6 +33,11 @@ struct IoError {
 template <class T>
 using IoResult = Result<T, IoError>;
 using IoStatus = Status<IoError>;
+
+// Whether a failed exchange (FolderOps::exchange) says that the file system cannot swap two entries at all.
+inline bool cannot_exchange(IoError error) {
+    return error.code == EINVAL || error.code == ENOSYS || error.code == EOPNOTSUPP;
+}
 
 enum class EntryType { Missing, File, Folder, Link, Fifo, Socket, Device };
 

@@ -92,14 +92,20 @@ bool copy_may_be_another_version(FileOps& files, const ChangedFile& file, Finger
 // Runs once the copy is made, before the swap, with the copy's fingerprint.
 using BeforeSwap = std::function<IoStatus(Fingerprint copied)>;
 
+// Why putting the copy in place failed; `at_swap`: the swap of the copy with the set's file did.
+struct PlacingFailure {
+    IoError error;
+    bool at_swap = false;
+};
+
 // Copies the live target beside the set's file and swaps the two in one step; where the set's file
 // is missing, the copy takes its name, never over anything. The copy-back counts only once the folder
 // is flushed: a swap that a crash could still take back must not be recorded as done. `holds` tells
 // what is left under the helper's name.
-IoResult<Fingerprint> put_copy_in_place(FileOps& files, const OpenFolder& folder, const path& live,
-                                        const ChangedFile& file, const CopyBackRecord& record,
-                                        const BeforeSwap& before_swap, HelperHolds& holds) {
-    using Placed = IoResult<Fingerprint>;
+Result<Fingerprint, PlacingFailure> put_copy_in_place(FileOps& files, const OpenFolder& folder, const path& live,
+                                                      const ChangedFile& file, const CopyBackRecord& record,
+                                                      const BeforeSwap& before_swap, HelperHolds& holds) {
+    using Placed = Result<Fingerprint, PlacingFailure>;
     const std::string name = name_of(record.set_file).native();
     const bool replacing = record.set_file_identity.has_value();
     const auto swap = [&](bool back) {
@@ -108,17 +114,17 @@ IoResult<Fingerprint> put_copy_in_place(FileOps& files, const OpenFolder& folder
     };
     holds = HelperHolds::TheCopy;
     auto copied = copy_live(files, live, InFolder{&folder, record.helper}, file.kind);
-    if (!copied) return copied;
-    if (auto ready = before_swap(copied.value()); !ready) return Placed::failure(ready.error());
-    if (auto synced = files.sync_file_system(folder); !synced) return Placed::failure(synced.error());
-    if (auto swapped = swap(false); !swapped) return Placed::failure(swapped.error());
+    if (!copied) return Placed::failure({copied.error()});
+    if (auto ready = before_swap(copied.value()); !ready) return Placed::failure({ready.error()});
+    if (auto synced = files.sync_file_system(folder); !synced) return Placed::failure({synced.error()});
+    if (auto swapped = swap(false); !swapped) return Placed::failure({swapped.error(), true});
     holds = HelperHolds::TheSetFile;
     if (auto flushed = files.sync_folder(folder); !flushed) {
         // Taken back, so that the failure reported is what the files show.
         if (swap(true)) holds = HelperHolds::TheCopy;
-        return Placed::failure(flushed.error());
+        return Placed::failure({flushed.error()});
     }
-    return copied;
+    return copied.value();
 }
 
 // Clears the helper now, and answers whether its record can go. What cannot be cleared stays in the
@@ -184,6 +190,18 @@ std::string copy_back_failure_text(UiLanguage language, const ChangedFile& file,
                 {file.alternative.native(), reason});
 }
 
+// The set's file is never without its name, not even for a moment: where its file system cannot swap,
+// nothing is copied back, and the message says why.
+std::string placing_error(UiLanguage language, const ChangedFile& file, const PlacingFailure& failure) {
+    if (!failure.at_swap || !cannot_exchange(failure.error)) return copy_back_error(language, file, failure.error);
+    return copy_back_failure_text(language, file,
+                                  bilingual(language,
+                                            "Dieses Dateisystem kann zwei Einträge nicht in einem Schritt tauschen, und "
+                                            "die Datei des Sets würde dazwischen ihren Namen verlieren.",
+                                            "This file system cannot swap two entries in one step, and the set's file "
+                                            "would lose its name in between."));
+}
+
 // `left` lists the copy-backs whose helpers are still to be cleared; this one's joins them in the
 // record, and leaves again once its helper is cleared.
 Adopted copy_back_one(const CoreContext& core, State& state, const ChangedFile& file, CopyBackRecords& left) {
@@ -217,7 +235,7 @@ Adopted copy_back_one(const CoreContext& core, State& state, const ChangedFile& 
         // Not rewritten, the record lists a helper cleared already, where the next run finds nothing.
         best_effort(write_copy_back_records(core, left));
     }
-    if (!placed) return Adopted::failure(with_notes(copy_back_error(core.language(), file, placed.error()), notes));
+    if (!placed) return Adopted::failure(with_notes(placing_error(core.language(), file, placed.error()), notes));
     state.applied[file.target_id] = placed.value();
     return notes;
 }

@@ -4,6 +4,7 @@
 
 #include "base/ui_language.h"
 #include "base/text_format.h"
+#include "paths/io_error.h"
 #include "platform/ownership.h"
 
 namespace quendrel {
@@ -23,8 +24,11 @@ std::optional<std::string> FolderTrust::other_writers(const OpenFolder& folder, 
     if ((info.mode & others_write) != 0)
         return bilingual(language_, "alle Benutzer können hineinschreiben", "every user can write to it");
     const IoResult<ListedWriters>& listed = listed_writers(folder, info);
-    if (!listed)
-        return bilingual(language_, "seine Zugriffsliste kann nicht gelesen werden", "its access list cannot be read");
+    if (!listed) {
+        return fill(bilingual(language_, "seine Zugriffsliste kann nicht gelesen werden ({})",
+                              "its access list cannot be read ({})"),
+                    {system_error_text(language_, listed.error())});
+    }
     if (listed.value().group.value_or((info.mode & group_write) != 0)) {
         if (auto why = group_writers(info.group)) return why;
     }

@@ -1,11 +1,14 @@
 #include "switcher/recovery.h"
 
+#include <algorithm>
 #include <cerrno>
 
 #include "base/ui_language.h"
 #include "base/text_format.h"
 #include "model/config_file.h"
+#include "base/time_left.h"
 #include "model/data_file.h"
+#include "model/safe_write.h"
 #include "model/state_file.h"
 #include "paths/io_error.h"
 #include "paths/managed_folder.h"
@@ -215,18 +218,21 @@ Result<std::optional<std::string>> record_in_state_file(const CoreContext& core,
 // What is left once the files are settled (`failures` says what of that failed): the write
 // permission lent goes back, then the journal goes. Answers what could not be done; the journal then
 // stays for the next start, and the write permission with it while the files still need it.
-std::vector<std::string> close_journal(const CoreContext& core, const path& file, const SwitchJournal& journal,
-                                       bool placed, const TargetFolders& folders, std::vector<std::string> failures) {
+std::vector<std::string> close_journal(const CoreContext& core, const path& file, const JournalNames& names,
+                                       const SwitchJournal& journal, bool placed, const TargetFolders& folders,
+                                       std::vector<std::string> failures) {
     if (!failures.empty()) return failures;
     failures = give_back_write(journal.lent, journal.items, placed, folders);
     if (!failures.empty()) return failures;
-    if (auto removed = remove_journal(core); !removed) failures.push_back(journal_error(core, file, removed.error()).message);
+    if (auto removed = remove_journal(core, names); !removed)
+        failures.push_back(journal_error(core, file, removed.error()).message);
     return failures;
 }
 
 // A placed switch is complete. state.json records it first; only then are its helpers cleared and the
 // journal removed, so a start cut short anywhere in this does the same again.
-Recovered finish(const CoreContext& core, const path& file, const SwitchJournal& journal, const TargetFolders& folders) {
+Recovered finish(const CoreContext& core, const path& file, const JournalNames& names, const SwitchJournal& journal,
+                 const TargetFolders& folders) {
     for (const ItemPlan& item : journal.items) {
         auto placed = placed_as_planned(item, folders);
         if (!placed) return not_settled_yet(core, file, placed.error().message);
@@ -242,7 +248,7 @@ Recovered finish(const CoreContext& core, const path& file, const SwitchJournal&
                            "This is done at the next switch."),
                  {journal.change.set_name, journal.change.program_name, recorded.error()}));
     }
-    const auto left = close_journal(core, file, journal, true, folders, clean_up(journal.items, folders));
+    const auto left = close_journal(core, file, names, journal, true, folders, clean_up(journal.items, folders));
     if (!left.empty()) return finished_in_part(core, file, journal, left);
     std::vector<std::string> lines{fill(bilingual(core.language(),
                                                   "Ein unterbrochener Wechsel wurde abgeschlossen: „{}“ ist jetzt für "
@@ -278,9 +284,16 @@ Result<std::optional<std::int64_t>, std::string> born_at(const TargetFolders& fo
 
 // Of the folders an item says its switch made, only those born since it began are its own: a damaged
 // or stale journal may name the user's folders above the managed folder, and they stay. A folder
-// that was there before the switch has none of its folders above it made by the switch either.
+// that was there before the switch has none of its folders above it made by the switch either. A
+// journal that does not say when its switch began (an older build's, or a damaged or planted one)
+// proves no folder above the managed folder its own; the managed folder, the last, goes only where
+// it is empty.
 Status<std::string> keep_to_folders_made(ItemPlan& item, std::int64_t begun_ns, const TargetFolders& folders) {
-    if (begun_ns == 0 || item.new_folders.empty()) return {};
+    if (item.new_folders.empty()) return {};
+    if (begun_ns == 0) {
+        item.new_folders = {item.new_folders.back()};
+        return {};
+    }
     std::vector<path> made;
     for (const path& folder : item.new_folders) {
         auto born = born_at(folders, folder);
@@ -298,7 +311,8 @@ Status<std::string> keep_to_folders_made(ItemPlan& item, std::int64_t begun_ns, 
 // A switch that was not placed is taken back, step by step as far as it got, so a start cut short
 // anywhere in this finds the files at an earlier point of the same plan and goes on: the journal
 // records what the undo decided before it acts on it.
-Recovered undo(const CoreContext& core, const path& file, SwitchJournal& journal, const TargetFolders& folders) {
+Recovered undo(const CoreContext& core, const path& file, const JournalNames& names, SwitchJournal& journal,
+               const TargetFolders& folders) {
     std::vector<std::size_t> done;
     for (ItemPlan& item : journal.items) {
         const auto count = steps_done(item, folders);
@@ -308,11 +322,11 @@ Recovered undo(const CoreContext& core, const path& file, SwitchJournal& journal
             return not_settled_yet(core, file, kept.error());
         done.push_back(*count.value());
     }
-    const auto record = [&]() -> Status<SwitchError> { return write_journal(core, journal); };
+    const auto record = [&]() -> Status<SwitchError> { return write_journal(core, journal, names); };
     const auto undone = undo_plans(journal.items, done, folders, UndoOf::InterruptedSwitch, record);
     auto failures = undone.failures;
     if (!failures.empty()) failures.insert(failures.end(), undone.notes.begin(), undone.notes.end());
-    const auto left = close_journal(core, file, journal, false, folders, std::move(failures));
+    const auto left = close_journal(core, file, names, journal, false, folders, std::move(failures));
     if (!left.empty()) return undone_in_part(core, file, journal, left);
     std::vector<std::string> lines{fill(bilingual(core.language(),
                                                   "Ein unterbrochener Wechsel zu „{}“ für {} wurde rückgängig "
@@ -340,32 +354,106 @@ Status<std::string> reach_folders(const SwitchJournal& journal, TargetFolders& f
     return {};
 }
 
-}  // namespace
+// Why a journal was not settled, and the program whose switches wait for it; none known: every
+// program's do.
+struct NotSettled {
+    std::string reason;
+    std::optional<Id> program;
+};
+using Settled = Result<std::vector<std::string>, NotSettled>;
 
-Recovered recover_interrupted_switch(const CoreContext& core, std::chrono::milliseconds lock_wait,
-                                     std::optional<Id> only_program) {
-    auto found = find_journal(core);
-    if (!found) return Recovered::failure(system_error_text(core.language(), found.error()));
-    if (!found.value()) return std::vector<std::string>{};
-    const path file = found.value()->file;
+Settled waits_for(Recovered recovered, std::optional<Id> program) {
+    if (recovered) return std::move(recovered.value());
+    return Settled::failure({std::move(recovered.error()), program});
+}
+
+// Settles the journal found under `names` where the journals are; `waiting`: it is the journal that
+// waits under that program's names. The running switch's journal moves to its program's names first,
+// once that is known and nothing says it is to be left as it is: what cannot be settled now waits
+// there, and the other programs switch meanwhile. A run with administrator rights settles its own
+// journal where it is.
+Settled settle_journal(const CoreContext& core, const JournalNames& names, const FoundJournal& found,
+                       std::chrono::milliseconds lock_wait, std::optional<Id> only_program, std::optional<Id> waiting) {
+    path file = found.file;
     auto text = core.files.read_file(file);
-    if (!text) return not_settled_yet(core, file, io_error_text(core.language(), text.error()));
+    if (!text) return waits_for(not_settled_yet(core, file, io_error_text(core.language(), text.error())), waiting);
     auto journal = parse_journal(core.language(), text.value());
-    if (!journal) return damaged(core, file, journal.error(), only_program);
+    if (!journal) return waits_for(damaged(core, file, journal.error(), only_program), waiting);
+    const Id program = journal.value().change.program;
+    if (waiting && program != *waiting) {
+        return waits_for(left_as_it_is(core, file, bilingual(core.language(), "es gehört zu einem anderen Programm",
+                                                             "it belongs to another program")),
+                         waiting);
+    }
     // What the journal is checked against: until config.json can be read, nothing can be judged.
     const auto programs = programs_on_disk(core);
-    if (!programs) return not_settled_yet(core, file, programs.error());
-    if (auto checked = check_journal(core.files, core.language(), core.folders, journal.value(), programs.value(), only_program);
-        !checked) {
-        if (checked.error().for_now) return not_settled_yet(core, file, checked.error().reason);
-        return left_as_it_is(core, file, checked.error().reason);
+    if (!programs) return waits_for(not_settled_yet(core, file, programs.error()), std::nullopt);
+    auto checked = check_journal(core.files, core.language(), core.folders, journal.value(), programs.value(), only_program);
+    if (!checked && !checked.error().for_now) return waits_for(left_as_it_is(core, file, checked.error().reason), program);
+    JournalNames at = names;
+    if (!only_program && !waiting) {
+        at = waiting_journal_names(program);
+        if (auto moved = move_journal(core, names, found.placed, at); !moved)
+            return waits_for(not_settled_yet(core, file, failure_line(core.language(), file, moved.error())), std::nullopt);
+        file = core.journals() / (found.placed ? at.placed : at.unplaced);
     }
+    if (!checked) return waits_for(not_settled_yet(core, file, checked.error().reason), program);
     TargetFolders folders(core.files, core.identity.user, core.language());
     // Nothing is changed before every folder is reached.
     if (auto reached = reach_folders(journal.value(), folders, lock_wait); !reached)
-        return not_settled_yet(core, file, reached.error());
-    if (found.value()->placed) return finish(core, file, journal.value(), folders);
-    return undo(core, file, journal.value(), folders);
+        return waits_for(not_settled_yet(core, file, reached.error()), program);
+    if (found.placed) return waits_for(finish(core, file, at, journal.value(), folders), program);
+    return waits_for(undo(core, file, at, journal.value(), folders), program);
+}
+
+// Adds what settling one journal came to; why not, when nothing can be settled now.
+std::optional<std::string> take(Settled settled, Recovery& recovery) {
+    if (settled) {
+        recovery.settled.insert(recovery.settled.end(), settled.value().begin(), settled.value().end());
+        return std::nullopt;
+    }
+    if (!settled.error().program) return std::move(settled.error().reason);
+    recovery.waiting.push_back({*settled.error().program, std::move(settled.error().reason)});
+    return std::nullopt;
+}
+
+bool already_waiting(const Recovery& recovery, Id program) {
+    return std::ranges::any_of(recovery.waiting, [program](const WaitingJournal& left) { return left.program == program; });
+}
+
+}  // namespace
+
+Result<Recovery> recover_interrupted_switches(const CoreContext& core, std::chrono::milliseconds lock_wait,
+                                              std::optional<Id> only_program) {
+    const auto deadline = std::chrono::steady_clock::now() + lock_wait;
+    Recovery recovery;
+    auto found = find_journal(core);
+    if (!found) return Result<Recovery>::failure(system_error_text(core.language(), found.error()));
+    if (found.value()) {
+        if (auto failed = take(settle_journal(core, running_journal_names(), *found.value(), lock_wait, only_program,
+                                              std::nullopt),
+                               recovery))
+            return Result<Recovery>::failure(std::move(*failed));
+    }
+    // A run with administrator rights has its own journal alone where its journals are.
+    if (only_program) {
+        if (!recovery.waiting.empty()) return Result<Recovery>::failure(std::move(recovery.waiting.front().reason));
+        return recovery;
+    }
+    auto waiting = programs_with_waiting_journals(core.files, core.journals());
+    if (!waiting) return Result<Recovery>::failure(system_error_text(core.language(), waiting.error()));
+    for (const Id program : waiting.value()) {
+        if (already_waiting(recovery, program)) continue;  // tried just now
+        const JournalNames names = waiting_journal_names(program);
+        remove_stale_temporary_files(core.files, core.journals(), {names.unplaced, names.placed});
+        auto there = find_journal(core, names);
+        if (!there) return Result<Recovery>::failure(system_error_text(core.language(), there.error()));
+        if (!there.value()) continue;
+        if (auto failed = take(settle_journal(core, names, *there.value(), left_until(deadline), std::nullopt, program),
+                               recovery))
+            return Result<Recovery>::failure(std::move(*failed));
+    }
+    return recovery;
 }
 
 }  // namespace quendrel

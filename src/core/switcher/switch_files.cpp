@@ -292,11 +292,6 @@ Step stage(const PlannedStep& step, ItemPlan& plan, std::size_t item, Progress& 
 
 Step run_step(std::vector<ItemPlan>& plans, std::size_t item, std::size_t index, Progress& progress);
 
-// Whether a failed swap says that the file system cannot swap at all.
-bool cannot_exchange(IoError error) {
-    return error.code == EINVAL || error.code == ENOSYS || error.code == EOPNOTSUPP;
-}
-
 // Why users besides the user and root can write the folder of the plan's target; nothing when none can.
 Checked<std::optional<std::string>> other_writers_of(const ItemPlan& plan, TargetFolders& folders) {
     using Writers = Checked<std::optional<std::string>>;

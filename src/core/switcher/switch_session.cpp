@@ -63,11 +63,12 @@ std::vector<OtherTarget> other_targets(const UserFolders& user, const std::vecto
 }  // namespace
 
 SwitchSession::SwitchSession(const CoreContext& core, FileLock lock, std::chrono::milliseconds lock_wait,
-                             std::vector<std::string> recovered, std::optional<ElevatedScope> elevated)
+                             Recovery recovered, std::optional<ElevatedScope> elevated)
     : core_(&core),
       lock_(std::move(lock)),
       lock_wait_(lock_wait),
-      recovered_(std::move(recovered)),
+      recovered_(std::move(recovered.settled)),
+      waiting_(std::move(recovered.waiting)),
       sources_(elevated ? elevated->sources : nullptr),
       elevated_program_(elevated ? std::optional(elevated->program) : std::nullopt) {}
 
@@ -76,12 +77,18 @@ SwitchSession::SwitchSession(SwitchSession&& other) noexcept
       lock_(std::move(other.lock_)),
       lock_wait_(other.lock_wait_),
       recovered_(std::move(other.recovered_)),
+      waiting_(std::move(other.waiting_)),
       sources_(other.sources_),
       elevated_program_(other.elevated_program_),
       fingerprints_(std::move(other.fingerprints_)) {}
 
 SwitchSession::~SwitchSession() {
     if (lock_.held()) lock_.release();
+}
+
+const std::string* SwitchSession::waiting_reason(Id program) const {
+    const auto found = std::ranges::find(waiting_, program, &WaitingJournal::program);
+    return found == waiting_.end() ? nullptr : &found->reason;
 }
 
 std::shared_ptr<FingerprintCache> SwitchSession::fingerprints() const {
@@ -93,11 +100,11 @@ Opened SwitchSession::open(const CoreContext& core, std::chrono::milliseconds wa
     const auto deadline = std::chrono::steady_clock::now() + wait;
     auto lock = take_lock(core, wait);
     if (!lock) return Opened::failure(lock.error());
-    auto recovered = [&]() -> Result<std::vector<std::string>> {
+    auto recovered = [&]() -> Result<Recovery> {
         TerminationDeferral until_settled(core.termination);
         if (elevated) {
-            if (auto refused = refuse_journal_of_the_user(core); !refused)
-                return Result<std::vector<std::string>>::failure(refused.error());
+            if (auto refused = refuse_journal_of_the_user(core, elevated->program); !refused)
+                return Result<Recovery>::failure(refused.error());
         }
         remove_stale_temporary_files(core.files, core.data_folder, {config_file_name, state_file_name, journal_file_name,
                                                         placed_journal_file_name, fingerprint_records_file_name,
@@ -105,12 +112,13 @@ Opened SwitchSession::open(const CoreContext& core, std::chrono::milliseconds wa
         clear_left_private_places(core.data_folder);
         if (core.journals() != core.data_folder)
             remove_stale_temporary_files(core.files, core.journals(), {journal_file_name, placed_journal_file_name});
-        auto switch_settled = recover_interrupted_switch(core, left_until(deadline),
-                                                         elevated ? std::optional(elevated->program) : std::nullopt);
+        auto switch_settled = recover_interrupted_switches(core, left_until(deadline),
+                                                           elevated ? std::optional(elevated->program) : std::nullopt);
         // A copy-back is the user's own: an elevated run leaves what it left to the user's next run.
         if (switch_settled && !elevated) {
             const auto copy_back_settled = settle_interrupted_copy_back(core);
-            switch_settled.value().insert(switch_settled.value().end(), copy_back_settled.begin(), copy_back_settled.end());
+            std::vector<std::string>& settled = switch_settled.value().settled;
+            settled.insert(settled.end(), copy_back_settled.begin(), copy_back_settled.end());
         }
         return switch_settled;
     }();
@@ -121,9 +129,12 @@ Opened SwitchSession::open(const CoreContext& core, std::chrono::milliseconds wa
 namespace {
 
 // An elevated session keeps its journal where only the switches of its own program go, and the
-// user's own sessions leave a program alone whose switch with administrator rights was cut short.
+// user's own sessions leave a program alone whose switch with administrator rights was cut short, or
+// whose journal waits to be settled.
 Status<SwitchError> refuse_other_side(const SwitchSession& session, const StateChange& change) {
     const CoreContext& core = session.core();
+    if (const std::string* reason = session.waiting_reason(change.program))
+        return Status<SwitchError>::failure({*reason, false});
     if (!session.elevated_program()) return refuse_while_elevated_switch_is_left(core, change.program, change.program_name);
     if (*session.elevated_program() == change.program) return {};
     return Status<SwitchError>::failure(
