@@ -231,6 +231,26 @@ TEST_F(CommandLine, YesKeepsASetFileEditedSinceItWasAppliedAndSaysWhere) {
     std::filesystem::remove(kept);
 }
 
+// Yes where the set's file lies on a file system that cannot swap two entries in one step: the set's
+// file would lose its name for a moment, so nothing is copied back and nothing switched, and the
+// message says why.
+TEST_F(CommandLine, YesWhereTheSetsFileCannotBeSwappedSaysWhyAndChangesNothing) {
+    ASSERT_EQ(run({"--activate-id", "1", "4"}), 0);
+    write_text(live(), "edited\n");
+    boxes.answer_next(BoxAnswer::Yes);
+    testing::FaultScope ops(faulty_files);
+    const std::string helper = helper_file_name(version().filename().string(),
+                                                "bv-takeover-new-" + std::to_string(current_process_id()));
+    ops->fail_matching(testing::FileOp::Exchange, version().parent_path() / helper, EINVAL);
+    EXPECT_EQ(run({"--activate-id", "1", "3"}), 1);
+    EXPECT_EQ(boxes.shown.back().text, "Failed to copy back to " + version().string() +
+                                           ": This file system cannot swap two entries in one step, and the set's "
+                                           "file would lose its name in between.");
+    EXPECT_EQ(read_text(version()), "fast\n");
+    EXPECT_EQ(read_text(live()), "edited\n");
+    EXPECT_FALSE(std::filesystem::exists(version().parent_path() / helper));
+}
+
 // A live file the edit check cannot read may hold an edit: it is asked about, and with no answer (no
 // display) nothing is switched.
 TEST_F(CommandLine, AnUnreadableLiveFileIsAskedAboutAndUnansweredNothingIsSwitched) {
@@ -444,25 +464,38 @@ INSTANTIATE_TEST_SUITE_P(
                               "No retry with administrator privileges: not only the administrator can change /home/u."}),
     testing::case_name);
 
-// The elevated run itself: no question, no second offer, and its outcome on stdout for its starter.
+// The elevated run itself: no question, no second offer, and its outcome on stdout for its starter,
+// typed as the desk typed it: a switch that could not be recorded is not one that did not happen.
 TEST_F(CommandLine, AnElevatedRunHandsItsOutcomeBack) {
     struct Case {
-        bool denied;
+        std::optional<testing::FileOp> failed;  // the step that fails, on the staged copy or state.json's
         int exit_code;
+        DeskFailure kind;
+        const char* live;
     };
-    const Case cases[] = {{true, 1}, {false, 0}};
+    // The unrecorded switch last: what it leaves for the user's own run to settle keeps a later
+    // elevated run out.
+    const Case cases[] = {{testing::FileOp::Exchange, 1, DeskFailure::AccessDenied, "original\n"},
+                          {std::nullopt, 0, DeskFailure::None, "fast\n"},
+                          {testing::FileOp::Rename, 1, DeskFailure::SaveFailed, "fast\n"}};
     for (const Case& c : cases) {
         write_text(live(), "original\n");
+        std::filesystem::remove(data() / "state.json");
         testing::FaultScope ops(faulty_files);
-        if (c.denied) ops->fail_matching(testing::FileOp::Exchange, managed_path(live(), new_suffix), EACCES);
+        if (c.failed == testing::FileOp::Exchange)
+            ops->fail_matching(testing::FileOp::Exchange, managed_path(live(), new_suffix), EACCES);
+        if (c.failed == testing::FileOp::Rename)
+            ops->fail_matching(testing::FileOp::Rename,
+                               data() / ("state.json." + std::to_string(current_process_id()) + ".tmp"), EIO);
         ::testing::internal::CaptureStdout();
         EXPECT_EQ(run({"--activate-id", "1", "4", "--skip-edits", "--elevated"}), c.exit_code);
         const std::string output = ::testing::internal::GetCapturedStdout();
         const ElevatedOutcome outcome = read_elevated_outcome(UiLanguage::English, ElevatedExit{c.exit_code, output});
         EXPECT_TRUE(outcome.ran) << output;
         EXPECT_EQ(outcome.exit_code, c.exit_code);
-        EXPECT_EQ(outcome.error.has_value(), c.denied) << output;
-        EXPECT_EQ(read_text(live()), c.denied ? "original\n" : "fast\n");
+        EXPECT_EQ(outcome.kind(), c.kind) << output;
+        EXPECT_EQ(outcome.error.has_value(), c.kind != DeskFailure::None) << output;
+        EXPECT_EQ(read_text(live()), c.live);
         EXPECT_EQ(std::ranges::count(boxes.shown, BoxButtons::YesNo, &ScriptedMessageBoxes::Shown::buttons), 0);
     }
 }

@@ -63,6 +63,30 @@ INSTANTIATE_TEST_SUITE_P(
         ReportCase{"ended_by_a_signal", std::nullopt, switched, incomplete, {}}),
     testing::case_name);
 
+// However the switch ended, the starter reads the same end: a kind of failure crosses with its text.
+TEST(ElevatedReportKinds, EachEndCrossesAsItWasTyped) {
+    for (const DeskFailure kind : {DeskFailure::None, DeskFailure::Refused, DeskFailure::Cancelled,
+                                   DeskFailure::AccessDenied, DeskFailure::SaveFailed}) {
+        const bool switched = kind == DeskFailure::None;
+        const ElevatedOutcome sent{true, switched ? 0 : 1, switched ? std::nullopt : std::optional<std::string>("why"),
+                                   {"a note"}, kind};
+        const ElevatedOutcome read =
+            read_elevated_outcome(UiLanguage::English, ElevatedExit{sent.exit_code, elevated_outcome_report(sent)});
+        EXPECT_EQ(read, sent) << static_cast<int>(kind);
+    }
+    // A report whose word for its end does not agree with whether it switched, or that has none, is no
+    // whole report.
+    for (const std::string report : {R"({"switched": false, "outcome": "switched", "exit_code": 1, "notes": [], "error": "x"})",
+                                     R"({"switched": true, "outcome": "save_failed", "exit_code": 0, "notes": []})",
+                                     R"({"switched": false, "outcome": "went", "exit_code": 1, "notes": [], "error": "x"})",
+                                     R"({"switched": false, "exit_code": 1, "notes": [], "error": "x"})"}) {
+        const bool zero = report.find("\"exit_code\": 0") != std::string::npos;
+        const ElevatedOutcome read = read_elevated_outcome(UiLanguage::English, ElevatedExit{zero ? 0 : 1, report});
+        ASSERT_TRUE(read.error) << report;
+        EXPECT_TRUE(read.error->starts_with(incomplete)) << report;
+    }
+}
+
 // The elevated run reaches its data folder through a path of its own; its report names the folder as
 // its starter gave it.
 TEST(ElevatedReportPaths, NameTheDataFolderAsGiven) {

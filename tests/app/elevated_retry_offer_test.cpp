@@ -1,8 +1,9 @@
 // The program users run, installed as `cmake --install` lays it out, run by an unprivileged user whose
 // switch meets a folder only root may write: it offers the retry with administrator rights only when
 // root alone can change the install, and only while the file that runs is still the installed one.
-// Without a display its messages go to stderr and its question counts as No. Needs root to run it as
-// another user and to make an install of root's; skipped otherwise.
+// Without a display its messages go to stderr, and in place of the question it says how to be asked.
+// A data folder the user cannot write is the user's own to mend: no retry, no advice to install anew.
+// Needs root to run it as another user and to make an install of root's; skipped otherwise.
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -26,8 +27,46 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string retry_question = "Retry with administrator privileges?";
-const std::string no_retry = "No retry with administrator privileges: ";
+struct Wording {
+    const char* language;
+    const char* access_denied;
+    const char* retry_question;
+    const char* no_retry;
+    const char* no_display;
+    const char* administrator_required;
+    const char* data_folder_not_writable;  // {folder}, {file}
+    const char* state_not_saved;
+};
+
+const Wording english{"en",
+                      "Access denied",
+                      "Retry with administrator privileges?",
+                      "No retry with administrator privileges: ",
+                      "without a display there is no asking. Run the command again in a session with a display to "
+                      "be offered the retry.",
+                      "administrator privileges required",
+                      "The data folder {folder} is not writable: access to {file} was denied.",
+                      "Could not save state: "};
+const Wording german{"de",
+                     "Zugriff verweigert",
+                     "Mit Administratorrechten erneut versuchen?",
+                     "Kein erneuter Versuch mit Administratorrechten: ",
+                     "Ohne Anzeige kann nicht danach gefragt werden. In einer Sitzung mit Anzeige wird er angeboten, "
+                     "wenn Sie den Befehl dort erneut ausf\u00fchren.",
+                     "Administratorrechte n\u00f6tig",
+                     "Der Datenordner {folder} ist nicht beschreibbar: Der Zugriff auf {file} wurde verweigert.",
+                     "Status konnte nicht gespeichert werden: "};
+
+const std::string retry_question = english.retry_question;
+const std::string no_retry = english.no_retry;
+
+std::string with_paths(std::string text, const fs::path& folder, const fs::path& file) {
+    text.replace(text.find("{folder}"), 8, folder.native());
+    text.replace(text.find("{file}"), 6, file.native());
+    return text;
+}
+
+bool says(const std::string& output, const std::string& text) { return output.find(text) != std::string::npos; }
 
 void give_tree(const fs::path& root, uid_t owner, gid_t group) {
     ASSERT_EQ(::lchown(root.c_str(), owner, group), 0) << root;
@@ -49,11 +88,18 @@ protected:
                                         fs::perms::others_read | fs::perms::others_exec);
         write_text(system / "app.conf", "system original");
         write_text(home / "sets" / "A.conf", "A");
+        write_text(notes(), "own original");
+        write_text(home / "sets" / "B.conf", "B");
+        // Game's live file is root's; Notes' is the user's own.
         write_text(home / "data" / "config.json",
-                   R"({"version": 2, "next_id": 5, "programs": [{"id": 1, "name": "Game",
+                   R"({"version": 2, "next_id": 9, "programs": [{"id": 1, "name": "Game",
   "targets": [{"id": 2, "path": ")" + (system / "app.conf").native() + R"(", "kind": "file"}],
   "sets": [{"id": 3, "name": "Default"},
-           {"id": 4, "name": "A", "files": [{"target": 2, "path": ")" + (home / "sets" / "A.conf").native() + R"("}]}]}]})");
+           {"id": 4, "name": "A", "files": [{"target": 2, "path": ")" + (home / "sets" / "A.conf").native() + R"("}]}]},
+  {"id": 5, "name": "Notes",
+  "targets": [{"id": 6, "path": ")" + notes().native() + R"(", "kind": "file"}],
+  "sets": [{"id": 7, "name": "Default"},
+           {"id": 8, "name": "B", "files": [{"target": 6, "path": ")" + (home / "sets" / "B.conf").native() + R"("}]}]}]})");
         fs::create_directories(home / "run");
         give_tree(home, nobody, nogroup);
         for (const fs::path& own : {home / "run", home / "data"}) fs::permissions(own, fs::perms::owner_all);
@@ -68,15 +114,19 @@ protected:
         return prefix / "bin" / "quendrel";
     }
 
-    // The program started as the unprivileged user, switching to set A.
-    std::unique_ptr<ChildProcess> start_as_nobody(const fs::path& program) const {
+    fs::path notes() const { return home / "notes" / "notes.conf"; }
+
+    // The program started as the unprivileged user in `language`, switching `program_name` to `set`.
+    std::unique_ptr<ChildProcess> start_as_nobody(const fs::path& program, const std::string& language = "en",
+                                                  const std::string& program_name = "Game",
+                                                  const std::string& set = "A") const {
         return std::make_unique<ChildProcess>(
             std::vector<std::string>{"/bin/sh", "-c", "exec \"$@\" 2>&1", "sh", "setpriv", "--reuid=65534",
-                                     "--regid=65534", "--clear-groups", program.native(), "--activate", "Game", "A",
-                                     "--skip-edits", "--data-dir", (home / "data").native()},
+                                     "--regid=65534", "--clear-groups", program.native(), "--activate", program_name,
+                                     set, "--skip-edits", "--data-dir", (home / "data").native()},
             std::vector<std::string>{"DISPLAY=", "WAYLAND_DISPLAY=", "HOME=" + home.native(),
                                      "XDG_CONFIG_HOME=" + (home / ".config").native(),
-                                     "XDG_RUNTIME_DIR=" + (home / "run").native()});
+                                     "XDG_RUNTIME_DIR=" + (home / "run").native(), "LANGUAGE=" + language});
     }
 
     RunOutput finish(ChildProcess& child) const {
@@ -96,13 +146,83 @@ protected:
     fs::path system = tmp / "system";  // only root may write here: the reason for the retry
 };
 
-TEST_F(ElevatedRetryOffer, IsMadeByAnInstallOfRootsAlone) {
-    const RunOutput run = run_as_nobody(install(tmp / "usr", 0, 0));
+class ElevatedRetryOfferInLanguages : public ElevatedRetryOffer, public ::testing::WithParamInterface<Wording> {};
+
+// Offered, but nobody could answer: the run says so in place of the question, and how to be asked.
+TEST_P(ElevatedRetryOfferInLanguages, IsMadeByAnInstallOfRootsAloneAndWithoutADisplaySaysHowToBeAsked) {
+    const Wording& words = GetParam();
+    const RunOutput run = finish(*start_as_nobody(install(tmp / "usr", 0, 0), words.language));
     EXPECT_EQ(run.exit_code, 1);
-    EXPECT_NE(run.output.find("Access denied"), std::string::npos) << run.output;
-    EXPECT_NE(run.output.find(retry_question), std::string::npos) << run.output;
-    EXPECT_EQ(run.output.find(no_retry), std::string::npos) << run.output;
+    EXPECT_TRUE(says(run.output, words.access_denied)) << run.output;
+    EXPECT_TRUE(says(run.output, std::string(words.no_retry) + words.no_display)) << run.output;
+    EXPECT_FALSE(says(run.output, words.retry_question)) << run.output;
 }
+
+INSTANTIATE_TEST_SUITE_P(Languages, ElevatedRetryOfferInLanguages, ::testing::Values(english, german),
+                         [](const auto& info) { return std::string(info.param.language); });
+
+// The user's own data folder, or the folder that holds its state.json, cannot be written: the user
+// mends that, whoever installed the program.
+struct OwnFolderCase {
+    const char* name;
+    bool used_before;        // the folder holds the data files and the switch lock already
+    bool state_kept_apart;   // state.json is a link into a folder of the user's other dotfiles
+    const char* denied;      // the data file named
+    bool switched;           // the live file was switched all the same
+};
+
+const OwnFolderCase own_folder_cases[] = {
+    {"data_folder_made_read_only", true, false, "switch-journal.json", false},
+    {"data_folder_read_only_from_the_start", false, false, "switch.lock", false},
+    {"state_kept_in_a_read_only_folder", true, true, "state.json", true},
+};
+
+enum class Install { RootsAlone, UsersOwn };
+
+class OwnDataFolderNotWritable
+    : public ElevatedRetryOffer,
+      public ::testing::WithParamInterface<std::tuple<OwnFolderCase, Install, Wording>> {};
+
+TEST_P(OwnDataFolderNotWritable, SaysSoAndOffersNoRetryNorAnotherInstall) {
+    const auto& [own, installed, words] = GetParam();
+    const fs::path data = home / "data";
+    const fs::path program =
+        installed == Install::RootsAlone ? install(tmp / "usr", 0, 0) : install(home / ".local", nobody, nogroup);
+    if (own.used_before) {
+        ASSERT_EQ(finish(*start_as_nobody(program, "en", "Notes", "Default")).exit_code, 0);
+    }
+    const fs::path read_only = own.state_kept_apart ? home / "dotfiles" : data;
+    if (own.state_kept_apart) {
+        fs::create_directory(read_only);
+        fs::rename(data / "state.json", read_only / "state.json");
+        fs::create_symlink(read_only / "state.json", data / "state.json");
+        give_tree(read_only, nobody, nogroup);
+    }
+    fs::permissions(read_only, fs::perms::owner_read | fs::perms::owner_exec);
+    const RunOutput run = finish(*start_as_nobody(program, words.language, "Notes", "B"));
+    fs::permissions(read_only, fs::perms::owner_all);
+
+    EXPECT_EQ(run.exit_code, 1);
+    // A switch that was made but not recorded is a failure that names the folder.
+    const std::string said = with_paths(words.data_folder_not_writable, data, data / own.denied);
+    EXPECT_TRUE(says(run.output, own.switched ? words.state_not_saved + said : said)) << run.output;
+    EXPECT_EQ(read_text(notes()), own.switched ? "B" : "own original");
+    EXPECT_FALSE(says(run.output, words.retry_question)) << run.output;
+    EXPECT_FALSE(says(run.output, words.no_retry)) << run.output;
+    EXPECT_FALSE(says(run.output, words.administrator_required)) << run.output;
+    EXPECT_FALSE(says(run.output, "/usr/local")) << run.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, OwnDataFolderNotWritable,
+                         ::testing::Combine(::testing::ValuesIn(own_folder_cases),
+                                            ::testing::Values(Install::RootsAlone, Install::UsersOwn),
+                                            ::testing::Values(english, german)),
+                         [](const auto& info) {
+                             const bool roots = std::get<Install>(info.param) == Install::RootsAlone;
+                             return std::string(std::get<OwnFolderCase>(info.param).name) +
+                                    (roots ? "__roots_install__" : "__users_install__") +
+                                    std::get<Wording>(info.param).language;
+                         });
 
 // Installed as a user installs it, into ~/.local: root would run the user's program and libraries.
 TEST_F(ElevatedRetryOffer, IsNotMadeByAnInstallAUserCanChangeAndTheMessageSaysWhy) {

@@ -4,14 +4,22 @@
 // root can write), and hands its report back whatever bytes its messages hold. Needs root; skipped
 // otherwise.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/child_process.h"
@@ -30,6 +38,23 @@ struct ElevatedRun {
     int exit_code = -1;
     std::string report;  // the last line of its output
 };
+
+// A child process of `parent` that runs as `user`, if there is one.
+std::optional<pid_t> child_of_user(pid_t parent, uid_t user) {
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().native();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::ifstream status(entry.path() / "status");
+        bool child = false;
+        bool users = false;
+        for (std::string line; std::getline(status, line);) {
+            if (line.starts_with("PPid:")) child = std::stoi(line.substr(5)) == parent;
+            if (line.starts_with("Uid:")) users = std::stoul(line.substr(4)) == user;
+        }
+        if (child && users) return std::stoi(name);
+    }
+    return std::nullopt;
+}
 
 void own(const fs::path& p, uid_t user, gid_t group, mode_t mode) {
     ASSERT_EQ(::lchown(p.c_str(), user, group), 0) << p;
@@ -67,9 +92,12 @@ protected:
     }
 
     // A switch to set A (id 4), or to `set`, as the retry asks for it (or, without `skip_edits`, as a
-    // user could ask for it by hand).
-    ElevatedRun run_elevated(const fs::path& data, const std::string& set = "4", bool skip_edits = true) const {
+    // user could ask for it by hand). With `descriptors`, the run may open no more files at once.
+    ElevatedRun run_elevated(const fs::path& data, const std::string& set = "4", bool skip_edits = true,
+                             std::optional<int> descriptors = std::nullopt) const {
         std::vector<std::string> arguments{QUENDREL_PROGRAM, "--activate-id", "1", set, "--data-dir", data.native()};
+        if (descriptors)
+            arguments.insert(arguments.begin(), {"prlimit", "--nofile=" + std::to_string(*descriptors), "--"});
         if (skip_edits) arguments.push_back("--skip-edits");
         arguments.insert(arguments.end(), {"--elevated", "--session", "HOME=" + home.native(), "--session",
                                            "XDG_RUNTIME_DIR=" + (home / "run").native()});
@@ -82,6 +110,22 @@ protected:
         run.exit_code = child.wait();
         EXPECT_TRUE(wait_until_cleared(data));
         return run;
+    }
+
+    // A target in a folder of the user's, which the user's own run can switch: "user's original".
+    fs::path users_own_target() const {
+        const fs::path target = home / "app" / "app.conf";
+        write_text(target, "user's original");
+        own(target.parent_path(), nobody, nogroup, 0755);
+        own(target, nobody, nogroup, 0644);
+        return target;
+    }
+
+    // The arguments of run_elevated's run, with the program first.
+    std::vector<std::string> elevated_arguments(const std::string& set) const {
+        return {QUENDREL_PROGRAM, "--activate-id", "1", set, "--data-dir", (home / "data").native(), "--skip-edits",
+                "--elevated", "--session", "HOME=" + home.native(), "--session",
+                "XDG_RUNTIME_DIR=" + (home / "run").native()};
     }
 
     // The same switch as the user's own run: the user, the user's group and nothing else.
@@ -238,10 +282,7 @@ TEST_F(ElevatedRunTest, ItsJournalFolderIsOneOnlyRootCanWrite) {
 // leaves that program alone and says why. The empty folder such a run leaves is cleared, and the
 // user's switch goes on.
 TEST_F(ElevatedRunTest, TheUsersOwnRunLeavesAProgramAloneWhileItsSwitchWithAdministratorRightsIsUnsettled) {
-    const fs::path target = home / "app" / "app.conf";
-    write_text(target, "user's original");
-    own(target.parent_path(), nobody, nogroup, 0755);
-    own(target, nobody, nogroup, 0644);
+    const fs::path target = users_own_target();
     write_config(home / "sets" / "A.conf", target);
     fs::create_directories(journals);
     own(journals, 0, 0, 0700);
@@ -266,24 +307,208 @@ TEST_F(ElevatedRunTest, TheUsersOwnRunLeavesAProgramAloneWhileItsSwitchWithAdmin
     EXPECT_FALSE(fs::exists(journals));
 }
 
-// The user's data files are read and written by the run for that user: one that is a link (to a file
-// only root may read or write) is never followed, neither read nor replaced.
-TEST_F(ElevatedRunTest, ADataFileThatIsALinkIsNeitherReadNorWrittenThrough) {
-    write_text(root_only / "victim", "root's own");
-    own(root_only / "victim", 0, 0, 0600);
-    for (const char* data_file : {"config.json", "state.json"}) {
-        write_config(home / "sets" / "A.conf");
-        const fs::path linked = home / "data" / data_file;
-        fs::remove(linked);
-        fs::create_symlink(root_only / (std::string(data_file) == "config.json" ? "shadow" : "victim"), linked);
-        ASSERT_EQ(::lchown(linked.c_str(), nobody, nogroup), 0);
+// The folders a switch makes for a missing target are made only where the target's own folder could
+// be: never in another user's folder (here another user's home without its ".ssh" yet, a place the
+// user must not put a key into), nor in one that others can write and that is not sticky. Refused
+// before anything is made.
+TEST_F(ElevatedRunTest, NoFolderIsMadeInAFolderThatIsNotTheUsersOrRoots) {
+    const fs::path others_home = tmp / "daemon-home";
+    const fs::path shared = tmp / "pub";
+    for (const fs::path& folder : {others_home, shared}) fs::create_directories(folder);
+    own(others_home, other_user, other_user, 0755);
+    own(shared, 0, 0, 0777);
+    write_text(home / "sets" / "key.pub", "ssh-ed25519 AAAA the user's key");
+    own(home / "sets" / "key.pub", nobody, nogroup, 0644);
+    const struct {
+        fs::path target;
+        fs::path refused_in;
+        std::string why;
+    } cases[] = {{others_home / ".ssh" / "authorized_keys", others_home, "it belongs to another user"},
+                 {shared / "newdir" / "app.conf", shared, "every user can write to it"}};
+    for (const auto& c : cases) {
+        write_config(home / "sets" / "key.pub", c.target);
+        const auto before = snapshot(c.refused_in);
         const ElevatedRun run = run_elevated(home / "data");
-        EXPECT_EQ(run.exit_code, 1) << data_file;
-        EXPECT_EQ(run.report.find("secret"), std::string::npos) << run.report;
-        EXPECT_EQ(read_text(root_only / "shadow"), "secret") << data_file;
-        EXPECT_EQ(read_text(root_only / "victim"), "root's own") << data_file;
-        EXPECT_TRUE(fs::is_symlink(linked)) << data_file;
-        fs::remove(linked);
+        EXPECT_EQ(run.exit_code, 1) << c.target;
+        EXPECT_NE(report_of(run).value("error", "").find(c.refused_in.native() + ": Switching here is refused: " +
+                                                         c.why),
+                  std::string::npos)
+            << run.report;
+        EXPECT_EQ(snapshot(c.refused_in), before) << c.target;
+        EXPECT_FALSE(fs::exists(c.target.parent_path())) << c.target;
+    }
+}
+
+// A managed folder of the program's earlier name is renamed only when it is the user's and lies where
+// the switch may work: another user's, in a sticky folder that both may write, is never touched; the
+// user's switch there goes on beside it.
+TEST_F(ElevatedRunTest, AnotherUsersLegacyFolderIsLeftAsItIs) {
+    const fs::path shared = tmp / "shared";
+    write_text(shared / ".brisvane" / "app.conf.bakbv", "daemon's backup");
+    own(shared / ".brisvane", other_user, other_user, 0755);
+    own(shared, 0, 0, 01777);
+    write_text(shared / "app.conf", "the user's");
+    own(shared / "app.conf", nobody, nogroup, 0644);
+    write_config(home / "sets" / "A.conf", shared / "app.conf");
+    const ElevatedRun run = run_elevated(home / "data");
+    EXPECT_EQ(run.exit_code, 0) << run.report;
+    EXPECT_EQ(read_text(shared / "app.conf"), "A");
+    EXPECT_EQ(read_text(shared / ".quendrel" / "app.conf.bakbv"), "the user's");
+    EXPECT_EQ(read_text(shared / ".brisvane" / "app.conf.bakbv"), "daemon's backup");
+    struct stat legacy {};
+    ASSERT_EQ(::stat((shared / ".brisvane").c_str(), &legacy), 0);
+    EXPECT_EQ(legacy.st_uid, static_cast<uid_t>(other_user));
+}
+
+// The process that reads the versions with the user's rights is the user's: the user may stop it. The
+// run waits a bounded time for its answer, then ends it, takes back what it began and lets go of its
+// locks, saying why; a later switch in the same folder goes on at once.
+TEST_F(ElevatedRunTest, AStoppedReaderEndsTheRunUndoneWithItsLocksLetGo) {
+    write_config(home / "sets" / "A.conf");
+    // The run waits for the data folder's lock (the user's, held here) while its reader is stopped.
+    const fs::path lock_path = home / "data" / "switch.lock";
+    const int lock = ::open(lock_path.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(lock, 0);
+    ASSERT_EQ(::fchown(lock, nobody, nogroup), 0);
+    ASSERT_EQ(::flock(lock, LOCK_EX), 0);
+    const auto before = snapshot(system);
+    ChildProcess child(elevated_arguments("4"), {"PKEXEC_UID=" + std::to_string(nobody), "DISPLAY=", "WAYLAND_DISPLAY="});
+    child.close_input();
+    std::optional<pid_t> reader;
+    for (int look = 0; look < 3000 && !reader && !child.ended(); ++look) {
+        reader = child_of_user(child.process_id(), nobody);
+        if (!reader) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_TRUE(reader) << "the reader was never seen";
+    ASSERT_EQ(::kill(*reader, SIGSTOP), 0);
+    ::close(lock);
+
+    std::string report;
+    while (auto line = child.read_line(std::chrono::seconds(120))) {
+        if (!line->empty()) report = *line;
+    }
+    EXPECT_EQ(child.wait(), 1);
+    const ElevatedRun run{1, report};
+    EXPECT_NE(report_of(run).value("error", "").find((home / "sets" / "A.conf").native() + ": No answer came in time."),
+              std::string::npos)
+        << report;
+    EXPECT_EQ(snapshot(system), before);
+    EXPECT_NE(::kill(*reader, 0), 0);  // ended, not left stopped
+    const ElevatedRun again = run_elevated(home / "data");
+    EXPECT_EQ(again.exit_code, 0) << again.report;
+    EXPECT_EQ(read_text(system / "app.conf"), "A");
+}
+
+// pkexec hands its caller's limits on: a run that may open only a few files at once fails where it
+// runs out, says so in the error's own words (never that another program uses a file), switches all or
+// nothing, and leaves nothing of its own in the user's data folder.
+TEST_F(ElevatedRunTest, ARunOutOfDescriptorsSaysSoAndLeavesNothingBehind) {
+    write_config(home / "sets" / "A.conf");
+    int failed = 0, switched_runs = 0;
+    for (int descriptors = 4; descriptors <= 32; ++descriptors) {
+        for (const fs::path& made : {journals, home / "data" / "switch.lock", home / "data" / "state.json"})
+            fs::remove_all(made);
+        const ElevatedRun run = run_elevated(home / "data", "4", true, descriptors);
+        // Too few for the program to be loaded at all (the test may hold some open already): it never ran.
+        if (run.exit_code == 127 && run.report.empty()) continue;
+        const auto report = report_of(run);
+        const bool switched = report.value("switched", false);
+        EXPECT_EQ(run.exit_code, switched ? 0 : 1) << descriptors << ": " << run.report;
+        EXPECT_EQ(read_text(system / "app.conf"), switched ? "A" : "system original") << descriptors;
+        EXPECT_EQ(run.report.find("another program"), std::string::npos) << descriptors << ": " << run.report;
+        EXPECT_EQ(run.report.find("No such file"), std::string::npos) << descriptors << ": " << run.report;
+        if (!switched) {
+            EXPECT_NE(run.report.find("Too many"), std::string::npos) << descriptors << ": " << run.report;
+        }
+        for (const auto& entry : fs::directory_iterator(home / "data")) {
+            EXPECT_FALSE(entry.path().filename().native().starts_with(".quendrel-making-")) << descriptors;
+        }
+        if (switched) {
+            ASSERT_EQ(run_elevated(home / "data", "3").exit_code, 0);
+        }
+        ++(switched ? switched_runs : failed);
+    }
+    EXPECT_GT(failed, 0);
+    EXPECT_GT(switched_runs, 0);
+}
+
+// A run cut short while it made an entry for the user in the user's data folder left its private place
+// there, root's, with what it made: the next run clears it. A lock file it made but had not given to the
+// user yet (root's, 0600, which the user cannot open) keeps no later run of the user's out.
+TEST_F(ElevatedRunTest, WhatARunCutShortLeftInTheDataFolderIsClearedAndKeepsNoOneOut) {
+    const fs::path target = users_own_target();
+    write_config(home / "sets" / "A.conf", target);
+    const pid_t ended = ::fork();
+    if (ended == 0) ::_exit(0);
+    ::waitpid(ended, nullptr, 0);
+    const fs::path place = home / "data" / (".quendrel-making-" + std::to_string(ended) + "-0");
+    fs::create_directory(place);
+    own(place, 0, 0, 0700);
+    write_text(place / "switch.lock", "");
+    own(place / "switch.lock", 0, 0, 0600);
+    write_text(home / "data" / "switch.lock", "");
+    own(home / "data" / "switch.lock", 0, 0, 0600);
+
+    const ElevatedRun users_own = run_as_user("4");
+    EXPECT_EQ(users_own.exit_code, 0) << users_own.report;
+    EXPECT_EQ(read_text(target), "A");
+    struct stat lock {};
+    ASSERT_EQ(::stat((home / "data" / "switch.lock").c_str(), &lock), 0);
+    EXPECT_EQ(lock.st_uid, nobody);
+
+    ASSERT_EQ(run_elevated(home / "data", "3").exit_code, 0);
+    EXPECT_EQ(read_text(target), "user's original");
+    EXPECT_FALSE(fs::exists(place));
+    ASSERT_EQ(::stat((home / "data" / "switch.lock").c_str(), &lock), 0);
+    EXPECT_EQ(lock.st_uid, nobody);
+}
+
+// The user's data files are read and written by the run for that user: one that is a link (to a file
+// only root may read or write), another name of such a file (a hard link, which a kernel that does not
+// protect hard links lets any user make), or another user's file is neither read nor replaced, and no
+// message quotes what it holds.
+TEST_F(ElevatedRunTest, ADataFileThatIsNotTheUsersAloneIsNeitherReadNorWritten) {
+    write_text(root_only / "victim", "\"root's own\"");
+    own(root_only / "victim", 0, 0, 0600);
+    const struct {
+        const char* name;
+        std::function<void(const fs::path& data_file)> plant;
+    } kinds[] = {
+        {"link",
+         [&](const fs::path& data_file) {
+             fs::create_symlink(root_only / "victim", data_file);
+             ASSERT_EQ(::lchown(data_file.c_str(), nobody, nogroup), 0);
+         }},
+        {"second name", [&](const fs::path& data_file) { fs::create_hard_link(root_only / "victim", data_file); }},
+        {"another user's",
+         [&](const fs::path& data_file) {
+             write_text(data_file, "\"daemon's own\"");
+             own(data_file, other_user, other_user, 0644);
+         }},
+    };
+    for (const auto& kind : kinds) {
+        for (const char* data_file : {"config.json", "state.json"}) {
+            write_config(home / "sets" / "A.conf");
+            const fs::path planted = home / "data" / data_file;
+            fs::remove(planted);
+            kind.plant(planted);
+            const auto system_before = snapshot(system);
+            const ElevatedRun run = run_elevated(home / "data");
+            EXPECT_EQ(run.exit_code, 1) << kind.name << " " << data_file;
+            EXPECT_NE(report_of(run).value("error", "").find(
+                          "Could not read " + planted.native() +
+                          ": This is no file of the user's alone (a link, a file with another name, or another "
+                          "user's file); a run with administrator rights does not read it."),
+                      std::string::npos)
+                << run.report;
+            EXPECT_EQ(run.report.find("own"), std::string::npos) << run.report;
+            EXPECT_EQ(read_text(root_only / "victim"), "\"root's own\"") << kind.name << " " << data_file;
+            EXPECT_EQ(snapshot(system), system_before) << kind.name << " " << data_file;
+            EXPECT_TRUE(fs::exists(fs::symlink_status(planted))) << kind.name << " " << data_file;
+            for (const auto& entry : fs::directory_iterator(home / "data"))
+                EXPECT_EQ(entry.path().filename().native().find(".broken-"), std::string::npos) << entry.path();
+            fs::remove(planted);
+        }
     }
 }
 

@@ -532,6 +532,16 @@ INSTANTIATE_TEST_SUITE_P(
                     {true, 1, "Access denied: game.ini", {"An interrupted switch was undone."}},
                     AppStatus::failure("Switch failed"),
                     {{BoxLevel::Warning, "An interrupted switch was undone."}, {BoxLevel::Error, "Access denied: game.ini"}}},
+        // It switched, but could not record it: as this instance's own switch says so, not "Switch failed".
+        OutcomeCase{"switched_but_state_json_not_saved",
+                    {true, 1, "Could not save state: The drive reported an input/output error.", {},
+                     DeskFailure::SaveFailed},
+                    AppStatus::failure("Could not save state: The drive reported an input/output error."),
+                    {{BoxLevel::Warning, "Could not save state: The drive reported an input/output error."}}},
+        // Refused access though it ran with administrator rights: no second retry.
+        OutcomeCase{"access_denied_to_the_elevated_run",
+                    {true, 1, "game.ini: Access denied.", {}, DeskFailure::AccessDenied},
+                    AppStatus::failure("Switch failed: access denied"), {{BoxLevel::Error, "game.ini: Access denied."}}},
         OutcomeCase{"switched_with_a_note", {true, 0, std::nullopt, {"game.ini was created."}},
                     AppStatus::success("\u201cFast\u201d activated for Game"), {{BoxLevel::Warning, "game.ini was created."}}},
         OutcomeCase{"report_without_its_word", without_its_word, AppStatus::failure("Switch failed"),

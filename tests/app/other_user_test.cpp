@@ -124,6 +124,22 @@ TEST_F(OtherUser, WhatAnotherUserPutInTheWayIsRefusedAndNothingChanges) {
     }
 }
 
+// Targets that do not exist yet, in a folder every user can write that is not sticky: the folders the
+// switch would make for them are not made there, as a target directly in it is refused.
+TEST_F(OtherUser, NoFolderIsMadeInAFolderEveryUserCanWrite) {
+    const fs::path pub = tmp / "pub";
+    fs::create_directories(pub);
+    fs::permissions(pub, fs::perms::all);
+    write_config(pub / "newdir" / "app.conf", pub / "newdir" / "prof");
+    give_tree(home, nobody, nogroup);
+    const RunAsNobody run = activate_as_nobody("A");
+    EXPECT_EQ(run.exit_code, 1) << run.output;
+    EXPECT_NE(run.output.find(pub.native() + ": Switching here is refused: every user can write to it"),
+              std::string::npos)
+        << run.output;
+    EXPECT_TRUE(fs::is_empty(pub));
+}
+
 TEST_F(OtherUser, TheUsersReadOnlyFolderIsSwitchedAndStaysReadOnly) {
     const fs::path app = home / "app";
     write_text(app / "settings.ini", "original");
@@ -153,7 +169,8 @@ TEST_F(OtherUser, TheUsersReadOnlyFolderIsSwitchedAndStaysReadOnly) {
 
 // A managed folder the user may enter but not list: the switch cannot see what is in it, says that access
 // is denied, and offers the retry with administrator privileges (which, with no display, goes
-// unanswered); nothing changes.
+// unanswered); nothing changes, but that the managed folder, which held nothing, goes with the lock
+// file the switch made in it.
 TEST_F(OtherUser, AManagedFolderThatMayBeEnteredButNotListedIsAccessDenied) {
     const fs::path app = home / "app";
     write_text(app / "settings.ini", "original");
@@ -172,8 +189,10 @@ TEST_F(OtherUser, AManagedFolderThatMayBeEnteredButNotListedIsAccessDenied) {
     // The retry is offered, or the message says why not (the program under test lies where others may write).
     EXPECT_NE(run.output.find("etry with administrator privileges"), std::string::npos) << run.output;
     EXPECT_EQ(run.output.find("Unexpected system error"), std::string::npos) << run.output;
-    fs::permissions(app / ".quendrel", static_cast<fs::perms>(0755));
-    EXPECT_EQ(snapshot(app), before);
+    EXPECT_FALSE(fs::exists(app / ".quendrel"));
+    auto without_managed_folder = before;
+    without_managed_folder.erase(".quendrel");
+    EXPECT_EQ(snapshot(app), without_managed_folder);
 }
 
 }  // namespace

@@ -45,10 +45,13 @@ protected:
                (files / "B.ini").string() + R"("}]}]}]})";
     }
 
-    ProgramRun run(std::vector<std::string> args, const fs::path& data_folder) const {
+    // With `ask_about_edits`, the edit question comes where the program finds edits: with no display,
+    // it is answered Cancel, and the switch fails.
+    ProgramRun run(std::vector<std::string> args, const fs::path& data_folder, bool ask_about_edits = false) const {
         std::vector<std::string> command{QUENDREL_PROGRAM};
         command.insert(command.end(), args.begin(), args.end());
-        command.insert(command.end(), {"--skip-edits", "--data-dir", data_folder.string()});
+        if (!ask_about_edits) command.push_back("--skip-edits");
+        command.insert(command.end(), {"--data-dir", data_folder.string()});
         ChildProcess child(command,
                            {"DISPLAY=", "WAYLAND_DISPLAY=", "XDG_RUNTIME_DIR=" + runtime.path().string(),
                             "XDG_CONFIG_HOME=" + (home / ".config").string(), "HOME=" + home.path().string()},
@@ -178,6 +181,57 @@ TEST_F(ProgramData, ADataFolderThatOthersCanChangeIsRefused) {
     }
 }
 
+// Game's switch to A was cut short right after its journal was written, and config.json has since got
+// an entry of Game's that a switch cannot rely on (a set with the id 0): the journal cannot be judged,
+// and waits. Editor switches all the same and is told why Game waits; Game's switches are refused and
+// its file stays as it is. Once config.json is mended, the next start undoes Game's switch.
+TEST_F(ProgramData, AJournalThatWaitsHoldsUpOnlyItsOwnProgram) {
+    const fs::path e_ini = files / "editor" / "e.ini";
+    write_text(e_ini, "light");
+    write_text(files / "dark.ini", "dark");
+    const auto config = [&](int b_set) {
+        const std::string game = config_json(live.string(), b_set);
+        const std::string editor = R"(, {"id": 6, "name": "Editor", "targets": [{"id": 7, "path": ")" +
+                                   e_ini.string() + R"(", "kind": "file"}], "sets": [{"id": 8, "name": "Default"},
+           {"id": 9, "name": "Dark", "files": [{"target": 7, "path": ")" + (files / "dark.ini").string() +
+                                   R"("}]}]}]})";
+        return game.substr(0, game.size() - 2) + editor;
+    };
+    write_text(data / "config.json", config(0));
+    const fs::path managed = live.parent_path() / ".quendrel";
+    const std::string journal =
+        R"({"format":2,"program":1,"program_name":"Game","active_set":4,"set_name":"A",)"
+        R"("lent_write":{"folders":[],"copies":[]},"items":[{"target":2,"live":")" + live.string() +
+        R"(","folder":false,"set_version":true,"new_folders":[")" + managed.string() + R"("],"steps":[)"
+        R"(["copy",")" + (files / "A.ini").string() + R"(",")" + (managed / "game.ini.new").string() + R"("],)"
+        R"(["exchange",")" + (managed / "game.ini.new").string() + R"(",")" + live.string() + R"("],)"
+        R"(["rename",")" + (managed / "game.ini.new").string() + R"(",")" + (managed / "game.ini.bakbv").string() +
+        R"("]]}]})";
+    write_text(data / "switch-journal.json", journal);
+    const fs::path waits_as = data / "switch-journal.waiting-1.json";
+
+    const ProgramRun editor = run({"--activate", "Editor", "Dark"}, data.path());
+    EXPECT_EQ(editor.exit_code, 0) << editor.output;
+    EXPECT_EQ(read_text(e_ini), "dark");
+    EXPECT_NE(editor.output.find("Its journal " + waits_as.native() + " stays, and the next start tries again."),
+              std::string::npos)
+        << editor.output;
+    EXPECT_EQ(read_text(waits_as), journal);
+    const ProgramRun game = run({"--activate", "Game", "Default"}, data.path());
+    EXPECT_EQ(game.exit_code, 1) << game.output;
+    EXPECT_EQ(read_text(live), "original");
+    EXPECT_TRUE(fs::exists(waits_as));
+
+    write_text(data / "config.json", config(5));
+    const ProgramRun mended = run({"--activate", "Game", "A"}, data.path());
+    EXPECT_EQ(mended.exit_code, 0) << mended.output;
+    EXPECT_NE(mended.output.find("An interrupted switch to \u201cA\u201d for Game was undone"), std::string::npos)
+        << mended.output;
+    EXPECT_FALSE(fs::exists(waits_as));
+    EXPECT_EQ(read_text(live), "A");
+    EXPECT_EQ(read_text(e_ini), "dark");
+}
+
 // What a run killed while writing a data file left is removed by the next start; the files of runs
 // that are still going, and everything else, stay.
 TEST_F(ProgramData, TemporaryFilesOfDeadRunsAreRemovedAtStart) {
@@ -212,8 +266,19 @@ struct UnusableState {
     bool live_edited;
 };
 
-class UnusableStateWhileASetIsLive : public ProgramData, public ::testing::WithParamInterface<UnusableState> {
+// Game with a file and a folder target, and sets A and B with versions of both.
+class TwoTargets : public ProgramData {
 protected:
+    void SetUp() override {
+        ProgramData::SetUp();
+        write_text(profile / "p.txt", "original profile");
+        for (const char* set : {"A", "B"}) {
+            write_text(files / set / "game.ini", std::string(set) + " game");
+            write_text(files / set / "profile" / "p.txt", std::string(set) + " profile");
+        }
+        write_text(data / "config.json", two_targets_json());
+    }
+
     std::string two_targets_json() const {
         const auto version = [this](const char* set, const char* name) { return (files / set / name).string(); };
         return R"({"version": 2, "next_id": 6, "language": "en", "programs": [{"id": 1, "name": "Game",
@@ -228,13 +293,9 @@ protected:
     fs::path profile = files / "app" / "profile";
 };
 
+class UnusableStateWhileASetIsLive : public TwoTargets, public ::testing::WithParamInterface<UnusableState> {};
+
 TEST_P(UnusableStateWhileASetIsLive, AnotherSetAndThenDefaultGiveBackTheOriginals) {
-    write_text(profile / "p.txt", "original profile");
-    for (const char* set : {"A", "B"}) {
-        write_text(files / set / "game.ini", std::string(set) + " game");
-        write_text(files / set / "profile" / "p.txt", std::string(set) + " profile");
-    }
-    write_text(data / "config.json", two_targets_json());
     const auto sets_before = snapshot(files / "A");
     const auto b_before = snapshot(files / "B");
     ASSERT_EQ(run({"--activate", "Game", "A"}, data.path()).exit_code, 0);
@@ -291,6 +352,134 @@ INSTANTIATE_TEST_SUITE_P(
         UnusableState{"naming_a_set_the_program_lacks_with_the_live_file_changed",
                       [](const fs::path& file) { write_text(file, "{\"active\": {\"1\": 99}, \"applied\": {}}"); }, true}),
     testing::case_name);
+
+std::vector<std::string> names_in(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+    std::ranges::sort(names);
+    return names;
+}
+
+// What each target holds with a set live: "<set> game" and "<set> profile", or the originals.
+std::pair<std::string, std::string> versions_of(const std::string& set) {
+    if (set == "Default") return {"original", "original profile"};
+    return {set + " game", set + " profile"};
+}
+
+// state.json restored from a copy made while set A was live, while another set's versions or the
+// originals are: nobody edited anything, so the next switch asks nothing (with no display, a question
+// would stop it), no set's file takes another version, and nothing is kept aside.
+struct RestoredState {
+    const char* name;
+    const char* live;  // what is live when state.json comes back
+    const char* next;  // the set the next switch puts in place
+};
+
+class StateRestoredWhileAnotherVersionIsLive : public TwoTargets,
+                                               public ::testing::WithParamInterface<RestoredState> {};
+
+TEST_P(StateRestoredWhileAnotherVersionIsLive, AsksNothingAndChangesNoSetsFile) {
+    const RestoredState& c = GetParam();
+    ASSERT_EQ(run({"--activate", "Game", "A"}, data.path()).exit_code, 0);
+    const std::string while_a = read_text(data / "state.json");
+    ASSERT_EQ(run({"--activate", "Game", c.live}, data.path()).exit_code, 0);
+    write_text(data / "state.json", while_a);
+    const auto a_before = snapshot(files / "A");
+    const auto b_before = snapshot(files / "B");
+
+    for (const std::string set : {std::string(c.next), std::string("Default")}) {
+        const ProgramRun done = run({"--activate", "Game", set}, data.path(), true);
+        EXPECT_EQ(done.exit_code, 0) << set << ": " << done.output;
+        EXPECT_EQ(std::pair(read_text(live), read_text(profile / "p.txt")), versions_of(set)) << set;
+        EXPECT_EQ(snapshot(files / "A"), a_before) << set;
+        EXPECT_EQ(snapshot(files / "B"), b_before) << set;
+        EXPECT_EQ(names_in(files / "app" / ".quendrel"), (std::vector<std::string>{"game.ini.bakbv", "profile.bakbv"}))
+            << set;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, StateRestoredWhileAnotherVersionIsLive,
+                         ::testing::Values(RestoredState{"another_set_live_then_default", "B", "Default"},
+                                           RestoredState{"another_set_live_then_the_set_it_names", "B", "A"},
+                                           RestoredState{"the_originals_live_then_another_set", "Default", "B"}),
+                         testing::case_name);
+
+// The program whose settings these are saves them while set A is live: in place, or as many programs
+// do, into a new file renamed over the old one. Switches that drop the edits (--skip-edits) drop them
+// however they were saved, switch after switch, and keep nothing of them. Where state.json is older
+// than the files (restored from while A was live, though the originals are), what is live may be the
+// user's edited original: that is kept aside, and the output says where.
+struct SavedEdit {
+    const char* name;
+    bool by_rename;
+    bool originals_live;
+};
+
+class EditsSavedWhileASetIsLive : public TwoTargets, public ::testing::WithParamInterface<SavedEdit> {
+protected:
+    void save_edits() const {
+        for (const fs::path& file : {live, profile / "p.txt"}) {
+            const std::string edited = read_text(file) + ", edited";
+            if (GetParam().by_rename) {
+                save_by_rename(file, edited);
+            } else {
+                write_text(file, edited);
+            }
+        }
+    }
+};
+
+TEST_P(EditsSavedWhileASetIsLive, AreDroppedAsAskedUnlessTheyMayBeTheOriginals) {
+    const SavedEdit& c = GetParam();
+    ASSERT_EQ(run({"--activate", "Game", "A"}, data.path()).exit_code, 0);
+    const std::string while_a = read_text(data / "state.json");
+    if (c.originals_live) {
+        ASSERT_EQ(run({"--activate", "Game", "Default"}, data.path()).exit_code, 0);
+    }
+    save_edits();
+    if (c.originals_live) write_text(data / "state.json", while_a);
+    const auto a_before = snapshot(files / "A");
+    const auto b_before = snapshot(files / "B");
+
+    const ProgramRun to_b = run({"--activate", "Game", "B"}, data.path());
+    ASSERT_EQ(to_b.exit_code, 0) << to_b.output;
+    EXPECT_EQ(std::pair(read_text(live), read_text(profile / "p.txt")), versions_of("B"));
+    const fs::path managed = files / "app" / ".quendrel";
+    std::vector<std::string> kept_aside{"game.ini.bakbv", "profile.bakbv"};
+    if (c.originals_live) {
+        kept_aside = {"game.ini.bakbv", "game.ini.bakbv-2", "profile.bakbv", "profile.bakbv-2"};
+        for (const fs::path& target : {live, profile}) {
+            const fs::path kept = managed / (target.filename().string() + ".bakbv-2");
+            EXPECT_NE(to_b.output.find(target.string() + " did not hold what state.json recorded there (a config "
+                                       "set's version or its edited copy): it may be the original, so it was kept "
+                                       "as " + kept.string() + "."),
+                      std::string::npos)
+                << to_b.output;
+        }
+        EXPECT_EQ(read_text(managed / "game.ini.bakbv-2"), "original, edited");
+        EXPECT_EQ(read_text(managed / "profile.bakbv-2" / "p.txt"), "original profile, edited");
+    } else {
+        EXPECT_EQ(to_b.output, "");
+    }
+    EXPECT_EQ(names_in(managed), kept_aside);
+
+    for (const std::string set : {"A", "B", "A"}) {
+        save_edits();
+        const ProgramRun done = run({"--activate", "Game", set}, data.path());
+        ASSERT_EQ(done.exit_code, 0) << done.output;
+        EXPECT_EQ(done.output, "") << set;
+        EXPECT_EQ(std::pair(read_text(live), read_text(profile / "p.txt")), versions_of(set)) << set;
+        EXPECT_EQ(names_in(managed), kept_aside) << set;
+    }
+    EXPECT_EQ(snapshot(files / "A"), a_before);
+    EXPECT_EQ(snapshot(files / "B"), b_before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, EditsSavedWhileASetIsLive,
+                         ::testing::Values(SavedEdit{"in_place", false, false}, SavedEdit{"by_rename", true, false},
+                                           SavedEdit{"original_in_place_under_an_older_state", false, true},
+                                           SavedEdit{"original_by_rename_under_an_older_state", true, true}),
+                         testing::case_name);
 
 }  // namespace
 }  // namespace quendrel::testing

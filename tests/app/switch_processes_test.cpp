@@ -207,9 +207,12 @@ TEST_F(SwitchProcesses, SwitchesFromTwoDataFoldersOverTheSameFilesTakeTurns) {
         const int first_code = first.wait();
         const int second_code = second.wait();
         for (const auto& [code, said] : {std::pair{first_code, first_said}, std::pair{second_code, second_said}}) {
-            if (managed_there) EXPECT_EQ(code, 0) << context << ": " << said;
-            else EXPECT_TRUE(code == 0 || said.find("Another switch is still running.") != std::string::npos)
-                << context << ": " << said;
+            if (managed_there) {
+                EXPECT_EQ(code, 0) << context << ": " << said;
+            } else {
+                EXPECT_TRUE(code == 0 || said.find("Another switch is still running.") != std::string::npos)
+                    << context << ": " << said;
+            }
         }
         ASSERT_TRUE(testing::wait_until_cleared(data.path())) << context;
         ASSERT_TRUE(testing::wait_until_cleared(other_data.path())) << context;

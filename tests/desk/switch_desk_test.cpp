@@ -13,7 +13,9 @@
 #include "model/state_file.h"
 #include "platform/fake/fake_termination.h"
 #include "platform/fake/faulty_file_ops.h"
+#include "support/held_elsewhere.h"
 #include "support/temp_folder.h"
+#include "switcher/switch_journal_file.h"
 #include "switcher/tree_snapshot.h"
 
 namespace quendrel {
@@ -144,6 +146,45 @@ TEST_F(SwitchDeskTest, SettlingLeavesARunningSwitchAloneAndSaysWhenAnotherProces
     EXPECT_EQ(held.errors, std::vector<std::string>{"Another switch is still running."});
 }
 
+// A switch of another data folder works in the target folder: settling what an interrupted switch left
+// there waits for it no longer than the desk waits for the lock, and says so; the next start settles it.
+TEST_F(SwitchDeskTest, SettlingWaitsForAnotherSwitchInATargetFolderOnlyAsLongAsForTheLock) {
+    ASSERT_TRUE(activate(desk, fast_set).ok());
+    desk.wait_for_clearing();
+    write_text(live(), "edited\n");
+    const auto tree_before = testing::snapshot(files.path());
+    {
+        // Killed while the question is open: the staged copy and the journal stay.
+        testing::FaultScope ops(faulty_files);
+        questions.answer = BoxAnswer::No;
+        questions.meanwhile = [&] { ops->stop_at(1); };
+        ASSERT_FALSE(activate(desk, default_set).ok());
+    }
+    desk.wait_for_clearing();
+    const std::filesystem::path journal = data / "switch-journal.json";
+    ASSERT_TRUE(std::filesystem::exists(journal));
+
+    // It lets go long after the desk's wait: a settling that waited for it longer would go through.
+    std::optional<testing::HeldElsewhere> other;
+    other.emplace(live().parent_path() / ".quendrel" / "switch.lock", 20s);
+    const SwitchReport held = desk.settle();
+    other.reset();
+    EXPECT_EQ(held.failure, DeskFailure::Refused);
+    ASSERT_EQ(held.errors.size(), 1u);
+    EXPECT_TRUE(held.errors[0].starts_with("An interrupted switch could not be finished or undone yet (Another switch "
+                                           "is still running.); nothing was changed."))
+        << held.errors[0];
+    // It waits under Game's names for the next start.
+    const std::filesystem::path waiting = data / waiting_journal_names(game).unplaced;
+    EXPECT_TRUE(std::filesystem::exists(waiting));
+
+    const SwitchReport settled = desk.settle();
+    ASSERT_TRUE(settled.ok()) << settled.errors.front();
+    EXPECT_FALSE(std::filesystem::exists(journal));
+    EXPECT_FALSE(std::filesystem::exists(waiting));
+    EXPECT_EQ(testing::snapshot(files.path()), tree_before);
+}
+
 // The removal after a switch runs on the desk's thread; the next switch waits for it as long as it
 // would wait for the lock, and is refused as busy when it is still not done.
 TEST_F(SwitchDeskTest, TheNextSwitchWaitsForTheClearingOnlyAsLongAsForTheLock) {
@@ -237,8 +278,11 @@ TEST_F(SwitchDeskTest, ARequestToEndDuringASwitchLetsItSettleAndThenEndsTheProce
         EXPECT_EQ(live_when_ending, c.live_after);
         EXPECT_EQ(read_text(live()), c.live_after);
         EXPECT_EQ(active_set_of(load_state(core).value().state, records.config.programs.front()), c.active_after);
-        if (c.edited) EXPECT_EQ(report.failure, DeskFailure::Cancelled);
-        else EXPECT_TRUE(report.ok()) << report.errors.front();
+        if (c.edited) {
+            EXPECT_EQ(report.failure, DeskFailure::Cancelled);
+        } else {
+            EXPECT_TRUE(report.ok()) << report.errors.front();
+        }
         // The process ends as this returns: what the switch left to clear is gone already.
         EXPECT_FALSE(std::filesystem::exists(old_copy));
         termination.when_ending = nullptr;
@@ -292,6 +336,119 @@ TEST_F(SwitchDeskTest, AChangeIsRecordedInBothFilesOrNotAtAll) {
     EXPECT_EQ(load_config(core).value().config, removed.records->config);
     EXPECT_EQ(load_state(core).value().state, removed.records->state);
     EXPECT_FALSE(removed.records->state.applied.contains(testing::live_target));
+}
+
+// Game's switch stopped halfway, and its journal cannot be settled while one of its helpers cannot be
+// looked at: Game waits. Settling says why; Game's activations and changes are refused with that
+// reason, nothing asked; Tool's go on and are told. Once the helper can be looked at, the
+// journal is settled and Game switches again.
+TEST_F(SwitchDeskTest, AProgramWhoseJournalWaitsIsRefusedAndTheOthersSwitch) {
+    constexpr Id tool = 10, tool_file = 11, tool_default = 12, tool_dark = 13;
+    const std::filesystem::path tool_ini = files / "tool" / "tool.ini";
+    write_text(tool_ini, "light\n");
+    write_text(files / "versions" / "dark.ini", "dark\n");
+    Program other;
+    other.id = tool;
+    other.name = "Tool";
+    other.targets = {Target{tool_file, tool_ini.string(), TargetKind::File}};
+    other.sets = {testing::make_set(tool_default, "Default"),
+                  testing::make_set(tool_dark, "Dark", {Alternative{tool_file, (files / "versions" / "dark.ini").string()}})};
+    records.config.programs.push_back(other);
+    ASSERT_TRUE(save_config(core.files, core.data_folder, records.config));
+    const std::filesystem::path staged = live().parent_path() / ".quendrel" / "game.ini.new";
+    {
+        testing::FaultScope ops(faulty_files);
+        testing::FaultyFileOps& stopped = ops.get();
+        ops->before_matching(testing::FileOp::Rename, staged, [&stopped] { stopped.stop_at(1); });
+        ASSERT_FALSE(activate(desk, fast_set).ok());
+    }
+    const auto remove_live_target = [](Records&) -> Result<ProgramChangePlan> {
+        return ProgramChangePlan{game, {testing::live_target}, [](Program& p) { p.targets.erase(p.targets.begin()); }, {}};
+    };
+    {
+        testing::FaultScope ops(faulty_files);
+        ops->fail_matching(testing::FileOp::EntryInfo, staged, EIO);
+        const SwitchReport settled = desk.settle();
+        EXPECT_EQ(settled.failure, DeskFailure::Refused);
+        ASSERT_EQ(settled.errors.size(), 1u);
+        const std::string reason = settled.errors.front();
+        EXPECT_NE(reason.find("could not be finished or undone yet"), std::string::npos) << reason;
+
+        const SwitchReport game_switch = activate(desk, default_set);
+        EXPECT_EQ(game_switch.failure, DeskFailure::Refused);
+        EXPECT_EQ(game_switch.errors, std::vector<std::string>{reason});
+        const SwitchReport game_change = desk.change({read(), remove_live_target}, questions);
+        EXPECT_EQ(game_change.failure, DeskFailure::Refused);
+        EXPECT_EQ(game_change.errors, std::vector<std::string>{reason});
+        EXPECT_TRUE(questions.asked.empty());
+
+        const SwitchReport tool_switch = desk.activate(
+            {read(), [](const std::vector<Program>&) { return Result<SetChoice>(SetChoice{tool, tool_dark}); }, true},
+            questions);
+        ASSERT_TRUE(tool_switch.ok()) << tool_switch.errors.front();
+        EXPECT_EQ(tool_switch.notes, std::vector<std::string>{reason});
+        EXPECT_EQ(read_text(tool_ini), "dark\n");
+        desk.wait_for_clearing();
+    }
+    const SwitchReport settled = desk.settle();
+    ASSERT_TRUE(settled.ok()) << settled.errors.front();
+    ASSERT_FALSE(settled.settled.empty());
+    EXPECT_NE(settled.settled.front().find("was undone"), std::string::npos) << settled.settled.front();
+    EXPECT_EQ(read_text(live()), "original\n");
+    records.state = load_state(core).value().state;
+    const SwitchReport again = activate(desk, fast_set);
+    ASSERT_TRUE(again.ok()) << again.errors.front();
+    EXPECT_EQ(read_text(live()), "fast\n");
+}
+
+// The user answers No to the edit question about Fast's live copy, which its program saved as a new file
+// renamed over the old one: the edit goes, by an activation as by a change that puts the original back,
+// and nothing of it is kept aside.
+TEST_F(SwitchDeskTest, NoDropsAnEditSavedByRenameOnEveryRoad) {
+    const auto remove_live_target = [](Records&) -> Result<ProgramChangePlan> {
+        return ProgramChangePlan{game, {testing::live_target}, [](Program& p) { p.targets.erase(p.targets.begin()); }, {}};
+    };
+    const std::pair<const char*, std::function<SwitchReport()>> roads[] = {
+        {"activation", [&] { return activate(desk, default_set); }},
+        {"change", [&] { return desk.change({read(), remove_live_target}, questions); }},
+    };
+    for (const auto& [road, run] : roads) {
+        ASSERT_TRUE(activate(desk, fast_set).ok()) << road;
+        desk.wait_for_clearing();
+        testing::save_by_rename(live(), "fast, edited\n");
+        questions.answer = BoxAnswer::No;
+        questions.asked.clear();
+        const SwitchReport report = run();
+        desk.wait_for_clearing();
+        ASSERT_TRUE(report.ok()) << road << ": " << report.errors.front();
+        EXPECT_EQ(questions.asked.size(), 1U) << road;
+        EXPECT_TRUE(report.notes.empty()) << road << ": " << report.notes.front();
+        EXPECT_EQ(read_text(live()), "original\n") << road;
+        EXPECT_EQ(read_text(fast()), "fast\n") << road;
+        for (const auto& [path, entry] : testing::snapshot(files.path()))
+            EXPECT_FALSE(entry.ends_with("fast, edited\n")) << road << ": kept as " << path;
+    }
+}
+
+// A link put where Fast's copy was is the user's own, never a changed copy: No keeps it aside, as the
+// note says, rather than drop it with the edits.
+TEST_F(SwitchDeskTest, NoKeepsALinkPutInPlaceOfTheCopy) {
+    ASSERT_TRUE(activate(desk, fast_set).ok());
+    desk.wait_for_clearing();
+    write_text(files / "elsewhere.ini", "fast, edited\n");
+    std::filesystem::remove(live());
+    std::filesystem::create_symlink(files / "elsewhere.ini", live());
+    questions.answer = BoxAnswer::No;
+    const SwitchReport report = activate(desk, default_set);
+    desk.wait_for_clearing();
+    ASSERT_TRUE(report.ok()) << report.errors.front();
+    EXPECT_EQ(questions.asked.size(), 1U);
+    EXPECT_EQ(read_text(live()), "original\n");
+    const std::filesystem::path kept = live().parent_path() / ".quendrel" / "game.ini.bakbv-2";
+    EXPECT_EQ(std::filesystem::read_symlink(kept), files / "elsewhere.ini");
+    EXPECT_EQ(report.notes, std::vector<std::string>{live().string() + " did not hold what state.json recorded there "
+                                                     "(a config set's version or its edited copy): it may be the "
+                                                     "original, so it was kept as " + kept.string() + "."});
 }
 
 }  // namespace

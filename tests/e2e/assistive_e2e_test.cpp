@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
 #include <memory>
 
 #include "desktop.h"
@@ -105,8 +106,9 @@ protected:
     WindowDriver driver{desktop, user};
 };
 
-// Toggle and Press do what a click does: the entry is written and removed, not only the tick.
-TEST_F(ScreenReader, StartAtLoginThroughItsActionsWritesAndRemovesTheAutostartEntry) {
+// Toggle, the box's one action, does what a click does: the entry is written and removed, not only the
+// tick.
+TEST_F(ScreenReader, StartAtLoginThroughItsActionWritesAndRemovesTheAutostartEntry) {
     const std::filesystem::path entry = user.home() / ".config/autostart/Quendrel.desktop";
     ASSERT_TRUE(driver.act("check box", "Start at login", "Toggle"));
     EXPECT_TRUE(wait_until([&] { return std::filesystem::exists(entry); })) << "no autostart entry";
@@ -116,7 +118,7 @@ TEST_F(ScreenReader, StartAtLoginThroughItsActionsWritesAndRemovesTheAutostartEn
     ASSERT_TRUE(ticked);
     EXPECT_TRUE(ticked->checked);
 
-    ASSERT_TRUE(driver.act("check box", "Start at login", "Press"));
+    ASSERT_TRUE(driver.act("check box", "Start at login", "Toggle"));
     EXPECT_TRUE(wait_until([&] { return !std::filesystem::exists(entry); })) << "the autostart entry stays";
     EXPECT_TRUE(driver.wait_for("label", "Autostart disabled"));
     const std::optional<Control> cleared = driver.find("check box", "Start at login");
@@ -204,6 +206,111 @@ TEST_F(ScreenReader, ChoicesThatChangeAreAnnounced) {
     finish_helper(*listener);
 }
 
+// A screen reader holds "Help" from before the set dialog opened: while the dialog is open the button
+// says it can be neither used nor seen, and once it closes it is both again.
+TEST_F(ScreenReader, AControlBehindTheOpenSetDialogIsNeitherEnabledNorShowing) {
+    ASSERT_NO_FATAL_FAILURE(choose_fast());
+    const std::unique_ptr<QProcess> holder =
+        driver.start_bus_script(QUENDREL_ACT_ON_CONTROL, {"--hold", "quendrel", "push button", "Help", "states", "-"});
+    HelperOutput held(*holder);
+    ASSERT_TRUE(held.wait_for("found")) << holder->readAllStandardError().toStdString();
+    ASSERT_TRUE(driver.click("push button", "Edit"));
+    ASSERT_TRUE(driver.wait_for("label", "Edit config set"));
+    holder->write("\n");
+    ASSERT_TRUE(held.wait_for("done")) << holder->readAllStandardError().toStdString();
+    finish_helper(*holder);
+    EXPECT_TRUE(held.lines().contains("states")) << held.lines().join('\n').toStdString();
+
+    ASSERT_TRUE(driver.click("push button", "Cancel"));
+    const std::unique_ptr<QProcess> after =
+        driver.start_bus_script(QUENDREL_ACT_ON_CONTROL, {"quendrel", "push button", "Help", "states", "-"});
+    HelperOutput read(*after);
+    EXPECT_TRUE(read.wait_for("states enabled,showing")) << read.lines().join('\n').toStdString();
+    finish_helper(*after);
+}
+
+// While the file picker is open it is a modal dialog, and the window behind it takes no input.
+TEST_F(ScreenReader, TheFilePickerIsModalAndTheWindowBehindItDisabled) {
+    ASSERT_TRUE(driver.click("page tab", "Original files"));
+    ASSERT_TRUE(driver.click("push button", "Add file"));
+    QStringList shown;
+    ASSERT_TRUE(wait_until([&] { return (shown = top_level()).contains("dialog|Choose original file|modal"); }))
+        << shown.join('\n').toStdString();
+    EXPECT_TRUE(wait_until([&] { return tree().contains("push button|Add folder|disabled"); }))
+        << tree().join('\n').toStdString();
+    ASSERT_TRUE(driver.close_window("Choose original file"));
+    EXPECT_TRUE(wait_until([&] { return tree().contains("push button|Add folder|"); }));
+}
+
+// A screen reader on the window in the language a case of a table names.
+template <class Case>
+class ScreenReaderIn : public ScreenReader, public ::testing::WithParamInterface<Case> {
+protected:
+    void SetUp() override { start(this->GetParam().language); }
+};
+
+struct ControlsCase {
+    const char* language;
+    const char* help;
+    const char* autostart;
+};
+
+void PrintTo(const ControlsCase& c, std::ostream* os) { *os << c.language; }
+
+using ControlsForAScreenReader = ScreenReaderIn<ControlsCase>;
+
+// Each button offers its one action, Press, or none where only the pointer works it; no button and no
+// text takes the focus or offers to. The autostart box is checkable, toggles and takes the focus.
+// Lists say they run vertically. Each icon is a text of its own, named by its code point.
+TEST_P(ControlsForAScreenReader, OfferOneActionEachAndFocusOnlyWhereItGoes) {
+    const ControlsCase& c = GetParam();
+    QStringList details;
+    ASSERT_TRUE(wait_until([&] {
+        details = driver.accessible_tree(true).value_or(QStringList());
+        return details.size() > 40;
+    }));
+    int buttons = 0;
+    int texts = 0;
+    int lists = 0;
+    for (const QString& line : details) {
+        const QString element = line.section(' ', 1);
+        const QString role = element.section('|', 0, 0);
+        const QStringList states = element.section('|', 2, 2).split(',', Qt::SkipEmptyParts);
+        const QString actions = element.section('|', 3);
+        const std::string seen = element.toStdString();
+        if (role == "push button" || role == "page tab") {
+            ++buttons;
+            EXPECT_TRUE(actions.isEmpty() || actions == "Press") << seen;
+            EXPECT_FALSE(states.contains("focusable")) << seen;
+        } else if (role == "label") {
+            ++texts;
+            EXPECT_TRUE(actions.isEmpty()) << seen;
+            EXPECT_FALSE(states.contains("focusable")) << seen;
+        } else if (role == "list") {
+            ++lists;
+            EXPECT_TRUE(states.contains("vertical")) << seen;
+        } else if (role == "check box") {
+            EXPECT_EQ(element.section('|', 1, 1), QString::fromUtf8(c.autostart));
+            EXPECT_EQ(actions, "Toggle,SetFocus") << seen;
+            EXPECT_TRUE(states.contains("checkable") && states.contains("focusable")) << seen;
+        }
+    }
+    EXPECT_GT(buttons, 15);
+    EXPECT_GT(texts, 30);
+    EXPECT_EQ(lists, 3);  // the programs, the sets and the file mapping
+    const QString help = "push button|" + QString::fromUtf8(c.help) + "||Press";
+    const qsizetype at = details.indexOf(QRegularExpression("^\\d+ " + QRegularExpression::escape(help) + "$"));
+    ASSERT_GE(at, 0) << details.join('\n').toStdString();
+    const QString depth = QString::number(details[at].section(' ', 0, 0).toInt() + 1);
+    EXPECT_EQ(details.value(at + 1), depth + " label|" + QChar(0xE897) + "||");
+    EXPECT_EQ(details.value(at + 2), depth + " label|" + QString::fromUtf8(c.help) + "||");
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, ControlsForAScreenReader,
+                         ::testing::Values(ControlsCase{"en", "Help", "Start at login"},
+                                           ControlsCase{"de", "Hilfe", "Beim Anmelden starten"}),
+                         [](const auto& info) { return std::string(info.param.language); });
+
 struct MenuCase {
     const char* language;
     const char* button;
@@ -212,10 +319,7 @@ struct MenuCase {
 
 void PrintTo(const MenuCase& c, std::ostream* os) { *os << c.language; }
 
-class SetActionsMenu : public ScreenReader, public ::testing::WithParamInterface<MenuCase> {
-protected:
-    void SetUp() override { start(GetParam().language); }
-};
+using SetActionsMenu = ScreenReaderIn<MenuCase>;
 
 // The open menu is a dialog named after its button, all there is while it is open; Escape closes it.
 TEST_P(SetActionsMenu, IsANamedDialogThatEscapeCloses) {

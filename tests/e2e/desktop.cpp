@@ -64,7 +64,7 @@ void stop(QProcess& process) {
 
 }  // namespace
 
-Desktop::Desktop(bool with_tray_host) {
+Desktop::Desktop(bool with_tray_host, const QString& screen) : screen_(screen) {
     ensure_core_application();
     // Under heavy load the tray host now and then cannot reach a server that has just said it is
     // ready; a fresh pair started again is what a test needs, not a failure of the program.
@@ -81,7 +81,7 @@ Desktop::Desktop(bool with_tray_host) {
 
 bool Desktop::start(bool with_tray_host) {
     // -displayfd: the server picks a free display and writes its number, so parallel tests never meet.
-    server_.start("Xvfb", {"-displayfd", "1", "-screen", "0", "1280x800x24", "-nolisten", "tcp"});
+    server_.start("Xvfb", {"-displayfd", "1", "-screen", "0", screen_ + "x24", "-nolisten", "tcp"});
     if (!server_.waitForStarted()) return false;
     if (!wait_until([&] { return server_.canReadLine(); }, std::chrono::seconds(20))) return false;
     display_ = ":" + QString::fromUtf8(server_.readLine()).trimmed();
@@ -97,7 +97,20 @@ bool Desktop::start_tray_host() {
     return wait_until([&] { return x_tool("xdotool", {"search", "--name", "^panel$"}).exit_code == 0; });
 }
 
+bool Desktop::start_window_manager() {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("DISPLAY", display_);
+    window_manager_.setProcessEnvironment(environment);
+    window_manager_.start("openbox", {});
+    if (!window_manager_.waitForStarted()) return false;
+    // A window manager names itself on the root window once it manages the screen.
+    return wait_until([&] {
+        return x_tool("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}).out.find("window id") != std::string::npos;
+    });
+}
+
 Desktop::~Desktop() {
+    stop(window_manager_);
     stop(tray_host_);
     stop(server_);
 }

@@ -36,9 +36,9 @@ struct Finished {
 
 class Desktop {
 public:
-    // Starts the X server and, unless asked to wait for start_tray_host(), the tray host; check
-    // ready() before use.
-    explicit Desktop(bool with_tray_host = true);
+    // Starts the X server with a screen of that size and, unless asked to wait for start_tray_host(),
+    // the tray host; check ready() before use.
+    explicit Desktop(bool with_tray_host = true, const QString& screen = "1280x800");
     ~Desktop();
     Desktop(const Desktop&) = delete;
     Desktop& operator=(const Desktop&) = delete;
@@ -46,6 +46,9 @@ public:
     bool ready() const { return ready_; }
     // Starts the tray host with its panel, as a session's panel does; true once the panel shows.
     bool start_tray_host();
+    // Starts a window manager (openbox), which frames windows with a title bar and places them; true
+    // once it manages the screen.
+    bool start_window_manager();
     const QString& display() const { return display_; }
     // The output of an X tool (xdotool, xwininfo) run against this display.
     Finished x_tool(const QString& program, const QStringList& arguments) const;
@@ -79,6 +82,8 @@ private:
 
     QProcess server_;
     QProcess tray_host_;
+    QProcess window_manager_;
+    QString screen_;
     QString display_;
     bool ready_ = false;
 };

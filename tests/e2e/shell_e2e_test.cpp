@@ -102,7 +102,23 @@ protected:
     std::filesystem::path files() const { return user.file("game.ini").parent_path(); }
     std::filesystem::path state_file() const { return user.data_folder() / "state.json"; }
     bool journal_exists() const { return std::filesystem::exists(user.data_folder() / "switch-journal.json"); }
+    // Game's journal that a start could not settle, where it waits for a later one.
+    bool journal_waits() const {
+        return std::filesystem::exists(user.data_folder() / "switch-journal.waiting-1.json");
+    }
     bool cleared() const { return switch_cleared(user.data_folder()); }
+
+    // A switch of another data folder in the live file's folder, as a process of its own: it holds the
+    // folder's lock until its input closes, 20 seconds at the most, then removes the lock file as a
+    // switch does. Returns once the lock is held.
+    void hold_target_folder(QProcess& other) const {
+        const auto lock = QString::fromStdString((files() / ".quendrel" / "switch.lock").string());
+        const auto holding = user.home() / "holding";
+        other.start("flock", {"--exclusive", lock, "-c",
+                              "touch '" + QString::fromStdString(holding.string()) +
+                                  "'; timeout 20 head -c 1 >/dev/null; rm -f '" + lock + "'"});
+        ASSERT_TRUE(wait_until([&] { return std::filesystem::exists(holding); }));
+    }
 
     std::size_t boxes_open() const {
         const Finished found = desktop.x_tool("xdotool", {"search", "--onlyvisible", "--name", "^Quendrel$"});
@@ -262,6 +278,61 @@ TEST_F(ShellOnDesktop, AHotkeyWhileAnotherProcessSwitchesSaysSoAndWorksAgainAfte
     EXPECT_TRUE(wait_until([&] { return live_file_is(user, "fast\n"); }));
 }
 
+struct BusyCase {
+    const char* name;
+    const char* language;
+    const char* busy;
+};
+
+class TargetFolderHeldOnDesktop : public ShellOnDesktop, public ::testing::WithParamInterface<BusyCase> {};
+
+// A switch of another data folder (another user's, an elevated run's) works in the live file's folder
+// and holds its lock: the tray does not sit waiting for it but says so within its brief wait, with
+// nothing changed, and switches once the other one is done.
+TEST_P(TargetFolderHeldOnDesktop, AHotkeySaysAnotherSwitchRunsWithoutWaitingForIt) {
+    user.set_variable("LANGUAGE", GetParam().language);
+    const auto box_log = user.home() / "boxes.txt";
+    user.set_variable("QUENDREL_BOX_LOG", QString::fromStdString(box_log.string()));
+    tray = &user.start_tray_instance();
+    ASSERT_TRUE(wait_until([&] { return tray_host_holds_icon(); })) << read_text(user.tray_dump());
+    ASSERT_EQ(desktop.x_tool("xdotool", {"key", "ctrl+alt+1"}).exit_code, 0);
+    ASSERT_TRUE(wait_until([&] { return state_records_fast(user) && !journal_exists() && cleared(); }));
+    const auto live_inode = [&] {
+        struct stat info {};
+        return ::stat(user.file("game.ini").c_str(), &info) == 0 ? info.st_ino : 0;
+    };
+    const auto inode_before = live_inode();
+    const TreeSnapshot files_before = snapshot(files());
+    const std::string state_before = read_text(state_file());
+
+    // The other switch lets go by itself long after the tray's wait; a tray that waited for it would
+    // then switch instead of saying so.
+    QProcess other;
+    ASSERT_NO_FATAL_FAILURE(hold_target_folder(other));
+
+    ASSERT_EQ(desktop.x_tool("xdotool", {"key", "ctrl+alt+1"}).exit_code, 0);
+    ASSERT_TRUE(wait_until([&] { return read_text(box_log).find(GetParam().busy) != std::string::npos; }))
+        << read_text(box_log);
+    EXPECT_EQ(other.state(), QProcess::Running) << "the tray waited until the other switch let go";
+    ASSERT_TRUE(desktop.answer_box("Return"));
+    EXPECT_EQ(live_inode(), inode_before);
+    EXPECT_EQ(read_text(state_file()), state_before);
+    TreeSnapshot files_after_refusal = snapshot(files());
+    files_after_refusal.erase(".quendrel/switch.lock");
+    EXPECT_EQ(files_after_refusal, files_before);
+
+    other.closeWriteChannel();  // the other switch ends
+    ASSERT_TRUE(other.waitForFinished(10000));
+    ASSERT_EQ(desktop.x_tool("xdotool", {"key", "ctrl+alt+1"}).exit_code, 0);
+    EXPECT_TRUE(wait_until([&] { return live_inode() != inode_before && !journal_exists(); }));
+    EXPECT_TRUE(live_file_is(user, "fast\n"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, TargetFolderHeldOnDesktop,
+                         ::testing::Values(BusyCase{"english", "en", "error: Another switch is still running."},
+                                           BusyCase{"german", "de", "error: Ein anderer Wechsel l\u00e4uft noch."}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // Fast was put in place by its hotkey and its live file edited since, so pressing the hotkey again asks
 // first. While that real box is open the switch holds its lock and its staged copy.
 class EditQuestionOnDesktop : public ShellOnDesktop {
@@ -397,6 +468,36 @@ TEST_F(EditQuestionOnDesktop, AStartWhileAnotherProcessSwitchesComesUpAtOnceAndS
     EXPECT_TRUE(wait_until([&] { return boxes_saying("was undone; the files are as they were before it.") == 1; }))
         << read_text(box_log());
     EXPECT_TRUE(user.tray_shows("Game: Fast"));
+}
+
+// A start while a switch of another data folder works in the live file's folder: settling what the
+// killed run left waits for it no longer than a switch from the tray would; the tray comes up and says
+// that nothing was settled yet, and why.
+TEST_F(EditQuestionOnDesktop, AStartWhileAnotherSwitchWorksInTheTargetFolderComesUpAndSaysSo) {
+    ASSERT_NO_FATAL_FAILURE(ask());
+    tray->kill();
+    ASSERT_TRUE(tray->waitForFinished(20000));
+    ASSERT_TRUE(journal_exists());
+    // The lock file of the killed run stays; the other switch takes it over.
+    TreeSnapshot files_left = snapshot(files());
+    files_left.erase(".quendrel/switch.lock");
+    // It lets go by itself long after the tray's wait.
+    QProcess other;
+    ASSERT_NO_FATAL_FAILURE(hold_target_folder(other));
+
+    tray = &user.start_tray_instance();
+    ASSERT_TRUE(wait_until([&] {
+        return boxes_saying("An interrupted switch could not be finished or undone yet (Another switch is still "
+                            "running.); nothing was changed.") == 1;
+    })) << read_text(box_log());
+    EXPECT_EQ(other.state(), QProcess::Running) << "the start waited until the other switch let go";
+    EXPECT_TRUE(wait_until([&] { return tray_host_holds_icon(); }));
+    EXPECT_TRUE(journal_waits());
+    TreeSnapshot files_now = snapshot(files());
+    files_now.erase(".quendrel/switch.lock");
+    EXPECT_EQ(files_now, files_left);
+    other.closeWriteChannel();
+    EXPECT_TRUE(other.waitForFinished(10000));
 }
 
 // The command line of another process waits for the switch lock until the question is answered.
@@ -674,6 +775,23 @@ TEST(WithoutADisplayInGerman, TheErrorNamesItsLevelInGerman) {
     EXPECT_NE(run.err.find("Quendrel (Fehler): Configset \u201eSlow\u201c in \u201eGame\u201c nicht gefunden."),
               std::string::npos)
         << run.err;
+}
+
+// The question answered for the user says so in the user's language, and how to switch all the same.
+TEST(WithoutADisplayInGerman, TheEditQuestionCountsAsCancelAndSaysHowToSwitchAnyway) {
+    ensure_core_application();
+    UserSession user{nullptr};
+    user.set_variable("LANGUAGE", "de");
+    write_game_config(user);
+    ASSERT_EQ(user.run({"--activate", "Game", "Fast"}).exit_code, 0);
+    write_text(user.file("game.ini"), "edited\n");
+    const Finished asked = user.run({"--activate", "Game", "Default"}, std::chrono::seconds(20));
+    EXPECT_EQ(asked.exit_code, 1);
+    EXPECT_NE(asked.err.find("Quendrel (Fehler): Abgebrochen. Ohne Anzeige kann nicht nach den ge\u00e4nderten Dateien "
+                             "gefragt werden; --skip-edits wechselt ohne Nachfrage."),
+              std::string::npos)
+        << asked.err;
+    EXPECT_TRUE(live_file_is(user, "edited\n"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, WithoutADisplay,

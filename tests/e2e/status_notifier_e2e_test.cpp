@@ -94,7 +94,7 @@ std::optional<QJsonObject> item_shown_as(const std::vector<QJsonObject>& items, 
 void write_config_with_awkward_names(const UserSession& user) {
     write_text(user.data_folder() / "config.json", R"({
   "version": 2,
-  "next_id": 9,
+  "next_id": 11,
   "programs": [
     {
       "id": 1,
@@ -116,7 +116,7 @@ void write_config_with_awkward_names(const UserSession& user) {
       "id": 8,
       "name": "Rock&Roll&",
       "targets": [],
-      "sets": [ { "id": 9, "name": "&", "files": [] } ]
+      "sets": [ { "id": 9, "name": "&", "files": [] }, { "id": 10, "name": "Tab\tbed", "files": [] } ]
     }
   ]
 })");
@@ -150,7 +150,8 @@ TEST(TrayMenuOnAStatusNotifierHost, ShowsEveryNameAsTypedAndTheHotkeyAsItsKeys) 
                                           : ::testing::AssertionFailure() << text.toStdString() << " not in" << all.toStdString();
     };
     for (const char* text : {"Open settings", "Quit", "my_game  (Default)", "Default", "Tom & Jerry  (A&B)", "A&B",
-                             "__init__ & more_", "Rock&Roll&  (&)", "&", "fast_mode"}) {
+                             "__init__ & more_", "Rock&Roll&  (&)", "&", "fast_mode",
+                             "Tab bed"}) {
         EXPECT_TRUE(listed(QString::fromUtf8(text)));
     }
 

@@ -101,8 +101,9 @@ std::unique_ptr<QProcess> WindowDriver::start_bus_script(const char* script, con
     return helper;
 }
 
-std::optional<QStringList> WindowDriver::accessible_tree() const {
-    const auto tree = run_bus_script(QUENDREL_ACCESSIBLE_TREE, {"quendrel"});
+std::optional<QStringList> WindowDriver::accessible_tree(bool details) const {
+    const auto tree = run_bus_script(QUENDREL_ACCESSIBLE_TREE, details ? QStringList{"--details", "quendrel"}
+                                                                       : QStringList{"quendrel"});
     if (!tree) return std::nullopt;
     return tree->split('\n', Qt::SkipEmptyParts);
 }

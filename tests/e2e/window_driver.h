@@ -44,8 +44,9 @@ public:
     // frame would; true once it is gone.
     bool close_window(const QString& title) const;
     // The program's accessibility tree as an assistive technology reads it: one line per shown
-    // element, "<depth> <role>|<name>|<states>" (accessible_tree.py). Nothing while it cannot be read.
-    std::optional<QStringList> accessible_tree() const;
+    // element, "<depth> <role>|<name>|<states>" (accessible_tree.py); with `details` more states and
+    // "|<actions>" after them. Nothing while it cannot be read.
+    std::optional<QStringList> accessible_tree(bool details = false) const;
     // Performs the named accessible action ("Press", "Toggle", ...) of the first shown control with that
     // role and name, as a screen reader does; true once the program took the call.
     bool act(const QString& role, const QString& name, const QString& action) const;

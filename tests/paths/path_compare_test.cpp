@@ -26,6 +26,11 @@ TEST(PathCompare, EqualityAndOverlap) {
         {"/", "/anything", false, true},
         {"/", "//", true, true},
         {"a\\b", "a", false, false},  // a backslash is part of a name here
+        // Names that are not UTF-8 are told apart by their bytes, as the file system tells them.
+        {"/a\xff", "/a\xfe", false, false},
+        {"/a\xff/", "/a\xff", true, true},
+        {"/a\xff", "/a\xff/b", false, true},
+        {"/a\xff", "/a\xef\xbf\xbd", false, false},
     };
     for (const PairCase& c : cases) {
         EXPECT_EQ(paths_equal(c.a, c.b), c.equal) << c.a << " vs " << c.b;
@@ -35,10 +40,10 @@ TEST(PathCompare, EqualityAndOverlap) {
     }
 }
 
-TEST(PathCompare, NormalFormKeepsTheRootAndReplacesInvalidBytes) {
+TEST(PathCompare, NormalFormKeepsTheRootAndTheBytes) {
     EXPECT_EQ(normalize_for_compare("/"), "/");
     EXPECT_EQ(normalize_for_compare("/a/b//"), "/a/b");
-    EXPECT_EQ(normalize_for_compare("/a\xff"), "/a\xEF\xBF\xBD");
+    EXPECT_EQ(normalize_for_compare("/a\xff"), "/a\xff");
 }
 
 TEST(PathDisplay, ParentInStoredFormAndLastName) {

@@ -70,6 +70,10 @@ const ContractCase contract_cases[] = {
     {"relative_path", {}, "game/a.ini", "game/a.ini"},
     {"invalid_utf8_in_the_value_takes_no_part", {{"XDG_DATA_HOME", "/d\xff"}}, "/d\xff/x", "/d\xEF\xBF\xBD/x"},
     {"invalid_utf8_in_the_path", {}, "/home/ann/\xfe.ini", "%HOME%/\xEF\xBF\xBD.ini"},
+    // A relative value is ignored, as the base directory rules say: its default holds.
+    {"relative_xdg_stands_for_its_default", {{"XDG_CONFIG_HOME", "cfg"}}, "/home/ann/.config/a",
+     "%XDG_CONFIG_HOME%/a"},
+    {"home_with_a_dot_name", {{"HOME", "/home/./ann/"}}, "/home/ann/x", "%HOME%/x"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, ContractPath, ::testing::ValuesIn(contract_cases),
@@ -104,6 +108,31 @@ const ExpandCase expand_cases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Table, ExpandPath, ::testing::ValuesIn(expand_cases),
                          [](const auto& info) { return std::string(info.param.label); });
+
+// Whatever spelling a folder's value has, a stored path comes back with single "/" and the value's
+// plain form; a relative XDG value is never taken as it is.
+TEST(StoredPath, ExpandedPathsHaveTheFoldersPlainForm) {
+    const struct {
+        EnvironmentSettings environment;
+        std::string stored;
+        std::string expanded;
+    } cases[] = {
+        {{{"HOME", "/h/"}}, "%HOME%/x", "/h/x"},
+        {{{"HOME", "/h//"}}, "%HOME%/x", "/h/x"},
+        {{{"HOME", "/h/./u/."}}, "%HOME%/x", "/h/u/x"},
+        {{{"HOME", "/"}}, "%HOME%/x", "/x"},
+        {{{"HOME", "/"}}, "%XDG_CONFIG_HOME%/x", "/.config/x"},
+        {{{"HOME", "/h/"}}, "%XDG_CACHE_HOME%/x", "/h/.cache/x"},
+        {{{"XDG_CONFIG_HOME", "/c//d/"}}, "%XDG_CONFIG_HOME%/x", "/c/d/x"},
+        {{{"XDG_CONFIG_HOME", "relative"}}, "%XDG_CONFIG_HOME%/x", "/home/ann/.config/x"},
+        {{{"XDG_DATA_HOME", "./share"}}, "%XDG_DATA_HOME%/x", "/home/ann/.local/share/x"},
+    };
+    for (const auto& c : cases) {
+        const UserFolders user = with(plain_user, c.environment);
+        EXPECT_EQ(expand_path(user, c.stored).native(), c.expanded) << c.stored << " " << c.environment[0].second.value();
+        EXPECT_EQ(expand_path(user, contract_path(user, c.expanded)).native(), c.expanded) << c.expanded;
+    }
+}
 
 TEST(StoredPath, HomeComesFromThePasswordDatabaseWhenUnsetOrEmpty) {
     for (const UserFolders& user : {with(plain_user, {{"HOME", std::nullopt}}), with(plain_user, {{"HOME", ""}})}) {

@@ -50,32 +50,45 @@ TEST_F(AutostartTest, EnableAndDisableRoundTrip) {
     EXPECT_TRUE(set_autostart(UiLanguage::English, false));  // disabling a missing entry succeeds
 }
 
-TEST_F(AutostartTest, OnlyAnEntryNamingThisVeryProgramCountsAsEnabled) {
+// Entries as users, desktops and other tools leave them, read back as a session manager reads them.
+TEST_F(AutostartTest, EntriesReadBackAsTheDesktopEntryRulesSay) {
     std::string path = executable_path()->string();
     std::string upper = path;
     for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    const std::string exec = "Exec=\"" + path + "\"";
     struct Case {
-        std::string exec_line;
+        std::string lines;
         bool enabled;
     };
     const Case cases[] = {
-        {"Exec=\"" + path + "\"", true},
+        {exec, true},
         {"Exec=" + path, false},                        // no quotes
         {"Exec=\"" + upper + "\"", false},              // differs in case: another file here
         {"Exec=\"/elsewhere/quendrel\"", false},        // another copy
-        {"Exec=\"" + path + "\"\nHidden=true", false},  // removed from autostart by the desktop
-        {"Exec=\"" + path + "\"\nX-GNOME-Autostart-enabled=false", false},  // switched off in GNOME
-        {"Exec=\"" + path + "\"\nX-GNOME-Autostart-enabled=true", true},
+        {"Exec = \"" + path + "\"", true},              // blanks around "=" are no part of key or value
+        {"Exec\t=\t\"" + path + "\"", true},
+        {"   " + exec, true},                           // nor are those that begin the line
+        {"# " + exec, false},                           // a comment
+        {"Exec[de]=\"" + path + "\"", false},           // a translation is another key
+        {"Exec=\"/elsewhere/quendrel\"\n" + exec, true},  // the last line of a key counts
+        {exec + "\nExec=\"/elsewhere/quendrel\"", false},
+        {exec + "\nHidden=true", false},                // removed from autostart by the desktop
+        {exec + "\nHidden = true", false},
+        {exec + "\nHidden=1", false},
+        {exec + "\nHidden = false", true},
+        {exec + "\nX-GNOME-Autostart-enabled=false", false},  // switched off in GNOME
+        {exec + "\nX-GNOME-Autostart-enabled = false", false},
+        {exec + "\nX-GNOME-Autostart-enabled=0", false},
+        {exec + "\nX-GNOME-Autostart-enabled=no", false},  // not a boolean: GNOME reads it as off
+        {exec + "\nX-GNOME-Autostart-enabled = true ", true},
+        {exec + "\n[Desktop Action x]\nHidden=true", true},   // another group's key
+        {exec + "\n[Desktop Action x]\n[Desktop Entry]\nHidden=true", false},  // the group named again
+        {"Exec=\"" + path + "\\q\"", false},           // an escape the format does not have
     };
     for (const Case& c : cases) {
-        write_text(entry(), "[Desktop Entry]\nType=Application\n" + c.exec_line + "\n");
-        EXPECT_EQ(autostart_enabled(), c.enabled) << c.exec_line;
+        write_text(entry(), "[Desktop Entry]\nType=Application\n" + c.lines + "\n");
+        EXPECT_EQ(autostart_enabled(), c.enabled) << c.lines;
     }
-}
-
-TEST_F(AutostartTest, AnEntryInAnotherGroupDoesNotCount) {
-    write_text(entry(), "[Desktop Entry]\nType=Application\n[Desktop Action x]\nExec=" + *quoted_exe_path() + "\n");
-    EXPECT_FALSE(autostart_enabled());
 }
 
 TEST_F(AutostartTest, FailuresNameTheSystemErrorNumberInTheCurrentLanguage) {
@@ -206,7 +219,8 @@ TEST_F(AutostartTest, AProgramReplacedWhileItRunsNamesThePathItWasInstalledAt) {
 TEST_F(AutostartTest, ALauncherStartsTheProgramFromAnAwkwardPath) {
     if (std::system("command -v gio >/dev/null") != 0) GTEST_SKIP() << "gio (libglib2.0-bin) is not installed";
     TempFolder programs;
-    std::filesystem::path odd = programs / "it's \"odd\" $HOME `x` \\ folder" / "probe";
+    // Every character the Exec key quotes or escapes but %, and those a desktop-entry string escapes.
+    std::filesystem::path odd = programs / "it's \"odd\" $HOME `x` \\ \t tab\nline\r folder" / "probe";
     std::filesystem::create_directories(odd.parent_path());
     std::filesystem::copy_file(PLATFORM_PROBE, odd);
     std::filesystem::permissions(odd, std::filesystem::perms::owner_all);
@@ -221,6 +235,39 @@ TEST_F(AutostartTest, ALauncherStartsTheProgramFromAnAwkwardPath) {
     while (!std::filesystem::exists(mark) && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_TRUE(std::filesystem::exists(mark)) << read_text(entry());
+}
+
+// A literal % of an Exec value is doubled. (GLib's launcher then looks for the program under the name
+// with %% and finds none; an entry written with one % would be read as a field code instead.)
+TEST_F(AutostartTest, APercentSignInThePathIsDoubled) {
+    TempFolder programs;
+    const std::filesystem::path program = programs / "100% sure" / "probe";
+    std::filesystem::create_directories(program.parent_path());
+    std::filesystem::copy_file(PLATFORM_PROBE, program);
+    std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+    ASSERT_EQ(testing::run_process({program.string(), "autostart", "on"}), 0);
+    EXPECT_NE(read_text(entry()).find("/100%% sure/probe\"\n"), std::string::npos) << read_text(entry());
+    testing::ChildProcess query({program.string(), "autostart", "query"});
+    EXPECT_EQ(query.read_line(), "on");
+}
+
+// A control character that no desktop entry can hold, or a name that is not UTF-8: the entry is not
+// written, and the user is told why.
+TEST_F(AutostartTest, APathNoEntryCanHoldIsRefusedWithItsReason) {
+    TempFolder programs;
+    for (const std::string& name : {std::string("bell\a"), std::string("latin1\xe9")}) {
+        SCOPED_TRACE(name);
+        const std::filesystem::path program = programs / name / "probe";
+        std::filesystem::create_directories(program.parent_path());
+        std::filesystem::copy_file(PLATFORM_PROBE, program);
+        std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+        testing::ChildProcess enable({program.string(), "autostart", "on"});
+        EXPECT_EQ(enable.read_line(),
+                  "The executable path holds control characters or is not valid UTF-8; an autostart entry cannot hold it.");
+        EXPECT_FALSE(std::filesystem::exists(entry()));
+        testing::ChildProcess query({program.string(), "autostart", "query"});
+        EXPECT_EQ(query.read_line(), "off");
+    }
 }
 
 }  // namespace

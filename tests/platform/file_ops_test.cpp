@@ -346,6 +346,46 @@ TEST(SystemFileOps, AnElevatedRunGivesWhatItCreatesToTheFolderOwner) {
     EXPECT_EQ(plain.st_uid, ::geteuid());
 }
 
+template <class T>
+IoStatus status_of(const IoResult<T>& result) {
+    return result ? IoStatus{} : IoStatus::failure(result.error());
+}
+
+// A run as root for a user makes nothing in a folder of a third user: what it made would be that
+// user's. In the user's folders and root's it makes what it is asked to.
+TEST(SystemFileOps, ARunForAUserMakesNothingInAnotherUsersFolder) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to make folders of other users";
+    TempFolder dir;
+    constexpr uid_t user = 65534;
+    constexpr uid_t other = 1;
+    const auto elevated = make_system_file_ops(CreatedEntryOwner::FolderOwner, user);
+    write_text(dir / "source", "bytes");
+    const auto source = opened_file(*opened(dir.path()), "source");
+    for (const auto& [owner, allowed] : {std::pair{user, true}, std::pair{uid_t{0}, true}, std::pair{other, false}}) {
+        const fs::path folder = dir / std::to_string(owner);
+        fs::create_directories(folder);
+        ASSERT_EQ(::chown(folder.c_str(), owner, owner), 0);
+        const auto held = opened(folder);
+        const std::vector<std::pair<const char*, IoStatus>> made{
+            {"written", elevated->write_new_file(folder / "written", "x")},
+            {"copied", elevated->copy_to_new_file(dir / "source", folder / "copied")},
+            {"folder", elevated->make_folder(folder / "folder", 0700)},
+            {"folder-here", status_of(elevated->make_folder(*held, "folder-here"))},
+            {"copied-here", status_of(elevated->copy_file(*source, *held, "copied-here", nullptr, CopyLength::ToEnd,
+                                                          std::nullopt))},
+            {"link", elevated->make_link("written", *held, "link", std::nullopt)},
+            {"marker", elevated->make_empty_file(*held, "marker")},
+        };
+        for (const auto& [name, status] : made) {
+            EXPECT_EQ(status.ok(), allowed) << owner << " " << name;
+            if (!allowed) {
+                EXPECT_EQ(status.error().code, EACCES) << name;
+            }
+            EXPECT_EQ(fs::exists(fs::symlink_status(folder / name)), allowed) << owner << " " << name;
+        }
+    }
+}
+
 // What an elevated run creates in a folder it holds goes to that folder's owner, and only it does:
 // with the folder's path swapped for a folder of root's meanwhile, root's files keep their owner.
 TEST(SystemFileOps, AnElevatedRunGivesOwnershipThroughTheFolderItHolds) {

@@ -246,5 +246,46 @@ TEST(RuntimeFolderFallback, IsInTheHomeWhereNoOtherUserCanMakeItFirst) {
     if (claim) std::filesystem::remove(claimed);
 }
 
+// XDG_RUNTIME_DIR counts only as the user's own private folder: one that others share (where another
+// user may have made "quendrel" first), that others may enter, that is missing, relative or a link, is
+// not used, and the folder in the home is, as when the variable is unset.
+TEST(RuntimeFolderFallback, ASessionFolderThatIsNotTheUsersOwnAndPrivateIsNotUsed) {
+    TempFolder home;
+    TempFolder place;
+    ::chmod(place.path().c_str(), 0755);
+    const std::filesystem::path shared = place / "shared";
+    std::filesystem::create_directory(shared);
+    ::chmod(shared.c_str(), 01777);
+    if (::getuid() == 0) {
+        std::filesystem::create_directory(shared / "quendrel");
+        ASSERT_EQ(::chown((shared / "quendrel").c_str(), testing::other_user, testing::other_user), 0);
+    }
+    std::filesystem::create_directory(place / "open");
+    ::chmod((place / "open").c_str(), 0755);
+    std::filesystem::create_directory(place / "private");
+    ::chmod((place / "private").c_str(), 0700);
+    std::filesystem::create_directory_symlink(place / "private", place / "link");
+    std::vector<std::string> sessions{shared, place / "open", place / "missing", place / "link", "relative/run"};
+    if (::getuid() == 0) {
+        std::filesystem::create_directory(place / "others");
+        ::chmod((place / "others").c_str(), 0700);
+        ASSERT_EQ(::chown((place / "others").c_str(), testing::other_user, testing::other_user), 0);
+        sessions.push_back(place / "others");
+    }
+    for (const std::string& session : sessions) {
+        const UserFolders user{{{"HOME", home.path().string()}, {"XDG_RUNTIME_DIR", session}}, ""};
+        EXPECT_FALSE(session_runtime_folder(user)) << session;
+        const Result<std::filesystem::path> folder = runtime_folder(UiLanguage::English, user);
+        ASSERT_TRUE(folder.ok()) << session << ": " << folder.error();
+        EXPECT_EQ(folder.value().parent_path(), home / ".cache") << session;
+        EXPECT_EQ(existing_runtime_folder(UiLanguage::English, user).value(), folder.value()) << session;
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(place / "open"));
+    EXPECT_TRUE(std::filesystem::is_empty(place / "private"));
+    const UserFolders own{{{"HOME", home.path().string()}, {"XDG_RUNTIME_DIR", (place / "private").string() + "/"}}, ""};
+    EXPECT_EQ(session_runtime_folder(own), place / "private");
+    EXPECT_EQ(runtime_folder(UiLanguage::English, own).value(), place / "private" / "quendrel");
+}
+
 }  // namespace
 }  // namespace quendrel

@@ -4,8 +4,12 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 #include <QWindow>
 #include <functional>
@@ -18,6 +22,7 @@
 #include "platform/loaded_message_boxes.h"
 #include "platform/scripted_message_boxes.h"
 #include "support/real_files.h"
+#include "switcher/edit_detection.h"
 
 namespace quendrel {
 namespace {
@@ -199,6 +204,83 @@ TEST(MessageBoxHelpers, QuestionsMapTheirAnswers) {
     EXPECT_EQ(ask_yes_no_cancel(scripted, {}, "closed"), BoxAnswer::Cancel);
     EXPECT_EQ(scripted.shown[3].buttons, BoxButtons::YesNoCancel);
     EXPECT_EQ(scripted.shown[3].level, BoxLevel::Warning);
+}
+
+// The question about twelve edited files whose names are `length` characters long.
+std::string question_about_files_named(std::size_t length) {
+    std::vector<ChangedFile> changed;
+    for (int i = 0; i < 12; ++i) {
+        std::string name = "f" + std::to_string(i) + "-";
+        name += std::string(length - name.size() - 4, 'x') + ".ini";
+        changed.push_back({"/live/" + name, static_cast<Id>(i + 1), TargetKind::File, "/fast/" + name});
+    }
+    return changed_files_message(UiLanguage::English, UserFolders{}, changed);
+}
+
+// On the offscreen platform's 800×600 screen, whatever the text: the box lies on the screen with its
+// buttons, a text taller than the screen scrolls, and each row of a list of names stays one line,
+// elided where it is too long, with its whole text as its tooltip and its name for a screen reader.
+TEST_F(RealBoxesTest, ABoxFitsItsScreenWhateverItsTextHolds) {
+    std::string tall;
+    for (int line = 0; line < 80; ++line) tall += "A line of a text taller than the screen.\n";
+    struct Case {
+        const char* what;
+        std::string text;
+        bool scrolls;
+        int elided_rows;
+    };
+    const Case cases[] = {
+        {"names of 200 characters", question_about_files_named(200), false, 9},
+        {"names of 51 characters", question_about_files_named(51), false, 9},
+        {"names of 10 characters", question_about_files_named(10), false, 0},
+        {"80 lines", tall, true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QRect screen, box_at;
+        QList<QRect> buttons_at;
+        bool scrolled = false;
+        QStringList rows, shown, tips;
+        int tallest_row = 0;
+        int line_height = 0;
+        when_shown([&](QMessageBox& box) {
+            screen = box.screen()->availableGeometry();
+            box_at = box.frameGeometry();
+            for (QAbstractButton* button : box.buttons()) buttons_at.append(QRect(button->mapToGlobal(QPoint()), button->size()));
+            const auto* text = box.findChild<QScrollArea*>();
+            scrolled = text != nullptr && text->verticalScrollBar()->isVisible();
+            for (const QLabel* label : box.findChildren<QLabel*>()) {
+                if (!label->accessibleName().startsWith("• ")) continue;
+                rows.append(label->accessibleName());
+                shown.append(label->text());
+                tips.append(label->toolTip());
+                tallest_row = std::max(tallest_row, label->height());
+                line_height = label->fontMetrics().height();
+            }
+            box.close();
+        });
+        ask_yes_no_cancel(boxes, {}, c.text);
+        ASSERT_FALSE(screen.isEmpty());
+        EXPECT_TRUE(screen.contains(box_at)) << box_at.x() << "," << box_at.y() << " " << box_at.width() << "x"
+                                             << box_at.height();
+        ASSERT_EQ(buttons_at.size(), 3);
+        for (const QRect& button : buttons_at) EXPECT_TRUE(box_at.contains(button));
+        EXPECT_EQ(scrolled, c.scrolls);
+        if (c.text == tall) continue;
+        // Nine names and the line that counts the other three.
+        ASSERT_EQ(rows.size(), 9);
+        EXPECT_LT(tallest_row, 2 * line_height);
+        int elided = 0;
+        for (qsizetype i = 0; i < rows.size(); ++i) {
+            EXPECT_NE(QString::fromStdString(c.text).indexOf(rows[i]), -1) << rows[i].toStdString();
+            if (shown[i] == rows[i]) continue;
+            ++elided;
+            EXPECT_TRUE(shown[i].contains(QChar(0x2026))) << shown[i].toStdString();
+            EXPECT_TRUE(shown[i].contains("  \u2192  ")) << shown[i].toStdString();  // both names in sight
+            EXPECT_EQ(tips[i], rows[i]);
+        }
+        EXPECT_EQ(elided, c.elided_rows);
+    }
 }
 
 }  // namespace

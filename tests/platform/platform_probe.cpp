@@ -6,6 +6,8 @@
 //   probe autostart on|off|query     changes the autostart entry and prints ok or the error; query prints on or off
 //   probe adopt <file> NAME=VALUE... takes the session folders and creates <file>; prints HOME and the
 //                                    runtime folder, or "refused" and why
+//   probe session                    prints the session folders an elevated run is given, NAME=VALUE each,
+//                                    then an empty line, HOME and the data folder as this run uses them
 //   probe file-manager               serves org.freedesktop.FileManager1 on the session bus; prints ready,
 //                                    then the URIs of each ShowItems call, one call per line
 //   probe reveal <file>              shows the file in the file manager; prints shown or not shown
@@ -159,6 +161,13 @@ int adopt(const std::filesystem::path& file, const std::vector<std::string>& fol
     return 0;
 }
 
+int session() {
+    const UserFolders user = user_folders_from_environment();
+    for (const auto& [name, value] : session_folders(user)) std::cout << name << "=" << value << "\n";
+    std::cout << "\n" << user.home() << "\n" << default_data_dir(user).string() << std::endl;
+    return 0;
+}
+
 // Answers ShowItems as a file manager would, and says what it was asked to show.
 class FileManager : public QDBusVirtualObject {
 public:
@@ -210,6 +219,7 @@ int run(int argc, char** argv) {
     if (command == "file-manager") return file_manager(argc, argv);
     if (command == "reveal" && argc == 3) return reveal(argc, argv);
     if (command == "autostart" && argc == 3) return autostart(argv[2]);
+    if (command == "session" && argc == 2) return session();
     if (command == "adopt" && argc >= 3) return adopt(argv[2], std::vector<std::string>(argv + 3, argv + argc));
     if (command == "threads" && argc == 3) return threads(std::atoi(argv[2]));
     if (command == "detach" && argc == 4) return detach(std::atoi(argv[2]), argv[3]);

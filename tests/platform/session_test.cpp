@@ -271,7 +271,7 @@ TEST_F(ElevatedSide, RefusesFoldersThatAreNotTheUsersOwn) {
         {},                                                          // no HOME at all
         {"HOME=/root"},                                              // root's
         {"HOME=relative/home"},                                      // not absolute
-        {"HOME=" + home.path().string() + "/../" + home.path().filename().string()},  // not plain
+        {"HOME=" + home.path().string() + "/./"},                    // not as a starter gives it
         {"HOME=" + home.path().string(), "XDG_CONFIG_HOME=/etc"},    // root's
         {"HOME=" + home.path().string(), "XDG_RUNTIME_DIR=" + (home / "missing").string()},
         {"HOME=" + home.path().string(), "PATH=/tmp"},               // not a session folder
@@ -282,6 +282,61 @@ TEST_F(ElevatedSide, RefusesFoldersThatAreNotTheUsersOwn) {
         EXPECT_EQ(child.wait(), 1) << (folders.empty() ? "" : folders.back());
         EXPECT_TRUE(line && line->starts_with("refused Unusable folder for the elevated run: ")) << line.value_or("");
         EXPECT_FALSE(std::filesystem::exists(home / "created"));
+    }
+}
+
+// Whatever spelling its session has, the folders a starter passes are taken by the elevated side, which
+// then works with the same home and data folder: a relative XDG value the starter ignores, HOME with
+// "." names and a trailing "/", a runtime folder that is missing or that others share.
+TEST_F(ElevatedSide, TakesTheFoldersAStarterPassesAndUsesThemAsItDoes) {
+    const std::string spelled = home.path().string() + "/./";
+    const std::filesystem::path shared = home / "shared";
+    std::filesystem::create_directories(shared);
+    ::chmod(shared.c_str(), 01777);
+    std::filesystem::create_directories(home / "run");
+    ::chown((home / "run").c_str(), user, user);
+    ::chmod((home / "run").c_str(), 0700);
+    // Variables not named are empty, which counts as unset.
+    const struct {
+        std::vector<std::string> environment;
+        std::optional<std::string> runtime;  // the runtime folder passed, if any
+    } sessions[] = {
+        {{"HOME=" + spelled, "XDG_CONFIG_HOME=relative/config", "XDG_RUNTIME_DIR=" + (home / "missing").string()},
+         std::nullopt},
+        {{"HOME=" + spelled, "XDG_CONFIG_HOME=" + spelled + "cfg//", "XDG_RUNTIME_DIR=" + shared.string()},
+         std::nullopt},
+        {{"HOME=" + home.path().string(), "XDG_DATA_HOME=./share", "XDG_RUNTIME_DIR=" + (home / "run").string() + "/"},
+         (home / "run").string()},
+    };
+    for (const auto& [environment, runtime] : sessions) {
+        std::vector<std::string> starter_environment = environment;
+        for (const std::string name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_CACHE_HOME"}) {
+            if (std::ranges::none_of(environment, [&](const std::string& set) { return set.starts_with(name + "="); }))
+                starter_environment.push_back(name + "=");
+        }
+        ChildProcess starter({"setpriv", "--reuid=" + std::to_string(user), "--regid=" + std::to_string(user),
+                              "--clear-groups", session_probe, "session"},
+                             starter_environment);
+        std::vector<std::string> passed;
+        for (auto line = starter.read_line(); line && !line->empty(); line = starter.read_line())
+            passed.push_back(*line);
+        const std::optional<std::string> starter_home = starter.read_line();
+        const std::optional<std::string> starter_data = starter.read_line();
+        ASSERT_EQ(starter.wait(), 0) << environment[0];
+        ASSERT_TRUE(starter_home && starter_data);
+        EXPECT_EQ(*starter_home, home.path().string());
+        const auto passed_runtime = std::ranges::find_if(
+            passed, [](const std::string& folder) { return folder.starts_with("XDG_RUNTIME_DIR="); });
+        EXPECT_EQ(passed_runtime == passed.end() ? std::nullopt : std::optional(passed_runtime->substr(16)), runtime);
+
+        std::filesystem::remove(home / "created");
+        ChildProcess elevated = adopt(passed);
+        (void)elevated.read_line();
+        const std::optional<std::string> used_home = elevated.read_line();
+        const std::optional<std::string> data_folder = elevated.read_line();
+        EXPECT_EQ(elevated.wait(), 0) << used_home.value_or("") << " for " << environment[1];
+        EXPECT_EQ(used_home, starter_home) << environment[1];
+        EXPECT_EQ(data_folder, starter_data) << environment[1];
     }
 }
 

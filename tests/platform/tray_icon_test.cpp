@@ -114,7 +114,8 @@ const MenuModel sample_menu{
     MenuItem::separator(),
     MenuItem::submenu("Tom & Jerry  (A&B)",
                       {MenuItem::check("activate:3:5", "A&B", true),
-                       with_shortcut(MenuItem::check("activate:3:6", "fast_mode", false), "Ctrl+Shift+K (in use)")}),
+                       with_shortcut(MenuItem::check("activate:3:6", "fast_mode", false), "Ctrl+Shift+K (in use)"),
+                       with_shortcut(MenuItem::check("activate:3:7", "Tab\tbed", false), "Ctrl+Alt+T")}),
     MenuItem::separator(),
     MenuItem::action("quit", "Quit"),
 };
@@ -133,15 +134,17 @@ TEST_F(TrayIconTest, TheIconIsEmbeddedAndItsMenuIsTheModel) {
     EXPECT_EQ(actions[1]->data().toString(), "open");
     EXPECT_TRUE(actions[2]->isSeparator());
     ASSERT_NE(actions[3]->menu(), nullptr);
-    // The menu Qt draws itself reads "&&" as one "&" and puts what follows a tab in its shortcut column.
+    // The menu Qt draws itself reads "&&" as one "&" and puts what follows a tab in its shortcut column:
+    // a tab of a name is shown as a blank.
     EXPECT_EQ(actions[3]->text(), "Tom && Jerry  (A&&B)");
     QList<QAction*> sets = actions[3]->menu()->actions();
-    ASSERT_EQ(sets.size(), 2);
+    ASSERT_EQ(sets.size(), 3);
     EXPECT_TRUE(sets[0]->isCheckable() && sets[0]->isChecked());
     EXPECT_TRUE(sets[1]->isCheckable() && !sets[1]->isChecked());
     EXPECT_EQ(sets[0]->text(), "A&&B");
     EXPECT_EQ(sets[1]->text(), "fast_mode\tCtrl+Shift+K (in use)");
     EXPECT_EQ(sets[1]->data().toString(), "activate:3:6");
+    EXPECT_EQ(sets[2]->text(), "Tab bed\tCtrl+Alt+T");
 
     // Choosing an item as a user would reports its id.
     click_at(menu->mapToGlobal(menu->actionGeometry(actions[5]).center()), "1");

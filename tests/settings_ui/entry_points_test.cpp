@@ -1,7 +1,8 @@
 // Every way a user switches files (the tray menu, a hotkey, the window's commands and the command
 // line) meets the same situations the same way: edited live files asked about (Yes, No, Cancel), a
-// switch of another process still running, access denied with its offer, and a state.json that cannot
-// be written. One table of (entry point x situation), driven through the real handlers on real files,
+// switch of another process still running (of the same data folder, or of another one in a target
+// folder), access denied with its offer, a data folder the user cannot write (no offer: it is the
+// user's own), and a state.json that cannot be written. One table of (entry point x situation), driven through the real handlers on real files,
 // checked by what the user sees: the files, state.json, the questions asked and the boxes shown.
 
 #include <algorithm>
@@ -17,6 +18,7 @@
 #include "platform/fake/faulty_file_ops.h"
 #include "platform/process.h"
 #include "settings_ui/command_fixture.h"
+#include "support/held_elsewhere.h"
 #include "switcher/switch_session.h"
 #include "tray/menu_ids.h"
 
@@ -65,7 +67,16 @@ const EntryPoint entry_points[] = {
     {"add_original", Entry::AddOriginal, false, "original a", true, false, nullptr},
 };
 
-enum class Situation { EditsKept, EditsDropped, EditsCancelled, AnotherSwitchRuns, AccessDenied, StateNotSaved };
+enum class Situation {
+    EditsKept,
+    EditsDropped,
+    EditsCancelled,
+    AnotherSwitchRuns,
+    AnotherSwitchInTargetFolder,
+    AccessDenied,
+    DataFolderNotWritable,
+    StateNotSaved
+};
 
 struct SituationCase {
     const char* name;
@@ -77,7 +88,9 @@ const SituationCase situations[] = {
     {"edits_no", Situation::EditsDropped},
     {"edits_cancel", Situation::EditsCancelled},
     {"another_switch_runs", Situation::AnotherSwitchRuns},
+    {"another_switch_in_target_folder", Situation::AnotherSwitchInTargetFolder},
     {"access_denied", Situation::AccessDenied},
+    {"data_folder_not_writable", Situation::DataFolderNotWritable},
     {"state_not_saved", Situation::StateNotSaved},
 };
 
@@ -90,8 +103,11 @@ std::vector<Row> rows() {
     std::vector<Row> all;
     for (const EntryPoint& entry : entry_points) {
         for (const SituationCase& situation : situations) {
+            const bool another_switch = situation.situation == Situation::AnotherSwitchRuns ||
+                                        situation.situation == Situation::AnotherSwitchInTargetFolder;
             // The command line waits long for another switch: that wait has tests of whole processes.
-            if (entry.entry == Entry::CommandLine && situation.situation == Situation::AnotherSwitchRuns) continue;
+            if (entry.entry == Entry::CommandLine && another_switch) continue;
+            // Adding an original puts nothing in place in the live folder.
             if (entry.entry == Entry::AddOriginal && situation.situation != Situation::AnotherSwitchRuns) continue;
             all.push_back({entry, situation});
         }
@@ -150,6 +166,8 @@ protected:
             case Situation::EditsCancelled: boxes.answer_next(BoxAnswer::Cancel); break;
             case Situation::AccessDenied: boxes.answer_next(BoxAnswer::No); break;
             case Situation::AnotherSwitchRuns:
+            case Situation::AnotherSwitchInTargetFolder:
+            case Situation::DataFolderNotWritable:
             case Situation::StateNotSaved: break;
         }
     }
@@ -212,6 +230,9 @@ protected:
         return loaded ? loaded.value().state : State{};
     }
     std::string state_file() const { return read_text(core.data_folder / "state.json"); }
+    std::filesystem::path journal_temporary_file() const {
+        return core.data_folder / ("switch-journal.json." + std::to_string(current_process_id()) + ".tmp");
+    }
     AppStatus status() { return AppStateBorrow(context.state)->status; }
 
     std::vector<std::vector<std::string>> elevated_runs;
@@ -237,10 +258,19 @@ TEST_P(EntryPoints, MeetTheSituationAsTheUserExpects) {
     {
         FaultScope ops(faulty_files);
         std::optional<SwitchSession> other_switch;
+        // It lets go long after the window's wait: a command that waited for it longer would go through.
+        std::optional<testing::HeldElsewhere> other_data_folders_switch;
         switch (situation()) {
             case Situation::AnotherSwitchRuns: other_switch.emplace(SwitchSession::open(core).value()); break;
+            case Situation::AnotherSwitchInTargetFolder:
+                other_data_folders_switch.emplace(folder / "live/.quendrel/switch.lock", std::chrono::seconds(20));
+                break;
             case Situation::AccessDenied:
                 ops->fail_matching(testing::FileOp::Exchange, folder / "live/.quendrel/a.conf.new", EACCES);
+                break;
+            case Situation::DataFolderNotWritable:
+                for (const auto op : {testing::FileOp::WriteFile, testing::FileOp::WriteUnflushedFile})
+                    ops->fail_matching(op, journal_temporary_file(), EACCES);
                 break;
             case Situation::StateNotSaved:
                 ops->fail_matching(testing::FileOp::Rename,
@@ -269,7 +299,9 @@ TEST_P(EntryPoints, MeetTheSituationAsTheUserExpects) {
     const auto messages = messages_shown();
     const bool nothing_changes = situation() == Situation::EditsCancelled ||
                                  situation() == Situation::AnotherSwitchRuns ||
-                                 situation() == Situation::AccessDenied;
+                                 situation() == Situation::AnotherSwitchInTargetFolder ||
+                                 situation() == Situation::AccessDenied ||
+                                 situation() == Situation::DataFolderNotWritable;
     if (nothing_changes) {
         EXPECT_EQ(snapshot_all(), before);
         EXPECT_EQ(saved_config(), config_before);
@@ -307,6 +339,7 @@ TEST_P(EntryPoints, MeetTheSituationAsTheUserExpects) {
             }
             break;
         case Situation::AnotherSwitchRuns:
+        case Situation::AnotherSwitchInTargetFolder:
             ASSERT_EQ(messages.size(), 1u);
             EXPECT_EQ(messages[0].level, BoxLevel::Error);
             EXPECT_EQ(messages[0].text, "Another switch is still running.");
@@ -324,6 +357,15 @@ TEST_P(EntryPoints, MeetTheSituationAsTheUserExpects) {
                           std::string::npos)
                     << messages[0].text;
             }
+            break;
+        case Situation::DataFolderNotWritable:
+            // The user's own folder: no administrator is needed, and none is offered.
+            ASSERT_EQ(messages.size(), 1u);
+            EXPECT_EQ(messages[0].level, BoxLevel::Error);
+            EXPECT_NE(messages[0].text.find("The data folder " + core.data_folder.string() + " is not writable: access to " +
+                                            (core.data_folder / "switch-journal.json").string() + " was denied."),
+                      std::string::npos)
+                << messages[0].text;
             break;
         case Situation::StateNotSaved:
             // The files changed; state.json could not say so, and the user is told.

@@ -44,6 +44,14 @@ inline void write_text(const std::filesystem::path& path, const std::string& tex
     std::ofstream(path, std::ios::binary) << text;
 }
 
+// Writes the file as many programs save their settings: into a new file beside it, renamed over it, so
+// that the file at the path is a new one.
+inline void save_by_rename(const std::filesystem::path& path, const std::string& text) {
+    const std::filesystem::path saving = path.string() + ".saving";
+    write_text(saving, text);
+    std::filesystem::rename(saving, path);
+}
+
 inline std::string read_text(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream out;

@@ -1,7 +1,9 @@
 #pragma once
 // One program in a temporary folder, switched as users switch it: through the command line, with the
 // scripted boxes answering its questions. A file target and a folder target (a small tree), sets A and
-// B with contents of their own, and a data folder of its own, so that every case starts afresh.
+// B with contents of their own, and a data folder of its own, so that every case starts afresh. The
+// originals are the files themselves, or links to them kept elsewhere, as dotfile layouts have them.
+// The folder is made in `base`: the system's temporary folder, or a file system of the sweep's own.
 
 #include <filesystem>
 #include <string>
@@ -9,7 +11,6 @@
 #include <vector>
 
 #include "app/command_line.h"
-#include "model/active_set.h"
 #include "model/config_file.h"
 #include "model/state_file.h"
 #include "platform/core_context.h"
@@ -25,6 +26,8 @@ namespace quendrel::testing {
 inline constexpr Id sweep_program = 1, file_target_id = 2, folder_target_id = 3;
 inline constexpr Id sweep_default = 10, sweep_a = 11, sweep_b = 12;
 
+enum class Originals { Plain, Links };
+
 // What a run of the command line ended with: its exit code and every box it showed.
 struct CommandLineRun {
     int code = -1;
@@ -34,10 +37,18 @@ struct CommandLineRun {
 
 class SweepWorld {
 public:
-    SweepWorld() {
-        write_text(app() / "a.ini", "original a\n");
-        write_text(app() / "prof" / "top.txt", "original top\n");
-        write_text(app() / "prof" / "x" / "y.txt", "original y\n");
+    explicit SweepWorld(Originals originals = Originals::Plain,
+                        const std::filesystem::path& base = std::filesystem::temp_directory_path())
+        : temp_(base) {
+        const std::filesystem::path kept = originals == Originals::Links ? root_ / "dotfiles" : app();
+        write_text(kept / "a.ini", "original a\n");
+        write_text(kept / "prof" / "top.txt", "original top\n");
+        write_text(kept / "prof" / "x" / "y.txt", "original y\n");
+        if (originals == Originals::Links) {
+            std::filesystem::create_directories(app());
+            std::filesystem::create_symlink("../dotfiles/a.ini", app() / "a.ini");
+            std::filesystem::create_directory_symlink("../dotfiles/prof", app() / "prof");
+        }
         write_text(set_folder("A") / "a.ini", "A a\n");
         write_text(set_folder("A") / "prof" / "x" / "y.txt", "A y\n");
         write_text(set_folder("A") / "prof" / "only-a.txt", "A only\n");
@@ -51,11 +62,9 @@ public:
         program.targets = {Target{file_target_id, (app() / "a.ini").string(), TargetKind::File},
                            Target{folder_target_id, (app() / "prof").string(), TargetKind::Folder}};
         program.sets = {set(sweep_default, "Default", ""), set(sweep_a, "A", "A"), set(sweep_b, "B", "B")};
-        Config config;
-        config.next_id = 20;
-        config.programs = {program};
-        programs_ = config.programs;
-        (void)save_config(files_, data(), config);
+        config_.next_id = 20;
+        config_.programs = {program};
+        (void)save_config(files_, data(), config_);
     }
 
     const std::filesystem::path& root() const { return root_; }
@@ -67,19 +76,21 @@ public:
     // Every step on disk that nothing fails goes through these.
     FileOps& files() const { return files_; }
 
-    // Switches to `set` with `files` for every step on disk; the boxes answer `answers` in turn.
-    CommandLineRun activate(Id set, FileOps& files, const std::vector<BoxAnswer>& answers = {}) const {
+    // Switches to `set` with `files` for every step on disk; the boxes answer `answers` in turn. With
+    // `skip_edits`, the command line is told to drop the edits without asking.
+    CommandLineRun activate(Id set, FileOps& files, const std::vector<BoxAnswer>& answers = {},
+                            bool skip_edits = false) const {
         ScriptedMessageBoxes boxes;
         for (BoxAnswer answer : answers) boxes.answer_next(answer);
         const CoreContext core{system_clock(), files, testing::unrequested_termination(), data()};
         // Administrator rights are never offered here: the sweep is about the user's own run.
         const ElevatedRunner no_retry{[](UiLanguage) { return std::optional<std::string>("not in the sweep"); },
                                       [](UiLanguage, const std::vector<std::string>&) { return ElevatedOutcome{}; }};
+        std::vector<std::string> args{"--activate-id", std::to_string(sweep_program), std::to_string(set),
+                                      "--data-dir", data().string()};
+        if (skip_edits) args.push_back("--skip-edits");
         CommandLineRun run;
-        run.code = run_command_line(core, boxes, no_retry,
-                                    {"--activate-id", std::to_string(sweep_program), std::to_string(set),
-                                     "--data-dir", data().string()},
-                                    "quendrel");
+        run.code = run_command_line(core, boxes, no_retry, args, "quendrel");
         for (const auto& shown : boxes.shown) {
             run.texts.push_back(shown.text);
             if (shown.buttons == BoxButtons::YesNoCancel) run.asked_about_edits = true;
@@ -90,23 +101,36 @@ public:
         return activate(set, files_, answers);
     }
 
-    // The set state.json names for the program (Default when there is none yet), or nothing when it
-    // cannot be read.
+    // Takes the set out of config.json, as the user may by hand between two runs; its files stay.
+    void remove_set(Id set) {
+        std::erase_if(config_.programs.front().sets, [set](const ConfigSet& made) { return made.id == set; });
+        (void)save_config(files_, data(), config_);
+    }
+
+    // The set state.json names for the program (Default when there is none yet), whether config.json
+    // still has it or not, or nothing when state.json cannot be read.
     std::optional<Id> active_on_disk() const {
         if (!std::filesystem::exists(data() / "state.json")) return sweep_default;
         const CoreContext core{system_clock(), files_, testing::unrequested_termination(), data()};
         const auto loaded = load_state(core);
         if (!loaded || loaded.value().state.from_unusable_file) return std::nullopt;
-        return active_set_of(loaded.value().state, programs_.front());
+        const auto& active = loaded.value().state.active;
+        const auto named = active.find(sweep_program);
+        return named == active.end() ? sweep_default : named->second;
     }
 
-    // What a target holds: the file's bytes, or the folder's tree; "missing" when it is gone.
+    // What a target holds: the file's bytes, or the folder's tree, or the link's text; "missing" when
+    // it is gone.
     std::string file_live() const {
-        return std::filesystem::exists(app() / "a.ini") ? "file " + read_text(app() / "a.ini") : "missing";
+        const std::filesystem::path live = app() / "a.ini";
+        if (std::filesystem::is_symlink(live)) return describe_entry(live);
+        return std::filesystem::exists(live) ? "file " + read_text(live) : "missing";
     }
     TreeSnapshot folder_live() const {
-        if (!std::filesystem::is_directory(app() / "prof")) return {{"", "missing"}};
-        return snapshot(app() / "prof");
+        const std::filesystem::path live = app() / "prof";
+        if (std::filesystem::is_symlink(live)) return {{"", describe_entry(live)}};
+        if (!std::filesystem::is_directory(live)) return {{"", "missing"}};
+        return snapshot(live);
     }
 
 private:
@@ -126,7 +150,7 @@ private:
     mutable FaultyFileOps files_{real_files()};
     TempFolder temp_;
     std::filesystem::path root_ = temp_.path();
-    std::vector<Program> programs_;
+    Config config_;
 };
 
 }  // namespace quendrel::testing

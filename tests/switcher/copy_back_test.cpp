@@ -12,7 +12,9 @@
 #include "platform/fake/faulty_context.h"
 #include "program_fixture.h"
 #include "support/case_name.h"
+#include "platform/process.h"
 #include "support/local_users.h"
+#include "support/loop_mount.h"
 #include "support/temp_folder.h"
 #include "switching.h"
 #include "switcher/copy_back.h"
@@ -41,12 +43,16 @@ std::vector<std::string> names_in(const fs::path& folder) {
 }
 
 // A program with one target, the set Work live on it, the live target edited since, and maybe the
-// set's own file too (the window's "Open" invites it).
+// set's own file too (the window's "Open" invites it). Or, with `live_as_home`, the live target holds
+// what the set Home holds for it instead of an edit, as a copy-back finds it when it came to hold that
+// after the edit check listed it. Its folder is made in `base`.
 class CopyBackWorld {
 public:
-    static constexpr Id program_id = 1, target_id = 2, default_set = 3, work_set = 4;
+    static constexpr Id program_id = 1, target_id = 2, default_set = 3, work_set = 4, home_set = 5;
 
-    CopyBackWorld(TargetKind kind, bool set_edited) : kind_(kind) {
+    CopyBackWorld(TargetKind kind, bool set_edited, bool live_as_home = false,
+                  const fs::path& base = fs::temp_directory_path())
+        : dir(base), kind_(kind), live_as_home_(live_as_home) {
         if (kind == TargetKind::File) {
             write_text(live(), "original");
             write_text(version(), "work");
@@ -55,21 +61,33 @@ public:
             write_text(version() / "a.txt", "work a");
             write_text(version() / "sub" / "b.txt", "work b");
         }
+        write_text(kind == TargetKind::File ? home() : home() / "a.txt", "home");
         programs = {Program{program_id,
                             "Game",
                             {file_target(target_id, live(), kind)},
-                            {config_set(default_set, "Default", {}), config_set(work_set, "Work", {{target_id, version()}})}}};
+                            {config_set(default_set, "Default", {}), config_set(work_set, "Work", {{target_id, version()}}),
+                             config_set(home_set, "Home", {{target_id, home()}})}}};
         const auto done = activate_in_session(programs, state, program_id, work_set, false);
         EXPECT_TRUE(done) << done.error().message;
-        write_text(kind == TargetKind::File ? live() : live() / "sub" / "new.txt", "edited live");
+        if (live_as_home) {
+            fs::remove_all(live());
+            fs::copy(home(), live(), fs::copy_options::recursive);
+        } else {
+            write_text(kind == TargetKind::File ? live() : live() / "sub" / "new.txt", "edited live");
+        }
         if (set_edited) write_text(kind == TargetKind::File ? version() : version() / "a.txt", "edited in the set");
     }
 
     fs::path live() const { return dir / "game" / (kind_ == TargetKind::File ? "settings.ini" : "profile"); }
     fs::path version() const { return dir / "sets" / (kind_ == TargetKind::File ? "work.ini" : "profile"); }
+    fs::path home() const { return dir / "home" / (kind_ == TargetKind::File ? "home.ini" : "profile"); }
     fs::path sets() const { return dir / "sets"; }
 
     std::vector<ChangedFile> changed() const {
+        if (live_as_home_) {
+            const fs::path backup = live().parent_path() / ".quendrel" / (live().filename().string() + ".bakbv");
+            return {ChangedFile{live().string(), target_id, kind_, version(), {home(), backup}}};
+        }
         return list_changed_files(switch_context(), programs, state, program_id, std::nullopt);
     }
 
@@ -88,6 +106,7 @@ public:
 
 private:
     TargetKind kind_;
+    bool live_as_home_;
 };
 
 enum class Fault { Kill, PowerCut, Failure };
@@ -97,6 +116,7 @@ struct SweepCase {
     TargetKind kind;
     bool set_edited;
     Fault fault;
+    bool live_as_home = false;
 };
 
 void arm(FaultyFileOps& ops, Fault fault, std::size_t call) {
@@ -117,7 +137,7 @@ TEST_P(CopyBackFaults, LeaveTheSetsFileWholeAndTheNextRunClearsEveryHelper) {
     const SweepCase& c = GetParam();
     std::size_t calls = 0;
     {
-        CopyBackWorld reference(c.kind, c.set_edited);
+        CopyBackWorld reference(c.kind, c.set_edited, c.live_as_home);
         const auto changed = reference.changed();
         ASSERT_EQ(changed.size(), 1U);
         FaultyContext ops(switch_context());
@@ -128,7 +148,7 @@ TEST_P(CopyBackFaults, LeaveTheSetsFileWholeAndTheNextRunClearsEveryHelper) {
     ASSERT_GT(calls, 10U);
     for (std::size_t call = 1; call <= calls; ++call) {
         const std::string at = "call " + std::to_string(call);
-        CopyBackWorld world(c.kind, c.set_edited);
+        CopyBackWorld world(c.kind, c.set_edited, c.live_as_home);
         const TreeSnapshot old = content_of(world.version());
         const TreeSnapshot edit = content_of(world.live());
         const State state_before = world.state;
@@ -155,17 +175,19 @@ TEST_P(CopyBackFaults, LeaveTheSetsFileWholeAndTheNextRunClearsEveryHelper) {
         for (const std::string& name : names_in(world.sets()))
             EXPECT_EQ(name.find("bv-takeover"), std::string::npos) << at << ": " << name;
         EXPECT_FALSE(fs::exists(switch_data_folder() / copy_back_record_file_name)) << at;
-        // What the set's file held is kept when it changed since it was applied, or could not be read
-        // to tell: never lost, never kept twice.
+        // What the set's file held is kept when it changed since it was applied, or the copy held
+        // another version, or it could not be read to tell: never lost, never kept twice.
         const auto kept = world.kept();
         EXPECT_LE(kept.size(), 1U) << at;
-        if (c.set_edited && now != old) {
+        if ((c.set_edited || c.live_as_home) && now != old) {
             EXPECT_EQ(kept.size(), 1U) << at;
         }
         for (const fs::path& entry : kept) EXPECT_EQ(content_of(entry), old) << at;
         // state.json may not have taken the copy-back: a set's file that holds the edit is no edit to lose.
         world.state = state_before;
-        EXPECT_EQ(world.changed().empty(), now == edit) << at;
+        if (!c.live_as_home) {
+            EXPECT_EQ(world.changed().empty(), now == edit) << at;
+        }
     }
 }
 
@@ -180,8 +202,65 @@ INSTANTIATE_TEST_SUITE_P(
                       SweepCase{"FolderKilled", TargetKind::Folder, false, Fault::Kill},
                       SweepCase{"FolderCutOff", TargetKind::Folder, false, Fault::PowerCut},
                       SweepCase{"EditedSetFolderKilled", TargetKind::Folder, true, Fault::Kill},
-                      SweepCase{"EditedSetFolderFailing", TargetKind::Folder, true, Fault::Failure}),
+                      SweepCase{"EditedSetFolderFailing", TargetKind::Folder, true, Fault::Failure},
+                      SweepCase{"AnotherVersionKilled", TargetKind::File, false, Fault::Kill, true},
+                      SweepCase{"AnotherVersionCutOff", TargetKind::File, false, Fault::PowerCut, true},
+                      SweepCase{"AnotherVersionFailing", TargetKind::File, false, Fault::Failure, true},
+                      SweepCase{"AnotherVersionFolderKilled", TargetKind::Folder, false, Fault::Kill, true}),
     case_name);
+
+// A copy-back killed once it swapped the edit in, and the set's file system mounted again under another
+// device number before the next run: the set's own file, changed since it was applied, is still known
+// by what the record says of it, and kept, not removed as the copy.
+TEST(CopyBack, ASetFileChangedSinceItWasAppliedIsKeptAfterARemount) {
+    for (const TargetKind kind : {TargetKind::File, TargetKind::Folder}) {
+        LoopMount disk;
+        if (const auto why = disk.unavailable()) GTEST_SKIP() << *why;
+        CopyBackWorld world(kind, true, false, disk.path());
+        const TreeSnapshot old = content_of(world.version());
+        const TreeSnapshot edit = content_of(world.live());
+        const auto changed = world.changed();
+        ASSERT_EQ(changed.size(), 1U);
+        const std::string helper = world.version().filename().string() + ".bv-takeover-new-" +
+                                   std::to_string(current_process_id());
+        {
+            FaultyContext ops(switch_context());
+            ops->before_matching(FileOp::Exchange, world.sets() / helper, [&ops] { ops->stop_at(2); });
+            ASSERT_FALSE(adopt_edits(ops.core(), world.state, changed));
+        }
+        ASSERT_EQ(content_of(world.sets() / helper), old);
+        ASSERT_TRUE(disk.mount_under_another_device()) << disk.unavailable().value_or("");
+
+        const auto next = SwitchSession::open(switch_context());
+        ASSERT_TRUE(next) << next.error();
+        EXPECT_EQ(content_of(world.version()), edit);
+        EXPECT_FALSE(fs::exists(world.sets() / helper));
+        const auto kept = world.kept();
+        ASSERT_EQ(kept.size(), 1U);
+        EXPECT_EQ(content_of(kept.front()), old);
+    }
+}
+
+// The record is on users' disks: one written before it kept the set's file's birth time still names
+// the file by device and inode, and one written now keeps the birth time.
+TEST(CopyBackRecord, IsReadWithOrWithoutTheBirthOfTheSetsFile) {
+    const std::string earlier = R"({"format": 1, "set_file": "/s/work.ini", "helper": "work.ini.bv-takeover-new-7",)"
+                                R"( "kept": "work.ini.kept", "keep": true, "device": 2049, "inode": 12})";
+    const auto read = parse_copy_back_records(earlier);
+    ASSERT_TRUE(read);
+    ASSERT_EQ(read->size(), 1U);
+    EXPECT_EQ(read->front().set_file_identity, (EntryIdentity{2049, 12, 0}));
+
+    CopyBackRecord now = read->front();
+    now.set_file_identity->born_ns = 1767225600123456789;
+    ASSERT_TRUE(write_copy_back_records(switch_context(), {now}));
+    const auto text = read_copy_back_record_text(switch_context());
+    remove_copy_back_record(switch_context());
+    ASSERT_TRUE(text && text.value());
+    const auto written = parse_copy_back_records(*text.value());
+    ASSERT_TRUE(written);
+    EXPECT_EQ(*written, CopyBackRecords{now});
+}
 
 // A set's file that changed since it was applied is kept beside it before the edit replaces it, each
 // time under a name of its own, and the note says where.
@@ -220,6 +299,39 @@ TEST(CopyBack, KeepsASetFileEditedSinceItWasAppliedAndSaysWhere) {
                                                         " war seit dem Anwenden geändert worden; sie wurde als " +
                                                         world.version().string() +
                                                         ".kept aufbewahrt, bevor die Änderungen übernommen wurden."});
+}
+
+// A live target that holds another version of itself (another set's file, or the original) when it is
+// copied back is no edit of the set's file: the set's file is kept, and the note says why and where.
+// The fault sweep above fails the reading of those versions too: one that cannot be read to tell keeps
+// the set's file as well.
+TEST(CopyBack, KeepsTheSetsFileWhenTheLiveTargetHoldsAnotherVersion) {
+    for (const TargetKind kind : {TargetKind::File, TargetKind::Folder}) {
+        CopyBackWorld world(kind, false, true);
+        const TreeSnapshot work = content_of(world.version());
+        const auto adopted = adopt_edits(switch_context(), world.state, world.changed());
+        ASSERT_TRUE(adopted) << adopted.error();
+        const fs::path kept = world.version().string() + ".kept";
+        EXPECT_EQ(adopted.value(),
+                  std::vector<std::string>{"The set's file " + world.version().string() + " was kept as " +
+                                           kept.string() + ": what was copied back into it may be another version of "
+                                           "the target (another config set's file or the original) rather than an "
+                                           "edit of it."});
+        EXPECT_EQ(content_of(kept), work);
+        EXPECT_EQ(content_of(world.version()), content_of(world.home()));
+    }
+
+    // In German.
+    CopyBackWorld world(TargetKind::File, false, true);
+    FaultyContext german(switch_context());
+    german.core().text_language->choose(UiLanguage::German);
+    const auto adopted = adopt_edits(german.core(), world.state, world.changed());
+    ASSERT_TRUE(adopted) << adopted.error();
+    EXPECT_EQ(adopted.value(), std::vector<std::string>{"Die Datei des Sets " + world.version().string() +
+                                                        " wurde als " + world.version().string() +
+                                                        ".kept aufbewahrt: Was in sie übernommen wurde, ist womöglich "
+                                                        "eine andere Version des Ziels (die Datei eines anderen "
+                                                        "Configsets oder das Original) und keine Bearbeitung von ihr."});
 }
 
 // A set's file replaced while the copy-back runs (an editor saves it) is kept too, though it was as

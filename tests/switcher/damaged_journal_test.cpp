@@ -78,17 +78,18 @@ public:
         const auto tree = snapshot(dir.path());
         const std::string state_text = read_text(switch_data_folder() / "state.json");
 
-        const auto opened = SwitchSession::open(core,
-            switch_lock_wait, only_program ? std::optional(ElevatedScope{nullptr, *only_program}) : std::nullopt);
-        ASSERT_FALSE(opened) << context;
+        const auto said = not_settled(SwitchSession::open(core,
+            switch_lock_wait, only_program ? std::optional(ElevatedScope{nullptr, *only_program}) : std::nullopt));
+        ASSERT_TRUE(said) << context;
         EXPECT_EQ(snapshot(dir.path()), tree) << context;
         EXPECT_EQ(read_text(switch_data_folder() / "state.json"), state_text) << context;
-        EXPECT_TRUE(opened.error().starts_with("An interrupted switch was left as it is (")) << opened.error();
-        EXPECT_TRUE(opened.error().ends_with("; nothing was changed.")) << opened.error();
-        EXPECT_EQ(opened.error().find("exception"), std::string::npos) << opened.error();
-        EXPECT_EQ(opened.error().find("os error"), std::string::npos) << opened.error();
+        EXPECT_TRUE(said->starts_with("An interrupted switch was left as it is (")) << *said;
+        EXPECT_TRUE(said->ends_with("; nothing was changed.")) << *said;
+        EXPECT_EQ(said->find("exception"), std::string::npos) << *said;
+        EXPECT_EQ(said->find("os error"), std::string::npos) << *said;
+        EXPECT_FALSE(journal_left(core)) << context;
         const fs::path kept = kept_journal(file_name);
-        EXPECT_NE(opened.error().find(kept.string()), std::string::npos) << opened.error();
+        EXPECT_NE(said->find(kept.string()), std::string::npos) << *said;
         EXPECT_EQ(read_text(kept), text) << context;
         fs::remove(kept);
     }
@@ -117,16 +118,24 @@ std::string replaced(std::string text, const std::string& from, const std::strin
     return text;
 }
 
+// The set a journal switched to is nothing its undo needs: one that config.json no longer has, or that
+// is its first set now, changes nothing of it.
 TEST_F(DamagedJournal, TheJournalAsWrittenIsCarriedOut) {
-    write_text(switch_data_folder() / journal_file_name, serialize_journal(journal));
-    const auto tree = snapshot(dir.path());
-    const auto opened = SwitchSession::open(switch_context());
-    ASSERT_TRUE(opened) << opened.error();
-    EXPECT_EQ(opened.value().recovered(),
-              std::vector<std::string>{"An interrupted switch to \u201cB\u201d for Game was undone; the files are as "
-                                       "they were before it."});
-    EXPECT_EQ(snapshot(dir.path()), tree);
-    EXPECT_FALSE(fs::exists(switch_data_folder() / journal_file_name));
+    for (const std::optional<Id> set : {std::optional<Id>(6), std::optional<Id>(99), std::optional<Id>(4)}) {
+        const std::string context = "set " + std::to_string(*set);
+        SwitchJournal written = journal;
+        written.change.active_set = set;
+        write_text(switch_data_folder() / journal_file_name, serialize_journal(written));
+        const auto tree = snapshot(dir.path());
+        const auto opened = SwitchSession::open(switch_context());
+        ASSERT_TRUE(opened) << context << ": " << opened.error();
+        EXPECT_EQ(opened.value().recovered(),
+                  std::vector<std::string>{"An interrupted switch to \u201cB\u201d for Game was undone; the files are "
+                                           "as they were before it."})
+            << context;
+        EXPECT_EQ(snapshot(dir.path()), tree) << context;
+        EXPECT_FALSE(fs::exists(switch_data_folder() / journal_file_name)) << context;
+    }
 }
 
 struct Damage {
@@ -167,8 +176,6 @@ INSTANTIATE_TEST_SUITE_P(
         Damage{"id_as_text", [](const auto&, auto j) { return replaced(serialize_journal(j), "\"target\":2", "\"target\":\"2\""); }},
         Damage{"no_items", [](const auto&, auto j) { j.items.clear(); return serialize_journal(j); }},
         Damage{"unknown_program", [](const auto&, auto j) { j.change.program = 42; return serialize_journal(j); }},
-        Damage{"unknown_set", [](const auto&, auto j) { j.change.active_set = 99; return serialize_journal(j); }},
-        Damage{"the_default_set_recorded", [](const auto&, auto j) { j.change.active_set = 4; return serialize_journal(j); }},
         Damage{"another_programs_target", [](const auto& f, auto j) {
             j.items[0] = ItemPlan{8, f.e_ini, TargetKind::File, true, {}, {}, {}};
             j.items[0].add_step(PlannedStep::Kind::Copy, (f.dir / "dark.ini").native(), managed_path(f.e_ini, new_suffix).native());
@@ -242,7 +249,7 @@ TEST_F(DamagedJournal, RandomlyDamagedBytesChangeNothing) {
         (void)SwitchSession::open(switch_context());
         ASSERT_EQ(snapshot(dir.path()), tree) << "round " << round << ": " << damaged;
         for (const auto& entry : fs::directory_iterator(switch_data_folder())) {
-            if (entry.path().filename().string().starts_with(std::string(journal_file_name))) fs::remove(entry.path());
+            if (entry.path().filename().string().starts_with("switch-journal.")) fs::remove(entry.path());
         }
     }
 }

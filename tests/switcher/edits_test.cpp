@@ -13,6 +13,7 @@
 #include "program_fixture.h"
 #include "records_by_path.h"
 #include "settled_files.h"
+#include "support/case_name.h"
 #include "support/real_files.h"
 #include "support/temp_folder.h"
 #include "switching.h"
@@ -87,7 +88,8 @@ TEST_F(Edits, OnlyEditedTargetsOfTheActiveSetAreReported) {
     EXPECT_EQ(changed_ids(std::vector<Id>{folder_id}), std::vector<Id>{folder_id});
 
     const auto changed = list_changed_files(core, programs, state, program_id, std::nullopt);
-    EXPECT_EQ(changed.front(), (ChangedFile{live_file.string(), file_id, TargetKind::File, set_file}));
+    const fs::path backup = live_file.parent_path() / ".quendrel" / "settings.ini.bakbv";
+    EXPECT_EQ(changed.front(), (ChangedFile{live_file.string(), file_id, TargetKind::File, set_file, {backup}}));
 
     // Gone: nothing there to lose.
     fs::remove(live_file);
@@ -203,14 +205,46 @@ std::size_t reads_under(const std::vector<FileOpCall>& calls, const fs::path& ro
     }));
 }
 
+// state.json restored from a time when Work was live, while another set's version or the originals are:
+// what is live is that version, which nobody edited, and the question would offer to copy it over
+// Work's own files. An edit of what is live is still one.
+struct LiveInstead {
+    const char* name;
+    bool originals;  // the originals are live, else the versions of another set
+};
+
+class EditsUnderAStaleState : public Edits, public ::testing::WithParamInterface<LiveInstead> {};
+
+TEST_P(EditsUnderAStaleState, AnotherVersionLiveIsNoEdit) {
+    constexpr Id home_set = 7;
+    write_text(dir / "home" / "settings.ini", "home");
+    write_text(dir / "home" / "profile" / "a.txt", "home a");
+    programs.front().sets.push_back(config_set(
+        home_set, "Home", {{file_id, dir / "home" / "settings.ini"}, {folder_id, dir / "home" / "profile"}}));
+    activate(work_set);
+    const State while_work = state;
+    activate(GetParam().originals ? default_set : home_set);
+    state = while_work;
+    EXPECT_TRUE(changed_ids().empty());
+
+    write_text(live_file, read_text(live_file) + ", edited");
+    write_text(live_folder / "a.txt", read_text(live_folder / "a.txt") + ", edited");
+    EXPECT_EQ(changed_ids(), (std::vector<Id>{file_id, folder_id}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, EditsUnderAStaleState,
+                         ::testing::Values(LiveInstead{"another_sets_versions", false},
+                                           LiveInstead{"the_originals", true}),
+                         case_name);
+
 // A switch records the copies it puts in place as it left them: the next check reads nothing of a
 // tree nobody touched since, and still asks about every kind of edit made after the switch.
 TEST_F(Edits, TheCopiesASwitchMakesAreRecordedAndEveryLaterEditIsStillReported) {
     const fs::path managed = live_folder.parent_path() / ".quendrel";
     // Placing waits, as it would for the edit check, until the staged copies are old enough to be vouched for.
-    const BeforePlacing copies_settle = [&]() -> Result<std::vector<fs::path>, SwitchError> {
+    const BeforePlacing copies_settle = [&]() -> Result<EditsSettled, SwitchError> {
         settle({managed});
-        return std::vector<fs::path>{};
+        return EditsSettled{};
     };
     for (const LiveEdit& edit : every_kind_of_edit(file_id, folder_id)) {
         activate(default_set);
@@ -449,18 +483,27 @@ TEST_F(Edits, AFailedCopyBackLeavesTheSetFileAndStopsThere) {
     const std::string pid = std::to_string(::getpid());
     const fs::path fresh = set_file.string() + ".bv-takeover-new-" + pid;
     const fs::path record_written = switch_data_folder() / ("copy-back.json." + pid + ".tmp");
-    for (const auto& [op, path] :
-         {std::pair{FileOp::WriteFile, record_written}, std::pair{FileOp::CopyFile, live_file},
-          std::pair{FileOp::SyncFileSystem, dir / "sets"}, std::pair{FileOp::Exchange, fresh},
-          std::pair{FileOp::SyncFolder, dir / "sets"}}) {
+    const std::string denied = "Access denied (administrator privileges required?).";
+    // The record of the copy-back lives in the user's own data folder: no administrator is needed there.
+    const std::string data_folder_denied = "The data folder " + switch_data_folder().string() +
+                                           " is not writable: access to " +
+                                           (switch_data_folder() / "copy-back.json").string() + " was denied.";
+    const struct {
+        FileOp op;
+        fs::path path;
+        std::string reason;
+    } failures[] = {{FileOp::WriteFile, record_written, data_folder_denied},
+                    {FileOp::CopyFile, live_file, denied},
+                    {FileOp::SyncFileSystem, dir / "sets", denied},
+                    {FileOp::Exchange, fresh, denied},
+                    {FileOp::SyncFolder, dir / "sets", denied}};
+    for (const auto& [op, path, reason] : failures) {
         FaultyContext ops(core);
         ops->fail_matching(op, path, EACCES);
         const auto adopted = adopt_edits(ops.core(), state,
                                          list_changed_files(ops.core(), programs, state, program_id, std::nullopt));
         ASSERT_FALSE(adopted) << path;
-        EXPECT_EQ(adopted.error(),
-                  "Failed to copy back to " + set_file.string() + ": Access denied (administrator privileges required?).")
-            << path;
+        EXPECT_EQ(adopted.error(), "Failed to copy back to " + set_file.string() + ": " + reason) << path;
         EXPECT_EQ(snapshot(dir / "sets"), sets_before) << path;
         EXPECT_EQ(state, state_before) << path;
     }

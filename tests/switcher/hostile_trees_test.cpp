@@ -162,6 +162,27 @@ TEST_F(HostileTrees, OddAndHostileLiveItemsAreRefusedWithNothingChanged) {
          app.native() + ": Switching here is refused: it belongs to another user, and others could swap the files "
                         "in it.",
          true},
+        // The folders a switch makes for a target that is missing are made in the nearest that exists.
+        {"another user's folder above a missing target's folder",
+         [&] { ::chown(app.c_str(), nobody, nobody); },
+         [&] { return std::vector{to_version(app / "made" / "settings.ini")}; },
+         app.native() + ": Switching here is refused: it belongs to another user, and others could swap the files "
+                        "in it.",
+         true},
+        {"a folder every user can write above a missing target's folder",
+         [&] { fs::permissions(app, fs::perms::all); },
+         [&] { return std::vector{to_version(app / "made" / "deeper" / "settings.ini")}; },
+         app.native() + ": Switching here is refused: every user can write to it, and others could swap the files "
+                        "in it."},
+        {"another user's sticky folder above a missing target's folder",
+         [&] {
+             ::chown(app.c_str(), nobody, nobody);
+             ::chmod(app.c_str(), 01777);
+         },
+         [&] { return std::vector{to_version(app / "made" / "settings.ini")}; },
+         app.native() + ": Switching here is refused: it belongs to another user, and others could swap the files "
+                        "in it.",
+         true},
         {"managed folder of another user",
          [&] {
              write_text(live, "x");
@@ -341,6 +362,35 @@ TEST_F(HostileTrees, AStickyFolderIsUsedWhenTheEntriesAreTheUsers) {
     ASSERT_EQ(::chmod(app.c_str(), 01777), 0);
     ASSERT_TRUE(switch_items({to_version(app / "settings.ini")}));
     EXPECT_EQ(read_text(app / "settings.ini"), "version");
+    // A missing target's folders are made there too.
+    const fs::path made = app / "made" / "deeper" / "settings.ini";
+    ASSERT_TRUE(switch_items({to_version(made)}));
+    EXPECT_EQ(read_text(made), "version");
+    ASSERT_TRUE(switch_items({SwitchItem{made, version, std::nullopt, 1, TargetKind::File, false}}));
+    EXPECT_FALSE(fs::exists(made));
+}
+
+// Another user who makes the managed folder in a sticky folder between the checks and the switch's own
+// making of it: the switch says whose it is, takes nothing back that it never did, and leaves the
+// folder to its owner, root as it runs or not.
+TEST_F(HostileTrees, AManagedFolderAnotherUserMakesFirstIsNamedAndLeftAlone) {
+    if (::geteuid() != 0) GTEST_SKIP() << "another user is played as root";
+    const fs::path live = app / "settings.ini";
+    const fs::path managed = app / ".quendrel";
+    write_text(live, "original");
+    ASSERT_EQ(::chmod(app.c_str(), 01777), 0);
+    FaultyContext ops(switch_context());
+    ops->before_matching(FileOp::MakeFolder, managed, [&] {
+        fs::create_directories(managed);
+        ASSERT_EQ(::chown(managed.c_str(), nobody, nogroup), 0);
+    });
+    const auto result = switch_items({to_version(live)}, ops.core());
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.error().message, managed.native() + ": Switching here is refused: it belongs to another user, "
+                                                         "and others could swap the files in it.");
+    EXPECT_TRUE(fs::is_empty(managed));
+    EXPECT_EQ(attributes_of(managed).owner, nobody);
+    EXPECT_EQ(read_text(live), "original");
 }
 
 // Whoever runs the switch, the original comes back as it was; a version put in place by root belongs

@@ -1,6 +1,7 @@
 // The journal's text is what a start after a crash reads, whichever build wrote it: a switch writes it
 // byte for byte as the journals kept under journals/ (the test folder replaced by "@ROOT@", the
-// identities of the staged copies, which differ from run to run, by "@STAGED@"), and a journal kept
+// identities of the staged copies, which differ from run to run, by "@STAGED@"; earlier builds wrote
+// device and inode there, this one the birth time too where the file system keeps it), and a journal kept
 // there, or under journals/format-1/ (written by an earlier build, whose switches placed a version by
 // two renames), reads back to the same text and is finished as before.
 
@@ -69,7 +70,7 @@ public:
     }
 
     std::string as_kept(const std::string& text) const {
-        static const std::regex staged(R"("staged":\[[0-9]+,[0-9]+\])");
+        static const std::regex staged(R"("staged":\[[0-9]+,[0-9]+(,[0-9]+)?\])");
         return std::regex_replace(replaced_all(text, dir.path().string(), "@ROOT@"), staged, R"("staged":[@STAGED@])");
     }
     std::string as_here(const std::string& text) const { return replaced_all(text, "@ROOT@", dir.path().string()); }
@@ -96,11 +97,13 @@ TEST_F(KeptJournal, ASwitchWritesTheJournalsAsKept) {
 // An earlier build's journal is written again in the current format, with nothing lost.
 TEST_F(KeptJournal, AKeptJournalReadsBackToTheSameText) {
     for (const char* name : {"switch-journal.json", "switch-journal.staged.json", "switch-journal.placed.json"}) {
-        const std::string text = replaced_all(read_text(kept_journals / name), "@STAGED@", "2049,131074");
-        const auto journal = parse_journal(UiLanguage::English, text);
-        ASSERT_TRUE(journal) << name << ": " << journal.error();
-        EXPECT_EQ(journal.value().begun_ns, 0) << name;
-        EXPECT_EQ(without_begun(serialize_journal(journal.value())), text) << name;
+        for (const char* staged : {"2049,131074", "2049,131074,1767225600123456789"}) {
+            const std::string text = replaced_all(read_text(kept_journals / name), "@STAGED@", staged);
+            const auto journal = parse_journal(UiLanguage::English, text);
+            ASSERT_TRUE(journal) << name << ": " << journal.error();
+            EXPECT_EQ(journal.value().begun_ns, 0) << name;
+            EXPECT_EQ(without_begun(serialize_journal(journal.value())), text) << name;
+        }
     }
     for (const char* name : {"switch-journal.json", "switch-journal.placed.json"}) {
         const std::string earlier = read_text(earlier_journals / name);

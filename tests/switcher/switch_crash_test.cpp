@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -25,11 +30,6 @@ State state_on_disk() {
     auto loaded = load_state(switch_context());
     EXPECT_TRUE(loaded) << loaded.error();
     return loaded ? loaded.value().state : State{};
-}
-
-bool journal_left() {
-    auto found = find_journal(switch_context());
-    return !found || found.value().has_value();
 }
 
 // Everything below a folder as it is now, to put back again and again: links as links, modes kept.
@@ -107,6 +107,35 @@ struct SetToSet {
     State state;
 };
 
+// A program whose originals are links, as dotfile layouts keep them: a link to a file and a link to a
+// folder, their targets elsewhere. Set X has a version of each; `start` is live.
+struct LinkOriginals {
+    LinkOriginals(const fs::path& root, Id start) {
+        const fs::path app = root / "app", kept = root / "dotfiles";
+        write_text(kept / "a.ini", "original a");
+        write_text(kept / "prof" / "p.txt", "original p");
+        fs::create_directories(app);
+        fs::create_symlink("../dotfiles/a.ini", app / "a.ini");
+        fs::create_directory_symlink("../dotfiles/prof", app / "prof");
+        write_text(root / "X" / "a.ini", "X a");
+        write_text(root / "X" / "prof" / "p.txt", "X p");
+        programs = {Program{program_id,
+                            "Game",
+                            {file_target(11, app / "a.ini"), file_target(12, app / "prof", TargetKind::Folder)},
+                            {config_set(default_set, "Default", {}),
+                             config_set(x_set, "X", {{11, root / "X" / "a.ini"}, {12, root / "X" / "prof"}})}}};
+        keep_config_on_disk(programs);
+        const FaultyContext without_flushes(switch_context());
+        for (Id set_id : {x_set, default_set, start}) {
+            const auto done = activate_in_session(programs, state, program_id, set_id, false, without_flushes.core());
+            EXPECT_TRUE(done) << done.error().message;
+        }
+    }
+
+    std::vector<Program> programs;
+    State state;
+};
+
 // The two ends a start after a crash may leave: the files wholly as before the switch, state.json as
 // before, or wholly as after it, state.json as after it; and the message saying which. Counts them.
 struct TwoEnds {
@@ -153,8 +182,9 @@ void stop_at(FaultyFileOps& ops, Stop stop, std::size_t call) {
 }
 
 // A program with its files before a switch: the six roads of the Scenario (with folders the user has
-// made read-only, or with leftover helpers), or a folder and a file from set to set.
-enum class Files { SixRoads, SixRoadsReadOnly, SixRoadsWithLeftovers, SetToSet };
+// made read-only, or with leftover helpers), a folder and a file from set to set, or originals that
+// are links.
+enum class Files { SixRoads, SixRoadsReadOnly, SixRoadsWithLeftovers, SetToSet, LinkOriginals };
 
 struct CrashCase {
     const char* name;
@@ -163,7 +193,14 @@ struct CrashCase {
     Id goal;
     Stop stop;
     bool swaps = true;  // false: the file system cannot swap two entries, and versions go in by renames
+    bool goal_removed = false;  // the goal set is taken out of config.json before the next start
 };
+
+// config.json without the set, as the user may leave it between two runs: its files stay.
+void remove_set_from_config(std::vector<Program> programs, Id set) {
+    std::erase_if(programs.front().sets, [set](const ConfigSet& kept) { return kept.id == set; });
+    keep_config_on_disk(programs);
+}
 
 // Makes every swap of a staged copy with its target fail as on a file system that cannot swap.
 void without_swaps(FaultyFileOps& ops, const std::vector<Program>& programs) {
@@ -181,6 +218,10 @@ ProgramFiles program_files(const CrashCase& c, const fs::path& root) {
         SetToSet files(root);
         return {files.programs, files.state};
     }
+    if (c.files == Files::LinkOriginals) {
+        LinkOriginals files(root, c.start);
+        return {files.programs, files.state};
+    }
     Scenario scenario(root, c.start, c.files == Files::SixRoadsReadOnly);
     if (c.files == Files::SixRoadsWithLeftovers) leave_leftovers(root);
     return {scenario.programs, scenario.state};
@@ -190,7 +231,8 @@ ProgramFiles program_files(const CrashCase& c, const fs::path& root) {
 // the in-memory undo runs); the next start must leave the files exactly as before or exactly as after
 // the switch (the sets' own files and whatever the switch did not make among them), with state.json
 // saying which. With folders the user has made read-only, the write permission the switch takes is
-// given back; leftover helpers the switch parked stay where it parked them or where they were.
+// given back; leftover helpers the switch parked stay where it parked them or where they were. Neither
+// needs the set switched to: one taken out of config.json meanwhile is still finished or undone.
 class SwitchCrash : public ::testing::TestWithParam<CrashCase> {};
 
 TEST_P(SwitchCrash, TheNextStartLeavesTheFilesAsBeforeOrAsAfterAndStateJsonSaysWhich) {
@@ -223,6 +265,7 @@ TEST_P(SwitchCrash, TheNextStartLeavesTheFilesAsBeforeOrAsAfterAndStateJsonSaysW
             stop_at(ops.get(), c.stop, cut);
             (void)activate_in_session(program.programs, program.state, program_id, c.goal, false, ops.core());
         }
+        if (c.goal_removed) remove_set_from_config(program.programs, c.goal);
         const auto started = SwitchSession::open(switch_context());
         ASSERT_TRUE(started) << context << ": " << started.error();
         ends.expect_one(started.value(), dir.path(), context);
@@ -242,7 +285,14 @@ INSTANTIATE_TEST_SUITE_P(
                       CrashCase{"ToDefaultPowerCut", Files::SixRoads, x_set, default_set, Stop::PowerCut},
                       CrashCase{"SetToSetKilled", Files::SetToSet, y_set, x_set, Stop::Kill},
                       CrashCase{"SetToSetPowerCut", Files::SetToSet, y_set, x_set, Stop::PowerCut},
-                      CrashCase{"SetToSetWithoutSwapsKilled", Files::SetToSet, y_set, x_set, Stop::Kill, false}),
+                      CrashCase{"SetToSetWithoutSwapsKilled", Files::SetToSet, y_set, x_set, Stop::Kill, false},
+                      CrashCase{"SetToRemovedSetKilled", Files::SetToSet, y_set, x_set, Stop::Kill, true, true},
+                      CrashCase{"SixRoadsToRemovedSetPowerCut", Files::SixRoads, y_set, x_set, Stop::PowerCut, true, true},
+                      CrashCase{"FromLinkOriginalsPowerCut", Files::LinkOriginals, default_set, x_set, Stop::PowerCut},
+                      CrashCase{"ToLinkOriginalsKilled", Files::LinkOriginals, x_set, default_set, Stop::Kill},
+                      CrashCase{"ToLinkOriginalsPowerCut", Files::LinkOriginals, x_set, default_set, Stop::PowerCut},
+                      CrashCase{"ToLinkOriginalsWithoutSwapsKilled", Files::LinkOriginals, x_set, default_set,
+                                Stop::Kill, false}),
     case_name);
 
 // The process dies at every step of a switch, and the next start dies at every step of its recovery
@@ -434,11 +484,36 @@ std::vector<fs::path> files_holding(const fs::path& folder, const std::string& t
     return found;
 }
 
+// What a program puts into the live folder, the switch's copy: bytes into a file it has, or an entry of
+// a kind that holds no bytes to read (a FIFO, a device file: what no copy of a set's version holds).
+struct WrittenIntoCopy {
+    const char* name;
+    const char* entry;  // below the folder
+    int (*make)(const fs::path& at);
+};
+
+int edit_file(const fs::path& at) {
+    std::ofstream(at, std::ios::binary | std::ios::trunc) << "edited prof";
+    return 0;
+}
+int make_fifo(const fs::path& at) { return ::mkfifo(at.c_str(), 0600); }
+int make_device(const fs::path& at) { return ::mknod(at.c_str(), S_IFCHR | 0600, ::makedev(1, 3)); }
+
+// The folder in `managed` that holds `entry` below it.
+std::optional<fs::path> folder_holding(const fs::path& managed, const fs::path& entry) {
+    for (const auto& kept : fs::directory_iterator(managed)) {
+        if (kept.is_directory() && fs::exists(fs::symlink_status(kept.path() / entry))) return kept.path();
+    }
+    return std::nullopt;
+}
+
+class SwitchCutShort : public ::testing::TestWithParam<WrittenIntoCopy> {};
+
 // A switch killed once every target was in place, but before its journal said so: the programs then
 // write to the live file and into the live folder, the switch's copies. The next start undoes the
 // switch; what was written is not the switch's to delete: the changed copies are kept in .quendrel,
-// and the message says where.
-TEST(SwitchCutShort, WhatProgramsWroteToThePlacedCopiesIsKept) {
+// and the message says where. A copy holding what cannot be read compares as one that changed.
+TEST_P(SwitchCutShort, WhatProgramsWroteToThePlacedCopiesIsKept) {
     switch_context().text_language->choose(UiLanguage::English);
     empty_folder(switch_data_folder());
     TempFolder reference_dir, dir;
@@ -459,22 +534,24 @@ TEST(SwitchCutShort, WhatProgramsWroteToThePlacedCopiesIsKept) {
     ASSERT_EQ(read_text(app / "b.ini"), "X b.ini");
     ASSERT_EQ(read_text(app / "prof" / "sub" / "p.txt"), "X prof");
     std::ofstream(app / "b.ini", std::ios::binary | std::ios::trunc) << "edited b";
-    std::ofstream(app / "prof" / "sub" / "p.txt", std::ios::binary | std::ios::trunc) << "edited prof";
+    const fs::path written = fs::path("sub") / GetParam().entry;
+    if (GetParam().make(app / "prof" / written) != 0) {
+        if (errno == EPERM) GTEST_SKIP() << "this process may not make " << GetParam().name;
+        FAIL() << GetParam().name << ": " << std::strerror(errno);
+    }
 
     const auto started = SwitchSession::open(switch_context());
     ASSERT_TRUE(started) << started.error();
     EXPECT_FALSE(journal_left());
     EXPECT_EQ(state_on_disk(), state_before);
     const auto kept_b = files_holding(app / ".quendrel", "edited b");
-    const auto kept_prof = files_holding(app / ".quendrel", "edited prof");
     ASSERT_EQ(kept_b.size(), 1u);
-    ASSERT_EQ(kept_prof.size(), 1u);
-    const fs::path kept_folder = kept_prof.front().parent_path().parent_path();
-    ASSERT_EQ(kept_folder.parent_path(), app / ".quendrel");
+    const auto kept_folder = folder_holding(app / ".quendrel", written);
+    ASSERT_TRUE(kept_folder);
     const auto& said = started.value().recovered();
     ASSERT_FALSE(said.empty());
     EXPECT_TRUE(said.front().starts_with("An interrupted switch to \u201cX\u201d for Game was undone;")) << said.front();
-    for (const fs::path& kept : {kept_b.front(), kept_folder}) {
+    for (const fs::path& kept : {kept_b.front(), *kept_folder}) {
         EXPECT_TRUE(std::ranges::any_of(said, [&](const std::string& line) { return line.find(kept.string()) != std::string::npos; }))
             << kept;
     }
@@ -482,11 +559,17 @@ TEST(SwitchCutShort, WhatProgramsWroteToThePlacedCopiesIsKept) {
     auto tree = snapshot(dir.path());
     for (auto it = tree.begin(); it != tree.end();) {
         const fs::path p = dir.path() / it->first;
-        const bool kept = p == kept_b.front() || p == kept_folder || p.parent_path().string().starts_with(kept_folder.string());
+        const bool kept = p == kept_b.front() || p == *kept_folder || p.parent_path().string().starts_with(kept_folder->string());
         it = kept ? tree.erase(it) : std::next(it);
     }
     EXPECT_EQ(tree, before);
 }
+
+INSTANTIATE_TEST_SUITE_P(Written, SwitchCutShort,
+                         ::testing::Values(WrittenIntoCopy{"EditedFile", "p.txt", edit_file},
+                                           WrittenIntoCopy{"Fifo", "pipe", make_fifo},
+                                           WrittenIntoCopy{"DeviceFile", "null", make_device}),
+                         case_name);
 
 // A program with a file and a folder whose first switch goes from the originals to set A: the first
 // switch makes each live original the backup.
@@ -556,11 +639,9 @@ TEST(StaleJournal, IsKeptAsideWithNothingChanged) {
         write_text(switch_data_folder() / file_name, stale);
         const auto tree = snapshot(dir.path());
         const std::string state_text = read_text(switch_data_folder() / "state.json");
-        const auto started = SwitchSession::open(switch_context());
-        EXPECT_FALSE(started);
-        if (!started) {
-            EXPECT_NE(started.error().find((dir.path() / "app").string()), std::string::npos) << started.error();
-        }
+        const auto said = not_settled(SwitchSession::open(switch_context()));
+        ASSERT_TRUE(said);
+        EXPECT_NE(said->find((dir.path() / "app").string()), std::string::npos) << *said;
         EXPECT_EQ(snapshot(dir.path()), tree);
         EXPECT_EQ(read_text(switch_data_folder() / "state.json"), state_text);
         EXPECT_FALSE(fs::exists(switch_data_folder() / file_name));

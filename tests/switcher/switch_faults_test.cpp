@@ -4,6 +4,7 @@
 #include <cerrno>
 
 #include "paths/io_error.h"
+#include "paths/managed_folder.h"
 #include "platform/fake/faulty_context.h"
 #include "support/temp_folder.h"
 #include "switching.h"
@@ -118,6 +119,27 @@ TEST(SwitchFaults, AFailedUndoStepIsReportedInTheMessage) {
     EXPECT_FALSE(result.error().access_denied);
     // Nothing is lost: the set version that could not be moved back is still there.
     EXPECT_EQ(read_text(moved_aside), "Y b.ini");
+}
+
+// A target whose original is missing, with a name that leaves room for the names of its copy and
+// backup but not for its marker: making the marker fails, and the switch is undone. Nothing of it is
+// there to take back, and the message says only why it failed.
+TEST(SwitchFaults, AMarkerWhoseNameIsTooLongIsRolledBackWhollyAndSaysSo) {
+    switch_context().text_language->choose(UiLanguage::English);
+    for (const auto& entry : fs::directory_iterator(switch_data_folder())) fs::remove_all(entry.path());
+    TempFolder dir;
+    const fs::path live = dir / "app" / std::string(249, 'n');
+    const std::vector<Program> programs = one_file_game(dir.path(), live);
+    State state;
+    const auto before = snapshot(dir.path());
+
+    const auto result = activate_in_session(programs, state, program_id, x_set, false);
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.error().message,
+              switch_error_for(UiLanguage::English, managed_path(live, absent_suffix), IoError{ENAMETOOLONG}).message);
+    EXPECT_EQ(snapshot(dir.path()), before);
+    EXPECT_EQ(state, State{});
+    EXPECT_FALSE(journal_left());
 }
 
 }  // namespace

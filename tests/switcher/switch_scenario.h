@@ -75,4 +75,16 @@ struct Scenario {
     State state;
 };
 
+// Game with one file target at `live` and set X ("A"), whose version holds "A", below `root`; as the
+// program keeps it, config.json holds it. The target's folder is made, the target is not.
+inline std::vector<Program> one_file_game(const fs::path& root, const fs::path& live) {
+    fs::create_directories(live.parent_path());
+    write_text(root / "A" / "a.ini", "A");
+    std::vector<Program> programs{
+        {program_id, "Game", {file_target(11, live)},
+         {config_set(default_set, "Default", {}), config_set(x_set, "A", {{11, root / "A" / "a.ini"}})}}};
+    keep_config_on_disk(programs);
+    return programs;
+}
+
 }  // namespace quendrel::testing

@@ -111,16 +111,18 @@ TEST_F(SwitchSessionTest, AJournalThatCannotBeUsedIsKeptAsideAndNamed) {
     for (const auto& c : cases) {
         write_text(switch_data_folder() / journal_file_name, c.text);
         const auto before = snapshot(dir.path());
-        const auto opened = SwitchSession::open(switch_context());
-        ASSERT_FALSE(opened) << c.name;
+        const auto said = not_settled(SwitchSession::open(switch_context()));
+        ASSERT_TRUE(said) << c.name;
         EXPECT_EQ(snapshot(dir.path()), before) << c.name;
-        EXPECT_FALSE(fs::exists(switch_data_folder() / journal_file_name)) << c.name;
+        EXPECT_FALSE(journal_left()) << c.name;
         std::vector<fs::path> kept;
         for (const auto& entry : fs::directory_iterator(switch_data_folder())) {
-            if (entry.path().filename().string().starts_with("switch-journal.json.broken-")) kept.push_back(entry.path());
+            const std::string name = entry.path().filename().string();
+            if (name.starts_with("switch-journal.") && name.find(".broken-") != std::string::npos)
+                kept.push_back(entry.path());
         }
         ASSERT_EQ(kept.size(), 1u) << c.name;
-        EXPECT_NE(opened.error().find(kept.front().string()), std::string::npos) << opened.error();
+        EXPECT_NE(said->find(kept.front().string()), std::string::npos) << *said;
         EXPECT_EQ(read_text(kept.front()), c.text);
         fs::remove(kept.front());
         // Once it is aside, switching goes on.

@@ -2,6 +2,8 @@
 // Switching as the program does it, in a session of a data folder that belongs to the test process.
 
 #include <filesystem>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -12,6 +14,7 @@
 #include "support/temp_folder.h"
 #include "switcher/activate_set.h"
 #include "switcher/pending_clean_up.h"
+#include "switcher/switch_journal_file.h"
 #include "switcher/switch_session.h"
 
 namespace quendrel::testing {
@@ -26,6 +29,22 @@ inline const CoreContext& switch_context() {
 }
 
 inline const std::filesystem::path& switch_data_folder() { return switch_context().data_folder; }
+
+// Whether a journal is left where the journals are: the running switch's, or one that waits for a
+// later start.
+inline bool journal_left(const CoreContext& core = switch_context()) {
+    const auto found = find_journal(core);
+    const auto waiting = programs_with_waiting_journals(core.files, core.journals());
+    return !found || found.value().has_value() || !waiting || !waiting.value().empty();
+}
+
+// What opening a session said of a journal it could not settle: its failure, or why the switches of a
+// program wait; nothing when it settled everything.
+inline std::optional<std::string> not_settled(const Result<SwitchSession>& opened) {
+    if (!opened) return opened.error();
+    if (opened.value().waiting().empty()) return std::nullopt;
+    return opened.value().waiting().front().reason;
+}
 
 // The programs as config.json holds them, as it does whenever the program switches: what the next
 // start checks a journal against.

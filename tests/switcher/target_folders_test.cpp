@@ -18,6 +18,7 @@
 #include "support/real_files.h"
 #include "support/temp_folder.h"
 #include "switcher/trusted_walk.h"
+#include "tree_snapshot.h"
 
 namespace quendrel::testing {
 namespace {
@@ -174,8 +175,27 @@ TEST_F(FolderLocks, TheLockFileInTheManagedFolderIsWhatSwitchesShare) {
     ASSERT_EQ(::lstat((managed / "switch.lock").c_str(), &lock), 0);
     EXPECT_EQ(lock.st_mode & 07777, 0600u);
     // Let go, the lock file goes: the managed folder holds it only while a switch works there.
+    write_text(managed / "a.ini.bakbv", "original");
     folders.unlock();
-    EXPECT_TRUE(fs::is_empty(managed));
+    EXPECT_EQ(snapshot(managed), (TreeSnapshot{{"a.ini.bakbv", describe_entry(managed / "a.ini.bakbv")}}));
+}
+
+// A lock file that nobody holds (its switch was killed before it let go, or could not lock the managed
+// folder it had just made) goes with the next switch that locks the folder, and so does the managed
+// folder when nothing else is in it.
+TEST_F(FolderLocks, ALockFileLeftBehindGoesWithTheNextSwitchThatLetsGo) {
+    for (const bool beside_a_backup : {false, true}) {
+        fs::create_directories(managed);
+        write_text(managed / "switch.lock", "");
+        if (beside_a_backup) write_text(managed / "a.ini.bakbv", "original");
+        TargetFolders folders = reached();
+        ASSERT_TRUE(folders.lock(std::chrono::milliseconds(0)));
+        folders.unlock();
+        EXPECT_FALSE(fs::exists(managed / "switch.lock")) << beside_a_backup;
+        EXPECT_EQ(fs::exists(managed / "a.ini.bakbv"), beside_a_backup);
+        EXPECT_EQ(fs::exists(managed), beside_a_backup);
+        fs::remove_all(managed);
+    }
 }
 
 // A target folder without a managed folder has nothing to lock yet: the switch that makes it locks it

@@ -83,6 +83,20 @@ TEST(SameContent, AgreesWithTheFingerprints) {
     }
 }
 
+// Names that are not UTF-8 are told apart by their bytes, as the file system tells them: a tree whose
+// entry was renamed from one such name to another is not the tree it was, though the fingerprint, which
+// takes names as UTF-8, cannot tell.
+TEST(SameContent, NamesThatAreNotUtf8DifferByTheirBytes) {
+    TempFolder dir;
+    make_tree(dir / "one");
+    make_tree(dir / "two");
+    write_text(dir / "one" / "\xff.txt", "x");
+    write_text(dir / "two" / "\xfe.txt", "x");
+    EXPECT_FALSE(same_content(dir / "one", dir / "two"));
+    fs::rename(dir / "two" / "\xfe.txt", dir / "two" / "\xff.txt");
+    EXPECT_TRUE(same_content(dir / "one", dir / "two"));
+}
+
 // A link is never followed, not even the one given: an original that is a link is that link.
 TEST(SameContent, LinksAreComparedAsLinksAndAnythingUnreadableDiffers) {
     TempFolder dir;

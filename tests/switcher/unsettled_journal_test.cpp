@@ -4,6 +4,7 @@
 // behind stays for good.
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -15,6 +16,7 @@
 #include "model/state_file.h"
 #include "paths/managed_folder.h"
 #include "switch_scenario.h"
+#include "switcher/activate_set.h"
 #include "switcher/fingerprint_record.h"
 #include "switcher/switch_journal_file.h"
 #include "switcher/switch_plan.h"
@@ -29,11 +31,6 @@ State state_on_disk() {
     auto loaded = load_state(switch_context());
     EXPECT_TRUE(loaded) << loaded.error();
     return loaded ? loaded.value().state : State{};
-}
-
-bool journal_left() {
-    auto found = find_journal(switch_context());
-    return !found || found.value().has_value();
 }
 
 // What a start set aside for good.
@@ -129,7 +126,7 @@ TEST_P(RecoveryFaultSweep, OneFailedCallOfRecoveryIsSettledByTheNextStart) {
         {
             FaultyContext ops(switch_context());
             ops->fail_call(call, error);
-            if (!SwitchSession::open(ops.core())) ++failed_starts;
+            if (not_settled(SwitchSession::open(ops.core()))) ++failed_starts;
         }
         EXPECT_TRUE(journals_kept_aside().empty()) << context;
         const auto next_start = SwitchSession::open(switch_context());
@@ -148,6 +145,86 @@ INSTANTIATE_TEST_SUITE_P(Stops, RecoveryFaultSweep,
                          ::testing::Values(StopPoint{"mid_placing", FileOp::Rename, "app/.quendrel/b.ini.new"},
                                            StopPoint{"clearing", FileOp::RemoveFile, "app/.quendrel/b.ini.old"}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Game's switch stops halfway, and the next start cannot look at one of its helpers (EIO each time):
+// its journal waits under Game's names. Meanwhile Editor switches, told why Game waits; Game's switches,
+// Default among them, are refused with that reason and change nothing. The start after that settles
+// Game's journal, and Game switches again.
+TEST_F(UnsettledJournal, AJournalThatWaitsHoldsUpOnlyItsOwnProgram) {
+    TempFolder dir;
+    Scenario scenario(dir.path());
+    const fs::path e_ini = dir / "editor" / "e.ini";
+    write_text(e_ini, "light");
+    write_text(dir / "Dark" / "e.ini", "dark");
+    constexpr Id editor = 200, dark = 203;
+    std::vector<Program> programs = scenario.programs;
+    programs.push_back({editor, "Editor", {file_target(201, e_ini)},
+                        {config_set(202, "Default", {}), config_set(dark, "Dark", {{201, dir / "Dark" / "e.ini"}})}});
+    keep_config_on_disk(programs);
+    const fs::path app = dir / "app";
+    const auto before = snapshot(app);
+    const State state_before = state_on_disk();
+    {
+        FaultyContext ops(switch_context());
+        stop_at(ops.get(), FileOp::Rename, app / ".quendrel" / "b.ini.new");
+        ASSERT_FALSE(activate_in_session(programs, scenario.state, program_id, x_set, false, ops.core()));
+    }
+    const auto stopped = snapshot(app);
+    ASSERT_NE(stopped, before);
+    {
+        FaultyContext ops(switch_context());
+        ops->fail_matching(FileOp::EntryInfo, app / ".quendrel" / "b.ini.new", EIO);
+        const auto session = SwitchSession::open(ops.core());
+        ASSERT_TRUE(session) << session.error();
+        ASSERT_EQ(session.value().waiting().size(), 1u);
+        const WaitingJournal& waiting = session.value().waiting().front();
+        EXPECT_EQ(waiting.program, program_id);
+        const fs::path waits_as = switch_data_folder() / waiting_journal_names(program_id).unplaced;
+        EXPECT_NE(waiting.reason.find("Its journal " + waits_as.native() + " stays"), std::string::npos) << waiting.reason;
+        EXPECT_TRUE(fs::exists(waits_as));
+
+        State state = state_on_disk();
+        const auto editor_switched = activate_set(session.value(), programs, state, editor, dark, false);
+        ASSERT_TRUE(editor_switched) << editor_switched.error().message;
+        EXPECT_EQ(read_text(e_ini), "dark");
+        for (const Id set : {default_set, x_set}) {
+            const auto game_switched = activate_set(session.value(), programs, state, program_id, set, false);
+            ASSERT_FALSE(game_switched);
+            EXPECT_EQ(game_switched.error().message, waiting.reason);
+        }
+        EXPECT_EQ(snapshot(app), stopped);
+    }
+    const auto started = SwitchSession::open(switch_context());
+    ASSERT_TRUE(started) << started.error();
+    EXPECT_TRUE(started.value().waiting().empty());
+    EXPECT_FALSE(journal_left());
+    EXPECT_EQ(snapshot(app), before);
+    EXPECT_EQ(state_on_disk().active.at(editor), dark);
+    EXPECT_EQ(state_on_disk().active.contains(program_id), state_before.active.contains(program_id));
+    EXPECT_EQ(read_text(e_ini), "dark");
+}
+
+// The next start compares the folder's copy before it removes it, and cannot read a file in it: the
+// journal waits, and the reason names the target and what the system said.
+TEST_F(UnsettledJournal, ACopyThatCannotBeReadToCompareIsNamedWithTheCause) {
+    TempFolder dir;
+    Scenario scenario(dir.path());
+    const fs::path app = dir / "app";
+    {
+        FaultyContext ops(switch_context());
+        stop_at(ops.get(), FileOp::Rename, app / ".quendrel" / "b.ini.new");
+        ASSERT_FALSE(scenario.switch_to_x(ops.core()));
+    }
+    FaultyContext ops(switch_context());
+    ops->fail_matching(FileOp::OpenFile, app / ".quendrel" / "prof.new" / "sub" / "p.txt", EIO);
+    const auto said = not_settled(SwitchSession::open(ops.core()));
+    ASSERT_TRUE(said);
+    EXPECT_NE(said->find((app / "prof").native() + ": the copy put in place could not be read to compare it: The "
+                                                    "drive reported an input/output error."),
+              std::string::npos)
+        << *said;
+    EXPECT_TRUE(journal_left());
+}
 
 // A journal is judged by config.json: while that cannot be read, nothing is done and the journal
 // waits, and once config.json is whole again the next start settles it.
@@ -256,11 +333,10 @@ TEST_F(UnsettledJournal, WritePermissionThatCouldNotBeGivenBackIsGivenBackByTheN
     {
         FaultyContext ops(switch_context());
         ops->fail_matching(FileOp::SetMode, app, EIO);
-        const auto started = SwitchSession::open(ops.core());
-        ASSERT_FALSE(started);
-        EXPECT_NE(started.error().find(app.native() + " could not be made read-only again"), std::string::npos)
-            << started.error();
-        EXPECT_NE(started.error().find("the next start goes on with it"), std::string::npos) << started.error();
+        const auto said = not_settled(SwitchSession::open(ops.core()));
+        ASSERT_TRUE(said);
+        EXPECT_NE(said->find(app.native() + " could not be made read-only again"), std::string::npos) << *said;
+        EXPECT_NE(said->find("the next start goes on with it"), std::string::npos) << *said;
     }
     EXPECT_TRUE(journal_left());
     const auto started = SwitchSession::open(switch_context());
@@ -315,12 +391,7 @@ TEST_F(UnsettledJournal, AFirstSwitchUndoneLeavesNoMarkerAndNoManagedFolder) {
     for (const Case& c : cases) {
         TempFolder dir;
         const fs::path live = dir / "app" / "a.ini";
-        fs::create_directories(live.parent_path());
-        write_text(dir / "A" / "a.ini", "A");
-        const std::vector<Program> programs{
-            {program_id, "Game", {file_target(11, live)},
-             {config_set(default_set, "Default", {}), config_set(x_set, "A", {{11, dir / "A" / "a.ini"}})}}};
-        keep_config_on_disk(programs);
+        const std::vector<Program> programs = one_file_game(dir.path(), live);
         State state;
         const auto before = snapshot(dir.path());
         {
@@ -336,39 +407,48 @@ TEST_F(UnsettledJournal, AFirstSwitchUndoneLeavesNoMarkerAndNoManagedFolder) {
 }
 
 // A journal's folders made by its switch run down to the managed folder; one that names folders the
-// user had before the switch began (its birth says so) leaves them, even empty, where they are.
+// user had before the switch began (their birth says so), or does not say when its switch began (an
+// older build's, or a damaged one), leaves them, even empty, where they are.
 TEST_F(UnsettledJournal, FoldersThatWereThereBeforeTheSwitchAreNotRemovedByItsUndo) {
-    TempFolder dir;
-    const fs::path deep = dir / "deep", app = deep / "app", live = app / "a.ini";
-    fs::create_directories(app);
-    write_text(dir / "A" / "a.ini", "A");
-    const std::vector<Program> programs{
-        {program_id, "Game", {file_target(11, live)},
-         {config_set(default_set, "Default", {}), config_set(x_set, "A", {{11, dir / "A" / "a.ini"}})}}};
-    keep_config_on_disk(programs);
-    const std::vector<SwitchItem> items{{live, std::nullopt, dir / "A" / "a.ini", 11, TargetKind::File, false}};
-    SwitchJournal journal{{program_id, x_set, "Game", "A"}, {}, {}};
-    {
-        TargetFolders folders(switch_context().files, switch_context().identity.user, UiLanguage::English);
-        ASSERT_TRUE(folders.reach(app));
-        ASSERT_TRUE(folders.lock(switch_lock_wait));
-        auto planned = plan_items(items, {false}, LiveCandidates{}, folders);
-        ASSERT_TRUE(planned) << planned.error().message;
-        journal.items = planned.value().plans;
-    }
-    ASSERT_EQ(journal.items.front().new_folders.size(), 1u);
-    // What a damaged journal may say it made: every folder from the test's folder down.
-    journal.items.front().new_folders = std::vector<fs::path>{deep, app, managed_folder_of(live)};
-    // The switch began a while after they were made.
-    journal.begun_ns = switch_context().clock.record_time_ns() + 2'000'000'000;
-    write_text(switch_data_folder() / journal_file_name, serialize_journal(journal));
-    const auto before = snapshot(dir.path());
+    struct Case {
+        const char* name;
+        bool begun_recorded;
+    };
+    for (const Case& c : {Case{"the switch began after they were made", true},
+                          Case{"the journal does not say when its switch began", false}}) {
+        TempFolder dir;
+        const fs::path deep = dir / "deep", app = deep / "app", live = app / "a.ini";
+        one_file_game(dir.path(), live);
+        const std::vector<SwitchItem> items{{live, std::nullopt, dir / "A" / "a.ini", 11, TargetKind::File, false}};
+        SwitchJournal journal{{program_id, x_set, "Game", "A"}, {}, {}};
+        {
+            TargetFolders folders(switch_context().files, switch_context().identity.user, UiLanguage::English);
+            ASSERT_TRUE(folders.reach(app));
+            ASSERT_TRUE(folders.lock(switch_lock_wait));
+            auto planned = plan_items(items, {false}, LiveCandidates{}, folders);
+            ASSERT_TRUE(planned) << planned.error().message;
+            journal.items = planned.value().plans;
+        }
+        ASSERT_EQ(journal.items.front().new_folders.size(), 1u);
+        // What a damaged journal may say it made: every folder from the test's folder down.
+        journal.items.front().new_folders = std::vector<fs::path>{deep, app, managed_folder_of(live)};
+        // The switch began a while after they were made.
+        journal.begun_ns = switch_context().clock.record_time_ns() + 2'000'000'000;
+        std::string text = serialize_journal(journal);
+        if (!c.begun_recorded) {
+            auto document = nlohmann::ordered_json::parse(text);
+            ASSERT_EQ(document.erase("begun"), 1u) << c.name;
+            text = document.dump(2);
+        }
+        write_text(switch_data_folder() / journal_file_name, text);
+        const auto before = snapshot(dir.path());
 
-    const auto started = SwitchSession::open(switch_context());
-    ASSERT_TRUE(started) << started.error();
-    EXPECT_EQ(snapshot(dir.path()), before);
-    EXPECT_TRUE(fs::is_directory(app));
-    EXPECT_FALSE(journal_left());
+        const auto started = SwitchSession::open(switch_context());
+        ASSERT_TRUE(started) << c.name << ": " << started.error();
+        EXPECT_EQ(snapshot(dir.path()), before) << c.name;
+        EXPECT_TRUE(fs::is_directory(app)) << c.name;
+        EXPECT_FALSE(journal_left()) << c.name;
+    }
 }
 
 }  // namespace

@@ -142,8 +142,102 @@ TEST(AccessibleActions, OnlyControlsThatAnswerAPressOfferOne) {
     ASSERT_FALSE(sets.isEmpty());
     EXPECT_FALSE(offers_press(programs[0]));
     EXPECT_FALSE(offers_press(sets[0]));
-    for (const char* name : {"helpButton", "addProgramButton", "programActionsMenu", "autostartCheckBox"})
+    for (const char* name : {"helpButton", "addProgramButton", "programActionsMenu"})
         EXPECT_TRUE(offers_press(ui.item(name))) << name;
+}
+
+QStringList actions_of(QAccessibleInterface* element) {
+    QAccessibleActionInterface* actions = element->actionInterface();
+    return actions != nullptr ? actions->actionNames() : QStringList();
+}
+
+// Every button offers its one default action and no focus; a box its toggle and the focus it takes; a
+// text nothing at all, and only a text field takes the focus.
+TEST(AccessibleActions, EachControlOffersItsOneDefaultActionAndFocusOnlyWhereFocusGoes) {
+    WindowUnderTest ui;
+    ASSERT_TRUE(fill_fixture(ui.window(), "programs", true));
+    ui.settle();
+    int buttons = 0;
+    int texts = 0;
+    for (QAccessibleInterface* element : reachable(exposed_window(ui))) {
+        const QString name = element->text(QAccessible::Name);
+        const QStringList actions = actions_of(element);
+        switch (element->role()) {
+            case QAccessible::Button:
+                ++buttons;
+                EXPECT_TRUE(actions.isEmpty() || actions == QStringList{QAccessibleActionInterface::pressAction()})
+                    << name.toStdString() << ": " << actions.join(',').toStdString();
+                EXPECT_FALSE(element->state().focusable) << name.toStdString();
+                break;
+            case QAccessible::StaticText:
+                ++texts;
+                EXPECT_TRUE(actions.isEmpty()) << name.toStdString() << ": " << actions.join(',').toStdString();
+                EXPECT_FALSE(element->state().focusable) << name.toStdString();
+                break;
+            default:
+                break;
+        }
+    }
+    EXPECT_GT(buttons, 10);
+    EXPECT_GT(texts, 20);
+    QAccessibleInterface* box = exposed(ui.item("autostartCheckBox"));
+    EXPECT_EQ(actions_of(box),
+              (QStringList{QAccessibleActionInterface::toggleAction(), QAccessibleActionInterface::setFocusAction()}));
+    EXPECT_TRUE(box->state().focusable);
+    EXPECT_TRUE(box->state().checkable);
+
+    ASSERT_TRUE(fill_fixture(ui.window(), "set-dialog", true));
+    ui.settle();
+    QAccessibleInterface* field = exposed(ui.item("setNameField"));
+    EXPECT_TRUE(field->state().focusable);
+    EXPECT_EQ(actions_of(field), QStringList{QAccessibleActionInterface::setFocusAction()});
+}
+
+// Each icon is a text named by its code point, beside the label of the button it is on.
+TEST(AccessibleGlyphs, AreTextsNamedByTheirCodePoint) {
+    WindowUnderTest ui;
+    ASSERT_TRUE(fill_fixture(ui.window(), "programs", true));
+    ui.settle();
+    const auto children = [](QAccessibleInterface* element) {
+        QStringList found;
+        for (int i = 0; i < element->childCount(); ++i) {
+            found << QString::number(element->child(i)->role()) + "|" + element->child(i)->text(QAccessible::Name);
+        }
+        return found;
+    };
+    const QString text = QString::number(QAccessible::StaticText) + "|";
+    EXPECT_EQ(children(exposed(ui.item("helpButton"))), (QStringList{text + QChar(0xE897), text + "Help"}));
+    EXPECT_EQ(children(exposed(ui.item("addProgramButton"))), QStringList{text + QChar(0xE710)});
+    for (bool ok : {true, false}) {
+        ui.window().set_status_ok(ok);
+        ui.settle();
+        EXPECT_EQ(exposed(ui.item("statusGlyph"))->role(), QAccessible::StaticText);
+        EXPECT_EQ(exposed(ui.item("statusGlyph"))->text(QAccessible::Name), QString(QChar(ok ? 0xEC61 : 0xE7BA)));
+    }
+}
+
+// While a dialog is open, a control behind it that a screen reader found before says it can be neither
+// used nor seen.
+TEST(AccessibleStates, WhatLiesBehindAnOpenDialogIsNeitherEnabledNorShown) {
+    WindowUnderTest ui;
+    ASSERT_TRUE(fill_fixture(ui.window(), "programs", true));
+    ui.settle();
+    QAccessibleInterface* help = exposed(ui.item("helpButton"));
+    QAccessibleInterface* status = exposed(ui.item("statusMessage"));
+    ASSERT_FALSE(help->state().disabled || help->state().invisible);
+    ui.window().set_set_dialog_title("Edit config set");
+    ui.window().set_set_dialog_open(true);
+    ui.settle();
+    for (QAccessibleInterface* behind : {help, status}) {
+        EXPECT_TRUE(behind->state().disabled) << behind->text(QAccessible::Name).toStdString();
+        EXPECT_TRUE(behind->state().invisible) << behind->text(QAccessible::Name).toStdString();
+    }
+    EXPECT_FALSE(exposed(ui.item("dialogCancelButton"))->state().disabled);
+    EXPECT_FALSE(exposed(ui.item("dialogCancelButton"))->state().invisible);
+
+    ui.window().set_set_dialog_open(false);
+    ui.settle();
+    EXPECT_FALSE(help->state().disabled || help->state().invisible);
 }
 
 void press(QQuickItem* item) { exposed(item)->actionInterface()->doAction(QAccessibleActionInterface::pressAction()); }

@@ -87,24 +87,34 @@ bool has_private_use_character(const QString& text) {
     return false;
 }
 
-// Every accessible name in the tree under `node`, with the path that leads to it.
-void collect_names(QAccessibleInterface* node, QStringList& names, int depth = 0) {
+// Every element in the tree under `node`.
+void collect_elements(QAccessibleInterface* node, QList<QAccessibleInterface*>& elements, int depth = 0) {
     if (node == nullptr || depth > 40) return;
-    names.append(node->text(QAccessible::Name));
-    for (int i = 0; i < node->childCount(); ++i) collect_names(node->child(i), names, depth + 1);
+    elements.append(node);
+    for (int i = 0; i < node->childCount(); ++i) collect_elements(node->child(i), elements, depth + 1);
 }
 
-TEST(Accessibility, NoElementIsNamedByAnIconCodePoint) {
+// An icon is a text of its own named by its code point: a control is never named by one, and no
+// other text holds one.
+TEST(Accessibility, AnIconCodePointNamesOnlyTheIconsOwnText) {
     for (const char* fixture : {"programs", "name-dialog", "set-dialog", "about", "failure"}) {
         WindowUnderTest ui;
         ASSERT_TRUE(fill_fixture(ui.window(), fixture, true));
         ui.settle();
+        QList<QAccessibleInterface*> elements;
+        collect_elements(QAccessible::queryAccessibleInterface(ui.quick_window()), elements);
+        EXPECT_GT(elements.size(), 5) << fixture;
         QStringList names;
-        collect_names(QAccessible::queryAccessibleInterface(ui.quick_window()), names);
-        EXPECT_GT(names.size(), 5) << fixture;
-        for (const QString& name : names) {
-            EXPECT_FALSE(has_private_use_character(name)) << fixture << ": " << name.toStdString();
+        int icons = 0;
+        for (QAccessibleInterface* element : elements) {
+            const QString name = element->text(QAccessible::Name);
+            names.append(name);
+            if (!has_private_use_character(name)) continue;
+            ++icons;
+            EXPECT_EQ(element->role(), QAccessible::StaticText) << fixture << ": " << name.toStdString();
+            EXPECT_EQ(name.size(), 1) << fixture << ": " << name.toStdString();
         }
+        EXPECT_GT(icons, 0) << fixture;
         // An open dialog is all that can be reached; the sidebar's Help is behind it.
         const bool dialog = std::string(fixture).ends_with("dialog") || fixture == std::string("about");
         EXPECT_EQ(names.contains("Close (Esc)"), dialog) << fixture;

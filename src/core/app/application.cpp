@@ -88,8 +88,8 @@ int run_elevated(UiLanguage language, const std::string& argv0,
     auto adopted = adopt_session(language, request.session, user_folders_from_environment());
     if (!adopted) return refuse_elevated_run(adopted.error());
     const ActingIdentity identity = this_process_identity();
-    const auto files = make_system_file_ops(works_for_another_user() ? CreatedEntryOwner::FolderOwner
-                                                                     : CreatedEntryOwner::Process);
+    const auto files = make_system_file_ops(
+        works_for_another_user() ? CreatedEntryOwner::FolderOwner : CreatedEntryOwner::Process, identity.user);
     // The session's own config folder, known only once the session is adopted.
     const std::filesystem::path data_folder = request.data_dir.value_or(default_data_dir(adopted.value()));
     const auto held = hold_elevated_data_folder(*files, identity.user, language, data_folder);

@@ -48,6 +48,15 @@ std::string cancelled_text(UiLanguage language, bool could_ask) {
                      "--skip-edits switches without asking.");
 }
 
+// In place of the retry question where nobody could answer it.
+std::string no_retry_without_display_text(UiLanguage language) {
+    return bilingual(language,
+                     "Kein erneuter Versuch mit Administratorrechten: Ohne Anzeige kann nicht danach gefragt werden. "
+                     "In einer Sitzung mit Anzeige wird er angeboten, wenn Sie den Befehl dort erneut ausf\u00fchren.",
+                     "No retry with administrator privileges: without a display there is no asking. Run the command "
+                     "again in a session with a display to be offered the retry.");
+}
+
 // The command line's questions are its boxes (and stderr). The user's own run tells what opening the
 // session settled at once, before any question; an elevated run asks nothing and hands it back with
 // its outcome, since nobody reads what it writes to stderr.
@@ -153,9 +162,13 @@ int report_failure(const CoreContext& core, const ElevatedRunner& elevated_runne
         boxes.error(no_elevated_retry_text(offer.error, *refused));
         return 1;
     }
+    if (!boxes.can_ask()) {
+        boxes.error(no_elevated_retry_text(offer.error, no_retry_without_display_text(core.language())));
+        return 1;
+    }
     if (!boxes.ask_yes_no(elevated_retry_question(core.language(), offer.error))) return 1;
-    const ElevatedOutcome outcome = elevated_runner.run(
-        core.language(), elevated_retry_arguments(offer.program, offer.set, core.data_folder, session_folders(core.folders)));
+    const ElevatedOutcome outcome =
+        elevated_runner.run(core.language(), elevated_retry_arguments(core, offer.program, offer.set));
     if (outcome.ran) signal_reload(core);
     show_outcome(outcome, boxes);
     return exit_code_of(outcome);
@@ -168,7 +181,7 @@ ElevatedOutcome outcome_of(const SwitchReport& report) {
     if (report.ok()) return {true, 0, std::nullopt, std::move(told)};
     std::string error;
     for (const std::string& text : report.errors) error += (error.empty() ? "" : "\n\n") + text;
-    return {true, 1, std::move(error), std::move(told)};
+    return {true, 1, std::move(error), std::move(told), report.failure};
 }
 
 // An elevated run asks nothing and shows nothing: it hands its outcome to its starter, which shows

@@ -68,7 +68,7 @@ Held hold_data_folder(FolderOps& ops, unsigned owner, UiLanguage language, const
     if (!info) return refused(system_error_text(language, info.error()));
     // Root's is no more the user's than another user's is.
     if (info.value().owner != owner)
-        return refused(bilingual(language, "er gehört einem anderen Benutzer", "it belongs to another user"));
+        return refused(another_users_text(language));
     if (auto why = trust.other_writers(held, info.value())) return refused(*why);
     return std::move(*walked.value());
 }

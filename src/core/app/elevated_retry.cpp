@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string_view>
+#include <utility>
 
 #include "base/text_format.h"
 #include "paths/io_error.h"
@@ -31,25 +32,51 @@ std::optional<std::vector<std::string>> notes_of(const nlohmann::json& notes) {
     return texts;
 }
 
+// How a switch ended, by the word the report gives it.
+constexpr std::pair<DeskFailure, std::string_view> outcome_words[] = {
+    {DeskFailure::None, "switched"},
+    {DeskFailure::Refused, "refused"},
+    {DeskFailure::Cancelled, "cancelled"},
+    {DeskFailure::AccessDenied, "access_denied"},
+    {DeskFailure::SaveFailed, "save_failed"},
+};
+
+std::string_view word_of(DeskFailure failure) {
+    for (const auto& [kind, word] : outcome_words) {
+        if (kind == failure) return word;
+    }
+    return "refused";
+}
+
+std::optional<DeskFailure> failure_named(const nlohmann::json& word) {
+    if (!word.is_string()) return std::nullopt;
+    for (const auto& [kind, known] : outcome_words) {
+        if (known == word.get<std::string>()) return kind;
+    }
+    return std::nullopt;
+}
+
 // What a whole report says, when it agrees with the exit code: a switch with 0 and no error, or a
-// failure with its error and any other code.
+// failure of a named kind with its error and any other code.
 std::optional<ElevatedOutcome> outcome_of(const nlohmann::json& report, std::optional<int> exit_code) {
     if (!exit_code || !report.is_object()) return std::nullopt;
     const auto switched = report.find("switched");
     const auto code = report.find("exit_code");
     const auto error = report.find("error");
+    const auto ended = report.find("outcome");
     if (switched == report.end() || !switched->is_boolean() || code == report.end() || !code->is_number_integer() ||
-        code->get<long long>() != *exit_code || !report.contains("notes")) {
+        code->get<long long>() != *exit_code || !report.contains("notes") || ended == report.end()) {
         return std::nullopt;
     }
     auto notes = notes_of(report["notes"]);
-    if (!notes) return std::nullopt;
+    const auto failure = failure_named(*ended);
+    if (!notes || !failure || switched->get<bool>() != (*failure == DeskFailure::None)) return std::nullopt;
     if (switched->get<bool>()) {
         if (*exit_code != 0 || error != report.end()) return std::nullopt;
         return ElevatedOutcome{true, 0, std::nullopt, std::move(*notes)};
     }
     if (*exit_code == 0 || error == report.end() || !error->is_string()) return std::nullopt;
-    return ElevatedOutcome{true, *exit_code, error->get<std::string>(), std::move(*notes)};
+    return ElevatedOutcome{true, *exit_code, error->get<std::string>(), std::move(*notes), *failure};
 }
 
 // `text` with every mention of the folder `working`, which the run reaches through a path of its own
@@ -98,6 +125,13 @@ std::vector<std::string> elevated_retry_arguments(Id program, Id set, const std:
     return arguments;
 }
 
+std::vector<std::string> elevated_retry_arguments(const CoreContext& core, Id program, Id set) {
+    auto resolved = core.files.resolve_links(core.data_folder);
+    const std::filesystem::path data_folder =
+        resolved ? resolved.value() : std::filesystem::absolute(core.data_folder).lexically_normal();
+    return elevated_retry_arguments(program, set, data_folder, session_folders(core.folders));
+}
+
 std::string elevated_retry_question(UiLanguage language, const std::string& error) {
     return error + bilingual(language, "\n\nMit Administratorrechten erneut versuchen?",
                              "\n\nRetry with administrator privileges?");
@@ -144,7 +178,10 @@ std::string no_elevated_retry_text(const std::string& error, const std::string& 
 }
 
 std::string elevated_outcome_report(const ElevatedOutcome& outcome) {
-    nlohmann::json report{{"switched", !outcome.error}, {"exit_code", outcome.exit_code}, {"notes", outcome.notes}};
+    nlohmann::json report{{"switched", !outcome.error},
+                          {"outcome", word_of(outcome.kind())},
+                          {"exit_code", outcome.exit_code},
+                          {"notes", outcome.notes}};
     if (outcome.error) report["error"] = *outcome.error;
     // A path in a message may hold bytes that are not UTF-8: they become U+FFFD, never an exception.
     return report.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);

@@ -11,7 +11,9 @@
 
 #include "base/ui_language.h"
 #include "base/result.h"
+#include "desk/switch_report.h"
 #include "model/records.h"
+#include "platform/core_context.h"
 #include "platform/elevated.h"
 #include "platform/program_trust.h"
 
@@ -22,6 +24,10 @@ namespace quendrel {
 // and uses exactly the folders of the session that started it.
 std::vector<std::string> elevated_retry_arguments(Id program, Id set, const std::filesystem::path& data_folder,
                                                   const SessionFolders& session);
+// The same for a retry from `core`'s run: its data folder as the folder it leads to (absolute, every
+// link resolved: the retry's current folder is not this run's), and its session's folders as it uses
+// them.
+std::vector<std::string> elevated_retry_arguments(const CoreContext& core, Id program, Id set);
 
 // "{error}\n\nRetry with administrator privileges?"
 std::string elevated_retry_question(UiLanguage language, const std::string& error);
@@ -42,12 +48,18 @@ struct ElevatedOutcome {
     int exit_code = 0;
     std::optional<std::string> error;  // the failure's text, when it failed
     std::vector<std::string> notes;    // what it did besides, shown whether it switched or not
+    // How it ended, as the desk reports the same end of a switch in the user's own run.
+    DeskFailure failure = DeskFailure::None;
+
+    // That end; a failure that came without one (the run never ran, or left no whole report) is a
+    // refusal.
+    DeskFailure kind() const { return error && failure == DeskFailure::None ? DeskFailure::Refused : failure; }
 
     bool operator==(const ElevatedOutcome&) const = default;
 };
 
-// The line an elevated run writes to its standard output as its last word: the outcome, and whether
-// it switched. Bytes of its texts that are not UTF-8 come out as U+FFFD.
+// The line an elevated run writes to its standard output as its last word: the outcome, how it ended
+// and whether it switched. Bytes of its texts that are not UTF-8 come out as U+FFFD.
 std::string elevated_outcome_report(const ElevatedOutcome& outcome);
 
 // An elevated run reaches its data folder through a path of its own (`working`, "/proc/self/fd/N/."),

@@ -22,6 +22,12 @@ bool worth_a_thread(const std::vector<Program>& programs, Id program) {
 
 }  // namespace
 
+std::vector<Id> targets_of(const std::vector<ChangedFile>& changed) {
+    std::vector<Id> targets;
+    for (const ChangedFile& file : changed) targets.push_back(file.target_id);
+    return targets;
+}
+
 // A request to end the process that the switch holds back stops it: nobody may be there to answer
 // (at a logout). A box open when it comes is closed for it (platform/boxes_closed_on_termination.h).
 BoxAnswer ask_unless_ending(SwitchQuestions& questions, const CoreContext& core,
@@ -54,19 +60,19 @@ EditCheckBesideSwitch::EditCheckBesideSwitch(const SwitchSession& session, const
 EditCheckBesideSwitch::~EditCheckBesideSwitch() = default;
 
 BeforePlacing EditCheckBesideSwitch::before_placing(SwitchQuestions& questions) {
-    using Settled = Result<std::vector<std::filesystem::path>, SwitchError>;
+    using Settled = Result<EditsSettled, SwitchError>;
     return [this, &questions]() -> Settled {
         const std::vector<ChangedFile> changed = changed_.get();
-        if (changed.empty()) return std::vector<std::filesystem::path>{};
+        if (changed.empty()) return EditsSettled{};
         const BoxAnswer answer = ask_unless_ending(questions, core_, changed);
-        if (answer == BoxAnswer::No) return std::vector<std::filesystem::path>{};
+        if (answer == BoxAnswer::No) return EditsSettled{{}, targets_of(changed)};
         if (answer != BoxAnswer::Yes) return Settled::failure({questions.cancelled_text(), false, true});
         auto kept = keep_edits(core_, state_, changed);
         if (!kept) return Settled::failure({kept.error(), false});
         copy_back_notes_ = std::move(kept.value());
-        std::vector<std::filesystem::path> copied_into;
-        for (const ChangedFile& file : changed) copied_into.push_back(file.alternative);
-        return copied_into;
+        EditsSettled settled;
+        for (const ChangedFile& file : changed) settled.copied_into.push_back(file.alternative);
+        return settled;
     };
 }
 

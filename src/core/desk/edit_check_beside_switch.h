@@ -33,9 +33,10 @@ public:
     // The switch's hook: waits for the list and, when something was edited, asks. Yes copies the
     // edits back into the active set's files (their fingerprints go into the state, which is saved)
     // and answers those files, so the switch stages them again (what copying back has to tell is in
-    // copy_back_notes, whether the switch succeeds or not); No goes on; anything else stops the
-    // switch as cancelled (questions.cancelled_text()), and so does a request to end the process that
-    // the switch holds back before or while it asks. Valid while this object and `questions` live.
+    // copy_back_notes, whether the switch succeeds or not); No goes on and answers the targets whose
+    // edits are dropped; anything else stops the switch as cancelled (questions.cancelled_text()), and
+    // so does a request to end the process that the switch holds back before or while it asks. Valid
+    // while this object and `questions` live.
     BeforePlacing before_placing(SwitchQuestions& questions);
 
     // Where copying back kept a set's own file, for the user to hear with the switch's outcome.
@@ -47,6 +48,9 @@ private:
     std::future<std::vector<ChangedFile>> changed_;
     std::vector<std::string> copy_back_notes_;
 };
+
+// The targets of the edited live files.
+std::vector<Id> targets_of(const std::vector<ChangedFile>& changed);
 
 // The edit question about the program's live files: asked, unless the process is to end (Cancel).
 BoxAnswer ask_unless_ending(SwitchQuestions& questions, const CoreContext& core,

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "base/time_left.h"
 #include "base/ui_language.h"
 #include "desk/edit_check_beside_switch.h"
 #include "model/active_set.h"
@@ -72,6 +73,27 @@ StateChange state_change_for(const Program& program, Id active_after) {
             set == program.sets.end() ? std::string() : set->name};
 }
 
+// What the user is told beside a switch of `program`: why other programs' switches wait.
+std::vector<std::string> others_waiting(const SwitchSession& session, Id program) {
+    std::vector<std::string> told;
+    for (const WaitingJournal& left : session.waiting()) {
+        if (left.program != program) told.push_back(left.reason);
+    }
+    return told;
+}
+
+// Drops the edits of `targets` without a question.
+BeforePlacing dropping_edits(std::vector<Id> targets) {
+    if (targets.empty()) return {};
+    return [targets = std::move(targets)]() -> Result<EditsSettled, SwitchError> { return EditsSettled{{}, targets}; };
+}
+
+std::vector<Id> target_ids(const Program& program) {
+    std::vector<Id> ids;
+    for (const Target& target : program.targets) ids.push_back(target.id);
+    return ids;
+}
+
 Switched switched_names(const Program& program, Id set, bool reapplied) {
     const ConfigSet* found = find_by_id(program.sets, set);
     return {program.name, found == nullptr ? std::string() : found->name, reapplied};
@@ -79,9 +101,14 @@ Switched switched_names(const Program& program, Id set, bool reapplied) {
 
 }  // namespace
 
-std::string state_save_failure_text(UiLanguage language, IoError error) {
+std::string state_save_failure_text(UiLanguage language, const std::filesystem::path& data_folder, IoError error) {
     return bilingual(language, "Status konnte nicht gespeichert werden: ", "Could not save state: ") +
-           system_error_text(language, error);
+           data_file_error_text(language, data_folder, data_folder / state_file_name, error);
+}
+
+std::string config_save_failure_text(UiLanguage language, const std::filesystem::path& data_folder, IoError error) {
+    return bilingual(language, "Konfiguration konnte nicht gespeichert werden: ", "Could not save configuration: ") +
+           data_file_error_text(language, data_folder, config_file_path(data_folder), error);
 }
 
 struct SwitchDesk::Opened {
@@ -95,9 +122,7 @@ std::optional<SwitchSession> SwitchDesk::open_session(SwitchReport& report) {
         refuse(report, DeskFailure::Refused, switch_busy_text(core_.language()));
         return std::nullopt;
     }
-    const auto left = std::max(std::chrono::milliseconds(0), std::chrono::duration_cast<std::chrono::milliseconds>(
-                                                                  deadline - std::chrono::steady_clock::now()));
-    auto session = SwitchSession::open(core_, left, settings_.elevated);
+    auto session = SwitchSession::open(core_, left_until(deadline), settings_.elevated);
     if (!session) {
         refuse(report, DeskFailure::Refused, session.error());
         return std::nullopt;
@@ -126,7 +151,10 @@ SwitchReport SwitchDesk::settle() {
     // The switch that runs opened its session, which settled whatever there was.
     if (busy.refused()) return {};
     SwitchReport report;
-    (void)open_session(report);
+    const auto session = open_session(report);
+    if (!session || session->waiting().empty()) return report;
+    report.failure = DeskFailure::Refused;
+    for (const WaitingJournal& left : session->waiting()) report.errors.push_back(left.reason);
     return report;
 }
 
@@ -144,17 +172,24 @@ SwitchReport SwitchDesk::activate(const ActivationRequest& request, SwitchQuesti
         return std::move(report);
     }
     const auto [program_id, set_id] = chosen.value();
+    report.notes = others_waiting(session, program_id);
     const std::vector<Program>& programs = records.config.programs;
     const Program* program = find_by_id(programs, program_id);
     const bool reapply = program != nullptr && active_set_of(records.state, *program) == set_id;
 
     std::optional<EditCheckBesideSwitch> edits;
     BeforePlacing ask;
-    if (request.ask_about_edits)
+    if (request.ask_about_edits) {
         ask = edits.emplace(session, programs, records.state, program_id).before_placing(questions);
+    } else if (program != nullptr) {
+        ask = dropping_edits(target_ids(*program));
+    }
     auto outcome = activate_set(session, programs, records.state, program_id, set_id, reapply, ask);
     // Where copying back kept a set's own file is told whatever the switch came to.
-    if (edits) report.notes = edits->copy_back_notes();
+    if (edits) {
+        const CopyBackNotes copied_back = edits->copy_back_notes();
+        report.notes.insert(report.notes.end(), copied_back.begin(), copied_back.end());
+    }
     edits.reset();
     if (!outcome) {
         refuse(report, outcome.error());
@@ -166,7 +201,7 @@ SwitchReport SwitchDesk::activate(const ActivationRequest& request, SwitchQuesti
     report.switched = switched_names(*program, set_id, reapply);
     if (switched.state_save_error) {
         report.failure = DeskFailure::SaveFailed;
-        report.errors = {state_save_failure_text(core_.language(), *switched.state_save_error)};
+        report.errors = {state_save_failure_text(core_.language(), core_.data_folder, *switched.state_save_error)};
     }
     if (settings_.clearing == ClearingAfter::OnThread) {
         clearing_.start(std::move(*opened.session), std::move(switched.clean_up));
@@ -191,9 +226,15 @@ SwitchReport SwitchDesk::change(const ChangeRequest& request, SwitchQuestions& q
     }
     const ProgramChangePlan& plan = planned.value();
     const UiLanguage language = core_.language();
+    // Nothing is asked about a program whose journal waits: nothing of it is switched.
+    if (const std::string* reason = session.waiting_reason(plan.program)) {
+        refuse(report, DeskFailure::Refused, *reason);
+        return std::move(report);
+    }
 
     // Asked before anything changes, about the targets the change puts back.
     CopyBackNotes copied_back;
+    std::vector<Id> dropped;
     if (!plan.restore.empty()) {
         const auto edited = list_changed_files(core_, changed.config.programs, changed.state, plan.program,
                                                plan.restore, session.fingerprints());
@@ -202,6 +243,7 @@ SwitchReport SwitchDesk::change(const ChangeRequest& request, SwitchQuestions& q
             refuse(report, DeskFailure::Cancelled, questions.cancelled_text());
             return std::move(report);
         }
+        if (answer == BoxAnswer::No) dropped = targets_of(edited);
         if (answer == BoxAnswer::Yes) {
             auto kept = keep_edits(core_, changed.state, edited);
             report.records->state = changed.state;  // the edits are in the set's files, whatever comes next
@@ -214,9 +256,10 @@ SwitchReport SwitchDesk::change(const ChangeRequest& request, SwitchQuestions& q
     }
 
     std::vector<Program>& programs = changed.config.programs;
+    const BeforePlacing drop_edits = dropping_edits(std::move(dropped));
     const auto run_switch = [&](State& state, const std::vector<SwitchItem>& items, const Program& program,
                                 Id active_after) {
-        return switch_and_record(session, items, programs, state_change_for(program, active_after), state);
+        return switch_and_record(session, items, programs, state_change_for(program, active_after), state, drop_edits);
     };
     auto notes = change_program(core_, programs, changed.state, plan.program, plan.restore, plan.change, run_switch);
     if (!notes) {
@@ -230,19 +273,17 @@ SwitchReport SwitchDesk::change(const ChangeRequest& request, SwitchQuestions& q
         report.records->state = std::move(changed.state);
         return std::move(report);
     }
-    report.notes = std::move(copied_back);
+    report.notes = others_waiting(session, plan.program);
+    report.notes.insert(report.notes.end(), copied_back.begin(), copied_back.end());
     report.notes.insert(report.notes.end(), notes.value().begin(), notes.value().end());
     if (plan.then) plan.then(changed);
 
     // Recorded under the lock: a switch of another process reads both files as they are now.
     changed.state = state_of_what_exists(programs, std::move(changed.state));
-    if (const auto saved = save_config(core_.files, core_.data_folder, changed.config); !saved) {
-        report.errors.push_back(bilingual(language, "Konfiguration konnte nicht gespeichert werden: ",
-                                          "Could not save configuration: ") +
-                                system_error_text(language, saved.error()));
-    }
+    if (const auto saved = save_config(core_.files, core_.data_folder, changed.config); !saved)
+        report.errors.push_back(config_save_failure_text(language, core_.data_folder, saved.error()));
     if (const auto saved = save_state(core_.files, core_.data_folder, changed.state); !saved)
-        report.errors.push_back(state_save_failure_text(language, saved.error()));
+        report.errors.push_back(state_save_failure_text(language, core_.data_folder, saved.error()));
     if (!report.errors.empty()) report.failure = DeskFailure::SaveFailed;
     report.records = std::move(changed);
     return std::move(report);

@@ -27,7 +27,8 @@ namespace quendrel {
 enum class ClearingAfter { OnThread, InReport };
 
 struct DeskSettings {
-    // How long a switch waits for the one before it, this process's clearing among it, before it is
+    // How long a switch waits for the one before it, this process's clearing among it, and each time
+    // for another that works in its target folders (settling an interrupted one too), before it is
     // refused as busy.
     std::chrono::milliseconds lock_wait;
     ClearingAfter clearing = ClearingAfter::OnThread;
@@ -107,7 +108,8 @@ private:
     ClearingAfterSwitch clearing_;
 };
 
-// The failure text of a state.json that could not be written.
-std::string state_save_failure_text(UiLanguage language, IoError error);
+// The failure texts of a state.json and a config.json in `data_folder` that could not be written.
+std::string state_save_failure_text(UiLanguage language, const std::filesystem::path& data_folder, IoError error);
+std::string config_save_failure_text(UiLanguage language, const std::filesystem::path& data_folder, IoError error);
 
 }  // namespace quendrel

@@ -1,6 +1,8 @@
 #include "model/data_file.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <optional>
 
 #include "base/ui_language.h"
 #include "base/text_format.h"
@@ -22,6 +24,19 @@ std::string read_error(UiLanguage language, const std::filesystem::path& path, c
                 {path.native(), reason});
 }
 
+// Why a run for another user (an elevated one) did not read a data file of that user's, which the file
+// operations refuse: a link could lead anywhere, a second name to a file the user may not read.
+std::optional<std::string> not_the_users_own(FileOps& files, UiLanguage language, IoError error) {
+    if (files.created_entry_owner() != CreatedEntryOwner::FolderOwner) return std::nullopt;
+    if (error.code != ELOOP && error.code != EPERM && error.code != EMLINK) return std::nullopt;
+    return bilingual(language,
+                     "Dies ist keine Datei allein des Benutzers (eine Verknüpfung, eine Datei mit einem weiteren "
+                     "Namen oder die Datei eines anderen Benutzers); ein Lauf mit Administratorrechten liest sie "
+                     "nicht.",
+                     "This is no file of the user's alone (a link, a file with another name, or another user's "
+                     "file); a run with administrator rights does not read it.");
+}
+
 bool exists(FileOps& files, const std::filesystem::path& path) {
     auto info = files.entry_info(path);
     return info && info.value().type != EntryType::Missing;
@@ -36,7 +51,8 @@ Result<std::optional<std::string>> read_data_file(FileOps& files, UiLanguage lan
     auto bytes = behind ? files.read_file(behind.value()) : IoResult<std::string>::failure(behind.error());
     if (!bytes) {
         if (is_not_found(bytes.error())) return Read(std::nullopt);
-        return Read::failure(read_error(language, path, system_error_text(language, bytes.error())));
+        const auto refused = not_the_users_own(files, language, bytes.error());
+        return Read::failure(read_error(language, path, refused.value_or(system_error_text(language, bytes.error()))));
     }
     if (!is_valid_utf8(bytes.value()))
         return Read::failure(read_error(language, path, "stream did not contain valid UTF-8"));

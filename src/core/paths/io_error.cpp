@@ -56,6 +56,7 @@ constexpr Wording wordings[] = {
     {ENOMEM, "Der Arbeitsspeicher reicht nicht aus.", "There is not enough memory."},
     {EAGAIN, "Die Ressource ist vorübergehend nicht verfügbar.", "The resource is temporarily unavailable."},
     {EINTR, "Der Vorgang wurde unterbrochen.", "The operation was interrupted."},
+    {ETIMEDOUT, "Keine Antwort in der vorgesehenen Zeit.", "No answer came in time."},
     {ESTALE, "Die Netzwerkdatei ist nicht mehr gültig.", "The network file is no longer valid."},
     {ENXIO, "Das Gerät ist nicht erreichbar.", "The device cannot be reached."},
     {ENODEV, "Das Gerät ist nicht erreichbar.", "The device cannot be reached."},
@@ -92,6 +93,19 @@ std::string io_error_text(UiLanguage language, IoError error) {
 
 bool is_access_denied(IoError error) {
     return is_one_of(error, {std::errc::permission_denied, std::errc::operation_not_permitted});
+}
+
+std::string data_folder_not_writable_text(UiLanguage language, const std::filesystem::path& folder,
+                                          const std::filesystem::path& file) {
+    return fill(bilingual(language, "Der Datenordner {} ist nicht beschreibbar: Der Zugriff auf {} wurde verweigert.",
+                          "The data folder {} is not writable: access to {} was denied."),
+                {folder.native(), file.native()});
+}
+
+std::string data_file_error_text(UiLanguage language, const std::filesystem::path& folder,
+                                 const std::filesystem::path& file, IoError error) {
+    if (is_access_denied(error)) return data_folder_not_writable_text(language, folder, file);
+    return system_error_text(language, error);
 }
 
 }  // namespace quendrel

@@ -2,12 +2,11 @@
 
 #include <string_view>
 
-#include "base/utf8.h"
 
 namespace quendrel {
 
 std::string normalize_for_compare(const std::filesystem::path& path) {
-    std::string text = lossy_utf8(path.native());
+    std::string text = path.native();
     while (text.size() > 1 && text.back() == '/') text.pop_back();
     return text;
 }

@@ -6,7 +6,8 @@
 
 namespace quendrel {
 
-// The path as UTF-8 text (U+FFFD for invalid bytes) without trailing slashes, except for "/" itself.
+// The path's bytes without trailing slashes, except for "/" itself: names that are not UTF-8 compare
+// by their bytes, as the file system tells them apart.
 std::string normalize_for_compare(const std::filesystem::path& path);
 
 bool paths_equal(const std::filesystem::path& a, const std::filesystem::path& b);

@@ -41,10 +41,10 @@ std::optional<std::string> raw_value(const UserFolders& user, const KnownFolder&
         if (home.empty()) return std::nullopt;
         return home;
     }
-    if (auto value = user.value(folder.variable); value && !value->empty()) return value;
-    const std::string home = without_trailing_slashes(user.home());
+    if (auto value = user.xdg_folder(folder.variable)) return value;
+    const std::string home = user.home();
     if (home.empty()) return std::nullopt;
-    return home + "/" + std::string(folder.default_under_home);
+    return without_trailing_slashes(home) + "/" + std::string(folder.default_under_home);
 }
 
 // The variable's value as a path may use it: known folders with their defaults, any other variable
@@ -98,7 +98,10 @@ std::string expand_path_text(const UserFolders& user, std::string_view stored) {
         }
         const std::string_view name = stored.substr(open + 1, close - open - 1);
         const auto value = name.empty() ? std::nullopt : variable_value(user, name);
-        result.append(value ? std::string_view(*value) : stored.substr(open, close - open + 1));
+        std::string_view replaced = value ? std::string_view(*value) : stored.substr(open, close - open + 1);
+        // A value that ends in "/" ("/" itself) meets the "/" after the reference once.
+        if (value && replaced.ends_with('/') && stored.substr(close + 1).starts_with('/')) replaced.remove_suffix(1);
+        result.append(replaced);
         pos = close + 1;
     }
     result.append(stored.substr(pos));

@@ -4,8 +4,9 @@
 //
 // Known folders, in the order that breaks ties between equally long values:
 //   XDG_CONFIG_HOME, XDG_DATA_HOME, XDG_STATE_HOME, XDG_CACHE_HOME, HOME.
-// An XDG variable that is unset (or empty) stands for its default under the home folder, both when
-// storing and when expanding; HOME is the home folder (the password database's when HOME is unset).
+// An XDG variable that is unset, empty or relative stands for its default under the home folder, both
+// when storing and when expanding; HOME is the home folder (the password database's when HOME is
+// unset). Each is taken in its plain form (UserFolders::plain_path), so no path gains a doubled "/".
 // Every value comes from the user's folders the caller holds, never from the process's environment.
 
 #include <filesystem>

@@ -13,18 +13,20 @@
 
 namespace quendrel {
 
-// The running program's path in double quotes, escaped as an Exec line needs it; nothing when the
-// program's path is unknown.
+// The running program's path as the Exec value of its entry names it (in double quotes, with the Exec
+// key's escapes); nothing when the path is unknown or no entry can hold it.
 std::optional<std::string> quoted_exe_path();
 
 // Enable writes the entry (replacing it safely), disable removes it; disabling a missing entry
-// succeeds. Errors: "Executable path unknown." or "Could not change autostart setting (error {})."
-// with the system's error number, in `language`. Both act through `files` inside the autostart folder
+// succeeds. Errors: "Executable path unknown.", a path no entry can hold (control characters, not
+// UTF-8), or "Could not change autostart setting (error {})." with the system's error number, in
+// `language`. Both act through `files` inside the autostart folder
 // as it was when opened.
 Status<std::string> set_autostart(FileOps& files, const UserFolders& user, UiLanguage language, bool enable);
 
-// True only when the entry, read through `files`, is a file and its Exec line names this very program
-// exactly.
+// True only when the entry, read through `files`, is a file, its Exec value names this very program
+// exactly, and neither Hidden nor X-GNOME-Autostart-enabled switches it off: read as session managers
+// read it (platform/linux/desktop_entry.h).
 bool autostart_enabled(FileOps& files, const UserFolders& user);
 
 // An entry left by the program's earlier name (Brisvane.desktop) is replaced by the current one: the

@@ -2,6 +2,7 @@
 // Starting this program again with administrator rights (pkexec), and the elevated side's view of
 // the session that asked for it.
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -39,14 +40,16 @@ using ElevatedFinished = std::function<void(const Result<ElevatedExit>& exit)>;
 Status<std::string> start_elevated(UiLanguage language, const std::filesystem::path& program,
                                    const std::vector<std::string>& arguments, ElevatedFinished on_finished);
 
-// The folders of this session an elevated run must use, as (variable, value): HOME always, and each
-// of XDG_CONFIG_HOME, XDG_DATA_HOME, XDG_STATE_HOME, XDG_CACHE_HOME and XDG_RUNTIME_DIR that is set.
+// The folders of this session an elevated run must use, as (variable, value), exactly as this run
+// uses them: HOME always, each of XDG_CONFIG_HOME, XDG_DATA_HOME, XDG_STATE_HOME and XDG_CACHE_HOME
+// that counts (absolute), and XDG_RUNTIME_DIR where it is the user's own private folder; each in its
+// plain form (UserFolders::plain_path). What is left out means its default to both runs.
 using SessionFolders = std::vector<std::pair<std::string, std::string>>;
 SessionFolders session_folders(const UserFolders& user);
 
-// Call first thing in an elevated run with the folders its starter passed. Each must be an absolute,
-// plain path; HOME and the runtime folder must exist; a folder that exists must be a folder of the
-// user the run acts for. Returns the run's own folders (`own`, read from its environment) with exactly
+// Call first thing in an elevated run with the folders its starter passed. Each must be an absolute
+// path in its plain form, as session_folders gives it; HOME and the runtime folder must exist; a
+// folder that exists must be a folder of the user the run acts for. Returns the run's own folders (`own`, read from its environment) with exactly
 // these in place: an XDG variable not passed is left out, so it means its default under HOME. The
 // process's environment is left as it is. The error is worded in `language`.
 Result<UserFolders> adopt_session(UiLanguage language, const SessionFolders& folders, UserFolders own);
@@ -57,11 +60,17 @@ Status<std::string> check_elevated_data_folder(UiLanguage language, const std::f
 // That refusal.
 std::string unusable_data_folder_text(UiLanguage language, const std::filesystem::path& folder);
 
+// How long an elevated run waits for each answer of the process that reads for it.
+inline constexpr std::chrono::seconds source_reader_answer_wait{10};
+
 // Starts what an elevated run reads its sources through, so that it can never read what the user it
 // works for could not: a process of that user (its user and group ids and supplementary groups, never
 // root's) that opens the sources it is asked for and hands the open files back. Call before any thread
 // is started. Nothing when the run works for the user it runs as (`acting_user` is the process's
-// effective user): its own rights are the user's. The error text is worded for the user, in `language`.
-Result<std::unique_ptr<SourceReader>> start_reading_as_acting_user(UiLanguage language, unsigned acting_user);
+// effective user): its own rights are the user's. The user may stop that process: one that gives no
+// answer within `answer_wait` is ended, and that read and every later one fails with ETIMEDOUT. The
+// error text is worded for the user, in `language`.
+Result<std::unique_ptr<SourceReader>> start_reading_as_acting_user(
+    UiLanguage language, unsigned acting_user, std::chrono::milliseconds answer_wait = source_reader_answer_wait);
 
 }  // namespace quendrel

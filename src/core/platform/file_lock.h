@@ -3,8 +3,9 @@
 // when its holder ends, however it ends, so a lock is never left stale by a crash.
 //
 // A lock file is readable and writable by its owner alone, in a folder only the user and root can write:
-// no one else can open it, so no one else can hold it. Its holder may remove it; whoever waited for it
-// then finds that the name no longer leads to what it locked, and locks anew.
+// no one else can open it, so no one else can hold it. It belongs to the folder's owner from the moment
+// it has its name, and one found that does not is replaced, never locked. Its holder may remove it;
+// whoever waited for it then finds that the name no longer leads to what it locked, and locks anew.
 
 #include <chrono>
 #include <filesystem>
@@ -38,9 +39,10 @@ private:
 
 // Locks the file `name` of `folder`, waiting at most `wait` while another holder has it. Nothing when the
 // wait ran out; an error when the file cannot be opened or locked at all. A missing file is made
-// (mode 0600) and goes to `owner` through the descriptor that made it; a file found is opened only when it
-// is a regular file, never through a link or in a way that could block, and never given away. Two locks
-// taken in one process exclude each other too.
+// (mode 0600) for `owner`, where only this process acts until it has its name; a file found is opened only
+// when it is a regular file of the folder's owner, never through a link or in a way that could block, and
+// never given away; one of anyone else's is replaced. Two locks taken in one process exclude each other
+// too.
 IoResult<std::optional<FileLock>> lock_file(const OpenFolder& folder, const std::string& name,
                                             std::chrono::milliseconds wait, CreatedEntryOwner owner);
 

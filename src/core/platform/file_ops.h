@@ -7,6 +7,7 @@
 // data files (config.json, state.json, the journal), the pickers and the sources a switch reads,
 // which are found where their paths lead, go by path (PathOps).
 
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -33,6 +34,11 @@ template <class T>
 using IoResult = Result<T, IoError>;
 using IoStatus = Status<IoError>;
 
+// Whether a failed exchange (FolderOps::exchange) says that the file system cannot swap two entries at all.
+inline bool cannot_exchange(IoError error) {
+    return error.code == EINVAL || error.code == ENOSYS || error.code == EOPNOTSUPP;
+}
+
 enum class EntryType { Missing, File, Folder, Link, Fifo, Socket, Device };
 
 struct EntryInfo {
@@ -47,9 +53,12 @@ struct EntryInfo {
     // name, mode, owner); the second is the system's own, no one can set it.
     std::int64_t modified_ns = 0;
     std::int64_t changed_ns = 0;
-    // When the entry was made, in nanoseconds since 1970; 0 where it is not known. Only folder_info
-    // tells it: with device and inode it tells a folder from a later one that took its inode number.
+    // When the entry was made, in nanoseconds since 1970; 0 where it is not known. Only the entry_info
+    // and folder_info of open folders tell it: with the inode it tells an entry from a later one that
+    // took its inode number, and it stays when the file system comes back under another device number.
     std::int64_t born_ns = 0;
+    // How many names the entry has (hard links); 0 where it is not known.
+    std::uint64_t links = 0;
 };
 
 // The names of a folder's entries, read like a list of names. Held in one text, each name followed
@@ -285,6 +294,10 @@ public:
     // Opens the folder the path leads to.
     virtual IoResult<FolderHandle> open_folder(const std::filesystem::path& path) = 0;
 
+    // The bytes of a regular file, never read through a link at its name. Where what these operations
+    // create goes to the folder's owner (a run for another user), only a file of that owner with no
+    // other name is read: another owner's is EPERM, one with more names (a hard link to a file the user
+    // could not read) EMLINK.
     virtual IoResult<std::string> read_file(const std::filesystem::path& path) = 0;
     // Creates a file where nothing is (EEXIST otherwise, never through a link), readable and writable
     // by its owner alone, writes every byte, flushes it to disk and closes it.
@@ -332,7 +345,10 @@ public:
     using PathOps::sync_folder;
 };
 
-// The real file system. The entry point makes the one the core works with and hands it down.
-std::unique_ptr<FileOps> make_system_file_ops(CreatedEntryOwner created = CreatedEntryOwner::Process);
+// The real file system. The entry point makes the one the core works with and hands it down. With
+// `works_for` (a run as root for that user), nothing is created in a folder that belongs to anyone but
+// that user or root: EACCES.
+std::unique_ptr<FileOps> make_system_file_ops(CreatedEntryOwner created = CreatedEntryOwner::Process,
+                                              std::optional<unsigned> works_for = std::nullopt);
 
 }  // namespace quendrel

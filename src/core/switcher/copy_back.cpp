@@ -1,6 +1,8 @@
 #include "switcher/copy_back.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <functional>
 
 #include "base/text_format.h"
 #include "base/ui_language.h"
@@ -66,19 +68,44 @@ IoResult<CopyBackRecord> plan_of(FileOps& files, const OpenFolder& folder, const
     if (!helper) return IoResult<CopyBackRecord>::failure(helper.error());
     CopyBackRecord record{set_file, std::move(helper.value()), helper_file_name(name, "kept"), std::nullopt, false};
     if (existing.type != EntryType::Missing) {
-        record.set_file_identity = identity(existing);
+        record.set_file_identity = identity_of(existing);
         record.keep = !unchanged_since_applied(files, state, file, set_file);
     }
     return record;
 }
 
+// Whether the version `other` may hold what the copy, with the fingerprint `copied`, holds: it does, or
+// it cannot be read to tell. One that is not there holds nothing.
+bool may_hold(FileOps& files, const path& other, Fingerprint copied) {
+    DirectSourceReader reader(files);
+    auto walk = reader.walk(other);
+    if (!walk) return walk.error().code != ENOENT && walk.error().code != ENOTDIR;
+    const auto held = content_hash(files, *walk.value());
+    return !held || *held == copied;
+}
+
+// Whether the copy, with the fingerprint `copied`, may be one of the target's other versions.
+bool copy_may_be_another_version(FileOps& files, const ChangedFile& file, Fingerprint copied) {
+    return std::ranges::any_of(file.other_versions, [&](const path& other) { return may_hold(files, other, copied); });
+}
+
+// Runs once the copy is made, before the swap, with the copy's fingerprint.
+using BeforeSwap = std::function<IoStatus(Fingerprint copied)>;
+
+// Why putting the copy in place failed; `at_swap`: the swap of the copy with the set's file did.
+struct PlacingFailure {
+    IoError error;
+    bool at_swap = false;
+};
+
 // Copies the live target beside the set's file and swaps the two in one step; where the set's file
 // is missing, the copy takes its name, never over anything. The copy-back counts only once the folder
 // is flushed: a swap that a crash could still take back must not be recorded as done. `holds` tells
 // what is left under the helper's name.
-IoResult<Fingerprint> put_copy_in_place(FileOps& files, const OpenFolder& folder, const path& live,
-                                        const ChangedFile& file, const CopyBackRecord& record, HelperHolds& holds) {
-    using Placed = IoResult<Fingerprint>;
+Result<Fingerprint, PlacingFailure> put_copy_in_place(FileOps& files, const OpenFolder& folder, const path& live,
+                                                      const ChangedFile& file, const CopyBackRecord& record,
+                                                      const BeforeSwap& before_swap, HelperHolds& holds) {
+    using Placed = Result<Fingerprint, PlacingFailure>;
     const std::string name = name_of(record.set_file).native();
     const bool replacing = record.set_file_identity.has_value();
     const auto swap = [&](bool back) {
@@ -87,16 +114,17 @@ IoResult<Fingerprint> put_copy_in_place(FileOps& files, const OpenFolder& folder
     };
     holds = HelperHolds::TheCopy;
     auto copied = copy_live(files, live, InFolder{&folder, record.helper}, file.kind);
-    if (!copied) return copied;
-    if (auto synced = files.sync_file_system(folder); !synced) return Placed::failure(synced.error());
-    if (auto swapped = swap(false); !swapped) return Placed::failure(swapped.error());
+    if (!copied) return Placed::failure({copied.error()});
+    if (auto ready = before_swap(copied.value()); !ready) return Placed::failure({ready.error()});
+    if (auto synced = files.sync_file_system(folder); !synced) return Placed::failure({synced.error()});
+    if (auto swapped = swap(false); !swapped) return Placed::failure({swapped.error(), true});
     holds = HelperHolds::TheSetFile;
     if (auto flushed = files.sync_folder(folder); !flushed) {
         // Taken back, so that the failure reported is what the files show.
         if (swap(true)) holds = HelperHolds::TheCopy;
-        return Placed::failure(flushed.error());
+        return Placed::failure({flushed.error()});
     }
-    return copied;
+    return copied.value();
 }
 
 // Clears the helper now, and answers whether its record can go. What cannot be cleared stays in the
@@ -107,11 +135,11 @@ bool clear_helper_now(const CoreContext& core, const OpenFolder& folder, const C
     auto helper = core.files.entry_info(folder, record.helper);
     if (!helper) return false;
     if (helper.value().type != EntryType::Missing) {
-        if (helper_to_keep(helper.value(), record, holds)) {
+        if (helper_to_keep(core.files, folder, helper.value(), record, holds)) {
             auto kept = keep_helper(core.files, folder, record);
-            if (!kept && helper_to_keep(helper.value(), record, HelperHolds::NotKnown)) return false;
-            notes.push_back(kept_note(core.language(), record.set_file,
-                                      parent_of(record.set_file) / (kept ? kept.value() : record.helper)));
+            if (!kept && helper_to_keep(core.files, folder, helper.value(), record, HelperHolds::NotKnown)) return false;
+            const path kept_as = parent_of(record.set_file) / (kept ? kept.value() : record.helper);
+            notes.push_back(kept_note(core.language(), record, kept_as));
             if (!kept) return true;
         } else if (!remove_helper(core.files, folder, record)) {
             return false;
@@ -146,6 +174,34 @@ Result<SetFolder, std::string> open_set_folder(const CoreContext& core, const Ch
     return SetFolder{std::move(folder), existing.value()};
 }
 
+// A copy that holds what another version of the target holds is no edit of the set's file (a state.json
+// older than the files makes it look like one), nor one that cannot be compared with another version:
+// the set's file is kept, which the record, the last of `left`, says before the swap.
+IoStatus keep_set_file_unless_edit(const CoreContext& core, const ChangedFile& file, Fingerprint copied,
+                                   CopyBackRecord& record, CopyBackRecords& left) {
+    if (record.keep || !record.set_file_identity || !copy_may_be_another_version(core.files, file, copied)) return {};
+    record.keep = record.copy_is_another_version = true;
+    left.back() = record;
+    return write_copy_back_records(core, left);
+}
+
+std::string copy_back_failure_text(UiLanguage language, const ChangedFile& file, const std::string& reason) {
+    return fill(bilingual(language, "Übernehmen nach {} fehlgeschlagen: {}", "Failed to copy back to {}: {}"),
+                {file.alternative.native(), reason});
+}
+
+// The set's file is never without its name, not even for a moment: where its file system cannot swap,
+// nothing is copied back, and the message says why.
+std::string placing_error(UiLanguage language, const ChangedFile& file, const PlacingFailure& failure) {
+    if (!failure.at_swap || !cannot_exchange(failure.error)) return copy_back_error(language, file, failure.error);
+    return copy_back_failure_text(language, file,
+                                  bilingual(language,
+                                            "Dieses Dateisystem kann zwei Einträge nicht in einem Schritt tauschen, und "
+                                            "die Datei des Sets würde dazwischen ihren Namen verlieren.",
+                                            "This file system cannot swap two entries in one step, and the set's file "
+                                            "would lose its name in between."));
+}
+
 // `left` lists the copy-backs whose helpers are still to be cleared; this one's joins them in the
 // record, and leaves again once its helper is cleared.
 Adopted copy_back_one(const CoreContext& core, State& state, const ChangedFile& file, CopyBackRecords& left) {
@@ -156,23 +212,30 @@ Adopted copy_back_one(const CoreContext& core, State& state, const ChangedFile& 
     if (!opened) return Adopted::failure(opened.error());
     const OpenFolder& folder = *opened.value().folder;
 
-    const auto record = plan_of(core.files, folder, state, file, set_file, opened.value().existing);
-    if (!record) return fail(record.error());
-    left.push_back(record.value());
+    auto planned = plan_of(core.files, folder, state, file, set_file, opened.value().existing);
+    if (!planned) return fail(planned.error());
+    CopyBackRecord record = std::move(planned.value());
+    left.push_back(record);
     if (auto written = write_copy_back_records(core, left); !written) {
         left.pop_back();
-        return fail(written.error());
+        return Adopted::failure(copy_back_failure_text(
+            core.language(), file,
+            data_file_error_text(core.language(), core.data_folder, core.data_folder / copy_back_record_file_name,
+                                 written.error())));
     }
+    const BeforeSwap keep_unless_edit = [&](Fingerprint copied) {
+        return keep_set_file_unless_edit(core, file, copied, record, left);
+    };
     HelperHolds holds = HelperHolds::TheCopy;
-    auto placed = put_copy_in_place(core.files, folder, expand_path(core.folders, file.target_path), file,
-                                    record.value(), holds);
+    auto placed = put_copy_in_place(core.files, folder, expand_path(core.folders, file.target_path), file, record,
+                                    keep_unless_edit, holds);
     CopyBackNotes notes;
-    if (clear_helper_now(core, folder, record.value(), holds, notes)) {
+    if (clear_helper_now(core, folder, record, holds, notes)) {
         left.pop_back();
         // Not rewritten, the record lists a helper cleared already, where the next run finds nothing.
         best_effort(write_copy_back_records(core, left));
     }
-    if (!placed) return Adopted::failure(with_notes(copy_back_error(core.language(), file, placed.error()), notes));
+    if (!placed) return Adopted::failure(with_notes(placing_error(core.language(), file, placed.error()), notes));
     state.applied[file.target_id] = placed.value();
     return notes;
 }
@@ -200,8 +263,7 @@ Result<CopyBackNotes, std::string> adopt_edits_for_program(const CoreContext& co
 }
 
 std::string copy_back_error(UiLanguage language, const ChangedFile& file, IoError error) {
-    return fill(bilingual(language, "Übernehmen nach {} fehlgeschlagen: {}", "Failed to copy back to {}: {}"),
-                {file.alternative.native(), io_error_text(language, error)});
+    return copy_back_failure_text(language, file, io_error_text(language, error));
 }
 
 }  // namespace quendrel

@@ -5,6 +5,7 @@
 #include "base/text_format.h"
 #include "paths/path_parts.h"
 #include "switcher/file_tree.h"
+#include "switcher/entry_identity.h"
 #include "switcher/trusted_walk.h"
 
 namespace quendrel {
@@ -29,8 +30,12 @@ Status<std::string> check_set_folder(FolderTrust& trust, UiLanguage language, co
              {folder_path.native(), *why}));
 }
 
-bool helper_to_keep(const EntryInfo& helper, const CopyBackRecord& record, HelperHolds holds) {
-    const bool the_set_file = record.set_file_identity == identity(helper);
+bool helper_to_keep(FolderOps& ops, const OpenFolder& folder, const EntryInfo& helper, const CopyBackRecord& record,
+                    HelperHolds holds) {
+    auto recorded = record.set_file_identity ? is_recorded_entry(ops, *record.set_file_identity, helper, folder)
+                                             : IoResult<bool>(false);
+    if (!recorded) return true;
+    const bool the_set_file = recorded.value();
     switch (holds) {
     case HelperHolds::TheCopy: return false;
     case HelperHolds::TheSetFile: return record.keep || !the_set_file;
@@ -54,13 +59,21 @@ IoStatus remove_helper(FolderOps& ops, const OpenFolder& folder, const CopyBackR
     return remove_entry(ops, folder, record.helper);
 }
 
-std::string kept_note(UiLanguage language, const path& set_file, const path& kept) {
+std::string kept_note(UiLanguage language, const CopyBackRecord& record, const path& kept) {
+    if (record.copy_is_another_version)
+        return fill(bilingual(language,
+                              "Die Datei des Sets {} wurde als {} aufbewahrt: Was in sie übernommen wurde, ist "
+                              "womöglich eine andere Version des Ziels (die Datei eines anderen Configsets oder das "
+                              "Original) und keine Bearbeitung von ihr.",
+                              "The set's file {} was kept as {}: what was copied back into it may be another version "
+                              "of the target (another config set's file or the original) rather than an edit of it."),
+                    {record.set_file.native(), kept.native()});
     return fill(bilingual(language,
                           "Die Datei des Sets {} war seit dem Anwenden geändert worden; sie wurde als {} "
                           "aufbewahrt, bevor die Änderungen übernommen wurden.",
                           "The set's file {} had been changed since it was applied; it was kept as {} before the "
                           "edits were copied back."),
-                {set_file.native(), kept.native()});
+                {record.set_file.native(), kept.native()});
 }
 
 }  // namespace quendrel

@@ -30,10 +30,12 @@ Status<std::string> check_set_folder(FolderTrust& trust, UiLanguage language, co
 // swap put there, or, after a crash, either.
 enum class HelperHolds { TheCopy, TheSetFile, NotKnown };
 
-// Whether the helper, found as `helper`, holds the set's own file and that is to be kept: it changed
-// since it was applied, or (seen by the copy-back itself, which knows it swapped) it was replaced
-// while the copy-back ran.
-bool helper_to_keep(const EntryInfo& helper, const CopyBackRecord& record, HelperHolds holds);
+// Whether the helper, found in `folder` as `helper`, holds the set's own file and that is to be kept: it
+// changed since it was applied, or (seen by the copy-back itself, which knows it swapped) it was
+// replaced while the copy-back ran. The set's file is known as entry_identity.h tells; one that
+// cannot be told is kept.
+bool helper_to_keep(FolderOps& ops, const OpenFolder& folder, const EntryInfo& helper, const CopyBackRecord& record,
+                    HelperHolds holds);
 
 // Keeps the helper under the record's kept name, "-2", "-3", ... added where that is taken, and answers
 // the name it now has. The caller flushes the folder.
@@ -42,7 +44,7 @@ IoResult<std::string> keep_helper(FolderOps& ops, const OpenFolder& folder, cons
 // Removes the helper, a file or a whole folder. The caller flushes the folder.
 IoStatus remove_helper(FolderOps& ops, const OpenFolder& folder, const CopyBackRecord& record);
 
-// Says where the set's own file was kept.
-std::string kept_note(UiLanguage language, const std::filesystem::path& set_file, const std::filesystem::path& kept);
+// Says where the set's own file was kept, and why.
+std::string kept_note(UiLanguage language, const CopyBackRecord& record, const std::filesystem::path& kept);
 
 }  // namespace quendrel

@@ -40,12 +40,12 @@ Status<std::string> clear_left_helper(const CoreContext& core, const CopyBackRec
     if (!folder_info) return failed(folder_info.error());
     if (auto refused = check_set_folder(trust, language, folder_path, folder, folder_info.value(), helper.value()); !refused)
         return refused;
-    if (!helper_to_keep(helper.value(), record, HelperHolds::NotKnown)) {
+    if (!helper_to_keep(core.files, folder, helper.value(), record, HelperHolds::NotKnown)) {
         if (auto removed = remove_helper(core.files, folder, record); !removed) return failed(removed.error());
     } else {
         auto kept = keep_helper(core.files, folder, record);
         if (!kept) return failed(kept.error());
-        notes.push_back(kept_note(language, record.set_file, folder_path / kept.value()));
+        notes.push_back(kept_note(language, record, folder_path / kept.value()));
     }
     // The record goes only once that is durable.
     if (auto flushed = core.files.sync_folder(folder); !flushed) return failed(flushed.error());

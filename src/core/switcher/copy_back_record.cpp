@@ -30,9 +30,11 @@ ordered_json document_of(const CopyBackRecord& record) {
                           {"helper", record.helper},
                           {"kept", record.kept},
                           {"keep", record.keep}};
+    if (record.copy_is_another_version) document["copy_is_another_version"] = true;
     if (record.set_file_identity) {
-        document["device"] = record.set_file_identity->first;
-        document["inode"] = record.set_file_identity->second;
+        document["device"] = record.set_file_identity->device;
+        document["inode"] = record.set_file_identity->inode;
+        if (record.set_file_identity->born_ns > 0) document["born"] = record.set_file_identity->born_ns;
     }
     return document;
 }
@@ -44,11 +46,18 @@ std::optional<CopyBackRecord> record_of(const ordered_json& document) {
     record.helper = document.at("helper").get<std::string>();
     record.kept = document.at("kept").get<std::string>();
     record.keep = document.at("keep").get<bool>();
+    record.copy_is_another_version = document.value("copy_is_another_version", false);
     if (document.contains("device")) {
         const ordered_json& device = document.at("device");
         const ordered_json& inode = document.at("inode");
         if (!device.is_number_unsigned() || !inode.is_number_unsigned()) return std::nullopt;
-        record.set_file_identity = Identity{device.get<std::uint64_t>(), inode.get<std::uint64_t>()};
+        record.set_file_identity = EntryIdentity{device.get<std::uint64_t>(), inode.get<std::uint64_t>()};
+        // Records written before the birth time was kept have none.
+        if (document.contains("born")) {
+            const ordered_json& born = document.at("born");
+            if (!born.is_number_unsigned()) return std::nullopt;
+            record.set_file_identity->born_ns = static_cast<std::int64_t>(born.get<std::uint64_t>());
+        }
     }
     const bool sound = record.set_file.is_absolute() && !name_of(record.set_file).empty() &&
                        beside(record.set_file, record.helper) && beside(record.set_file, record.kept);

@@ -13,7 +13,7 @@
 #include "base/result.h"
 #include "platform/core_context.h"
 #include "platform/file_ops.h"
-#include "switcher/trusted_walk.h"
+#include "switcher/entry_identity.h"
 
 namespace quendrel {
 
@@ -23,8 +23,11 @@ struct CopyBackRecord {
     std::filesystem::path set_file;  // absolute, without a trailing "/"
     std::string helper;              // the live copy's name beside the set's file, until it takes its place
     std::string kept;                // the name the set's own file is kept under (made unique when taken)
-    std::optional<Identity> set_file_identity;  // what was at the set file's name before; none: nothing
-    bool keep = false;  // the set's own file changed since it was applied: it is kept, never removed
+    std::optional<EntryIdentity> set_file_identity;  // what was at the set file's name before; none: nothing
+    bool keep = false;  // the set's own file is kept, never removed: it changed since it was applied,
+    // or (`copy_is_another_version`) the copy that replaces it may be another version of the target
+    // rather than an edit of the set's file
+    bool copy_is_another_version = false;
     bool operator==(const CopyBackRecord&) const = default;
 };
 

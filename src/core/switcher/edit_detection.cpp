@@ -6,29 +6,43 @@
 #include "model/active_set.h"
 #include "base/ui_language.h"
 #include "model/find_by_id.h"
+#include "paths/managed_folder.h"
 #include "paths/path_parts.h"
 #include "paths/stored_path.h"
 #include "base/text_format.h"
 #include "switcher/recorded_fingerprints.h"
+#include "switcher/target_versions.h"
 
 namespace quendrel {
 namespace {
+
+using std::filesystem::path;
 
 std::string last_name_or_whole(const std::filesystem::path& path) {
     const auto name = name_of(path);
     return name.empty() ? path.string() : name.string();
 }
 
-// Whether what is live may hold an edit that a switch would lose: it differs from what the set put
-// there and from what the set's file holds now (a copy-back that state.json did not take yet left
-// both alike). A live entry that cannot be read may; a missing one holds nothing.
-bool edited(RecordedFingerprints& fingerprints, const std::filesystem::path& live, Fingerprint recorded,
-            const std::filesystem::path& version) {
-    const auto now = fingerprints.content_hash(live);
-    if (!now) return true;
-    if (!now.value() || *now.value() == recorded) return false;
-    const auto in_set = fingerprints.content_hash(version);
-    return !in_set || in_set.value() != now.value();
+// Whether `version` holds what `live` holds; one that cannot be read does not.
+bool holds(RecordedFingerprints& fingerprints, const path& version, Fingerprint live) {
+    const auto held = fingerprints.content_hash(version);
+    return held && held.value() == live;
+}
+
+// The target's versions besides the active set's file `set_file`: the other sets' files, and the backup
+// of its original where that is a file or folder (an original that was a link is kept as that link,
+// which no copy is).
+std::vector<path> other_versions(FileOps& files, const ProgramVersions& versions, Id target, const path& live,
+                                 const path& set_file) {
+    std::vector<path> others;
+    for (std::string& version : versions.expanded(target)) {
+        if (version != set_file.native()) others.emplace_back(std::move(version));
+    }
+    path backup = managed_path(live.native(), backup_suffix);
+    const auto backup_info = files.entry_info(backup);
+    if (backup_info && (backup_info.value().type == EntryType::File || backup_info.value().type == EntryType::Folder))
+        others.push_back(std::move(backup));
+    return others;
 }
 
 }  // namespace
@@ -41,6 +55,7 @@ std::vector<ChangedFile> list_changed_files(const CoreContext& core, const std::
     if (program == nullptr) return changed;
     // The versions as stored: only those of edited targets are expanded.
     const auto versions = set_versions(*program, active_set_of(state, *program));
+    const ProgramVersions all_versions(*program, core.folders);
     RecordedFingerprints fingerprints(core, std::move(switch_records));
     for (std::size_t i = 0; i < program->targets.size(); ++i) {
         const Target& target = program->targets[i];
@@ -48,9 +63,20 @@ std::vector<ChangedFile> list_changed_files(const CoreContext& core, const std::
         const Alternative* version = versions[i];
         const auto recorded = state.applied.find(target.id);
         if (version == nullptr || recorded == state.applied.end()) continue;
-        const std::filesystem::path set_file = expand_path(core.folders, version->path);
-        if (!edited(fingerprints, expand_path(core.folders, target.path), recorded->second, set_file)) continue;
-        changed.push_back({target.path, target.id, target.kind, set_file});
+        // A live entry that cannot be read may hold an edit that a switch would lose; a missing one
+        // holds nothing.
+        const path live = expand_path(core.folders, target.path);
+        const auto now = fingerprints.content_hash(live);
+        if (now && (!now.value() || *now.value() == recorded->second)) continue;
+        // What the set's file holds now is no edit either: a copy-back that state.json did not take yet.
+        const path set_file = expand_path(core.folders, version->path);
+        if (now && holds(fingerprints, set_file, *now.value())) continue;
+        // Nor is what another version holds: a state.json older than the files takes that version's
+        // copy, or the original, for the active set's.
+        auto others = other_versions(core.files, all_versions, target.id, live, set_file);
+        const auto holds_now = [&](const path& other) { return holds(fingerprints, other, *now.value()); };
+        if (now && std::ranges::any_of(others, holds_now)) continue;
+        changed.push_back({target.path, target.id, target.kind, set_file, std::move(others)});
     }
     fingerprints.save();
     return changed;

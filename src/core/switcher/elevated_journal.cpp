@@ -12,10 +12,11 @@ namespace quendrel {
 
 std::string elevated_journal_folder_name(Id program) { return "switch-journal.elevated-" + std::to_string(program); }
 
-Status<std::string> refuse_journal_of_the_user(const CoreContext& core) {
+Status<std::string> refuse_journal_of_the_user(const CoreContext& core, Id program) {
     using Refused = Status<std::string>;
     const UiLanguage language = core.language();
     auto found = find_journal(core.files, core.data_folder);
+    if (found && !found.value()) found = find_journal(core.files, core.data_folder, waiting_journal_names(program));
     if (!found) return Refused::failure(system_error_text(language, found.error()));
     if (!found.value()) return {};
     return Refused::failure(

@@ -19,9 +19,10 @@ namespace quendrel {
 
 std::string elevated_journal_folder_name(Id program);
 
-// For a run with administrator rights, before anything is changed: refuses while a journal lies in the
-// user's data folder, which only the user's own run settles.
-Status<std::string> refuse_journal_of_the_user(const CoreContext& core);
+// For a run with administrator rights for `program`, before anything is changed: refuses while a
+// journal lies in the user's data folder that may be the program's (the running switch's, or the one
+// of the program that waits there), which only the user's own run settles.
+Status<std::string> refuse_journal_of_the_user(const CoreContext& core, Id program);
 
 // For the user's own run, before a switch of `program` changes anything: refuses while the folder of a
 // run with administrator rights for that program holds anything. An empty one is what such a run

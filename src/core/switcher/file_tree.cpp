@@ -52,6 +52,21 @@ IoStatus remove_entry(FolderOps& ops, const OpenFolder& in, const std::string& n
     return ops.remove_empty_folder(in, name);
 }
 
+IoResult<bool> nested_deeper_than(FolderOps& ops, const OpenFolder& in, const std::string& name, std::size_t levels) {
+    auto walk = walk_entry(ops, in, name);
+    std::size_t depth = 0;
+    for (;;) {
+        auto next = walk->next();
+        if (!next) return IoResult<bool>::failure(next.error());
+        if (!next.value()) return false;
+        if (next.value()->folder_end) {
+            --depth;
+        } else if (next.value()->info.type == EntryType::Folder && ++depth > levels) {
+            return true;  // before the walk opens it
+        }
+    }
+}
+
 IoStatus copy_tree(FileOps& files, const std::filesystem::path& source, const std::filesystem::path& destination) {
     DirectSourceReader reader(files);
     auto walk = reader.walk(source);

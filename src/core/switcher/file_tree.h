@@ -2,6 +2,7 @@
 // Whole files and folder trees: copy, delete, existence. Links inside a tree are copied and deleted
 // as links, never followed; FIFOs and sockets are recreated, never opened; device files are refused.
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -13,6 +14,16 @@ namespace quendrel {
 // Deletes the entry `name` of `in`: a file, link or whole folder, read-only ones too; a missing entry
 // counts as removed. The walk goes through the folders it opens, never by path.
 IoStatus remove_entry(FolderOps& ops, const OpenFolder& in, const std::string& name);
+
+// How deep a folder tree a switch takes: it walks and copies a tree holding one open folder per level
+// of the tree, and of each tree it copies or compares at once, within the open files a process is
+// usually allowed (1,024).
+inline constexpr std::size_t deepest_tree_levels = 128;
+
+// Whether the entry `name` of `in` is a folder that nests folders more than `levels` deep, the folder
+// itself being the first level. The walk stops at the first folder below that depth, so it never
+// holds more than `levels` open folders.
+IoResult<bool> nested_deeper_than(FolderOps& ops, const OpenFolder& in, const std::string& name, std::size_t levels);
 
 // What a user asked for outside a switch, found where the paths lead.
 

@@ -567,6 +567,13 @@ FingerprintRecords load_fingerprint_records(const CoreContext& core) {
     if (!folder) return {};
     auto file = core.files.open_file(*folder.value(), std::string(fingerprint_records_file_name));
     if (!file) return {};
+    // A run for another user reads the cache only when it is that user's alone, as it reads the data
+    // files: another name of it may be a file the user could not read. Without it, everything is read.
+    if (core.files.created_entry_owner() == CreatedEntryOwner::FolderOwner) {
+        auto data_folder = core.files.folder_info(*folder.value());
+        const EntryInfo& cache = file.value()->info();
+        if (!data_folder || cache.owner != data_folder.value().owner || cache.links != 1) return {};
+    }
     RecordsParser parser;
     ParsingSink sink(parser);
     if (!core.files.read_blocks(*file.value(), sink)) return {};

@@ -1,7 +1,10 @@
 #include "switcher/folder_trust.h"
 
+#include <algorithm>
+
 #include "base/ui_language.h"
 #include "base/text_format.h"
+#include "paths/io_error.h"
 #include "platform/ownership.h"
 
 namespace quendrel {
@@ -17,13 +20,15 @@ FolderTrust::FolderTrust(FolderOps& ops, unsigned user, UiLanguage language)
     : ops_(ops), user_(user), language_(language) {}
 
 std::optional<std::string> FolderTrust::other_writers(const OpenFolder& folder, const EntryInfo& info) {
-    if (info.owner != user_ && info.owner != 0)
-        return bilingual(language_, "er gehört einem anderen Benutzer", "it belongs to another user");
+    if (info.owner != user_ && info.owner != 0) return another_users_text(language_);
     if ((info.mode & others_write) != 0)
         return bilingual(language_, "alle Benutzer können hineinschreiben", "every user can write to it");
     const IoResult<ListedWriters>& listed = listed_writers(folder, info);
-    if (!listed)
-        return bilingual(language_, "seine Zugriffsliste kann nicht gelesen werden", "its access list cannot be read");
+    if (!listed) {
+        return fill(bilingual(language_, "seine Zugriffsliste kann nicht gelesen werden ({})",
+                              "its access list cannot be read ({})"),
+                    {system_error_text(language_, listed.error())});
+    }
     if (listed.value().group.value_or((info.mode & group_write) != 0)) {
         if (auto why = group_writers(info.group)) return why;
     }
@@ -44,7 +49,16 @@ bool FolderTrust::may_follow(const OpenFolder& folder, const EntryInfo& info, co
 }
 
 bool FolderTrust::keeps_entries(const OpenFolder& folder, const EntryInfo& info, const EntryInfo& entry) {
+    return !other_writers(folder, info) || kept(info, entry);
+}
+
+bool FolderTrust::accepts(const OpenFolder& folder, const EntryInfo& info, std::initializer_list<EntryInfo> entries) {
     if (!other_writers(folder, info)) return true;
+    return entries.size() > 0 &&
+           std::ranges::all_of(entries, [&](const EntryInfo& entry) { return kept(info, entry); });
+}
+
+bool FolderTrust::kept(const EntryInfo& info, const EntryInfo& entry) const {
     return sticky_and_trusted(info) && (entry.type == EntryType::Missing || entry.owner == user_);
 }
 
@@ -70,6 +84,17 @@ const IoResult<ListedWriters>& FolderTrust::listed_writers(const OpenFolder& fol
     auto found = listed_.find(seen);
     if (found == listed_.end()) found = listed_.emplace(seen, ops_.listed_writers(folder)).first;
     return found->second;
+}
+
+std::string another_users_text(UiLanguage language) {
+    return bilingual(language, "er gehört einem anderen Benutzer", "it belongs to another user");
+}
+
+std::string refused_folder_text(UiLanguage language, const std::string& folder, const std::string& why) {
+    return fill(bilingual(language,
+                          "{}: Hier wird nicht umgeschaltet: {}, und andere könnten die Dateien darin austauschen.",
+                          "{}: Switching here is refused: {}, and others could swap the files in it."),
+                {folder, why});
 }
 
 }  // namespace quendrel

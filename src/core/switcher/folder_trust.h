@@ -5,6 +5,7 @@
 // writer counts: the mode bits and the users and groups its access list names.
 
 #include <cstdint>
+#include <initializer_list>
 #include <map>
 #include <optional>
 #include <string>
@@ -35,7 +36,13 @@ public:
     // can change the folder, or it is sticky, belongs to the user or root, and the entry is the user's.
     bool keeps_entries(const OpenFolder& folder, const EntryInfo& info, const EntryInfo& entry);
 
+    // Whether a switch may work on `entries` of the folder (what is at their names, Missing for one it
+    // is to make): no one else can change the folder, or each entry is kept as keeps_entries says. A
+    // folder that others can change is never accepted for an empty list.
+    bool accepts(const OpenFolder& folder, const EntryInfo& info, std::initializer_list<EntryInfo> entries);
+
 private:
+    bool kept(const EntryInfo& info, const EntryInfo& entry) const;
     bool sticky_and_trusted(const EntryInfo& folder) const;
     bool group_has_others(std::uint32_t group);
     const IoResult<ListedWriters>& listed_writers(const OpenFolder& folder, const EntryInfo& info);
@@ -50,5 +57,11 @@ private:
     using Seen = std::tuple<std::uint64_t, std::uint64_t, std::int64_t>;
     std::map<Seen, IoResult<ListedWriters>> listed_;
 };
+
+// "it belongs to another user", as a reason in a sentence.
+std::string another_users_text(UiLanguage language);
+
+// "{folder}: Switching here is refused: {why}, and others could swap the files in it."
+std::string refused_folder_text(UiLanguage language, const std::string& folder, const std::string& why);
 
 }  // namespace quendrel

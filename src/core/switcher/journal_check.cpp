@@ -5,7 +5,6 @@
 
 #include "base/ui_language.h"
 #include "base/text_format.h"
-#include "model/active_set.h"
 #include "model/config_file.h"
 #include "model/find_by_id.h"
 #include "model/record_checks.h"
@@ -203,17 +202,6 @@ Checked check_each_item(UiLanguage language, const UserFolders& user, const Swit
     return {};
 }
 
-Checked check_change(UiLanguage language, const StateChange& change, const Program& program) {
-    if (!change.active_set) return {};
-    const ConfigSet* set = find_by_id(program.sets, *change.active_set);
-    if (set == nullptr || is_default_set(program, set->id)) {
-        return refuse(fill(bilingual(language, "es nennt ein Configset, das „{}“ nicht hat",
-                                     "it names a config set that “{}” does not have"),
-                           {program.name}));
-    }
-    return {};
-}
-
 }  // namespace
 
 Status<JournalRefusal> check_journal(PathOps& paths, UiLanguage language, const UserFolders& user,
@@ -235,7 +223,6 @@ Status<JournalRefusal> check_journal(PathOps& paths, UiLanguage language, const 
                   {program->name}),
              true});
     }
-    if (auto checked = check_change(language, journal.change, *program); !checked) return wrong(checked);
     if (auto checked = check_each_item(language, user, journal, *program); !checked) return wrong(checked);
     return LoanCheck(paths, language, journal, *program).check();
 }

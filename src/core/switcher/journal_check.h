@@ -25,7 +25,8 @@ struct JournalRefusal {
 
 // Every item must be a target of the program the journal names, as config.json (`programs`) has it
 // now, and every step one that a switch takes on that target or on its own helper names in its
-// managed folder; the folders it made must lead to that managed folder and the write permission it
+// managed folder (the set it switched to need not be there any more: finishing or undoing it takes
+// nothing of the set); the folders it made must lead to that managed folder and the write permission it
 // lent must have been taken on those folders. With `only_program`, the journal must also be of that
 // program: a run with administrator rights works only for the program it was started for.
 Status<JournalRefusal> check_journal(PathOps& paths, UiLanguage language, const UserFolders& user,

@@ -14,6 +14,7 @@
 #include "paths/managed_folder.h"
 #include "paths/path_parts.h"
 #include "platform/ownership.h"
+#include "switcher/entry_identity.h"
 #include "switcher/switch_error.h"
 #include "switcher/trusted_walk.h"
 #include "switcher/tree_stream.h"
@@ -35,6 +36,7 @@ std::string not_given_back(UiLanguage language, const path& p, IoError error) {
 struct FoundFolder {
     FolderHandle opened;  // empty when `folder` is held
     const OpenFolder* folder = nullptr;
+    const OpenFolder* found_in = nullptr;  // the held folder it lies in, or the folder itself when held
     EntryInfo info;
 };
 
@@ -44,6 +46,7 @@ IoResult<std::optional<FoundFolder>> folder_at(const TargetFolders& folders, con
     using Found = IoResult<std::optional<FoundFolder>>;
     FoundFolder found;
     found.folder = folders.held(p);
+    found.found_in = found.folder;
     if (found.folder == nullptr) {
         auto where = folders.locate(p);
         if (!where) {
@@ -58,6 +61,7 @@ IoResult<std::optional<FoundFolder>> folder_at(const TargetFolders& folders, con
         }
         found.opened = std::move(opened.value());
         found.folder = found.opened.get();
+        found.found_in = where.value().folder;
     }
     auto info = folders.ops().folder_info(*found.folder);
     if (!info) return Found::failure(info.error());
@@ -65,10 +69,11 @@ IoResult<std::optional<FoundFolder>> folder_at(const TargetFolders& folders, con
     return Found(std::move(found));
 }
 
-// A birth time that was not known, or is not known now, leaves device and inode to tell.
-bool same_folder(const LentWrite& lent, const EntryInfo& info) {
-    const bool born_alike = lent.born_ns == 0 || info.born_ns == 0 || lent.born_ns == info.born_ns;
-    return info.device == lent.device && info.inode == lent.inode && born_alike;
+// Whether the folder found is the one lent to, wherever it is now and whatever device number its
+// file system has now. One that could not be looked at is taken for another.
+bool same_folder(const TargetFolders& folders, const LentWrite& lent, const FoundFolder& found) {
+    auto recorded = is_recorded_entry(folders.ops(), {lent.device, lent.inode, lent.born_ns}, found.info, *found.found_in);
+    return recorded && recorded.value();
 }
 
 Checked add_folder(const TargetFolders& folders, const path& p, std::vector<LentWrite>& lent) {
@@ -77,7 +82,8 @@ Checked add_folder(const TargetFolders& folders, const path& p, std::vector<Lent
     if (!found.value()) return {};
     const EntryInfo& info = found.value()->info;
     if (info.owner != effective_user_id() || (info.mode & owner_write) != 0) return {};
-    if (std::ranges::none_of(lent, [&](const LentWrite& l) { return same_folder(l, info); }))
+    // Many targets share their folders: each is lent to once.
+    if (std::ranges::none_of(lent, [&](const LentWrite& l) { return l.device == info.device && l.inode == info.inode; }))
         lent.push_back({p, info.mode, info.device, info.inode, info.born_ns});
     return {};
 }
@@ -171,7 +177,7 @@ void give_back_folder(const LentWrite& lent, const std::vector<ItemPlan>& plans,
     for (const path& place : places_of(lent, plans, placed)) {
         auto found = folder_at(folders, place);
         if (!found) looking_failed = found.error();
-        if (!found || !found.value() || !same_folder(lent, found.value()->info)) continue;
+        if (!found || !found.value() || !same_folder(folders, lent, *found.value())) continue;
         const EntryInfo& now = found.value()->info;
         // Only what lending did is undone: the owner's write bit goes, nothing else changes. A folder
         // whose mode is no longer what lending made it was not lent to (lending failed before it) or
@@ -230,7 +236,7 @@ Status<SwitchError> lend_write(const WriteLoans& loans, const TargetFolders& fol
         auto found = folder_at(folders, lent.folder);
         if (!found) return Checked::failure(switch_error_for(folders.language(), lent.folder, found.error()));
         // The checks saw it a moment ago: anything else there now is not what they saw.
-        if (!found.value() || !same_folder(lent, found.value()->info))
+        if (!found.value() || !same_folder(folders, lent, *found.value()))
             return Checked::failure(switch_error_for(folders.language(), lent.folder, IoError{ESTALE}));
         if (auto set = folders.ops().set_folder_mode(*found.value()->folder, lent.mode | owner_write); !set)
             return Checked::failure(switch_error_for(folders.language(), lent.folder, set.error()));

@@ -4,7 +4,7 @@
 // writes in, a folder target itself, which needs write permission to be moved into another folder,
 // and the copy of a read-only folder that is moved into place. The journal lists them, so that a start
 // after a crash gives them back too. Each folder is found among the held folders and the places its
-// plan names, by device, inode and birth time (an inode number is used again once its folder is gone),
+// plan names, as entry_identity.h tells it (an inode number is used again once its folder is gone),
 // and changed through its own descriptor; giving back only ever takes the owner's write bit away
 // again, whatever a journal says, and only from a folder whose mode is still the one lending gave it.
 

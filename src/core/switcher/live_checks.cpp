@@ -75,19 +75,12 @@ Step check_live_entry(UiLanguage language, const SwitchItem& item, const EntryIn
 
 // A folder that others can write is only used when it is sticky (others cannot rename or delete what
 // is not theirs) and the entries the switch works on are the user's.
-Step check_trust(UiLanguage language, const path& folder_path, const OpenFolder& folder, const EntryInfo& info,
-                 std::initializer_list<EntryInfo> entries, bool sticky_allowed, FolderTrust& trust) {
-    const auto why = trust.other_writers(folder, info);
-    if (!why) return {};
-    const bool entries_kept = std::ranges::all_of(
-        entries, [&](const EntryInfo& entry) { return trust.keeps_entries(folder, info, entry); });
-    if (sticky_allowed && entries_kept) return {};
-    return refusal(folder_path, fill(bilingual(language,
-                                               "Hier wird nicht umgeschaltet: {}, und andere könnten die Dateien "
-                                               "darin austauschen.",
-                                               "Switching here is refused: {}, and others could swap the files "
-                                               "in it."),
-                                     {*why}));
+Step check_trust(const path& folder_path, const OpenFolder& folder, const EntryInfo& info,
+                 std::initializer_list<EntryInfo> entries, FolderTrust& trust, UiLanguage language) {
+    if (trust.accepts(folder, info, entries)) return {};
+    return Step::failure(
+        SwitchError{refused_folder_text(language, folder_path.native(), trust.other_writers(folder, info).value_or("")),
+                    false});
 }
 
 // What one check phase learns of the folders its targets lie in, each looked at once however many
@@ -126,7 +119,7 @@ Step check_managed_folder(const path& managed_path, const EntryInfo& managed, Ta
                                                "ihm wird nicht gefolgt.",
                                                "The folder for backups is not a folder (or is a link); it is never "
                                                "followed."));
-    return check_trust(language, managed_path, *held, managed, {}, false, folders.trust());
+    return check_trust(managed_path, *held, managed, {}, folders.trust(), language);
 }
 
 class FolderLooks {
@@ -228,22 +221,23 @@ private:
 Step check_item(const SwitchItem& item, const EntryInfo& live, const HeldFolder& folder, TargetFolders& folders) {
     const UiLanguage language = folders.language();
     if (auto checked = check_live_entry(language, item, live, folder.info); !checked) return checked;
-    if (auto trusted = check_trust(language, folder.folder_path, *folder.folder, folder.info, {live, folder.managed},
-                                   true, folders.trust());
+    if (auto trusted = check_trust(folder.folder_path, *folder.folder, folder.info, {live, folder.managed},
+                                   folders.trust(), language);
         !trusted)
         return trusted;
     return folder.managed_checked;
 }
 
 // A target whose folder does not exist yet gets it from the switch, made in the nearest folder above
-// that exists: that one must be as safe to create in as a target's folder.
+// that exists: that one must be as safe to create in as a target's folder, the folder to be made
+// standing for the entries.
 Step check_folder_to_create(std::string_view folder_path, FolderLooks& looks) {
     const UiLanguage language = looks.folders().language();
     const OpenFolder* existing = looks.folders().existing_above(folder_path);
     if (existing == nullptr) return failed(language, folder_path, IoError{ENOENT});
     auto info = looks.folders().ops().folder_info(*existing);
     if (!info) return failed(language, existing->path(), info.error());
-    return check_trust(language, existing->path(), *existing, info.value(), {}, true, looks.folders().trust());
+    return check_trust(existing->path(), *existing, info.value(), {EntryInfo{}}, looks.folders().trust(), language);
 }
 
 // A target of the switch as its check saw it.

@@ -8,9 +8,11 @@
 #include "platform/source_reader.h"
 #include "base/text_format.h"
 #include "base/ui_language.h"
-#include "switcher/fingerprint.h"
+#include "paths/io_error.h"
+#include "switcher/hash_stream.h"
 #include "switcher/switch_error.h"
 #include "switcher/tree_compare.h"
+#include "switcher/tree_stream.h"
 
 namespace quendrel {
 namespace {
@@ -56,6 +58,7 @@ using Checked = Result<T, SwitchError>;
 Checked<std::optional<bool>> plan_entry_exists(const TargetFolders& folders, const std::string& p) {
     auto info = folders.entry_info(p);
     if (info) return std::optional<bool>(info.value().type != EntryType::Missing);
+    if (names_nothing(info.error())) return std::optional<bool>(false);
     if (auto where = folders.locate(p); !where && where.error().code == EXDEV) return std::optional<bool>();
     return Checked<std::optional<bool>>::failure(switch_error_for(folders.language(), p, info.error()));
 }
@@ -67,9 +70,29 @@ std::size_t first_exchange(const ItemPlan& plan) {
 
 // Whether the entry at `path` is the plan's staged copy itself.
 Checked<bool> is_the_copy(const ItemPlan& plan, const std::string& path, const TargetFolders& folders) {
-    auto info = folders.entry_info(path);
-    if (!info) return Checked<bool>::failure(switch_error_for(folders.language(), path, info.error()));
-    return info.value().type != EntryType::Missing && identity(info.value()) == plan.staged_identity;
+    const auto failed = [&](IoError error) { return Checked<bool>::failure(switch_error_for(folders.language(), path, error)); };
+    auto where = folders.locate(path);
+    if (!where) return where.error().code == ENOENT ? Checked<bool>(false) : failed(where.error());
+    auto info = folders.ops().entry_info(*where.value().folder, where.value().name);
+    if (!info) return failed(info.error());
+    auto recorded = is_recorded_entry(folders.ops(), plan.staged_identity, info.value(), *where.value().folder);
+    if (!recorded) return failed(recorded.error());
+    return recorded.value();
+}
+
+// What `entry` holds, streamed as the fingerprint streams a folder's entries, each kind with its own
+// marker: nothing for what no copy holds (a device file, which no stream takes).
+IoResult<std::optional<Fingerprint>> compared_content(FolderOps& ops, const InFolder& entry) {
+    using Compared = IoResult<std::optional<Fingerprint>>;
+    auto walk = walk_entry(ops, *entry.folder, entry.name);
+    auto first = first_entry(*walk);
+    if (!first) return Compared::failure(first.error());
+    HashStream hash;
+    if (auto streamed = stream_entry(ops, *walk, first.value(), nullptr, &hash); !streamed) {
+        if (streamed.error().code == ENOTSUP) return std::optional<Fingerprint>();
+        return Compared::failure(streamed.error());
+    }
+    return std::optional<Fingerprint>(hash.value());
 }
 
 // Whether the staged copy is where the plan has it after `done` steps. A journal that does not name
@@ -113,7 +136,7 @@ std::size_t placing_step(const ItemPlan& plan) {
     return plan.steps.size();
 }
 
-bool copy_identified(const ItemPlan& plan) { return plan.staged_identity.second != 0; }
+bool copy_identified(const ItemPlan& plan) { return plan.staged_identity.inode != 0; }
 
 Result<std::optional<std::size_t>, SwitchError> steps_done(const ItemPlan& plan, const TargetFolders& folders) {
     using Done = Checked<std::optional<std::size_t>>;
@@ -159,31 +182,32 @@ Result<bool, SwitchError> placed_as_planned(const ItemPlan& plan, const TargetFo
     auto where = folders.locate(live);
     if (!where) return false;
     const auto holds = holds_copy(plan, where.value(), folders);
-    if (!holds) return Checked<bool>::failure(unread_copy(folders.language(), live));
-    return *holds;
+    if (!holds) return Checked<bool>::failure(unread_copy(folders.language(), live, holds.error()));
+    return holds.value();
 }
 
-std::optional<bool> holds_copy(const ItemPlan& plan, const InFolder& entry, const TargetFolders& folders) {
+IoResult<bool> holds_copy(const ItemPlan& plan, const InFolder& entry, const TargetFolders& folders) {
     const auto copy = std::ranges::find(plan.steps, Kind::Copy, &PlannedStep::kind);
     if (copy == plan.steps.end()) return false;
     FolderOps& ops = folders.ops();
-    auto walk = walk_entry(ops, *entry.folder, entry.name);
-    const auto held = content_hash(ops, *walk);
-    if (!held) return std::nullopt;
-    if (copy->from.kind != Entry::Backup) return plan.fingerprint && *held == *plan.fingerprint;
+    const auto held = compared_content(ops, entry);
+    if (!held) return IoResult<bool>::failure(held.error());
+    if (!held.value()) return false;
+    if (copy->from.kind != Entry::Backup) return plan.fingerprint && *held.value() == *plan.fingerprint;
     auto backup = folders.locate(plan.path(copy->from));
     if (!backup) return false;
-    auto walk_backup = walk_entry(ops, *backup.value().folder, backup.value().name);
-    const auto original = content_hash(ops, *walk_backup);
-    if (!original) return std::nullopt;
-    return *held == *original;
+    const auto original = compared_content(ops, backup.value());
+    if (!original) return IoResult<bool>::failure(original.error());
+    return original.value() && *held.value() == *original.value();
 }
 
-SwitchError unread_copy(UiLanguage language, const std::string& live) {
+bool names_nothing(IoError error) { return error.code == ENOENT || error.code == ENAMETOOLONG; }
+
+SwitchError unread_copy(UiLanguage language, const std::string& live, IoError error) {
     return SwitchError{fill(bilingual(language,
-                                      "{}: Die eingesetzte Kopie konnte nicht gelesen werden, um sie zu vergleichen.",
-                                      "{}: the copy put in place could not be read to compare it."),
-                            {live})};
+                                      "{}: Die eingesetzte Kopie konnte nicht gelesen werden, um sie zu vergleichen: {}",
+                                      "{}: the copy put in place could not be read to compare it: {}"),
+                            {live, io_error_text(language, error)})};
 }
 
 }  // namespace quendrel

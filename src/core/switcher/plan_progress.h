@@ -37,11 +37,17 @@ Result<std::optional<std::size_t>, SwitchError> steps_done(const ItemPlan& plan,
 Result<bool, SwitchError> placed_as_planned(const ItemPlan& plan, const TargetFolders& folders);
 
 // Whether `entry` holds what the plan copied: the set's version as fingerprinted while it was copied,
-// or the backup it was copied from. Nothing when either could not be read: that tells nothing, and
-// the copy is neither removed nor kept aside for it.
-std::optional<bool> holds_copy(const ItemPlan& plan, const InFolder& entry, const TargetFolders& folders);
+// or the backup it was copied from. Every kind of entry compares, as inside a fingerprinted folder: a
+// link by its text, a FIFO or socket by its kind; one that holds what no copy can (a device file, in
+// a tree too) holds no copy. The error when either could not be read: that tells nothing, and the copy
+// is neither removed nor kept aside for it.
+IoResult<bool> holds_copy(const ItemPlan& plan, const InFolder& entry, const TargetFolders& folders);
 
-// The failure of a copy that holds_copy could not read, naming the target.
-SwitchError unread_copy(UiLanguage language, const std::string& live);
+// Whether a failure to look at or remove an entry says that there is none: nothing is there, or the
+// name is too long for its file system to hold any entry.
+bool names_nothing(IoError error);
+
+// The failure of a copy that holds_copy could not read, naming the target and the cause.
+SwitchError unread_copy(UiLanguage language, const std::string& live, IoError error);
 
 }  // namespace quendrel

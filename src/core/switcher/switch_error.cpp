@@ -9,6 +9,12 @@ SwitchError switch_error_for(UiLanguage language, const std::filesystem::path& p
     return SwitchError{path.string() + ": " + io_error_text(language, error), is_access_denied(error)};
 }
 
+SwitchError data_folder_error_for(UiLanguage language, const std::filesystem::path& folder,
+                                  const std::filesystem::path& file, IoError error) {
+    if (!is_access_denied(error)) return switch_error_for(language, file, error);
+    return SwitchError{data_folder_not_writable_text(language, folder, file), false};
+}
+
 std::string switch_busy_text(UiLanguage language) {
     return bilingual(language, "Ein anderer Wechsel l\u00e4uft noch.", "Another switch is still running.");
 }

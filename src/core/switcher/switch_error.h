@@ -12,6 +12,10 @@ namespace quendrel {
 
 // "{path}: {reason}", flagged when the failure is one of denied access.
 SwitchError switch_error_for(UiLanguage language, const std::filesystem::path& path, IoError error);
+// The same for `file` in the user's own data folder `folder`, but denied access says that the folder is
+// not writable, and is no case for administrator rights.
+SwitchError data_folder_error_for(UiLanguage language, const std::filesystem::path& folder,
+                                  const std::filesystem::path& file, IoError error);
 
 // "Another switch is still running.": a switch holds what this one needs and did not let go in time.
 std::string switch_busy_text(UiLanguage language);

@@ -266,19 +266,11 @@ Step copy_source(const PlannedStep& step, ItemPlan& plan, std::size_t item, cons
     return {};
 }
 
-// The staged copy's device and inode, recorded before anything is swapped into place: the record of
-// a file's copy holds them, anything else is looked at.
+// The staged copy's identity, recorded before anything is swapped into place.
 Step identify_copy(ItemPlan& plan, const InFolder& copy, const TargetFolders& folders) {
-    if (plan.kind == TargetKind::File && plan.copy_record && plan.copy_record->entries.size() == 1) {
-        const EntryStamp& stamp = plan.copy_record->entries.front().stamp;
-        if (stamp.inode != 0) {
-            plan.staged_identity = {stamp.device, stamp.inode};
-            return {};
-        }
-    }
     auto info = folders.ops().entry_info(*copy.folder, copy.name);
     if (!info) return fail(switch_error_for(folders.language(), plan.path({StepEntry::Kind::Staged}), info.error()));
-    plan.staged_identity = identity(info.value());
+    plan.staged_identity = identity_of(info.value());
     return {};
 }
 
@@ -299,11 +291,6 @@ Step stage(const PlannedStep& step, ItemPlan& plan, std::size_t item, Progress& 
 }
 
 Step run_step(std::vector<ItemPlan>& plans, std::size_t item, std::size_t index, Progress& progress);
-
-// Whether a failed swap says that the file system cannot swap at all.
-bool cannot_exchange(IoError error) {
-    return error.code == EINVAL || error.code == ENOSYS || error.code == EOPNOTSUPP;
-}
 
 // Why users besides the user and root can write the folder of the plan's target; nothing when none can.
 Checked<std::optional<std::string>> other_writers_of(const ItemPlan& plan, TargetFolders& folders) {
@@ -333,12 +320,12 @@ Step place_by_renames_from(std::vector<ItemPlan>& plans, std::size_t item, Progr
     auto writers = other_writers_of(plans[item], progress.folders);
     if (!writers) return fail(writers.error());
     if (writers.value()) return refuse_free_name(progress.folders.language(), plans[item], *writers.value());
-    const std::uint64_t device = plans[item].staged_identity.first;
+    const std::uint64_t device = plans[item].staged_identity.device;
     std::string_view checked_folder;
     bool others_write = false;
     for (std::size_t i = item; i < plans.size(); ++i) {
         ItemPlan& plan = plans[i];
-        if (plan.staged_identity.first != device || placing_step(plan) == plan.steps.size()) continue;
+        if (plan.staged_identity.device != device || placing_step(plan) == plan.steps.size()) continue;
         if (plan.live.split().folder != checked_folder) {
             auto later = other_writers_of(plan, progress.folders);
             if (!later) return fail(later.error());
@@ -452,6 +439,7 @@ Step stage_item(std::vector<ItemPlan>& plans, std::size_t item, Progress& progre
 
 // Copies again the staged versions whose files were changed since they were staged.
 Step restage(std::vector<ItemPlan>& plans, const std::vector<path>& changed, Progress& progress) {
+    if (changed.empty()) return {};
     for (std::size_t item = 0; item < plans.size(); ++item) {
         ItemPlan& plan = plans[item];
         for (const PlannedStep& step : plan.steps) {
@@ -519,17 +507,21 @@ JudgedOriginals judge_live_originals(const std::vector<ItemPlan>& plans,
 
 // Changes the plans whose live entry is not simply what they take it for; the journal written before
 // placing holds the changes. An entry kept aside as not being a set's version is judged again when the
-// edit question copied edits into the sets meanwhile: it may be one now.
-Step settle_live_originals(SwitchJournal& planned, JudgedOriginals& judged_originals, bool versions_changed,
+// edit question copied edits into the sets meanwhile: it may be one now. Where the user chose to lose
+// its edits and the record of the copy agrees with state.json, it is that copy changed, and goes.
+Step settle_live_originals(SwitchJournal& planned, JudgedOriginals& judged_originals, const EditsSettled& edits,
                            const Progress& progress) {
     auto judged = judged_originals.answers.get();
-    if (versions_changed) {
-        for (const auto& [i, found] : *judged_originals.entries) {
-            if (judged[i] == LiveOriginal::NotTheVersion)
-                judged[i] =
-                    judge_live_original(progress.folders.ops(), planned.items[i], found, progress.sources.get(),
-                                        progress.core.clock);
-        }
+    FolderOps& ops = progress.folders.ops();
+    for (const auto& [i, found] : *judged_originals.entries) {
+        if (judged[i] != LiveOriginal::NotTheVersion) continue;
+        const ItemPlan& plan = planned.items[i];
+        if (!edits.copied_into.empty())
+            judged[i] = judge_live_original(ops, plan, found, progress.sources.get(), progress.core.clock);
+        const bool dropped = std::ranges::find(edits.dropped, plan.target_id) != edits.dropped.end();
+        if (judged[i] == LiveOriginal::NotTheVersion && dropped &&
+            copy_record_agrees(ops, plan, found, progress.sources.get(), progress.core.clock))
+            judged[i] = LiveOriginal::Original;
     }
     for (std::size_t i = 0; i < planned.items.size(); ++i) {
         if (judged[i] == LiveOriginal::Original) continue;
@@ -557,17 +549,17 @@ Checked<FileSystems> apply_plans(SwitchJournal& planned, JudgedOriginals& judged
     for (std::size_t i = 0; i < plans.size(); ++i) {
         if (auto staged = stage_item(plans, i, progress); !staged) return Applied::failure(staged.error());
     }
-    bool versions_changed = false;
+    EditsSettled edits;
     if (before_placing) {
-        auto changed = before_placing();
-        if (!changed) return Applied::failure(changed.error());
+        auto settled = before_placing();
+        if (!settled) return Applied::failure(settled.error());
+        edits = std::move(settled.value());
         // A question to the user came first: what is copied again is looked up anew.
         progress.sources.look_anew();
-        if (auto restaged = restage(plans, changed.value(), progress); !restaged)
+        if (auto restaged = restage(plans, edits.copied_into, progress); !restaged)
             return Applied::failure(restaged.error());
-        versions_changed = !changed.value().empty();
     }
-    if (auto settled = settle_live_originals(planned, judged, versions_changed, progress); !settled)
+    if (auto settled = settle_live_originals(planned, judged, edits, progress); !settled)
         return Applied::failure(settled.error());
     auto file_systems = file_systems_of(plans, progress.folders);
     if (!file_systems) return file_systems;
@@ -675,8 +667,8 @@ bool looked_at(const SwitchItem& item) { return rests_on_original(item) && switc
 // at each live path of the items that take part, in their order (check_live_sides).
 Checked<std::vector<EntryInfo>> check_everything(std::vector<SwitchItem>& items, const LiveCandidates& candidates,
                                                  const std::vector<OtherTarget>& others, TargetFolders& folders,
-                                                 SourceReader& sources, const CoreContext& core,
-                                                 FingerprintCache* records) {
+                                                 std::chrono::milliseconds lock_wait, SourceReader& sources,
+                                                 const CoreContext& core, FingerprintCache* records) {
     using Checks = Checked<std::vector<EntryInfo>>;
     for (const SwitchItem& item : items) {
         if (!takes_part(item)) continue;
@@ -694,7 +686,7 @@ Checked<std::vector<EntryInfo>> check_everything(std::vector<SwitchItem>& items,
             if (folders.reach(item.live.split().folder)) to_look_at.push_back(&item);
         }
     }
-    if (auto locked = folders.lock(switch_lock_wait); !locked) return Checks::failure(locked.error());
+    if (auto locked = folders.lock(lock_wait); !locked) return Checks::failure(locked.error());
     if (auto found = find_what_is_live(to_look_at, candidates, folders, sources, core.clock, records); !found)
         return Checks::failure(found.error());
     // Made at their size: a switch of many targets looks at many.
@@ -724,8 +716,9 @@ Checked<std::vector<EntryInfo>> check_everything(std::vector<SwitchItem>& items,
 Result<SwitchOutcome, SwitchError> switch_files(const CoreContext& core, std::vector<SwitchItem> items,
                                                 const LiveCandidates& candidates,
                                                 const std::vector<OtherTarget>& others, const StateChange& change,
-                                                const RecordOutcome& record, const BeforePlacing& before_placing,
-                                                SourceReader* source_reader, FingerprintCache* records) {
+                                                const RecordOutcome& record, std::chrono::milliseconds lock_wait,
+                                                const BeforePlacing& before_placing, SourceReader* source_reader,
+                                                FingerprintCache* records) {
     using Outcome = Result<SwitchOutcome, SwitchError>;
     TargetFolders folders(core.files, core.identity.user, core.language());
     Sources sources(core.files, source_reader);
@@ -734,7 +727,7 @@ Result<SwitchOutcome, SwitchError> switch_files(const CoreContext& core, std::ve
     {
         // Held only as long as it is needed: a switch of many targets looks at many.
         auto live_seen =
-            check_everything(items, candidates, others, folders, sources.get(), core, records);
+            check_everything(items, candidates, others, folders, lock_wait, sources.get(), core, records);
         if (!live_seen) return Outcome::failure(live_seen.error());
         live_present.reserve(live_seen.value().size());
         for (const EntryInfo& live : live_seen.value()) live_present.push_back(live.type != EntryType::Missing);

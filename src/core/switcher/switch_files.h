@@ -2,6 +2,7 @@
 // The switch engine: puts the wanted version of each target in place, keeping a backup of the user's
 // original beside it, all or nothing.
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -40,13 +41,15 @@ struct RecordOutcome {
 // `candidates` say what a live entry taken for the original may be instead (live_candidates.h).
 // `others` are the targets of the other programs, which the items must neither be nor hold nor lie in.
 // Every target's folder is reached once, by a walk that follows only links no other user can have put
-// there, and locked; every later step acts relative to the folders so held. Sources are read through
+// there, and locked, waiting at most `lock_wait` for another switch there; every later step acts
+// relative to the folders so held. Sources are read through
 // `sources`, or with this process's own rights when none is given. A set version that `records` vouch
 // for is copied unread; what the checks learn of the targets goes to `records` too.
 Result<SwitchOutcome, SwitchError> switch_files(const CoreContext& core, std::vector<SwitchItem> items,
                                                 const LiveCandidates& candidates,
                                                 const std::vector<OtherTarget>& others, const StateChange& change,
-                                                const RecordOutcome& record, const BeforePlacing& before_placing = {},
+                                                const RecordOutcome& record, std::chrono::milliseconds lock_wait,
+                                                const BeforePlacing& before_placing = {},
                                                 SourceReader* sources = nullptr, FingerprintCache* records = nullptr);
 
 }  // namespace quendrel

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cstdint>
 #include <limits>
 #include <memory>
@@ -22,6 +23,10 @@ using std::filesystem::path;
 // anything is placed. A journal of format 1, of two renames, is still read and carried out.
 constexpr int journal_format = 2;
 constexpr int oldest_journal_format = 1;
+
+// "switch-journal.waiting-{id}" and one of the endings: a program's journal that waits.
+constexpr std::string_view waiting_prefix = "switch-journal.waiting-";
+constexpr std::string_view unplaced_ending = ".json", placed_ending = ".placed.json";
 
 const char* step_name(PlannedStep::Kind kind) {
     switch (kind) {
@@ -86,9 +91,13 @@ void append_item(std::string& text, const ItemPlan& item) {
     }
     if (copy_identified(item)) {
         text += ",\"staged\":[";
-        text += std::to_string(item.staged_identity.first);
+        text += std::to_string(item.staged_identity.device);
         text += ',';
-        text += std::to_string(item.staged_identity.second);
+        text += std::to_string(item.staged_identity.inode);
+        if (item.staged_identity.born_ns > 0) {
+            text += ',';
+            text += std::to_string(item.staged_identity.born_ns);
+        }
         text += ']';
     }
     text += ",\"new_folders\":[";
@@ -162,9 +171,12 @@ ItemPlan item_from(const ordered_json& json) {
     item.set_version = flag_from(json.at("set_version"));
     if (json.contains("fingerprint")) item.fingerprint = number_from<Fingerprint>(json.at("fingerprint"));
     if (json.contains("staged")) {
+        // Journals written before the birth time was kept name the copy by device and inode alone, as do
+        // those of file systems that keep none.
         const ordered_json& staged = array_from(json.at("staged"));
-        if (staged.size() != 2) throw Damaged{};
-        item.staged_identity = {number_from<std::uint64_t>(staged.at(0)), number_from<std::uint64_t>(staged.at(1))};
+        if (staged.size() != 2 && staged.size() != 3) throw Damaged{};
+        item.staged_identity = {number_from<std::uint64_t>(staged.at(0)), number_from<std::uint64_t>(staged.at(1)),
+                                staged.size() == 3 ? number_from<std::int64_t>(staged.at(2)) : 0};
         if (!copy_identified(item)) throw Damaged{};
     }
     for (const auto& folder : array_from(json.at("new_folders"))) item.new_folders.emplace_back(text_from(folder));
@@ -196,11 +208,13 @@ WriteLoans loans_from(const ordered_json& document) {
     return loans;
 }
 
-SwitchError journal_error(UiLanguage language, const path& file, IoError error) {
-    return switch_error_for(language, file, error);
-}
-
 }  // namespace
+
+SwitchError journal_error(const CoreContext& core, const path& file, IoError error) {
+    // The user's own run keeps its journals in the data folder, an elevated run where only it can write.
+    if (core.journals() == core.data_folder) return data_folder_error_for(core.language(), core.data_folder, file, error);
+    return switch_error_for(core.language(), file, error);
+}
 
 JournalText::JournalText(const SwitchJournal& journal) : journal_(journal) {
     ordered_json document = ordered_json::object();
@@ -277,18 +291,27 @@ Result<std::unique_ptr<JournalText>, SwitchError> journal_text(const CoreContext
         return std::make_unique<JournalText>(journal);
     } catch (const nlohmann::json::exception&) {
         return Result<std::unique_ptr<JournalText>, SwitchError>::failure(
-            journal_error(core.language(), core.journals() / name, IoError{EILSEQ}));
+            journal_error(core, core.journals() / name, IoError{EILSEQ}));
     }
 }
 
 }  // namespace
 
-Status<SwitchError> write_journal(const CoreContext& core, const SwitchJournal& journal) {
-    auto text = journal_text(core, journal_file_name, journal);
+JournalNames running_journal_names() {
+    return {std::string(journal_file_name), std::string(placed_journal_file_name)};
+}
+
+JournalNames waiting_journal_names(Id program) {
+    const std::string stem = std::string(waiting_prefix) + std::to_string(program);
+    return {stem + std::string(unplaced_ending), stem + std::string(placed_ending)};
+}
+
+Status<SwitchError> write_journal(const CoreContext& core, const SwitchJournal& journal, const JournalNames& names) {
+    auto text = journal_text(core, names.unplaced, journal);
     if (!text) return Status<SwitchError>::failure(text.error());
-    if (auto written = write_data_file(core.files, core.journals(), journal_file_name, *text.value()); !written)
+    if (auto written = write_data_file(core.files, core.journals(), names.unplaced, *text.value()); !written)
         return Status<SwitchError>::failure(
-            journal_error(core.language(), core.journals() / journal_file_name, written.error()));
+            journal_error(core, core.journals() / names.unplaced, written.error()));
     return {};
 }
 
@@ -301,13 +324,13 @@ Result<PendingDataFile, SwitchError> write_pending_journal(const CoreContext& co
     auto text = journal_text(core, name, journal);
     if (!text) return Pending::failure(text.error());
     auto written = PendingDataFile::write(core.files, core.journals(), name, *text.value(), flushed_later);
-    if (!written) return Pending::failure(journal_error(core.language(), core.journals() / name, written.error()));
+    if (!written) return Pending::failure(journal_error(core, core.journals() / name, written.error()));
     return std::move(written.value());
 }
 
 Status<SwitchError> commit_journal(const CoreContext& core, std::string_view name, PendingDataFile& pending) {
     if (auto committed = pending.commit(); !committed)
-        return Status<SwitchError>::failure(journal_error(core.language(), core.journals() / name, committed.error()));
+        return Status<SwitchError>::failure(journal_error(core, core.journals() / name, committed.error()));
     return {};
 }
 
@@ -335,20 +358,20 @@ Status<SwitchError> mark_journal_placed(const CoreContext& core, PendingDataFile
     return {};
 }
 
-IoStatus remove_journal(const CoreContext& core) {
+IoStatus remove_journal(const CoreContext& core, const JournalNames& names) {
     // The placed journal last: while it is there, it is what a start after a crash finds, and it says
     // the switch is complete.
-    for (std::string_view name : {journal_file_name, placed_journal_file_name}) {
+    for (const std::string& name : {names.unplaced, names.placed}) {
         auto removed = core.files.remove_file(core.journals() / name);
         if (!removed && removed.error().code != ENOENT) return removed;
     }
     return {};
 }
 
-IoResult<std::optional<FoundJournal>> find_journal(PathOps& files, const path& folder) {
+IoResult<std::optional<FoundJournal>> find_journal(PathOps& files, const path& folder, const JournalNames& names) {
     using Found = IoResult<std::optional<FoundJournal>>;
     for (bool placed : {true, false}) {
-        const path file = folder / (placed ? placed_journal_file_name : journal_file_name);
+        const path file = folder / (placed ? names.placed : names.unplaced);
         auto info = files.entry_info(file);
         if (!info) return Found::failure(info.error());
         if (info.value().type != EntryType::Missing) return Found(FoundJournal{file, placed});
@@ -356,8 +379,57 @@ IoResult<std::optional<FoundJournal>> find_journal(PathOps& files, const path& f
     return Found(std::nullopt);
 }
 
-IoResult<std::optional<FoundJournal>> find_journal(const CoreContext& core) {
-    return find_journal(core.files, core.journals());
+IoResult<std::optional<FoundJournal>> find_journal(const CoreContext& core, const JournalNames& names) {
+    return find_journal(core.files, core.journals(), names);
+}
+
+namespace {
+
+// The program whose waiting journal `name` is, if it is one: the id as written, without a sign or a
+// leading zero.
+std::optional<Id> waiting_program(std::string_view name) {
+    if (!name.starts_with(waiting_prefix)) return std::nullopt;
+    name.remove_prefix(waiting_prefix.size());
+    const std::size_t digits = std::min(name.find_first_not_of("0123456789"), name.size());
+    const std::string_view rest = name.substr(digits);
+    if (digits == 0 || (digits > 1 && name[0] == '0') || (rest != unplaced_ending && rest != placed_ending))
+        return std::nullopt;
+    Id program = 0;
+    const auto [end, error] = std::from_chars(name.data(), name.data() + digits, program);
+    if (error != std::errc() || end != name.data() + digits) return std::nullopt;
+    return program;
+}
+
+}  // namespace
+
+IoResult<std::vector<Id>> programs_with_waiting_journals(FileOps& files, const path& folder) {
+    using Programs = IoResult<std::vector<Id>>;
+    auto opened = files.open_folder(folder);
+    if (!opened) return Programs::failure(opened.error());
+    auto names = files.list_folder(*opened.value());
+    if (!names) return Programs::failure(names.error());
+    std::vector<Id> programs;
+    for (const std::string_view name : names.value()) {
+        if (const auto program = waiting_program(name)) programs.push_back(*program);
+    }
+    std::ranges::sort(programs);
+    const auto [first, last] = std::ranges::unique(programs);
+    programs.erase(first, last);
+    return programs;
+}
+
+IoStatus move_journal(const CoreContext& core, const JournalNames& from, bool placed, const JournalNames& to) {
+    auto folder = core.files.open_folder(core.journals());
+    if (!folder) return IoStatus::failure(folder.error());
+    if (placed) {
+        // The unplaced journal first: left alone it would have the switch undone.
+        auto removed = core.files.remove_file(*folder.value(), from.unplaced);
+        if (!removed && removed.error().code != ENOENT) return removed;
+    }
+    const std::string& name = placed ? from.placed : from.unplaced;
+    if (auto moved = core.files.rename(*folder.value(), name, *folder.value(), placed ? to.placed : to.unplaced); !moved)
+        return moved;
+    return core.files.sync_folder(*folder.value());
 }
 
 }  // namespace quendrel

@@ -41,6 +41,16 @@ struct SwitchJournal {
 inline constexpr std::string_view journal_file_name = "switch-journal.json";
 inline constexpr std::string_view placed_journal_file_name = "switch-journal.placed.json";
 
+// The names of one journal where the journals are, before and once it is placed: the running
+// switch's, or those of a program's journal that a start could not settle, which waits there for a
+// later one while the other programs switch ("switch-journal.waiting-{id}.json", ".placed.json").
+struct JournalNames {
+    std::string unplaced;
+    std::string placed;
+};
+JournalNames running_journal_names();
+JournalNames waiting_journal_names(Id program);
+
 // The journal's text, made piece by piece as it is written: a journal of many targets runs to
 // megabytes, and only a piece of it is held at a time. A name that cannot be written as JSON text
 // (not UTF-8) makes the constructor throw, before any piece is taken.
@@ -60,8 +70,10 @@ private:
 
 Result<SwitchJournal> parse_journal(UiLanguage language, std::string_view text);
 
-// Writes switch-journal.json where the journals are and flushes it and the folder.
-Status<SwitchError> write_journal(const CoreContext& core, const SwitchJournal& journal);
+// Writes switch-journal.json (or the unplaced name of `names`) where the journals are and flushes it and
+// the folder.
+Status<SwitchError> write_journal(const CoreContext& core, const SwitchJournal& journal,
+                                  const JournalNames& names = running_journal_names());
 // Every item is staged: writes the journal, which now names the staged copies, beside
 // switch-journal.json, to be flushed with the file systems in `flushed_later` (where they do not hold
 // the journals' folder, it is flushed now); committing it puts it in place, durably, before anything is
@@ -75,19 +87,32 @@ Result<PendingDataFile, SwitchError> write_placed_journal(const CoreContext& cor
                                                           const std::set<std::uint64_t>& flushed_later);
 // Puts the placed journal in place, durably. From then on the switch is complete, never undone.
 Status<SwitchError> mark_journal_placed(const CoreContext& core, PendingDataFile& placed);
+// Why the journal `file` could not be written or removed.
+SwitchError journal_error(const CoreContext& core, const std::filesystem::path& file, IoError error);
+
 // The switch is settled: state.json says what is live. The unplaced journal goes first, the placed
 // one only once it is gone: an unplaced journal left alone would have a finished switch undone. The
 // first removal that fails ends it, and what is left is found by the next start, which settles the
-// same switch again.
-IoStatus remove_journal(const CoreContext& core);
+// same switch again. A journal waiting under a program's names goes the same way.
+IoStatus remove_journal(const CoreContext& core, const JournalNames& names = running_journal_names());
 
 struct FoundJournal {
     std::filesystem::path file;
     bool placed = false;
 };
-// The journal an interrupted switch left in `folder`, if any.
-IoResult<std::optional<FoundJournal>> find_journal(PathOps& files, const std::filesystem::path& folder);
+// The journal an interrupted switch left in `folder` under `names`, if any.
+IoResult<std::optional<FoundJournal>> find_journal(PathOps& files, const std::filesystem::path& folder,
+                                                   const JournalNames& names = running_journal_names());
 // The same where the journals are.
-IoResult<std::optional<FoundJournal>> find_journal(const CoreContext& core);
+IoResult<std::optional<FoundJournal>> find_journal(const CoreContext& core,
+                                                   const JournalNames& names = running_journal_names());
+
+// The programs whose journals wait in `folder`, by their names there, in order.
+IoResult<std::vector<Id>> programs_with_waiting_journals(FileOps& files, const std::filesystem::path& folder);
+
+// Moves the journal named `from` where the journals are to `to`, where none may be yet: the placed
+// journal alone where it is `placed` (the unplaced one beside it only waits to go, and goes first).
+// Durable once it answers.
+IoStatus move_journal(const CoreContext& core, const JournalNames& from, bool placed, const JournalNames& to);
 
 }  // namespace quendrel

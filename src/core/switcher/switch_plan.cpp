@@ -166,7 +166,10 @@ private:
             return old_entry;
         }
         // The live original becomes the backup, replacing an earlier backup or marker: unless the
-        // switch finds it is something else (judge_live_original).
+        // switch finds it is something else (judge_live_original). It must come back one day.
+        if (plan_.kind == TargetKind::Folder) {
+            if (auto copyable = refuse_too_deep(); !copyable) return Checked<StepEntry>::failure(copyable.error());
+        }
         if (backup_there) step(Kind::Rename, backup_entry, backup_old_entry);
         if (absent_there != EntryType::Missing) step(Kind::Rename, absent_entry, absent_old_entry);
         plan_.live_to_judge = backup_there || absent_there != EntryType::Missing;
@@ -204,6 +207,25 @@ private:
         case LiveFinding::Original:
             break;
         }
+    }
+
+    // A folder original is moved aside as it is, but comes back as a copy of the backup: one nested
+    // deeper than a copy can take would never come back, so it is not switched.
+    Status<SwitchError> refuse_too_deep() {
+        const std::string live = plan_.live.text();
+        auto where = folders_.locate(live);
+        if (!where) return fail(switch_error_for(language(), path(live), where.error()));
+        auto deep = nested_deeper_than(folders_.ops(), *where.value().folder, where.value().name, deepest_tree_levels);
+        if (!deep) return fail(switch_error_for(language(), path(live), deep.error()));
+        if (!deep.value()) return {};
+        return fail(SwitchError{fill(bilingual(language(),
+                                               "{}: Dieser Ordner ist mehr als {} Ebenen tief verschachtelt; eine "
+                                               "Kopie davon könnte ihn nicht zurückbringen. Er wird nicht "
+                                               "umgeschaltet.",
+                                               "{}: This folder is nested more than {} levels deep; no copy of it "
+                                               "could bring it back. It is not switched."),
+                                     {live, std::to_string(deepest_tree_levels)}),
+                                false});
     }
 
     // Neither the original nor a set's version, where state.json could not be relied on: kept for
@@ -405,6 +427,15 @@ void keep_unproven_version_aside(UiLanguage language, ItemPlan& plan, StepEntry 
                               {plan.live.text(), plan.path(kept)}));
 }
 
+// Whether two records hold the same files in the same places of their trees: each file's stream hash
+// before and after its content alike.
+bool same_files(const RecordView& a, const RecordedEntries& b) {
+    if (a.entries.size() != b.size()) return false;
+    return std::ranges::equal(a.entries, b, [](const RecordedEntry& x, const RecordedEntry& y) {
+        return x.before == y.before && x.after == y.after;
+    });
+}
+
 // The live entry, taken for a set's version, is one when it is the copy state.json recorded, or that
 // copy changed in place (a file of it is still the very file the copy made), or holds what the backup
 // of the original or any set's version holds, so that dropping it loses nothing.
@@ -554,6 +585,25 @@ LiveOriginal judge_live_original(FolderOps& ops, const ItemPlan& plan, const Jud
     if (live_is_a_version(ops, entries, versions)) return LiveOriginal::SetVersion;
     if (entries.live_unknown) return LiveOriginal::Unknown;
     return earlier_backup ? LiveOriginal::OriginalWithOlderBackup : LiveOriginal::Original;
+}
+
+bool copy_record_agrees(FolderOps& ops, const ItemPlan& plan, const JudgedEntries& entries, SourceReader& versions,
+                        const Clock& clock) {
+    if (!entries.recorded || !entries.copy_record || entries.copy_record->entries.empty() || !entries.live)
+        return false;
+    // What a switch puts in place is a copy, never a link: a link is the user's own.
+    const auto live = ops.entry_info(*entries.live->folder, entries.live->name);
+    const EntryType copy_type = plan.kind == TargetKind::File ? EntryType::File : EntryType::Folder;
+    if (!live || live.value().type != copy_type) return false;
+    const RecordedEntries& copied = entries.copy_record->entries;
+    if (plan.kind == TargetKind::File) return copied.size() == 1 && copied.begin()->after == *entries.recorded;
+    return std::ranges::any_of(entries.set_versions.expanded(), [&](const std::string& version) {
+        const std::int64_t taken_ns = clock.record_time_ns();
+        auto walk = versions.walk(version);
+        if (!walk) return false;
+        const auto taken = walk_fingerprint(ops, *walk.value(), std::nullopt, taken_ns);
+        return taken && taken.value().value == *entries.recorded && same_files(taken.value().record.view(), copied);
+    });
 }
 
 Status<SwitchError> settle_live_original(ItemPlan& plan, LiveOriginal judged, const TargetFolders& folders) {

@@ -16,6 +16,7 @@
 #include "base/result.h"
 #include "model/records.h"
 #include "paths/split_path.h"
+#include "switcher/entry_identity.h"
 #include "switcher/fingerprint_record.h"
 #include "switcher/live_candidates.h"
 #include "switcher/planned_steps.h"
@@ -59,9 +60,9 @@ struct ItemPlan {
     // The set's version as it was copied, once staged: what state.json records, never a later look at
     // the live entry, which the user may have changed meanwhile.
     std::optional<Fingerprint> fingerprint{};
-    // The device and inode of the staged copy once it is made ({0, 0} before; no entry has inode 0):
-    // where it is tells whether it was swapped into place, and that a live entry is still the switch's.
-    Identity staged_identity{};
+    // The identity of the staged copy once it is made (inode 0 before): where it is tells whether it
+    // was swapped into place, and that a live entry is still the switch's.
+    EntryIdentity staged_identity{};
     // The records of the version as it was read and of its copy, so that the next copy of the version
     // and the next edit check read nothing that nobody changed since (recorded_copies.h): not part of
     // the journal. The version's only when it tells more than the record it was copied with, which
@@ -159,6 +160,15 @@ Result<PlannedItems, SwitchError> plan_items(std::vector<SwitchItem> items, cons
 // it beside the staging; anything unreadable counts as different. Records it takes are timed by `clock`.
 LiveOriginal judge_live_original(FolderOps& ops, const ItemPlan& plan, const JudgedEntries& entries,
                                  SourceReader& versions, const Clock& clock);
+// Whether the data folder's record of the copy a switch put at the target shows the copy state.json
+// recorded: then that switch is the one state.json names, and none put anything else there since, so a
+// live entry there that is no version is that copy changed, however the change was saved (in place or
+// as a new file). A file's record tells its fingerprint; a folder's tells its files, which must be those
+// of a version that, read through `versions`, holds what state.json recorded. A record of no file tells
+// nothing, and a live link is no copy.
+bool copy_record_agrees(FolderOps& ops, const ItemPlan& plan, const JudgedEntries& entries, SourceReader& versions,
+                        const Clock& clock);
+
 // Changes the plan's steps for what the live entry turned out to be, and tells so.
 Status<SwitchError> settle_live_original(ItemPlan& plan, LiveOriginal judged, const TargetFolders& folders);
 

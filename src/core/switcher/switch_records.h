@@ -84,9 +84,18 @@ struct SwitchError {
     bool cancelled = false;
 };
 
+// What was settled of the live targets' edits before anything is placed.
+struct EditsSettled {
+    // The version files the edits were copied into: their staged copies are made again.
+    std::vector<std::filesystem::path> copied_into;
+    // The targets whose edits the user chose to lose: a live entry there that the records show is the
+    // copy a switch put in place, changed, goes as that copy would, however the change was saved.
+    std::vector<Id> dropped;
+};
+
 // Runs once every item is staged and before any is put in place, so that work such as the edit check
-// can go on beside the staging. Answers the version files it changed meanwhile (their staged copies
-// are made again), or an error that stops the switch and undoes the staging.
-using BeforePlacing = std::function<Result<std::vector<std::filesystem::path>, SwitchError>()>;
+// can go on beside the staging. Answers what it settled of the edits, or an error that stops the
+// switch and undoes the staging.
+using BeforePlacing = std::function<Result<EditsSettled, SwitchError>()>;
 
 }  // namespace quendrel

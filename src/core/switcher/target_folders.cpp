@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <utility>
 
+#include "base/time_left.h"
 #include "paths/managed_folder.h"
 #include "paths/path_parts.h"
 #include "switcher/switch_error.h"
@@ -25,11 +26,6 @@ path managed_of(const path& folder) { return folder / managed_folder_name; }
 // switches that lock it remove it.
 constexpr int lock_attempts = 100;
 
-std::chrono::milliseconds left_until(std::chrono::steady_clock::time_point deadline) {
-    using std::chrono::milliseconds;
-    return std::max(std::chrono::duration_cast<milliseconds>(deadline - std::chrono::steady_clock::now()), milliseconds(0));
-}
-
 }  // namespace
 
 TargetFolders::TargetFolders(FileOps& files, unsigned user, UiLanguage language)
@@ -37,8 +33,12 @@ TargetFolders::TargetFolders(FileOps& files, unsigned user, UiLanguage language)
 
 void TargetFolders::unlock() {
     for (HeldLock& held_lock : locks_) {
-        if (const OpenFolder* managed = held(held_lock.managed_folder))
-            best_effort(held_lock.lock.remove_file(*managed, std::string(managed_lock_file_name)));
+        const OpenFolder* managed = held(held_lock.managed_folder);
+        if (managed == nullptr || !held_lock.lock.remove_file(*managed, std::string(managed_lock_file_name))) continue;
+        // A managed folder with nothing else in it holds no helper of any target: it goes too, whoever
+        // left it so (a switch undone, or cut short before it could lock the folder it made).
+        if (const OpenFolder* folder = held(parent_of(held_lock.managed_folder)))
+            best_effort(ops_.remove_empty_folder(*folder, std::string(managed_folder_name)));
     }
     locks_.clear();
 }
@@ -161,8 +161,7 @@ Reached TargetFolders::create(const path& folder) {
     const InFolder& in = where.value();
     const bool managed = is_targets_managed_folder(folder);
     auto made = ops_.make_folder(*in.folder, in.name);
-    if (!made && managed && made.error().code == EEXIST)
-        return Reached::failure(SwitchError{switch_busy_text(language_), false});
+    if (!made && managed && made.error().code == EEXIST) return made_meanwhile(folder, in);
     if (!made) return failed(language_, folder, made.error());
     if (managed) {
         auto locked = take_lock(*made.value(), std::chrono::milliseconds(0));
@@ -174,10 +173,24 @@ Reached TargetFolders::create(const path& folder) {
     return {};
 }
 
+// A managed folder made by someone else since the checks looked: another switch's, or one another user
+// put there, which this switch must not use.
+Reached TargetFolders::made_meanwhile(const path& folder, const InFolder& in) {
+    auto found = ops_.entry_info(*in.folder, in.name);
+    if (found && found.value().owner != trust_.user() && found.value().owner != 0)
+        return Reached::failure(SwitchError{
+refused_folder_text(language_, folder.native(), another_users_text(language_)), false});
+    return Reached::failure(SwitchError{switch_busy_text(language_), false});
+}
+
 IoStatus TargetFolders::remove_empty_folder(PathText folder) const {
     auto where = locate(folder);
     if (!where) return IoStatus::failure(where.error());
     const InFolder& in = where.value();
+    auto found = ops_.entry_info(*in.folder, in.name);
+    if (!found) return IoStatus::failure(found.error());
+    if (found.value().type == EntryType::Folder && found.value().owner != trust_.user() && found.value().owner != 0)
+        return IoStatus::failure(IoError{ENOTEMPTY});
     auto removed = ops_.remove_empty_folder(*in.folder, in.name);
     if (removed || (removed.error().code != ENOTEMPTY && removed.error().code != EEXIST)) return removed;
     const auto lock = std::ranges::find(locks_, folder.view(), &HeldLock::managed_folder);

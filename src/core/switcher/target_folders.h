@@ -44,7 +44,7 @@ public:
     TargetFolders(TargetFolders&&) = default;
     ~TargetFolders() { unlock(); }
 
-    // Lets go of the locks, removing their lock files.
+    // Lets go of the locks, removing their lock files, and each managed folder that holds nothing else.
     void unlock();
     // Lets go of the locks here without touching their files: for a process whose child, which shares
     // the locks, goes on with the work.
@@ -88,6 +88,8 @@ public:
 
     // Removes the folder, held or not, when it is empty. A managed folder this switch locked counts as
     // empty with nothing but its lock file, which goes first (the lock stays held until it is released).
+    // Another user's folder, made at the name by someone else, is not this switch's: it stays, as one
+    // that holds something does (ENOTEMPTY).
     IoStatus remove_empty_folder(PathText folder) const;
 
     // Locks every target folder reached, each once, in the order of their device and inode numbers, so
@@ -102,6 +104,7 @@ private:
     Status<SwitchError> walk_to(const std::filesystem::path& folder);
     Status<SwitchError> reach_managed(const std::filesystem::path& folder);
     Status<SwitchError> reach_above(const std::filesystem::path& folder);
+    Status<SwitchError> made_meanwhile(const std::filesystem::path& folder, const InFolder& in);
     Status<SwitchError> lock_held(std::chrono::milliseconds wait);
     Status<SwitchError> lock_one(const std::filesystem::path& folder_path, const OpenFolder& folder,
                                  std::chrono::milliseconds wait);

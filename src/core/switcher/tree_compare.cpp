@@ -2,7 +2,6 @@
 
 #include <cerrno>
 
-#include "base/utf8.h"
 #include "switcher/tree_stream.h"
 
 namespace quendrel {
@@ -63,7 +62,7 @@ private:
             const SourceEntry& a = *next_a.value();
             const SourceEntry& b = *next_b.value();
             if (a.folder_end || b.folder_end) return a.folder_end && b.folder_end;
-            if (lossy_utf8(a.name) != lossy_utf8(b.name)) return false;
+            if (a.name != b.name) return false;
             auto same = entries(a, b);
             if (!same || !same.value()) return same;
         }

@@ -55,14 +55,14 @@ public:
             return gone ? Copy::Gone : Copy::Failed;
         }
         auto info = folders_.ops().entry_info(*where.value().folder, where.value().name);
-        if (!info) return done(IoStatus::failure(info.error())) ? Copy::Gone : Copy::Failed;
+        if (!info) return names_nothing(info.error()) || done(IoStatus::failure(info.error())) ? Copy::Gone : Copy::Failed;
         if (info.value().type == EntryType::Missing) return Copy::Gone;
         const auto holds = holds_copy(plan_, where.value(), folders_);
         if (!holds) {
-            undone_.failures.push_back(unread_copy(folders_.language(), plan_.live.text()).message);
+            undone_.failures.push_back(unread_copy(folders_.language(), plan_.live.text(), holds.error()).message);
             return Copy::Failed;
         }
-        if (*holds) return Copy::Unchanged;
+        if (holds.value()) return Copy::Unchanged;
         return keep_changed_copy(copy) ? Copy::Kept : Copy::Failed;
     }
 
@@ -77,11 +77,13 @@ private:
         return true;
     }
 
-    // A missing entry, or one in a folder that is missing, holds nothing to remove.
+    // A missing entry, one in a folder that is missing, or one whose name is too long to be made, holds
+    // nothing to remove.
     bool remove(const std::string& path) {
         auto where = folders_.locate(path);
         if (!where) return where.error().code == ENOENT || done(IoStatus::failure(where.error()));
-        return done(remove_entry(folders_.ops(), *where.value().folder, where.value().name));
+        auto removed = remove_entry(folders_.ops(), *where.value().folder, where.value().name);
+        return (!removed && names_nothing(removed.error())) || done(removed);
     }
 
     // What a program wrote to the copy while it was live is not the switch's to delete: it is kept under

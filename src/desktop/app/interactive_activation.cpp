@@ -34,8 +34,42 @@ std::string switch_failed_text(UiLanguage language) {
     return bilingual(language, "Wechsel fehlgeschlagen", "Switch failed");
 }
 
-// The elevated run's outcome, shown as this instance's own: the state it left on disk, the status and
-// the box. A record that is busy now gets the outcome a moment later.
+std::string access_denied_status_text(UiLanguage language) {
+    return bilingual(language, "Wechsel fehlgeschlagen: Zugriff verweigert", "Switch failed: access denied");
+}
+
+// The report in the record: the status. The texts to show afterwards.
+std::vector<std::string> take_into_record(AppContext& context, AppState& app, const SwitchReport& report) {
+    const UiLanguage language = context.core.language();
+    take_settled_status(app, report);
+    std::vector<std::string> shown = report.settled;
+    shown.insert(shown.end(), report.notes.begin(), report.notes.end());
+    switch (report.failure) {
+        case DeskFailure::None:
+        case DeskFailure::SaveFailed:
+            if (report.switched) {
+                app.status = AppStatus::success(switched_status_text(language, report.switched->set,
+                                                                     report.switched->program,
+                                                                     report.switched->reapplied));
+            }
+            // The files were switched but the record of it is not on disk: that is no success.
+            if (report.failure == DeskFailure::SaveFailed) {
+                app.status = AppStatus::failure(report.errors.front());
+                shown.insert(shown.end(), report.errors.begin(), report.errors.end());
+            }
+            break;
+        case DeskFailure::Refused: app.status = AppStatus::failure(switch_failed_text(language)); break;
+        case DeskFailure::Cancelled:
+        case DeskFailure::AccessDenied: break;
+    }
+    refresh_all(context, app);
+    return shown;
+}
+
+// The elevated run's outcome, shown as this instance shows the same outcome of its own switch: the
+// state it left on disk, the status and the boxes. It was already run with administrator rights:
+// access denied now is a failure to show, not a retry to offer. A record that is busy now gets the
+// outcome a moment later.
 void show_elevated_outcome(AppContext& context, Id program_id, Id set_id, const ElevatedOutcome& outcome) {
     AppStateBorrow app(context.state);
     if (!app) {
@@ -51,20 +85,23 @@ void show_elevated_outcome(AppContext& context, Id program_id, Id set_id, const 
     }
     Records records = context.records.current();
     const Program* program = find_by_id(records.config.programs, program_id);
-    const bool reapply = program && active_set_of(records.state, *program) == set_id;
-    if (auto loaded = load_state(context.core)) records.state = std::move(loaded.value().state);
-    if (outcome.error) {
-        app->status = AppStatus::failure(switch_failed_text(context.core.language()));
-    } else if (program) {
-        app->status = AppStatus::success(
-            switched_status_text(context.core.language(), set_name(*program, set_id), program->name, reapply));
+    SwitchReport report;
+    report.failure = outcome.kind();
+    report.notes = outcome.notes;
+    if (outcome.error) report.errors = {*outcome.error};
+    if (program) {
+        const bool reapply = active_set_of(records.state, *program) == set_id;
+        report.switched = Switched{program->name, set_name(*program, set_id), reapply};
     }
+    if (auto loaded = load_state(context.core)) records.state = std::move(loaded.value().state);
     context.records.replace(std::move(records));
-    refresh_all(context, *app);
+    if (report.failure == DeskFailure::AccessDenied)
+        app->status = AppStatus::failure(access_denied_status_text(context.core.language()));
+    const std::vector<std::string> shown = take_into_record(context, *app, report);
     app.release();
-    // What it did besides, as a switch's own notes are shown; then its failure.
-    show_warnings(context.boxes, BoxParent(), outcome.notes);
-    if (outcome.error) show_error(context.boxes, BoxParent(), *outcome.error);
+    show_warnings(context.boxes, BoxParent(), shown);
+    if (report.failure == DeskFailure::Refused || report.failure == DeskFailure::AccessDenied)
+        show_error(context.boxes, BoxParent(), report.errors.front());
 }
 
 // The program and set asked for, as long as the program is there.
@@ -74,31 +111,6 @@ ChooseSet by_ids(const CoreContext& core, Id program, Id set) {
             return Result<SetChoice>::failure(bilingual(core.language(), "Programm nicht gefunden.", "Program not found."));
         return SetChoice{program, set};
     };
-}
-
-// The report in the record: the status. The texts to show afterwards.
-std::vector<std::string> take_into_record(AppContext& context, AppState& app, const SwitchReport& report) {
-    const UiLanguage language = context.core.language();
-    take_settled_status(app, report);
-    std::vector<std::string> shown = report.settled;
-    shown.insert(shown.end(), report.notes.begin(), report.notes.end());
-    switch (report.failure) {
-        case DeskFailure::None:
-        case DeskFailure::SaveFailed:
-            app.status = AppStatus::success(
-                switched_status_text(language, report.switched->set, report.switched->program, report.switched->reapplied));
-            // The files were switched but the record of it is not on disk: that is no success.
-            if (report.failure == DeskFailure::SaveFailed) {
-                app.status = AppStatus::failure(report.errors.front());
-                shown.insert(shown.end(), report.errors.begin(), report.errors.end());
-            }
-            break;
-        case DeskFailure::Refused: app.status = AppStatus::failure(switch_failed_text(language)); break;
-        case DeskFailure::Cancelled:
-        case DeskFailure::AccessDenied: break;
-    }
-    refresh_all(context, app);
-    return shown;
 }
 
 // The report shown: the record first, then the boxes. A record that is busy now takes the report a
@@ -121,9 +133,7 @@ void take_report(AppContext& context, std::shared_ptr<const SwitchReport> report
 
 void offer_elevated_retry(AppContext& context, const ElevatedOffer& offer, const BoxParent& parent) {
     if (AppStateBorrow app(context.state); app) {
-        set_error_status(context, *app,
-                         bilingual(context.core.language(), "Wechsel fehlgeschlagen: Zugriff verweigert",
-                                   "Switch failed: access denied"));
+        set_error_status(context, *app, access_denied_status_text(context.core.language()));
     }
     if (auto refused = context.elevated_starter.refusal(context.core.language())) {
         show_error(context.boxes, parent, no_elevated_retry_text(offer.error, *refused));
@@ -133,7 +143,7 @@ void offer_elevated_retry(AppContext& context, const ElevatedOffer& offer, const
     // The run reports back when it ends; its box may come long after the parent window is gone.
     const Id program = offer.program, set = offer.set;
     const auto started = context.elevated_starter.start(
-        context.core.language(), elevated_retry_arguments(program, set, context.core.data_folder, session_folders(context.core.folders)),
+        context.core.language(), elevated_retry_arguments(context.core, program, set),
         [&context, program, set](const ElevatedOutcome& outcome) {
             show_elevated_outcome(context, program, set, outcome);
         });

@@ -16,8 +16,9 @@
 namespace quendrel {
 
 // How long a switch asked for on the UI thread waits for the one before it (this process's clearing
-// or another process's switch): briefly, so the tray never freezes; then it says "Another switch is
-// still running." and the user tries again.
+// or another process's switch), and for another switch in one of its target folders (of another data
+// folder, another user's): briefly, so the tray never freezes; then it says "Another switch is still
+// running." and the user tries again.
 inline constexpr std::chrono::seconds interactive_switch_lock_wait{1};
 
 DeskSettings interactive_desk_settings();

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "base/result.h"
+#include "platform/accessibility_states.h"
 #include "win/hover_hint.h"
 #include "win/settings_window.h"
 #include "win/ui_theme.h"
@@ -35,6 +36,8 @@ private:
     std::unique_ptr<UiTheme> theme_;
     std::unique_ptr<HoverHint> hover_hint_;
     std::unique_ptr<WindowEngine> engine_;
+    // The window's lists and its check box tell assistive technology what the bridge leaves out.
+    AccessibilityStates accessibility_states_;
     QQuickWindow* root_ = nullptr;
 };
 

@@ -223,13 +223,11 @@ public:
         if ((role == QAccessible::CheckBox || role == QAccessible::RadioButton) && item()->property("checked").toBool()) {
             state.checked = true;
         }
-        if (item()->activeFocusOnTab() || is_text_role(role)) state.focusable = true;
         if (item()->hasActiveFocus()) state.focused = true;
         if (role == QAccessible::EditableText && item()->inherits("QQuickTextInput")) {
             state.passwordEdit = item()->property("echoMode").toInt() != 0;  // TextInput.Normal
         }
-        if (!item()->isEnabled() || blocked(item()->window())) state.disabled = true;
-        if (role == QAccessible::Dialog) state.modal = true;
+        correct_state(item(), role, state);
         return state;
     }
 
@@ -252,30 +250,8 @@ public:
         return child_at(reachable_children(item()), x, y);
     }
 
-    // Qt offers a press on every button; a button that only the pointer works offers none.
     QStringList actionNames() const override {
-        QStringList names;
-        switch (role()) {
-            case QAccessible::Link:
-            case QAccessible::Button:
-                names << pressAction();
-                break;
-            case QAccessible::RadioButton:
-            case QAccessible::CheckBox:
-                names << toggleAction() << pressAction();
-                break;
-            case QAccessible::Slider:
-            case QAccessible::SpinBox:
-            case QAccessible::ScrollBar:
-                names << increaseAction() << decreaseAction();
-                break;
-            default:
-                break;
-        }
-        if (state().focusable) names << setFocusAction();
-        names << handled_actions(accessible_attached(item()));
-        if (!answers_press(item())) names.removeAll(pressAction());
-        return names;
+        return offered_actions(item(), role(), answers_press(item()), handled_actions(accessible_attached(item())));
     }
 
     // The item's own handler first, then a method accessible<Action>Action of the item, then what the

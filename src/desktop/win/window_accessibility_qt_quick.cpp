@@ -30,25 +30,27 @@ QObject* accessible_attached(const QQuickItem* item) { return QQuickAccessibleAt
 
 namespace {
 
+QStringList handled_actions(QQuickItem* item) {
+    QStringList handled;
+    if (const auto* attached = QQuickAccessibleAttached::attachedProperties(item)) attached->availableActions(&handled);
+    return handled;
+}
+
 // Whether pressing `item` through assistive technology does something: a Qt Quick Controls button
 // answers it itself (once assistive technology is active), our own controls where their
 // Accessible.onPressAction handles it.
 bool answers_press(QQuickItem* item) {
-    if (item->inherits("QQuickAbstractButton")) return true;
-    QStringList handled;
-    if (const auto* attached = QQuickAccessibleAttached::attachedProperties(item)) attached->availableActions(&handled);
-    return handled.contains(QAccessibleActionInterface::pressAction());
+    return item->inherits("QQuickAbstractButton") || handled_actions(item).contains(QAccessibleActionInterface::pressAction());
 }
 
 class ItemAccessible : public QAccessibleQuickItem, public QAccessibleEditableTextInterface {
 public:
     explicit ItemAccessible(QQuickItem* item) : QAccessibleQuickItem(item) { follow_selection(*item); }
 
-    // Qt offers a press on every button; a button that only the pointer works offers none.
+    // Qt offers a press on every button, twice where the button handles it, and setting the focus
+    // wherever the element says it can take it.
     QStringList actionNames() const override {
-        QStringList names = QAccessibleQuickItem::actionNames();
-        if (!answers_press(item())) names.removeAll(QAccessibleActionInterface::pressAction());
-        return names;
+        return offered_actions(item(), role(), answers_press(item()), handled_actions(item()));
     }
 
     void doAction(const QString& name) override {
@@ -57,8 +59,7 @@ public:
 
     QAccessible::State state() const override {
         QAccessible::State state = QAccessibleQuickItem::state();
-        if (!item()->isEnabled() || blocked(item()->window())) state.disabled = true;
-        if (role() == QAccessible::Dialog) state.modal = true;
+        correct_state(item(), role(), state);
         return state;
     }
 
@@ -85,6 +86,20 @@ protected:
             return static_cast<QAccessibleEditableTextInterface*>(this);
         }
         return QAccessibleQuickItem::interface_cast(type);
+    }
+};
+
+// A text keeps Qt's interface, whose children are its links; it takes no focus and offers no action.
+class TextAccessible : public QAccessibleQuickItem {
+public:
+    using QAccessibleQuickItem::QAccessibleQuickItem;
+
+    QStringList actionNames() const override { return offered_actions(item(), role(), false, handled_actions(item())); }
+
+    QAccessible::State state() const override {
+        QAccessible::State state = QAccessibleQuickItem::state();
+        correct_state(item(), role(), state);
+        return state;
     }
 };
 
@@ -116,7 +131,7 @@ QAccessibleInterface* window_element(const QString&, QObject* object) {
     if (auto* window = qobject_cast<QQuickWindow*>(object)) return new WindowAccessible(window);
     auto* item = qobject_cast<QQuickItem*>(object);
     if (item == nullptr || !accessible(item)) return nullptr;
-    if (qobject_cast<QQuickText*>(item) != nullptr) return new QAccessibleQuickItem(item);
+    if (qobject_cast<QQuickText*>(item) != nullptr) return new TextAccessible(item);
     return new ItemAccessible(item);
 }
 

@@ -43,8 +43,15 @@ bool on_screen(const QQuickItem* item) {
 // Whether a dialog of the window is open and the item lies outside it, where the dialog's backdrop
 // keeps the pointer away.
 bool behind_dialog(const QQuickItem* item) {
+    if (item->window() == nullptr) return false;
     const QList<QQuickItem*> roots = reachable_children(item->window()->contentItem());
     return roots.size() == 1 && is_dialog(roots.front()) && roots.front() != item && !roots.front()->isAncestorOf(item);
+}
+
+bool takes_focus(const QQuickItem* item) {
+    if (item->activeFocusOnTab()) return true;
+    if (const QVariant policy = item->property("focusPolicy"); policy.isValid()) return policy.toInt() != Qt::NoFocus;
+    return item->inherits("QQuickTextInput") || item->inherits("QQuickTextEdit");
 }
 
 // Announces each change of the selected state of one item, for as long as the item lives.
@@ -95,6 +102,32 @@ QAccessibleInterface* child_at(const QList<QQuickItem*>& children, int x, int y)
         if (child->rect().contains(x, y)) return child;
     }
     return nullptr;
+}
+
+void correct_state(const QQuickItem* item, int role, QAccessible::State& state) {
+    state.focusable = takes_focus(item);
+    if (role == QAccessible::CheckBox || role == QAccessible::RadioButton) state.checkable = true;
+    if (!item->isEnabled() || blocked(item->window())) state.disabled = true;
+    if (behind_dialog(item)) state.disabled = state.invisible = true;
+    if (role == QAccessible::Dialog) state.modal = true;
+}
+
+QStringList offered_actions(const QQuickItem* item, int role, bool answers_press, const QStringList& handled) {
+    QStringList names;
+    const bool box = role == QAccessible::CheckBox || role == QAccessible::RadioButton;
+    if ((role == QAccessible::Button || role == QAccessible::Link) && answers_press) {
+        names << QAccessibleActionInterface::pressAction();
+    } else if (box) {
+        names << QAccessibleActionInterface::toggleAction();
+    } else if (role == QAccessible::Slider || role == QAccessible::SpinBox || role == QAccessible::ScrollBar) {
+        names << QAccessibleActionInterface::increaseAction() << QAccessibleActionInterface::decreaseAction();
+    }
+    for (const QString& name : handled) {
+        const bool press = name == QAccessibleActionInterface::pressAction();
+        if (!names.contains(name) && !(press && (box || !answers_press))) names << name;
+    }
+    if (takes_focus(item)) names << QAccessibleActionInterface::setFocusAction();
+    return names;
 }
 
 bool blocked(const QObject* window) {

@@ -2,10 +2,10 @@
 // What assistive technology may reach and act on in the settings window, shared by both ways the
 // window's accessible classes are built (see window_accessibility.h).
 
+#include <QAccessible>
 #include <QList>
 #include <QString>
 
-class QAccessibleInterface;
 class QObject;
 class QQuickItem;
 
@@ -23,6 +23,17 @@ QAccessibleInterface* child_of(const QList<QQuickItem*>& children, int index);
 int index_in(const QList<QQuickItem*>& children, const QAccessibleInterface* child);
 // The deepest reachable element at a point on the screen, the topmost first.
 QAccessibleInterface* child_at(const QList<QQuickItem*>& children, int x, int y);
+
+// The item's state as Qt reports it, corrected to what the pointer and the keyboard meet: focusable
+// only where the focus can go (a control whose focus policy takes it, an item Tab reaches, a text
+// field; never a text or one of the window's own buttons); not enabled while the item is disabled or
+// another modal window of the process stands in front; neither enabled nor shown while it lies behind
+// an open dialog of the window; a dialog is modal.
+void correct_state(const QQuickItem* item, int role, QAccessible::State& state);
+// What assistive technology is offered to do with an item of `role`: the role's one default action
+// where the item answers it (a press for a button, a toggle for a box), the other actions its
+// handlers answer (`handled`), and setting the focus where the focus can go. Nothing twice.
+QStringList offered_actions(const QQuickItem* item, int role, bool answers_press, const QStringList& handled);
 
 // Whether a modal window of the process other than `window` (a message box, a file picker) is open:
 // the window takes no input then, from the pointer and the keyboard as from anything else.

@@ -1,10 +1,10 @@
 #include "platform/autostart.h"
 
 #include <cerrno>
-#include <sstream>
 
 #include "base/ui_language.h"
 #include "platform/executable.h"
+#include "platform/linux/desktop_entry.h"
 #include "platform/linux/replace_file.h"
 #include "platform/make_folders.h"
 
@@ -33,11 +33,26 @@ IoResult<FolderHandle> made_autostart_folder(FileOps& files, const UserFolders& 
     return files.open_folder(folder);
 }
 
+// The Exec line naming this program, or why there can be none.
+Result<std::string> exec_line(UiLanguage language) {
+    const std::optional<std::filesystem::path> path = executable_path();
+    if (!path) return Result<std::string>::failure(bilingual(language, "Programmpfad unbekannt.", "Executable path unknown."));
+    const std::optional<std::string> line = desktop_entry_escaped(exec_quoted_argument(path->string()));
+    if (!line) {
+        return Result<std::string>::failure(
+            bilingual(language,
+                      "Der Programmpfad enthält Steuerzeichen oder ist kein gültiges UTF-8; ein Autostart-Eintrag kann ihn "
+                      "nicht aufnehmen.",
+                      "The executable path holds control characters or is not valid UTF-8; an autostart entry cannot "
+                      "hold it."));
+    }
+    return "Exec=" + *line;
+}
+
 Status<std::string> write_entry(UiLanguage language, FileOps& files, const OpenFolder& folder) {
-    std::optional<std::string> quoted = quoted_exe_path();
-    if (!quoted)
-        return Status<std::string>::failure(bilingual(language, "Programmpfad unbekannt.", "Executable path unknown."));
-    const std::string content = "[Desktop Entry]\nType=Application\nName=Quendrel\nExec=" + *quoted + "\n";
+    const Result<std::string> exec = exec_line(language);
+    if (!exec) return Status<std::string>::failure(exec.error());
+    const std::string content = "[Desktop Entry]\nType=Application\nName=Quendrel\n" + exec.value() + "\n";
     if (IoStatus written = replace_file(files, folder, entry_name, content); !written) {
         return change_failed_with(language, written.error());
     }
@@ -53,38 +68,12 @@ Status<std::string> remove_entry(UiLanguage language, FileOps& files, const User
     return {};
 }
 
-// An Exec argument in double quotes: ", `, $ and \ get a backslash, % is doubled; then the value is
-// escaped once more as a desktop-file string, which doubles every backslash again.
-std::string exec_quoted(const std::string& path) {
-    std::string quoted = "\"";
-    for (char c : path) {
-        if (c == '\\') quoted += "\\\\\\\\";
-        else if (c == '"' || c == '`' || c == '$') quoted += std::string("\\\\") + c;
-        else if (c == '%') quoted += "%%";
-        else if (c == '\n') quoted += "\\n";
-        else quoted += c;
-    }
-    return quoted + "\"";
-}
-
-// The value of `key` in the [Desktop Entry] group, as written.
-std::optional<std::string> entry_value(const std::string& content, const std::string& key) {
-    std::istringstream lines(content);
-    std::string line;
-    bool in_entry = false;
-    while (std::getline(lines, line)) {
-        if (!line.empty() && line[0] == '[') in_entry = line == "[Desktop Entry]";
-        else if (in_entry && line.rfind(key + "=", 0) == 0) return line.substr(key.size() + 1);
-    }
-    return std::nullopt;
-}
-
 }  // namespace
 
 std::optional<std::string> quoted_exe_path() {
     std::optional<std::filesystem::path> path = executable_path();
-    if (!path) return std::nullopt;
-    return exec_quoted(path->string());
+    if (!path || !desktop_entry_escaped(path->string())) return std::nullopt;
+    return exec_quoted_argument(path->string());
 }
 
 Status<std::string> set_autostart(FileOps& files, const UserFolders& user, UiLanguage language, bool enable) {
@@ -102,8 +91,9 @@ bool autostart_enabled(FileOps& files, const UserFolders& user) {
     if (!content) return false;
     // Hidden=true marks an entry as removed for autostart; GNOME's session switches one off with
     // X-GNOME-Autostart-enabled=false.
-    return entry_value(content.value(), "Exec") == quoted && entry_value(content.value(), "Hidden") != "true" &&
-           entry_value(content.value(), "X-GNOME-Autostart-enabled") != "false";
+    return desktop_entry_string(content.value(), "Exec") == quoted &&
+           !desktop_entry_boolean(content.value(), "Hidden").value_or(false) &&
+           desktop_entry_boolean(content.value(), "X-GNOME-Autostart-enabled").value_or(true);
 }
 
 void migrate_legacy_autostart(FileOps& files, const UserFolders& user) {

@@ -15,6 +15,7 @@
 
 #include "platform/linux/pkexec.h"
 #include "platform/ownership.h"
+#include "platform/runtime_folder.h"
 #include "platform/user_folders.h"
 
 namespace quendrel {
@@ -70,8 +71,14 @@ Result<ElevatedExit> run_pkexec(UiLanguage language, std::vector<std::string> ar
     return ElevatedExit{exit_code, std::move(text)};
 }
 
-constexpr const char* optional_session_variables[] = {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME",
-                                                       "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"};
+constexpr const char* base_folder_variables[] = {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME",
+                                                  "XDG_CACHE_HOME"};
+
+// The variables a session passes besides HOME.
+bool is_optional_session_variable(const std::string& name) {
+    return name == "XDG_RUNTIME_DIR" ||
+           std::ranges::find(base_folder_variables, name) != std::end(base_folder_variables);
+}
 
 std::string unusable_folder_text(UiLanguage language, const std::string& name, const std::string& value) {
     return bilingual(language, "Unbrauchbarer Ordner f\u00fcr den Lauf mit Administratorrechten: " + name + "=" + value,
@@ -80,9 +87,8 @@ std::string unusable_folder_text(UiLanguage language, const std::string& name, c
 
 bool must_exist(const std::string& name) { return name == "HOME" || name == "XDG_RUNTIME_DIR"; }
 
-// An absolute, plain path to a folder of the user the run acts for, or to nothing yet when that may be.
+// A path to a folder of the user the run acts for, or to nothing yet when that may be.
 bool is_users_folder(const std::filesystem::path& path, bool existing) {
-    if (!path.is_absolute() || path.lexically_normal() != path) return false;
     struct stat info {};
     if (::stat(path.c_str(), &info) == 0) return S_ISDIR(info.st_mode) && info.st_uid == acting_user_id();
     return errno == ENOENT && !existing;
@@ -91,16 +97,17 @@ bool is_users_folder(const std::filesystem::path& path, bool existing) {
 // Why the folder may not be used, or nothing.
 std::optional<std::string> check_session_folder(UiLanguage language, const std::string& name,
                                                 const std::string& value) {
-    const bool known = name == "HOME" || std::ranges::find(optional_session_variables, name) !=
-                                             std::end(optional_session_variables);
-    if (known && is_users_folder(value, must_exist(name))) return std::nullopt;
+    const bool known = name == "HOME" || is_optional_session_variable(name);
+    // In the plain form its starter gives it: the starter's folders, never a spelling of its own.
+    const bool plain = value.starts_with('/') && UserFolders::plain_path(value) == value;
+    if (known && plain && is_users_folder(value, must_exist(name))) return std::nullopt;
     return unusable_folder_text(language, name, value);
 }
 
 }  // namespace
 
 Status<std::string> check_elevated_data_folder(UiLanguage language, const std::filesystem::path& folder) {
-    if (is_users_folder(folder, true)) return {};
+    if (folder.is_absolute() && folder.lexically_normal() == folder && is_users_folder(folder, true)) return {};
     return Status<std::string>::failure(unusable_data_folder_text(language, folder));
 }
 
@@ -128,9 +135,10 @@ Result<ElevatedExit> run_elevated_and_wait(UiLanguage language, const std::files
 
 SessionFolders session_folders(const UserFolders& user) {
     SessionFolders folders{{"HOME", user.home()}};
-    for (const char* name : optional_session_variables) {
-        if (auto value = user.value(name); value && !value->empty()) folders.emplace_back(name, *value);
+    for (const char* name : base_folder_variables) {
+        if (auto value = user.xdg_folder(name)) folders.emplace_back(name, *value);
     }
+    if (auto runtime = session_runtime_folder(user)) folders.emplace_back("XDG_RUNTIME_DIR", runtime->native());
     return folders;
 }
 
@@ -143,10 +151,12 @@ Result<UserFolders> adopt_session(UiLanguage language, const SessionFolders& fol
     if (!chosen.contains("HOME")) return Result<UserFolders>::failure(unusable_folder_text(language, "HOME", ""));
     own.variables.insert_or_assign("HOME", chosen["HOME"]);
     own.account_home = chosen["HOME"];
-    for (const char* name : optional_session_variables) {
+    const auto take = [&](const std::string& name) {
         if (chosen.contains(name)) own.variables.insert_or_assign(name, chosen[name]);
         else own.variables.erase(name);
-    }
+    };
+    for (const char* name : base_folder_variables) take(name);
+    take("XDG_RUNTIME_DIR");
     return own;
 }
 

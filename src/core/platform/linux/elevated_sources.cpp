@@ -5,12 +5,16 @@
 
 #include <fcntl.h>
 #include <grp.h>
+#include <poll.h>
 #include <pwd.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -56,8 +60,11 @@ std::string could_not_start_text(UiLanguage language, const std::string& reason)
 
 // The user's group and every group the user belongs to, as a login gives them.
 Result<Caller> caller_of(UiLanguage language, uid_t user) {
+    errno = 0;
     const passwd* account = ::getpwuid(user);
-    if (account == nullptr) return Result<Caller>::failure(could_not_start_text(language, std::strerror(ENOENT)));
+    // No error: the user is not in the password database.
+    if (account == nullptr)
+        return Result<Caller>::failure(could_not_start_text(language, std::strerror(errno != 0 ? errno : ENOENT)));
     Caller caller{user, account->pw_gid, {}};
     int count = 32;
     for (;;) {
@@ -96,6 +103,18 @@ struct Received {
     std::string message;
     Fd descriptor;
 };
+
+// Whether a message waits at the socket within `wait`; false when none came in time.
+bool arrives_within(int socket, std::chrono::milliseconds wait) {
+    const auto deadline = std::chrono::steady_clock::now() + wait;
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        pollfd ready{socket, POLLIN, 0};
+        const int got = ::poll(&ready, 1, static_cast<int>(std::max(left.count(), std::chrono::milliseconds::rep{0})));
+        if (got > 0) return true;
+        if (got == 0 || errno != EINTR) return false;
+    }
+}
 
 std::optional<Received> receive_message(int socket) {
     Received received;
@@ -213,9 +232,13 @@ private:
 
 class UserSourceReader final : public SourceReader {
 public:
-    UserSourceReader(Fd socket, pid_t helper) : socket_(std::move(socket)), helper_(helper) {}
+    UserSourceReader(Fd socket, pid_t helper, std::chrono::milliseconds answer_wait)
+        : socket_(std::move(socket)), helper_(helper), answer_wait_(answer_wait) {}
     ~UserSourceReader() override {
-        socket_ = Fd();  // the helper ends when its requests end
+        socket_ = Fd();
+        // Its requests are over: it is ended at once, whatever state its user put it in (a stopped one
+        // would keep this run from ending).
+        ::kill(helper_, SIGKILL);
         int status = 0;
         while (::waitpid(helper_, &status, 0) < 0 && errno == EINTR) {
         }
@@ -229,9 +252,17 @@ public:
 
     bool latest(unsigned number) const { return number == walks_; }
 
-    // Sends a request and answers the helper's answer, with its failure as the error.
+    // Sends a request and answers the helper's answer, with its failure as the error. A helper that
+    // does not answer in time is ended: this run never waits on its user for long, and every later
+    // request fails the same way.
     IoResult<Received> ask(const std::string& request) {
+        if (silent_) return IoResult<Received>::failure(IoError{ETIMEDOUT});
         if (!send_message(socket_.get(), request)) return IoResult<Received>::failure(IoError{EIO});
+        if (!arrives_within(socket_.get(), answer_wait_)) {
+            silent_ = true;
+            ::kill(helper_, SIGKILL);
+            return IoResult<Received>::failure(IoError{ETIMEDOUT});
+        }
         auto answer = receive_message(socket_.get());
         if (!answer || answer->message.empty()) return IoResult<Received>::failure(IoError{EIO});
         if (answer->message[0] == failed_reply) {
@@ -245,6 +276,8 @@ public:
 private:
     Fd socket_;
     pid_t helper_;
+    std::chrono::milliseconds answer_wait_;
+    bool silent_ = false;  // it did not answer in time, and was ended
     unsigned walks_ = 0;
 };
 
@@ -305,7 +338,8 @@ IoResult<FileHandle> HelperWalk::open_file() {
 
 }  // namespace
 
-Result<std::unique_ptr<SourceReader>> start_reading_as_acting_user(UiLanguage language, unsigned acting_user) {
+Result<std::unique_ptr<SourceReader>> start_reading_as_acting_user(UiLanguage language, unsigned acting_user,
+                                                                  std::chrono::milliseconds answer_wait) {
     using Started = Result<std::unique_ptr<SourceReader>>;
     const uid_t user = acting_user;
     if (user == ::geteuid()) return std::unique_ptr<SourceReader>();
@@ -329,7 +363,7 @@ Result<std::unique_ptr<SourceReader>> start_reading_as_acting_user(UiLanguage la
         serve(3);
     }
     theirs = Fd();
-    return std::unique_ptr<SourceReader>(std::make_unique<UserSourceReader>(std::move(ours), helper));
+    return std::unique_ptr<SourceReader>(std::make_unique<UserSourceReader>(std::move(ours), helper, answer_wait));
 }
 
 }  // namespace quendrel

@@ -23,11 +23,10 @@ std::string host_name() {
     return name;
 }
 
-// Without a session's runtime folder, one in the user's home, where no other user can make it first.
-// Named after the machine: a home shared by several machines holds one for each.
+// Without a session's runtime folder that is the user's own, one in the user's home, where no other user
+// can make it first. Named after the machine: a home shared by several machines holds one for each.
 std::filesystem::path runtime_folder_path(const UserFolders& user) {
-    if (auto base = user.value("XDG_RUNTIME_DIR"); base && base->starts_with('/'))
-        return std::filesystem::path(*base) / "quendrel";
+    if (auto base = session_runtime_folder(user)) return *base / "quendrel";
     const std::filesystem::path home = user.home();
     if (!home.is_absolute()) return {};
     return home / ".cache" / ("quendrel-runtime-" + host_name());
@@ -66,6 +65,14 @@ Result<std::filesystem::path> checked(UiLanguage language, const std::filesystem
 }
 
 }  // namespace
+
+std::optional<std::filesystem::path> session_runtime_folder(const UserFolders& user) {
+    auto base = user.xdg_folder("XDG_RUNTIME_DIR");
+    struct stat info {};
+    if (!base || ::lstat(base->c_str(), &info) != 0) return std::nullopt;
+    if (!S_ISDIR(info.st_mode) || info.st_uid != acting_user_id() || (info.st_mode & 077) != 0) return std::nullopt;
+    return *base;
+}
 
 Result<std::filesystem::path> runtime_folder(UiLanguage language, const UserFolders& user) {
     const std::filesystem::path folder = runtime_folder_path(user);

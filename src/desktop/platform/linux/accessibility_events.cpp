@@ -8,6 +8,8 @@
 #include <QDBusObjectPath>
 #include <QDBusVariant>
 
+#include "platform/linux/atspi_bridge.h"
+
 namespace quendrel {
 namespace {
 
@@ -39,13 +41,10 @@ Q_DECLARE_METATYPE(quendrel::ElementReference)
 namespace quendrel {
 namespace {
 
-// Qt 6.4's AT-SPI bridge passes a change of the selected state on to no one. It serves the elements
-// on a connection of this name; an event must come from that connection, so that assistive technology
-// finds the element it names, and name the element by the path the bridge gives it.
-const char* const bridge_connection = "a11y";
-
+// Qt 6.4's AT-SPI bridge passes a change of the selected state on to no one.
 QString path_of(QAccessibleInterface& element) {
-    return QStringLiteral("/org/a11y/atspi/accessible/") + QString::number(QAccessible::uniqueId(&element));
+    return QString::fromLatin1(atspi_bridge::elements_path) + QLatin1Char('/') +
+           QString::number(QAccessible::uniqueId(&element));
 }
 
 QVariant reference(const QDBusConnection& bridge, const QString& path) {
@@ -57,7 +56,7 @@ QVariant reference(const QDBusConnection& bridge, const QString& path) {
 
 void announce_selection(QAccessibleInterface& element, bool selected) {
     if (!QAccessible::isActive()) return;
-    QDBusConnection bridge(QString::fromLatin1(bridge_connection));
+    QDBusConnection bridge(QString::fromLatin1(atspi_bridge::connection));
     if (!bridge.isConnected()) return;
     const QString path = path_of(element);
     QDBusMessage event =
@@ -66,7 +65,7 @@ void announce_selection(QAccessibleInterface& element, bool selected) {
     // the element, and the application the element belongs to.
     event << QStringLiteral("selected") << (selected ? 1 : 0) << 0
           << QVariant::fromValue(QDBusVariant(reference(bridge, path)))
-          << reference(bridge, QStringLiteral("/org/a11y/atspi/accessible/root"));
+          << reference(bridge, QString::fromLatin1(atspi_bridge::elements_path) + QStringLiteral("/root"));
     bridge.send(event);
 }
 

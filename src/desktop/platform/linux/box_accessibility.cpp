@@ -1,16 +1,17 @@
 #include "platform/linux/box_accessibility.h"
 
 #include <QAccessibleWidget>
+#include <QFileDialog>
 #include <QMessageBox>
 
 namespace quendrel {
 namespace {
 
-// The toolkit's own interface of a box reports it as modal to no one, so that a screen reader would
-// offer the window behind it as if it could be used.
-class BoxAccessible : public QAccessibleWidget {
+// The toolkit's own interfaces of a box or a picker report them as modal to no one, so that a screen
+// reader would offer the window behind them as if it could be used.
+class ModalAccessible : public QAccessibleWidget {
 public:
-    explicit BoxAccessible(QMessageBox* box) : QAccessibleWidget(box, QAccessible::AlertMessage) {}
+    ModalAccessible(QWidget* window, QAccessible::Role role) : QAccessibleWidget(window, role) {}
 
     QAccessible::State state() const override {
         QAccessible::State state = QAccessibleWidget::state();
@@ -19,15 +20,20 @@ public:
     }
 
     QString text(QAccessible::Text kind) const override {
-        if (kind == QAccessible::Value) return static_cast<const QMessageBox*>(widget())->text();
+        if (const auto* box = qobject_cast<const QMessageBox*>(widget()); box != nullptr && kind == QAccessible::Value) {
+            return box->text();
+        }
         return QAccessibleWidget::text(kind);
     }
 };
 
 // Installed after the toolkit's own factory (which comes with the application), so asked first.
 QAccessibleInterface* box_element(const QString& class_name, QObject* object) {
-    if (class_name != QLatin1String("QMessageBox")) return nullptr;
-    return new BoxAccessible(static_cast<QMessageBox*>(object));
+    if (class_name == QLatin1String("QMessageBox")) {
+        return new ModalAccessible(static_cast<QWidget*>(object), QAccessible::AlertMessage);
+    }
+    if (class_name == QLatin1String("QFileDialog")) return new ModalAccessible(static_cast<QWidget*>(object), QAccessible::Dialog);
+    return nullptr;
 }
 
 }  // namespace

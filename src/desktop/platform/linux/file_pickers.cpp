@@ -7,6 +7,8 @@
 #include <QLocale>
 #include <QWindow>
 
+#include "platform/linux/box_accessibility.h"
+
 namespace quendrel {
 namespace {
 
@@ -65,6 +67,7 @@ private:
 std::vector<std::filesystem::path> SystemFilePickers::pick(const BoxParent& parent, PickKind kind,
                                                            const std::string& title,
                                                            const std::filesystem::path& start_folder) {
+    install_box_accessibility();
     QFileDialog dialog(parent.widget(), QString::fromStdString(title), start_folder_of(start_folder));
     dialog.setFileMode(mode_of(kind));
     if (kind == PickKind::Folder) dialog.setOption(QFileDialog::ShowDirsOnly);

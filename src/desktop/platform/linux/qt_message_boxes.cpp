@@ -6,6 +6,7 @@
 #include <QWindow>
 
 #include "platform/linux/box_accessibility.h"
+#include "platform/linux/box_fitting.h"
 
 namespace quendrel {
 namespace {
@@ -63,6 +64,7 @@ BoxAnswer show_qt_box(UiLanguage language, const BoxParent& parent, BoxLevel lev
         box.winId();  // creates the native window, so it can be owned by the parent window
         box.windowHandle()->setTransientParent(parent.window());
     }
+    fit_box_to_screen(box);
     box.exec();
     return answer_of(box.standardButton(box.clickedButton()), buttons);
 }

@@ -16,14 +16,18 @@ namespace {
 // tray, and hands it over D-Bus (dbusmenu) to a StatusNotifierItem host, which draws it.
 enum class MenuHost { Widget, DBusMenu };
 
+// A name as typed, its tabs as blanks: QMenu puts what follows a tab in its shortcut column, and a
+// dbusmenu host draws a tab as it pleases.
+QString plain_text(const std::string& text) { return QString::fromStdString(text).replace(QChar('\t'), QChar(' ')); }
+
 // QMenu takes "&" as the mark of an access key; "&&" shows one.
-QString widget_text(const std::string& text) { return QString::fromStdString(text).replace(QChar('&'), "&&"); }
+QString widget_text(const std::string& text) { return plain_text(text).replace(QChar('&'), "&&"); }
 
 // dbusmenu takes "_" as the mark of an access key ("__" shows one) and shows "&" as it is. On the way
 // Qt turns the first "&" of a text, unless it ends the text, into "_": a text holding such an "&" gets
 // one more in front, which becomes the mark of the first character's access key.
 QString dbusmenu_text(const std::string& text) {
-    QString escaped = QString::fromStdString(text).replace(QChar('_'), "__");
+    QString escaped = plain_text(text).replace(QChar('_'), "__");
     const qsizetype ampersand = escaped.indexOf(QChar('&'));
     if (ampersand >= 0 && ampersand < escaped.size() - 1) escaped.prepend(QChar('&'));
     return escaped;

@@ -2,11 +2,18 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
+#include <functional>
 #include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/private_places.h"
 
 namespace quendrel {
 namespace {
@@ -25,32 +32,35 @@ bool needs_private_place(int folder) {
     return ::fstat(folder, &holder) != 0 || holder.st_uid != ::geteuid();
 }
 
-bool is_empty_folder(int folder) {
+// The names of the open folder's entries; the error when it cannot be listed.
+IoResult<std::vector<std::string>> names_in(int folder) {
     const int own = ::fcntl(folder, F_DUPFD_CLOEXEC, 0);
-    if (own < 0) return false;
+    if (own < 0) return IoResult<std::vector<std::string>>::failure(IoError{errno});
     DIR* listing = ::fdopendir(own);
     if (listing == nullptr) {
+        const int code = errno;
         ::close(own);
-        return false;
+        return IoResult<std::vector<std::string>>::failure(IoError{code});
     }
-    bool empty = true;
+    std::vector<std::string> names;
     while (const dirent* entry = ::readdir(listing)) {
         const std::string_view name = entry->d_name;
-        if (name != "." && name != "..") {
-            empty = false;
-            break;
-        }
+        if (name != "." && name != "..") names.emplace_back(name);
     }
     ::closedir(listing);
-    return empty;
+    return names;
 }
 
 // Whether the open folder is one only this process can act in: its own, closed to everyone else and
-// empty. Checked after it was opened: whatever was put at the place's name meanwhile is not used.
-bool is_private(int place) {
+// empty. Checked after it was opened: whatever was put at the place's name meanwhile is not used. The
+// error when that cannot be told.
+IoResult<bool> is_private(int place) {
     struct stat st {};
-    if (::fstat(place, &st) != 0) return false;
-    return S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & 077) == 0 && is_empty_folder(place);
+    if (::fstat(place, &st) != 0) return IoResult<bool>::failure(IoError{errno});
+    if (!S_ISDIR(st.st_mode) || st.st_uid != ::geteuid() || (st.st_mode & 077) != 0) return false;
+    auto names = names_in(place);
+    if (!names) return IoResult<bool>::failure(names.error());
+    return names.value().empty();
 }
 
 // Removes what may be left at `name` in a private place, whatever it is.
@@ -69,12 +79,15 @@ public:
     ~PrivatePlace() {
         struct stat here {};
         struct stat named {};
-        if (::fstat(place_.get(), &here) == 0 && ::fstatat(folder_, name_.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
-            here.st_dev == named.st_dev && here.st_ino == named.st_ino)
+        if (!name_.empty() && ::fstat(place_.get(), &here) == 0 &&
+            ::fstatat(folder_, name_.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && here.st_dev == named.st_dev &&
+            here.st_ino == named.st_ino)
             ::unlinkat(folder_, name_.c_str(), AT_REMOVEDIR);
     }
 
     int fd() const { return place_.get(); }
+    // What is at the place's name is not this object's to remove.
+    void leave() { name_.clear(); }
 
 private:
     int folder_;
@@ -82,19 +95,32 @@ private:
     Fd place_;
 };
 
+constexpr std::string_view place_prefix = ".quendrel-making-";
+
 IoResult<std::unique_ptr<PrivatePlace>> make_private_place(int folder) {
     using Made = IoResult<std::unique_ptr<PrivatePlace>>;
     for (int number = 0; number < place_names; ++number) {
-        std::string name = ".quendrel-making-" + std::to_string(::getpid()) + "-" + std::to_string(number);
+        std::string name = std::string(place_prefix) + std::to_string(::getpid()) + "-" + std::to_string(number);
         if (::mkdirat(folder, name.c_str(), 0700) != 0) {
             if (errno == EEXIST) continue;
             return Made::failure(IoError{errno});
         }
-        Fd place(::openat(folder, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-        if (place.get() < 0) return Made::failure(IoError{errno});
-        // Not the folder just made: it is left where it is, as it is.
-        if (!is_private(place.get())) return Made::failure(IoError{EBUSY});
-        return std::make_unique<PrivatePlace>(folder, std::move(name), std::move(place));
+        Fd opened(::openat(folder, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (opened.get() < 0) {
+            // Made, but not to be held (no descriptor left, say): it goes again at once.
+            const int code = errno;
+            ::unlinkat(folder, name.c_str(), AT_REMOVEDIR);
+            return Made::failure(IoError{code});
+        }
+        auto place = std::make_unique<PrivatePlace>(folder, std::move(name), std::move(opened));
+        auto checked = is_private(place->fd());
+        if (!checked) return Made::failure(checked.error());
+        // Not the folder just made: left where it is, as it is, and the next name tried.
+        if (!checked.value()) {
+            place->leave();
+            continue;
+        }
+        return place;
     }
     return Made::failure(IoError{EEXIST});
 }
@@ -110,7 +136,8 @@ IoStatus move_out(int place, int folder, const char* name) {
     return ::renameat(place, name, folder, name) == 0 ? IoStatus{} : last_error();
 }
 
-// Makes the entry `name` in a private place with `make_there`, then moves it to `name` in `folder`.
+// Makes the entry `name` in a private place with `make_there`, then moves it to `name` in `folder`,
+// where nothing is.
 template <class MakeThere>
 IoStatus make_privately(int folder, const char* name, const MakeThere& make_there) {
     // Nothing is made where the name is taken already.
@@ -123,6 +150,40 @@ IoStatus make_privately(int folder, const char* name, const MakeThere& make_ther
     if (made) made = move_out(here, folder, name);
     if (!made) remove_from_place(here, name);
     return made;
+}
+
+constexpr int new_file_flags = O_RDONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY;
+
+// Makes the file `name` where it is made (a folder or a private place), given to `owner`.
+IoResult<Fd> make_file_there(int in, const char* name, const std::optional<NewOwner>& owner) {
+    Fd made(::openat(in, name, new_file_flags, 0600));
+    if (made.get() < 0) return IoResult<Fd>::failure(IoError{errno});
+    if (owner) give(made.get(), *owner);
+    return made;
+}
+
+// The process id in a private place's name ".quendrel-making-<pid>-<n>"; nothing for any other name.
+std::optional<pid_t> maker_of_place(std::string_view name) {
+    if (!name.starts_with(place_prefix)) return std::nullopt;
+    const std::string_view rest = name.substr(place_prefix.size());
+    pid_t maker = 0;
+    const auto [end, error] = std::from_chars(rest.data(), rest.data() + rest.size(), maker);
+    if (error != std::errc() || end == rest.data() || *end != '-') return std::nullopt;
+    return maker;
+}
+
+bool has_ended(pid_t process) { return process > 0 && ::kill(process, 0) != 0 && errno == ESRCH; }
+
+// Empties a place this process's user made: what a run that ended may have left in it is one entry
+// made there, a file, link or special entry or an empty folder.
+void empty_place(int folder, const char* name) {
+    const Fd place(::openat(folder, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    struct stat st {};
+    if (place.get() < 0 || ::fstat(place.get(), &st) != 0 || st.st_uid != ::geteuid() || (st.st_mode & 077) != 0)
+        return;
+    if (auto names = names_in(place.get())) {
+        for (const std::string& entry : names.value()) remove_from_place(place.get(), entry.c_str());
+    }
 }
 
 // Gives the entry `name`, made by this process where only it acts, its owner and special bits.
@@ -171,6 +232,60 @@ IoStatus make_entry_at(int folder, const char* name, const MakeEntry& make, cons
     };
     if (owner && needs_private_place(folder)) return make_privately(folder, name, make_there);
     return make_there(folder);
+}
+
+IoResult<Fd> make_file_at(int folder, const char* name, const std::optional<NewOwner>& owner) {
+    if (!owner || !needs_private_place(folder)) return make_file_there(folder, name, owner);
+    Fd made;
+    const IoStatus status = make_privately(folder, name, [&](int in) {
+        auto there = make_file_there(in, name, owner);
+        if (!there) return IoStatus::failure(there.error());
+        made = std::move(there.value());
+        return IoStatus{};
+    });
+    if (!status) return IoResult<Fd>::failure(status.error());
+    return made;
+}
+
+IoResult<Fd> swap_in_file_at(int folder, const char* name, const std::optional<NewOwner>& owner,
+                             const struct stat& expected, const std::function<void(int)>& prepare) {
+    auto place = make_private_place(folder);
+    if (!place) return IoResult<Fd>::failure(place.error());
+    const int here = place.value()->fd();
+    auto made = make_file_there(here, name, owner);
+    if (!made) return made;
+    prepare(made.value().get());
+    if (::renameat2(here, name, folder, name, RENAME_EXCHANGE) != 0) {
+        const int code = errno;
+        remove_from_place(here, name);
+        return IoResult<Fd>::failure(IoError{code});
+    }
+    struct stat out {};
+    const bool expected_out = ::fstatat(here, name, &out, AT_SYMLINK_NOFOLLOW) == 0 &&
+                              out.st_dev == expected.st_dev && out.st_ino == expected.st_ino;
+    // Something else took the name since it was looked at: it gets it back, and this file goes.
+    if (!expected_out && ::renameat2(here, name, folder, name, RENAME_EXCHANGE) != 0)
+        return IoResult<Fd>::failure(IoError{errno});
+    remove_from_place(here, name);
+    if (!expected_out) return IoResult<Fd>::failure(IoError{EAGAIN});
+    return made;
+}
+
+void clear_left_private_places(int folder) {
+    auto names = names_in(folder);
+    if (!names) return;
+    for (const std::string& name : names.value()) {
+        const auto maker = maker_of_place(name);
+        if (!maker || !has_ended(*maker)) continue;
+        empty_place(folder, name.c_str());
+        // Only an empty folder goes: one this process could not empty stays for a run that can.
+        ::unlinkat(folder, name.c_str(), AT_REMOVEDIR);
+    }
+}
+
+void clear_left_private_places(const std::filesystem::path& folder) {
+    const Fd opened(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (opened.get() >= 0) clear_left_private_places(opened.get());
 }
 
 }  // namespace quendrel

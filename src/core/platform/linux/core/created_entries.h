@@ -5,6 +5,7 @@
 // that another user can change: that user could put a file of root's at the name first, and root would
 // give it away.
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <functional>
@@ -33,5 +34,20 @@ IoResult<Fd> make_folder_at(int folder, const char* name, mode_t mode, const std
 using MakeEntry = std::function<int(int folder, const char* name)>;
 IoStatus make_entry_at(int folder, const char* name, const MakeEntry& make, const std::optional<NewOwner>& owner,
                        std::optional<mode_t> special_mode);
+
+// Makes the file `name` in `folder`, mode 0600, where nothing is, and answers it opened for reading:
+// given to `owner`, in a private place first where that is needed.
+IoResult<Fd> make_file_at(int folder, const char* name, const std::optional<NewOwner>& owner);
+
+// Puts a new file in place of the entry at `name` in `folder` that `expected` describes (device and
+// inode): made as make_file_at makes it, handed to `prepare` (which may lock it), then swapped with the
+// entry at the name in one step. What was swapped out goes; when it was not the expected entry (the name
+// changed hands since it was looked at), the two are swapped back, the new file goes, and the answer is
+// EAGAIN. EINVAL where the file system cannot swap.
+IoResult<Fd> swap_in_file_at(int folder, const char* name, const std::optional<NewOwner>& owner,
+                             const struct stat& expected, const std::function<void(int)>& prepare);
+
+// clear_left_private_places (platform/private_places.h) of the open folder.
+void clear_left_private_places(int folder);
 
 }  // namespace quendrel

@@ -32,25 +32,29 @@ bool still_named(int folder, const char* name, int descriptor) {
            same_entry(open, named);
 }
 
-// Opens the lock file for locking, which needs no more than reading. A missing one is made here and given
-// away through the descriptor that made it. One found is looked at first through a descriptor that opens
-// nothing, and then opened again through that very descriptor, only when it is a regular file: a device or
-// FIFO planted at the name is never opened, and what was found keeps its owner. EAGAIN when it went
-// between the two looks.
+// Opens the lock file for locking, which needs no more than reading. A missing one is made for `owner`
+// (in a private place where that owner is not this process, so that it never lies at its name as
+// anyone else's). One found is looked at first through a descriptor that opens nothing, and then opened
+// again through that very descriptor, only when it is a regular file: a device or FIFO planted at the
+// name is never opened, and what was found keeps its owner. One that is not the folder owner's (left by
+// a run cut short before it gave it away, or put there by someone else) is no lock any run of this
+// program holds: it is swapped, in one step, for one of the owner's, locked already. EAGAIN when the
+// name changed hands between the looks.
 IoResult<Fd> open_lock_file(int folder, const char* name, CreatedEntryOwner owner) {
     constexpr int flags = O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY;
-    Fd made(::openat(folder, name, flags | O_CREAT | O_EXCL, 0600));
-    if (made.get() >= 0) {
-        if (const auto given = owner_for(owner, folder, std::nullopt)) give(made.get(), *given);
-        return made;
-    }
-    if (errno != EEXIST) return IoResult<Fd>::failure(IoError{errno});
+    const auto given = owner_for(owner, folder, std::nullopt);
+    auto made = make_file_at(folder, name, given);
+    if (made || made.error().code != EEXIST) return made;
     const Fd found(::openat(folder, name, O_PATH | O_NOFOLLOW | O_CLOEXEC));
     if (found.get() < 0) return IoResult<Fd>::failure(IoError{errno == ENOENT ? EAGAIN : errno});
     struct stat st {};
-    if (::fstat(found.get(), &st) != 0) return IoResult<Fd>::failure(IoError{errno});
+    struct stat holder {};
+    if (::fstat(found.get(), &st) != 0 || ::fstat(folder, &holder) != 0) return IoResult<Fd>::failure(IoError{errno});
     if (S_ISLNK(st.st_mode)) return IoResult<Fd>::failure(IoError{ELOOP});
     if (!S_ISREG(st.st_mode)) return IoResult<Fd>::failure(IoError{EINVAL});
+    // Locked before it takes the name, so that whoever opens it there waits for this run.
+    if (st.st_uid != holder.st_uid)
+        return swap_in_file_at(folder, name, given, st, [](int file) { ::flock(file, LOCK_EX | LOCK_NB); });
     const std::string through = "/proc/self/fd/" + std::to_string(found.get());
     Fd opened(::open(through.c_str(), flags & ~O_NOFOLLOW));
     if (opened.get() < 0) return IoResult<Fd>::failure(IoError{errno});

@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -55,18 +56,42 @@ EntryInfo info_of(const struct stat& st) {
                      static_cast<std::uint64_t>(st.st_dev),
                      static_cast<std::uint64_t>(st.st_ino),
                      nanoseconds_of(st.st_mtim),
-                     nanoseconds_of(st.st_ctim)};
-}
-
-// When the open entry was made, where its file system keeps that; 0 where not.
-std::int64_t birth_time(int fd) {
-    struct statx st {};
-    if (::statx(fd, "", AT_EMPTY_PATH, STATX_BTIME, &st) != 0 || (st.stx_mask & STATX_BTIME) == 0) return 0;
-    return static_cast<std::int64_t>(st.stx_btime.tv_sec) * 1'000'000'000 + st.stx_btime.tv_nsec;
+                     nanoseconds_of(st.st_ctim),
+                     0,
+                     static_cast<std::uint64_t>(st.st_nlink)};
 }
 
 IoResult<EntryInfo> info_or_missing(int rc, const struct stat& st) {
     if (rc == 0) return info_of(st);
+    if (errno == ENOENT) return EntryInfo{};
+    return IoResult<EntryInfo>::failure(IoError{errno});
+}
+
+std::int64_t nanoseconds_of(const struct statx_timestamp& time) {
+    return static_cast<std::int64_t>(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
+}
+
+EntryInfo info_of(const struct statx& st) {
+    EntryInfo info{type_of(st.stx_mode),
+                   static_cast<std::uint32_t>(st.stx_mode & 07777),
+                   st.stx_size,
+                   st.stx_uid,
+                   st.stx_gid,
+                   static_cast<std::uint64_t>(makedev(st.stx_dev_major, st.stx_dev_minor)),
+                   st.stx_ino,
+                   nanoseconds_of(st.stx_mtime),
+                   nanoseconds_of(st.stx_ctime)};
+    // Where its file system keeps when the entry was made.
+    if ((st.stx_mask & STATX_BTIME) != 0) info.born_ns = nanoseconds_of(st.stx_btime);
+    return info;
+}
+
+// The entry `name` of `folder` itself, or with AT_EMPTY_PATH and an empty name the open entry `folder`,
+// with its birth time. A missing entry is Missing.
+IoResult<EntryInfo> looked_at(int folder, const char* name, int flags) {
+    struct statx st {};
+    if (::statx(folder, name, flags | AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, STATX_BASIC_STATS | STATX_BTIME, &st) == 0)
+        return info_of(st);
     if (errno == ENOENT) return EntryInfo{};
     return IoResult<EntryInfo>::failure(IoError{errno});
 }
@@ -158,6 +183,21 @@ IoResult<ParentAndName> parent_and_name(const std::filesystem::path& path) {
     Fd folder(::open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (folder.get() < 0) return IoResult<ParentAndName>::failure(IoError{errno});
     return ParentAndName{std::move(folder), path.filename().native()};
+}
+
+// The regular file at the path, when it belongs to the owner of the folder it lies in and has no other
+// name; judged by what was opened, so that nothing put at the name meanwhile is read.
+IoResult<FileHandle> open_folder_owners_file(const std::filesystem::path& path) {
+    auto where = parent_and_name(path);
+    if (!where) return IoResult<FileHandle>::failure(where.error());
+    auto file = open_regular(where.value().folder.get(), where.value().name.c_str(), path);
+    if (!file) return file;
+    struct stat folder {};
+    if (::fstat(where.value().folder.get(), &folder) != 0) return IoResult<FileHandle>::failure(IoError{errno});
+    const EntryInfo& info = file.value()->info();
+    if (info.owner != folder.st_uid) return IoResult<FileHandle>::failure(IoError{EPERM});
+    if (info.links != 1) return IoResult<FileHandle>::failure(IoError{EMLINK});
+    return file;
 }
 
 IoStatus write_all(int fd, const char* data, std::size_t size) {
@@ -373,7 +413,7 @@ std::filesystem::path in(const OpenFolder& folder, const std::string& name) {
 
 class SystemFileOps final : public FileOps {
 public:
-    explicit SystemFileOps(CreatedEntryOwner owner) : owner_(owner) {}
+    SystemFileOps(CreatedEntryOwner owner, std::optional<unsigned> works_for) : owner_(owner), works_for_(works_for) {}
 
     CreatedEntryOwner created_entry_owner() const override { return owner_; }
 
@@ -391,11 +431,7 @@ public:
         return folder_handle(fd, [&] { return quendrel::in(in, name); }, passable_only);
     }
     IoResult<EntryInfo> folder_info(const OpenFolder& folder) override {
-        struct stat st {};
-        if (::fstat(descriptor_of(folder), &st) != 0) return IoResult<EntryInfo>::failure(IoError{errno});
-        EntryInfo info = info_of(st);
-        info.born_ns = birth_time(descriptor_of(folder));
-        return info;
+        return looked_at(descriptor_of(folder), "", AT_EMPTY_PATH);
     }
     IoResult<ListedWriters> listed_writers(const OpenFolder& folder) override {
         return listed_writers_of(descriptor_of(folder));
@@ -405,8 +441,7 @@ public:
         return "/proc/self/fd/" + std::to_string(descriptor_of(folder)) + "/.";
     }
     IoResult<EntryInfo> entry_info(const OpenFolder& in, const std::string& name) override {
-        struct stat st {};
-        return info_or_missing(::fstatat(descriptor_of(in), name.c_str(), &st, AT_SYMLINK_NOFOLLOW), st);
+        return looked_at(descriptor_of(in), name.c_str(), 0);
     }
     IoResult<FolderListing> list_folder(const OpenFolder& folder) override {
         return list_open_folder(linux_folder(folder));
@@ -435,12 +470,15 @@ public:
     IoResult<EntryInfo> copy_file(const OpenFile& from, const OpenFolder& to, const std::string& to_name,
                                   ByteSink* through, CopyLength length, const GivenOwner& owner) override {
         const int folder = descriptor_of(to);
-        return copy_open_file(linux_file(from), owner_for(owner_, folder, owner), folder, to_name.c_str(), through,
-                              length);
+        auto given = owner_in(folder, owner);
+        if (!given) return IoResult<EntryInfo>::failure(given.error());
+        return copy_open_file(linux_file(from), given.value(), folder, to_name.c_str(), through, length);
     }
     IoResult<FolderHandle> make_folder(const OpenFolder& in, const std::string& name) override {
         const int folder = descriptor_of(in);
-        auto made = make_folder_at(folder, name.c_str(), 0700, owner_for(owner_, folder, std::nullopt));
+        auto given = owner_in(folder, std::nullopt);
+        if (!given) return IoResult<FolderHandle>::failure(given.error());
+        auto made = make_folder_at(folder, name.c_str(), 0700, given.value());
         if (!made) return IoResult<FolderHandle>::failure(made.error());
         return FolderHandle(std::make_unique<LinuxFolder>(std::move(made.value()), quendrel::in(in, name)));
     }
@@ -463,9 +501,11 @@ public:
     }
     IoStatus make_empty_file(const OpenFolder& in, const std::string& name) override {
         const int folder = descriptor_of(in);
+        auto given = owner_in(folder, std::nullopt);
+        if (!given) return IoStatus::failure(given.error());
         Fd file = create_exclusive(folder, name.c_str());
         if (file.get() < 0) return last_error();
-        if (const auto owner = owner_for(owner_, folder, std::nullopt)) give(file.get(), *owner);
+        if (given.value()) give(file.get(), *given.value());
         return file.close();
     }
     IoStatus rename(const OpenFolder& from, const std::string& from_name, const OpenFolder& to,
@@ -540,7 +580,8 @@ public:
         return folder_handle(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC), [&] { return path; });
     }
     IoResult<std::string> read_file(const std::filesystem::path& path) override {
-        auto file = open_regular(AT_FDCWD, path.c_str(), path);
+        auto file = owner_ == CreatedEntryOwner::FolderOwner ? open_folder_owners_file(path)
+                                                             : open_regular(AT_FDCWD, path.c_str(), path);
         if (!file) return IoResult<std::string>::failure(file.error());
         struct Collect final : ByteSink {
             ReadBuffer buffer;
@@ -569,11 +610,13 @@ public:
         auto where = parent_and_name(path);
         if (!where) return IoStatus::failure(where.error());
         const int folder = where.value().folder.get();
+        auto given = owner_in(folder, std::nullopt);
+        if (!given) return IoStatus::failure(given.error());
         Fd file = create_exclusive(folder, where.value().name.c_str());
         if (file.get() < 0) return last_error();
         IoStatus written = write(file.get());
         if (written && flush && ::fsync(file.get()) != 0) written = last_error();
-        if (const auto owner = owner_for(owner_, folder, std::nullopt); written && owner) give(file.get(), *owner);
+        if (written && given.value()) give(file.get(), *given.value());
         if (written) written = file.close();
         if (!written) ::unlinkat(folder, where.value().name.c_str(), 0);
         return written;
@@ -584,8 +627,10 @@ public:
         auto where = parent_and_name(to);
         if (!where) return IoStatus::failure(where.error());
         const int folder = where.value().folder.get();
-        auto copied = copy_open_file(linux_file(*source.value()), owner_for(owner_, folder, std::nullopt), folder,
-                                     where.value().name.c_str(), nullptr, CopyLength::ToEnd);
+        auto given = owner_in(folder, std::nullopt);
+        if (!given) return IoStatus::failure(given.error());
+        auto copied = copy_open_file(linux_file(*source.value()), given.value(), folder, where.value().name.c_str(),
+                                     nullptr, CopyLength::ToEnd);
         return copied ? IoStatus{} : IoStatus::failure(copied.error());
     }
     IoStatus rename(const std::filesystem::path& from, const std::filesystem::path& to) override {
@@ -596,8 +641,9 @@ public:
         auto where = parent_and_name(path);
         if (!where) return IoStatus::failure(where.error());
         const int folder = where.value().folder.get();
-        auto made = make_folder_at(folder, where.value().name.c_str(), mode & permission_bits,
-                                   owner_for(owner_, folder, std::nullopt));
+        auto given = owner_in(folder, std::nullopt);
+        if (!given) return IoStatus::failure(given.error());
+        auto made = make_folder_at(folder, where.value().name.c_str(), mode & permission_bits, given.value());
         return made ? IoStatus{} : IoStatus::failure(made.error());
     }
     IoStatus sync_folder(const std::filesystem::path& path) override {
@@ -611,10 +657,25 @@ private:
     IoStatus make_entry(const OpenFolder& in, const std::string& name, const MakeEntry& make, const GivenOwner& owner,
                         std::optional<mode_t> special_mode) const {
         const int folder = descriptor_of(in);
-        return make_entry_at(folder, name.c_str(), make, owner_for(owner_, folder, owner), special_mode);
+        auto given = owner_in(folder, owner);
+        if (!given) return IoStatus::failure(given.error());
+        return make_entry_at(folder, name.c_str(), make, given.value(), special_mode);
+    }
+
+    // Whom an entry made in `folder` goes to. A run for a user makes nothing in a folder of anyone but
+    // that user or root (EACCES): what it made there would be given to that other owner.
+    IoResult<std::optional<NewOwner>> owner_in(int folder, const GivenOwner& asked) const {
+        if (works_for_) {
+            struct stat holder {};
+            if (::fstat(folder, &holder) != 0) return IoResult<std::optional<NewOwner>>::failure(IoError{errno});
+            if (holder.st_uid != 0 && holder.st_uid != *works_for_)
+                return IoResult<std::optional<NewOwner>>::failure(IoError{EACCES});
+        }
+        return owner_for(owner_, folder, asked);
     }
 
     CreatedEntryOwner owner_;
+    std::optional<unsigned> works_for_;
 };
 
 }  // namespace
@@ -656,8 +717,8 @@ std::vector<IoStatus> FolderOps::remove_files(const OpenFolder& in, const std::v
     return removed;
 }
 
-std::unique_ptr<FileOps> make_system_file_ops(CreatedEntryOwner created) {
-    return std::make_unique<SystemFileOps>(created);
+std::unique_ptr<FileOps> make_system_file_ops(CreatedEntryOwner created, std::optional<unsigned> works_for) {
+    return std::make_unique<SystemFileOps>(created, works_for);
 }
 
 }  // namespace quendrel
