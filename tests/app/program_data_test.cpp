@@ -387,7 +387,7 @@ TEST_P(StateRestoredWhileAnotherVersionIsLive, AsksNothingAndChangesNoSetsFile) 
     const auto a_before = snapshot(files / "A");
     const auto b_before = snapshot(files / "B");
 
-    for (const std::string set : {std::string(c.next), std::string("Default")}) {
+    for (const std::string& set : {std::string(c.next), std::string("Default")}) {
         const ProgramRun done = run({"--activate", "Game", set}, data.path(), true);
         EXPECT_EQ(done.exit_code, 0) << set << ": " << done.output;
         EXPECT_EQ(std::pair(read_text(live), read_text(profile / "p.txt")), versions_of(set)) << set;
