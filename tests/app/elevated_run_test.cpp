@@ -37,7 +37,6 @@ namespace fs = std::filesystem;
 struct ElevatedRun {
     int exit_code = -1;
     std::string report;  // the last line of its output
-    std::string errors;  // its standard error, where the test kept it apart
 };
 
 // A child process of `parent` that runs as `user`, if there is one.
@@ -97,11 +96,8 @@ protected:
     ElevatedRun run_elevated(const fs::path& data, const std::string& set = "4", bool skip_edits = true,
                              std::optional<int> descriptors = std::nullopt) const {
         std::vector<std::string> arguments{QUENDREL_PROGRAM, "--activate-id", "1", set, "--data-dir", data.native()};
-        if (descriptors) {
+        if (descriptors)
             arguments.insert(arguments.begin(), {"prlimit", "--nofile=" + std::to_string(*descriptors), "--"});
-            // Its standard error kept apart: there the sanitizer build says why it ended a run.
-            arguments.insert(arguments.begin(), {"/bin/sh", "-c", "exec \"$@\" 2>\"$0\"", (tmp / "errors").native()});
-        }
         if (skip_edits) arguments.push_back("--skip-edits");
         arguments.insert(arguments.end(), {"--elevated", "--session", "HOME=" + home.native(), "--session",
                                            "XDG_RUNTIME_DIR=" + (home / "run").native()});
@@ -112,7 +108,6 @@ protected:
             if (!line->empty()) run.report = *line;
         }
         run.exit_code = child.wait();
-        if (descriptors) run.errors = read_text(tmp / "errors");
         EXPECT_TRUE(wait_until_cleared(data));
         return run;
     }
@@ -393,7 +388,7 @@ TEST_F(ElevatedRunTest, AStoppedReaderEndsTheRunUndoneWithItsLocksLetGo) {
         if (!line->empty()) report = *line;
     }
     EXPECT_EQ(child.wait(), 1);
-    const ElevatedRun run{1, report, {}};
+    const ElevatedRun run{1, report};
     EXPECT_NE(report_of(run).value("error", "").find((home / "sets" / "A.conf").native() + ": No answer came in time."),
               std::string::npos)
         << report;
@@ -416,14 +411,6 @@ TEST_F(ElevatedRunTest, ARunOutOfDescriptorsSaysSoAndLeavesNothingBehind) {
         const ElevatedRun run = run_elevated(home / "data", "4", true, descriptors);
         // Too few for the program to be loaded at all (the test may hold some open already): it never ran.
         if (run.exit_code == 127 && run.report.empty()) continue;
-        // The sanitizer build checks the object of a virtual call by reading its memory through a pipe of
-        // its own: out of descriptors it cannot, takes the object for a broken one and ends the run where
-        // it stands, as a crash would. The next run settles what it left.
-        if (run.report.empty() && run.errors.find("<memory cannot be printed>") != std::string::npos) {
-            ASSERT_EQ(run_elevated(home / "data", "3").exit_code, 0) << descriptors;
-            EXPECT_EQ(read_text(system / "app.conf"), "system original") << descriptors;
-            continue;
-        }
         const auto report = report_of(run);
         const bool switched = report.value("switched", false);
         EXPECT_EQ(run.exit_code, switched ? 0 : 1) << descriptors << ": " << run.report;
