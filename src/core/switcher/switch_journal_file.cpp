@@ -413,8 +413,7 @@ IoResult<std::vector<Id>> programs_with_waiting_journals(FileOps& files, const p
         if (const auto program = waiting_program(name)) programs.push_back(*program);
     }
     std::ranges::sort(programs);
-    const auto [first, last] = std::ranges::unique(programs);
-    programs.erase(first, last);
+    programs.erase(std::unique(programs.begin(), programs.end()), programs.end());
     return programs;
 }
 
