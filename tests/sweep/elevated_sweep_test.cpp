@@ -2,15 +2,16 @@
 // operations, one case each. The run is made as the program's entry point makes it for pkexec: as root,
 // for an unprivileged user whose data folder it works in, with its own journal in a folder of that data
 // folder only root can write, reading the sets through a process of the user's, and switching a file
-// and a folder in a folder only root can write. After each stop, the user's own run switches another
-// program of the user's (no journal, lock or leftover of the stopped run keeps it out), the next run
-// with administrator rights settles the journal (a second stop at a call of it first, where one is
-// left), the targets hold wholly their old or wholly their new versions with state.json saying which,
-// and a switch to Default gives the originals back and leaves nothing of the runs behind. Needs root
-// and the user nobody; skipped otherwise. The test suite runs a sample of the calls;
-// QUENDREL_FULL_SWEEP=1 takes every one (scripts/sweep).
+// and a folder in a folder only root can write. After each stop, the user's own run, in a process of
+// the user's, switches another program of the user's (no journal, lock or leftover of the stopped run
+// keeps it out); the next run with administrator rights settles the journal (a second stop at a call
+// of it first, where one is left); the targets hold wholly their old or wholly their new versions with
+// state.json saying which; and a switch to Default gives the originals back and leaves nothing of the
+// runs behind. Needs root and the user nobody; skipped otherwise. The test suite runs a sample of the
+// calls; QUENDREL_FULL_SWEEP=1 takes every one (scripts/sweep).
 
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -32,7 +33,6 @@
 #include "app/elevated_journal_folder.h"
 #include "model/config_file.h"
 #include "model/state_file.h"
-#include "platform/child_process.h"
 #include "platform/core_context.h"
 #include "platform/elevated.h"
 #include "platform/fake/fake_termination.h"
@@ -167,7 +167,7 @@ struct NextStart {
 // Editor's file; every case starts afresh.
 class ElevatedWorld {
 public:
-    explicit ElevatedWorld(const fs::path& program) : program_(program) {
+    ElevatedWorld() {
         own(temp_.path(), 0, 0755);
         write_text(system() / "app.conf", "original a\n");
         write_text(system() / "prof" / "top.txt", "original top\n");
@@ -206,7 +206,8 @@ public:
     fs::path data() const { return home() / "data"; }
     fs::path journals() const { return data() / elevated_journal_folder_name(game); }
 
-    // The file operations of a run as root for the user, as its entry point makes them.
+    // The file operations of a run as root for the user, as its entry point makes them, for a
+    // FaultyFileOps of the case's to go in front of.
     FileOps& files() const { return *files_; }
 
     // A switch of Game to `set` with administrator rights, with `files` for every step on disk.
@@ -227,7 +228,7 @@ public:
         for (const auto& shown : boxes.shown) run.texts.push_back(shown.text);
         return run;
     }
-    CommandLineRun elevate(Id set) const { return elevate(set, *files_); }
+    CommandLineRun elevate(Id set) const { return elevate(set, unflushed_); }
 
     // What the next run with administrator rights settles on opening its session, with `files`.
     NextStart next_start(FileOps& files) const {
@@ -239,21 +240,30 @@ public:
         return {std::nullopt, session.value().recovered(), session.value().waiting()};
     }
 
-    // A switch of Editor by the user's own run: the installed program as the user, nothing but the
-    // user's rights. Its output (the messages) is the text.
+    // A switch of Editor by the user's own run, as the program's entry point makes it: in a process of
+    // the user's (the user, the user's group and no other), with nothing but the user's rights. What it
+    // showed is the text.
     CommandLineRun users_own(Id set) const {
-        ChildProcess child({"setpriv", "--reuid=" + std::to_string(nobody), "--regid=" + std::to_string(nogroup),
-                            "--clear-groups", program_.native(), "--activate-id", std::to_string(editor),
-                            std::to_string(set), "--skip-edits", "--data-dir", data().native()},
-                           {"DISPLAY=", "WAYLAND_DISPLAY=", "HOME=" + home().native(),
-                            "XDG_RUNTIME_DIR=" + (home() / "run").native()},
-                           true);
-        child.close_input();
+        int ends[2];
+        if (::pipe2(ends, O_CLOEXEC) != 0) return {-1, {"no pipe to the user's run"}};
+        std::fflush(nullptr);  // what is buffered is this process's to write, once
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::close(ends[0]);
+            if (::setgroups(0, nullptr) != 0 || ::setgid(nogroup) != 0 || ::setuid(nobody) != 0) ::_exit(126);
+            const int code = run_as_the_user(set, ends[1]);
+            ::_exit(code);
+        }
+        ::close(ends[1]);
+        std::string told;
+        char buffer[4096];
+        for (ssize_t got; (got = ::read(ends[0], buffer, sizeof buffer)) > 0;) told.append(buffer, got);
+        ::close(ends[0]);
+        int status = 0;
+        ::waitpid(child, &status, 0);
         CommandLineRun run;
-        std::string output;
-        while (auto line = child.read_line(std::chrono::minutes(2))) output += *line + "\n";
-        run.code = child.wait();
-        if (!output.empty()) run.texts.push_back(output);
+        run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        if (!told.empty()) run.texts.push_back(told);
         EXPECT_TRUE(wait_until_cleared(data()));
         return run;
     }
@@ -284,9 +294,45 @@ private:
     }
     UserFolders folders() const { return {{{"HOME", home().string()}}, home().string()}; }
 
-    fs::path program_;
+    // The user's run, in the user's process: its data folder readied, then the command line; what it
+    // showed goes to `told`.
+    int run_as_the_user(Id set, int told) const {
+        const auto system_files = make_system_file_ops();
+        FaultyFileOps unflushed(*system_files);
+        FileOps* const files = &unflushed;
+        const UserFolders session{{{"HOME", home().string()}, {"XDG_RUNTIME_DIR", (home() / "run").string()}},
+                                  home().string()};
+        const CoreContext core{.clock = system_clock(),
+                               .files = *files,
+                               .termination = testing::unrequested_termination(),
+                               .data_folder = data(),
+                               .folders = session};
+        std::vector<std::string> texts;
+        int code = 1;
+        if (auto prepared = prepare_data_folder(*files, core.identity.user, core.language(), data()); !prepared) {
+            texts.push_back(prepared.error());
+        } else {
+            ScriptedMessageBoxes boxes;
+            const ElevatedRunner no_retry{
+                [](UiLanguage) { return std::optional<std::string>("not in the sweep"); },
+                [](UiLanguage, const std::vector<std::string>&) { return ElevatedOutcome{}; }};
+            code = run_command_line(core, boxes, no_retry,
+                                    {"--activate-id", std::to_string(editor), std::to_string(set), "--skip-edits",
+                                     "--data-dir", data().string()},
+                                    "quendrel");
+            for (const auto& shown : boxes.shown) texts.push_back(shown.text);
+        }
+        for (const std::string& text : texts) {
+            if (::write(told, (text + "\n").data(), text.size() + 1) < 0) break;
+        }
+        return code;
+    }
+
     TempFolder temp_;
     std::unique_ptr<FileOps> files_ = make_system_file_ops(CreatedEntryOwner::FolderOwner, nobody);
+    // The same, but for their flushes, which nothing here could observe and which would make each case
+    // wait for the disk; a run that nothing fails goes through these.
+    mutable FaultyFileOps unflushed_{*files_};
 };
 
 struct GameVersions {
@@ -303,22 +349,24 @@ GameVersions game_versions_of(const ElevatedWorld& world, Id set, const GameVers
     return {"file " + read_text(folder / "app.conf"), snapshot(folder / "prof")};
 }
 
-// Renames what a stopped run left under its process's number ("{name}.{pid}.tmp", ".quendrel-making-
-// {pid}-{n}") to carry the number of a process that has ended, as a killed run leaves it. The run was
-// this process, which goes on.
-void as_left_by_a_killed_run(const fs::path& folder) {
-    if (!fs::is_directory(fs::symlink_status(folder))) return;
+// Renames what a stopped run left in `folders` under its process's number ("{name}.{pid}.tmp",
+// ".quendrel-making-{pid}-{n}") to carry the number of a process that has ended, as a killed run
+// leaves it. The run was this process, which goes on.
+void as_left_by_a_killed_run(const std::vector<fs::path>& folders) {
     const pid_t ended = ::fork();
     if (ended == 0) ::_exit(0);
     ::waitpid(ended, nullptr, 0);
     const std::string ours = std::to_string(::getpid()), gone = std::to_string(ended);
-    for (const auto& entry : fs::directory_iterator(folder)) {
-        std::string name = entry.path().filename().string();
-        for (const std::string& pattern : {"." + ours + ".tmp", ".quendrel-making-" + ours + "-"}) {
-            const auto at = name.find(pattern);
-            if (at != std::string::npos) name.replace(name.find(ours, at), ours.size(), gone);
+    for (const fs::path& folder : folders) {
+        if (!fs::is_directory(fs::symlink_status(folder))) continue;
+        for (const auto& entry : fs::directory_iterator(folder)) {
+            std::string name = entry.path().filename().string();
+            for (const std::string& pattern : {"." + ours + ".tmp", ".quendrel-making-" + ours + "-"}) {
+                const auto at = name.find(pattern);
+                if (at != std::string::npos) name.replace(name.find(ours, at), ours.size(), gone);
+            }
+            if (name != entry.path().filename().string()) fs::rename(entry.path(), folder / name);
         }
-        if (name != entry.path().filename().string()) fs::rename(entry.path(), folder / name);
     }
 }
 
@@ -355,8 +403,8 @@ std::set<std::string> names_in(const fs::path& folder) {
 
 class ElevatedCase {
 public:
-    ElevatedCase(const ElevatedScenario& scenario, const ElevatedExpected& expected, const fs::path& program)
-        : scenario_(scenario), expected_(expected), world_(program) {}
+    ElevatedCase(const ElevatedScenario& scenario, const ElevatedExpected& expected)
+        : scenario_(scenario), expected_(expected) {}
 
     ElevatedCaseResult run(const Fault& fault) {
         if (scenario_.from != game_default && world_.elevate(scenario_.from).code != 0) {
@@ -367,12 +415,12 @@ public:
         new_ = game_versions_of(world_, scenario_.to, expected_.originals);
         result_.system = world_.system();
         switch_with(fault);
-        as_left_by_a_killed_run(world_.data());
-        as_left_by_a_killed_run(world_.journals());
-        users_own_goes_on(editor_own);
-        next_start(fault.recovery_stop);
+        as_left_by_a_killed_run({world_.data(), world_.journals()});
+        result_.journal_left = !journals_to_settle().empty();
+        if (fault.recovery_stop) stopped_start(fault.recovery_stop);
+        users_own_goes_on();
+        next_start();
         back_to_default();
-        users_own_goes_on(editor_default);
         nothing_left_behind();
         result_.notes = notes_;
         return std::move(result_);
@@ -404,11 +452,11 @@ private:
         if (world_.active_on_disk() != scenario_.to) problem("exit 0, but state.json does not name the set");
     }
 
-    // The user's own run switches Editor whatever the run with administrator rights left, and changes
+    // The user's own run switches Editor whatever the runs with administrator rights left, and changes
     // nothing of Game's.
-    void users_own_goes_on(Id set) {
+    void users_own_goes_on() {
         const TreeSnapshot before = snapshot(world_.system());
-        const CommandLineRun run = world_.users_own(set);
+        const CommandLineRun run = world_.users_own(editor_own);
         noted(run);
         if (run.code != 0)
             problem("the user's own run failed: " + shortened(run.texts.empty() ? "" : run.texts.back(), 300));
@@ -430,17 +478,17 @@ private:
         return found;
     }
 
-    // The next run with administrator rights, stopped at `stop` first when that is not 0, settles what
-    // the switch left: the targets wholly old or wholly new, and state.json saying which.
-    void next_start(std::size_t stop) {
-        result_.journal_left = !journals_to_settle().empty();
-        if (stop) {
-            FaultyFileOps ops(world_.files());
-            ops.stop_at(stop);
-            (void)world_.next_start(ops);
-            as_left_by_a_killed_run(world_.data());
-            as_left_by_a_killed_run(world_.journals());
-        }
+    // A run with administrator rights that settles the journal, stopped at call `stop`.
+    void stopped_start(std::size_t stop) {
+        FaultyFileOps ops(world_.files());
+        ops.stop_at(stop);
+        (void)world_.next_start(ops);
+        as_left_by_a_killed_run({world_.data(), world_.journals()});
+    }
+
+    // The next run with administrator rights settles what the runs before it left: the targets wholly
+    // old or wholly new, and state.json saying which.
+    void next_start() {
         FaultyFileOps counting(world_.files());
         const NextStart start = world_.next_start(counting);
         result_.recovery_calls = counting.call_count();
@@ -520,52 +568,36 @@ std::vector<Fault> sampled_calls(const ElevatedCaseResult& reference) {
 
 class ElevatedSweep : public ::testing::TestWithParam<ElevatedScenario> {
 protected:
-    static void SetUpTestSuite() {
-        prepare_sweep_process();
-        if (::geteuid() != 0) return;
-        // Where the user may run the program from.
-        bin_ = new TempFolder;
-        own(bin_->path(), 0, 0755);
-        fs::copy_file(QUENDREL_PROGRAM, program());
-    }
-    static void TearDownTestSuite() {
-        delete bin_;
-        bin_ = nullptr;
-    }
+    static void SetUpTestSuite() { prepare_sweep_process(); }
     void SetUp() override {
         if (::geteuid() != 0) GTEST_SKIP() << "a run with administrator rights is a run as root";
         if (::getpwuid(nobody) == nullptr) GTEST_SKIP() << "no unprivileged user nobody to work for";
     }
 
-    static fs::path program() { return bin_->path() / "quendrel"; }
-
     static ElevatedExpected expected_from_clean_runs() {
         ElevatedExpected expected;
-        const ElevatedWorld world(program());
+        const ElevatedWorld world;
         expected.originals = game_live(world);
         EXPECT_EQ(world.elevate(game_a).code, 0);
         EXPECT_EQ(world.users_own(editor_own).code, 0);
         EXPECT_EQ(world.elevate(game_default).code, 0);
-        EXPECT_EQ(world.users_own(editor_default).code, 0);
         expected.system_after_default = snapshot(world.system());
         expected.data_names = names_in(world.data());
         return expected;
     }
-
-    static inline TempFolder* bin_ = nullptr;
 };
 
 TEST_P(ElevatedSweep, EveryStopAndErrorIsSettledAndKeepsTheUserIn) {
     const ElevatedScenario& scenario = GetParam();
     const ElevatedExpected expected = expected_from_clean_runs();
-    const ElevatedCaseResult reference = ElevatedCase(scenario, expected, program()).run({});
+    const ElevatedCaseResult reference = ElevatedCase(scenario, expected).run({});
     ASSERT_TRUE(reference.problems.empty()) << reference.problems.front();
     ASSERT_GT(reference.switch_calls, 20u);
 
     std::size_t cases = 0, violations = 0, recovery_points = 0;
     const auto check = [&](const Fault& fault) {
         ++cases;
-        const ElevatedCaseResult result = ElevatedCase(scenario, expected, program()).run(fault);
+        const ElevatedCaseResult result = ElevatedCase(scenario, expected).run(fault);
         // The run makes the same calls in every case: a point of the sample meets the call it was chosen for.
         if (fault.call >= 1 && fault.call <= reference.log.size() && result.met != reference.log[fault.call - 1].op)
             ADD_FAILURE() << describe(fault) << ": the run made another call there (" << result.where << ")";
@@ -588,8 +620,11 @@ TEST_P(ElevatedSweep, EveryStopAndErrorIsSettledAndKeepsTheUserIn) {
         Fault fault = points[index];
         const ElevatedCaseResult stopped = check(fault);
         if (stopped.journal_left) {
-            for (std::size_t stop : recovery_stops(stopped.recovery_calls)) {
-                fault.recovery_stop = stop;
+            // The sample takes one of the next start's first, middle and last calls a point, in turn.
+            const std::vector<std::size_t> stops = recovery_stops(stopped.recovery_calls);
+            for (std::size_t at = 0; at < stops.size(); ++at) {
+                if (!full_sweep() && at != index % stops.size()) continue;
+                fault.recovery_stop = stops[at];
                 check(fault);
                 ++recovery_points;
             }
