@@ -264,7 +264,11 @@ public:
         CommandLineRun run;
         run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         if (!told.empty()) run.texts.push_back(told);
-        EXPECT_TRUE(wait_until_cleared(data()));
+        // The removal after its switch goes on in a child that holds the lock; a run that made no lock
+        // file has none.
+        if (fs::exists(data() / "switch.lock")) {
+            EXPECT_TRUE(wait_until_cleared(data()));
+        }
         return run;
     }
 
@@ -601,14 +605,7 @@ TEST_P(ElevatedSweep, EveryStopAndErrorIsSettledAndKeepsTheUserIn) {
         // The run makes the same calls in every case: a point of the sample meets the call it was chosen for.
         if (fault.call >= 1 && fault.call <= reference.log.size() && result.met != reference.log[fault.call - 1].op)
             ADD_FAILURE() << describe(fault) << ": the run made another call there (" << result.where << ")";
-        for (const auto& found : result.problems) {
-            ++violations;
-            ADD_FAILURE() << "violation " << scenario.name << ", " << describe(fault) << " (" << result.where
-                          << "): " << found;
-        }
-        if (!result.problems.empty()) {
-            for (const auto& note : result.notes) std::cout << "  said: " << shortened(note, 400) << "\n";
-        }
+        report_problems(scenario.name, fault, result.where, result.problems, result.notes, violations);
         return result;
     };
     if (const auto fault = one_case()) {

@@ -3,6 +3,7 @@
 // a run, and a second stop at a call of the next start), which of them a case takes, and how what a
 // case left is told from what it should have left.
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <iostream>
 #include <optional>
 #include <set>
 #include <string>
@@ -133,6 +135,19 @@ inline std::vector<std::size_t> recovery_stops(std::size_t count) {
     }
     const std::set<std::size_t> some{1, (count + 1) / 2, count};
     return {some.begin(), some.end()};
+}
+
+// Fails the test with each problem a case of `scenario` found where `fault` met the call `where`,
+// counted in `violations`, and shows what its runs said.
+inline void report_problems(const char* scenario, const Fault& fault, const std::string& where,
+                            const std::vector<std::string>& problems, const std::vector<std::string>& notes,
+                            std::size_t& violations) {
+    for (const auto& found : problems) {
+        ++violations;
+        ADD_FAILURE() << "violation " << scenario << ", " << describe(fault) << " (" << where << "): " << found;
+    }
+    if (problems.empty()) return;
+    for (const auto& note : notes) std::cout << "  said: " << shortened(note, 400) << "\n";
 }
 
 // Readies the sweep's process, once: no display (the boxes are the scripted ones), a runtime folder of

@@ -484,14 +484,7 @@ TEST_P(SwitchSweep, EveryStopAndErrorEndsTrueWithNothingLost) {
         if (result.journal_kept) ++kept;
         // A call met by what it does that the switch no longer makes would test nothing.
         if (fault.match && result.where.empty()) ADD_FAILURE() << describe(fault) << ": the switch never made that call";
-        for (const auto& found : result.problems) {
-            ++violations;
-            ADD_FAILURE() << "violation " << scenario.name << ", " << describe(fault) << " (" << result.where
-                          << "): " << found;
-        }
-        if (!result.problems.empty()) {
-            for (const auto& note : result.notes) std::cout << "  said: " << shortened(note, 400) << "\n";
-        }
+        report_problems(scenario.name, fault, result.where, result.problems, result.notes, violations);
         return result;
     };
     if (const auto fault = one_case()) {
