@@ -302,18 +302,17 @@ private:
     // showed goes to `told`.
     int run_as_the_user(Id set, int told) const {
         const auto system_files = make_system_file_ops();
-        FaultyFileOps unflushed(*system_files);
-        FileOps* const files = &unflushed;
+        FaultyFileOps files(*system_files);  // its flushes kept from the disk
         const UserFolders session{{{"HOME", home().string()}, {"XDG_RUNTIME_DIR", (home() / "run").string()}},
                                   home().string()};
         const CoreContext core{.clock = system_clock(),
-                               .files = *files,
+                               .files = files,
                                .termination = testing::unrequested_termination(),
                                .data_folder = data(),
                                .folders = session};
         std::vector<std::string> texts;
         int code = 1;
-        if (auto prepared = prepare_data_folder(*files, core.identity.user, core.language(), data()); !prepared) {
+        if (auto prepared = prepare_data_folder(files, core.identity.user, core.language(), data()); !prepared) {
             texts.push_back(prepared.error());
         } else {
             ScriptedMessageBoxes boxes;
