@@ -32,6 +32,7 @@
 #include "platform/fake/faulty_file_ops.h"
 #include "support/case_name.h"
 #include "support/loop_mount.h"
+#include "sweep_faults.h"
 #include "sweep_world.h"
 #include "switcher/switch_journal_file.h"
 #include "switcher/switch_session.h"
@@ -66,64 +67,6 @@ struct SweepScenario {
     bool to_removed = false;  // `to` is taken out of config.json after the switch, before the next start
 };
 
-constexpr int injected_errors[] = {ENOSPC, EIO, EACCES, EROFS};
-
-// A call of the switch met by what it does: the `occurrence`-th call (from 1) of `op` on `path`, below
-// the world's folder. Only the switch's own thread changes anything, so a call that changes or flushes
-// is met the same in every run, whatever the thread beside it (the edit check) did meanwhile.
-struct MatchedCall {
-    FileOp op;
-    fs::path path;
-    std::size_t occurrence = 1;
-};
-
-// A stop (error 0) or a failure with `error` at call `call` of the switch, none at call 0; then, when
-// `recovery_stop` is not 0, a stop at that call of the next start.
-struct Fault {
-    std::size_t call = 0;
-    int error = 0;
-    std::size_t recovery_stop = 0;
-    std::optional<MatchedCall> match;  // instead of `call`
-};
-
-// QUENDREL_SWEEP_CASE="<call>:<errno, 0 for a stop>[:<call of the next start>]" runs that one case
-// of each scenario, to reproduce a violation.
-std::optional<Fault> one_case() {
-    const char* value = std::getenv("QUENDREL_SWEEP_CASE");
-    if (!value) return std::nullopt;
-    Fault fault;
-    char* rest = nullptr;
-    fault.call = std::strtoul(value, &rest, 10);
-    if (*rest == ':') fault.error = static_cast<int>(std::strtol(rest + 1, &rest, 10));
-    if (*rest == ':') fault.recovery_stop = std::strtoul(rest + 1, &rest, 10);
-    return fault;
-}
-
-bool full_sweep() {
-    const char* value = std::getenv("QUENDREL_FULL_SWEEP");
-    return value && std::string(value) == "1";
-}
-
-std::string op_name(FileOp op) {
-    static const char* const names[] = {
-        "EntryInfo",      "ResolvedInfo", "ResolveLinks", "ListFolder",        "ReadFile",   "ReadBlocks",
-        "WriteFile",      "WriteUnflushedFile", "CopyFile", "CopyToNewFile",   "Rename",     "Exchange",
-        "RemoveFile",     "RemoveEmptyFolder", "MakeFolder", "MakeLink",       "ReadLink",   "MakeFifo",
-        "MakeSocketNode", "MakeEmptyFile", "SetMode",     "SyncFolder",        "SyncFileSystem", "OpenFolder",
-        "OpenFile",       "FolderInfo",   "SetOwner",     "SameBytes",         "FileInfo",   "ListedWriters"};
-    return names[static_cast<std::size_t>(op)];
-}
-
-std::string describe(const Fault& fault) {
-    std::string text = fault.error ? std::string(strerrorname_np(fault.error)) : std::string("stop");
-    if (fault.match)
-        text += " at " + op_name(fault.match->op) + " #" + std::to_string(fault.match->occurrence) + " of " +
-                fault.match->path.string();
-    else text += " at call " + std::to_string(fault.call);
-    if (fault.recovery_stop) text += ", stop at call " + std::to_string(fault.recovery_stop) + " of the next start";
-    return text;
-}
-
 // What a target's versions are: the file's bytes and the folder's tree, as SweepWorld tells them.
 struct Versions {
     std::string file;
@@ -137,48 +80,6 @@ Versions versions_of(const SweepWorld& world, Id set, const Versions& originals)
     if (set == sweep_default) return originals;
     const fs::path folder = world.set_folder(set == sweep_a ? "A" : "B");
     return {"file " + read_text(folder / "a.ini"), snapshot(folder / "prof")};
-}
-
-bool named_in(const std::vector<std::string>& notes, const std::string& path) {
-    const std::string name = fs::path(path).filename().string();
-    return std::ranges::any_of(notes, [&](const std::string& note) { return note.find(name) != std::string::npos; });
-}
-
-std::string shortened(const std::string& text, std::size_t length = 60) {
-    std::string flat = text;
-    std::ranges::replace(flat, '\n', '|');
-    return flat.size() > length ? flat.substr(0, length) + "..." : flat;
-}
-
-// The entry a message would name for `path`, which `want` lacks: the outermost folder around it that
-// `want` lacks too, or itself.
-std::string first_extra(const TreeSnapshot& want, const std::string& path) {
-    fs::path prefix;
-    for (const auto& part : fs::path(path)) {
-        prefix /= part;
-        if (!want.contains(prefix.string())) return prefix.string();
-    }
-    return path;
-}
-
-bool in_managed_folder(const std::string& path) { return path.starts_with(".quendrel"); }
-
-// How `have` differs from `want`: an entry missing or different, or one more that no note names. With
-// `backups_optional`, what the managed folder lacks is not missed: a switch that was undone made no backup.
-std::vector<std::string> differences(const TreeSnapshot& want, const TreeSnapshot& have,
-                                     const std::vector<std::string>& notes, bool backups_optional = false) {
-    std::vector<std::string> found;
-    for (const auto& [path, entry] : want) {
-        const auto there = have.find(path);
-        if (there == have.end() && backups_optional && in_managed_folder(path)) continue;
-        if (there == have.end()) found.push_back(path + " missing");
-        else if (there->second != entry) found.push_back(path + " holds \"" + shortened(there->second) + "\"");
-    }
-    for (const auto& [path, entry] : have) {
-        if (!want.contains(path) && !named_in(notes, first_extra(want, path)))
-            found.push_back(path + " left, no message names it");
-    }
-    return found;
 }
 
 struct CaseResult {
@@ -546,34 +447,9 @@ std::vector<Fault> sampled_changes(const CaseResult& reference) {
     return points;
 }
 
-// The calls of the next start at which a second stop comes: every one in the full sweep, else its
-// first, middle and last.
-std::vector<std::size_t> recovery_stops(std::size_t count) {
-    if (count == 0) return {};
-    if (full_sweep()) {
-        std::vector<std::size_t> all;
-        for (std::size_t call = 1; call <= count; ++call) all.push_back(call);
-        return all;
-    }
-    const std::set<std::size_t> some{1, (count + 1) / 2, count};
-    return {some.begin(), some.end()};
-}
-
 class SwitchSweep : public ::testing::TestWithParam<SweepScenario> {
 protected:
-    static void SetUpTestSuite() {
-        // No display: the boxes are the scripted ones.
-        ::unsetenv("DISPLAY");
-        ::unsetenv("WAYLAND_DISPLAY");
-        ::unsetenv("QUENDREL_BOX_ANSWER");
-        static const TempFolder runtime;
-        ::setenv("XDG_RUNTIME_DIR", runtime.path().c_str(), 1);
-        // A second thread keeps the removal after a switch in this process, where its calls are
-        // counted and failed, instead of in a forked child.
-        std::thread([] {
-            for (;;) ::pause();
-        }).detach();
-    }
+    static void SetUpTestSuite() { prepare_sweep_process(); }
 
     Expected expected_for(const SweepScenario& scenario) {
         Expected expected;
@@ -607,14 +483,7 @@ TEST_P(SwitchSweep, EveryStopAndErrorEndsTrueWithNothingLost) {
         if (result.journal_kept) ++kept;
         // A call met by what it does that the switch no longer makes would test nothing.
         if (fault.match && result.where.empty()) ADD_FAILURE() << describe(fault) << ": the switch never made that call";
-        for (const auto& found : result.problems) {
-            ++violations;
-            ADD_FAILURE() << "violation " << scenario.name << ", " << describe(fault) << " (" << result.where
-                          << "): " << found;
-        }
-        if (!result.problems.empty()) {
-            for (const auto& note : result.notes) std::cout << "  said: " << shortened(note, 400) << "\n";
-        }
+        report_problems(scenario.name, fault, result.where, result.problems, result.notes, violations);
         return result;
     };
     if (const auto fault = one_case()) {

@@ -413,8 +413,6 @@ IoResult<std::vector<Id>> programs_with_waiting_journals(FileOps& files, const p
         if (const auto program = waiting_program(name)) programs.push_back(*program);
     }
     std::ranges::sort(programs);
-    // The iterator pair rather than std::ranges::unique's subrange, which clang 14 cannot compile
-    // with GCC 12's standard library.
     programs.erase(std::unique(programs.begin(), programs.end()), programs.end());
     return programs;
 }
