@@ -145,7 +145,8 @@ TEST_P(CopyBackFaults, LeaveTheSetsFileWholeAndTheNextRunClearsEveryHelper) {
         ASSERT_TRUE(adopted) << adopted.error();
         calls = ops->call_count();
     }
-    ASSERT_GT(calls, 10U);
+    // Another version live is only read and compared: fewer calls to stop.
+    ASSERT_GT(calls, c.live_as_home ? 5U : 10U);
     for (std::size_t call = 1; call <= calls; ++call) {
         const std::string at = "call " + std::to_string(call);
         CopyBackWorld world(c.kind, c.set_edited, c.live_as_home);
@@ -160,7 +161,11 @@ TEST_P(CopyBackFaults, LeaveTheSetsFileWholeAndTheNextRunClearsEveryHelper) {
             const auto adopted = adopt_edits(ops.core(), world.state, changed);
             reported_done = adopted.ok();
         }
-        if (reported_done) {
+        if (reported_done && c.live_as_home) {
+            // What is live is another version, no edit: nothing is copied back.
+            EXPECT_EQ(content_of(world.version()), old) << at;
+            EXPECT_EQ(world.state, state_before) << at;
+        } else if (reported_done) {
             EXPECT_EQ(content_of(world.version()), edit) << at;
             EXPECT_EQ(world.state.applied.at(CopyBackWorld::target_id),
                       content_hash(switch_context().files, world.version())) << at;
@@ -305,33 +310,31 @@ TEST(CopyBack, KeepsASetFileEditedSinceItWasAppliedAndSaysWhere) {
 // copied back is no edit of the set's file: the set's file is kept, and the note says why and where.
 // The fault sweep above fails the reading of those versions too: one that cannot be read to tell keeps
 // the set's file as well.
-TEST(CopyBack, KeepsTheSetsFileWhenTheLiveTargetHoldsAnotherVersion) {
+// A live target that holds another version of it (a state.json older than the files made it look like
+// an edit) is no edit: the set's file stays as it is, nothing is kept beside it, and state.json is not
+// told otherwise. One that cannot be compared with the other versions is not copied back either.
+TEST(CopyBack, LeavesTheSetsFileAloneWhenTheLiveTargetHoldsAnotherVersion) {
     for (const TargetKind kind : {TargetKind::File, TargetKind::Folder}) {
         CopyBackWorld world(kind, false, true);
         const TreeSnapshot work = content_of(world.version());
+        const State state_before = world.state;
         const auto adopted = adopt_edits(switch_context(), world.state, world.changed());
         ASSERT_TRUE(adopted) << adopted.error();
-        const fs::path kept = world.version().string() + ".kept";
-        EXPECT_EQ(adopted.value(),
-                  std::vector<std::string>{"The set's file " + world.version().string() + " was kept as " +
-                                           kept.string() + ": what was copied back into it may be another version of "
-                                           "the target (another config set's file or the original) rather than an "
-                                           "edit of it."});
-        EXPECT_EQ(content_of(kept), work);
-        EXPECT_EQ(content_of(world.version()), content_of(world.home()));
+        EXPECT_TRUE(adopted.value().empty());
+        EXPECT_EQ(content_of(world.version()), work);
+        EXPECT_TRUE(world.kept().empty());
+        EXPECT_EQ(world.state, state_before);
     }
 
-    // In German.
     CopyBackWorld world(TargetKind::File, false, true);
-    FaultyContext german(switch_context());
-    german.core().text_language->choose(UiLanguage::German);
-    const auto adopted = adopt_edits(german.core(), world.state, world.changed());
-    ASSERT_TRUE(adopted) << adopted.error();
-    EXPECT_EQ(adopted.value(), std::vector<std::string>{"Die Datei des Sets " + world.version().string() +
-                                                        " wurde als " + world.version().string() +
-                                                        ".kept aufbewahrt: Was in sie übernommen wurde, ist womöglich "
-                                                        "eine andere Version des Ziels (die Datei eines anderen "
-                                                        "Configsets oder das Original) und keine Bearbeitung von ihr."});
+    const TreeSnapshot work = content_of(world.version());
+    FaultyContext ops(switch_context());
+    ops->fail_matching(FileOp::OpenFile, world.home(), EIO);
+    const auto adopted = adopt_edits(ops.core(), world.state, world.changed());
+    ASSERT_FALSE(adopted);
+    EXPECT_EQ(adopted.error(), "Failed to copy back to " + world.version().string() +
+                                   ": The drive reported an input/output error.");
+    EXPECT_EQ(content_of(world.version()), work);
 }
 
 // A set's file replaced while the copy-back runs (an editor saves it) is kept too, though it was as

@@ -89,6 +89,22 @@ bool copy_may_be_another_version(FileOps& files, const ChangedFile& file, Finger
     return std::ranges::any_of(file.other_versions, [&](const path& other) { return may_hold(files, other, copied); });
 }
 
+// Whether the live target holds what one of its other versions holds: then it is no edit (a state.json
+// older than the files made it look like one) and nothing is copied back. Where the two cannot be
+// compared, nothing is copied back either: the error says why.
+IoResult<bool> live_is_another_version(FileOps& files, const ChangedFile& file, const path& live) {
+    if (file.other_versions.empty()) return false;
+    const auto now = fingerprint_of(files, live);
+    if (!now) return IoResult<bool>::failure(now.error());
+    if (!now.value()) return false;
+    for (const path& other : file.other_versions) {
+        const auto held = fingerprint_of(files, other);
+        if (!held) return IoResult<bool>::failure(held.error());
+        if (held.value() == now.value()) return true;
+    }
+    return false;
+}
+
 // Runs once the copy is made, before the swap, with the copy's fingerprint.
 using BeforeSwap = std::function<IoStatus(Fingerprint copied)>;
 
@@ -208,6 +224,10 @@ Adopted copy_back_one(const CoreContext& core, State& state, const ChangedFile& 
     const auto fail = [&](IoError error) { return Adopted::failure(copy_back_error(core.language(), file, error)); };
     const path set_file = set_file_of(file);
     if (name_of(set_file).empty()) return fail(IoError{EINVAL});
+    const path live = expand_path(core.folders, file.target_path);
+    auto another = live_is_another_version(core.files, file, live);
+    if (!another) return fail(another.error());
+    if (another.value()) return CopyBackNotes{};
     auto opened = open_set_folder(core, file, set_file);
     if (!opened) return Adopted::failure(opened.error());
     const OpenFolder& folder = *opened.value().folder;
@@ -227,8 +247,7 @@ Adopted copy_back_one(const CoreContext& core, State& state, const ChangedFile& 
         return keep_set_file_unless_edit(core, file, copied, record, left);
     };
     HelperHolds holds = HelperHolds::TheCopy;
-    auto placed = put_copy_in_place(core.files, folder, expand_path(core.folders, file.target_path), file, record,
-                                    keep_unless_edit, holds);
+    auto placed = put_copy_in_place(core.files, folder, live, file, record, keep_unless_edit, holds);
     CopyBackNotes notes;
     if (clear_helper_now(core, folder, record, holds, notes)) {
         left.pop_back();

@@ -11,14 +11,33 @@ std::optional<Fingerprint> content_hash(FileOps& files, const std::filesystem::p
     return content_hash(files, *walk.value());
 }
 
-std::optional<Fingerprint> content_hash(FolderOps& ops, SourceWalk& source) {
+namespace {
+
+IoResult<std::optional<Fingerprint>> fingerprint_of(FolderOps& ops, SourceWalk& source) {
+    using Hashed = IoResult<std::optional<Fingerprint>>;
     auto first = first_entry(source);
-    if (!first) return std::nullopt;
+    if (!first) return Hashed::failure(first.error());
     const EntryType type = first.value().info.type;
-    if (type != EntryType::File && type != EntryType::Folder) return std::nullopt;
+    if (type != EntryType::File && type != EntryType::Folder) return std::optional<Fingerprint>();
     HashStream hash;
-    if (!stream_entry(ops, source, first.value(), nullptr, &hash)) return std::nullopt;
-    return hash.value();
+    if (auto streamed = stream_entry(ops, source, first.value(), nullptr, &hash); !streamed)
+        return Hashed::failure(streamed.error());
+    return std::optional<Fingerprint>(hash.value());
+}
+
+}  // namespace
+
+std::optional<Fingerprint> content_hash(FolderOps& ops, SourceWalk& source) {
+    auto hashed = fingerprint_of(ops, source);
+    return hashed ? hashed.value() : std::nullopt;
+}
+
+IoResult<std::optional<Fingerprint>> fingerprint_of(FileOps& files, const std::filesystem::path& path) {
+    DirectSourceReader reader(files);
+    auto walk = reader.walk(path);
+    if (!walk && (walk.error().code == ENOENT || walk.error().code == ENOTDIR)) return std::optional<Fingerprint>();
+    if (!walk) return IoResult<std::optional<Fingerprint>>::failure(walk.error());
+    return fingerprint_of(files, *walk.value());
 }
 
 IoResult<Fingerprint> copy_with_fingerprint(FolderOps& ops, SourceWalk& source, const InFolder& destination, bool folder,

@@ -24,6 +24,10 @@ std::optional<Fingerprint> content_hash(FileOps& files, const std::filesystem::p
 // The same of a walk's source, its files read through `ops`.
 std::optional<Fingerprint> content_hash(FolderOps& ops, SourceWalk& source);
 
+// The same, with the error that kept it from being read; nothing where the path leads nowhere or the
+// source is neither file nor folder (a device file, a FIFO), which no version holds.
+IoResult<std::optional<Fingerprint>> fingerprint_of(FileOps& files, const std::filesystem::path& path);
+
 // Copies the walk's source to `destination`, where nothing is, and answers the fingerprint of the copy
 // as it was written: the same as content_hash of the copy afterwards, taken while copying instead of
 // in a second pass. The source must be a folder when `folder` is set, else a file.
