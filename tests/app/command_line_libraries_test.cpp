@@ -12,10 +12,9 @@
 #include "platform/child_process.h"
 #include "support/temp_folder.h"
 
-namespace quendrel {
+namespace quendrel::testing {
 namespace {
 
-using namespace quendrel::testing;
 namespace fs = std::filesystem;
 
 // Every library the loader opened, from the files LD_DEBUG=files wrote (one per process).
@@ -81,4 +80,4 @@ TEST(CommandLineLibraries, ASwitchWithoutABoxLoadsNoQtLibrary) {
 }
 
 }  // namespace
-}  // namespace quendrel
+}  // namespace quendrel::testing

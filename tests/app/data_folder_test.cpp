@@ -12,10 +12,8 @@
 #include "support/real_files.h"
 #include "support/temp_folder.h"
 
-namespace quendrel {
+namespace quendrel::testing {
 namespace {
-
-using namespace quendrel::testing;
 
 TEST(DataFolder, OneWhoseAccessListCannotBeReadIsRefusedWithTheCause) {
     struct Case {
@@ -35,4 +33,4 @@ TEST(DataFolder, OneWhoseAccessListCannotBeReadIsRefusedWithTheCause) {
 }
 
 }  // namespace
-}  // namespace quendrel
+}  // namespace quendrel::testing

@@ -22,10 +22,9 @@
 #include "support/local_users.h"
 #include "support/temp_folder.h"
 
-namespace quendrel {
+namespace quendrel::testing {
 namespace {
 
-using namespace quendrel::testing;
 namespace fs = std::filesystem;
 
 struct Wording {
@@ -284,4 +283,4 @@ TEST_F(ElevatedRetryOffer, IsNotMadeOnceTheRunningFileWasReplaced) {
 }
 
 }  // namespace
-}  // namespace quendrel
+}  // namespace quendrel::testing

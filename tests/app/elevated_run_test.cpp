@@ -29,10 +29,9 @@
 #include "support/temp_folder.h"
 #include "switcher/tree_snapshot.h"
 
-namespace quendrel {
+namespace quendrel::testing {
 namespace {
 
-using namespace quendrel::testing;
 namespace fs = std::filesystem;
 
 struct ElevatedRun {
@@ -607,4 +606,4 @@ TEST_F(ElevatedRunTest, AReportWithBytesThatAreNotUtf8ReachesItsStarter) {
 }
 
 }  // namespace
-}  // namespace quendrel
+}  // namespace quendrel::testing

@@ -16,10 +16,9 @@
 #include "support/temp_folder.h"
 #include "switcher/tree_snapshot.h"
 
-namespace quendrel {
+namespace quendrel::testing {
 namespace {
 
-using namespace quendrel::testing;
 namespace fs = std::filesystem;
 
 void give_tree(const fs::path& root, uid_t owner, gid_t group) {
@@ -197,4 +196,4 @@ TEST_F(OtherUser, AManagedFolderThatMayBeEnteredButNotListedIsAccessDenied) {
 }
 
 }  // namespace
-}  // namespace quendrel
+}  // namespace quendrel::testing

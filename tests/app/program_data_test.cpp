@@ -17,10 +17,9 @@
 #include "support/temp_folder.h"
 #include "switcher/tree_snapshot.h"
 
-namespace quendrel {
+namespace quendrel::testing {
 namespace {
 
-using namespace quendrel::testing;
 namespace fs = std::filesystem;
 
 struct ProgramRun {
@@ -483,4 +482,4 @@ INSTANTIATE_TEST_SUITE_P(Table, EditsSavedWhileASetIsLive,
                          testing::case_name);
 
 }  // namespace
-}  // namespace quendrel
+}  // namespace quendrel::testing

@@ -19,10 +19,9 @@
 #include "support/local_users.h"
 #include "support/temp_folder.h"
 
-namespace quendrel {
+namespace quendrel::testing {
 namespace {
 
-using namespace quendrel::testing;
 namespace fs = std::filesystem;
 using Kind = ProgramTrustFault::Kind;
 
@@ -191,4 +190,4 @@ INSTANTIATE_TEST_SUITE_P(
     testing::case_name);
 
 }  // namespace
-}  // namespace quendrel
+}  // namespace quendrel::testing

@@ -15,10 +15,9 @@
 #include "support/clearing.h"
 #include "support/temp_folder.h"
 
-namespace quendrel {
+namespace quendrel::testing {
 namespace {
 
-using namespace quendrel::testing;
 namespace fs = std::filesystem;
 
 constexpr int folder_files = 300;
@@ -291,4 +290,4 @@ TEST_F(SwitchProcesses, AKilledClearingAfterTheAnswerIsFinishedByTheNextStart) {
 }
 
 }  // namespace
-}  // namespace quendrel
+}  // namespace quendrel::testing

@@ -143,9 +143,8 @@ std::optional<QString> Desktop::tray_icon() const {
     const Finished found = x_tool("xdotool", {"search", "--onlyvisible", "--class", "^quendrel$"});
     // The icon is the program's one small window: the tray host gives it at most its panel's height.
     for (const QString& window : QString::fromStdString(found.out).split('\n', Qt::SkipEmptyParts)) {
-        const Finished geometry = x_tool("xdotool", {"getwindowgeometry", "--shell", window});
-        const auto width = QString::fromStdString(geometry.out).section("WIDTH=", 1).section('\n', 0, 0).toInt();
-        if (width > 0 && width <= 64) return window;
+        const std::optional<QSize> size = window_size(window);
+        if (size && size->width() > 0 && size->width() <= 64) return window;
     }
     return std::nullopt;
 }
@@ -155,18 +154,40 @@ int Desktop::visible_program_windows() const {
     return static_cast<int>(QString::fromStdString(found.out).split('\n', Qt::SkipEmptyParts).size());
 }
 
+std::optional<QSize> Desktop::window_size(const QString& window) const {
+    const Finished geometry = x_tool("xdotool", {"getwindowgeometry", "--shell", window});
+    if (geometry.exit_code != 0) return std::nullopt;
+    const QString shell = QString::fromStdString(geometry.out);
+    return QSize(shell.section("WIDTH=", 1).section('\n', 0, 0).toInt(),
+                 shell.section("HEIGHT=", 1).section('\n', 0, 0).toInt());
+}
+
+// A press near the last one on the icon, within the toolkit's double-click time, is taken as the
+// second click of a double click, and a right one then opens no menu. Each click goes to the corner
+// of the icon the last one did not: too far apart to count as one place.
+bool Desktop::click_tray_icon(const QString& icon, const QStringList& click) const {
+    const std::optional<QSize> size = window_size(icon);
+    if (!size) return false;
+    const bool far = next_click_far_;
+    next_click_far_ = !far;
+    const int x = far ? size->width() - 4 : 4;
+    const int y = far ? size->height() - 4 : 4;
+    const QStringList move{"mousemove", "--window", icon, QString::number(x), QString::number(y)};
+    return x_tool("xdotool", move + click).exit_code == 0;
+}
+
 bool Desktop::open_tray_menu() const {
     std::optional<QString> icon;
     if (!wait_until([&] { return (icon = tray_icon()).has_value(); })) return false;
     const int before = visible_program_windows();
-    if (x_tool("xdotool", {"mousemove", "--window", *icon, "4", "4", "click", "3"}).exit_code != 0) return false;
+    if (!click_tray_icon(*icon, {"click", "3"})) return false;
     return wait_until([&] { return visible_program_windows() > before; });
 }
 
 bool Desktop::double_click_tray_icon() const {
     std::optional<QString> icon;
     if (!wait_until([&] { return (icon = tray_icon()).has_value(); })) return false;
-    return x_tool("xdotool", {"mousemove", "--window", *icon, "4", "4", "click", "--repeat", "2", "1"}).exit_code == 0;
+    return click_tray_icon(*icon, {"click", "--repeat", "2", "1"});
 }
 
 bool Desktop::choose_in_tray_menu(const QStringList& keys) const {
@@ -182,11 +203,10 @@ bool Desktop::dismiss_tray_menu() const {
 bool Desktop::hover_tray_icon() const {
     std::optional<QString> icon;
     if (!wait_until([&] { return (icon = tray_icon()).has_value(); })) return false;
-    const QString size = QString::fromStdString(x_tool("xdotool", {"getwindowgeometry", "--shell", *icon}).out);
-    const int width = size.section("WIDTH=", 1).section('\n', 0, 0).toInt();
-    const int height = size.section("HEIGHT=", 1).section('\n', 0, 0).toInt();
-    return x_tool("xdotool", {"mousemove", "--window", *icon, QString::number(width / 2), QString::number(height / 2)})
-               .exit_code == 0;
+    const std::optional<QSize> size = window_size(*icon);
+    if (!size) return false;
+    const QStringList centre{QString::number(size->width() / 2), QString::number(size->height() / 2)};
+    return x_tool("xdotool", QStringList{"mousemove", "--window", *icon} + centre).exit_code == 0;
 }
 
 bool Desktop::tooltip_shown() const {

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QSize>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -55,6 +56,8 @@ public:
     // Waits for a box of the program to show, gives the topmost one the keyboard and presses `key`
     // (xdotool's names: Return, Escape, ...) as a user would. False when no box showed.
     bool answer_box(const QString& key) const;
+    // Whether the program's icon sits in the tray now.
+    bool shows_tray_icon() const { return tray_icon().has_value(); }
     // Opens the tray icon's menu with a right click; true once it shows.
     bool open_tray_menu() const;
     // Opens the tray icon's menu and chooses an item with the keys (xdotool's names). The menu opens
@@ -64,7 +67,7 @@ public:
     bool choose_in_tray_menu(const QStringList& keys) const;
     // Closes the open tray menu with Escape, choosing nothing; true once it is gone.
     bool dismiss_tray_menu() const;
-    // Rests the pointer on the tray icon's centre, away from the corner where the clicks go, so that
+    // Rests the pointer on the tray icon's centre, away from the corners where the clicks go, so that
     // the program sees it move there.
     bool hover_tray_icon() const;
     // Whether a tooltip of the program shows.
@@ -76,6 +79,9 @@ public:
 private:
     bool start(bool with_tray_host);  // the X server and, if asked, the tray host with its panel, once
     std::optional<QString> tray_icon() const;
+    std::optional<QSize> window_size(const QString& window) const;
+    // Moves the pointer onto the icon and clicks there (xdotool's click arguments).
+    bool click_tray_icon(const QString& icon, const QStringList& click) const;
     int visible_program_windows() const;
 
     QProcess server_;
@@ -84,6 +90,7 @@ private:
     QString screen_;
     QString display_;
     bool ready_ = false;
+    mutable bool next_click_far_ = false;  // whether the next click on the icon goes to its far corner
 };
 
 // One user's world: home, XDG folders, runtime folder and the data folder inside them.

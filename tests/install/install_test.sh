@@ -23,11 +23,14 @@ grep -q -- '--activate' "$prefix/usage.txt" || fail "no usage text: $(cat "$pref
 # The tray start loads the display library from the installed library folder: without a display it
 # then fails for that reason alone, exit 1.
 mkdir -m 700 "$prefix/run"
-code=0
-env -u DISPLAY -u WAYLAND_DISPLAY HOME="$prefix" XDG_CONFIG_HOME="$prefix/config" XDG_RUNTIME_DIR="$prefix/run" \
-  "$program" 2>"$prefix/tray.txt" || code=$?
-[ "$code" -eq 1 ] || fail "the installed tray start exited with $code: $(cat "$prefix/tray.txt")"
-grep -q 'cannot start in the tray: no display can be reached' "$prefix/tray.txt" || fail "the display library was not loaded: $(cat "$prefix/tray.txt")"
+tray_start_fails_saying() { # text
+  code=0
+  env -u DISPLAY -u WAYLAND_DISPLAY HOME="$prefix" XDG_CONFIG_HOME="$prefix/config" XDG_RUNTIME_DIR="$prefix/run" \
+    LANGUAGE=en "$program" 2>"$prefix/tray.txt" || code=$?
+  [ "$code" -eq 1 ] || fail "the installed tray start exited with $code: $(cat "$prefix/tray.txt")"
+  grep -qF "$1" "$prefix/tray.txt" || fail "the tray start did not say \"$1\": $(cat "$prefix/tray.txt")"
+}
+tray_start_fails_saying 'cannot start in the tray: no display can be reached'
 
 entry="$prefix/share/applications/quendrel.desktop"
 [ -f "$entry" ] || fail "no desktop entry at $entry"
@@ -47,6 +50,15 @@ grep -q 'cannot start in the tray' "$prefix/launched.txt" ||
   fail "the entry did not start the installed program: $(cat "$prefix/launched.txt")"
 grep -qx 'Icon=quendrel' "$entry" || fail "the entry does not name the icon quendrel"
 
+# The Exec line names the program where it will run from: without the DESTDIR a package is staged
+# in, and by an absolute path when the prefix was given relative to the folder the install ran in.
+DESTDIR="$root/package" cmake --install "$build" --prefix /usr >/dev/null
+grep -qx 'Exec="/usr/bin/quendrel"' "$root/package/usr/share/applications/quendrel.desktop" ||
+  fail "the staged entry does not start /usr/bin/quendrel: $(cat "$root/package/usr/share/applications/quendrel.desktop")"
+(cd "$root" && cmake --install "$build" --prefix relative >/dev/null)
+grep -qxF "Exec=\"$root/relative/bin/quendrel\"" "$root/relative/share/applications/quendrel.desktop" ||
+  fail "the entry of a relative prefix: $(cat "$root/relative/share/applications/quendrel.desktop")"
+
 for size in 16 24 32 48 64 256; do
   icon="$prefix/share/icons/hicolor/${size}x${size}/apps/quendrel.png"
   [ -f "$icon" ] || fail "no icon at $icon"
@@ -54,4 +66,13 @@ for size in 16 24 32 48 64 256; do
   dimensions="$(od -An -tu1 -j16 -N8 "$icon" | awk '{print $3*256+$4 "x" $7*256+$8}')"
   [ "$dimensions" = "${size}x${size}" ] || fail "$icon is $dimensions"
 done
+# Without its display library the tray start says which: a missing file is missing, a file that is
+# there is one the loader refused, in its words.
+library="$prefix/lib/quendrel/libquendrel_display.so"
+rm "$library"
+tray_start_fails_saying "The display library is missing: "
+[ "$(grep -c 'damaged' "$prefix/tray.txt")" -eq 0 ] || fail "a missing library was called damaged: $(cat "$prefix/tray.txt")"
+printf 'not a library' >"$library"
+tray_start_fails_saying "The display library cannot be loaded: "
+grep -qF 'libquendrel_display.so: file too short' "$prefix/tray.txt" || fail "not the loader's words: $(cat "$prefix/tray.txt")"
 echo "installed and checked under $prefix"

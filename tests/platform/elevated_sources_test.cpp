@@ -19,10 +19,9 @@
 #include "support/local_users.h"
 #include "support/temp_folder.h"
 
-namespace quendrel {
+namespace quendrel::testing {
 namespace {
 
-using namespace quendrel::testing;
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
@@ -117,4 +116,4 @@ TEST_F(ElevatedSources, AReaderStoppedAfterItsLastAnswerKeepsNothingWaiting) {
 }
 
 }  // namespace
-}  // namespace quendrel
+}  // namespace quendrel::testing

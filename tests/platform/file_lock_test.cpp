@@ -22,10 +22,9 @@
 #include "support/local_users.h"
 #include "support/temp_folder.h"
 
-namespace quendrel {
+namespace quendrel::testing {
 namespace {
 
-using namespace quendrel::testing;
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
@@ -271,4 +270,4 @@ TEST(PrivatePlaces, ThoseOfRunsThatEndedAreClearedWhereTheRunMay) {
 }
 
 }  // namespace
-}  // namespace quendrel
+}  // namespace quendrel::testing

@@ -46,9 +46,8 @@
 #include "platform/runtime_folder.h"
 #include "platform/system_language.h"
 
+namespace quendrel {
 namespace {
-
-using namespace quendrel;
 
 void wait_for_end_of_input() {
     char byte;
@@ -236,5 +235,6 @@ int run(int argc, char** argv) {
 }
 
 }  // namespace
+}  // namespace quendrel
 
-int main(int argc, char** argv) { return run(argc, argv); }
+int main(int argc, char** argv) { return quendrel::run(argc, argv); }

@@ -48,10 +48,9 @@
 #include "switcher/switch_session.h"
 #include "switcher/tree_snapshot.h"
 
-namespace quendrel {
+namespace quendrel::testing {
 namespace {
 
-using namespace quendrel::testing;
 namespace fs = std::filesystem;
 
 // "Game", whose file and folder only root can write, and "Editor", whose file is the user's own.
@@ -644,4 +643,4 @@ INSTANTIATE_TEST_SUITE_P(Scenarios, ElevatedSweep,
                          case_name);
 
 }  // namespace
-}  // namespace quendrel
+}  // namespace quendrel::testing

@@ -37,10 +37,9 @@
 #include "switcher/switch_journal_file.h"
 #include "switcher/switch_session.h"
 
-namespace quendrel {
+namespace quendrel::testing {
 namespace {
 
-using namespace quendrel::testing;
 namespace fs = std::filesystem;
 
 // How the user drops the edits of the live files of `from`, which their program saved as new files
@@ -547,4 +546,4 @@ INSTANTIATE_TEST_SUITE_P(Scenarios, SwitchSweep,
                          case_name);
 
 }  // namespace
-}  // namespace quendrel
+}  // namespace quendrel::testing

@@ -10,13 +10,12 @@
 #include "switcher/fingerprint.h"
 #include "tree_snapshot.h"
 
-namespace quendrel {
+namespace quendrel::testing {
 namespace {
 
-using namespace quendrel::testing;
 namespace fs = std::filesystem;
 
-constexpr Id program_id = 1, target_id = 2, default_set = 3, work_set = 4, home_set = 5;
+constexpr Id app_id = 1, target_id = 2, default_id = 3, work_set = 4, home_set = 5;
 
 class ActivateSet : public ::testing::Test {
 protected:
@@ -24,10 +23,10 @@ protected:
         write_text(live, "the user's original");
         write_text(dir / "sets" / "work.ini", "work");
         write_text(dir / "sets" / "home.ini", "home");
-        programs = {Program{program_id,
+        programs = {Program{app_id,
                             "Game",
                             {file_target(target_id, live)},
-                            {config_set(default_set, "Default", {}),
+                            {config_set(default_id, "Default", {}),
                              config_set(work_set, "Work", {{target_id, dir / "sets" / "work.ini"}}),
                              config_set(home_set, "Home", {{target_id, dir / "sets" / "home.ini"}})}}};
     }
@@ -39,23 +38,23 @@ protected:
 };
 
 TEST_F(ActivateSet, RecordsTheSetAndTheFingerprintOfWhatItPutInPlace) {
-    const auto outcome = activate_in_session(programs, state, program_id, work_set, false);
+    const auto outcome = activate_in_session(programs, state, app_id, work_set, false);
     ASSERT_TRUE(outcome) << outcome.error().message;
     EXPECT_EQ(read_text(live), "work");
-    EXPECT_EQ(state.active.at(program_id), work_set);
+    EXPECT_EQ(state.active.at(app_id), work_set);
     EXPECT_EQ(state.applied.at(target_id), content_hash(real_files(), live));
 
-    ASSERT_TRUE(activate_in_session(programs, state, program_id, default_set, false));
+    ASSERT_TRUE(activate_in_session(programs, state, app_id, default_id, false));
     EXPECT_EQ(read_text(live), "the user's original");
     EXPECT_TRUE(state.active.empty());
     EXPECT_TRUE(state.applied.empty());
 }
 
 TEST_F(ActivateSet, UnknownProgramOrSetChangesNothing) {
-    state.active[program_id] = work_set;
+    state.active[app_id] = work_set;
     const State before = state;
     const auto no_program = activate_in_session(programs, state, 99, work_set, false);
-    const auto no_set = activate_in_session(programs, state, program_id, 99, false);
+    const auto no_set = activate_in_session(programs, state, app_id, 99, false);
     ASSERT_FALSE(no_program);
     ASSERT_FALSE(no_set);
     EXPECT_EQ(no_program.error().message, "Program not found.");
@@ -65,23 +64,23 @@ TEST_F(ActivateSet, UnknownProgramOrSetChangesNothing) {
 }
 
 TEST_F(ActivateSet, AFailedSwitchLeavesTheStateAsItWas) {
-    ASSERT_TRUE(activate_in_session(programs, state, program_id, work_set, false));
+    ASSERT_TRUE(activate_in_session(programs, state, app_id, work_set, false));
     // Neither another set nor the originals can be put in place: Work stays live and recorded.
     fs::remove(dir / "sets" / "home.ini");
     fs::remove(dir / "game" / ".quendrel" / "settings.ini.bakbv");
     const State before = state;
-    for (Id wanted : {home_set, default_set}) {
-        ASSERT_FALSE(activate_in_session(programs, state, program_id, wanted, false));
+    for (Id wanted : {home_set, default_id}) {
+        ASSERT_FALSE(activate_in_session(programs, state, app_id, wanted, false));
         EXPECT_EQ(state, before);
         EXPECT_EQ(read_text(live), "work");
     }
 }
 
 TEST_F(ActivateSet, TheOriginalSurvivesALostStateWhileASetIsLive) {
-    ASSERT_TRUE(activate_in_session(programs, state, program_id, work_set, false));
+    ASSERT_TRUE(activate_in_session(programs, state, app_id, work_set, false));
     state = State{};  // state.json lost: the Default set now counts as active, though Work is live
 
-    const auto outcome = activate_in_session(programs, state, program_id, home_set, false);
+    const auto outcome = activate_in_session(programs, state, app_id, home_set, false);
     ASSERT_TRUE(outcome) << outcome.error().message;
     EXPECT_EQ(read_text(live), "home");
     // The live file is Work's version, not the original: the backup stays the user's original.
@@ -96,7 +95,7 @@ TEST_F(ActivateSet, TheOriginalSurvivesALostStateWhileASetIsLive) {
     EXPECT_EQ(read_text(dir / "sets" / "work.ini"), "work");
 
     // Going back to the Default set brings back the user's original.
-    ASSERT_TRUE(activate_in_session(programs, state, program_id, default_set, false));
+    ASSERT_TRUE(activate_in_session(programs, state, app_id, default_id, false));
     EXPECT_EQ(read_text(live), "the user's original");
 }
 
@@ -113,10 +112,10 @@ TEST_F(ActivateSet, ALiveVersionStoredUnderAUserFolderIsKnownAfterALostState) {
         for (Alternative& version : set.files)
             version.path = "%XDG_DATA_HOME%/" + std::filesystem::path(version.path).filename().string();
     }
-    ASSERT_TRUE(activate_in_session(programs, state, program_id, work_set, false, core));
+    ASSERT_TRUE(activate_in_session(programs, state, app_id, work_set, false, core));
     state = State{};
 
-    const auto outcome = activate_in_session(programs, state, program_id, home_set, false, core);
+    const auto outcome = activate_in_session(programs, state, app_id, home_set, false, core);
     ASSERT_TRUE(outcome) << outcome.error().message;
     EXPECT_EQ(read_text(live), "home");
     EXPECT_EQ(read_text(dir / "game" / ".quendrel" / "settings.ini.bakbv"), "the user's original");
@@ -125,4 +124,4 @@ TEST_F(ActivateSet, ALiveVersionStoredUnderAUserFolderIsKnownAfterALostState) {
 }
 
 }  // namespace
-}  // namespace quendrel
+}  // namespace quendrel::testing

@@ -23,10 +23,9 @@
 #include "switcher/fingerprint.h"
 #include "tree_snapshot.h"
 
-namespace quendrel {
+namespace quendrel::testing {
 namespace {
 
-using namespace quendrel::testing;
 namespace fs = std::filesystem;
 
 // What is at a path: a file's description, or every entry of a folder; nothing when it is missing.
@@ -630,4 +629,4 @@ TEST(CopyBack, AHelperLeftAtTheSessionsStartIsNotForgottenByItsCopyBack) {
 }
 
 }  // namespace
-}  // namespace quendrel
+}  // namespace quendrel::testing

@@ -21,10 +21,9 @@
 #include "tree_snapshot.h"
 #include "whole_journal_text.h"
 
-namespace quendrel {
+namespace quendrel::testing {
 namespace {
 
-using namespace quendrel::testing;
 namespace fs = std::filesystem;
 
 constexpr Id game = 1, editor = 7;
@@ -256,4 +255,4 @@ TEST_F(DamagedJournal, RandomlyDamagedBytesChangeNothing) {
 }
 
 }  // namespace
-}  // namespace quendrel
+}  // namespace quendrel::testing

@@ -18,10 +18,8 @@
 #include "switch_scenario.h"
 #include "switcher/file_tree.h"
 
-namespace quendrel {
+namespace quendrel::testing {
 namespace {
-
-using namespace quendrel::testing;
 
 constexpr Id a_set = 5;
 
@@ -144,4 +142,4 @@ TEST(DeepTree, ATreeTooDeepToComeBackIsRefusedAndOneWithinGoesBackAndForth) {
 }
 
 }  // namespace
-}  // namespace quendrel
+}  // namespace quendrel::testing

@@ -26,10 +26,9 @@
 #include "switcher/state_change.h"
 #include "tree_snapshot.h"
 
-namespace quendrel {
+namespace quendrel::testing {
 namespace {
 
-using namespace quendrel::testing;
 namespace fs = std::filesystem;
 
 class Edits : public ::testing::Test {
@@ -614,4 +613,4 @@ TEST(ChangedMappings, YieldsTargetsWhoseVersionTheEditChanges) {
 }
 
 }  // namespace
-}  // namespace quendrel
+}  // namespace quendrel::testing

@@ -18,10 +18,9 @@
 #include "switching.h"
 #include "tree_snapshot.h"
 
-namespace quendrel {
+namespace quendrel::testing {
 namespace {
 
-using namespace quendrel::testing;
 namespace fs = std::filesystem;
 
 constexpr Id game = 1, other = 5, default_set = 2, set_a = 3;
@@ -154,4 +153,4 @@ TEST_F(ElevatedJournal, ARunWithAdministratorRightsSwitchesOnlyItsOwnProgram) {
 }
 
 }  // namespace
-}  // namespace quendrel
+}  // namespace quendrel::testing

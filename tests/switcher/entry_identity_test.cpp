@@ -12,10 +12,9 @@
 #include "support/temp_folder.h"
 #include "switcher/entry_identity.h"
 
-namespace quendrel {
+namespace quendrel::testing {
 namespace {
 
-using namespace quendrel::testing;
 namespace fs = std::filesystem;
 
 EntryInfo info_of(const OpenFolder& in, const std::string& name) {
@@ -69,4 +68,4 @@ TEST(EntryIdentity, IsNotFoundInAnotherFileSystemMountedAtItsPlace) {
 }
 
 }  // namespace
-}  // namespace quendrel
+}  // namespace quendrel::testing

@@ -13,10 +13,9 @@
 #include "switcher/tree_stream.h"
 #include "tree_snapshot.h"
 
-namespace quendrel {
+namespace quendrel::testing {
 namespace {
 
-using namespace quendrel::testing;
 namespace fs = std::filesystem;
 
 // A tree with nested folders, modes, links (relative, absolute, dangling) and special files.
@@ -155,4 +154,4 @@ TEST(FaultyFileOps, FailsTheNthCallOnceAndMatchingCallsAlwaysAndCountsThemAll) {
 }
 
 }  // namespace
-}  // namespace quendrel
+}  // namespace quendrel::testing

@@ -22,10 +22,9 @@
 #include "support/real_files.h"
 #include "support/temp_folder.h"
 
-namespace quendrel {
+namespace quendrel::testing {
 namespace {
 
-using namespace quendrel::testing;
 using namespace std::string_view_literals;
 namespace fs = std::filesystem;
 
@@ -567,4 +566,4 @@ TEST(FingerprintRecordsFile, AFileThatIsNotWholeAndUnchangedCountsAsEmpty) {
 }
 
 }  // namespace
-}  // namespace quendrel
+}  // namespace quendrel::testing

@@ -19,10 +19,9 @@
 #include "support/temp_folder.h"
 #include "tree_snapshot.h"
 
-namespace quendrel {
+namespace quendrel::testing {
 namespace {
 
-using namespace quendrel::testing;
 using namespace std::string_view_literals;
 namespace fs = std::filesystem;
 
@@ -300,4 +299,4 @@ TEST(ContentHash, FailsWhenAnythingCannotBeRead) {
 }
 
 }  // namespace
-}  // namespace quendrel
+}  // namespace quendrel::testing

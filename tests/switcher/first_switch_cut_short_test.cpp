@@ -17,10 +17,8 @@
 #include "switcher/switch_journal_file.h"
 #include "tree_snapshot.h"
 
-namespace quendrel {
+namespace quendrel::testing {
 namespace {
-
-using namespace quendrel::testing;
 
 constexpr Id a_set = 5;
 
@@ -182,4 +180,4 @@ TEST_F(FirstSwitchCutShort, ACopyChangedSinceKeepsTheJournalAndNamesWhereTheOrig
 }
 
 }  // namespace
-}  // namespace quendrel
+}  // namespace quendrel::testing

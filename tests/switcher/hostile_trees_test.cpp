@@ -24,10 +24,9 @@
 #include "telling_calls.h"
 #include "tree_snapshot.h"
 
-namespace quendrel {
+namespace quendrel::testing {
 namespace {
 
-using namespace quendrel::testing;
 namespace fs = std::filesystem;
 
 struct Attributes {
@@ -768,4 +767,4 @@ TEST_F(HostileTrees, GivingWriteBackOnlyEverTakesTheOwnersWriteBitAway) {
 }
 
 }  // namespace
-}  // namespace quendrel
+}  // namespace quendrel::testing

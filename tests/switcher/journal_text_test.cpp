@@ -19,10 +19,8 @@
 #include "tree_snapshot.h"
 #include "whole_journal_text.h"
 
-namespace quendrel {
+namespace quendrel::testing {
 namespace {
-
-using namespace quendrel::testing;
 
 const fs::path kept_journals = QUENDREL_JOURNAL_FIXTURES;
 const fs::path earlier_journals = kept_journals / "format-1";
@@ -187,4 +185,4 @@ TEST(EntryPaths, KeepTheTextOfWhatIsNoneOfTheTargetsOwn) {
 }
 
 }  // namespace
-}  // namespace quendrel
+}  // namespace quendrel::testing

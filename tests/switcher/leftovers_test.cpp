@@ -11,10 +11,8 @@
 #include "switch_scenario.h"
 #include "tree_snapshot.h"
 
-namespace quendrel {
+namespace quendrel::testing {
 namespace {
-
-using namespace quendrel::testing;
 
 constexpr Id a_set = 5;
 
@@ -70,4 +68,4 @@ TEST(Leftovers, TheNextSwitchClearsALockFileAndAnEmptyManagedFolder) {
 }
 
 }  // namespace
-}  // namespace quendrel
+}  // namespace quendrel::testing

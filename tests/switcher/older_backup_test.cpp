@@ -15,10 +15,9 @@
 #include "switcher/switch_journal_file.h"
 #include "tree_snapshot.h"
 
-namespace quendrel {
+namespace quendrel::testing {
 namespace {
 
-using namespace quendrel::testing;
 namespace fs = std::filesystem;
 
 // A folder target whose original is live and whose backup from an earlier switch is still there.
@@ -125,4 +124,4 @@ TEST(OlderBackup, AFailedSwitchPutsEverythingBackWhileTheComparisonRuns) {
 }
 
 }  // namespace
-}  // namespace quendrel
+}  // namespace quendrel::testing

@@ -18,10 +18,8 @@
 #include "switcher/switch_journal_file.h"
 #include "tree_snapshot.h"
 
-namespace quendrel {
+namespace quendrel::testing {
 namespace {
-
-using namespace quendrel::testing;
 
 struct FileSystemKind {
     const char* name;
@@ -117,4 +115,4 @@ INSTANTIATE_TEST_SUITE_P(FileSystems, Remount,
                          case_name);
 
 }  // namespace
-}  // namespace quendrel
+}  // namespace quendrel::testing

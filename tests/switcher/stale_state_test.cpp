@@ -16,10 +16,8 @@
 #include "switcher/switch_journal_file.h"
 #include "tree_snapshot.h"
 
-namespace quendrel {
+namespace quendrel::testing {
 namespace {
-
-using namespace quendrel::testing;
 
 fs::path state_file() { return switch_data_folder() / "state.json"; }
 
@@ -206,4 +204,4 @@ TEST(StaleStateAfterAJournalSetAside, TheDefaultSetGivesBackEveryOriginal) {
 }
 
 }  // namespace
-}  // namespace quendrel
+}  // namespace quendrel::testing

@@ -23,10 +23,9 @@
 #include "switching.h"
 #include "tree_snapshot.h"
 
-namespace quendrel {
+namespace quendrel::testing {
 namespace {
 
-using namespace quendrel::testing;
 namespace fs = std::filesystem;
 
 constexpr Id program_id = 10, z_set = 4, a_set = 5;
@@ -310,4 +309,4 @@ INSTANTIATE_TEST_SUITE_P(EveryPhase, SwappedFolderSweep,
                          name_of);
 
 }  // namespace
-}  // namespace quendrel
+}  // namespace quendrel::testing

@@ -23,10 +23,8 @@
 #include "switcher/switch_journal_file.h"
 #include "tree_snapshot.h"
 
-namespace quendrel {
+namespace quendrel::testing {
 namespace {
-
-using namespace quendrel::testing;
 
 State state_on_disk() {
     auto loaded = load_state(switch_context());
@@ -703,4 +701,4 @@ TEST(ClearingAfterTheAnswer, LeftUndoneItIsFinishedBeforeTheNextSwitch) {
 }
 
 }  // namespace
-}  // namespace quendrel
+}  // namespace quendrel::testing

@@ -14,10 +14,9 @@
 #include "switch_scenario.h"
 #include "tree_snapshot.h"
 
-namespace quendrel {
+namespace quendrel::testing {
 namespace {
 
-using namespace quendrel::testing;
 namespace fs = std::filesystem;
 
 bool inside_managed_folder(const std::string& relative) { return relative.find(".quendrel/") != std::string::npos; }
@@ -144,4 +143,4 @@ TEST(SwitchFaults, AMarkerWhoseNameIsTooLongIsRolledBackWhollyAndSaysSo) {
 }
 
 }  // namespace
-}  // namespace quendrel
+}  // namespace quendrel::testing

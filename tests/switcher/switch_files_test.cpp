@@ -17,10 +17,9 @@
 #include "switcher/switch_error.h"
 #include "tree_snapshot.h"
 
-namespace quendrel {
+namespace quendrel::testing {
 namespace {
 
-using namespace quendrel::testing;
 namespace fs = std::filesystem;
 using Source = std::optional<fs::path>;
 
@@ -322,4 +321,4 @@ TEST(SwitchSelection, SourcesThatDifferOnlyInSeparatorsOrDotsAreTheSame) {
 }
 
 }  // namespace
-}  // namespace quendrel
+}  // namespace quendrel::testing

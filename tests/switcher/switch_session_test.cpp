@@ -16,10 +16,9 @@
 #include "tree_snapshot.h"
 #include "whole_journal_text.h"
 
-namespace quendrel {
+namespace quendrel::testing {
 namespace {
 
-using namespace quendrel::testing;
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
@@ -305,4 +304,4 @@ TEST(TerminationDeferral, ARequestDuringASwitchEndsTheProcessAfterIt) {
 }
 
 }  // namespace
-}  // namespace quendrel
+}  // namespace quendrel::testing

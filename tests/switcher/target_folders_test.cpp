@@ -20,10 +20,9 @@
 #include "switcher/trusted_walk.h"
 #include "tree_snapshot.h"
 
-namespace quendrel {
+namespace quendrel::testing {
 namespace {
 
-using namespace quendrel::testing;
 namespace fs = std::filesystem;
 
 // What is at the path itself, looked up by the path as a whole.
@@ -232,4 +231,4 @@ TEST_F(FolderLocks, AnEmptyManagedFolderGoesWithItsLockFile) {
 }
 
 }  // namespace
-}  // namespace quendrel
+}  // namespace quendrel::testing

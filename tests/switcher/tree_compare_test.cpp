@@ -11,10 +11,9 @@
 #include "support/temp_folder.h"
 #include "switcher/fingerprint.h"
 
-namespace quendrel {
+namespace quendrel::testing {
 namespace {
 
-using namespace quendrel::testing;
 namespace fs = std::filesystem;
 
 // The two entries themselves, each walked in its folder held open.
@@ -133,4 +132,4 @@ TEST(SameContent, StopsAtTheFirstDifference) {
 }
 
 }  // namespace
-}  // namespace quendrel
+}  // namespace quendrel::testing

@@ -18,10 +18,9 @@
 #include "switching.h"
 #include "tree_snapshot.h"
 
-namespace quendrel {
+namespace quendrel::testing {
 namespace {
 
-using namespace quendrel::testing;
 namespace fs = std::filesystem;
 
 Identity identity_of(const fs::path& p) {
@@ -161,4 +160,4 @@ TEST_F(TrustedWalk, AHomeReachedThroughALinkStillSwitches) {
 }
 
 }  // namespace
-}  // namespace quendrel
+}  // namespace quendrel::testing

@@ -24,10 +24,8 @@
 #include "tree_snapshot.h"
 #include "whole_journal_text.h"
 
-namespace quendrel {
+namespace quendrel::testing {
 namespace {
-
-using namespace quendrel::testing;
 
 State state_on_disk() {
     auto loaded = load_state(switch_context());
@@ -454,4 +452,4 @@ TEST_F(UnsettledJournal, FoldersThatWereThereBeforeTheSwitchAreNotRemovedByItsUn
 }
 
 }  // namespace
-}  // namespace quendrel
+}  // namespace quendrel::testing

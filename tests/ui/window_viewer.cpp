@@ -19,8 +19,6 @@
 #include "ui/window_fixtures.h"
 #include "win/settings_window_host.h"
 
-using namespace quendrel;
-
 namespace {
 
 QQuickItem* find_item(QQuickWindow* window, const std::string& name) {
@@ -67,14 +65,14 @@ int main(int argc, char** argv) {
         }
     }
 
-    auto created = settings_window_new();
+    auto created = quendrel::settings_window_new();
     if (!created) {
         std::fprintf(stderr, "%s\n", created.error().c_str());
         return 1;
     }
-    SettingsWindowHost& host = *created.value();
+    quendrel::SettingsWindowHost& host = *created.value();
     host.theme().force_scheme(dark);
-    if (!test::fill_fixture(host.window(), fixture, english)) {
+    if (!quendrel::test::fill_fixture(host.window(), fixture, english)) {
         std::fprintf(stderr, "unknown fixture: %s\n", fixture.c_str());
         return 2;
     }

@@ -1,7 +1,9 @@
 #include "platform/display_library.h"
 
 #include <dlfcn.h>
+#include <sys/stat.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <string>
 
@@ -18,6 +20,20 @@ std::string library_path() {
         return display_library_file;
     }
     return (std::filesystem::path(core.dli_fname).parent_path() / display_library_file).native();
+}
+
+// Why the library at `path` did not load: missing when no file is there, else the loader's `reason`
+// (a damaged file, one this user may not read, or a library it needs that is not installed).
+std::string why_not_loaded(UiLanguage language, const std::string& path, const std::string& reason) {
+    struct stat found {};
+    if (std::filesystem::path(path).is_absolute() && ::stat(path.c_str(), &found) != 0 &&
+        (errno == ENOENT || errno == ENOTDIR)) {
+        return bilingual(language, "Die Bibliothek f\u00fcr die Anzeige fehlt: ", "The display library is missing: ") +
+               path;
+    }
+    return bilingual(language, "Die Bibliothek f\u00fcr die Anzeige kann nicht geladen werden: ",
+                     "The display library cannot be loaded: ") +
+           reason;
 }
 
 // The library's entry, or why not in the loader's own words.
@@ -37,14 +53,9 @@ Result<const DisplayLibrary*> entry_of(void* handle) {
 // to load fails the same way again.
 Result<const DisplayLibrary*> LoadedDisplay::load(UiLanguage language) {
     if (library_ != nullptr) return library_;
-    auto library = entry_of(::dlopen(library_path().c_str(), RTLD_NOW | RTLD_LOCAL));
-    if (!library) {
-        return Result<const DisplayLibrary*>::failure(bilingual(language,
-                                                                "Die Bibliothek f\u00fcr die Anzeige fehlt oder ist "
-                                                                "besch\u00e4digt: ",
-                                                                "The display library is missing or damaged: ") +
-                                                      library.error());
-    }
+    const std::string path = library_path();
+    auto library = entry_of(::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL));
+    if (!library) return Result<const DisplayLibrary*>::failure(why_not_loaded(language, path, library.error()));
     library_ = library.value();
     return library_;
 }
