@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -217,9 +218,21 @@ std::string question_about_files_named(std::size_t length) {
     return changed_files_message(UiLanguage::English, UserFolders{}, changed);
 }
 
+// A sentence naming a path of `length` characters, as the errors about a file read.
+std::string sentence_with_a_path_of(std::size_t length) {
+    std::string path = "/home/someone";
+    for (int part = 0; path.size() < length; ++part) path += "/folder-" + std::to_string(part);
+    path.resize(length);
+    return "Could not read " + path + ": Permission denied";
+}
+
+// The text a label shows, without the places to break it gets.
+QString without_breaks(QString text) { return text.remove(QChar(0x200B)); }
+
 // On the offscreen platform's 800×600 screen, whatever the text: the box lies on the screen with its
-// buttons, a text taller than the screen scrolls, and each row of a list of names stays one line,
-// elided where it is too long, with its whole text as its tooltip and its name for a screen reader.
+// buttons, a text taller than the screen scrolls, each row of a list of names stays one line, elided
+// where it is too long, with its whole text as its tooltip and its name for a screen reader, and a
+// sentence is shown whole: a path in it on one line where the screen is wide enough, else broken.
 TEST_F(RealBoxesTest, ABoxFitsItsScreenWhateverItsTextHolds) {
     std::string tall;
     for (int line = 0; line < 80; ++line) tall += "A line of a text taller than the screen.\n";
@@ -228,21 +241,27 @@ TEST_F(RealBoxesTest, ABoxFitsItsScreenWhateverItsTextHolds) {
         std::string text;
         bool scrolls;
         int elided_rows;
+        bool lists_names;
+        bool path_on_one_line;
     };
     const Case cases[] = {
-        {"names of 200 characters", question_about_files_named(200), false, 9},
-        {"names of 51 characters", question_about_files_named(51), false, 9},
-        {"names of 10 characters", question_about_files_named(10), false, 0},
-        {"80 lines", tall, true, 0},
+        {"names of 200 characters", question_about_files_named(200), false, 9, true, true},
+        {"names of 51 characters", question_about_files_named(51), false, 9, true, true},
+        {"names of 10 characters", question_about_files_named(10), false, 0, true, true},
+        {"80 lines", tall, true, 0, false, true},
+        {"a path of 100 characters", sentence_with_a_path_of(100), false, 0, false, true},
+        {"a path of 400 characters", sentence_with_a_path_of(400), false, 0, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         QRect screen, box_at;
         QList<QRect> buttons_at;
         bool scrolled = false;
-        QStringList rows, shown, tips;
+        QStringList rows, shown, tips, prose;
         int tallest_row = 0;
         int line_height = 0;
+        bool prose_overflows = false;
+        bool prose_broken = false;
         when_shown([&](QMessageBox& box) {
             screen = box.screen()->availableGeometry();
             box_at = box.frameGeometry();
@@ -250,6 +269,18 @@ TEST_F(RealBoxesTest, ABoxFitsItsScreenWhateverItsTextHolds) {
             const auto* text = box.findChild<QScrollArea*>();
             scrolled = text != nullptr && text->verticalScrollBar()->isVisible();
             for (const QLabel* label : box.findChildren<QLabel*>()) {
+                if (label->wordWrap() && label->isVisibleTo(&box)) {
+                    // A label wraps between words only: a wider word is cut off.
+                    static const QRegularExpression between_words(QStringLiteral("[ \n\u200B]"));
+                    for (const QString& word : label->text().split(between_words)) {
+                        prose_overflows = prose_overflows || label->fontMetrics().horizontalAdvance(word) > label->width();
+                    }
+                    prose_broken = prose_broken || label->text().contains(QChar(0x200B));
+                    prose.append(without_breaks(label->text()));
+                    if (label->text() != without_breaks(label->text())) {
+                        EXPECT_EQ(label->accessibleName(), without_breaks(label->text()));
+                    }
+                }
                 if (!label->accessibleName().startsWith("• ")) continue;
                 rows.append(label->accessibleName());
                 shown.append(label->text());
@@ -266,7 +297,12 @@ TEST_F(RealBoxesTest, ABoxFitsItsScreenWhateverItsTextHolds) {
         ASSERT_EQ(buttons_at.size(), 3);
         for (const QRect& button : buttons_at) EXPECT_TRUE(box_at.contains(button));
         EXPECT_EQ(scrolled, c.scrolls);
-        if (c.text == tall) continue;
+        EXPECT_FALSE(prose_overflows);
+        EXPECT_EQ(prose_broken, !c.path_on_one_line);
+        for (const QString& paragraph : prose) {
+            EXPECT_NE(QString::fromStdString(c.text).indexOf(paragraph), -1) << paragraph.toStdString();
+        }
+        if (!c.lists_names) continue;
         // Nine names and the line that counts the other three.
         ASSERT_EQ(rows.size(), 9);
         EXPECT_LT(tallest_row, 2 * line_height);

@@ -62,17 +62,68 @@ std::vector<Piece> pieces_of(const QString& text) {
     return pieces;
 }
 
+int widest_word(const QString& line, const QFontMetrics& metrics) {
+    int widest = 0;
+    for (const QString& word : line.split(QLatin1Char(' '))) widest = std::max(widest, metrics.horizontalAdvance(word));
+    return widest;
+}
+
 // The width the text asks for: its widest list row, and its prose up to the width a paragraph reads
-// well at.
+// well at, or wider where a word (a path, mostly) needs it to be seen whole on one line.
 int wanted_width(const std::vector<Piece>& pieces, const QFontMetrics& metrics, int prose_limit) {
     int width = narrowest_text;
     for (const Piece& piece : pieces) {
         for (const QString& line : piece.text.split(QLatin1Char('\n'))) {
             const int advance = metrics.horizontalAdvance(line) + 2;
-            width = std::max(width, piece.list_row ? advance : std::min(advance, prose_limit));
+            const int prose = std::max(std::min(advance, prose_limit), widest_word(line, metrics) + 2);
+            width = std::max(width, piece.list_row ? advance : prose);
         }
     }
     return width;
+}
+
+bool is_separator(QChar c) {
+    return c == QLatin1Char('/') || c == QLatin1Char('\\') || c == QLatin1Char('-') || c == QLatin1Char('_') ||
+           c == QLatin1Char('.');
+}
+
+// A word wider than `width` gets places to break: after each separator, or after each character of a
+// part that is still too wide. A label wraps only between words and would cut such a word off.
+QString breakable(const QString& word, const QFontMetrics& metrics, int width) {
+    if (metrics.horizontalAdvance(word) <= width) return word;
+    const QChar zero_width_space(0x200B);
+    QString result;
+    QString part;
+    const auto flush = [&] {
+        if (metrics.horizontalAdvance(part) <= width) {
+            result += part;
+        } else {
+            for (const QChar c : part) {
+                result += c;
+                if (!c.isHighSurrogate()) result += zero_width_space;  // never inside a character
+            }
+        }
+        part.clear();
+    };
+    for (const QChar c : word) {
+        part += c;
+        if (is_separator(c)) {
+            flush();
+            result += zero_width_space;
+        }
+    }
+    flush();
+    return result;
+}
+
+QString with_breakable_words(const QString& prose, const QFontMetrics& metrics, int width) {
+    QStringList lines = prose.split(QLatin1Char('\n'));
+    for (QString& line : lines) {
+        QStringList words = line.split(QLatin1Char(' '));
+        for (QString& word : words) word = breakable(word, metrics, width);
+        line = words.join(QLatin1Char(' '));
+    }
+    return lines.join(QLatin1Char('\n'));
 }
 
 QLabel* text_label(QMessageBox& box, const QString& text) {
@@ -99,6 +150,9 @@ QWidget* laid_out_text(QMessageBox& box, const std::vector<Piece>& pieces, int w
             label->setAccessibleName(piece.text);
         } else {
             label->setWordWrap(true);
+            const QString shown = with_breakable_words(piece.text, label->fontMetrics(), width);
+            label->setText(shown);
+            if (shown != piece.text) label->setAccessibleName(piece.text);
         }
         column->addWidget(label);
     }
