@@ -293,6 +293,38 @@ TEST_F(SwitchFiles, AFailedStepNamesThePathAndReasonAndPutsEarlierTargetsBack) {
     }
 }
 
+// Every run reads a set's own files with the user's rights, an elevated run too: one the user cannot
+// read is no case for administrator rights.
+TEST_F(SwitchFiles, ASetsFileThatCannotBeReadOffersNoRetryWithAdministratorRights) {
+    write_text(live, "original");
+    const fs::path folder_live = dir / "app" / "profile";
+    const fs::path folder_set = dir / "sets" / "profile";
+    write_text(folder_set / "inner" / "a.txt", "a");
+    struct Case {
+        const char* what;
+        FileOp op;
+        fs::path failing;
+        SwitchItem item;  // the error names its set's file
+    };
+    const Case cases[] = {
+        {"a file", FileOp::EntryInfo, work, item(std::nullopt, work)},
+        {"a folder's entry", FileOp::ListFolder, folder_set / "inner",
+         SwitchItem{folder_live, std::nullopt, folder_set, 7, TargetKind::Folder, false}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto before = snapshot(dir.path());
+        FaultyContext ops(switch_context());
+        ops->fail_matching(c.op, c.failing, EACCES);
+        const auto result = switch_items({c.item}, ops.core());
+        ASSERT_FALSE(result);
+        EXPECT_EQ(result.error().message,
+                  c.item.new_source->text() + ": Access denied (administrator privileges required?).");
+        EXPECT_FALSE(result.error().access_denied);
+        EXPECT_EQ(snapshot(dir.path()), before);
+    }
+}
+
 TEST_F(SwitchFiles, ARollbackKeepsAnAbsentMarkerItDidNotWrite) {
     // The original did not exist and a set was applied; then the record of it was lost and the user
     // deleted the live file. The marker must survive a failed switch.

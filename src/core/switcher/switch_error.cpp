@@ -9,6 +9,12 @@ SwitchError switch_error_for(UiLanguage language, const std::filesystem::path& p
     return SwitchError{path.string() + ": " + io_error_text(language, error), is_access_denied(error)};
 }
 
+SwitchError source_error_for(UiLanguage language, const std::filesystem::path& source, IoError error) {
+    SwitchError read_error = switch_error_for(language, source, error);
+    read_error.access_denied = false;
+    return read_error;
+}
+
 SwitchError data_folder_error_for(UiLanguage language, const std::filesystem::path& folder,
                                   const std::filesystem::path& file, IoError error) {
     if (!is_access_denied(error)) return switch_error_for(language, file, error);

@@ -12,6 +12,9 @@ namespace quendrel {
 
 // "{path}: {reason}", flagged when the failure is one of denied access.
 SwitchError switch_error_for(UiLanguage language, const std::filesystem::path& path, IoError error);
+// The same for a set's own file, which every run reads with the rights of the user, an elevated run
+// too: denied access is no case for administrator rights.
+SwitchError source_error_for(UiLanguage language, const std::filesystem::path& source, IoError error);
 // The same for `file` in the user's own data folder `folder`, but denied access says that the folder is
 // not writable, and is no case for administrator rights.
 SwitchError data_folder_error_for(UiLanguage language, const std::filesystem::path& folder,

@@ -114,7 +114,7 @@ Step check_source_walk(UiLanguage language, const SwitchItem& item, const path& 
     if (first.type != wanted_type(item)) return refuse_missing(language, item, source);
     if (first.type == EntryType::File) return {};
     auto device = first_device(walk, source);
-    if (!device) return fail(switch_error_for(language, source, device.error()));
+    if (!device) return fail(source_error_for(language, source, device.error()));
     if (device.value()) return refuse_device(language, *device.value());
     return {};
 }
@@ -124,9 +124,9 @@ Step check_version(UiLanguage language, const SwitchItem& item, SourceReader& so
     const path source = item.new_source->text();
     auto walk = sources.walk(source);
     if (!walk && walk.error().code == ENOENT) return refuse_missing(language, item, source);
-    if (!walk) return fail(switch_error_for(language, source, walk.error()));
+    if (!walk) return fail(source_error_for(language, source, walk.error()));
     auto first = first_entry(*walk.value());
-    if (!first) return fail(switch_error_for(language, source, first.error()));
+    if (!first) return fail(source_error_for(language, source, first.error()));
     return check_source_walk(language, item, source, *walk.value(), first.value().info);
 }
 
