@@ -4,13 +4,6 @@
 
 namespace quendrel {
 
-std::optional<Fingerprint> content_hash(FileOps& files, const std::filesystem::path& path) {
-    DirectSourceReader reader(files);
-    auto walk = reader.walk(path);
-    if (!walk) return std::nullopt;
-    return content_hash(files, *walk.value());
-}
-
 namespace {
 
 IoResult<std::optional<Fingerprint>> fingerprint_of(FolderOps& ops, SourceWalk& source) {
@@ -38,6 +31,11 @@ IoResult<std::optional<Fingerprint>> fingerprint_of(FileOps& files, const std::f
     if (!walk && (walk.error().code == ENOENT || walk.error().code == ENOTDIR)) return std::optional<Fingerprint>();
     if (!walk) return IoResult<std::optional<Fingerprint>>::failure(walk.error());
     return fingerprint_of(files, *walk.value());
+}
+
+std::optional<Fingerprint> content_hash(FileOps& files, const std::filesystem::path& path) {
+    auto hashed = fingerprint_of(files, path);
+    return hashed ? hashed.value() : std::nullopt;
 }
 
 IoResult<Fingerprint> copy_with_fingerprint(FolderOps& ops, SourceWalk& source, const InFolder& destination, bool folder,
