@@ -55,16 +55,19 @@ struct Kill {
     FileOp op;
     const char* path;
     const char* waits_for;  // the helper that may then hold an original; none where none may
+    const char* copy;       // a staged copy, whole, that goes meanwhile
 };
 
 const Kill kills[] = {
     // The folder's copy half made: nothing shows it a copy.
-    {"staging_the_folder", FileOp::MakeFolder, "app/.quendrel/prof.new/sub", "app/.quendrel/prof.new"},
+    {"staging_the_folder", FileOp::MakeFolder, "app/.quendrel/prof.new/sub", "app/.quendrel/prof.new",
+     "app/.quendrel/a.ini.new"},
     // Both copies whole, neither in place.
-    {"staged", FileOp::Exchange, "app/.quendrel/a.ini.new", nullptr},
-    {"the_file_put_in_place", FileOp::Rename, "app/.quendrel/a.ini.new", "app/.quendrel/a.ini.new"},
-    {"the_folder_put_in_place", FileOp::Rename, "app/.quendrel/prof.new", "app/.quendrel/prof.new"},
-    {"placed", FileOp::RemoveFile, "data/switch-journal.json", nullptr},
+    {"staged", FileOp::Exchange, "app/.quendrel/a.ini.new", nullptr, nullptr},
+    {"the_file_put_in_place", FileOp::Rename, "app/.quendrel/a.ini.new", "app/.quendrel/a.ini.new",
+     "app/.quendrel/prof.new"},
+    {"the_folder_put_in_place", FileOp::Rename, "app/.quendrel/prof.new", "app/.quendrel/prof.new", nullptr},
+    {"placed", FileOp::RemoveFile, "data/switch-journal.json", nullptr, nullptr},
 };
 
 struct Damage {
@@ -131,14 +134,25 @@ TEST_F(FirstSwitchCutShort, ADamagedJournalWaitsWhereAnOriginalMayBeStrandedAndE
             FirstSwitch program(dir.path());
             const auto originals = snapshot(dir / "app");
             const fs::path journal = killed_and_damaged(program, dir.path(), kill, damage);
-            const auto files = snapshot(dir.path());
+            auto files = snapshot(dir.path());
 
             if (kill.waits_for != nullptr) {
+                // A whole copy beside goes at once, and is named.
+                std::erase_if(files, [&](const auto& entry) {
+                    return kill.copy != nullptr && entry.first.starts_with(kill.copy);
+                });
                 for (int start = 0; start < 2; ++start) {
                     const auto said = not_settled(SwitchSession::open(switch_context()));
                     ASSERT_TRUE(said);
-                    EXPECT_NE(said->find("A switch cut short left " + (dir / kill.waits_for).string()), std::string::npos)
+                    EXPECT_NE(said->find("A switch cut short left " + (dir / kill.waits_for).string() +
+                                         ", where an original may be."),
+                              std::string::npos)
                         << *said;
+                    if (kill.copy != nullptr && start == 0) {
+                        EXPECT_NE(said->find("none of them an original, were removed: " + (dir / kill.copy).string()),
+                                  std::string::npos)
+                            << *said;
+                    }
                     EXPECT_NE(said->find("stays, and the next start tries again"), std::string::npos) << *said;
                     EXPECT_TRUE(journal_left());
                     EXPECT_FALSE(program.switch_to(default_set));
@@ -176,8 +190,8 @@ TEST_F(FirstSwitchCutShort, ADamagedJournalWaitsWhereAnOriginalMayBeStrandedAndE
 
 // The file's original at its staged copy's name, A's copy live, the journal zero-filled; then, before
 // the next start, the world changes so that what the live file or the sets hold now proves nothing of
-// what the helper holds. Each time the start removes nothing, names the helper and the program waits;
-// the Default set changes nothing. A staged copy of a set version that was edited since shows itself
+// what the helper holds. Each time the start keeps the helper, names it and the program waits; the
+// Default set changes nothing. A staged copy of a set version that was edited since shows itself
 // no copy either, and waits the same.
 TEST_F(FirstSwitchCutShort, AHelperIsTakenForACopyOnlyByItsOwnContent) {
     struct Change {
@@ -212,19 +226,22 @@ TEST_F(FirstSwitchCutShort, AHelperIsTakenForACopyOnlyByItsOwnContent) {
         killed_and_damaged(program, dir.path(), change.kill, damages[1]);
         const std::string held = read_text(helper);
         change.before_start(program);
-        const auto files = snapshot(dir.path());
+        std::optional<TreeSnapshot> files;
         for (int start = 0; start < 2; ++start) {
             const auto opened = SwitchSession::open(switch_context());
             ASSERT_TRUE(opened) << opened.error();
             ASSERT_EQ(opened.value().waiting().size(), 1u) << listed_waiting(opened.value());
             EXPECT_EQ(opened.value().waiting().front().program, program_id);
             const std::string& said = opened.value().waiting().front().reason;
-            EXPECT_NE(said.find(helper.string()), std::string::npos) << said;
-            EXPECT_NE(said.find("Nothing was removed"), std::string::npos) << said;
+            EXPECT_NE(said.find("A switch cut short left " + helper.string()), std::string::npos) << said;
+            if (files) {
+                EXPECT_EQ(snapshot(dir.path()), *files);
+            }
+            files = snapshot(dir.path());
         }
         EXPECT_EQ(read_text(helper), held);
         EXPECT_FALSE(program.switch_to(default_set));
-        EXPECT_EQ(snapshot(dir.path()), files);
+        EXPECT_EQ(snapshot(dir.path()), *files);
         EXPECT_TRUE(journal_left());
     }
 }

@@ -126,9 +126,23 @@ Recovered finished_in_part(const CoreContext& core, const path& file, const Swit
 
 // Recovery cannot tell where an original is that a switch cut short may have left at a helper's name
 // (stranded_originals.h): the journal stays where it is, so that no switch reports success over a
-// switch half made, and the user is told what to look at.
+// switch half made, and the user is told what to look at. Only the copies it has shown to be copies
+// (`removed`) are gone.
 Recovered kept_for_checking(const CoreContext& core, const path& file, const std::string& what_happened,
-                            const std::vector<path>& helpers) {
+                            const std::vector<path>& helpers, const std::vector<path>& removed = {}) {
+    if (!removed.empty()) {
+        return Recovered::failure(fill(
+            bilingual(core.language(),
+                      "{} Ein abgebrochener Wechsel hat {} hinterlassen; dort kann ein Original liegen. Nur die "
+                      "Kopien, die er angelegt hatte, darunter kein Original, wurden entfernt: {}; sein Protokoll {} "
+                      "bleibt, und der nächste Start versucht es erneut. Bitte diese Dateien und die Ziele daneben "
+                      "prüfen; sobald sie enthalten, was sie sollen, kann das Protokoll entfernt werden.",
+                      "{} A switch cut short left {}, where an original may be. Only the copies it had made, none of "
+                      "them an original, were removed: {}; its journal {} stays, and the next start tries again. "
+                      "Please check those files and the targets beside them; once they hold what they should, the "
+                      "journal can be removed."),
+            {what_happened, listed(helpers), listed(removed), file.native()}));
+    }
     return Recovered::failure(
         fill(bilingual(core.language(),
                        "{} Ein abgebrochener Wechsel hat {} hinterlassen; dort kann ein Original liegen. "
@@ -425,32 +439,27 @@ Settled damaged(const CoreContext& core, const JournalNames& names, const FoundJ
             return not_settled_yet(core, at, reasons(left.unreached)).error();
         });
     }
-    if (!left.stranded.empty()) {
-        return wait_damaged(core, names, found, waiting, left.programs(), [&](const path& at) {
-            return kept_for_checking(core, at, what_happened, may_hold_originals(left)).error();
-        });
-    }
     const RemovedCopies removed = remove_copies(core, left.maybe_copies, deadline);
     if (!removed.failures.empty()) {
         return wait_damaged(core, names, found, waiting, left.programs(), [&](const path& at) {
             return not_settled_yet(core, at, joined(removed.failures)).error();
         });
     }
-    if (!removed.kept.empty()) {
-        const LeftHelpers kept{{}, removed.kept, {}};
-        return wait_damaged(core, names, found, waiting, kept.programs(), [&](const path& at) {
-            return kept_for_checking(core, at, what_happened, may_hold_originals(kept)).error();
+    const LeftHelpers still_there{left.stranded, removed.kept, {}};
+    if (!still_there.empty()) {
+        return wait_damaged(core, names, found, waiting, still_there.programs(), [&](const path& at) {
+            return kept_for_checking(core, at, what_happened, may_hold_originals(still_there), removed.removed).error();
         });
     }
-    std::vector<path> copies;
-    for (const LeftHelper& copy : left.maybe_copies) copies.push_back(copy.path);
+    // Superseded markers alone are nothing to tell of.
+    if (removed.removed.empty()) return told(left_as_it_is(core, file, reason), waiting);
     const std::string removed_copies =
         fill(bilingual(core.language(),
                        "Ein unterbrochener Wechsel konnte nicht ausgeführt werden ({}); die Kopien, die er angelegt "
                        "hatte, darunter kein Original, wurden entfernt: {}.",
                        "An interrupted switch could not be carried out ({}); the copies it had made, none of them an "
                        "original, were removed: {}."),
-             {reason, listed(copies)});
+             {reason, listed(removed.removed)});
     return told(kept_aside(core, file, removed_copies,
                            [&](const path& kept) {
                                return fill(bilingual(core.language(), "{} Sein Protokoll wurde als {} aufbewahrt.",

@@ -13,8 +13,10 @@
 
 namespace quendrel {
 
-// A program's journal that could not be settled now: it waits under the program's names where the
-// journals are, and the program's switches wait with it; the other programs switch meanwhile.
+// A journal that could not be settled now, and a program whose switches wait for it: the journal waits
+// under the names of its program where the journals are (a damaged one, which names no program, under
+// those of one of the programs it waits for), and the switches of those programs wait with it; the
+// other programs switch meanwhile.
 struct WaitingJournal {
     Id program = 0;
     std::string reason;  // worded for the user

@@ -127,11 +127,11 @@ RemovedCopies remove_copies(const CoreContext& core, const std::vector<LeftHelpe
             removed.failures.push_back(reached.error().message);
     }
     if (!removed.failures.empty()) return removed;
-    if (auto locked = folders.lock(left_until(deadline)); !locked) return {{}, {locked.error().message}};
+    if (auto locked = folders.lock(left_until(deadline)); !locked) return {{}, {}, {locked.error().message}};
     const auto failed = [&](const LeftHelper& copy, IoError error) {
         removed.failures.push_back(copy.path.native() + ": " + io_error_text(core.language(), error));
     };
-    // Every one is judged before any goes: while one may hold an original, nothing is removed.
+    // Every one is judged before any goes: where one cannot be judged, nothing is removed.
     struct Judged {
         const LeftHelper* copy;
         InFolder at;
@@ -155,7 +155,7 @@ RemovedCopies remove_copies(const CoreContext& core, const std::vector<LeftHelpe
             removed.kept.push_back(copy);
         }
     }
-    if (!removed.failures.empty() || !removed.kept.empty()) return removed;
+    if (!removed.failures.empty()) return removed;
     for (const Judged& one : judged) {
         // Whatever took its name since it was judged was not judged, and stays.
         auto now = folders.ops().entry_info(*one.at.folder, one.at.name);
@@ -165,6 +165,8 @@ RemovedCopies remove_copies(const CoreContext& core, const std::vector<LeftHelpe
             removed.kept.push_back(*one.copy);
         } else if (auto gone = remove_entry(folders.ops(), *one.at.folder, one.at.name); !gone) {
             failed(*one.copy, gone.error());
+        } else if (!one.copy->marker) {
+            removed.removed.push_back(one.copy->path);
         }
     }
     return removed;

@@ -64,16 +64,18 @@ std::vector<LookedAtTarget> targets_of(const CoreContext& core, const std::vecto
 // `targets`.
 LeftHelpers helpers_left(const CoreContext& core, const std::vector<LookedAtTarget>& targets);
 
-// What remove_copies came to: the helpers that did not show themselves copies stay, named; what could
-// not be done at all (a folder locked by another switch until `deadline`, a failing read) is told.
+// What remove_copies came to: the copies removed (superseded markers not named), the helpers that
+// did not show themselves copies, which stay; what could not be done (a folder locked by another
+// switch until `deadline`, a failing read), told.
 struct RemovedCopies {
+    std::vector<std::filesystem::path> removed;
     std::vector<LeftHelper> kept;
     std::vector<std::string> failures;
 };
 
 // Removes each helper that shows itself a copy, judged and removed in its managed folder reached and
 // locked as a switch reaches and locks it, waiting for other switches there until `deadline` at most;
-// it goes only while it is still the entry that was judged.
+// it goes only while it is still the entry that was judged. Where one could not be judged, none goes.
 RemovedCopies remove_copies(const CoreContext& core, const std::vector<LeftHelper>& copies,
                             std::chrono::steady_clock::time_point deadline);
 
