@@ -392,17 +392,20 @@ Settled told(Told aside, std::optional<Id> waiting) {
 
 // A damaged journal that waits for `programs` moves to the names of one of them, where none of that
 // program waits yet, so that the next switch of another finds its own names free; the journal where
-// it is then blocks the program of those names too. `said` words the wait, given where the journal is.
+// it is then blocks the program of those names too. A run with administrator rights keeps its own
+// where it is. `said` words the wait, given where the journal is.
 template <class Said>
 Settled wait_damaged(const CoreContext& core, const JournalNames& names, const FoundJournal& found,
                      std::optional<Id> waiting, std::vector<Id> programs, const Said& said) {
+    const bool users_own = core.journals() == core.data_folder;
     const auto stays = [&](const path& file, std::optional<Id> holder) {
         if (holder && std::ranges::find(programs, *holder) == programs.end()) programs.push_back(*holder);
         // Where the running switch's journal lies, the next switch of any program would write its own.
-        if (!holder && core.journals() == core.data_folder) programs.clear();
+        if (!holder && users_own) programs.clear();
         return Settled::failure({said(file), std::move(programs)});
     };
-    if (waiting && std::ranges::find(programs, *waiting) != programs.end()) return stays(found.file, waiting);
+    if (!users_own || (waiting && std::ranges::find(programs, *waiting) != programs.end()))
+        return stays(found.file, waiting);
     for (const Id program : programs) {
         const JournalNames to = waiting_journal_names(program);
         auto there = find_journal(core, to);

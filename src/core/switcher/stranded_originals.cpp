@@ -12,9 +12,9 @@
 #include "paths/managed_folder.h"
 #include "paths/path_parts.h"
 #include "paths/stored_path.h"
+#include "switcher/entry_identity.h"
 #include "switcher/file_tree.h"
 #include "switcher/fingerprint.h"
-#include "switcher/entry_identity.h"
 #include "switcher/plan_progress.h"
 #include "switcher/target_folders.h"
 
