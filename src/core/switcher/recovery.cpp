@@ -18,7 +18,6 @@
 #include "switcher/plan_progress.h"
 #include "switcher/state_change.h"
 #include "switcher/switch_journal_file.h"
-#include "switcher/switch_session.h"
 #include "switcher/stranded_originals.h"
 #include "switcher/target_folders.h"
 #include "switcher/undo_plans.h"
