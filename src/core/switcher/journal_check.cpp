@@ -1,6 +1,5 @@
 #include "switcher/journal_check.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <string_view>
 #include <unordered_set>
@@ -184,12 +183,12 @@ Status<JournalRefusal> wrong(Checked checked) {
     return Status<JournalRefusal>::failure({std::move(checked.error()), false});
 }
 
-// A path a switch could have had for a target: absolute, in a folder, and spelled without "." or
-// ".." names, which would lead the steps elsewhere than the path says.
+// A path a switch could have had for a target: absolute, in a folder, and ending in a name of an
+// entry of that folder, which "." and ".." are not.
 bool is_target_path(std::string_view live) {
     const PathSplit split = split_last_name(live);
-    if (!live.starts_with('/') || split.folder.empty() || split.name.empty()) return false;
-    return std::ranges::none_of(names_in(live), [](const std::string& name) { return name == "." || name == ".."; });
+    return live.starts_with('/') && !split.folder.empty() && !split.name.empty() && split.name != "." &&
+           split.name != "..";
 }
 
 Checked check_each_item(UiLanguage language, const SwitchJournal& journal) {
