@@ -68,6 +68,9 @@ struct ChangedWorldScenario {
     std::size_t turn = 0;          // its place in the table: which error and move its sample takes
 };
 
+// A failing case is named by its scenario, not by the bytes of the record.
+void PrintTo(const ChangedWorldScenario& scenario, std::ostream* out) { *out << scenario.name; }
+
 bool lasts_until_undone(Change change) {
     return change == Change::TargetsFolderAway || change == Change::SetsFolderAway ||
            change == Change::ProgramRemoved || change == Change::TargetRemoved || change == Change::SetRemoved;
@@ -432,18 +435,20 @@ private:
 
     bool targets_away() const { return !fs::exists(world_.app()); }
 
-    // The original that lies neither live nor as its target's backup, where it is judged, if any: a
-    // journal set aside now leaves it where no switch finds it.
+    // Whether the entry at `place` holds the original of `target` ("a.ini" or "prof").
+    bool holds_original(const fs::path& place, const std::string& target) const {
+        if (target == "a.ini") return fs::is_regular_file(place) && describe_entry(place) == expected_.originals.at(target);
+        return fs::is_directory(place) &&
+               without_modes(snapshot(place)) == without_modes(target_below(expected_.originals, target));
+    }
+
+    // The original that lies neither live nor as its target's backup, if any: a journal set aside
+    // now leaves it where no switch finds it.
     std::optional<std::string> original_astray() const {
         const fs::path managed = world_.app() / std::string(managed_folder_name);
-        const auto at = [&](const fs::path& place, const std::string& target) {
-            if (target == "a.ini") return fs::is_regular_file(place) && describe_entry(place) == expected_.originals.at("a.ini");
-            return fs::is_directory(place) &&
-                   without_modes(snapshot(place)) == without_modes(target_below(expected_.originals, "prof"));
-        };
         for (const std::string target : {"a.ini", "prof"}) {
-            if (at(world_.app() / target, target)) continue;
-            if (at(managed / helper_file_name(target, backup_suffix), target)) continue;
+            if (holds_original(world_.app() / target, target)) continue;
+            if (holds_original(managed / helper_file_name(target, backup_suffix), target)) continue;
             return target;
         }
         return std::nullopt;
@@ -516,14 +521,10 @@ private:
         if (journals_to_settle(world_).empty()) return false;
         const fs::path managed = world_.app() / std::string(managed_folder_name);
         if (!fs::is_directory(managed)) return false;
-        for (const auto& entry : fs::directory_iterator(managed)) {
-            if (!named_in(notes_, entry.path().string())) continue;
-            if (entry.is_regular_file() && describe_entry(entry.path()) == expected_.originals.at("a.ini")) return true;
-            if (entry.is_directory() &&
-                without_modes(snapshot(entry.path())) == without_modes(target_below(expected_.originals, "prof")))
-                return true;
-        }
-        return false;
+        return std::ranges::any_of(fs::directory_iterator(managed), [&](const fs::directory_entry& entry) {
+            return named_in(notes_, entry.path().string()) &&
+                   (holds_original(entry.path(), "a.ini") || holds_original(entry.path(), "prof"));
+        });
     }
 
     void back_to_default() {
@@ -659,8 +660,10 @@ TEST_P(ChangedWorldSweep, NothingLostNoJournalSetAsideNoFalseDefault) {
     const std::vector<Fault> points = full_sweep() ? full_sample(reference) : small_sample(reference, scenario.turn);
     ASSERT_FALSE(points.empty()) << "the switch moved nothing in the program's folder";
     for (const Fault& fault : points) check(fault);
-    std::cout << "sweep " << scenario.name << ": cases " << cases + 1 << ", points " << points.size() << " of "
-              << reference.switch_calls << " calls, journals left " << journals_left << ", violations " << violations
+    // Each call hit is stopped once, and failed with an error or more.
+    const auto calls_hit = std::ranges::count_if(points, [](const Fault& fault) { return fault.error == 0; });
+    std::cout << "sweep " << scenario.name << ": cases " << cases + 1 << ", calls hit " << calls_hit << " of "
+              << reference.switch_calls << ", journals left " << journals_left << ", violations " << violations
               << std::endl;
     // A change with no journal to meet tests only the starts around it.
     EXPECT_GT(journals_left, 0u);
