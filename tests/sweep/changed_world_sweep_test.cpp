@@ -527,15 +527,20 @@ private:
         });
     }
 
+    // The program's switch to `set` once the change is undone, questions about edits answered
+    // `edits`: whether it exited 0. It may fail only where a journal is kept for the user.
+    bool switched_at_the_end(Id set, BoxAnswer edits, const std::string& which) {
+        AnsweringEdits boxes(edits);
+        const CommandLineRun run = world_.activate_in(sweep_program, set, world_.files(), boxes);
+        checked_start(which, run);
+        if (run.code == 0) return true;
+        if (!kept_for_the_user())
+            problem(which + " failed: " + shortened(run.texts.empty() ? "" : run.texts.back(), 200));
+        return false;
+    }
+
     void back_to_default() {
-        AnsweringEdits boxes(edits_answer());
-        const CommandLineRun run = world_.activate_in(sweep_program, sweep_default, world_.files(), boxes);
-        checked_start("Default once the change is undone", run);
-        if (run.code != 0) {
-            if (!kept_for_the_user())
-                problem("Default failed once the change was undone: " + shortened(run.texts.empty() ? "" : run.texts.back(), 200));
-            return;
-        }
+        if (!switched_at_the_end(sweep_default, edits_answer(), "Default once the change is undone")) return;
         originals_live("Default exited 0");
         const TreeSnapshot app = snapshot(world_.app());
         for (const auto& found : differences(expected_.app_after_default, app, notes_, true))
@@ -543,14 +548,7 @@ private:
     }
 
     void to_a_set() {
-        AnsweringEdits boxes(BoxAnswer::No);
-        const CommandLineRun run = world_.activate_in(sweep_program, sweep_a, world_.files(), boxes);
-        checked_start("the switch to A at the end", run);
-        if (run.code != 0) {
-            if (!kept_for_the_user())
-                problem("the switch to A failed at the end: " + shortened(run.texts.empty() ? "" : run.texts.back(), 200));
-            return;
-        }
+        if (!switched_at_the_end(sweep_a, BoxAnswer::No, "the switch to A at the end")) return;
         const TreeSnapshot wanted = targets_with(world_, sweep_a, expected_.originals);
         const TreeSnapshot live = live_targets(world_);
         if (live != wanted) problem("the switch to A exited 0, but the targets are not as asked: " + how_unlike(wanted, live));
