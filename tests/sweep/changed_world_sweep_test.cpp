@@ -5,14 +5,15 @@
 // from an earlier switch and the user edits the live file, or the live file is rewritten by its
 // program; alone or with the journal damaged (emptied or zero-filled). The program's folder and its
 // folder target are read-only, and a second program shares the data folder. Then starts of the
-// command line: the second program's switch while the change lasts (and the program's own Default
-// where it still has its targets), the second program's again once the change is undone, then the
-// program's Default and a set. Whatever happened:
+// command line: the second program's switch while the change lasts (and, where the change is undone
+// later and config.json still gives the program all its targets, the program's own Default), the
+// second program's again once the change is undone, then the program's Default and a set. Whatever
+// happened:
 //  - no byte of an original or of a set's version is lost: each is live, in a managed folder or among
 //    the sets, where the user can find it;
 //  - no journal is set aside while its targets' folder is away or an original lies neither live nor
-//    as its backup, and a journal the program wrote itself is never set aside unless its files match
-//    no point of it;
+//    as its backup, and a journal the program wrote itself is never set aside unless its live file
+//    was changed since;
 //  - the second program switches whatever becomes of the first's journal;
 //  - a start that leaves a journal, or sets one aside, says so;
 //  - a switch that exits 0 leaves every target as asked, with its mode, the read-only folders
