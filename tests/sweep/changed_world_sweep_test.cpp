@@ -659,11 +659,12 @@ TEST_P(ChangedWorldSweep, NothingLostNoJournalSetAsideNoFalseDefault) {
     const std::vector<Fault> points = full_sweep() ? full_sample(reference) : small_sample(reference, scenario.turn);
     ASSERT_FALSE(points.empty()) << "the switch moved nothing in the program's folder";
     for (const Fault& fault : points) check(fault);
-    // Each call hit is stopped once, and failed with an error or more.
-    const auto calls_hit = std::ranges::count_if(points, [](const Fault& fault) { return fault.error == 0; });
-    std::cout << "sweep " << scenario.name << ": cases " << cases + 1 << ", calls hit " << calls_hit << " of "
-              << reference.switch_calls << ", journals left " << journals_left << ", violations " << violations
-              << std::endl;
+    // Each call hit is stopped once (the full sweep's sample hits some twice: by count and by what
+    // they do), and failed with an error or more.
+    const auto stops = std::ranges::count_if(points, [](const Fault& fault) { return fault.error == 0; });
+    std::cout << "sweep " << scenario.name << ": cases " << cases + 1 << ", stops " << stops << " over the "
+              << reference.switch_calls << " calls of the switch, journals left " << journals_left << ", violations "
+              << violations << std::endl;
     // A change with no journal to meet tests only the starts around it.
     EXPECT_GT(journals_left, 0u);
 }
