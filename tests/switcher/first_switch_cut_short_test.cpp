@@ -246,6 +246,41 @@ TEST_F(FirstSwitchCutShort, AHelperIsTakenForACopyOnlyByItsOwnContent) {
     }
 }
 
+// The targets' folder is not there at the starts after a damaged journal (a drive not mounted yet):
+// nothing beside the file and the folder target can be looked at, and the program waits, saying so
+// once for the folder that holds both, with nothing changed. Once the folder is back, the start finds
+// the original at its staged copy's name.
+TEST_F(FirstSwitchCutShort, ADamagedJournalWaitsWhileTheTargetsFolderIsNotThereAndNamesItOnce) {
+    TempFolder dir;
+    FirstSwitch program(dir.path());
+    killed_and_damaged(program, dir.path(), kills[2], damages[1]);
+    const fs::path app = dir / "app", away = dir / "app.away";
+    fs::rename(app, away);
+    const auto files = snapshot(dir.path());
+    {
+        const auto opened = SwitchSession::open(switch_context());
+        ASSERT_TRUE(opened) << opened.error();
+        ASSERT_EQ(opened.value().waiting().size(), 1u) << listed_waiting(opened.value());
+        const std::string& said = opened.value().waiting().front().reason;
+        EXPECT_NE(said.find("could not be finished or undone yet (the folder " + app.string() + " is not there);"),
+                  std::string::npos)
+            << said;
+        const auto refused = activate_set(opened.value(), program.programs, program.state, program_id, default_set, false);
+        ASSERT_FALSE(refused);
+        EXPECT_EQ(refused.error().message, said);
+        EXPECT_EQ(snapshot(dir.path()), files);
+    }
+    fs::rename(away, app);
+    const auto opened = SwitchSession::open(switch_context());
+    ASSERT_TRUE(opened) << opened.error();
+    ASSERT_EQ(opened.value().waiting().size(), 1u) << listed_waiting(opened.value());
+    const fs::path stranded = app / ".quendrel" / "a.ini.new";
+    EXPECT_NE(opened.value().waiting().front().reason.find("A switch cut short left " + stranded.string()),
+              std::string::npos)
+        << opened.value().waiting().front().reason;
+    EXPECT_EQ(read_text(stranded), "original a");
+}
+
 // A damaged journal waits under the programs beside whose targets it may have left an original (Game's
 // a.ini.new, and Editor's e.ini.new, which nothing shows a copy), and no other program waits for it:
 // Notes switches. Each start looks again: once the user has taken e.ini.new away, Editor switches too,

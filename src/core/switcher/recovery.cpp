@@ -154,10 +154,13 @@ Recovered kept_for_checking(const CoreContext& core, const path& file, const std
              {what_happened, listed(helpers), file.native()}));
 }
 
-// Why the managed folders of the targets could not be looked in.
+// Why the managed folders of the targets could not be looked in, each reason once: the targets of one
+// folder share it.
 std::string reasons(const std::vector<std::pair<const LookedAtTarget*, std::string>>& unreached) {
     std::vector<std::string> lines;
-    for (const auto& [target, why] : unreached) lines.push_back(why);
+    for (const auto& [target, why] : unreached) {
+        if (std::ranges::find(lines, why) == lines.end()) lines.push_back(why);
+    }
     return joined(lines);
 }
 

@@ -122,8 +122,9 @@ RemovedCopies remove_copies(const CoreContext& core, const std::vector<LeftHelpe
     RemovedCopies removed;
     TargetFolders folders(core.files, core.identity.user, core.language());
     for (const LeftHelper& copy : copies) {
-        // The managed folder's folder is the target's.
-        if (auto reached = folders.reach(parent_of(copy.target->live)); !reached)
+        // The managed folder's folder is the target's; the targets of one folder fail alike.
+        auto reached = folders.reach(parent_of(copy.target->live));
+        if (!reached && std::ranges::find(removed.failures, reached.error().message) == removed.failures.end())
             removed.failures.push_back(reached.error().message);
     }
     if (!removed.failures.empty()) return removed;
