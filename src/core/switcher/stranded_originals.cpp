@@ -61,12 +61,16 @@ Status<std::string> add_helpers(const CoreContext& core, const LookedAtTarget& t
     return add_there(core, target, {new_suffix, old_suffix}, false, found.maybe_copies);
 }
 
-// Whether the helper shows itself what it may be: an empty file for a marker, else the content of one of
-// the target's set versions as they read now. What cannot be read shows nothing.
+// Whether the helper shows itself what it may be: an empty file for a marker, else a copy. Content
+// alone cannot tell, for a set made as a copy of the original holds what the original holds; but a copy
+// is staged after the original it replaces, so it is younger than the live entry before the swap and
+// older after it (a live entry saved anew since is younger still, and the helper stays). What cannot
+// be read or dated shows nothing.
 bool shows_itself_a_copy(const CoreContext& core, FolderOps& ops, const LeftHelper& helper, const InFolder& at,
-                         const EntryInfo& info) {
+                         const EntryInfo& info, const EntryInfo& live) {
     if (helper.marker) return info.type == EntryType::File && info.size == 0;
     if (info.type != EntryType::File && info.type != EntryType::Folder) return false;
+    if (live.type == EntryType::Missing || live.born_ns == 0 || info.born_ns <= live.born_ns) return false;
     const auto held = compared_content(ops, at);
     if (!held || !held.value()) return false;
     return std::ranges::any_of(helper.target->versions,
@@ -129,8 +133,8 @@ RemovedCopies remove_copies(const CoreContext& core, const std::vector<LeftHelpe
     }
     if (!removed.failures.empty()) return removed;
     if (auto locked = folders.lock(left_until(deadline)); !locked) return {{}, {}, {locked.error().message}};
-    const auto failed = [&](const LeftHelper& copy, IoError error) {
-        removed.failures.push_back(copy.path.native() + ": " + io_error_text(core.language(), error));
+    const auto failed = [&](const path& at, IoError error) {
+        removed.failures.push_back(at.native() + ": " + io_error_text(core.language(), error));
     };
     // Every one is judged before any goes: where one cannot be judged, nothing is removed.
     struct Judged {
@@ -142,15 +146,19 @@ RemovedCopies remove_copies(const CoreContext& core, const std::vector<LeftHelpe
     for (const LeftHelper& copy : copies) {
         auto where = folders.locate(copy.path.native());
         if (!where) {
-            failed(copy, where.error());
+            failed(copy.path, where.error());
             continue;
         }
         auto info = folders.ops().entry_info(*where.value().folder, where.value().name);
         if (!info) {
-            failed(copy, info.error());
-        } else if (info.value().type == EntryType::Missing) {
+            failed(copy.path, info.error());
             continue;
-        } else if (shows_itself_a_copy(core, folders.ops(), copy, where.value(), info.value())) {
+        }
+        if (info.value().type == EntryType::Missing) continue;
+        auto live = folders.entry_info(copy.target->live.native());
+        if (!live) {
+            failed(copy.target->live, live.error());
+        } else if (shows_itself_a_copy(core, folders.ops(), copy, where.value(), info.value(), live.value())) {
             judged.push_back({&copy, where.value(), identity_of(info.value())});
         } else {
             removed.kept.push_back(copy);
@@ -161,11 +169,11 @@ RemovedCopies remove_copies(const CoreContext& core, const std::vector<LeftHelpe
         // Whatever took its name since it was judged was not judged, and stays.
         auto now = folders.ops().entry_info(*one.at.folder, one.at.name);
         if (!now) {
-            failed(*one.copy, now.error());
+            failed(one.copy->path, now.error());
         } else if (now.value().type != EntryType::Missing && identity_of(now.value()) != one.identity) {
             removed.kept.push_back(*one.copy);
         } else if (auto gone = remove_entry(folders.ops(), *one.at.folder, one.at.name); !gone) {
-            failed(*one.copy, gone.error());
+            failed(one.copy->path, gone.error());
         } else if (!one.copy->marker) {
             removed.removed.push_back(one.copy->path);
         }
