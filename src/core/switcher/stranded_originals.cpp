@@ -54,8 +54,13 @@ Status<std::string> add_helpers(const CoreContext& core, const LookedAtTarget& t
     if (auto there = folder_there(core, target); !there) return there;
     // An original is kept where later switches find it.
     std::vector<LeftHelper> kept;
-    if (auto looked = add_there(core, target, {backup_suffix, absent_suffix}, false, kept); !looked || !kept.empty())
+    if (auto looked = add_there(core, target, {backup_suffix, absent_suffix}, false, kept); !looked) return looked;
+    if (!kept.empty()) {
+        std::vector<LeftHelper> beside;
+        auto looked = add_there(core, target, {new_suffix, old_suffix, backup_old_suffix}, false, beside);
+        for (const LeftHelper& helper : beside) found.beside_kept.push_back(helper.path);
         return looked;
+    }
     if (auto looked = add_there(core, target, {backup_old_suffix}, false, found.stranded); !looked) return looked;
     if (auto looked = add_there(core, target, {absent_old_suffix}, true, found.maybe_copies); !looked) return looked;
     return add_there(core, target, {new_suffix, old_suffix}, false, found.maybe_copies);

@@ -45,6 +45,9 @@ struct LeftHelper {
 struct LeftHelpers {
     std::vector<LeftHelper> stranded;      // hold an original unless the user finds otherwise
     std::vector<LeftHelper> maybe_copies;  // hold an original unless they show themselves copies
+    // A switch's helpers beside a target whose original is kept: the next switch of the target keeps
+    // them under names of their own, so they are only named, not judged.
+    std::vector<std::filesystem::path> beside_kept;
     // The targets whose managed folders could not be looked in now (their folder not there, a read
     // failing), each with the line that says why: what they hold cannot be told yet.
     std::vector<std::pair<const LookedAtTarget*, std::string>> unreached;
