@@ -52,7 +52,7 @@ const Wording german{"de",
                      "Mit Administratorrechten erneut versuchen?",
                      "Kein erneuter Versuch mit Administratorrechten: ",
                      "Ohne Anzeige kann nicht danach gefragt werden. In einer Sitzung mit Anzeige wird er angeboten, "
-                     "wenn Sie den Befehl dort erneut ausf\u00fchren.",
+                     "wenn du den Befehl dort erneut ausf\u00fchrst.",
                      "Administratorrechte n\u00f6tig",
                      "Der Datenordner {folder} ist nicht beschreibbar: Der Zugriff auf {file} wurde verweigert.",
                      "Status konnte nicht gespeichert werden: "};
