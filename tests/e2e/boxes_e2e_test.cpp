@@ -127,6 +127,8 @@ TEST_P(MessageBoxes, OnlyTheButtonsOfABoxTakeTheFocus) {
     ASSERT_TRUE(driver.click("push button", c.sets_menu));
     ASSERT_TRUE(driver.click("push button", c.delete_set));
     ASSERT_TRUE(driver.wait_for("push button", c.no));
+    // No window manager runs: the box gets the keyboard as a click on it would give it.
+    ASSERT_TRUE(desktop.answer_box("shift"));
     QStringList elements;
     ASSERT_TRUE(wait_until([&] {
         elements = box_elements();
