@@ -467,11 +467,14 @@ TEST_P(BoxTextAsWritten, IsWhatIsCopiedAndRead) {
         }
         box.close();
     });
-    ask_yes_no_cancel(boxes, {}, (sentence + QStringLiteral("\n\nSecond paragraph.")).toStdString());
-    EXPECT_EQ(copied_by_key, sentence);
-    EXPECT_EQ(read, sentence);
+    const QString text = sentence + QStringLiteral("\n\nSecond paragraph.");
+    ask_yes_no_cancel(boxes, {}, text.toStdString());
+    // The toolkit's one label holds the whole text where the box keeps the toolkit's layout.
+    const QString paragraph = relies_on_qt_names() ? sentence : text;
+    EXPECT_EQ(copied_by_key, paragraph);
+    EXPECT_EQ(read, paragraph);
     EXPECT_TRUE(focus_on_a_button);
-    if (!relies_on_qt_names()) return;  // the toolkit's label: the toolkit breaks its lines
+    if (!relies_on_qt_names()) return;  // and the toolkit breaks its lines
     EXPECT_EQ(copied_by_menu, sentence);
     EXPECT_GT(lines.size(), 2);
     EXPECT_EQ(lines.join(QString()), sentence);
@@ -514,7 +517,7 @@ TEST_F(RealBoxesTest, OnlyTheButtonsTakeTheFocus) {
             box.close();
         });
         ask_yes_no_cancel(boxes, {}, text);
-        EXPECT_GE(texts, 2);
+        EXPECT_GE(texts, relies_on_qt_names() ? 2 : 1);  // the toolkit's one label, where it lays the box out
         for (const QStringList* list : {&focusable, &offers_focus}) {
             for (const QString& seen : *list) EXPECT_TRUE(seen.startsWith("QPushButton ")) << seen.toStdString();
         }

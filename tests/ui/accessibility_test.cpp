@@ -4,7 +4,6 @@
 #include <QSignalSpy>
 #include <QWindow>
 
-#include "platform/linux/qt_names.h"
 #include "ui/window_fixtures.h"
 #include "ui/window_test_support.h"
 
@@ -87,41 +86,6 @@ TEST(AccessibleStates, TheChosenLanguageTabRowAndSetAreSelected) {
         EXPECT_EQ(exposed(sets[row])->state().selected, row == 1) << row;
     }
     EXPECT_EQ(exposed(sets[1])->text(QAccessible::Name), "Night mode");
-}
-
-// The changes of the selected state Qt's own events carry, as an update handler sees them.
-QList<QObject*>& announced_selections() {
-    static QList<QObject*> announced;
-    return announced;
-}
-
-void note_selection_change(QAccessibleEvent* event) {
-    if (event->type() != QAccessible::StateChanged) return;
-    if (static_cast<QAccessibleStateChangeEvent*>(event)->changedStates().selected) {
-        announced_selections().append(event->object());
-    }
-}
-
-// Where this build or the Qt running does not rely on the names of Qt's AT-SPI bridge, a choice that
-// changes is announced by Qt's own event for each element whose selected state changed, which a bridge
-// passes on where it can. (Otherwise it goes out from the bridge's connection: see the desktop tests.)
-TEST(AccessibleStates, AChangedChoiceIsQtsOwnEventWhereTheBridgesNamesAreNotReliedOn) {
-    if (relies_on_qt_names()) GTEST_SKIP() << "announced from the connection of Qt's AT-SPI bridge";
-    WindowUnderTest ui;
-    ASSERT_TRUE(fill_fixture(ui.window(), "programs", true));
-    ui.window().set_language_index(2);
-    // As assistive technology first meets the segments.
-    for (int segment = 0; segment < 3; ++segment) ASSERT_NE(exposed(ui.item(QString("languageSegment%1").arg(segment))), nullptr);
-    ui.settle();
-    announced_selections().clear();
-    const QAccessible::UpdateHandler before = QAccessible::installUpdateHandler(&note_selection_change);
-    ui.window().set_language_index(1);
-    ui.settle();
-    QAccessible::installUpdateHandler(before);
-    QList<QObject*> announced = announced_selections();
-    EXPECT_EQ(announced.size(), 2);
-    EXPECT_TRUE(announced.contains(ui.item("languageSegment1")));
-    EXPECT_TRUE(announced.contains(ui.item("languageSegment2")));
 }
 
 TEST(AccessibleStates, ButtonsThatIgnoreClicksSayTheyAreDisabled) {

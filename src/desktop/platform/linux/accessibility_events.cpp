@@ -42,14 +42,6 @@ Q_DECLARE_METATYPE(quendrel::ElementReference)
 namespace quendrel {
 namespace {
 
-// Qt's own event for the change, which a bridge that passes such changes on sends.
-void announce_through_qt(QAccessibleInterface& element) {
-    QAccessible::State changed;
-    changed.selected = true;
-    QAccessibleStateChangeEvent event(&element, changed);
-    QAccessible::updateAccessibility(&event);
-}
-
 // Qt 6.4's AT-SPI bridge passes a change of the selected state on to no one.
 QString path_of(QAccessibleInterface& element) {
     return QString::fromLatin1(atspi_bridge::elements_path) + QLatin1Char('/') +
@@ -64,9 +56,9 @@ QVariant reference(const QDBusConnection& bridge, const QString& path) {
 }  // namespace
 
 void announce_selection(QAccessibleInterface& element, bool selected) {
-    // Sent from the bridge's connection, by its names, only where they are relied on.
-    if (!relies_on_qt_names()) return announce_through_qt(element);
-    if (!QAccessible::isActive()) return;
+    // Sent from the bridge's connection, found by its names, only where those are relied on; Qt Quick
+    // sends its own event for the change all the same, which another bridge may pass on.
+    if (!relies_on_qt_names() || !QAccessible::isActive()) return;
     QDBusConnection bridge(QString::fromLatin1(atspi_bridge::connection));
     if (!bridge.isConnected()) return;
     const QString path = path_of(element);

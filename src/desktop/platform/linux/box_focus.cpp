@@ -16,9 +16,12 @@ QString selected_in(const QMessageBox& box) {
     for (const BoxText* text : box.findChildren<BoxText*>()) {
         if (!text->selected_text().isEmpty()) return text->selected_text();
     }
-    // The toolkit's own labels, where the box keeps the toolkit's layout.
+    // The toolkit's own labels, where the box keeps the toolkit's layout: they give the text's line
+    // breaks as paragraph separators.
     for (const QLabel* label : box.findChildren<QLabel*>()) {
-        if (label->isVisible() && label->hasSelectedText()) return label->selectedText();
+        if (label->isVisible() && label->hasSelectedText()) {
+            return label->selectedText().replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+        }
     }
     return {};
 }
