@@ -14,6 +14,7 @@
 #include "support/clearing.h"
 #include "support/local_users.h"
 #include "support/case_name.h"
+#include "support/root_cases.h"
 #include "support/temp_folder.h"
 #include "switcher/tree_snapshot.h"
 
@@ -179,6 +180,7 @@ TEST_F(ProgramData, ADataFolderThatOthersCanChangeIsRefused) {
         EXPECT_EQ(read_text(data / "config.json"), config_json(live.string())) << c.name;
         EXPECT_EQ(fs::symlink_status(data / "config.json").permissions(), config_before) << c.name;
     }
+    skip_unless_root_ran_all("a folder another user made");
 }
 
 // Game's switch to A was cut short right after its journal was written, and config.json has since got
