@@ -17,9 +17,10 @@ public:
     // could use a path that names nothing.
     explicit TempFolder(const std::filesystem::path& base = std::filesystem::temp_directory_path()) {
         std::string pattern = (base / "quendrel-test-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr)
-            throw std::filesystem::filesystem_error("cannot make a test folder", base,
-                                                    std::error_code(errno, std::generic_category()));
+        if (::mkdtemp(pattern.data()) == nullptr) {
+            const std::error_code error(errno, std::generic_category());
+            throw std::filesystem::filesystem_error("cannot make a test folder", base, error);
+        }
         path_ = pattern;
     }
     ~TempFolder() {
