@@ -20,7 +20,8 @@
 //  - a switch that exits 0 leaves every target as asked, with its mode, the read-only folders
 //    read-only again, and state.json naming the set; Default exits 0 only with every original live,
 //    or, while the targets' folder is away, only where state.json named it already and it changed
-//    nothing.
+//    nothing. A damaged journal cannot give back the write permission its switch lent: a folder
+//    may then stay writable only where a start named it so.
 // One set is made as a copy of the originals, as "Copy" makes a set's version.
 // The test suite runs a small sample of each scenario; QUENDREL_FULL_SWEEP=1 takes every call
 // (scripts/sweep).
@@ -146,6 +147,37 @@ std::string how_unlike(const TreeSnapshot& want, const TreeSnapshot& have) {
         if (!want.contains(path)) add(path + " more");
     }
     return text;
+}
+
+// The folders a start named as perhaps left writable by a switch whose journal it could not read.
+std::set<fs::path> named_maybe_writable(const std::vector<std::string>& notes) {
+    const std::string before = "without its journal that could not be undone: ", after = ". Please check their permissions.";
+    std::set<fs::path> named;
+    for (const std::string& note : notes) {
+        const std::size_t list = note.find(before);
+        if (list == std::string::npos) continue;
+        const std::size_t end = note.find(after, list);
+        std::size_t at = list + before.size();
+        while (at < end) {
+            const std::size_t next = std::min(note.find(", ", at), end);
+            named.insert(note.substr(at, next - at));
+            at = next + 2;
+        }
+    }
+    return named;
+}
+
+// `have`, where an entry differs from `want` only in the mode of a folder named in `forgiven` (by its
+// path below `base`, "." for `base` itself), with `want`'s entry.
+TreeSnapshot modes_forgiven(TreeSnapshot have, const TreeSnapshot& want, const fs::path& base,
+                            const std::set<fs::path>& forgiven) {
+    for (auto& [path, entry] : have) {
+        const auto wanted = want.find(path);
+        if (wanted == want.end() || !entry.starts_with("folder ") || !wanted->second.starts_with("folder ")) continue;
+        if (without_mode(entry) != without_mode(wanted->second)) continue;
+        if (forgiven.contains(path == "." ? base : base / path)) entry = wanted->second;
+    }
+    return have;
 }
 
 // Every file's bytes and every folder's tree (modes aside) below the world's folder, but for the data
@@ -508,8 +540,15 @@ private:
         }
     }
 
+    // The program's folder's entries `have`, with the modes forgiven that a start named as perhaps left
+    // writable by a damaged journal.
+    TreeSnapshot as_seen(const TreeSnapshot& have, const TreeSnapshot& want) const {
+        if (!damaged_) return have;
+        return modes_forgiven(have, want, world_.app(), named_maybe_writable(notes_));
+    }
+
     void originals_live(const std::string& when) {
-        const TreeSnapshot live = live_targets(world_);
+        const TreeSnapshot live = as_seen(live_targets(world_), expected_.originals);
         if (live != expected_.originals) problem(when + ", but the originals are not live: " + how_unlike(expected_.originals, live));
         if (world_.active_on_disk() != sweep_default) problem(when + ", but state.json does not name Default");
     }
@@ -545,7 +584,7 @@ private:
     void back_to_default() {
         if (!switched_at_the_end(sweep_default, edits_answer(), "Default once the change is undone")) return;
         originals_live("Default exited 0");
-        const TreeSnapshot app = snapshot(world_.app());
+        const TreeSnapshot app = as_seen(snapshot(world_.app()), expected_.app_after_default);
         for (const auto& found : differences(expected_.app_after_default, app, notes_, true))
             problem("after Default, left in the program's folder: " + found);
     }
@@ -553,7 +592,7 @@ private:
     void to_a_set() {
         if (!switched_at_the_end(sweep_a, BoxAnswer::No, "the switch to A at the end")) return;
         const TreeSnapshot wanted = targets_with(world_, sweep_a, expected_.originals);
-        const TreeSnapshot live = live_targets(world_);
+        const TreeSnapshot live = as_seen(live_targets(world_), wanted);
         if (live != wanted) problem("the switch to A exited 0, but the targets are not as asked: " + how_unlike(wanted, live));
         if (world_.active_on_disk() != sweep_a) problem("the switch to A exited 0, but state.json does not name A");
     }

@@ -85,7 +85,18 @@ public:
         EXPECT_EQ(snapshot(dir.path()), tree) << context;
         EXPECT_EQ(read_text(switch_data_folder() / "state.json"), state_text) << context;
         EXPECT_TRUE(said->starts_with("An interrupted switch was left as it is (")) << *said;
-        EXPECT_TRUE(said->ends_with("; nothing was changed.")) << *said;
+        // What write permission an unreadable journal's switch took is lost with it: the folders it may
+        // have taken it on are named (here every folder of the targets is writable).
+        std::string told = *said;
+        if (!parse_journal(UiLanguage::English, text)) {
+            const std::string lent = " The switch may have made these folders writable for the moment; without its "
+                                     "journal that could not be undone: " +
+                                     (dir / "app").string() + ", " + prof.string() + ", " + (dir / "editor").string() +
+                                     ". Please check their permissions.";
+            EXPECT_TRUE(told.ends_with(lent)) << told;
+            if (told.ends_with(lent)) told.resize(told.size() - lent.size());
+        }
+        EXPECT_TRUE(told.ends_with("; nothing was changed.")) << *said;
         EXPECT_EQ(said->find("exception"), std::string::npos) << *said;
         EXPECT_EQ(said->find("os error"), std::string::npos) << *said;
         EXPECT_FALSE(journal_left(core)) << context;
@@ -236,23 +247,59 @@ INSTANTIATE_TEST_SUITE_P(
                    "\"]]}]}"; }}),
     testing::case_name);
 
-// An emptied journal beside helpers a switch leaves next to a kept original (A's copy moved aside, the
-// earlier backup moved aside): the original is kept as the backup, so the journal is set aside, and
-// the message names the helpers, which stay as they are for the next switch of the target to keep.
-TEST_F(DamagedJournal, HelpersBesideAKeptOriginalAreNamedWhenTheJournalIsSetAside) {
-    const fs::path old = managed_path(a_ini, old_suffix), earlier = managed_path(a_ini, backup_old_suffix);
-    write_text(old, "A");
-    write_text(earlier, "an earlier original");
-    write_text(switch_data_folder() / journal_file_name, "");
-    const auto tree = snapshot(dir.path());
-    const auto said = said_of_journal(SwitchSession::open(switch_context()));
-    ASSERT_TRUE(said);
-    EXPECT_TRUE(said->starts_with("An interrupted switch was left as it is (")) << *said;
-    EXPECT_TRUE(said->ends_with("; nothing was changed. Helper files of the switch stay as they are: " + old.string() +
-                                ", " + earlier.string() + "."))
-        << *said;
-    EXPECT_EQ(snapshot(dir.path()), tree);
-    EXPECT_FALSE(journal_left());
+// An emptied journal beside helpers a switch leaves next to a kept original: the earlier backup moved
+// aside beside the newer one is named and stays, for the next switch of the target to keep; what a
+// switch moved aside or swapped out beside the kept original goes where its content shows it a set's
+// version (A's copy moved aside), and else (what was live and held the user's edits) the program
+// waits with it named, and nothing is removed.
+TEST_F(DamagedJournal, HelpersBesideAKeptOriginalGoOnlyWhereTheirContentShowsThemCopies) {
+    struct Beside {
+        const char* name;
+        std::string_view suffix;
+        const char* content;
+        bool a_copy;
+    };
+    const Beside cases[] = {{"a_set_version_moved_aside", old_suffix, "A", true},
+                            {"the_users_edits_swapped_out", new_suffix, "A, edited by the user", false}};
+    const fs::path earlier = managed_path(a_ini, backup_old_suffix);
+    for (const Beside& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path helper = managed_path(a_ini, c.suffix);
+        write_text(helper, c.content);
+        write_text(earlier, "an earlier original");
+        write_text(switch_data_folder() / journal_file_name, "");
+        auto tree = snapshot(dir.path());
+        const auto opened = SwitchSession::open(switch_context());
+        ASSERT_TRUE(opened) << opened.error();
+        if (c.a_copy) {
+            ASSERT_EQ(opened.value().recovered().size(), 1u);
+            const std::string& said = opened.value().recovered().front();
+            EXPECT_TRUE(said.starts_with("An interrupted switch could not be carried out (its journal is damaged); the "
+                                         "copies it had made, none of them an original, were removed: " +
+                                         helper.string() + ". Its journal was kept as "))
+                << said;
+            EXPECT_NE(said.find(". Helper files of the switch stay as they are: " + earlier.string() + "."),
+                      std::string::npos)
+                << said;
+            EXPECT_TRUE(opened.value().waiting().empty());
+            EXPECT_FALSE(journal_left());
+            tree.erase(helper.lexically_relative(dir.path()).string());
+        } else {
+            ASSERT_EQ(opened.value().waiting().size(), 1u);
+            EXPECT_EQ(opened.value().waiting().front().program, game);
+            const std::string& said = opened.value().waiting().front().reason;
+            EXPECT_NE(said.find("A switch cut short left " + helper.string() + ", where an original may be. Nothing "
+                                "was removed;"),
+                      std::string::npos)
+                << said;
+            EXPECT_TRUE(journal_left());
+        }
+        EXPECT_EQ(snapshot(dir.path()), tree);
+        for (const auto& entry : fs::directory_iterator(switch_data_folder())) {
+            if (entry.path().filename().string().starts_with("switch-journal")) fs::remove(entry.path());
+        }
+        fs::remove(helper);
+    }
 }
 
 // The elevated run works for one program and keeps its journals in a folder of that program's: a

@@ -68,6 +68,8 @@ const Kill kills[] = {
      "app/.quendrel/prof.new"},
     {"the_folder_put_in_place", FileOp::Rename, "app/.quendrel/prof.new", "app/.quendrel/prof.new", nullptr},
     {"placed", FileOp::RemoveFile, "data/switch-journal.json", nullptr, nullptr},
+    // The file in place, its original kept as its backup; the folder's copy whole, not in place.
+    {"the_folder_staged", FileOp::Exchange, "app/.quendrel/prof.new", nullptr, nullptr},
 };
 
 struct Damage {
@@ -375,6 +377,116 @@ TEST_F(FirstSwitchCutShort, RemovingCopiesWaitsForAnotherSwitchNoLongerThanTheCa
     EXPECT_FALSE(fs::exists(dir / "app" / ".quendrel" / "a.ini.new"));
     EXPECT_FALSE(fs::exists(dir / "app" / ".quendrel" / "prof.new"));
     EXPECT_EQ(read_text(dir / "app" / "a.ini"), "original a");
+}
+
+// The file put in place, its original kept as its backup, the folder's copy staged, the journal
+// zero-filled; then, before the next start, the live file holds no set's version any more (set A
+// edited, or the file rewritten by its program). Where state.json takes the original for live, a later
+// Default would take the live file for the user's own original: the start removes the staged copy,
+// names the live file and its backup, and the program waits; Default changes nothing. Where state.json
+// names a set live, Default looks at the live file itself: the journal is set aside, and Default gives
+// every original back.
+TEST_F(FirstSwitchCutShort, ACopyMayBeLiveInFrontOfItsBackupWhereStateJsonTakesTheOriginalForLive) {
+    struct Change {
+        const char* name;
+        void (*before_start)(FirstSwitch& program);
+        bool set_recorded;
+    };
+    const Change changes[] = {
+        {"set_a_edited", [](FirstSwitch& p) { write_text(p.root / "A" / "a.ini", "A a, edited"); }, false},
+        {"the_live_file_rewritten", [](FirstSwitch& p) { write_text(p.root / "app" / "a.ini", "A a, as saved"); }, false},
+        {"set_a_edited_while_state_json_names_it",
+         [](FirstSwitch& p) { write_text(p.root / "A" / "a.ini", "A a, edited"); }, true},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.name);
+        empty_data_folder();
+        TempFolder dir;
+        FirstSwitch program(dir.path());
+        const auto originals = snapshot(dir / "app");
+        killed_and_damaged(program, dir.path(), kills[5], damages[1]);
+        change.before_start(program);
+        if (change.set_recorded) {
+            program.state.active[program_id] = a_set;
+            ASSERT_TRUE(save_state(switch_context().files, switch_data_folder(), program.state));
+        }
+        const fs::path live = dir / "app" / "a.ini", backup = dir / "app" / ".quendrel" / "a.ini.bakbv";
+        const fs::path staged = dir / "app" / ".quendrel" / "prof.new";
+        if (change.set_recorded) {
+            {
+                const auto opened = SwitchSession::open(switch_context());
+                ASSERT_TRUE(opened) << opened.error();
+                EXPECT_TRUE(opened.value().waiting().empty()) << listed_waiting(opened.value());
+            }
+            EXPECT_FALSE(journal_left());
+            const auto to_default = program.switch_to(default_set);
+            ASSERT_TRUE(to_default) << to_default.error().message;
+            const auto after = snapshot(dir / "app");
+            for (const auto& [entry, content] : originals) EXPECT_EQ(after.at(entry), content) << entry;
+            continue;
+        }
+        std::optional<TreeSnapshot> files;
+        for (int start = 0; start < 2; ++start) {
+            const auto opened = SwitchSession::open(switch_context());
+            ASSERT_TRUE(opened) << opened.error();
+            ASSERT_EQ(opened.value().waiting().size(), 1u) << listed_waiting(opened.value());
+            EXPECT_EQ(opened.value().waiting().front().program, program_id);
+            const std::string& said = opened.value().waiting().front().reason;
+            EXPECT_NE(said.find(live.string() + " may hold a copy that a switch cut short put in place of its "
+                                                "original, which is kept as " +
+                                backup.string() + "."),
+                      std::string::npos)
+                << said;
+            if (start == 0) {
+                EXPECT_NE(said.find("none of them an original, were removed: " + staged.string()), std::string::npos)
+                    << said;
+            }
+            EXPECT_FALSE(fs::exists(staged));
+            if (files) {
+                EXPECT_EQ(snapshot(dir.path()), *files);
+            }
+            files = snapshot(dir.path());
+        }
+        EXPECT_EQ(read_text(backup), "original a");
+        EXPECT_FALSE(program.switch_to(default_set));
+        EXPECT_EQ(snapshot(dir.path()), *files);
+        EXPECT_TRUE(journal_left());
+    }
+}
+
+// The targets' folder and the folder target read-only, as a user may keep them: a switch takes its
+// owner's write permission on them for the moment and records that in its journal alone. Killed with
+// the folder's copy staged, its journal zero-filled and set A edited, nothing can give it back: each
+// start names the folders it may have left writable, and changes no mode. A folder the user has made
+// read-only again is named no more.
+TEST_F(FirstSwitchCutShort, ADamagedJournalNamesTheFoldersItsSwitchMayHaveLeftWritable) {
+    TempFolder dir;
+    FirstSwitch program(dir.path());
+    const fs::path app = dir / "app", prof = dir / "app" / "prof";
+    constexpr auto read_only = fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                               fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec;
+    fs::permissions(prof, read_only);
+    fs::permissions(app, read_only);
+    killed_and_damaged(program, dir.path(), kills[5], damages[1]);
+    write_text(dir / "A" / "a.ini", "A a, edited");
+    const auto named = [](const std::vector<fs::path>& folders) {
+        std::string listed;
+        for (const fs::path& folder : folders) listed += (listed.empty() ? "" : ", ") + folder.string();
+        return " The switch may have made these folders writable for the moment; without its journal that could not "
+               "be undone: " + listed + ". Please check their permissions.";
+    };
+    for (const std::vector<fs::path>& writable : {std::vector<fs::path>{app, prof}, std::vector<fs::path>{app}}) {
+        const auto modes = std::pair(fs::status(app).permissions(), fs::status(prof).permissions());
+        const auto opened = SwitchSession::open(switch_context());
+        ASSERT_TRUE(opened) << opened.error();
+        ASSERT_EQ(opened.value().waiting().size(), 1u) << listed_waiting(opened.value());
+        const std::string& said = opened.value().waiting().front().reason;
+        EXPECT_TRUE(said.ends_with(named(writable))) << said;
+        EXPECT_EQ(std::pair(fs::status(app).permissions(), fs::status(prof).permissions()), modes);
+        fs::permissions(prof, read_only);
+    }
+    fs::permissions(prof, fs::perms::owner_all);
+    fs::permissions(app, fs::perms::owner_all);
 }
 
 // The program saved its file by writing a new one and renaming it over the copy the switch had put in

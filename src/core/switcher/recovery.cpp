@@ -10,11 +10,13 @@
 #include "model/data_file.h"
 #include "model/safe_write.h"
 #include "model/state_file.h"
+#include "model/state_json.h"
 #include "paths/io_error.h"
 #include "paths/managed_folder.h"
 #include "paths/path_parts.h"
 #include "switcher/journal_check.h"
 #include "switcher/lent_write.h"
+#include "switcher/loans_unrecorded.h"
 #include "switcher/plan_progress.h"
 #include "switcher/state_change.h"
 #include "switcher/switch_journal_file.h"
@@ -123,35 +125,49 @@ Recovered finished_in_part(const CoreContext& core, const path& file, const Swit
              {journal.change.set_name, journal.change.program_name, joined(failures), file.native()}));
 }
 
-// Recovery cannot tell where an original is that a switch cut short may have left at a helper's name
-// (stranded_originals.h): the journal stays where it is, so that no switch reports success over a
-// switch half made, and the user is told what to look at. Only the copies it has shown to be copies
-// (`removed`) are gone.
+// Recovery cannot tell where an original is that a switch cut short may have left at a helper's name,
+// or whether the live entry in front of a backup is its copy (stranded_originals.h): the journal stays
+// where it is, so that no switch reports success over a switch half made, and the user is told what
+// to look at. Only the copies it has shown to be copies (`removed`) are gone.
 Recovered kept_for_checking(const CoreContext& core, const path& file, const std::string& what_happened,
-                            const std::vector<path>& helpers, const std::vector<path>& removed = {}) {
+                            const std::vector<path>& helpers, const std::vector<path>& removed = {},
+                            const std::vector<LeftHelper>& behind_copies = {}) {
+    const UiLanguage language = core.language();
+    std::string text = what_happened;
+    if (!helpers.empty()) {
+        text += " " + fill(bilingual(language, "Ein abgebrochener Wechsel hat {} hinterlassen; dort kann ein Original liegen.",
+                                     "A switch cut short left {}, where an original may be."),
+                           {listed(helpers)});
+    }
+    for (const LeftHelper& backup : behind_copies) {
+        text += " " + fill(bilingual(language,
+                                     "{} kann eine Kopie enthalten, die ein abgebrochener Wechsel an die Stelle des "
+                                     "Originals gesetzt hat, das als {} aufbewahrt ist.",
+                                     "{} may hold a copy that a switch cut short put in place of its original, which "
+                                     "is kept as {}."),
+                           {backup.target->live.native(), backup.path.native()});
+    }
     if (!removed.empty()) {
-        return Recovered::failure(fill(
-            bilingual(core.language(),
-                      "{} Ein abgebrochener Wechsel hat {} hinterlassen; dort kann ein Original liegen. Nur die "
-                      "Kopien, die er angelegt hatte, darunter kein Original, wurden entfernt: {}; sein Protokoll {} "
-                      "bleibt, und der nächste Start versucht es erneut. Bitte diese Dateien und die Ziele daneben "
-                      "prüfen; sobald sie enthalten, was sie sollen, kann das Protokoll entfernt werden.",
-                      "{} A switch cut short left {}, where an original may be. Only the copies it had made, none of "
-                      "them an original, were removed: {}; its journal {} stays, and the next start tries again. "
-                      "Please check those files and the targets beside them; once they hold what they should, the "
-                      "journal can be removed."),
-            {what_happened, listed(helpers), listed(removed), file.native()}));
+        text += " " + fill(bilingual(language,
+                                     "Nur die Kopien, die er angelegt hatte, darunter kein Original, wurden entfernt: "
+                                     "{}; sein Protokoll {} bleibt, und der nächste Start versucht es erneut.",
+                                     "Only the copies it had made, none of them an original, were removed: {}; its "
+                                     "journal {} stays, and the next start tries again."),
+                           {listed(removed), file.native()});
+    } else {
+        text += " " + fill(bilingual(language,
+                                     "Nichts wurde entfernt; sein Protokoll {} bleibt, und der nächste Start versucht "
+                                     "es erneut.",
+                                     "Nothing was removed; its journal {} stays, and the next start tries again."),
+                           {file.native()});
     }
     return Recovered::failure(
-        fill(bilingual(core.language(),
-                       "{} Ein abgebrochener Wechsel hat {} hinterlassen; dort kann ein Original liegen. "
-                       "Nichts wurde entfernt; sein Protokoll {} bleibt, und der nächste Start versucht es erneut. "
-                       "Bitte diese Dateien und die Ziele daneben prüfen; sobald sie enthalten, was sie sollen, kann "
-                       "das Protokoll entfernt werden.",
-                       "{} A switch cut short left {}, where an original may be. Nothing was "
-                       "removed; its journal {} stays, and the next start tries again. Please check those files and "
-                       "the targets beside them; once they hold what they should, the journal can be removed."),
-             {what_happened, listed(helpers), file.native()}));
+        text + " " +
+        bilingual(language,
+                  "Bitte diese Dateien und die Ziele daneben prüfen; sobald sie enthalten, was sie sollen, kann das "
+                  "Protokoll entfernt werden.",
+                  "Please check those files and the targets beside them; once they hold what they should, the "
+                  "journal can be removed."));
 }
 
 // Why the managed folders of the targets could not be looked in, each reason once: the targets of one
@@ -421,20 +437,37 @@ Settled wait_damaged(const CoreContext& core, const JournalNames& names, const F
 }
 
 // A damaged journal set aside, naming the helpers of a switch under way left beside kept originals,
-// which the next switch of each target keeps under names of their own.
-Settled set_aside_naming(const CoreContext& core, Told aside, const LeftHelpers& left, std::optional<Id> waiting) {
+// which the next switch of each target keeps under names of their own, and the folders it may have
+// lent write permission to (`lent`).
+Settled set_aside_naming(const CoreContext& core, Told aside, const LeftHelpers& left, const std::string& lent,
+                         std::optional<Id> waiting) {
     if (aside && !left.beside_kept.empty()) {
         aside.value() += " " + fill(bilingual(core.language(), "Hilfsdateien des Wechsels bleiben, wie sie sind: {}.",
                                               "Helper files of the switch stay as they are: {}."),
                                     {listed(left.beside_kept)});
     }
+    if (aside) aside.value() += lent;
     return told(std::move(aside), waiting);
+}
+
+// The programs state.json names a set of as live; none where it cannot be read now. It is only read:
+// a corrupted one is moved aside by the switch that loads it.
+std::vector<Id> programs_with_sets_live(const CoreContext& core) {
+    auto text = read_data_file(core.files, core.language(), core.data_folder / state_file_name);
+    if (!text || !text.value()) return {};
+    auto state = parse_state(*text.value());
+    if (!state) return {};
+    std::vector<Id> programs;
+    for (const auto& [program, set] : state.value().active) programs.push_back(program);
+    return programs;
 }
 
 // A journal that cannot be read names nothing to go by: the helpers beside config.json's targets are
 // looked at instead (stranded_originals.h). Where none may hold an original, the journal is set aside,
-// the copies shown to be copies removed first; where one may, or a target's folder cannot be looked in,
-// it waits under the programs of those targets, naming them, and blocks no other. Only when
+// the copies shown to be copies removed first; where one may, or a copy of the switch may be live in
+// front of a backup that a later Default would not give back, or a target's folder cannot be looked
+// in, it waits under the programs of those targets, naming them, and blocks no other. Either way the
+// folders it may have lent write permission to are named, for it cannot give that back. Only when
 // config.json cannot be read can nothing be told.
 Settled damaged(const CoreContext& core, const JournalNames& names, const FoundJournal& found, const std::string& reason,
                 Deadline deadline, std::optional<Id> only_program, std::optional<Id> waiting) {
@@ -442,9 +475,11 @@ Settled damaged(const CoreContext& core, const JournalNames& names, const FoundJ
     const auto programs = programs_on_disk(core);
     if (!programs) return waits_for(not_settled_yet(core, file, programs.error()), waiting);
     // An elevated run reads no set version with its own rights: no helper shows itself a copy to it.
-    const auto targets = targets_of(core, programs.value(), only_program, !only_program);
-    const LeftHelpers left = helpers_left(core, targets);
-    if (left.empty()) return set_aside_naming(core, left_as_it_is(core, file, reason), left, waiting);
+    const auto targets = targets_of(core, programs.value(), only_program, !only_program, programs_with_sets_live(core));
+    const LeftHelpers left = helpers_left(core, targets, CutShort::Unknown);
+    // Looked at once every copy that goes is gone.
+    const auto lent = [&] { return maybe_lent_text(core.language(), folders_maybe_lent(core, targets)); };
+    if (left.empty()) return set_aside_naming(core, left_as_it_is(core, file, reason), left, lent(), waiting);
     const std::string what_happened =
         fill(bilingual(core.language(),
                        "Ein unterbrochener Wechsel konnte weder abgeschlossen noch rückgängig gemacht werden ({}).",
@@ -452,23 +487,26 @@ Settled damaged(const CoreContext& core, const JournalNames& names, const FoundJ
              {reason});
     if (!left.unreached.empty()) {
         return wait_damaged(core, names, found, waiting, left.programs(), [&](const path& at) {
-            return not_settled_yet(core, at, reasons(left.unreached)).error();
+            return not_settled_yet(core, at, reasons(left.unreached)).error() + lent();
         });
     }
     const RemovedCopies removed = remove_copies(core, left.maybe_copies, deadline);
     if (!removed.failures.empty()) {
         return wait_damaged(core, names, found, waiting, left.programs(), [&](const path& at) {
-            return not_settled_yet(core, at, joined(removed.failures)).error();
+            return not_settled_yet(core, at, joined(removed.failures)).error() + lent();
         });
     }
-    const LeftHelpers still_there{left.stranded, removed.kept, {}, {}};
+    const LeftHelpers still_there{left.stranded, removed.kept, left.behind_copies, {}, {}};
     if (!still_there.empty()) {
         return wait_damaged(core, names, found, waiting, still_there.programs(), [&](const path& at) {
-            return kept_for_checking(core, at, what_happened, may_hold_originals(still_there), removed.removed).error();
+            return kept_for_checking(core, at, what_happened, may_hold_originals(still_there), removed.removed,
+                                     still_there.behind_copies)
+                       .error() +
+                   lent();
         });
     }
     // Superseded markers alone are nothing to tell of.
-    if (removed.removed.empty()) return set_aside_naming(core, left_as_it_is(core, file, reason), left, waiting);
+    if (removed.removed.empty()) return set_aside_naming(core, left_as_it_is(core, file, reason), left, lent(), waiting);
     const std::string removed_copies =
         fill(bilingual(core.language(),
                        "Ein unterbrochener Wechsel konnte nicht ausgeführt werden ({}); die Kopien, die er angelegt "
@@ -484,7 +522,7 @@ Settled damaged(const CoreContext& core, const JournalNames& names, const FoundJ
                                                                  "{} Its journal was kept as {}."),
                                                        {removed_copies, kept.native()});
                                        }),
-                            left, waiting);
+                            left, lent(), waiting);
 }
 
 // Settles the journal found under `names` where the journals are; `waiting`: it is the journal that

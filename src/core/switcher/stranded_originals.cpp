@@ -50,12 +50,56 @@ Status<std::string> folder_there(const CoreContext& core, const LookedAtTarget& 
     return Status<std::string>::failure(folder_not_there_text(core.language(), folder));
 }
 
-Status<std::string> add_helpers(const CoreContext& core, const LookedAtTarget& target, LeftHelpers& found) {
+// Whether the live entry may be a copy that a switch put in front of the original `backup` keeps: it
+// is a file or folder, as a copy is (a link is the user's own), and holds neither what the backup
+// holds nor what one of the set versions holds now (either of which a later Default gives the backup
+// back over). What cannot be read may be one.
+Result<bool, std::string> copy_may_be_live(const CoreContext& core, const LookedAtTarget& target, const path& backup) {
+    auto live = core.files.entry_info(target.live);
+    if (!live) {
+        if (leads_nowhere(live.error())) return false;
+        return Result<bool, std::string>::failure(target.live.native() + ": " +
+                                                  io_error_text(core.language(), live.error()));
+    }
+    if (live.value().type != EntryType::File && live.value().type != EntryType::Folder) return false;
+    const auto held = content_hash(core.files, target.live);
+    if (!held) return true;
+    if (content_hash(core.files, backup) == held) return false;
+    return std::ranges::none_of(target.versions,
+                                [&](const path& version) { return content_hash(core.files, version) == held; });
+}
+
+// A target whose original is kept, where no record tells which switch was cut short: a staged copy or
+// what was live beside it goes where it shows itself a copy, an earlier backup moved aside is named,
+// and the backup waits where the copy of a switch may be live in front of it.
+Status<std::string> add_beside_kept(const CoreContext& core, const LookedAtTarget& target, bool backup,
+                                    LeftHelpers& found) {
+    std::vector<LeftHelper> earlier;
+    if (auto looked = add_there(core, target, {backup_old_suffix}, false, earlier); !looked) return looked;
+    for (const LeftHelper& helper : earlier) found.beside_kept.push_back(helper.path);
+    std::vector<LeftHelper> beside;
+    if (auto looked = add_there(core, target, {new_suffix, old_suffix}, false, beside); !looked) return looked;
+    for (LeftHelper& helper : beside) {
+        helper.beside_kept = true;
+        found.maybe_copies.push_back(helper);
+    }
+    if (!backup || !target.original_recorded) return {};
+    const path backup_path = managed_path(target.live.native(), backup_suffix);
+    auto copied = copy_may_be_live(core, target, backup_path);
+    if (!copied) return Status<std::string>::failure(copied.error());
+    if (copied.value()) found.behind_copies.push_back({backup_path, &target});
+    return {};
+}
+
+Status<std::string> add_helpers(const CoreContext& core, const LookedAtTarget& target, CutShort cut_short,
+                                LeftHelpers& found) {
     if (auto there = folder_there(core, target); !there) return there;
     // An original is kept where later switches find it.
-    std::vector<LeftHelper> kept;
-    if (auto looked = add_there(core, target, {backup_suffix, absent_suffix}, false, kept); !looked) return looked;
-    if (!kept.empty()) {
+    std::vector<LeftHelper> backup, marker;
+    if (auto looked = add_there(core, target, {backup_suffix}, false, backup); !looked) return looked;
+    if (auto looked = add_there(core, target, {absent_suffix}, false, marker); !looked) return looked;
+    if (!backup.empty() || !marker.empty()) {
+        if (cut_short == CutShort::Unknown) return add_beside_kept(core, target, !backup.empty(), found);
         std::vector<LeftHelper> beside;
         auto looked = add_there(core, target, {new_suffix, old_suffix, backup_old_suffix}, false, beside);
         for (const LeftHelper& helper : beside) found.beside_kept.push_back(helper.path);
@@ -67,15 +111,17 @@ Status<std::string> add_helpers(const CoreContext& core, const LookedAtTarget& t
 }
 
 // Whether the helper shows itself what it may be: an empty file for a marker, else a copy. Content
-// alone cannot tell, for a set made as a copy of the original holds what the original holds; but a copy
-// is staged after the original it replaces, so it is younger than the live entry before the swap and
-// older after it (a live entry saved anew since is younger still, and the helper stays). What cannot
-// be read or dated shows nothing.
+// alone cannot tell where the helper may be the only original, for a set made as a copy of the
+// original holds what the original holds; but a copy is staged after the original it replaces, so it
+// is younger than the live entry before the swap and older after it (a live entry saved anew since is
+// younger still, and the helper stays). Beside a kept original content alone tells. What cannot be
+// read or dated shows nothing.
 bool shows_itself_a_copy(const CoreContext& core, FolderOps& ops, const LeftHelper& helper, const InFolder& at,
                          const EntryInfo& info, const EntryInfo& live) {
     if (helper.marker) return info.type == EntryType::File && info.size == 0;
     if (info.type != EntryType::File && info.type != EntryType::Folder) return false;
-    if (live.type == EntryType::Missing || live.born_ns == 0 || info.born_ns <= live.born_ns) return false;
+    const bool younger = live.type != EntryType::Missing && live.born_ns != 0 && info.born_ns > live.born_ns;
+    if (!helper.beside_kept && !younger) return false;
     const auto held = compared_content(ops, at);
     if (!held || !held.value()) return false;
     return std::ranges::any_of(helper.target->versions,
@@ -95,17 +141,20 @@ std::vector<Id> LeftHelpers::programs() const {
     };
     for (const LeftHelper& helper : stranded) add(helper.target);
     for (const LeftHelper& helper : maybe_copies) add(helper.target);
+    for (const LeftHelper& helper : behind_copies) add(helper.target);
     for (const auto& [target, why] : unreached) add(target);
     return found;
 }
 
 std::vector<LookedAtTarget> targets_of(const CoreContext& core, const std::vector<Program>& programs,
-                                       std::optional<Id> only_program, bool versions) {
+                                       std::optional<Id> only_program, bool versions, const std::vector<Id>& sets_live) {
     std::vector<LookedAtTarget> targets;
     for (const Program& program : programs) {
         if (only_program && program.id != *only_program) continue;
+        const bool original_recorded = std::ranges::find(sets_live, program.id) == sets_live.end();
         for (const Target& target : program.targets) {
-            LookedAtTarget looked{expand_path(core.folders, target.path), program.id, {}};
+            LookedAtTarget looked{expand_path(core.folders, target.path), program.id, {},
+                                  target.kind == TargetKind::Folder, original_recorded};
             for (const ConfigSet& set : program.sets) {
                 for (const Alternative& version : set.files) {
                     if (versions && version.target == target.id)
@@ -118,10 +167,11 @@ std::vector<LookedAtTarget> targets_of(const CoreContext& core, const std::vecto
     return targets;
 }
 
-LeftHelpers helpers_left(const CoreContext& core, const std::vector<LookedAtTarget>& targets) {
+LeftHelpers helpers_left(const CoreContext& core, const std::vector<LookedAtTarget>& targets, CutShort switch_cut_short) {
     LeftHelpers found;
     for (const LookedAtTarget& target : targets) {
-        if (auto added = add_helpers(core, target, found); !added) found.unreached.emplace_back(&target, added.error());
+        if (auto added = add_helpers(core, target, switch_cut_short, found); !added)
+            found.unreached.emplace_back(&target, added.error());
     }
     return found;
 }

@@ -7,12 +7,19 @@
 // one of the target's set versions as they read now, and born after the live entry, as a copy staged
 // for it is (a set made as a copy of the original holds what the original holds, and the original is
 // older than the live copy swapped in for it). A superseded marker is an empty file.
+// Where the original is kept as a backup or a marker, what a switch leaves beside it is never the
+// original: a copy staged, the set version that was live, or what was live and is kept for the user to
+// decide. There content alone shows a copy: bytes that a set's version holds are lost nowhere.
+// Where no record tells which switch was cut short, its copy may be live in front of a kept backup:
+// where state.json takes the original for live, a later Default would take that copy for the user's
+// own original, unless it is what the backup or a set's version holds (then Default gives the backup
+// back).
 // A journal that cannot be carried out is set aside only where none may hold an original: later
 // switches then take the files as they are (an original live, a set version found live), and the
 // Default set gives every original back.
 //
-// What the live entry holds now tells nothing of this: the user's program may have rewritten it since,
-// and the sets may have changed.
+// What the live entry holds now tells nothing of the helpers: the user's program may have rewritten it
+// since, and the sets may have changed.
 
 #include <chrono>
 #include <filesystem>
@@ -33,26 +40,37 @@ struct LookedAtTarget {
     std::filesystem::path live;
     Id program = 0;
     std::vector<std::filesystem::path> versions;
+    bool folder = false;  // a folder target
+    // state.json names no set of the program as live, or cannot be read now: a later Default takes a
+    // live entry that is neither its backup nor a set's version for the user's own.
+    bool original_recorded = false;
 };
 
 // One helper found, and the target it lies beside.
 struct LeftHelper {
     std::filesystem::path path;
     const LookedAtTarget* target = nullptr;
-    bool marker = false;  // a superseded marker: it goes where it is an empty file
+    bool marker = false;       // a superseded marker: it goes where it is an empty file
+    bool beside_kept = false;  // beside a kept original: its content alone shows it a copy
 };
 
 struct LeftHelpers {
     std::vector<LeftHelper> stranded;      // hold an original unless the user finds otherwise
     std::vector<LeftHelper> maybe_copies;  // hold an original unless they show themselves copies
-    // A switch's helpers beside a target whose original is kept: the next switch of the target keeps
-    // them under names of their own, so they are only named, not judged.
+    // Backups that may hold the original of a live entry a switch cut short put a copy at (the backup's
+    // path, beside its target): neither what the backup holds nor a set's version is live, and
+    // state.json takes the original for live.
+    std::vector<LeftHelper> behind_copies;
+    // An earlier backup moved aside beside a newer one: the next switch of the target keeps it under a
+    // name of its own, so it is only named.
     std::vector<std::filesystem::path> beside_kept;
     // The targets whose managed folders could not be looked in now (their folder not there, a read
     // failing), each with the line that says why: what they hold cannot be told yet.
     std::vector<std::pair<const LookedAtTarget*, std::string>> unreached;
 
-    bool empty() const { return stranded.empty() && maybe_copies.empty() && unreached.empty(); }
+    bool empty() const {
+        return stranded.empty() && maybe_copies.empty() && behind_copies.empty() && unreached.empty();
+    }
     // The programs of the targets beside which anything was found, each once, in order.
     std::vector<Id> programs() const;
 };
@@ -61,13 +79,21 @@ struct LeftHelpers {
 std::string folder_not_there_text(UiLanguage language, const std::filesystem::path& folder);
 
 // The targets of config.json's programs, with `only_program` of that program's; with `versions`, each
-// with its set versions.
+// with its set versions. `sets_live`: the programs state.json names a set of as live (none where it
+// cannot be read).
 std::vector<LookedAtTarget> targets_of(const CoreContext& core, const std::vector<Program>& programs,
-                                       std::optional<Id> only_program, bool versions);
+                                       std::optional<Id> only_program, bool versions,
+                                       const std::vector<Id>& sets_live = {});
+
+// Whose switch was cut short where the helpers are looked at: the journal's, which tells what each of
+// its own helpers beside a kept original is, or one no record tells, whose helpers beside a kept
+// original are judged, and whose copy may be live in front of a kept backup.
+enum class CutShort { Known, Unknown };
 
 // Looks at the helpers beside `targets` where the paths lead, changing nothing. The answer points into
 // `targets`.
-LeftHelpers helpers_left(const CoreContext& core, const std::vector<LookedAtTarget>& targets);
+LeftHelpers helpers_left(const CoreContext& core, const std::vector<LookedAtTarget>& targets,
+                         CutShort switch_cut_short = CutShort::Known);
 
 // What remove_copies came to: the copies removed (superseded markers not named), the helpers that
 // did not show themselves copies, which stay; what could not be done (a folder locked by another
