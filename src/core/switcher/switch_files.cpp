@@ -88,6 +88,16 @@ Step refuse_missing(UiLanguage language, const SwitchItem& item, const path& sou
     return refusal(reason + ": " + source.string());
 }
 
+// A set's version that is there, but a file where the target is a folder or the other way round, is
+// named so, as the window names it.
+Step refuse_other_kind(UiLanguage language, const SwitchItem& item, const path& source) {
+    if (item.kind == TargetKind::Folder)
+        return refusal(fill(bilingual(language, "{} ist kein vorhandener Ordner.", "{} is not an existing folder."),
+                            {source.native()}));
+    return refusal(
+        fill(bilingual(language, "{} ist keine vorhandene Datei.", "{} is not an existing file."), {source.native()}));
+}
+
 Step refuse_not_switchable(UiLanguage language, const path& p) {
     return refusal(with_path(p, bilingual(language,
                                           "Nur absolute Pfade unterhalb des Stammordners können "
@@ -111,7 +121,8 @@ EntryType wanted_type(const SwitchItem& item) {
 Step check_source_walk(UiLanguage language, const SwitchItem& item, const path& source, SourceWalk& walk,
                        const EntryInfo& first) {
     if (first.type == EntryType::Device) return refuse_device(language, source);
-    if (first.type != wanted_type(item)) return refuse_missing(language, item, source);
+    if (first.type != wanted_type(item))
+        return item.new_source ? refuse_other_kind(language, item, source) : refuse_missing(language, item, source);
     if (first.type == EntryType::File) return {};
     auto device = first_device(walk, source);
     if (!device) return fail(source_error_for(language, source, device.error()));
