@@ -234,15 +234,26 @@ IoResult<Fd> make_folder_at(int folder, const char* name, mode_t mode, const std
     return made;
 }
 
-IoStatus make_entry_at(int folder, const char* name, const MakeEntry& make, const std::optional<NewOwner>& owner,
-                       std::optional<mode_t> special_mode) {
+IoResult<EntryInfo> make_entry_at(int folder, const char* name, const MakeEntry& make,
+                                  const std::optional<NewOwner>& owner, std::optional<mode_t> special_mode,
+                                  const LookAtEntry& look) {
+    EntryInfo made{};
     const auto make_there = [&](int in) {
         if (make(in, name) != 0) return last_error();
         if (owner) give_by_name(in, name, *owner, special_mode);
+        auto seen = look(in, name);
+        if (!seen) {
+            // Made where only this process acts on it: it is this process's to remove.
+            remove_from_place(in, name);
+            return IoStatus::failure(seen.error());
+        }
+        made = seen.value();
         return IoStatus{};
     };
-    if (owner && needs_private_place(folder)) return make_privately(folder, name, make_there);
-    return make_there(folder);
+    const IoStatus status =
+        owner && needs_private_place(folder) ? make_privately(folder, name, make_there) : make_there(folder);
+    if (!status) return IoResult<EntryInfo>::failure(status.error());
+    return made;
 }
 
 IoResult<Fd> make_file_at(int folder, const char* name, const std::optional<NewOwner>& owner) {
