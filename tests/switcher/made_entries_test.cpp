@@ -245,5 +245,29 @@ INSTANTIATE_TEST_SUITE_P(Runs, MadeEntries,
                          ::testing::Values(Runner{"AsRootForTheUser", true}, Runner{"AsTheUsersOwnRun", false}),
                          [](const ::testing::TestParamInfo<Runner>& info) { return info.param.name; });
 
+// A copy of a read-only folder takes the write bit it needs to be moved into place: only that copy.
+// A folder put at the copy's name once it is made keeps its mode, and the switch stops, naming it.
+TEST(MadeEntry, OnlyTheCopyMadeIsLentTheWriteBit) {
+    TempFolder dir;
+    write_text(dir / "app" / "prof" / "x.conf", "original");
+    write_text(dir / "A" / "prof" / "x.conf", "A");
+    write_text(dir / "other" / "y.conf", "another's");
+    for (const fs::path& read_only : {dir / "A" / "prof", dir / "other"}) ASSERT_EQ(::chmod(read_only.c_str(), 0555), 0);
+    const fs::path copy = dir / "app" / ".quendrel" / "prof.new";
+    FaultyContext ops(switch_context());
+    ops->before_matching(FileOp::OpenFolder, copy, [&] {
+        fs::rename(copy, dir / "moved-aside");
+        fs::rename(dir / "other", copy);
+    });
+    const auto switched = switch_items(
+        {SwitchItem{dir / "app" / "prof", std::nullopt, dir / "A" / "prof", 1, TargetKind::Folder, false}}, ops.core());
+    ASSERT_FALSE(switched);
+    EXPECT_EQ(describe_entry(copy), "folder " + std::to_string(0555) + " ");
+    EXPECT_EQ(read_text(copy / "y.conf"), "another's");
+    EXPECT_NE(switched.error().message.find(copy.native() + " was left as it is"), std::string::npos)
+        << switched.error().message;
+    EXPECT_EQ(read_text(dir / "app" / "prof" / "x.conf"), "original");
+}
+
 }  // namespace
 }  // namespace quendrel::testing
