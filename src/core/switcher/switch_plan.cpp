@@ -4,8 +4,8 @@
 #include <cerrno>
 #include <cstdint>
 #include <numeric>
-#include <ranges>
 #include <optional>
+#include <ranges>
 #include <span>
 #include <string>
 #include <utility>
