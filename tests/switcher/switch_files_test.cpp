@@ -288,11 +288,15 @@ TEST_F(SwitchFiles, AFolderForBackupsMadeMeanwhileByASwitchThatEndedIsSaidSo) {
 }
 
 TEST_F(SwitchFiles, CheckPhaseTextsFollowTheLanguage) {
+    fs::create_directories(dir / "sets" / "folder");
     switch_context().text_language->choose(UiLanguage::German);
-    const auto result = switch_items({item(std::nullopt, dir / "sets" / "none.ini")});
+    const auto missing = switch_items({item(std::nullopt, dir / "sets" / "none.ini")});
+    const auto folder = switch_items({item(std::nullopt, dir / "sets" / "folder")});
     switch_context().text_language->choose(UiLanguage::English);
-    ASSERT_FALSE(result);
-    EXPECT_EQ(result.error().message, "Die Datei des Configsets fehlt: " + (dir / "sets" / "none.ini").string());
+    ASSERT_FALSE(missing);
+    EXPECT_EQ(missing.error().message, "Die Datei des Configsets fehlt: " + (dir / "sets" / "none.ini").string());
+    ASSERT_FALSE(folder);
+    EXPECT_EQ(folder.error().message, (dir / "sets" / "folder").string() + " ist keine vorhandene Datei.");
 }
 
 TEST_F(SwitchFiles, AFailedStepNamesThePathAndReasonAndPutsEarlierTargetsBack) {

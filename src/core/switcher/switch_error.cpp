@@ -27,7 +27,8 @@ std::string switch_busy_text(UiLanguage language) {
 }
 
 std::string left_as_it_is_text(UiLanguage language, const std::filesystem::path& path) {
-    return fill(bilingual(language, "{} wurde gelassen, wie es ist: Es ist nicht, was der Wechsel dort abgelegt hat.",
+    return fill(bilingual(language,
+                          "{} wurde so belassen, wie es ist: Es ist nicht das, was der Wechsel dort abgelegt hat.",
                           "{} was left as it is: it is not what the switch put there."),
                 {path.native()});
 }
