@@ -136,13 +136,12 @@ TEST(RemovePath, RootLendsNoWriteBitOnItsWay) {
     TempFolder dir;
     make_rich_tree(dir / "tree", dir / "outside");
     ::chmod((dir / "tree").c_str(), 0555);
-    const auto before = snapshot(dir / "tree");
+    const auto before = snapshot(dir.path());
     FaultyFileOps ops(real_files());
-    ops.fail_matching(FileOp::RemoveFile, dir / "tree" / "top.ini", EIO);
+    // Within the read-only folders.
+    ops.fail_matching(FileOp::RemoveFile, dir / "tree" / "a" / "b" / "deep.txt", EIO);
     EXPECT_FALSE(remove_path(ops, dir / "tree"));
-    for (const auto& [name, entry] : snapshot(dir / "tree")) {
-        if (entry.starts_with("folder")) EXPECT_EQ(entry, before.at(name)) << name;
-    }
+    for (const char* folder : {"tree", "tree/a/b"}) EXPECT_EQ(describe_entry(dir / folder), before.at(folder)) << folder;
 }
 
 // What is at the path: the entry itself, and for a folder everything in it.
