@@ -479,6 +479,7 @@ TEST_F(ElevatedRunTest, AFolderOfRootsGivenAPrivatePlacesNameIsLeftWhole) {
     const ElevatedRun run = run_elevated(home / "data");
     EXPECT_EQ(run.exit_code, 0) << run.report;
     EXPECT_EQ(read_text(system / "app.conf"), "A");
+    ASSERT_TRUE(fs::is_directory(fs::symlink_status(renamed)));
     EXPECT_EQ(snapshot(renamed), before);
 }
 
