@@ -256,8 +256,11 @@ TEST(MadeEntry, OnlyTheCopyMadeIsLentTheWriteBit) {
     const fs::path copy = dir / "app" / ".quendrel" / "prof.new";
     FaultyContext ops(switch_context());
     ops->before_matching(FileOp::OpenFolder, copy, [&] {
-        fs::rename(copy, dir / "moved-aside");
+        // A read-only folder moves into another folder only with write permission of its own.
+        fs::rename(copy, copy.parent_path() / "moved-aside");
+        fs::permissions(dir / "other", fs::perms::owner_write, fs::perm_options::add);
         fs::rename(dir / "other", copy);
+        fs::permissions(copy, fs::perms::owner_write, fs::perm_options::remove);
     });
     const auto switched = switch_items(
         {SwitchItem{dir / "app" / "prof", std::nullopt, dir / "A" / "prof", 1, TargetKind::Folder, false}}, ops.core());
