@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <numeric>
 #include <optional>
-#include <ranges>
 #include <span>
 #include <string>
 #include <utility>
@@ -632,8 +631,11 @@ void ItemPlan::saw(StepEntry at, const EntryIdentity& identity) {
 
 EntryIdentity ItemPlan::seen_at(StepEntry at) const {
     if (at == live_entry) return live_seen;
-    const auto latest = std::ranges::find(std::views::reverse(seen), at, &SeenEntry::at);
-    return latest == std::views::reverse(seen).end() ? EntryIdentity{} : latest->identity;
+    // The latest kept, the list read backwards.
+    for (std::size_t i = seen.size(); i-- > 0;) {
+        if (seen[i].at == at) return seen[i].identity;
+    }
+    return {};
 }
 
 void ItemPlan::add_step(PlannedStep::Kind kind, std::string_view from, std::string_view to) {
