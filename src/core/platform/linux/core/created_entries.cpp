@@ -243,7 +243,8 @@ IoResult<EntryInfo> make_entry_at(int folder, const char* name, const MakeEntry&
         if (owner) give_by_name(in, name, *owner, special_mode);
         auto seen = look(in, name);
         if (!seen) {
-            // Made where only this process acts on it: it is this process's to remove.
+            // Just made, and not to be told from what may come to its name later: it goes again, as a
+            // copy that could not be filled does.
             remove_from_place(in, name);
             return IoStatus::failure(seen.error());
         }
