@@ -17,8 +17,9 @@ void PendingCleanUp::run() {
     done_ = true;
     // Whatever is left keeps the placed journal, and with it what is left for the next start to
     // finish (the write permission too, while a helper it removes is left); so does a journal that
-    // cannot be removed.
-    if (clean_up(plans_, folders_).empty() && give_back_write(loans_, plans_, true, folders_).empty())
+    // cannot be removed. An entry left at a helper's name keeps it too: the answer is out already, and
+    // the next start names it.
+    if (clean_up(plans_, folders_).done() && give_back_write(loans_, plans_, true, folders_).empty())
         best_effort(remove_journal(core_));
     folders_.unlock();
 }

@@ -270,7 +270,8 @@ Recovered finish(const CoreContext& core, const path& file, const JournalNames& 
                            "This is done at the next switch."),
                  {journal.change.set_name, journal.change.program_name, recorded.error()}));
     }
-    const auto left = close_journal(core, file, names, journal, true, folders, clean_up(journal.items, folders));
+    const auto cleaned = clean_up(journal.items, folders);
+    const auto left = close_journal(core, file, names, journal, true, folders, cleaned.failures);
     if (!left.empty()) return finished_in_part(core, file, journal, left);
     std::vector<std::string> lines{fill(bilingual(core.language(),
                                                   "Ein unterbrochener Wechsel wurde abgeschlossen: „{}“ ist jetzt für "
@@ -278,6 +279,7 @@ Recovered finish(const CoreContext& core, const path& file, const JournalNames& 
                                                   "An interrupted switch was completed: “{}” is now active for {}."),
                                         {journal.change.set_name, journal.change.program_name})};
     if (recorded.value()) lines.push_back(*recorded.value());
+    lines.insert(lines.end(), cleaned.left.begin(), cleaned.left.end());
     return lines;
 }
 
@@ -345,7 +347,7 @@ Recovered undo(const CoreContext& core, const path& file, const JournalNames& na
         done.push_back(*count.value());
     }
     const auto record = [&]() -> Status<SwitchError> { return write_journal(core, journal, names); };
-    const auto undone = undo_plans(journal.items, done, folders, UndoOf::InterruptedSwitch, record);
+    const auto undone = undo_plans(journal.items, done, folders, UndoOf::InterruptedSwitch, journal.begun_ns, record);
     auto failures = undone.failures;
     if (!failures.empty()) failures.insert(failures.end(), undone.notes.begin(), undone.notes.end());
     const auto left = close_journal(core, file, names, journal, false, folders, std::move(failures));
