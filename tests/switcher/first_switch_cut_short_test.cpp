@@ -454,6 +454,35 @@ TEST_F(FirstSwitchCutShort, ACopyMayBeLiveInFrontOfItsBackupWhereStateJsonTakesT
     }
 }
 
+// Killed once every copy is in place, the placed journal zero-filled beside the unplaced one: a start
+// goes by the unplaced journal, moves it to its program's names, and is cut short while it undoes the
+// switch, the folder's original moved out of its backup; the damaged journal stays where the next
+// switch writes its own. The next start settles the journal that waited first and then sets the
+// damaged one aside; nothing waits, and Default gives every original back.
+TEST_F(FirstSwitchCutShort, AStartCutShortWhileItMovedTheJournalBesideADamagedOneIsSettledByTheNext) {
+    TempFolder dir;
+    FirstSwitch program(dir.path());
+    const auto originals = snapshot(dir / "app");
+    killed_and_damaged(program, dir.path(), kills[4], damages[1]);
+    {
+        FaultyContext ops(switch_context());
+        ops->before_matching(FileOp::Exchange, dir / "app" / ".quendrel" / "prof.new", [&ops] { ops->stop_at(1); });
+        (void)SwitchSession::open(ops.core());
+    }
+    ASSERT_TRUE(fs::exists(switch_data_folder() / waiting_journal_names(program_id).unplaced));
+    ASSERT_TRUE(fs::exists(switch_data_folder() / placed_journal_file_name));
+    {
+        const auto opened = SwitchSession::open(switch_context());
+        ASSERT_TRUE(opened) << opened.error();
+        EXPECT_TRUE(opened.value().waiting().empty()) << listed_waiting(opened.value());
+    }
+    EXPECT_FALSE(journal_left());
+    const auto to_default = program.switch_to(default_set);
+    ASSERT_TRUE(to_default) << to_default.error().message;
+    const auto after = snapshot(dir / "app");
+    for (const auto& [entry, content] : originals) EXPECT_EQ(after.at(entry), content) << entry;
+}
+
 // The targets' folder and the folder target read-only, as a user may keep them: a switch takes its
 // owner's write permission on them for the moment and records that in its journal alone. Killed with
 // the folder's copy staged, its journal zero-filled and set A edited, nothing can give it back: each

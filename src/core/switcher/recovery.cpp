@@ -603,6 +603,18 @@ Result<Recovery> recover_interrupted_switches(const CoreContext& core, Deadline 
         if (!waiting) return Result<Recovery>::failure(system_error_text(core.language(), waiting.error()));
         waited = std::move(waiting.value());
     }
+    // The journals that waited first: a start cut short while it moved the unplaced journal beside a
+    // damaged placed one to its program's names leaves the damaged one where the next switch writes its
+    // own, and it can be told only once the one that waited is settled.
+    for (const Id program : waited) {
+        const JournalNames names = waiting_journal_names(program);
+        remove_stale_temporary_files(core.files, core.journals(), {names.unplaced, names.placed});
+        auto there = find_journal(core, names);
+        if (!there) return Result<Recovery>::failure(system_error_text(core.language(), there.error()));
+        if (!there.value()) continue;
+        if (auto failed = take(settle_journal(core, names, *there.value(), deadline, std::nullopt, program), recovery))
+            return Result<Recovery>::failure(std::move(*failed));
+    }
     // A damaged placed journal may leave the unplaced one beside it for a second round, and that one a
     // third; a journal that stays where it is ends the rounds.
     std::optional<FoundJournal> last;
@@ -619,19 +631,8 @@ Result<Recovery> recover_interrupted_switches(const CoreContext& core, Deadline 
             return Result<Recovery>::failure(std::move(*failed));
     }
     // A run with administrator rights has its own journal alone where its journals are.
-    if (only_program) {
-        if (!recovery.waiting.empty()) return Result<Recovery>::failure(std::move(recovery.waiting.front().reason));
-        return recovery;
-    }
-    for (const Id program : waited) {
-        const JournalNames names = waiting_journal_names(program);
-        remove_stale_temporary_files(core.files, core.journals(), {names.unplaced, names.placed});
-        auto there = find_journal(core, names);
-        if (!there) return Result<Recovery>::failure(system_error_text(core.language(), there.error()));
-        if (!there.value()) continue;
-        if (auto failed = take(settle_journal(core, names, *there.value(), deadline, std::nullopt, program), recovery))
-            return Result<Recovery>::failure(std::move(*failed));
-    }
+    if (only_program && !recovery.waiting.empty())
+        return Result<Recovery>::failure(std::move(recovery.waiting.front().reason));
     return recovery;
 }
 
