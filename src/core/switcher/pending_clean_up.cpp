@@ -15,11 +15,12 @@ PendingCleanUp::~PendingCleanUp() { run(); }
 void PendingCleanUp::run() {
     if (done_) return;
     done_ = true;
-    // Whatever is left keeps the placed journal, and with it what is left for the next start to
-    // finish (the write permission too, while a helper it removes is left); so does a journal that
-    // cannot be removed.
-    if (clean_up(plans_, folders_).empty() && give_back_write(loans_, plans_, true, folders_).empty())
-        best_effort(remove_journal(core_));
+    // The write permission goes back whatever could not be removed: the next start, which finishes
+    // what is left by the placed journal, lends it again. Whatever is left keeps the journal; so does a
+    // journal that cannot be removed.
+    const bool removed = clean_up(plans_, folders_).empty();
+    const bool given_back = give_back_write(loans_, plans_, true, folders_).empty();
+    if (removed && given_back) best_effort(remove_journal(core_));
     folders_.unlock();
 }
 

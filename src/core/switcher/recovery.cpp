@@ -216,13 +216,13 @@ Result<std::optional<std::string>> record_in_state_file(const CoreContext& core,
 }
 
 // What is left once the files are settled (`failures` says what of that failed): the write
-// permission lent goes back, then the journal goes. Answers what could not be done; the journal then
-// stays for the next start, and the write permission with it while the files still need it.
+// permission lent goes back, whatever failed (the next start lends it again), then the journal goes.
+// Answers what could not be done; the journal then stays for the next start.
 std::vector<std::string> close_journal(const CoreContext& core, const path& file, const JournalNames& names,
                                        const SwitchJournal& journal, bool placed, const TargetFolders& folders,
                                        std::vector<std::string> failures) {
-    if (!failures.empty()) return failures;
-    failures = give_back_write(journal.lent, journal.items, placed, folders);
+    const auto not_given_back = give_back_write(journal.lent, journal.items, placed, folders);
+    failures.insert(failures.end(), not_given_back.begin(), not_given_back.end());
     if (!failures.empty()) return failures;
     if (auto removed = remove_journal(core, names); !removed)
         failures.push_back(journal_error(core, file, removed.error()).message);
@@ -248,7 +248,10 @@ Recovered finish(const CoreContext& core, const path& file, const JournalNames& 
                            "This is done at the next switch."),
                  {journal.change.set_name, journal.change.program_name, recorded.error()}));
     }
-    const auto left = close_journal(core, file, names, journal, true, folders, clean_up(journal.items, folders));
+    // Its folders as the switch had them: what it gave back before it stopped is lent again.
+    auto failures = lend_write_again(journal.lent, journal.items, true, folders);
+    if (failures.empty()) failures = clean_up(journal.items, folders);
+    const auto left = close_journal(core, file, names, journal, true, folders, std::move(failures));
     if (!left.empty()) return finished_in_part(core, file, journal, left);
     std::vector<std::string> lines{fill(bilingual(core.language(),
                                                   "Ein unterbrochener Wechsel wurde abgeschlossen: „{}“ ist jetzt für "
@@ -323,8 +326,10 @@ Recovered undo(const CoreContext& core, const path& file, const JournalNames& na
         done.push_back(*count.value());
     }
     const auto record = [&]() -> Status<SwitchError> { return write_journal(core, journal, names); };
-    const auto undone = undo_plans(journal.items, done, folders, UndoOf::InterruptedSwitch, record);
-    auto failures = undone.failures;
+    auto failures = lend_write_again(journal.lent, journal.items, false, folders);
+    UndoneSteps undone;
+    if (failures.empty()) undone = undo_plans(journal.items, done, folders, journal.lent, UndoOf::InterruptedSwitch, record);
+    failures.insert(failures.end(), undone.failures.begin(), undone.failures.end());
     if (!failures.empty()) failures.insert(failures.end(), undone.notes.begin(), undone.notes.end());
     const auto left = close_journal(core, file, names, journal, false, folders, std::move(failures));
     if (!left.empty()) return undone_in_part(core, file, journal, left);

@@ -10,6 +10,7 @@
 
 #include "base/result.h"
 #include "base/ui_language.h"
+#include "switcher/lent_write.h"
 #include "switcher/switch_plan.h"
 #include "switcher/switch_records.h"
 #include "switcher/target_folders.h"
@@ -34,9 +35,11 @@ using RecordPlans = std::function<Status<SwitchError>()>;
 // Takes back the first `begun[i]` steps of each plan, the last plan first and each newest first: a
 // created entry is removed, a rename done backwards, a swap done again, and the folders the plan made
 // are removed where they are empty. A copy that may have been live is compared once it is back at its
-// staged name, and kept there under a name of its own when it changed. Acts in the held folders.
+// staged name, and kept there under a name of its own when it changed; a copy of a read-only folder
+// that `loans` lists has write permission only while it is moved back. Acts in the held folders.
 UndoneSteps undo_plans(std::vector<ItemPlan>& plans, const std::vector<std::size_t>& begun,
-                       const TargetFolders& folders, UndoOf undo_of, const RecordPlans& record);
+                       const TargetFolders& folders, const WriteLoans& loans, UndoOf undo_of,
+                       const RecordPlans& record);
 
 // The error that stopped a switch, with the failed undo steps and the notes of the undo appended.
 SwitchError with_rollback_failures(UiLanguage language, SwitchError error, const UndoneSteps& undone);
