@@ -427,15 +427,6 @@ void keep_unproven_version_aside(UiLanguage language, ItemPlan& plan, StepEntry 
                               {plan.live.text(), plan.path(kept)}));
 }
 
-// Whether two records hold the same files in the same places of their trees: each file's stream hash
-// before and after its content alike.
-bool same_files(const RecordView& a, const RecordedEntries& b) {
-    if (a.entries.size() != b.size()) return false;
-    return std::ranges::equal(a.entries, b, [](const RecordedEntry& x, const RecordedEntry& y) {
-        return x.before == y.before && x.after == y.after;
-    });
-}
-
 // The live entry, taken for a set's version, is one when it is the copy state.json recorded, or that
 // copy changed in place (a file of it is still the very file the copy made), or holds what the backup
 // of the original or any set's version holds, so that dropping it loses nothing.
