@@ -219,12 +219,14 @@ void set_lent_write(const LentWrite& lent, const std::vector<ItemPlan>& plans, b
 
 // The plan whose copy is the copy of a read-only folder at `live`.
 const ItemPlan* plan_of_copy(const std::vector<ItemPlan>& plans, const path& live) {
-    const auto found = std::ranges::find_if(plans, [&](const ItemPlan& plan) { return path(plan.live.text()) == live; });
+    const auto found =
+        std::ranges::find_if(plans, [&](const ItemPlan& plan) { return path(plan.live.text()) == live; });
     return found == plans.end() ? nullptr : &*found;
 }
 
 bool copies_read_only(const ItemPlan& plan, const WriteLoans& loans) {
-    return plan.kind == TargetKind::Folder && std::ranges::find(loans.copies, path(plan.live.text())) != loans.copies.end();
+    return plan.kind == TargetKind::Folder &&
+           std::ranges::find(loans.copies, path(plan.live.text())) != loans.copies.end();
 }
 
 // The plan's staged copy at `p`, known by the identity recorded when it was made; nothing when
@@ -233,7 +235,8 @@ IoResult<std::optional<FoundFolder>> copy_at(const ItemPlan& plan, const path& p
     using Found = IoResult<std::optional<FoundFolder>>;
     auto found = folder_at(folders, p);
     if (!found || !found.value()) return found;
-    auto recorded = is_recorded_entry(folders.ops(), plan.staged_identity, found.value()->info, *found.value()->found_in);
+    auto recorded =
+        is_recorded_entry(folders.ops(), plan.staged_identity, found.value()->info, *found.value()->found_in);
     if (!recorded) return Found::failure(recorded.error());
     if (!recorded.value()) return Found(std::nullopt);
     return found;
@@ -320,6 +323,24 @@ std::vector<std::string> lend_write_again(const WriteLoans& loans, const std::ve
     std::vector<std::string> failures;
     for (const LentWrite& folder : loans.folders) set_lent_write(folder, plans, placed, true, folders, failures);
     return failures;
+}
+
+std::vector<path> still_writable(const WriteLoans& loans, const std::vector<ItemPlan>& plans,
+                                 const TargetFolders& folders) {
+    std::vector<path> writable;
+    for (const LentWrite& lent : loans.folders) {
+        if ((lent.mode & owner_write) != 0) continue;
+        auto found = lent_folder_now(lent, plans, true, folders);
+        if (found && found.value() && found.value()->info.mode == (lent.mode | owner_write))
+            writable.push_back(found.value()->folder->path());
+    }
+    for (const path& copy : loans.copies) {
+        const ItemPlan* plan = plan_of_copy(plans, copy);
+        if (plan == nullptr) continue;
+        auto found = copy_at(*plan, copy, folders);
+        if (found && found.value() && (found.value()->info.mode & owner_write) != 0) writable.push_back(copy);
+    }
+    return writable;
 }
 
 std::vector<std::string> give_back_write(const WriteLoans& loans, const std::vector<ItemPlan>& plans, bool placed,

@@ -67,6 +67,11 @@ std::vector<std::string> lend_write_again(const WriteLoans& loans, const std::ve
 std::vector<std::string> give_back_write(const WriteLoans& loans, const std::vector<ItemPlan>& plans, bool placed,
                                          const TargetFolders& folders);
 
+// The folders of a placed switch that still have the write permission it lent: what its clearing, cut
+// short, left so. Looks only; what cannot be looked at is not named.
+std::vector<std::filesystem::path> still_writable(const WriteLoans& loans, const std::vector<ItemPlan>& plans,
+                                                  const TargetFolders& folders);
+
 // The copy of a read-only folder that the plan has just put live is read-only again, as its source
 // is, before anything else happens: it had write permission of its own only to be moved between
 // folders. Nothing for any other plan.

@@ -229,6 +229,20 @@ std::vector<std::string> close_journal(const CoreContext& core, const path& file
     return failures;
 }
 
+// What finishing a placed switch cleared of what it had left, where anything was.
+std::optional<std::string> cleared_note(UiLanguage language, const std::vector<path>& helpers,
+                                        const std::vector<path>& writable) {
+    if (helpers.empty() && writable.empty()) return std::nullopt;
+    std::string what = listed(helpers);
+    for (const path& folder : writable) {
+        if (!what.empty()) what += ", ";
+        what += fill(bilingual(language, "{} (wieder schreibgeschützt)", "{} (read-only again)"), {folder.native()});
+    }
+    return fill(bilingual(language, "Was der Wechsel hinterlassen hatte, wurde aufgeräumt: {}.",
+                          "What the switch had left behind was cleared: {}."),
+                {what});
+}
+
 // A placed switch is complete. state.json records it first; only then are its helpers cleared and the
 // journal removed, so a start cut short anywhere in this does the same again.
 Recovered finish(const CoreContext& core, const path& file, const JournalNames& names, const SwitchJournal& journal,
@@ -248,6 +262,9 @@ Recovered finish(const CoreContext& core, const path& file, const JournalNames& 
                            "This is done at the next switch."),
                  {journal.change.set_name, journal.change.program_name, recorded.error()}));
     }
+    // What a clearing cut short left, to be told once it is cleared.
+    const auto helpers_left = superseded_left(journal.items, folders);
+    const auto writable_left = still_writable(journal.lent, journal.items, folders);
     // Its folders as the switch had them: what it gave back before it stopped is lent again.
     auto failures = lend_write_again(journal.lent, journal.items, true, folders);
     if (failures.empty()) failures = clean_up(journal.items, folders);
@@ -258,6 +275,7 @@ Recovered finish(const CoreContext& core, const path& file, const JournalNames& 
                                                   "{} aktiv.",
                                                   "An interrupted switch was completed: “{}” is now active for {}."),
                                         {journal.change.set_name, journal.change.program_name})};
+    if (auto cleared = cleared_note(core.language(), helpers_left, writable_left)) lines.push_back(*cleared);
     if (recorded.value()) lines.push_back(*recorded.value());
     return lines;
 }

@@ -640,6 +640,19 @@ Checked<std::uint32_t> unused_helper_number(const TargetFolders& folders, const 
     }
 }
 
+std::vector<path> superseded_left(const std::vector<ItemPlan>& plans, const TargetFolders& folders) {
+    std::vector<path> left;
+    for (const ItemPlan& plan : plans) {
+        const EntryPaths paths(plan);
+        for (StepEntry helper : superseded_helpers(plan)) {
+            std::string spelled = paths(helper);
+            auto there = folders.entry_info(spelled);
+            if (there && there.value().type != EntryType::Missing) left.emplace_back(std::move(spelled));
+        }
+    }
+    return left;
+}
+
 std::vector<std::string> clean_up(const std::vector<ItemPlan>& plans, const TargetFolders& folders) {
     std::vector<std::string> failures;
     // Folder by folder, whatever the order of the plans: targets in one folder share its managed folder.

@@ -185,6 +185,10 @@ Result<std::uint32_t, SwitchError> unused_helper_number(const TargetFolders& fol
 // backup and the marker it supersedes.
 std::vector<StepEntry> superseded_helpers(const ItemPlan& plan);
 
+// The helpers of a placed switch that it superseded and that are still there: what its clearing, cut
+// short, left. Looks only; what cannot be looked at is not named.
+std::vector<std::filesystem::path> superseded_left(const std::vector<ItemPlan>& plans, const TargetFolders& folders);
+
 // Once the switch is complete and recorded, removes the managed folders' helper entries that only live
 // during it (the superseded set version, backup and marker of each plan), and each managed folder
 // left empty. Answers one line for each that could not be removed: the switch's journal then stays,
