@@ -9,12 +9,17 @@
 #include <string>
 #include <vector>
 
+#include "model/config_file.h"
 #include "platform/child_process.h"
+#include "platform/fake/fake_termination.h"
+#include "platform/fake/faulty_file_ops.h"
 #include "support/access_lists.h"
 #include "support/clearing.h"
 #include "support/local_users.h"
 #include "support/case_name.h"
 #include "support/temp_folder.h"
+#include "switcher/activate_set.h"
+#include "switcher/switch_session.h"
 #include "switcher/tree_snapshot.h"
 
 namespace quendrel::testing {
@@ -181,54 +186,63 @@ TEST_F(ProgramData, ADataFolderThatOthersCanChangeIsRefused) {
     }
 }
 
-// Game's switch to A was cut short right after its journal was written, and config.json has since got
-// an entry of Game's that a switch cannot rely on (a set with the id 0): the journal cannot be judged,
-// and waits. Editor switches all the same and is told why Game waits; Game's switches are refused and
-// its file stays as it is. Once config.json is mended, the next start undoes Game's switch.
+// Game's switch to A was cut short right after it put A's copy in place in its read-only folder, the
+// original then at the staged copy's name, and the folder is not there at the next starts (a drive not
+// mounted yet, a folder renamed for a while). Each start says why Game waits, whichever program it was
+// started for: Editor switches, told so; Game's switches, Default's too, are refused and change
+// nothing. Once the folder is back, the next start undoes the switch: the original is live again, the
+// folder read-only, and Default says so.
 TEST_F(ProgramData, AJournalThatWaitsHoldsUpOnlyItsOwnProgram) {
     const fs::path e_ini = files / "editor" / "e.ini";
     write_text(e_ini, "light");
     write_text(files / "dark.ini", "dark");
-    const auto config = [&](int b_set) {
-        const std::string game = config_json(live.string(), b_set);
-        const std::string editor = R"(, {"id": 6, "name": "Editor", "targets": [{"id": 7, "path": ")" +
-                                   e_ini.string() + R"(", "kind": "file"}], "sets": [{"id": 8, "name": "Default"},
-           {"id": 9, "name": "Dark", "files": [{"target": 7, "path": ")" + (files / "dark.ini").string() +
-                                   R"("}]}]}]})";
-        return game.substr(0, game.size() - 2) + editor;
-    };
-    write_text(data / "config.json", config(0));
-    const fs::path managed = live.parent_path() / ".quendrel";
-    const std::string journal =
-        R"({"format":2,"program":1,"program_name":"Game","active_set":4,"set_name":"A",)"
-        R"("lent_write":{"folders":[],"copies":[]},"items":[{"target":2,"live":")" + live.string() +
-        R"(","folder":false,"set_version":true,"new_folders":[")" + managed.string() + R"("],"steps":[)"
-        R"(["copy",")" + (files / "A.ini").string() + R"(",")" + (managed / "game.ini.new").string() + R"("],)"
-        R"(["exchange",")" + (managed / "game.ini.new").string() + R"(",")" + live.string() + R"("],)"
-        R"(["rename",")" + (managed / "game.ini.new").string() + R"(",")" + (managed / "game.ini.bakbv").string() +
-        R"("]]}]})";
-    write_text(data / "switch-journal.json", journal);
+    const std::string game = config_json(live.string());
+    write_text(data / "config.json",
+               game.substr(0, game.size() - 2) + R"(, {"id": 6, "name": "Editor", "targets": [{"id": 7, "path": ")" +
+                   e_ini.string() + R"(", "kind": "file"}], "sets": [{"id": 8, "name": "Default"},
+           {"id": 9, "name": "Dark", "files": [{"target": 7, "path": ")" +
+                   (files / "dark.ini").string() + R"("}]}]}]})");
+    const fs::path app = live.parent_path();
+    fs::permissions(app, fs::perms::owner_write, fs::perm_options::remove);
+    {
+        const auto real = make_system_file_ops();
+        FaultyFileOps ops(*real);
+        const CoreContext core{system_clock(), ops, unrequested_termination(), data.path()};
+        const auto config = load_config(core);
+        ASSERT_TRUE(config) << config.error();
+        ops.before_matching(FileOp::Rename, app / ".quendrel" / "game.ini.new", [&ops] { ops.stop_at(1); });
+        const auto session = SwitchSession::open(core);
+        ASSERT_TRUE(session) << session.error();
+        State state;
+        ASSERT_FALSE(activate_set(session.value(), config.value().config.programs, state, 1, 4, false));
+    }
+    ASSERT_EQ(read_text(live), "A");
+    ASSERT_EQ(read_text(app / ".quendrel" / "game.ini.new"), "original");
+    const fs::path away = files / "app.elsewhere";
+    fs::rename(app, away);
     const fs::path waits_as = data / "switch-journal.waiting-1.json";
+    const std::string why = "(the folder " + app.native() + " is not there); nothing was changed. Its journal " +
+                            waits_as.native() + " stays, and the next start tries again.";
 
     const ProgramRun editor = run({"--activate", "Editor", "Dark"}, data.path());
     EXPECT_EQ(editor.exit_code, 0) << editor.output;
     EXPECT_EQ(read_text(e_ini), "dark");
-    EXPECT_NE(editor.output.find("Its journal " + waits_as.native() + " stays, and the next start tries again."),
-              std::string::npos)
-        << editor.output;
-    EXPECT_EQ(read_text(waits_as), journal);
-    const ProgramRun game = run({"--activate", "Game", "Default"}, data.path());
-    EXPECT_EQ(game.exit_code, 1) << game.output;
-    EXPECT_EQ(read_text(live), "original");
+    EXPECT_NE(editor.output.find(why), std::string::npos) << editor.output;
+    const auto left = snapshot(away);
+    const ProgramRun refused = run({"--activate", "Game", "Default"}, data.path());
+    EXPECT_EQ(refused.exit_code, 1) << refused.output;
+    EXPECT_NE(refused.output.find(why), std::string::npos) << refused.output;
+    EXPECT_EQ(snapshot(away), left);
     EXPECT_TRUE(fs::exists(waits_as));
 
-    write_text(data / "config.json", config(5));
-    const ProgramRun mended = run({"--activate", "Game", "A"}, data.path());
-    EXPECT_EQ(mended.exit_code, 0) << mended.output;
-    EXPECT_NE(mended.output.find("An interrupted switch to \u201cA\u201d for Game was undone"), std::string::npos)
-        << mended.output;
+    fs::rename(away, app);
+    const ProgramRun back = run({"--activate", "Game", "Default"}, data.path());
+    EXPECT_EQ(back.exit_code, 0) << back.output;
+    EXPECT_NE(back.output.find("An interrupted switch to \u201cA\u201d for Game was undone"), std::string::npos)
+        << back.output;
     EXPECT_FALSE(fs::exists(waits_as));
-    EXPECT_EQ(read_text(live), "A");
+    EXPECT_EQ(read_text(live), "original");
+    EXPECT_EQ(fs::status(app).permissions() & fs::perms::owner_write, fs::perms::none);
     EXPECT_EQ(read_text(e_ini), "dark");
 }
 

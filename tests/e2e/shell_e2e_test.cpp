@@ -278,6 +278,33 @@ TEST_F(ShellOnDesktop, AHotkeyWhileAnotherProcessSwitchesSaysSoAndWorksAgainAfte
     EXPECT_TRUE(wait_until([&] { return live_file_is(user, "fast\n"); }));
 }
 
+// A first switch to Fast was cut short with its copy staged beside the original, and its journal left
+// damaged; at the next start a switch of another data folder works in the live file's folder. The
+// staged copy shows itself a copy, but removing it waits for the other switch no longer than a switch
+// from the tray would: the tray comes up and says that Game's switch waits, and why, the copy still
+// there.
+TEST_F(ShellOnDesktop, AStartWithADamagedJournalWhileAnotherSwitchWorksInTheTargetFolderComesUpAndSaysSo) {
+    const auto box_log = user.home() / "boxes.txt";
+    user.set_variable("QUENDREL_BOX_LOG", QString::fromStdString(box_log.string()));
+    const auto staged = files() / ".quendrel" / "game.ini.new";
+    write_text(staged, read_text(user.file("fast.ini")));
+    write_text(user.data_folder() / "switch-journal.json", std::string(600, '\0'));
+    QProcess other;
+    ASSERT_NO_FATAL_FAILURE(hold_target_folder(other));
+
+    tray = &user.start_tray_instance();
+    ASSERT_TRUE(wait_until([&] {
+        return read_text(box_log).find("An interrupted switch could not be finished or undone yet (Another switch is "
+                                       "still running.); nothing was changed.") != std::string::npos;
+    })) << read_text(box_log);
+    EXPECT_EQ(other.state(), QProcess::Running) << "the start waited until the other switch let go";
+    EXPECT_TRUE(wait_until([&] { return tray_host_holds_icon(); }));
+    EXPECT_TRUE(journal_waits());
+    EXPECT_EQ(read_text(staged), "fast\n");
+    other.closeWriteChannel();
+    EXPECT_TRUE(other.waitForFinished(10000));
+}
+
 struct BusyCase {
     const char* name;
     const char* language;
@@ -498,6 +525,29 @@ TEST_F(EditQuestionOnDesktop, AStartWhileAnotherSwitchWorksInTheTargetFolderCome
     EXPECT_EQ(files_now, files_left);
     other.closeWriteChannel();
     EXPECT_TRUE(other.waitForFinished(10000));
+}
+
+// Killed while the question is open, and the live file's folder is not there at the next start (a
+// drive not mounted yet at login): the tray comes up and says that Game's switch waits, and why; the
+// journal waits for a later start, nothing set aside.
+TEST_F(EditQuestionOnDesktop, AStartWhileTheTargetsFolderIsNotThereComesUpAndSaysTheSwitchWaits) {
+    ASSERT_NO_FATAL_FAILURE(ask());
+    tray->kill();
+    ASSERT_TRUE(tray->waitForFinished(20000));
+    ASSERT_TRUE(journal_exists());
+    const auto away = files().parent_path() / "files.elsewhere";
+    std::filesystem::rename(files(), away);
+    const TreeSnapshot files_left = snapshot(away);
+
+    tray = &user.start_tray_instance();
+    ASSERT_TRUE(wait_until([&] {
+        return boxes_saying("An interrupted switch could not be finished or undone yet (the folder " + files().string() +
+                            " is not there); nothing was changed.") == 1;
+    })) << read_text(box_log());
+    EXPECT_TRUE(wait_until([&] { return tray_host_holds_icon(); }));
+    EXPECT_TRUE(journal_waits());
+    EXPECT_EQ(snapshot(away), files_left);
+    std::filesystem::rename(away, files());
 }
 
 // The command line of another process waits for the switch lock until the question is answered.

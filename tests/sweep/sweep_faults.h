@@ -12,10 +12,12 @@
 #include <cstring>
 #include <filesystem>
 #include <iostream>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/fake/faulty_file_ops.h"
@@ -135,6 +137,71 @@ inline std::vector<std::size_t> recovery_stops(std::size_t count) {
     }
     const std::set<std::size_t> some{1, (count + 1) / 2, count};
     return {some.begin(), some.end()};
+}
+
+// Stops or fails (with `error`, when not 0) the `left`-th call from now on that `match` describes, a
+// call below `root`. A failure is tied to the call itself, not to the count, which a thread beside the
+// switch may take first.
+inline void fault_at_match(FaultyFileOps& ops, const std::filesystem::path& root, const MatchedCall& match,
+                           std::size_t left, int error) {
+    const std::filesystem::path path = root / match.path;
+    ops.before_matching(match.op, path, [&ops, root, match, left, error, path] {
+        if (left > 1) {
+            fault_at_match(ops, root, match, left - 1, error);
+        } else if (error == 0) {
+            ops.stop_at(1);
+        } else {
+            ops.fail_matching(match.op, path, error);
+            ops.before_matching(match.op, path, [&ops] { ops.clear_faults(); });  // the next like it goes through
+        }
+    });
+}
+
+// Readies `ops` for the fault: at its call by count, or at the call it describes below `root`.
+inline void arm(FaultyFileOps& ops, const std::filesystem::path& root, const Fault& fault) {
+    if (fault.call && fault.error) ops.fail_call(fault.call, fault.error);
+    if (fault.call && !fault.error) ops.stop_at(fault.call);
+    if (fault.match) fault_at_match(ops, root, *fault.match, fault.match->occurrence, fault.error);
+}
+
+// Every call of a switch of `calls` calls, counted, and one after the last: the full sweep.
+inline std::vector<Fault> every_call(std::size_t calls) {
+    std::vector<Fault> points;
+    for (std::size_t call = 1; call <= calls + 1; ++call) points.push_back({call, 0, 0, std::nullopt});
+    return points;
+}
+
+// The calls of a switch's `log` that change or flush something, each as what it does, below `root`
+// relative to it; elsewhere (the runtime folder) as they are, the same in every case.
+inline std::vector<MatchedCall> changes_in(const std::vector<FileOpCall>& log, const std::filesystem::path& root) {
+    std::vector<MatchedCall> changes;
+    std::map<std::pair<FileOp, std::filesystem::path>, std::size_t> seen;
+    for (const FileOpCall& call : log) {
+        if (!changes_or_flushes(call.op)) continue;
+        const bool below = call.path.string().starts_with(root.string() + "/");
+        const std::filesystem::path path = below ? call.path.lexically_relative(root) : call.path;
+        changes.push_back({call.op, path, ++seen[{call.op, path}]});
+    }
+    return changes;
+}
+
+// Whether the call moves an entry of the program's folder: where a switch puts a version in place.
+inline bool moves_live(const MatchedCall& call) {
+    const bool moves = call.op == FileOp::Rename || call.op == FileOp::Exchange;
+    return moves && *call.path.begin() == std::filesystem::path("app");
+}
+
+// The sample: the calls of a switch's `log` that change or flush something, each met by what it does,
+// at a fixed stride and the last; and every one that moves an entry of the program's folder.
+inline std::vector<Fault> sampled_changes(const std::vector<FileOpCall>& log, const std::filesystem::path& root) {
+    const std::vector<MatchedCall> changes = changes_in(log, root);
+    const std::size_t stride = std::max<std::size_t>(1, changes.size() / 12);
+    std::vector<Fault> points;
+    for (std::size_t index = 0; index < changes.size(); ++index) {
+        if (index % stride == 0 || index + 1 == changes.size() || moves_live(changes[index]))
+            points.push_back({0, 0, 0, changes[index]});
+    }
+    return points;
 }
 
 // Fails the test with each problem a case of `scenario` found where `fault` met the call `where`,

@@ -5,7 +5,10 @@
 // originals are the files themselves, or links to them kept elsewhere, as dotfile layouts have them.
 // The folder is made in `base`: the system's temporary folder, or a file system of the sweep's own.
 
+#include <unistd.h>
+
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,12 +22,15 @@
 #include "platform/scripted_message_boxes.h"
 #include "support/real_files.h"
 #include "support/temp_folder.h"
+#include "switcher/switch_journal_file.h"
 #include "switcher/tree_snapshot.h"
 
 namespace quendrel::testing {
 
 inline constexpr Id sweep_program = 1, file_target_id = 2, folder_target_id = 3;
 inline constexpr Id sweep_default = 10, sweep_a = 11, sweep_b = 12;
+// A second program of the same data folder, with a file and a set of its own.
+inline constexpr Id other_program = 30, other_file_id = 31, other_default = 32, other_set = 33;
 
 enum class Originals { Plain, Links };
 
@@ -82,12 +88,20 @@ public:
                             bool skip_edits = false) const {
         ScriptedMessageBoxes boxes;
         for (BoxAnswer answer : answers) boxes.answer_next(answer);
+        return activate_in(sweep_program, set, files, boxes, skip_edits);
+    }
+    CommandLineRun activate(Id set, const std::vector<BoxAnswer>& answers = {}) const {
+        return activate(set, files_, answers);
+    }
+    // Switches `program` to `set`, showing every box on `boxes`.
+    CommandLineRun activate_in(Id program, Id set, FileOps& files, ScriptedMessageBoxes& boxes,
+                               bool skip_edits = false) const {
         const CoreContext core{system_clock(), files, testing::unrequested_termination(), data()};
         // Administrator rights are never offered here: the sweep is about the user's own run.
         const ElevatedRunner no_retry{[](UiLanguage) { return std::optional<std::string>("not in the sweep"); },
                                       [](UiLanguage, const std::vector<std::string>&) { return ElevatedOutcome{}; }};
-        std::vector<std::string> args{"--activate-id", std::to_string(sweep_program), std::to_string(set),
-                                      "--data-dir", data().string()};
+        std::vector<std::string> args{"--activate-id", std::to_string(program), std::to_string(set), "--data-dir",
+                                      data().string()};
         if (skip_edits) args.push_back("--skip-edits");
         CommandLineRun run;
         run.code = run_command_line(core, boxes, no_retry, args, "quendrel");
@@ -97,9 +111,47 @@ public:
         }
         return run;
     }
-    CommandLineRun activate(Id set, const std::vector<BoxAnswer>& answers = {}) const {
-        return activate(set, files_, answers);
+
+    // "Notes", a second program whose file and set lie apart from the first's: nothing that becomes
+    // of the first program's folders or records is any of its business.
+    void add_other_program() {
+        write_text(other_file(), "original n\n");
+        write_text(other_set_file(), "N n\n");
+        Program notes;
+        notes.id = other_program;
+        notes.name = "Notes";
+        notes.targets = {Target{other_file_id, other_file().string(), TargetKind::File}};
+        ConfigSet first, own;
+        first.id = other_default;
+        first.name = "Default";
+        own.id = other_set;
+        own.name = "N";
+        own.files = {Alternative{other_file_id, other_set_file().string()}};
+        notes.sets = {first, own};
+        config_.programs.push_back(notes);
+        config_.next_id = 40;
+        (void)save_config(files_, data(), config_);
     }
+    std::filesystem::path other_file() const { return root_ / "notes" / "n.txt"; }
+    std::filesystem::path other_set_file() const { return root_ / "notes-sets" / "N" / "n.txt"; }
+
+    // The program's folder and its folder target read-only, as a user may keep them.
+    void make_read_only() const {
+        using std::filesystem::perms;
+        const perms read_only = perms::owner_read | perms::owner_exec | perms::group_read | perms::group_exec |
+                                perms::others_read | perms::others_exec;
+        std::filesystem::permissions(app() / "prof", read_only);
+        std::filesystem::permissions(app(), read_only);
+    }
+
+    // config.json changed by `change`, as the user may change it by hand or restore it from elsewhere
+    // between two runs; the world keeps it as made, and config_as_made() writes that back.
+    void change_config(const std::function<void(Config&)>& change) const {
+        Config changed = config_;
+        change(changed);
+        (void)save_config(files_, data(), changed);
+    }
+    void config_as_made() const { (void)save_config(files_, data(), config_); }
 
     // Takes the set out of config.json, as the user may by hand between two runs; its files stay.
     void remove_set(Id set) {
@@ -152,5 +204,28 @@ private:
     std::filesystem::path root_ = temp_.path();
     Config config_;
 };
+
+// Whether the world's data folder holds a journal of an interrupted switch (or cannot be looked at).
+inline bool journal_in(const SweepWorld& world) {
+    const CoreContext core{system_clock(), real_files(), testing::unrequested_termination(), world.data()};
+    const auto found = find_journal(core);
+    return !found || found.value().has_value();
+}
+
+inline bool set_aside(const std::string& journal) { return journal.find(".broken-") != std::string::npos; }
+
+// The journals in the data folder that a later start is to settle: the switch's, and those that wait
+// for a later start. A journal being written when the switch was stopped is left out: its writer, this
+// process, still runs, where a killed one would be gone and its file removed by the next start.
+inline std::vector<std::string> journals_to_settle(const SweepWorld& world) {
+    const std::string being_written = "." + std::to_string(::getpid()) + ".tmp";
+    std::vector<std::string> found;
+    for (const auto& entry : std::filesystem::directory_iterator(world.data())) {
+        const std::string name = entry.path().filename().string();
+        if (name.starts_with("switch-journal") && !name.ends_with(being_written) && !set_aside(name))
+            found.push_back(name);
+    }
+    return found;
+}
 
 }  // namespace quendrel::testing

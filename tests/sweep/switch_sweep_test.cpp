@@ -102,44 +102,6 @@ struct Expected {
     TreeSnapshot app_after_default;
 };
 
-bool journal_in(const SweepWorld& world) {
-    const CoreContext core{system_clock(), real_files(), testing::unrequested_termination(), world.data()};
-    const auto found = find_journal(core);
-    return !found || found.value().has_value();
-}
-
-bool set_aside(const std::string& journal) { return journal.find(".broken-") != std::string::npos; }
-
-// The journals in the data folder that a later start is to settle: the switch's, and those that wait
-// for a later start. A journal being written when the switch was stopped is left out: its writer, this
-// process, still runs, where a killed one would be gone and its file removed by the next start.
-std::vector<std::string> journals_to_settle(const SweepWorld& world) {
-    const std::string being_written = "." + std::to_string(::getpid()) + ".tmp";
-    std::vector<std::string> found;
-    for (const auto& entry : fs::directory_iterator(world.data())) {
-        const std::string name = entry.path().filename().string();
-        if (name.starts_with("switch-journal") && !name.ends_with(being_written) && !set_aside(name))
-            found.push_back(name);
-    }
-    return found;
-}
-
-// Stops or fails (with `error`, when not 0) the `left`-th call from now on that `match` describes. A
-// failure is tied to the call itself, not to the count, which a thread beside the switch may take first.
-void fault_at_match(FaultyFileOps& ops, const fs::path& root, const MatchedCall& match, std::size_t left, int error) {
-    const fs::path path = root / match.path;
-    ops.before_matching(match.op, path, [&ops, root, match, left, error, path] {
-        if (left > 1) {
-            fault_at_match(ops, root, match, left - 1, error);
-        } else if (error == 0) {
-            ops.stop_at(1);
-        } else {
-            ops.fail_matching(match.op, path, error);
-            ops.before_matching(match.op, path, [&ops] { ops.clear_faults(); });  // the next like it goes through
-        }
-    });
-}
-
 class SweepCase {
 public:
     // The world is made on `disk` where the scenario mounts it again, else in the temporary folder.
@@ -225,9 +187,7 @@ private:
 
     void switch_with(const Fault& fault) {
         FaultyFileOps ops(real_files());
-        if (fault.call && fault.error) ops.fail_call(fault.call, fault.error);
-        if (fault.call && !fault.error) ops.stop_at(fault.call);
-        if (fault.match) fault_at_match(ops, world_.root(), *fault.match, fault.match->occurrence, fault.error);
+        arm(ops, world_.root(), fault);
         const CommandLineRun run = world_.activate(scenario_.to, ops, answers(), skip_edits());
         result_.switch_calls = ops.call_count();
         error_injected_ = fault.error != 0;
@@ -414,39 +374,6 @@ private:
     CaseResult result_;
 };
 
-// Every call of the switch, counted, and one after the last: the full sweep.
-std::vector<Fault> every_call(const CaseResult& reference) {
-    std::vector<Fault> points;
-    for (std::size_t call = 1; call <= reference.switch_calls + 1; ++call) points.push_back({call, 0, 0, std::nullopt});
-    return points;
-}
-
-// The sample: the switch's calls that change or flush something, each met by what it does, at a fixed
-// stride and the last; and every one that moves an entry of the program's folder.
-std::vector<Fault> sampled_changes(const CaseResult& reference) {
-    std::vector<MatchedCall> changes;
-    std::map<std::pair<FileOp, fs::path>, std::size_t> seen;
-    for (const FileOpCall& call : reference.log) {
-        if (!changes_or_flushes(call.op)) continue;
-        // Below the world's folder, relative to it; elsewhere (the runtime folder) the same in every case.
-        const bool below = call.path.string().starts_with(reference.root.string() + "/");
-        const fs::path path = below ? call.path.lexically_relative(reference.root) : call.path;
-        changes.push_back({call.op, path, ++seen[{call.op, path}]});
-    }
-    const fs::path app = "app";
-    const auto moves_live = [&](const MatchedCall& call) {
-        const bool moves = call.op == FileOp::Rename || call.op == FileOp::Exchange;
-        return moves && *call.path.begin() == app;
-    };
-    const std::size_t stride = std::max<std::size_t>(1, changes.size() / 12);
-    std::vector<Fault> points;
-    for (std::size_t index = 0; index < changes.size(); ++index) {
-        if (index % stride == 0 || index + 1 == changes.size() || moves_live(changes[index]))
-            points.push_back({0, 0, 0, changes[index]});
-    }
-    return points;
-}
-
 class SwitchSweep : public ::testing::TestWithParam<SweepScenario> {
 protected:
     static void SetUpTestSuite() { prepare_sweep_process(); }
@@ -493,8 +420,8 @@ TEST_P(SwitchSweep, EveryStopAndErrorEndsTrueWithNothingLost) {
     // The full sweep takes the sample too: a count may miss a call the thread beside the switch shifted.
     // A mount takes its time: the sample remounts only after the stops of the switch.
     const bool stops_only = scenario.between == Between::Remount && !full_sweep();
-    std::vector<Fault> points = sampled_changes(reference);
-    if (full_sweep()) std::ranges::copy(every_call(reference), std::back_inserter(points));
+    std::vector<Fault> points = sampled_changes(reference.log, reference.root);
+    if (full_sweep()) std::ranges::copy(every_call(reference.switch_calls), std::back_inserter(points));
     for (std::size_t index = 0; index < points.size(); ++index) {
         Fault fault = points[index];
         const CaseResult stopped = check(fault);

@@ -1,6 +1,7 @@
-// A journal that a switch of the current config.json could not have written (damaged on disk, planted,
-// or of another program) is never carried out: it is kept aside byte for byte, the message says so in
-// words, and no file anywhere changes.
+// A journal that no switch could have written (damaged on disk, planted, or of another program where
+// one program is allowed) is never carried out: it is kept aside byte for byte, the message says so in
+// words, and no file anywhere changes. What config.json says now judges nothing of a journal a switch
+// could have written: it is carried out from what it records and the disk.
 
 #include <gtest/gtest.h>
 
@@ -78,7 +79,7 @@ public:
         const auto tree = snapshot(dir.path());
         const std::string state_text = read_text(switch_data_folder() / "state.json");
 
-        const auto said = not_settled(SwitchSession::open(core,
+        const auto said = said_of_journal(SwitchSession::open(core,
             switch_lock_wait, only_program ? std::optional(ElevatedScope{nullptr, *only_program}) : std::nullopt));
         ASSERT_TRUE(said) << context;
         EXPECT_EQ(snapshot(dir.path()), tree) << context;
@@ -118,13 +119,33 @@ std::string replaced(std::string text, const std::string& from, const std::strin
     return text;
 }
 
-// The set a journal switched to is nothing its undo needs: one that config.json no longer has, or that
-// is its first set now, changes nothing of it.
+// What config.json says now is nothing a journal's undo needs: the set it switched to that config.json
+// no longer has, or that is its first set now; a program it no longer has; a target that is another
+// program's now, or none, or one of another kind. The journal as written is carried out: nothing of
+// its switch was done, and nothing changes.
 TEST_F(DamagedJournal, TheJournalAsWrittenIsCarriedOut) {
-    for (const std::optional<Id> set : {std::optional<Id>(6), std::optional<Id>(99), std::optional<Id>(4)}) {
-        const std::string context = "set " + std::to_string(*set);
+    struct Written {
+        const char* name;
+        std::function<void(const DamagedJournal&, SwitchJournal&)> change;
+    };
+    const Written cases[] = {
+        {"the set it switched to", [](const auto&, SwitchJournal&) {}},
+        {"a set config.json does not have", [](const auto&, SwitchJournal& j) { j.change.active_set = 99; }},
+        {"the first set now", [](const auto&, SwitchJournal& j) { j.change.active_set = 4; }},
+        {"a program config.json does not have", [](const auto&, SwitchJournal& j) { j.change.program = 42; }},
+        {"another program's target",
+         [](const DamagedJournal& f, SwitchJournal& j) {
+             j.items[0] = ItemPlan{8, f.e_ini, TargetKind::File, true, {}, {}, {}};
+             j.items[0].add_step(PlannedStep::Kind::Copy, (f.dir / "dark.ini").native(),
+                                 managed_path(f.e_ini, new_suffix).native());
+         }},
+        {"a target config.json does not have", [](const DamagedJournal& f, SwitchJournal& j) { j.items[0].live = f.precious; }},
+        {"a file target now a folder", [](const auto&, SwitchJournal& j) { j.items[0].kind = TargetKind::Folder; }},
+    };
+    for (const Written& c : cases) {
+        const std::string context = c.name;
         SwitchJournal written = journal;
-        written.change.active_set = set;
+        c.change(*this, written);
         write_text(switch_data_folder() / journal_file_name, serialize_journal(written));
         const auto tree = snapshot(dir.path());
         const auto opened = SwitchSession::open(switch_context());
@@ -134,7 +155,8 @@ TEST_F(DamagedJournal, TheJournalAsWrittenIsCarriedOut) {
                                            "as they were before it."})
             << context;
         EXPECT_EQ(snapshot(dir.path()), tree) << context;
-        EXPECT_FALSE(fs::exists(switch_data_folder() / journal_file_name)) << context;
+        EXPECT_FALSE(journal_left()) << context;
+        EXPECT_TRUE(kept_journal(journal_file_name).empty()) << context;
     }
 }
 
@@ -175,13 +197,6 @@ INSTANTIATE_TEST_SUITE_P(
             return replaced(serialize_journal(j), "\"new_folders\"", "\"staged\":\"2049:12\",\"new_folders\""); }},
         Damage{"id_as_text", [](const auto&, auto j) { return replaced(serialize_journal(j), "\"target\":2", "\"target\":\"2\""); }},
         Damage{"no_items", [](const auto&, auto j) { j.items.clear(); return serialize_journal(j); }},
-        Damage{"unknown_program", [](const auto&, auto j) { j.change.program = 42; return serialize_journal(j); }},
-        Damage{"another_programs_target", [](const auto& f, auto j) {
-            j.items[0] = ItemPlan{8, f.e_ini, TargetKind::File, true, {}, {}, {}};
-            j.items[0].add_step(PlannedStep::Kind::Copy, (f.dir / "dark.ini").native(), managed_path(f.e_ini, new_suffix).native());
-            return serialize_journal(j); }},
-        Damage{"a_target_somewhere_else", [](const auto& f, auto j) { j.items[0].live = f.precious; return serialize_journal(j); }},
-        Damage{"a_file_target_as_a_folder", [](const auto&, auto j) { j.items[0].kind = TargetKind::Folder; return serialize_journal(j); }},
         Damage{"one_target_twice", [](const auto&, auto j) { j.items.push_back(j.items[0]); return serialize_journal(j); }},
         Damage{"staged_over_the_backup", [](const auto& f, auto j) {
             step(j, 0, 0).to = j.items[0].named(managed_path(f.a_ini, backup_suffix).native()); return serialize_journal(j); }},

@@ -1,17 +1,21 @@
 // A program's first switch, killed after it put a copy in place: the original is then at a helper's
 // name that no later switch looks at. Where the start cannot settle the switch, because its journal
 // was damaged (emptied, or zero-filled as a file system may leave a file whose bytes never reached the
-// disk) or the files changed since, it keeps the journal where it is, names that helper and changes
-// nothing, and no switch reports success over it, the Default set's included. Where the switch had
-// put nothing in place, or every original is kept as a backup, a damaged journal is set aside, and the
-// Default set gives every original back.
+// disk) or the files changed since, it keeps the journal, names the helpers that may hold an original
+// and changes nothing; the program waits, and no switch of it reports success, the Default set's
+// included, while the other programs switch. A helper goes only where it shows itself a copy: its
+// content that of a set version the program puts there, as that version reads now. Where the switch
+// had put nothing in place, or every original is kept as a backup, a damaged journal is set aside,
+// and the Default set gives every original back.
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
 #include "model/state_file.h"
+#include "platform/file_lock.h"
 #include "program_fixture.h"
 #include "switch_scenario.h"
 #include "switcher/switch_journal_file.h"
@@ -50,14 +54,20 @@ struct Kill {
     const char* name;
     FileOp op;
     const char* path;
-    const char* stranded;  // the helper that then holds an original; none where no original is stranded
+    const char* waits_for;  // the helper that may then hold an original; none where none may
+    const char* copy;       // a staged copy, whole, that goes meanwhile
 };
 
 const Kill kills[] = {
-    {"staging_the_folder", FileOp::MakeFolder, "app/.quendrel/prof.new/sub", nullptr},
-    {"the_file_put_in_place", FileOp::Rename, "app/.quendrel/a.ini.new", "app/.quendrel/a.ini.new"},
-    {"the_folder_put_in_place", FileOp::Rename, "app/.quendrel/prof.new", "app/.quendrel/prof.new"},
-    {"placed", FileOp::RemoveFile, "data/switch-journal.json", nullptr},
+    // The folder's copy half made: nothing shows it a copy.
+    {"staging_the_folder", FileOp::MakeFolder, "app/.quendrel/prof.new/sub", "app/.quendrel/prof.new",
+     "app/.quendrel/a.ini.new"},
+    // Both copies whole, neither in place.
+    {"staged", FileOp::Exchange, "app/.quendrel/a.ini.new", nullptr, nullptr},
+    {"the_file_put_in_place", FileOp::Rename, "app/.quendrel/a.ini.new", "app/.quendrel/a.ini.new",
+     "app/.quendrel/prof.new"},
+    {"the_folder_put_in_place", FileOp::Rename, "app/.quendrel/prof.new", "app/.quendrel/prof.new", nullptr},
+    {"placed", FileOp::RemoveFile, "data/switch-journal.json", nullptr, nullptr},
 };
 
 struct Damage {
@@ -91,7 +101,31 @@ std::optional<fs::path> journal_file() {
     return found.value()->file;
 }
 
-TEST_F(FirstSwitchCutShort, ADamagedJournalIsKeptWhereAnOriginalIsStrandedAndElseDefaultGivesEveryOriginalBack) {
+// The switch of `program` to A killed at `kill`, its journal then damaged as `damage` has it. Answers
+// the journal's file.
+fs::path killed_and_damaged(FirstSwitch& program, const fs::path& dir, const Kill& kill, const Damage& damage) {
+    {
+        FaultyContext ops(switch_context());
+        const fs::path at = std::string_view(kill.path).starts_with("data/")
+                                ? switch_data_folder() / fs::path(kill.path).filename()
+                                : dir / kill.path;
+        ops->before_matching(kill.op, at, [&ops] { ops->stop_at(1); });
+        (void)program.switch_to(a_set, ops.core());
+    }
+    const auto journal = journal_file();
+    EXPECT_TRUE(journal);
+    if (!journal) return {};
+    write_text(*journal, damage.of(read_text(*journal)));
+    return *journal;
+}
+
+std::string listed_waiting(const SwitchSession& session) {
+    std::string listed;
+    for (const WaitingJournal& left : session.waiting()) listed += std::to_string(left.program) + " ";
+    return listed;
+}
+
+TEST_F(FirstSwitchCutShort, ADamagedJournalWaitsWhereAnOriginalMayBeStrandedAndElseDefaultGivesEveryOriginalBack) {
     for (const Kill& kill : kills) {
         for (const Damage& damage : damages) {
             SCOPED_TRACE(std::string(kill.name) + ", " + damage.name);
@@ -99,44 +133,48 @@ TEST_F(FirstSwitchCutShort, ADamagedJournalIsKeptWhereAnOriginalIsStrandedAndEls
             TempFolder dir;
             FirstSwitch program(dir.path());
             const auto originals = snapshot(dir / "app");
-            {
-                FaultyContext ops(switch_context());
-                const fs::path at = std::string_view(kill.path).starts_with("data/")
-                                        ? switch_data_folder() / fs::path(kill.path).filename()
-                                        : dir / kill.path;
-                ops->before_matching(kill.op, at, [&ops] { ops->stop_at(1); });
-                (void)program.switch_to(a_set, ops.core());
-            }
-            const auto journal = journal_file();
-            ASSERT_TRUE(journal);
-            const std::string damaged = damage.of(read_text(*journal));
-            write_text(*journal, damaged);
-            const auto files = snapshot(dir.path());
+            const fs::path journal = killed_and_damaged(program, dir.path(), kill, damage);
+            auto files = snapshot(dir.path());
 
-            const auto started = SwitchSession::open(switch_context());
-            if (kill.stranded != nullptr) {
-                ASSERT_FALSE(started);
-                EXPECT_NE(started.error().find((dir / kill.stranded).string()), std::string::npos) << started.error();
-                EXPECT_NE(started.error().find(journal->string() + " stays"), std::string::npos) << started.error();
-                EXPECT_EQ(read_text(*journal), damaged);
-                const auto to_default = program.switch_to(default_set);
-                EXPECT_FALSE(to_default);
-                EXPECT_EQ(snapshot(dir.path()), files);
+            if (kill.waits_for != nullptr) {
+                // A whole copy beside goes at once, and is named.
+                std::erase_if(files, [&](const auto& entry) {
+                    return kill.copy != nullptr && entry.first.starts_with(kill.copy);
+                });
+                for (int start = 0; start < 2; ++start) {
+                    const auto said = not_settled(SwitchSession::open(switch_context()));
+                    ASSERT_TRUE(said);
+                    EXPECT_NE(said->find("A switch cut short left " + (dir / kill.waits_for).string() +
+                                         ", where an original may be."),
+                              std::string::npos)
+                        << *said;
+                    if (kill.copy != nullptr && start == 0) {
+                        EXPECT_NE(said->find("none of them an original, were removed: " + (dir / kill.copy).string()),
+                                  std::string::npos)
+                            << *said;
+                    }
+                    EXPECT_NE(said->find("stays, and the next start tries again"), std::string::npos) << *said;
+                    EXPECT_TRUE(journal_left());
+                    EXPECT_FALSE(program.switch_to(default_set));
+                    EXPECT_EQ(snapshot(dir.path()), files);
+                }
                 continue;
             }
-            // A placed journal set aside leaves the one that still waited to go, which the next start
-            // settles.
-            if (journal_file()) {
-                EXPECT_TRUE(SwitchSession::open(switch_context()));
+            std::vector<std::string> settled;
+            {
+                const auto started = SwitchSession::open(switch_context());
+                ASSERT_TRUE(started) << started.error();
+                EXPECT_TRUE(started.value().waiting().empty()) << listed_waiting(started.value());
+                settled = started.value().recovered();
             }
-            EXPECT_FALSE(journal_file());
+            EXPECT_FALSE(journal_left());
             // The copies the switch had staged beside the originals went with the journal, and were named.
             for (const char* copy : {"a.ini.new", "prof.new"}) {
                 const fs::path staged = dir / "app" / ".quendrel" / copy;
                 EXPECT_FALSE(fs::exists(staged)) << copy;
                 if (!files.contains("app/.quendrel/" + std::string(copy))) continue;
-                ASSERT_FALSE(started);
-                EXPECT_NE(started.error().find(staged.string()), std::string::npos) << started.error();
+                ASSERT_FALSE(settled.empty());
+                EXPECT_NE(settled.front().find(staged.string()), std::string::npos) << settled.front();
             }
             const auto to_default = program.switch_to(default_set);
             ASSERT_TRUE(to_default) << to_default.error().message;
@@ -148,6 +186,139 @@ TEST_F(FirstSwitchCutShort, ADamagedJournalIsKeptWhereAnOriginalIsStrandedAndEls
                          state.value().state.active.at(program_id) != default_set);
         }
     }
+}
+
+// The file's original at its staged copy's name, A's copy live, the journal zero-filled; then, before
+// the next start, the world changes so that what the live file or the sets hold now proves nothing of
+// what the helper holds. Each time the start keeps the helper, names it and the program waits; the
+// Default set changes nothing. A staged copy of a set version that was edited since shows itself
+// no copy either, and waits the same.
+TEST_F(FirstSwitchCutShort, AHelperIsTakenForACopyOnlyByItsOwnContent) {
+    struct Change {
+        const char* name;
+        const Kill& kill;
+        void (*before_start)(FirstSwitch& program);
+    };
+    const Kill& put_in_place = kills[2];
+    const Kill& staged = kills[1];
+    const Change changes[] = {
+        {"set_a_edited", put_in_place, [](FirstSwitch& p) { write_text(p.root / "A" / "a.ini", "A a, edited"); }},
+        {"set_a_removed", put_in_place,
+         [](FirstSwitch& p) {
+             p.programs.front().sets.pop_back();
+             keep_config_on_disk(p.programs);
+         }},
+        {"the_sets_folder_not_mounted", put_in_place, [](FirstSwitch& p) { fs::rename(p.root / "A", p.root / "A.away"); }},
+        {"the_live_file_rewritten", put_in_place,
+         [](FirstSwitch& p) {
+             write_text(p.root / "app" / "a.ini.saving", "A a, as its program saves it");
+             fs::rename(p.root / "app" / "a.ini.saving", p.root / "app" / "a.ini");
+         }},
+        {"a_staged_copy_of_a_version_edited_since", staged,
+         [](FirstSwitch& p) { write_text(p.root / "A" / "a.ini", "A a, edited"); }},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.name);
+        empty_data_folder();
+        TempFolder dir;
+        FirstSwitch program(dir.path());
+        const fs::path helper = dir / "app" / ".quendrel" / "a.ini.new";
+        killed_and_damaged(program, dir.path(), change.kill, damages[1]);
+        const std::string held = read_text(helper);
+        change.before_start(program);
+        std::optional<TreeSnapshot> files;
+        for (int start = 0; start < 2; ++start) {
+            const auto opened = SwitchSession::open(switch_context());
+            ASSERT_TRUE(opened) << opened.error();
+            ASSERT_EQ(opened.value().waiting().size(), 1u) << listed_waiting(opened.value());
+            EXPECT_EQ(opened.value().waiting().front().program, program_id);
+            const std::string& said = opened.value().waiting().front().reason;
+            EXPECT_NE(said.find("A switch cut short left " + helper.string()), std::string::npos) << said;
+            if (files) {
+                EXPECT_EQ(snapshot(dir.path()), *files);
+            }
+            files = snapshot(dir.path());
+        }
+        EXPECT_EQ(read_text(helper), held);
+        EXPECT_FALSE(program.switch_to(default_set));
+        EXPECT_EQ(snapshot(dir.path()), *files);
+        EXPECT_TRUE(journal_left());
+    }
+}
+
+// A damaged journal waits under the programs beside whose targets it may have left an original (Game's
+// a.ini.new, and Editor's e.ini.new, which nothing shows a copy), and no other program waits for it:
+// Notes switches. Each start looks again: once the user has taken e.ini.new away, Editor switches too,
+// and Game waits on.
+TEST_F(FirstSwitchCutShort, ADamagedJournalWaitsOnlyUnderTheProgramsWhoseTargetsHoldItsHelpers) {
+    TempFolder dir;
+    FirstSwitch game(dir.path());
+    constexpr Id editor = 300, notes = 400;
+    const fs::path e_ini = dir / "editor" / "e.ini", n_ini = dir / "notes" / "n.ini";
+    write_text(e_ini, "light");
+    write_text(dir / "Dark" / "e.ini", "dark");
+    write_text(n_ini, "plain");
+    write_text(dir / "Bold" / "n.ini", "bold");
+    game.programs.push_back({editor, "Editor", {file_target(301, e_ini)},
+                             {config_set(302, "Default", {}), config_set(303, "Dark", {{301, dir / "Dark" / "e.ini"}})}});
+    game.programs.push_back({notes, "Notes", {file_target(401, n_ini)},
+                             {config_set(402, "Default", {}), config_set(403, "Bold", {{401, dir / "Bold" / "n.ini"}})}});
+    keep_config_on_disk(game.programs);
+    killed_and_damaged(game, dir.path(), kills[2], damages[1]);
+    const fs::path strays = dir / "editor" / ".quendrel" / "e.ini.new";
+    write_text(strays, "light, as the user kept it");
+
+    State state;
+    for (const std::vector<Id>& waiting : {std::vector<Id>{program_id, editor}, std::vector<Id>{program_id}}) {
+        const auto session = SwitchSession::open(switch_context());
+        ASSERT_TRUE(session) << session.error();
+        std::vector<Id> found;
+        for (const WaitingJournal& left : session.value().waiting()) found.push_back(left.program);
+        EXPECT_EQ(found, waiting);
+        const auto notes_switched = activate_set(session.value(), game.programs, state, notes, 403, false);
+        EXPECT_TRUE(notes_switched) << notes_switched.error().message;
+        const auto editor_switched = activate_set(session.value(), game.programs, state, editor, 303, false);
+        EXPECT_EQ(editor_switched.ok(), waiting.size() == 1);
+        EXPECT_FALSE(activate_set(session.value(), game.programs, state, program_id, default_set, false));
+        EXPECT_EQ(read_text(dir / "app" / ".quendrel" / "a.ini.new"), "original a");
+        fs::remove(strays);
+    }
+    EXPECT_EQ(read_text(n_ini), "bold");
+    EXPECT_EQ(read_text(e_ini), "dark");
+}
+
+// The staged copies show themselves copies, but another process's switch holds the targets' folder:
+// the start waits for it no longer than its caller's wait, removes nothing, and the program waits;
+// the next start once the folder is free removes the copies and sets the journal aside.
+TEST_F(FirstSwitchCutShort, RemovingCopiesWaitsForAnotherSwitchNoLongerThanTheCallersWait) {
+    TempFolder dir;
+    FirstSwitch program(dir.path());
+    killed_and_damaged(program, dir.path(), kills[1], damages[1]);
+    {
+        auto other = lock_file(dir / "app" / ".quendrel" / "switch.lock", std::chrono::milliseconds(0),
+                               CreatedEntryOwner::Process);
+        ASSERT_TRUE(other && other.value());
+        const auto files = snapshot(dir.path());
+        const auto began = std::chrono::steady_clock::now();
+        const auto session = SwitchSession::open(switch_context(), std::chrono::milliseconds(200));
+        const auto took = std::chrono::steady_clock::now() - began;
+        ASSERT_TRUE(session) << session.error();
+        EXPECT_LT(took, std::chrono::seconds(10));
+        ASSERT_EQ(session.value().waiting().size(), 1u);
+        EXPECT_NE(session.value().waiting().front().reason.find("(Another switch is still running.)"),
+                  std::string::npos)
+            << session.value().waiting().front().reason;
+        EXPECT_EQ(snapshot(dir.path()), files);
+    }
+    const auto session = SwitchSession::open(switch_context());
+    ASSERT_TRUE(session) << session.error();
+    EXPECT_TRUE(session.value().waiting().empty());
+    ASSERT_EQ(session.value().recovered().size(), 1u);
+    EXPECT_NE(session.value().recovered().front().find("the copies it had made, none of them an original, were removed"),
+              std::string::npos);
+    EXPECT_FALSE(fs::exists(dir / "app" / ".quendrel" / "a.ini.new"));
+    EXPECT_FALSE(fs::exists(dir / "app" / ".quendrel" / "prof.new"));
+    EXPECT_EQ(read_text(dir / "app" / "a.ini"), "original a");
 }
 
 // The program saved its file by writing a new one and renaming it over the copy the switch had put in

@@ -155,7 +155,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A switch from Y to X is cut off by a power cut at every step, and its journal is damaged before the
 // next start, which sets it aside: state.json is then behind the files. The Default set gives back the
-// original of every target all the same, and no set's file changes.
+// original of every target all the same, and no set's file changes. Where a helper may hold an
+// original that nothing but the journal could tell of (the folder's first switch), the journal waits
+// instead, and Default changes nothing.
 TEST(StaleStateAfterAJournalSetAside, TheDefaultSetGivesBackEveryOriginal) {
     TempFolder reference_dir;
     std::size_t steps = 0;
@@ -166,6 +168,7 @@ TEST(StaleStateAfterAJournalSetAside, TheDefaultSetGivesBackEveryOriginal) {
         steps = ops->call_count();
     }
     ASSERT_GT(steps, 50u);
+    std::size_t waited = 0, given_back = 0;
     for (std::size_t step = 1; step <= steps; step += 3) {
         const std::string context = "step " + std::to_string(step);
         TempFolder dir;
@@ -180,12 +183,25 @@ TEST(StaleStateAfterAJournalSetAside, TheDefaultSetGivesBackEveryOriginal) {
         for (std::string_view name : {journal_file_name, placed_journal_file_name}) {
             if (fs::exists(switch_data_folder() / name)) write_text(switch_data_folder() / name, "{\"items\": [");
         }
-        // Each start sets one damaged journal aside: the placed one, then one that was still waiting to go.
-        for (int start = 0; start < 2; ++start) (void)SwitchSession::open(switch_context());
+        bool waits = false;
+        for (int start = 0; start < 2; ++start) waits = not_settled(SwitchSession::open(switch_context())).has_value();
         State state = state_on_disk();
 
+        const auto files = snapshot(dir.path());
         const auto done = activate_in_session(scenario.programs, state, program_id, default_set, false);
+        if (waits) {
+            ASSERT_FALSE(done) << context;
+            EXPECT_NE(done.error().message.find("where an original may be"), std::string::npos)
+                << context << ": " << done.error().message;
+            EXPECT_EQ(snapshot(dir.path()), files) << context;
+            for (const auto& entry : fs::directory_iterator(switch_data_folder())) {
+                if (entry.path().filename().string().starts_with("switch-journal.")) fs::remove(entry.path());
+            }
+            ++waited;
+            continue;
+        }
         ASSERT_TRUE(done) << context << ": " << done.error().message;
+        ++given_back;
         const fs::path app = dir / "app";
         EXPECT_EQ(read_text(app / "a.ini"), "original a") << context;
         EXPECT_EQ(read_text(app / "b.ini"), "original b") << context;
@@ -201,6 +217,8 @@ TEST(StaleStateAfterAJournalSetAside, TheDefaultSetGivesBackEveryOriginal) {
             if (entry.path().filename().string().find(".broken-") != std::string::npos) fs::remove(entry.path());
         }
     }
+    EXPECT_GT(waited, 0u);
+    EXPECT_GT(given_back, 0u);
 }
 
 }  // namespace

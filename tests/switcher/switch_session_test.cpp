@@ -111,7 +111,7 @@ TEST_F(SwitchSessionTest, AJournalThatCannotBeUsedIsKeptAsideAndNamed) {
     for (const auto& c : cases) {
         write_text(switch_data_folder() / journal_file_name, c.text);
         const auto before = snapshot(dir.path());
-        const auto said = not_settled(SwitchSession::open(switch_context()));
+        const auto said = said_of_journal(SwitchSession::open(switch_context()));
         ASSERT_TRUE(said) << c.name;
         EXPECT_EQ(snapshot(dir.path()), before) << c.name;
         EXPECT_FALSE(journal_left()) << c.name;

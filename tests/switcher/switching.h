@@ -46,6 +46,14 @@ inline std::optional<std::string> not_settled(const Result<SwitchSession>& opene
     return opened.value().waiting().front().reason;
 }
 
+// What opening a session said of a journal it set aside or could not settle: its failure, why the
+// switches of a program wait, or else the first thing it settled; nothing when it said nothing.
+inline std::optional<std::string> said_of_journal(const Result<SwitchSession>& opened) {
+    if (auto reason = not_settled(opened)) return reason;
+    if (opened.value().recovered().empty()) return std::nullopt;
+    return opened.value().recovered().front();
+}
+
 // The programs as config.json holds them, as it does whenever the program switches: what the next
 // start checks a journal against.
 inline void keep_config_on_disk(const std::vector<Program>& programs) {

@@ -226,9 +226,9 @@ TEST_F(UnsettledJournal, ACopyThatCannotBeReadToCompareIsNamedWithTheCause) {
     EXPECT_TRUE(journal_left());
 }
 
-// A journal is judged by config.json: while that cannot be read, nothing is done and the journal
-// waits, and once config.json is whole again the next start settles it.
-TEST_F(UnsettledJournal, AJournalWaitsForAConfigJsonThatCannotBeRead) {
+// A journal is judged by what it records and the disk: a config.json that cannot be read keeps the
+// next start from nothing, which settles the journal, and keeps config.json as it is for the user.
+TEST_F(UnsettledJournal, AJournalIsSettledWhileConfigJsonCannotBeRead) {
     TempFolder dir;
     Scenario scenario(dir.path());
     const auto before = snapshot(dir.path());
@@ -240,27 +240,20 @@ TEST_F(UnsettledJournal, AJournalWaitsForAConfigJsonThatCannotBeRead) {
     }
     const fs::path config = switch_data_folder() / "config.json";
     const std::string whole = read_text(config);
-    write_text(config, whole.substr(0, whole.size() / 2));
-    const auto stopped = snapshot(dir.path());
+    const std::string cut = whole.substr(0, whole.size() / 2);
+    write_text(config, cut);
 
-    const auto refused = SwitchSession::open(switch_context());
-    ASSERT_FALSE(refused);
-    EXPECT_TRUE(refused.error().starts_with("An interrupted switch could not be finished or undone yet (" +
-                                            config.native() + " is corrupted"))
-        << refused.error();
-    EXPECT_TRUE(refused.error().ends_with("; nothing was changed. Its journal " +
-                                          (switch_data_folder() / journal_file_name).native() +
-                                          " stays, and the next start tries again."))
-        << refused.error();
-    EXPECT_EQ(snapshot(dir.path()), stopped);
-    EXPECT_TRUE(journals_kept_aside().empty());
-
-    write_text(config, whole);
     const auto started = SwitchSession::open(switch_context());
     ASSERT_TRUE(started) << started.error();
+    EXPECT_TRUE(started.value().waiting().empty()) << *not_settled(started);
+    EXPECT_EQ(started.value().recovered(),
+              std::vector<std::string>{"An interrupted switch to \u201cX\u201d for Game was undone; the files are as "
+                                       "they were before it."});
     EXPECT_EQ(snapshot(dir.path()), before);
     EXPECT_EQ(state_on_disk(), state_before);
     EXPECT_FALSE(journal_left());
+    EXPECT_TRUE(journals_kept_aside().empty());
+    EXPECT_EQ(read_text(config), cut);
 }
 
 // The placed journal goes only after the unplaced one: when the unplaced one cannot be removed, the

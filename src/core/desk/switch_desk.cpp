@@ -73,11 +73,12 @@ StateChange state_change_for(const Program& program, Id active_after) {
             set == program.sets.end() ? std::string() : set->name};
 }
 
-// What the user is told beside a switch of `program`: why other programs' switches wait.
-std::vector<std::string> others_waiting(const SwitchSession& session, Id program) {
+// Why the switches of the programs but `program` wait, each reason once: a damaged journal waits for
+// every program beside whose targets it may have left an original.
+std::vector<std::string> waiting_reasons(const SwitchSession& session, std::optional<Id> program = std::nullopt) {
     std::vector<std::string> told;
     for (const WaitingJournal& left : session.waiting()) {
-        if (left.program != program) told.push_back(left.reason);
+        if (left.program != program && std::ranges::find(told, left.reason) == told.end()) told.push_back(left.reason);
     }
     return told;
 }
@@ -154,7 +155,7 @@ SwitchReport SwitchDesk::settle() {
     const auto session = open_session(report);
     if (!session || session->waiting().empty()) return report;
     report.failure = DeskFailure::Refused;
-    for (const WaitingJournal& left : session->waiting()) report.errors.push_back(left.reason);
+    report.errors = waiting_reasons(*session);
     return report;
 }
 
@@ -172,7 +173,7 @@ SwitchReport SwitchDesk::activate(const ActivationRequest& request, SwitchQuesti
         return std::move(report);
     }
     const auto [program_id, set_id] = chosen.value();
-    report.notes = others_waiting(session, program_id);
+    report.notes = waiting_reasons(session, program_id);
     const std::vector<Program>& programs = records.config.programs;
     const Program* program = find_by_id(programs, program_id);
     const bool reapply = program != nullptr && active_set_of(records.state, *program) == set_id;
@@ -273,7 +274,7 @@ SwitchReport SwitchDesk::change(const ChangeRequest& request, SwitchQuestions& q
         report.records->state = std::move(changed.state);
         return std::move(report);
     }
-    report.notes = others_waiting(session, plan.program);
+    report.notes = waiting_reasons(session, plan.program);
     report.notes.insert(report.notes.end(), copied_back.begin(), copied_back.end());
     report.notes.insert(report.notes.end(), notes.value().begin(), notes.value().end());
     if (plan.then) plan.then(changed);

@@ -1,16 +1,13 @@
 #include "switcher/journal_check.h"
 
 #include <cerrno>
+#include <string_view>
 #include <unordered_set>
 
 #include "base/ui_language.h"
 #include "base/text_format.h"
-#include "model/config_file.h"
-#include "model/find_by_id.h"
-#include "model/record_checks.h"
 #include "paths/managed_folder.h"
 #include "paths/path_parts.h"
-#include "paths/stored_path.h"
 #include "platform/file_ops.h"
 
 namespace quendrel {
@@ -22,11 +19,11 @@ using Kind = PlannedStep::Kind;
 
 Checked refuse(std::string reason) { return Checked::failure(std::move(reason)); }
 
-Checked names_foreign(UiLanguage language, const path& p, const Program& program) {
+Checked names_foreign(UiLanguage language, const path& p, const std::string& program) {
     return refuse(
         fill(bilingual(language, "es nennt {}, das weder ein Original von „{}“ noch eine seiner Hilfsdateien ist",
                        "it names {}, which is neither an original of “{}” nor one of its helper files"),
-             {p.native(), program.name}));
+             {p.native(), program}));
 }
 
 using Entry = StepEntry::Kind;
@@ -49,7 +46,7 @@ bool is(StepEntry entry, Entry kind) { return entry == StepEntry{kind}; }
 // The journal's paths were read as the target's entries where they spell one (ItemPlan::named).
 class ItemCheck {
 public:
-    ItemCheck(UiLanguage language, const ItemPlan& item, const Program& program)
+    ItemCheck(UiLanguage language, const ItemPlan& item, const std::string& program)
         : language_(language), item_(item), program_(program), paths_(item) {}
 
     Checked check() const {
@@ -112,7 +109,7 @@ private:
 
     UiLanguage language_;
     const ItemPlan& item_;
-    const Program& program_;
+    const std::string& program_;
     EntryPaths paths_;
 };
 
@@ -121,8 +118,8 @@ constexpr std::uint32_t owner_write = 0200, others_write = 0002;
 // Write permission is lent only to read-only folders of the targets, and given back as it was.
 class LoanCheck {
 public:
-    LoanCheck(PathOps& paths, UiLanguage language, const SwitchJournal& journal, const Program& program)
-        : paths_(paths), language_(language), journal_(journal), program_(program) {
+    LoanCheck(PathOps& paths, UiLanguage language, const SwitchJournal& journal)
+        : paths_(paths), language_(language), journal_(journal), program_(journal.change.program_name) {
         for (const ItemPlan& item : journal.items) {
             const std::string live = item.live.text();
             folders_.insert(parent_of(live).native());
@@ -175,7 +172,7 @@ private:
     PathOps& paths_;
     UiLanguage language_;
     const SwitchJournal& journal_;
-    const Program& program_;
+    const std::string& program_;
     std::unordered_set<std::string> folders_, folder_targets_;
     std::optional<std::unordered_set<std::string>> resolved_;
     bool looking_failed_ = false;
@@ -186,16 +183,23 @@ Status<JournalRefusal> wrong(Checked checked) {
     return Status<JournalRefusal>::failure({std::move(checked.error()), false});
 }
 
-Checked check_each_item(UiLanguage language, const UserFolders& user, const SwitchJournal& journal,
-                        const Program& program) {
+// A path a switch could have had for a target: absolute, in a folder, and ending in a name of an
+// entry of that folder, which "." and ".." are not.
+bool is_target_path(std::string_view live) {
+    const PathSplit split = split_last_name(live);
+    return live.starts_with('/') && !split.folder.empty() && !split.name.empty() && split.name != "." &&
+           split.name != "..";
+}
+
+Checked check_each_item(UiLanguage language, const SwitchJournal& journal) {
     if (journal.items.empty()) return refuse(bilingual(language, "es nennt keine Dateien", "it names no files"));
+    const std::string& program = journal.change.program_name;
     std::unordered_set<Id> seen;
+    std::unordered_set<std::string> seen_paths;
     for (const ItemPlan& item : journal.items) {
-        const Target* target = find_by_id(program.targets, item.target_id);
         const std::string live = item.live.text();
-        if (target == nullptr || live != expand_path(user, target->path) || item.kind != target->kind)
-            return names_foreign(language, live, program);
-        if (!seen.insert(item.target_id).second)
+        if (!is_target_path(live) || is_in_managed_folder(live)) return names_foreign(language, live, program);
+        if (!seen.insert(item.target_id).second || !seen_paths.insert(live).second)
             return refuse(fill(bilingual(language, "es nennt {} zweimal", "it names {} twice"), {live}));
         if (auto checked = ItemCheck(language, item, program).check(); !checked) return checked;
     }
@@ -204,27 +208,12 @@ Checked check_each_item(UiLanguage language, const UserFolders& user, const Swit
 
 }  // namespace
 
-Status<JournalRefusal> check_journal(PathOps& paths, UiLanguage language, const UserFolders& user,
-                                     const SwitchJournal& journal, const std::vector<Program>& programs,
+Status<JournalRefusal> check_journal(PathOps& paths, UiLanguage language, const SwitchJournal& journal,
                                      std::optional<Id> only_program) {
     if (only_program && *only_program != journal.change.program)
         return wrong(refuse(bilingual(language, "es gehört zu einem anderen Programm", "it belongs to another program")));
-    const Program* program = find_by_id(programs, journal.change.program);
-    if (program == nullptr) {
-        return wrong(refuse(bilingual(language, "es gehört zu einem Programm, das config.json nicht hat",
-                                      "it belongs to a program that config.json does not have")));
-    }
-    // The fault is config.json's, which the user may mend: the journal waits for it.
-    if (switch_refusal(language, config_file_name, programs, program->id)) {  // its own wording follows
-        return Status<JournalRefusal>::failure(
-            {fill(bilingual(language,
-                            "config.json enthält für „{}“ Einträge, auf die sich ein Wechsel nicht verlassen kann",
-                            "config.json has entries for “{}” that a switch cannot rely on"),
-                  {program->name}),
-             true});
-    }
-    if (auto checked = check_each_item(language, user, journal, *program); !checked) return wrong(checked);
-    return LoanCheck(paths, language, journal, *program).check();
+    if (auto checked = check_each_item(language, journal); !checked) return wrong(checked);
+    return LoanCheck(paths, language, journal).check();
 }
 
 }  // namespace quendrel

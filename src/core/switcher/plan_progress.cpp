@@ -80,21 +80,6 @@ Checked<bool> is_the_copy(const ItemPlan& plan, const std::string& path, const T
     return recorded.value();
 }
 
-// What `entry` holds, streamed as the fingerprint streams a folder's entries, each kind with its own
-// marker: nothing for what no copy holds (a device file, which no stream takes).
-IoResult<std::optional<Fingerprint>> compared_content(FolderOps& ops, const InFolder& entry) {
-    using Compared = IoResult<std::optional<Fingerprint>>;
-    auto walk = walk_entry(ops, *entry.folder, entry.name);
-    auto first = first_entry(*walk);
-    if (!first) return Compared::failure(first.error());
-    HashStream hash;
-    if (auto streamed = stream_entry(ops, *walk, first.value(), nullptr, &hash); !streamed) {
-        if (streamed.error().code == ENOTSUP) return std::optional<Fingerprint>();
-        return Compared::failure(streamed.error());
-    }
-    return std::optional<Fingerprint>(hash.value());
-}
-
 // Whether the staged copy is where the plan has it after `done` steps. A journal that does not name
 // the copy was written before anything was swapped into place.
 Checked<bool> copy_fits(const ItemPlan& plan, std::size_t done, const TargetFolders& folders) {
@@ -199,6 +184,19 @@ IoResult<bool> holds_copy(const ItemPlan& plan, const InFolder& entry, const Tar
     const auto original = compared_content(ops, backup.value());
     if (!original) return IoResult<bool>::failure(original.error());
     return original.value() && *held.value() == *original.value();
+}
+
+IoResult<std::optional<Fingerprint>> compared_content(FolderOps& ops, const InFolder& entry) {
+    using Compared = IoResult<std::optional<Fingerprint>>;
+    auto walk = walk_entry(ops, *entry.folder, entry.name);
+    auto first = first_entry(*walk);
+    if (!first) return Compared::failure(first.error());
+    HashStream hash;
+    if (auto streamed = stream_entry(ops, *walk, first.value(), nullptr, &hash); !streamed) {
+        if (streamed.error().code == ENOTSUP) return std::optional<Fingerprint>();
+        return Compared::failure(streamed.error());
+    }
+    return std::optional<Fingerprint>(hash.value());
 }
 
 bool names_nothing(IoError error) { return error.code == ENOENT || error.code == ENAMETOOLONG; }

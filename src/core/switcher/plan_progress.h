@@ -43,6 +43,11 @@ Result<bool, SwitchError> placed_as_planned(const ItemPlan& plan, const TargetFo
 // is neither removed nor kept aside for it.
 IoResult<bool> holds_copy(const ItemPlan& plan, const InFolder& entry, const TargetFolders& folders);
 
+// What `entry` holds, streamed as the fingerprint streams a folder's entries, each kind with its own
+// marker: a file or folder the same as its fingerprint; nothing for what no copy holds (a device
+// file, which no stream takes).
+IoResult<std::optional<Fingerprint>> compared_content(FolderOps& ops, const InFolder& entry);
+
 // Whether a failure to look at or remove an entry says that there is none: nothing is there, or the
 // name is too long for its file system to hold any entry.
 bool names_nothing(IoError error);

@@ -18,7 +18,6 @@
 #include "switcher/plan_progress.h"
 #include "switcher/state_change.h"
 #include "switcher/switch_journal_file.h"
-#include "switcher/switch_session.h"
 #include "switcher/stranded_originals.h"
 #include "switcher/target_folders.h"
 #include "switcher/undo_plans.h"
@@ -49,24 +48,31 @@ std::string failure_line(UiLanguage language, const path& p, IoError error) {
     return p.native() + ": " + io_error_text(language, error);
 }
 
+// What was said of a journal moved aside; why it could not be moved aside.
+using Told = Result<std::string, std::string>;
+
 // The journal is moved aside like a corrupted data file and left for the user to look at, beside the
 // data files; `said` words what happened, given where the journal now is. A journal of a run with
 // administrator rights leaves that run's folder so, and the user's own runs find nothing left there.
 template <class Said>
-Recovered kept_aside(const CoreContext& core, const path& file, const std::string& what_happened, const Said& said) {
+Told kept_aside(const CoreContext& core, const path& file, const std::string& what_happened, const Said& said) {
     const path kept = broken_file_name(core, core.data_folder / file.filename());
     if (auto moved = core.files.rename(file, kept); !moved) {
-        return Recovered::failure(
+        return Told::failure(
             fill(bilingual(core.language(), "{} Sein Protokoll {} konnte nicht beiseitegelegt werden: {}",
                            "{} Its journal {} could not be moved aside: {}"),
                  {what_happened, file.native(), io_error_text(core.language(), moved.error())}));
     }
-    return Recovered::failure(said(kept));
+    return Told(said(kept));
 }
 
-// Nothing of the journal is carried out, ever: it is damaged, or names what no switch of config.json's
-// programs could have touched.
-Recovered left_as_it_is(const CoreContext& core, const path& file, const std::string& reason) {
+// The switch whose journal was moved aside, or could not be, is not settled: its program waits for
+// this start.
+Recovered unsettled(Told told) { return Recovered::failure(told ? std::move(told.value()) : std::move(told.error())); }
+
+// Nothing of the journal is carried out, ever: it is damaged, or names what no switch could have
+// touched.
+Told left_as_it_is(const CoreContext& core, const path& file, const std::string& reason) {
     const std::string what_happened =
         fill(bilingual(core.language(), "Ein unterbrochener Wechsel wurde so belassen, wie er ist ({}).",
                        "An interrupted switch was left as it is ({})."),
@@ -119,9 +125,23 @@ Recovered finished_in_part(const CoreContext& core, const path& file, const Swit
 
 // Recovery cannot tell where an original is that a switch cut short may have left at a helper's name
 // (stranded_originals.h): the journal stays where it is, so that no switch reports success over a
-// switch half made, and the user is told what to look at.
+// switch half made, and the user is told what to look at. Only the copies it has shown to be copies
+// (`removed`) are gone.
 Recovered kept_for_checking(const CoreContext& core, const path& file, const std::string& what_happened,
-                            const std::vector<path>& helpers) {
+                            const std::vector<path>& helpers, const std::vector<path>& removed = {}) {
+    if (!removed.empty()) {
+        return Recovered::failure(fill(
+            bilingual(core.language(),
+                      "{} Ein abgebrochener Wechsel hat {} hinterlassen; dort kann ein Original liegen. Nur die "
+                      "Kopien, die er angelegt hatte, darunter kein Original, wurden entfernt: {}; sein Protokoll {} "
+                      "bleibt, und der nächste Start versucht es erneut. Bitte diese Dateien und die Ziele daneben "
+                      "prüfen; sobald sie enthalten, was sie sollen, kann das Protokoll entfernt werden.",
+                      "{} A switch cut short left {}, where an original may be. Only the copies it had made, none of "
+                      "them an original, were removed: {}; its journal {} stays, and the next start tries again. "
+                      "Please check those files and the targets beside them; once they hold what they should, the "
+                      "journal can be removed."),
+            {what_happened, listed(helpers), listed(removed), file.native()}));
+    }
     return Recovered::failure(
         fill(bilingual(core.language(),
                        "{} Ein abgebrochener Wechsel hat {} hinterlassen; dort kann ein Original liegen. "
@@ -134,9 +154,28 @@ Recovered kept_for_checking(const CoreContext& core, const path& file, const std
              {what_happened, listed(helpers), file.native()}));
 }
 
+// Why the managed folders of the targets could not be looked in.
+std::string reasons(const std::vector<std::pair<const LookedAtTarget*, std::string>>& unreached) {
+    std::vector<std::string> lines;
+    for (const auto& [target, why] : unreached) lines.push_back(why);
+    return joined(lines);
+}
+
+// The helpers found that may hold an original and are named to the user: superseded markers are
+// empty files, and tell nothing.
+std::vector<path> may_hold_originals(const LeftHelpers& left) {
+    std::vector<path> helpers;
+    for (const LeftHelper& helper : left.stranded) helpers.push_back(helper.path);
+    for (const LeftHelper& helper : left.maybe_copies) {
+        if (!helper.marker) helpers.push_back(helper.path);
+    }
+    return helpers;
+}
+
 // The files of an item are neither as before the switch nor as after it: nothing is removed, and the
 // user is told where to look. The write permission lent is given back first; until it is, the journal
-// stays for the next start. The journal is set aside only where no original may be stranded.
+// stays for the next start. The journal is set aside only where none of the helpers beside its own
+// targets may hold an original.
 Recovered left_for_checking(const CoreContext& core, const path& file, const SwitchJournal& journal, const ItemPlan& item,
                             const TargetFolders& folders) {
     if (auto kept = give_back_write(journal.lent, journal.items, false, folders); !kept.empty())
@@ -147,57 +186,21 @@ Recovered left_for_checking(const CoreContext& core, const path& file, const Swi
                        "nicht mehr zu seinem Protokoll.",
                        "An interrupted switch could not be finished or undone: {} no longer matches its journal."),
              {item.live.text()});
-    const auto programs = programs_on_disk(core);
-    if (!programs) return not_settled_yet(core, file, programs.error());
-    auto helpers = stranded_originals(core, programs.value(), journal.change.program, true);
-    if (!helpers) return not_settled_yet(core, file, helpers.error());
-    if (!helpers.value().stranded.empty()) return kept_for_checking(core, file, what_happened, helpers.value().stranded);
-    return kept_aside(core, file, what_happened, [&](const path& kept) {
+    // The files changed since the switch: no helper of it shows itself a copy.
+    std::vector<LookedAtTarget> targets;
+    for (const ItemPlan& planned : journal.items) targets.push_back({planned.live.text(), journal.change.program, {}});
+    const LeftHelpers left = helpers_left(core, targets);
+    if (!left.unreached.empty()) return not_settled_yet(core, file, reasons(left.unreached));
+    if (const auto helpers = may_hold_originals(left); !helpers.empty())
+        return kept_for_checking(core, file, what_happened, helpers);
+    return unsettled(kept_aside(core, file, what_happened, [&](const path& kept) {
         return fill(bilingual(core.language(),
                               "{} Nichts wurde entfernt; sein Protokoll wurde als {} aufbewahrt. Bitte {} und die "
                               "Hilfsdateien in {} prüfen.",
                               "{} Nothing was removed; its journal was kept as {}. Please check {} and the helper "
                               "files in {}."),
                     {what_happened, kept.native(), item.live.text(), managed_folder_of(item.live.text()).native()});
-    });
-}
-
-// A journal that cannot be read, whose switch left copies beside originals: they go before the journal
-// does, so that a start cut short in between finds them again, and the journal is set aside.
-Recovered aside_without_copies(const CoreContext& core, const path& file, const std::string& reason,
-                               const std::vector<path>& copies) {
-    if (auto left = remove_copies(core, copies); !left.empty()) return not_settled_yet(core, file, joined(left));
-    const std::string what_happened =
-        fill(bilingual(core.language(),
-                       "Ein unterbrochener Wechsel konnte nicht ausgeführt werden ({}); die Kopien, die er angelegt "
-                       "hatte, darunter kein Original, wurden entfernt: {}.",
-                       "An interrupted switch could not be carried out ({}); the copies it had made, none of them an "
-                       "original, were removed: {}."),
-             {reason, listed(copies)});
-    return kept_aside(core, file, what_happened, [&](const path& kept) {
-        return fill(bilingual(core.language(), "{} Sein Protokoll wurde als {} aufbewahrt.", "{} Its journal was kept as {}."),
-                    {what_happened, kept.native()});
-    });
-}
-
-// A journal that cannot be read is of no use, and is set aside, unless its switch may have left an
-// original stranded.
-Recovered damaged(const CoreContext& core, const path& file, const std::string& reason, std::optional<Id> only_program) {
-    const auto programs = programs_on_disk(core);
-    if (!programs) return not_settled_yet(core, file, programs.error());
-    // An elevated run (the one with `only_program`) reads no set version with its own rights: it
-    // compares nothing, and takes every helper for one that may hold an original.
-    auto helpers = stranded_originals(core, programs.value(), only_program, only_program.has_value());
-    if (!helpers) return not_settled_yet(core, file, helpers.error());
-    const LeftHelpers& left = helpers.value();
-    if (left.stranded.empty() && left.copies.empty()) return left_as_it_is(core, file, reason);
-    if (left.stranded.empty()) return aside_without_copies(core, file, reason, left.copies);
-    const std::string what_happened =
-        fill(bilingual(core.language(),
-                       "Ein unterbrochener Wechsel konnte weder abgeschlossen noch rückgängig gemacht werden ({}).",
-                       "An interrupted switch could not be finished or undone ({})."),
-             {reason});
-    return kept_for_checking(core, file, what_happened, left.stranded);
+    }));
 }
 
 // state.json as it is, with what the journal recorded: the fingerprints taken while copying. Answers
@@ -346,7 +349,8 @@ Recovered undo(const CoreContext& core, const path& file, const JournalNames& na
     const auto record = [&]() -> Status<SwitchError> { return write_journal(core, journal, names); };
     auto failures = lend_write_again(journal.lent, journal.items, false, folders);
     UndoneSteps undone;
-    if (failures.empty()) undone = undo_plans(journal.items, done, folders, journal.lent, UndoOf::InterruptedSwitch, record);
+    if (failures.empty())
+        undone = undo_plans(journal.items, done, folders, journal.lent, UndoOf::InterruptedSwitch, record);
     failures.insert(failures.end(), undone.failures.begin(), undone.failures.end());
     if (!failures.empty()) failures.insert(failures.end(), undone.notes.begin(), undone.notes.end());
     const auto left = close_journal(core, file, names, journal, false, folders, std::move(failures));
@@ -361,10 +365,14 @@ Recovered undo(const CoreContext& core, const path& file, const JournalNames& na
     return lines;
 }
 
+using Deadline = std::chrono::steady_clock::time_point;
+
 // Reaches and locks the folders the journal names, as its switch did: the folder of each target and
-// the folders above that the switch created.
-Status<std::string> reach_folders(const SwitchJournal& journal, TargetFolders& folders,
-                                  std::chrono::milliseconds lock_wait) {
+// the folders above that the switch created. A target's folder that is not there, and that the switch
+// did not make, may hold an original once it is back (a drive not mounted yet, a folder renamed for a
+// while): nothing can be told of its files until then.
+Status<std::string> reach_folders(const CoreContext& core, const SwitchJournal& journal, TargetFolders& folders,
+                                  Deadline deadline) {
     for (const ItemPlan& item : journal.items) {
         if (auto reached = folders.reach(parent_of(item.live.text())); !reached)
             return Status<std::string>::failure(reached.error().message);
@@ -373,21 +381,118 @@ Status<std::string> reach_folders(const SwitchJournal& journal, TargetFolders& f
                 return Status<std::string>::failure(reached.error().message);
         }
     }
-    if (auto locked = folders.lock(lock_wait); !locked) return Status<std::string>::failure(locked.error().message);
+    if (auto locked = folders.lock(left_until(deadline)); !locked)
+        return Status<std::string>::failure(locked.error().message);
+    for (const ItemPlan& item : journal.items) {
+        const path folder = parent_of(item.live.text());
+        if (folders.held(folder) == nullptr && std::ranges::find(item.new_folders, folder) == item.new_folders.end())
+            return Status<std::string>::failure(folder_not_there_text(core.language(), folder));
+    }
     return {};
 }
 
-// Why a journal was not settled, and the program whose switches wait for it; none known: every
-// program's do.
+// Why a journal was not settled, and the programs whose switches wait for it; none: every program's
+// do, for the journal lies where the next switch writes its own.
 struct NotSettled {
     std::string reason;
-    std::optional<Id> program;
+    std::vector<Id> programs;
 };
 using Settled = Result<std::vector<std::string>, NotSettled>;
 
-Settled waits_for(Recovered recovered, std::optional<Id> program) {
+std::vector<Id> just(std::optional<Id> program) { return program ? std::vector<Id>{*program} : std::vector<Id>{}; }
+
+Settled waits_for(Recovered recovered, std::vector<Id> programs) {
     if (recovered) return std::move(recovered.value());
-    return Settled::failure({std::move(recovered.error()), program});
+    return Settled::failure({std::move(recovered.error()), std::move(programs)});
+}
+Settled waits_for(Recovered recovered, std::optional<Id> program) { return waits_for(std::move(recovered), just(program)); }
+
+// A damaged journal set aside, or why it could not be: then it waits where it is.
+Settled told(Told aside, std::optional<Id> waiting) {
+    if (aside) return std::vector<std::string>{std::move(aside.value())};
+    return Settled::failure({std::move(aside.error()), just(waiting)});
+}
+
+// A damaged journal that waits for `programs` moves to the names of one of them, where none of that
+// program waits yet, so that the next switch of another finds its own names free; the journal where
+// it is then blocks the program of those names too. A run with administrator rights keeps its own
+// where it is. `said` words the wait, given where the journal is.
+template <class Said>
+Settled wait_damaged(const CoreContext& core, const JournalNames& names, const FoundJournal& found,
+                     std::optional<Id> waiting, std::vector<Id> programs, const Said& said) {
+    const bool users_own = core.journals() == core.data_folder;
+    const auto stays = [&](const path& file, std::optional<Id> holder) {
+        if (holder && std::ranges::find(programs, *holder) == programs.end()) programs.push_back(*holder);
+        // Where the running switch's journal lies, the next switch of any program would write its own.
+        if (!holder && users_own) programs.clear();
+        return Settled::failure({said(file), std::move(programs)});
+    };
+    if (!users_own || (waiting && std::ranges::find(programs, *waiting) != programs.end()))
+        return stays(found.file, waiting);
+    for (const Id program : programs) {
+        const JournalNames to = waiting_journal_names(program);
+        auto there = find_journal(core, to);
+        if (!there || there.value()) continue;
+        if (auto moved = move_journal_file(core, names, found.placed, to); !moved)
+            return waits_for(not_settled_yet(core, found.file, failure_line(core.language(), found.file, moved.error())),
+                             waiting);
+        return stays(core.journals() / (found.placed ? to.placed : to.unplaced), program);
+    }
+    return stays(found.file, waiting);
+}
+
+// A journal that cannot be read names nothing to go by: the helpers beside config.json's targets are
+// looked at instead (stranded_originals.h). Where none may hold an original, the journal is set aside,
+// the copies shown to be copies removed first; where one may, or a target's folder cannot be looked in,
+// it waits under the programs of those targets, naming them, and blocks no other. Only when
+// config.json cannot be read can nothing be told.
+Settled damaged(const CoreContext& core, const JournalNames& names, const FoundJournal& found, const std::string& reason,
+                Deadline deadline, std::optional<Id> only_program, std::optional<Id> waiting) {
+    const path& file = found.file;
+    const auto programs = programs_on_disk(core);
+    if (!programs) return waits_for(not_settled_yet(core, file, programs.error()), waiting);
+    // An elevated run reads no set version with its own rights: no helper shows itself a copy to it.
+    const auto targets = targets_of(core, programs.value(), only_program, !only_program);
+    const LeftHelpers left = helpers_left(core, targets);
+    if (left.empty()) return told(left_as_it_is(core, file, reason), waiting);
+    const std::string what_happened =
+        fill(bilingual(core.language(),
+                       "Ein unterbrochener Wechsel konnte weder abgeschlossen noch rückgängig gemacht werden ({}).",
+                       "An interrupted switch could not be finished or undone ({})."),
+             {reason});
+    if (!left.unreached.empty()) {
+        return wait_damaged(core, names, found, waiting, left.programs(), [&](const path& at) {
+            return not_settled_yet(core, at, reasons(left.unreached)).error();
+        });
+    }
+    const RemovedCopies removed = remove_copies(core, left.maybe_copies, deadline);
+    if (!removed.failures.empty()) {
+        return wait_damaged(core, names, found, waiting, left.programs(), [&](const path& at) {
+            return not_settled_yet(core, at, joined(removed.failures)).error();
+        });
+    }
+    const LeftHelpers still_there{left.stranded, removed.kept, {}};
+    if (!still_there.empty()) {
+        return wait_damaged(core, names, found, waiting, still_there.programs(), [&](const path& at) {
+            return kept_for_checking(core, at, what_happened, may_hold_originals(still_there), removed.removed).error();
+        });
+    }
+    // Superseded markers alone are nothing to tell of.
+    if (removed.removed.empty()) return told(left_as_it_is(core, file, reason), waiting);
+    const std::string removed_copies =
+        fill(bilingual(core.language(),
+                       "Ein unterbrochener Wechsel konnte nicht ausgeführt werden ({}); die Kopien, die er angelegt "
+                       "hatte, darunter kein Original, wurden entfernt: {}.",
+                       "An interrupted switch could not be carried out ({}); the copies it had made, none of them an "
+                       "original, were removed: {}."),
+             {reason, listed(removed.removed)});
+    return told(kept_aside(core, file, removed_copies,
+                           [&](const path& kept) {
+                               return fill(bilingual(core.language(), "{} Sein Protokoll wurde als {} aufbewahrt.",
+                                                     "{} Its journal was kept as {}."),
+                                           {removed_copies, kept.native()});
+                           }),
+                waiting);
 }
 
 // Settles the journal found under `names` where the journals are; `waiting`: it is the journal that
@@ -395,38 +500,52 @@ Settled waits_for(Recovered recovered, std::optional<Id> program) {
 // once that is known and nothing says it is to be left as it is: what cannot be settled now waits
 // there, and the other programs switch meanwhile. A run with administrator rights settles its own
 // journal where it is.
-Settled settle_journal(const CoreContext& core, const JournalNames& names, const FoundJournal& found,
-                       std::chrono::milliseconds lock_wait, std::optional<Id> only_program, std::optional<Id> waiting) {
+Settled settle_journal(const CoreContext& core, const JournalNames& names, const FoundJournal& found, Deadline deadline,
+                       std::optional<Id> only_program, std::optional<Id> waiting) {
     path file = found.file;
     auto text = core.files.read_file(file);
     if (!text) return waits_for(not_settled_yet(core, file, io_error_text(core.language(), text.error())), waiting);
     auto journal = parse_journal(core.language(), text.value());
-    if (!journal) return waits_for(damaged(core, file, journal.error(), only_program), waiting);
+    if (!journal) return damaged(core, names, found, journal.error(), deadline, only_program, waiting);
     const Id program = journal.value().change.program;
     if (waiting && program != *waiting) {
-        return waits_for(left_as_it_is(core, file, bilingual(core.language(), "es gehört zu einem anderen Programm",
-                                                             "it belongs to another program")),
+        return waits_for(unsettled(left_as_it_is(core, file,
+                                                 bilingual(core.language(), "es gehört zu einem anderen Programm",
+                                                           "it belongs to another program"))),
                          waiting);
     }
-    // What the journal is checked against: until config.json can be read, nothing can be judged.
-    const auto programs = programs_on_disk(core);
-    if (!programs) return waits_for(not_settled_yet(core, file, programs.error()), std::nullopt);
-    auto checked = check_journal(core.files, core.language(), core.folders, journal.value(), programs.value(), only_program);
-    if (!checked && !checked.error().for_now) return waits_for(left_as_it_is(core, file, checked.error().reason), program);
+    auto checked = check_journal(core.files, core.language(), journal.value(), only_program);
+    if (!checked && !checked.error().for_now)
+        return waits_for(unsettled(left_as_it_is(core, file, checked.error().reason)), program);
     JournalNames at = names;
     if (!only_program && !waiting) {
         at = waiting_journal_names(program);
         if (auto moved = move_journal(core, names, found.placed, at); !moved)
-            return waits_for(not_settled_yet(core, file, failure_line(core.language(), file, moved.error())), std::nullopt);
+            return waits_for(not_settled_yet(core, file, failure_line(core.language(), file, moved.error())),
+                             std::vector<Id>{});
         file = core.journals() / (found.placed ? at.placed : at.unplaced);
     }
     if (!checked) return waits_for(not_settled_yet(core, file, checked.error().reason), program);
     TargetFolders folders(core.files, core.identity.user, core.language());
     // Nothing is changed before every folder is reached.
-    if (auto reached = reach_folders(journal.value(), folders, lock_wait); !reached)
+    if (auto reached = reach_folders(core, journal.value(), folders, deadline); !reached)
         return waits_for(not_settled_yet(core, file, reached.error()), program);
     if (found.placed) return waits_for(finish(core, file, at, journal.value(), folders), program);
     return waits_for(undo(core, file, at, journal.value(), folders), program);
+}
+
+// The running switch's journal to settle next: the one found, unless that is a placed journal that
+// cannot be read as one while the unplaced journal beside it, which may tell what the switch did, is
+// still there.
+Result<FoundJournal> next_running_journal(const CoreContext& core, FoundJournal found) {
+    if (!found.placed) return found;
+    const path unplaced = core.journals() / journal_file_name;
+    auto beside = core.files.entry_info(unplaced);
+    if (!beside) return Result<FoundJournal>::failure(system_error_text(core.language(), beside.error()));
+    if (beside.value().type == EntryType::Missing) return found;
+    auto text = core.files.read_file(found.file);
+    if (!text || parse_journal(core.language(), text.value())) return found;
+    return FoundJournal{unplaced, false};
 }
 
 // Adds what settling one journal came to; why not, when nothing can be settled now.
@@ -435,26 +554,35 @@ std::optional<std::string> take(Settled settled, Recovery& recovery) {
         recovery.settled.insert(recovery.settled.end(), settled.value().begin(), settled.value().end());
         return std::nullopt;
     }
-    if (!settled.error().program) return std::move(settled.error().reason);
-    recovery.waiting.push_back({*settled.error().program, std::move(settled.error().reason)});
+    if (settled.error().programs.empty()) return std::move(settled.error().reason);
+    for (const Id program : settled.error().programs) recovery.waiting.push_back({program, settled.error().reason});
     return std::nullopt;
-}
-
-bool already_waiting(const Recovery& recovery, Id program) {
-    return std::ranges::any_of(recovery.waiting, [program](const WaitingJournal& left) { return left.program == program; });
 }
 
 }  // namespace
 
-Result<Recovery> recover_interrupted_switches(const CoreContext& core, std::chrono::milliseconds lock_wait,
+Result<Recovery> recover_interrupted_switches(const CoreContext& core, Deadline deadline,
                                               std::optional<Id> only_program) {
-    const auto deadline = std::chrono::steady_clock::now() + lock_wait;
     Recovery recovery;
-    auto found = find_journal(core);
-    if (!found) return Result<Recovery>::failure(system_error_text(core.language(), found.error()));
-    if (found.value()) {
-        if (auto failed = take(settle_journal(core, running_journal_names(), *found.value(), lock_wait, only_program,
-                                              std::nullopt),
+    // The programs that waited before this start: a journal that goes to wait now was tried just now.
+    std::vector<Id> waited;
+    if (!only_program) {
+        auto waiting = programs_with_waiting_journals(core.files, core.journals());
+        if (!waiting) return Result<Recovery>::failure(system_error_text(core.language(), waiting.error()));
+        waited = std::move(waiting.value());
+    }
+    // A damaged placed journal may leave the unplaced one beside it for a second round, and that one a
+    // third; a journal that stays where it is ends the rounds.
+    std::optional<FoundJournal> last;
+    for (int round = 0; round < 3; ++round) {
+        auto found = find_journal(core);
+        if (!found) return Result<Recovery>::failure(system_error_text(core.language(), found.error()));
+        if (!found.value()) break;
+        auto next = next_running_journal(core, *found.value());
+        if (!next) return Result<Recovery>::failure(std::move(next.error()));
+        if (last && last->file == next.value().file) break;
+        last = next.value();
+        if (auto failed = take(settle_journal(core, running_journal_names(), *last, deadline, only_program, std::nullopt),
                                recovery))
             return Result<Recovery>::failure(std::move(*failed));
     }
@@ -463,17 +591,13 @@ Result<Recovery> recover_interrupted_switches(const CoreContext& core, std::chro
         if (!recovery.waiting.empty()) return Result<Recovery>::failure(std::move(recovery.waiting.front().reason));
         return recovery;
     }
-    auto waiting = programs_with_waiting_journals(core.files, core.journals());
-    if (!waiting) return Result<Recovery>::failure(system_error_text(core.language(), waiting.error()));
-    for (const Id program : waiting.value()) {
-        if (already_waiting(recovery, program)) continue;  // tried just now
+    for (const Id program : waited) {
         const JournalNames names = waiting_journal_names(program);
         remove_stale_temporary_files(core.files, core.journals(), {names.unplaced, names.placed});
         auto there = find_journal(core, names);
         if (!there) return Result<Recovery>::failure(system_error_text(core.language(), there.error()));
         if (!there.value()) continue;
-        if (auto failed = take(settle_journal(core, names, *there.value(), left_until(deadline), std::nullopt, program),
-                               recovery))
+        if (auto failed = take(settle_journal(core, names, *there.value(), deadline, std::nullopt, program), recovery))
             return Result<Recovery>::failure(std::move(*failed));
     }
     return recovery;

@@ -13,8 +13,10 @@
 
 namespace quendrel {
 
-// A program's journal that could not be settled now: it waits under the program's names where the
-// journals are, and the program's switches wait with it; the other programs switch meanwhile.
+// A journal that could not be settled now, and a program whose switches wait for it: the journal waits
+// under the names of its program where the journals are (a damaged one, which names no program, under
+// those of one of the programs it waits for), and the switches of those programs wait with it; the
+// other programs switch meanwhile.
 struct WaitingJournal {
     Id program = 0;
     std::string reason;  // worded for the user
@@ -26,18 +28,21 @@ struct Recovery {
 };
 
 // Settles the journals found where the journals are (CoreContext::journals): the running switch's and
-// those of programs that wait. One that names anything but the targets of config.json's programs and
-// their helpers (with `only_program`: of that program), or is damaged while no helper of a switch under
-// way lies beside those targets, is kept under another name beside the data files with nothing changed,
-// and the text names it. Anything else that keeps a switch from being settled now (a file or folder that
-// cannot be read or changed, files that match no point of its plan) leaves its journal waiting for the
-// next start under its program's names: a failure never ends the journal's life, and no switch reports
-// success over one half made. Both are told as waiting, for the program they concern. The folders a
-// journal names are reached and locked as a switch reaches and locks them, waiting at most `lock_wait`
-// in all for other switches there. Fails, settling nothing more, where nothing can be judged at all
-// (config.json or the folder of the journals cannot be read, a damaged journal names no program), and
-// in a run with administrator rights whenever its own journal is not settled.
-Result<Recovery> recover_interrupted_switches(const CoreContext& core, std::chrono::milliseconds lock_wait,
+// those of programs that wait, each from what it records and what is on disk; config.json judges
+// nothing a journal names. One that names anything but its targets and their helpers (with
+// `only_program`: or is of another program) is kept under another name beside the data files with
+// nothing changed, and the text names it. Anything else that keeps a switch from being settled now (a
+// target's folder not there, a file or folder that cannot be read or changed, files that match no
+// point of its plan) leaves its journal waiting for the next start under its program's names: a
+// failure never ends the journal's life, and no switch reports success over one half made. A damaged
+// journal that may have left an original beside the targets of config.json's programs waits under
+// those programs' names; one that cannot have is kept aside, and said so among what was settled. The
+// folders a journal names are reached and locked as a switch reaches and locks them, waiting for other
+// switches there until `deadline` at most, the caller's. Fails, settling nothing more, where nothing can
+// be judged at all (the folder of the journals cannot be read, a journal cannot be moved from where the
+// next switch writes its own, a damaged one lies there while config.json cannot be read), and in a run with administrator rights whenever its own journal is not
+// settled.
+Result<Recovery> recover_interrupted_switches(const CoreContext& core, std::chrono::steady_clock::time_point deadline,
                                               std::optional<Id> only_program = std::nullopt);
 
 }  // namespace quendrel

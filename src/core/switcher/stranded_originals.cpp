@@ -5,13 +5,17 @@
 #include <initializer_list>
 #include <string_view>
 
+#include "base/text_format.h"
+#include "base/time_left.h"
+#include "base/ui_language.h"
 #include "paths/io_error.h"
 #include "paths/managed_folder.h"
 #include "paths/path_parts.h"
 #include "paths/stored_path.h"
+#include "switcher/entry_identity.h"
 #include "switcher/file_tree.h"
 #include "switcher/fingerprint.h"
-#include "switcher/switch_session.h"
+#include "switcher/plan_progress.h"
 #include "switcher/target_folders.h"
 
 namespace quendrel {
@@ -19,96 +23,153 @@ namespace {
 
 using std::filesystem::path;
 
-// What is at `p` itself; Missing where it or its folder is not there.
-Result<EntryInfo> look_at(const CoreContext& core, const path& p) {
-    auto info = core.files.entry_info(p);
-    if (info) return info.value();
-    if (info.error().code == ENOENT || info.error().code == ENOTDIR) return EntryInfo{};
-    return Result<EntryInfo>::failure(p.native() + ": " + io_error_text(core.language(), info.error()));
-}
+bool leads_nowhere(IoError error) { return error.code == ENOENT || error.code == ENOTDIR; }
 
-// Whether the live entry holds one of the target's set versions. A switch puts copies in place, never
-// links; what cannot be read holds none.
-bool holds_a_set_version(const CoreContext& core, const Program& program, const Target& target, const path& live,
-                         const EntryInfo& info) {
-    if (info.type != EntryType::File && info.type != EntryType::Folder) return false;
-    const auto held = content_hash(core.files, live);
-    if (!held) return false;
-    return std::ranges::any_of(program.sets, [&](const ConfigSet& set) {
-        return std::ranges::any_of(set.files, [&](const Alternative& version) {
-            return version.target == target.id && content_hash(core.files, expand_path(core.folders, version.path)) == held;
-        });
-    });
-}
-
-// Adds the target's helpers of the given kinds that are there to `found`.
-Status<std::string> add_there(const CoreContext& core, const path& live, std::initializer_list<std::string_view> suffixes,
-                              std::vector<path>& found) {
+// Adds the target's helpers of the given kinds that are there to `found`. Answers why they could not
+// be looked at.
+Status<std::string> add_there(const CoreContext& core, const LookedAtTarget& target,
+                              std::initializer_list<std::string_view> suffixes, bool marker,
+                              std::vector<LeftHelper>& found) {
     for (std::string_view suffix : suffixes) {
-        const path helper = managed_path(live.native(), suffix);
-        auto info = look_at(core, helper);
-        if (!info) return Status<std::string>::failure(info.error());
-        if (info.value().type != EntryType::Missing) found.push_back(helper);
+        const path helper = managed_path(target.live.native(), suffix);
+        auto info = core.files.entry_info(helper);
+        if (!info && !leads_nowhere(info.error()))
+            return Status<std::string>::failure(helper.native() + ": " + io_error_text(core.language(), info.error()));
+        if (info && info.value().type != EntryType::Missing) found.push_back({helper, &target, marker});
     }
     return {};
 }
 
-Status<std::string> add_helpers(const CoreContext& core, const Program& program, const Target& target,
-                                bool live_changed, LeftHelpers& found) {
-    const path live = expand_path(core.folders, target.path);
+// The folder that holds the target, as the switch reached it: a link to a folder leads there.
+Status<std::string> folder_there(const CoreContext& core, const LookedAtTarget& target) {
+    const path folder = parent_of(target.live);
+    auto info = core.files.resolved_info(folder);
+    if (info && info.value().type == EntryType::Folder) return {};
+    if (!info && !leads_nowhere(info.error()))
+        return Status<std::string>::failure(folder.native() + ": " + io_error_text(core.language(), info.error()));
+    return Status<std::string>::failure(folder_not_there_text(core.language(), folder));
+}
+
+Status<std::string> add_helpers(const CoreContext& core, const LookedAtTarget& target, LeftHelpers& found) {
+    if (auto there = folder_there(core, target); !there) return there;
     // An original is kept where later switches find it.
-    std::vector<path> kept;
-    if (auto looked = add_there(core, live, {backup_suffix, absent_suffix}, kept); !looked || !kept.empty()) return looked;
-    // The previous backup, where no backup took its place; a superseded marker, which is empty.
-    if (auto looked = add_there(core, live, {backup_old_suffix}, found.stranded); !looked) return looked;
-    if (auto looked = add_there(core, live, {absent_old_suffix}, found.copies); !looked) return looked;
-    // A staged copy, or a set version moved aside: either holds the original if the live entry is a
-    // copy put in its place.
-    std::vector<path> may_hold;
-    if (auto looked = add_there(core, live, {new_suffix, old_suffix}, may_hold); !looked || may_hold.empty()) return looked;
-    bool live_may_be_a_copy = live_changed;
-    if (!live_changed) {
-        auto live_info = look_at(core, live);
-        if (!live_info) return Status<std::string>::failure(live_info.error());
-        live_may_be_a_copy = holds_a_set_version(core, program, target, live, live_info.value());
-    }
-    auto& where = live_may_be_a_copy ? found.stranded : found.copies;
-    where.insert(where.end(), may_hold.begin(), may_hold.end());
-    return {};
+    std::vector<LeftHelper> kept;
+    if (auto looked = add_there(core, target, {backup_suffix, absent_suffix}, false, kept); !looked || !kept.empty())
+        return looked;
+    if (auto looked = add_there(core, target, {backup_old_suffix}, false, found.stranded); !looked) return looked;
+    if (auto looked = add_there(core, target, {absent_old_suffix}, true, found.maybe_copies); !looked) return looked;
+    return add_there(core, target, {new_suffix, old_suffix}, false, found.maybe_copies);
+}
+
+// Whether the helper shows itself what it may be: an empty file for a marker, else the content of one of
+// the target's set versions as they read now. What cannot be read shows nothing.
+bool shows_itself_a_copy(const CoreContext& core, FolderOps& ops, const LeftHelper& helper, const InFolder& at,
+                         const EntryInfo& info) {
+    if (helper.marker) return info.type == EntryType::File && info.size == 0;
+    if (info.type != EntryType::File && info.type != EntryType::Folder) return false;
+    const auto held = compared_content(ops, at);
+    if (!held || !held.value()) return false;
+    return std::ranges::any_of(helper.target->versions,
+                               [&](const path& version) { return content_hash(core.files, version) == held.value(); });
 }
 
 }  // namespace
 
-Result<LeftHelpers> stranded_originals(const CoreContext& core, const std::vector<Program>& programs,
-                                       std::optional<Id> only_program, bool live_changed) {
-    LeftHelpers found;
+std::string folder_not_there_text(UiLanguage language, const path& folder) {
+    return fill(bilingual(language, "der Ordner {} ist nicht vorhanden", "the folder {} is not there"), {folder.native()});
+}
+
+std::vector<Id> LeftHelpers::programs() const {
+    std::vector<Id> found;
+    const auto add = [&found](const LookedAtTarget* target) {
+        if (std::ranges::find(found, target->program) == found.end()) found.push_back(target->program);
+    };
+    for (const LeftHelper& helper : stranded) add(helper.target);
+    for (const LeftHelper& helper : maybe_copies) add(helper.target);
+    for (const auto& [target, why] : unreached) add(target);
+    return found;
+}
+
+std::vector<LookedAtTarget> targets_of(const CoreContext& core, const std::vector<Program>& programs,
+                                       std::optional<Id> only_program, bool versions) {
+    std::vector<LookedAtTarget> targets;
     for (const Program& program : programs) {
         if (only_program && program.id != *only_program) continue;
         for (const Target& target : program.targets) {
-            if (auto added = add_helpers(core, program, target, live_changed, found); !added)
-                return Result<LeftHelpers>::failure(added.error());
+            LookedAtTarget looked{expand_path(core.folders, target.path), program.id, {}};
+            for (const ConfigSet& set : program.sets) {
+                for (const Alternative& version : set.files) {
+                    if (versions && version.target == target.id)
+                        looked.versions.push_back(expand_path(core.folders, version.path));
+                }
+            }
+            targets.push_back(std::move(looked));
         }
+    }
+    return targets;
+}
+
+LeftHelpers helpers_left(const CoreContext& core, const std::vector<LookedAtTarget>& targets) {
+    LeftHelpers found;
+    for (const LookedAtTarget& target : targets) {
+        if (auto added = add_helpers(core, target, found); !added) found.unreached.emplace_back(&target, added.error());
     }
     return found;
 }
 
-std::vector<std::string> remove_copies(const CoreContext& core, const std::vector<path>& copies) {
-    std::vector<std::string> failures;
+RemovedCopies remove_copies(const CoreContext& core, const std::vector<LeftHelper>& copies,
+                            std::chrono::steady_clock::time_point deadline) {
+    RemovedCopies removed;
     TargetFolders folders(core.files, core.identity.user, core.language());
-    for (const path& copy : copies) {
+    for (const LeftHelper& copy : copies) {
         // The managed folder's folder is the target's.
-        if (auto reached = folders.reach(parent_of(parent_of(copy))); !reached) failures.push_back(reached.error().message);
+        if (auto reached = folders.reach(parent_of(copy.target->live)); !reached)
+            removed.failures.push_back(reached.error().message);
     }
-    if (!failures.empty()) return failures;
-    if (auto locked = folders.lock(switch_lock_wait); !locked) return {locked.error().message};
-    for (const path& copy : copies) {
-        auto where = folders.locate(copy.native());
-        IoStatus removed = where ? remove_entry(folders.ops(), *where.value().folder, where.value().name)
-                                 : IoStatus::failure(where.error());
-        if (!removed && removed.error().code != ENOENT)
-            failures.push_back(copy.native() + ": " + io_error_text(core.language(), removed.error()));
+    if (!removed.failures.empty()) return removed;
+    if (auto locked = folders.lock(left_until(deadline)); !locked) return {{}, {}, {locked.error().message}};
+    const auto failed = [&](const LeftHelper& copy, IoError error) {
+        removed.failures.push_back(copy.path.native() + ": " + io_error_text(core.language(), error));
+    };
+    // Every one is judged before any goes: where one cannot be judged, nothing is removed.
+    struct Judged {
+        const LeftHelper* copy;
+        InFolder at;
+        EntryIdentity identity;
+    };
+    std::vector<Judged> judged;
+    for (const LeftHelper& copy : copies) {
+        auto where = folders.locate(copy.path.native());
+        if (!where) {
+            failed(copy, where.error());
+            continue;
+        }
+        auto info = folders.ops().entry_info(*where.value().folder, where.value().name);
+        if (!info) {
+            failed(copy, info.error());
+        } else if (info.value().type == EntryType::Missing) {
+            continue;
+        } else if (shows_itself_a_copy(core, folders.ops(), copy, where.value(), info.value())) {
+            judged.push_back({&copy, where.value(), identity_of(info.value())});
+        } else {
+            removed.kept.push_back(copy);
+        }
     }
-    return failures;
+    if (!removed.failures.empty()) return removed;
+    for (const Judged& one : judged) {
+        // Whatever took its name since it was judged was not judged, and stays.
+        auto now = folders.ops().entry_info(*one.at.folder, one.at.name);
+        if (!now) {
+            failed(*one.copy, now.error());
+        } else if (now.value().type != EntryType::Missing && identity_of(now.value()) != one.identity) {
+            removed.kept.push_back(*one.copy);
+        } else if (auto gone = remove_entry(folders.ops(), *one.at.folder, one.at.name); !gone) {
+            failed(*one.copy, gone.error());
+        } else if (!one.copy->marker) {
+            removed.removed.push_back(one.copy->path);
+        }
+    }
+    return removed;
 }
 
 }  // namespace quendrel

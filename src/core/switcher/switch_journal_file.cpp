@@ -417,6 +417,17 @@ IoResult<std::vector<Id>> programs_with_waiting_journals(FileOps& files, const p
     return programs;
 }
 
+namespace {
+
+IoStatus rename_journal(const CoreContext& core, const OpenFolder& folder, const JournalNames& from, bool placed,
+                        const JournalNames& to) {
+    const std::string& name = placed ? from.placed : from.unplaced;
+    if (auto moved = core.files.rename(folder, name, folder, placed ? to.placed : to.unplaced); !moved) return moved;
+    return core.files.sync_folder(folder);
+}
+
+}  // namespace
+
 IoStatus move_journal(const CoreContext& core, const JournalNames& from, bool placed, const JournalNames& to) {
     auto folder = core.files.open_folder(core.journals());
     if (!folder) return IoStatus::failure(folder.error());
@@ -425,10 +436,13 @@ IoStatus move_journal(const CoreContext& core, const JournalNames& from, bool pl
         auto removed = core.files.remove_file(*folder.value(), from.unplaced);
         if (!removed && removed.error().code != ENOENT) return removed;
     }
-    const std::string& name = placed ? from.placed : from.unplaced;
-    if (auto moved = core.files.rename(*folder.value(), name, *folder.value(), placed ? to.placed : to.unplaced); !moved)
-        return moved;
-    return core.files.sync_folder(*folder.value());
+    return rename_journal(core, *folder.value(), from, placed, to);
+}
+
+IoStatus move_journal_file(const CoreContext& core, const JournalNames& from, bool placed, const JournalNames& to) {
+    auto folder = core.files.open_folder(core.journals());
+    if (!folder) return IoStatus::failure(folder.error());
+    return rename_journal(core, *folder.value(), from, placed, to);
 }
 
 }  // namespace quendrel

@@ -115,4 +115,9 @@ IoResult<std::vector<Id>> programs_with_waiting_journals(FileOps& files, const s
 // Durable once it answers.
 IoStatus move_journal(const CoreContext& core, const JournalNames& from, bool placed, const JournalNames& to);
 
+// Moves the one journal file of `from`, the placed one where `placed`, to its name in `to`, where none
+// may be yet, and leaves the other one where it is: for a damaged journal, of which nothing tells
+// whether the other is of the same switch. Durable once it answers.
+IoStatus move_journal_file(const CoreContext& core, const JournalNames& from, bool placed, const JournalNames& to);
+
 }  // namespace quendrel

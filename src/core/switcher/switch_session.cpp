@@ -3,7 +3,6 @@
 #include <set>
 #include <utility>
 
-#include "base/time_left.h"
 #include "base/ui_language.h"
 #include "base/text_format.h"
 #include "model/config_file.h"
@@ -112,7 +111,7 @@ Opened SwitchSession::open(const CoreContext& core, std::chrono::milliseconds wa
         clear_left_private_places(core.data_folder);
         if (core.journals() != core.data_folder)
             remove_stale_temporary_files(core.files, core.journals(), {journal_file_name, placed_journal_file_name});
-        auto switch_settled = recover_interrupted_switches(core, left_until(deadline),
+        auto switch_settled = recover_interrupted_switches(core, deadline,
                                                            elevated ? std::optional(elevated->program) : std::nullopt);
         // A copy-back is the user's own: an elevated run leaves what it left to the user's next run.
         if (switch_settled && !elevated) {

@@ -47,7 +47,11 @@ bool switch_lock_free(const CoreContext& core, std::chrono::milliseconds wait) {
 
 StartSettling settle_at(SwitchDesk& desk) {
     const SwitchReport report = desk.settle();
-    if (!report.ok()) return {report.errors, AppStatus::failure(report.errors.front())};
+    if (!report.ok()) {
+        std::vector<std::string> texts = report.settled;
+        texts.insert(texts.end(), report.errors.begin(), report.errors.end());
+        return {std::move(texts), AppStatus::failure(report.errors.front())};
+    }
     if (report.settled.empty()) return {};
     return {report.settled, AppStatus::success(report.settled.back())};
 }
