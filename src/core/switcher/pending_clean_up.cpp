@@ -6,21 +6,18 @@
 
 namespace quendrel {
 
-PendingCleanUp::PendingCleanUp(const CoreContext& core, TargetFolders folders, std::vector<ItemPlan> plans,
-                               WriteLoans loans)
-    : core_(core), folders_(std::move(folders)), plans_(std::move(plans)), loans_(std::move(loans)) {}
+PendingCleanUp::PendingCleanUp(const CoreContext& core, TargetFolders folders, std::vector<ItemPlan> plans)
+    : core_(core), folders_(std::move(folders)), plans_(std::move(plans)) {}
 
 PendingCleanUp::~PendingCleanUp() { run(); }
 
 void PendingCleanUp::run() {
     if (done_) return;
     done_ = true;
-    // The write permission goes back whatever could not be removed: the next start, which finishes
-    // what is left by the placed journal, lends it again. Whatever is left keeps the journal; so does a
-    // journal that cannot be removed.
-    const bool removed = clean_up(plans_, folders_).empty();
-    const bool given_back = give_back_write(loans_, plans_, true, folders_).empty();
-    if (removed && given_back) best_effort(remove_journal(core_));
+    // Whatever is left keeps the placed journal, and with it what is left for the next start to
+    // finish, with the write permission lent again where it needs it; so does a journal that cannot be
+    // removed.
+    if (clean_up(plans_, folders_).empty()) best_effort(remove_journal(core_));
     folders_.unlock();
 }
 

@@ -48,6 +48,12 @@ using Checked = Result<T, SwitchError>;
 
 Step fail(SwitchError error) { return Step::failure(std::move(error)); }
 
+std::string joined_lines(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) text += (text.empty() ? "" : "\n") + line;
+    return text;
+}
+
 Step refusal(std::string message) { return fail(SwitchError{std::move(message), false}); }
 
 std::string with_path(const path& p, std::string_view text) { return fill("{}: {}", {p.native(), text}); }
@@ -578,13 +584,17 @@ Checked<FileSystems> apply_plans(SwitchJournal& planned, JudgedOriginals& judged
     return file_systems;
 }
 
-// Undoes what was done and gives back the write permission taken, also where the undo is left halfway:
+// Undoes what was done, with the write permission lent again where it was given back already (the
+// switch failed once every item was in place), and gives it back, also where the undo is left halfway:
 // the next start that goes on with it lends it again. The journal on disk goes only when everything is
 // back as it was; otherwise, or when it cannot be removed, the next start finds it and settles it (an
 // undo of nothing, then).
 SwitchError roll_back_switch(SwitchError error, std::vector<ItemPlan>& plans, const Progress& progress) {
     const auto record = [&] { return write_journal(progress.core, progress.journal); };
-    auto undone = undo_plans(plans, progress.begun, progress.folders, progress.loans, UndoOf::RunningSwitch, record);
+    UndoneSteps undone;
+    undone.failures = lend_write_again(progress.loans, plans, false, progress.folders);
+    if (undone.failures.empty())
+        undone = undo_plans(plans, progress.begun, progress.folders, progress.loans, UndoOf::RunningSwitch, record);
     const auto not_given_back = give_back_write(progress.loans, plans, false, progress.folders);
     undone.failures.insert(undone.failures.end(), not_given_back.begin(), not_given_back.end());
     if (undone.failures.empty()) best_effort(remove_journal(progress.core));
@@ -637,6 +647,10 @@ Result<SwitchOutcome, SwitchError> carry_out(const CoreContext& core, SwitchJour
     auto judged = judge_live_originals(plans, std::move(to_judge), folders, sources, core.clock, progress.records);
     auto applied = apply_plans(planned, judged, before_placing, progress);
     if (!applied) return undo(applied.error());
+    // Every folder has its mode back before the switch can count as placed: the clearing after it
+    // changes no mode, so a failure there leaves nothing the switch reported as done otherwise.
+    if (const auto kept = give_back_write(progress.loans, plans, true, folders); !kept.empty())
+        return undo(SwitchError{joined_lines(kept)});
     // The placed journal, with the fingerprints of what was copied, and state.json's new text are
     // written before the flush that makes the renames durable, so that it makes their bytes durable too
     // (on a file system it does not reach they are flushed as they are written). Each is put in place
@@ -662,7 +676,7 @@ Result<SwitchOutcome, SwitchError> carry_out(const CoreContext& core, SwitchJour
         outcome.switched.push_back(plan.target_id);
     }
     if (!record.recorded(planned, outcome, committed(new_state))) return outcome;
-    outcome.clean_up = std::make_shared<PendingCleanUp>(core, std::move(folders), std::move(planned.items), progress.loans);
+    outcome.clean_up = std::make_shared<PendingCleanUp>(core, std::move(folders), std::move(planned.items));
     return outcome;
 }
 

@@ -330,11 +330,13 @@ void clean_up_folder(const std::vector<ItemPlan>& plans, std::span<const std::ui
         }
     }
     if (!names.empty()) remove_helpers(folders, *managed, names, failures);
-    // Still holding backups is what a managed folder usually does.
+    // Still holding backups is what a managed folder usually does. One in a folder the user has made
+    // read-only stays, empty or not: the switch gave the write permission back before it was placed,
+    // and an empty managed folder holds nothing to lose (the next switch there removes it).
     const auto removed = folders.remove_empty_folder(folder_path);
     const int code = removed ? 0 : removed.error().code;
-    if (code != 0 && code != ENOTEMPTY && code != EEXIST && code != ENOENT)
-        failures.push_back(not_removed(folders.language(), folder_path, removed.error()));
+    const bool stays = code == ENOTEMPTY || code == EEXIST || code == ENOENT || code == EACCES || code == EPERM;
+    if (code != 0 && !stays) failures.push_back(not_removed(folders.language(), folder_path, removed.error()));
 }
 
 // The entry that was live goes to `to` instead of `planned`: from the staged name once the copy has
