@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -52,7 +53,7 @@ const Wording german{"de",
                      "Mit Administratorrechten erneut versuchen?",
                      "Kein erneuter Versuch mit Administratorrechten: ",
                      "Ohne Anzeige kann nicht danach gefragt werden. In einer Sitzung mit Anzeige wird er angeboten, "
-                     "wenn Sie den Befehl dort erneut ausf\u00fchren.",
+                     "wenn du den Befehl dort erneut ausf\u00fchrst.",
                      "Administratorrechte n\u00f6tig",
                      "Der Datenordner {folder} ist nicht beschreibbar: Der Zugriff auf {file} wurde verweigert.",
                      "Status konnte nicht gespeichert werden: "};
@@ -83,9 +84,13 @@ class ElevatedRetryOffer : public ::testing::Test {
 protected:
     void SetUp() override {
         if (::geteuid() != 0) GTEST_SKIP() << "running the program as another user needs root";
+        made.emplace("/run");
+        tmp = made->path();
+        home = tmp / "home";
+        system = tmp / "system";
         // Root's, and all the way up: what root installs here is root's alone.
-        fs::permissions(tmp.path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                                        fs::perms::others_read | fs::perms::others_exec);
+        fs::permissions(tmp, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                 fs::perms::others_read | fs::perms::others_exec);
         write_text(system / "app.conf", "system original");
         write_text(home / "sets" / "A.conf", "A");
         write_text(notes(), "own original");
@@ -141,9 +146,11 @@ protected:
 
     RunOutput run_as_nobody(const fs::path& program) const { return finish(*start_as_nobody(program)); }
 
-    TempFolder tmp{"/run"};
-    fs::path home = tmp / "home";
-    fs::path system = tmp / "system";  // only root may write here: the reason for the retry
+    // In /run, made once the test runs as root, who alone may write there.
+    std::optional<TempFolder> made;
+    fs::path tmp;
+    fs::path home;
+    fs::path system;  // only root may write here: the reason for the retry
 };
 
 class ElevatedRetryOfferInLanguages : public ElevatedRetryOffer, public ::testing::WithParamInterface<Wording> {};

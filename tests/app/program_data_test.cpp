@@ -17,6 +17,7 @@
 #include "support/clearing.h"
 #include "support/local_users.h"
 #include "support/case_name.h"
+#include "support/root_cases.h"
 #include "support/temp_folder.h"
 #include "switcher/activate_set.h"
 #include "switcher/switch_session.h"
@@ -184,6 +185,7 @@ TEST_F(ProgramData, ADataFolderThatOthersCanChangeIsRefused) {
         EXPECT_EQ(read_text(data / "config.json"), config_json(live.string())) << c.name;
         EXPECT_EQ(fs::symlink_status(data / "config.json").permissions(), config_before) << c.name;
     }
+    skip_unless_root_ran_all("a folder another user made");
 }
 
 // Game's switch to A was cut short right after it put A's copy in place in its read-only folder, the

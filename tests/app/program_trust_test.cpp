@@ -11,6 +11,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -55,8 +56,11 @@ protected:
     void SetUp() override {
         if (::geteuid() != 0) GTEST_SKIP() << "an install of root's and files of another user need root";
         ASSERT_FALSE(others_can_change({roots_tree})) << roots_tree << " is not root's alone on this machine";
+        tmp.emplace(roots_tree);
+        install = tmp->path() / "usr";
+        users = tmp->path() / "home";
         // As `cmake --install` lays it out as root: folders 0755, the program 0755, the library 0644.
-        set_mode(tmp.path(), 0755);
+        set_mode(tmp->path(), 0755);
         write_text(program(), "a program");
         write_text(library(), "a library");
         for (const fs::path& folder : {install / "bin", install / "lib", install / "lib" / "quendrel", install})
@@ -70,9 +74,10 @@ protected:
     fs::path program() const { return install / "bin" / "quendrel"; }
     fs::path library() const { return install / "lib" / "quendrel" / "libquendrel_core.so"; }
 
-    TempFolder tmp{roots_tree};
-    fs::path install = tmp / "usr";
-    fs::path users = tmp / "home";  // a folder of an unprivileged user
+    // Made once the test runs as root, who alone may write in roots_tree.
+    std::optional<TempFolder> tmp;
+    fs::path install;
+    fs::path users;  // a folder of an unprivileged user
 };
 
 TEST_P(ProgramTrust, RootAloneMayChangeTheProgramItsLibrariesAndTheFoldersAboveThem) {

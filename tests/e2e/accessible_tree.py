@@ -13,7 +13,7 @@ import pyatspi
 from program_nodes import program_nodes
 
 STATES = (("selected", pyatspi.STATE_SELECTED), ("checked", pyatspi.STATE_CHECKED), ("modal", pyatspi.STATE_MODAL))
-DETAILED_STATES = STATES + (("focusable", pyatspi.STATE_FOCUSABLE), ("checkable", pyatspi.STATE_CHECKABLE),
+DETAILED_STATES = STATES + (("focusable", pyatspi.STATE_FOCUSABLE), ("focused", pyatspi.STATE_FOCUSED), ("checkable", pyatspi.STATE_CHECKABLE),
                             ("vertical", pyatspi.STATE_VERTICAL), ("horizontal", pyatspi.STATE_HORIZONTAL))
 
 

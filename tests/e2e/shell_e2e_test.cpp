@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <optional>
 #include <set>
 #include <sstream>
 
@@ -668,14 +669,15 @@ protected:
     void SetUp() override {
         if (::geteuid() != 0) GTEST_SKIP() << "an install that root alone can change needs root";
         ShellOnDesktop::SetUp();
-        std::filesystem::permissions(roots_install.path(), std::filesystem::perms::owner_all |
-                                                               std::filesystem::perms::group_read |
-                                                               std::filesystem::perms::group_exec |
-                                                               std::filesystem::perms::others_read |
-                                                               std::filesystem::perms::others_exec);
+        roots_install.emplace("/run");
+        std::filesystem::permissions(roots_install->path(), std::filesystem::perms::owner_all |
+                                                                std::filesystem::perms::group_read |
+                                                                std::filesystem::perms::group_exec |
+                                                                std::filesystem::perms::others_read |
+                                                                std::filesystem::perms::others_exec);
         const std::filesystem::path staged = std::filesystem::path(program_path().toStdString()).parent_path().parent_path();
-        std::filesystem::copy(staged, roots_install.path(), std::filesystem::copy_options::recursive);
-        user.set_program(roots_install / "bin" / "quendrel");
+        std::filesystem::copy(staged, roots_install->path(), std::filesystem::copy_options::recursive);
+        user.set_program(*roots_install / "bin" / "quendrel");
         write_text(bin() / "pkexec", "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"" + pkexec_arguments().string() +
                                          "\"\nexec \"$@\"\n");
         std::filesystem::permissions(bin() / "pkexec", std::filesystem::perms::owner_all);
@@ -695,7 +697,7 @@ protected:
         EXPECT_TRUE(live_file_is(user, "original\n"));
     }
 
-    TempFolder roots_install{"/run"};
+    std::optional<TempFolder> roots_install;  // in /run, made once the test runs as root
     std::unique_ptr<LockedFolder> locked;
 };
 

@@ -123,6 +123,52 @@ TEST_F(AutostartTest, TheLegacyEntryIsReplacedByTheCurrentOne) {
     EXPECT_FALSE(std::filesystem::exists(config / "autostart" / "Brisvane.desktop"));
 }
 
+// The choice the user made for the earlier name holds after the upgrade, read as a session manager
+// reads the old entry; the entry the desktop then finds says the same.
+TEST_F(AutostartTest, TheLegacyEntrysChoiceComesAlong) {
+    const std::string exec = "Exec=\"/old/brisvane\"";
+    struct Case {
+        std::string lines;
+        bool enabled;
+    };
+    const Case cases[] = {
+        {exec, true},
+        {exec + "\nHidden=true", false},
+        {exec + "\nHidden = 1", false},
+        {exec + "\nHidden=false", true},
+        {exec + "\nX-GNOME-Autostart-enabled=false", false},
+        {exec + "\nX-GNOME-Autostart-enabled = 0", false},
+        {exec + "\nX-GNOME-Autostart-enabled=true", true},
+        {exec + "\nHidden=true\nX-GNOME-Autostart-enabled=false", false},
+        {exec + "\n# Hidden=true", true},
+        {exec + "\n[Desktop Action x]\nHidden=true", true},  // another group's key
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lines);
+        std::filesystem::remove_all(config / "autostart");
+        write_text(config / "autostart" / "Brisvane.desktop", "[Desktop Entry]\nType=Application\n" + c.lines + "\n");
+        migrate_legacy_autostart(testing::real_files(), user);
+        EXPECT_FALSE(std::filesystem::exists(config / "autostart" / "Brisvane.desktop"));
+        ASSERT_TRUE(std::filesystem::exists(entry()));
+        EXPECT_EQ(autostart_enabled(), c.enabled) << read_text(entry());
+        // Switched on again from the program, it is on.
+        ASSERT_TRUE(set_autostart(UiLanguage::English, true));
+        EXPECT_TRUE(autostart_enabled());
+    }
+}
+
+// What cannot be read cannot say it was switched off: it is neither turned on nor removed.
+TEST_F(AutostartTest, ALegacyEntryThatCannotBeReadStays) {
+    write_text(config / "autostart" / "Brisvane.desktop", "[Desktop Entry]\nExec=\"/old/brisvane\"\nHidden=true\n");
+    for (const testing::FileOp step : {testing::FileOp::OpenFile, testing::FileOp::ReadBlocks}) {
+        testing::FaultyFileOps files(testing::real_files());
+        files.fail_matching(step, config / "autostart" / "Brisvane.desktop", EACCES);
+        migrate_legacy_autostart(files, user);
+        EXPECT_TRUE(std::filesystem::exists(config / "autostart" / "Brisvane.desktop"));
+        EXPECT_FALSE(std::filesystem::exists(entry()));
+    }
+}
+
 TEST_F(AutostartTest, TheLegacyEntryStaysWhenTheNewOneCannotBeWritten) {
     write_text(config / "autostart" / "Brisvane.desktop", "legacy");
     std::filesystem::create_directory(entry());  // the new entry cannot be renamed over a folder

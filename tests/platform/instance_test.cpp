@@ -15,6 +15,7 @@
 #include "platform/linux/quiet_write.h"
 #include "platform/runtime_folder.h"
 #include "support/local_users.h"
+#include "support/root_cases.h"
 #include "support/temp_folder.h"
 
 namespace quendrel {
@@ -218,6 +219,7 @@ TEST_F(RuntimeFolderTest, ALinkAFileOrAnotherUsersFolderIsRefused) {
         ASSERT_FALSE(folder.ok()) << c.what;
         EXPECT_NE(folder.error().find((base / "quendrel").string()), std::string::npos) << folder.error();
     }
+    testing::skip_unless_root_ran_all("a folder of another user");
 }
 
 // Without a session's runtime folder, the folder is one in the user's home: the place in /tmp that
@@ -244,6 +246,7 @@ TEST(RuntimeFolderFallback, IsInTheHomeWhereNoOtherUserCanMakeItFirst) {
         EXPECT_EQ(existing_runtime_folder(UiLanguage::English, user).value(), folder.value());
     }
     if (claim) std::filesystem::remove(claimed);
+    testing::skip_unless_root_ran_all("the place in /tmp made first by another user");
 }
 
 // XDG_RUNTIME_DIR counts only as the user's own private folder: one that others share (where another
@@ -285,6 +288,7 @@ TEST(RuntimeFolderFallback, ASessionFolderThatIsNotTheUsersOwnAndPrivateIsNotUse
     const UserFolders own{{{"HOME", home.path().string()}, {"XDG_RUNTIME_DIR", (place / "private").string() + "/"}}, ""};
     EXPECT_EQ(session_runtime_folder(own), place / "private");
     EXPECT_EQ(runtime_folder(UiLanguage::English, own).value(), place / "private" / "quendrel");
+    testing::skip_unless_root_ran_all("folders of another user");
 }
 
 }  // namespace

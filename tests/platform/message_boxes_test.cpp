@@ -2,16 +2,23 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTest>
 #include <QTimer>
+#include <QVersionNumber>
+#include <QFontMetricsF>
 #include <QWindow>
 #include <functional>
 
@@ -20,6 +27,9 @@
 #include "platform/core_context.h"
 #include "display_library.h"
 #include "platform/fake/fake_termination.h"
+#include "platform/linux/box_fitting.h"
+#include "platform/linux/box_text.h"
+#include "platform/linux/qt_names.h"
 #include "platform/loaded_message_boxes.h"
 #include "platform/scripted_message_boxes.h"
 #include "support/real_files.h"
@@ -226,14 +236,29 @@ std::string sentence_with_a_path_of(std::size_t length) {
     return "Could not read " + path + ": Permission denied";
 }
 
-// The text a label shows, without the places to break it gets.
-QString without_breaks(QString text) { return text.remove(QChar(0x200B)); }
+// Whether a paragraph's lines break a word (a path): a line but the last that ends neither at a blank
+// nor at a line break of the text.
+bool breaks_a_word(const QStringList& lines) {
+    for (qsizetype i = 0; i + 1 < lines.size(); ++i) {
+        if (!lines[i].endsWith(QLatin1Char(' ')) && !lines[i].endsWith(QLatin1Char('\n'))) return true;
+    }
+    return false;
+}
+
+// Whether each line but the last ends where a line may: at a blank, a line break, or after a "/".
+bool ends_where_lines_may(const QStringList& lines) {
+    for (qsizetype i = 0; i + 1 < lines.size(); ++i) {
+        if (!QStringLiteral(" \n/").contains(lines[i].back())) return false;
+    }
+    return true;
+}
 
 // On the offscreen platform's 800×600 screen, whatever the text: the box lies on the screen with its
 // buttons, a text taller than the screen scrolls, each row of a list of names stays one line, elided
 // where it is too long, with its whole text as its tooltip and its name for a screen reader, and a
 // sentence is shown whole: a path in it on one line where the screen is wide enough, else broken.
 TEST_F(RealBoxesTest, ABoxFitsItsScreenWhateverItsTextHolds) {
+    if (!relies_on_qt_names()) GTEST_SKIP() << "this build leaves the box to the toolkit's layout";
     std::string tall;
     for (int line = 0; line < 80; ++line) tall += "A line of a text taller than the screen.\n";
     struct Case {
@@ -262,31 +287,33 @@ TEST_F(RealBoxesTest, ABoxFitsItsScreenWhateverItsTextHolds) {
         int line_height = 0;
         bool prose_overflows = false;
         bool prose_broken = false;
+        bool breaks_where_lines_may_end = true;
         when_shown([&](QMessageBox& box) {
             screen = box.screen()->availableGeometry();
             box_at = box.frameGeometry();
             for (QAbstractButton* button : box.buttons()) buttons_at.append(QRect(button->mapToGlobal(QPoint()), button->size()));
             const auto* text = box.findChild<QScrollArea*>();
             scrolled = text != nullptr && text->verticalScrollBar()->isVisible();
-            for (const QLabel* label : box.findChildren<QLabel*>()) {
-                if (label->wordWrap() && label->isVisibleTo(&box)) {
-                    // A label wraps between words only: a wider word is cut off.
-                    static const QRegularExpression between_words(QStringLiteral("[ \n\u200B]"));
-                    for (const QString& word : label->text().split(between_words)) {
-                        prose_overflows = prose_overflows || label->fontMetrics().horizontalAdvance(word) > label->width();
-                    }
-                    prose_broken = prose_broken || label->text().contains(QChar(0x200B));
-                    prose.append(without_breaks(label->text()));
-                    if (label->text() != without_breaks(label->text())) {
-                        EXPECT_EQ(label->accessibleName(), without_breaks(label->text()));
-                    }
+            for (const BoxText* paragraph : box.findChildren<BoxText*>()) {
+                if (paragraph->accessibleName().startsWith("• ")) {
+                    rows.append(paragraph->accessibleName());
+                    shown.append(paragraph->text());
+                    tips.append(paragraph->toolTip());
+                    tallest_row = std::max(tallest_row, paragraph->height());
+                    line_height = paragraph->fontMetrics().height();
+                    continue;
                 }
-                if (!label->accessibleName().startsWith("• ")) continue;
-                rows.append(label->accessibleName());
-                shown.append(label->text());
-                tips.append(label->toolTip());
-                tallest_row = std::max(tallest_row, label->height());
-                line_height = label->fontMetrics().height();
+                // Every line in sight, and the text as written: what is shown, copied and read.
+                const QStringList lines = paragraph->shown_lines();
+                for (const QString& line : lines) {
+                    prose_overflows = prose_overflows ||
+                                      paragraph->fontMetrics().horizontalAdvance(line.trimmed()) > paragraph->width();
+                }
+                prose_broken = prose_broken || breaks_a_word(lines);
+                breaks_where_lines_may_end = breaks_where_lines_may_end && ends_where_lines_may(lines);
+                EXPECT_EQ(lines.join(QString()), paragraph->text());
+                EXPECT_EQ(paragraph->accessibleName(), paragraph->text());
+                prose.append(paragraph->text());
             }
             box.close();
         });
@@ -299,6 +326,8 @@ TEST_F(RealBoxesTest, ABoxFitsItsScreenWhateverItsTextHolds) {
         EXPECT_EQ(scrolled, c.scrolls);
         EXPECT_FALSE(prose_overflows);
         EXPECT_EQ(prose_broken, !c.path_on_one_line);
+        EXPECT_TRUE(breaks_where_lines_may_end);
+        ASSERT_FALSE(prose.isEmpty());
         for (const QString& paragraph : prose) {
             EXPECT_NE(QString::fromStdString(c.text).indexOf(paragraph), -1) << paragraph.toStdString();
         }
@@ -317,6 +346,234 @@ TEST_F(RealBoxesTest, ABoxFitsItsScreenWhateverItsTextHolds) {
         }
         EXPECT_EQ(elided, c.elided_rows);
     }
+}
+
+
+// Where the lines of a paragraph begin: between words, in a word too wide for a line after the "/" of
+// each folder (never inside a name, nor between two "/"), between characters only in a part wider
+// than a line, and after each line break of the text.
+TEST_F(RealBoxesTest, LinesBreakBetweenWordsAndAfterTheFoldersOfAPath) {
+    // Every character of a fixed-width font is as wide as the next: a line holds `columns` of them.
+    const QFontMetricsF metrics(QFont(QStringLiteral("DejaVu Sans Mono")));
+    ASSERT_EQ(metrics.horizontalAdvance(QStringLiteral("iiii")), metrics.horizontalAdvance(QStringLiteral("MMMM")));
+    struct Case {
+        const char* text;
+        int columns;
+        QStringList lines;
+    };
+    const Case cases[] = {
+        {"Could not read it", 14, {"Could not read ", "it"}},  // a blank ending a line hangs past it
+        {"Could not read it", 17, {"Could not read it"}},
+        {"read /home/my-folder/file-name.ini now", 16, {"read /home/", "my-folder/", "file-name.ini ", "now"}},
+        {"//server//share/x", 16, {"//server//share/", "x"}},
+        {"/abcdefghij/x", 4, {"/abc", "defg", "hij/", "x"}},
+        {"one\ntwo three", 9, {"one\n", "two three"}},
+    };
+    for (const Case& c : cases) {
+        const QString text = QString::fromUtf8(c.text);
+        const QList<int> starts =
+            line_starts(text, metrics, c.columns * metrics.horizontalAdvance(QLatin1Char('m')) + 0.5);
+        QStringList lines;
+        for (qsizetype i = 0; i < starts.size(); ++i) {
+            lines.append(text.mid(starts[i], (i + 1 < starts.size() ? starts[i + 1] : text.size()) - starts[i]));
+        }
+        EXPECT_EQ(lines.join(QLatin1Char('|')), c.lines.join(QLatin1Char('|'))) << c.text;
+    }
+}
+
+// A path deep in folders whose names hold "-", "_" and ".", too long for a line of any box.
+QString long_path() {
+    QString path = QStringLiteral("/home/some-one");
+    for (int part = 0; path.size() < 300; ++part) {
+        path += QStringLiteral("/my-config_folder.v%1").arg(part);
+    }
+    return path + QStringLiteral("/settings.file-name.ini");
+}
+
+// The widget that shows the paragraph holding `path`: the box's own text, or the toolkit's label
+// where this build leaves the box to the toolkit's layout.
+QWidget* paragraph_with(const QMessageBox& box, const QString& path) {
+    for (BoxText* text : box.findChildren<BoxText*>()) {
+        if (text->text().contains(path)) return text;
+    }
+    for (QLabel* label : box.findChildren<QLabel*>()) {
+        if (label->isVisible() && label->text().contains(path)) return label;
+    }
+    return nullptr;
+}
+
+// Drags the mouse over the whole of `widget`, as a user selects a text.
+void select_by_dragging(QWidget& widget) {
+    QTest::mousePress(&widget, Qt::LeftButton, Qt::NoModifier, QPoint(1, 1));
+    QMouseEvent move(QEvent::MouseMove, QPointF(widget.width() - 1, widget.height() - 1),
+                     widget.mapToGlobal(QPointF(widget.width() - 1, widget.height() - 1)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&widget, &move);
+    QTest::mouseRelease(&widget, Qt::LeftButton, Qt::NoModifier, QPoint(widget.width() - 1, widget.height() - 1));
+}
+
+// The entry of the text's menu that reads `label`, the menu opened with the right mouse button.
+QAction* menu_entry(QWidget& text, const QString& label) {
+    QContextMenuEvent opened(QContextMenuEvent::Mouse, QPoint(2, 2), text.mapToGlobal(QPoint(2, 2)));
+    QApplication::sendEvent(&text, &opened);
+    for (QMenu* menu : text.findChildren<QMenu*>()) {
+        if (!menu->isVisible()) continue;
+        for (QAction* entry : menu->actions()) {
+            if (entry->text() == label) return entry;
+        }
+    }
+    return nullptr;
+}
+
+struct CopiedCase {
+    const char* language;
+    const char* sentence;  // {} = the path
+    const char* copy;
+    const char* select_all;
+};
+
+void PrintTo(const CopiedCase& c, std::ostream* os) { *os << c.language; }
+
+class BoxTextAsWritten : public RealBoxesTest, public ::testing::WithParamInterface<CopiedCase> {};
+
+// What a user copies from a box, or hears from it, is the sentence as written, the path in it whole
+// and without a character more, though the path does not fit a line: selected with the mouse and
+// copied with the copy key, or through the text's menu. The lines end between words or after a "/"
+// of the path, never inside a folder's name.
+TEST_P(BoxTextAsWritten, IsWhatIsCopiedAndRead) {
+    const CopiedCase& c = GetParam();
+    core.text_language->choose(std::string(c.language) == "en" ? UiLanguage::English : UiLanguage::German);
+    const QString sentence = QString::fromUtf8(c.sentence).replace(QStringLiteral("{}"), long_path());
+    QString copied_by_key, copied_by_menu, read, shown;
+    QStringList lines;
+    bool focus_on_a_button = false;
+    when_shown([&](QMessageBox& box) {
+        box.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&box));
+        QWidget* paragraph = paragraph_with(box, long_path());
+        ASSERT_NE(paragraph, nullptr);
+        read = QAccessible::queryAccessibleInterface(paragraph)->text(QAccessible::Name);
+        if (const auto* text = qobject_cast<BoxText*>(paragraph)) lines = text->shown_lines();
+        QGuiApplication::clipboard()->clear();
+        select_by_dragging(*paragraph);
+        QTest::keyClick(&box, Qt::Key_C, Qt::ControlModifier);
+        copied_by_key = QGuiApplication::clipboard()->text();
+        focus_on_a_button = qobject_cast<QPushButton*>(QApplication::focusWidget()) != nullptr;
+        if (qobject_cast<BoxText*>(paragraph) != nullptr) {
+            QGuiApplication::clipboard()->clear();
+            if (QAction* all = menu_entry(*paragraph, QString::fromUtf8(c.select_all))) all->trigger();
+            if (QAction* copy = menu_entry(*paragraph, QString::fromUtf8(c.copy))) copy->trigger();
+            copied_by_menu = QGuiApplication::clipboard()->text();
+        }
+        box.close();
+    });
+    const QString text = sentence + QStringLiteral("\n\nSecond paragraph.");
+    ask_yes_no_cancel(boxes, {}, text.toStdString());
+    // The toolkit's one label holds the whole text where the box keeps the toolkit's layout.
+    const QString paragraph = relies_on_qt_names() ? sentence : text;
+    EXPECT_EQ(copied_by_key, paragraph);
+    EXPECT_EQ(read, paragraph);
+    EXPECT_TRUE(focus_on_a_button);
+    if (!relies_on_qt_names()) return;  // and the toolkit breaks its lines
+    EXPECT_EQ(copied_by_menu, sentence);
+    EXPECT_GT(lines.size(), 2);
+    EXPECT_EQ(lines.join(QString()), sentence);
+    EXPECT_TRUE(ends_where_lines_may(lines)) << lines.join(QLatin1Char('|')).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, BoxTextAsWritten,
+                         ::testing::Values(CopiedCase{"en", "Could not read {}: Permission denied", "&Copy", "Select All"},
+                                           CopiedCase{"de", "{} konnte nicht gelesen werden: Zugriff verweigert",
+                                                      "&Kopieren", "Alles auswählen"}),
+                         [](const auto& info) { return std::string(info.param.language); });
+
+// In a box only the buttons take the focus: its texts neither take it nor offer to, and the row of
+// buttons reports no focus of its own while one of its buttons has it.
+TEST_F(RealBoxesTest, OnlyTheButtonsTakeTheFocus) {
+    for (const std::string& text : {std::string("Delete config set “Fast”?\n\nIf it is active, the original files "
+                                                 "will be restored first."),
+                                    question_about_files_named(40)}) {
+        SCOPED_TRACE(text);
+        QStringList focusable, focused, offers_focus;
+        int texts = 0;
+        when_shown([&](QMessageBox& box) {
+            box.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&box));
+            QTest::keyClick(&box, Qt::Key_Tab);
+            QList<QWidget*> all = box.findChildren<QWidget*>();
+            for (QWidget* widget : all) {
+                if (!widget->isVisible()) continue;
+                QAccessibleInterface* element = QAccessible::queryAccessibleInterface(widget);
+                if (element == nullptr) continue;
+                const QString seen = QString::fromLatin1(widget->metaObject()->className()) + " " +
+                                     element->text(QAccessible::Name);
+                if (element->role() == QAccessible::StaticText) ++texts;
+                if (element->state().focusable) focusable << seen;
+                if (element->state().focused) focused << seen;
+                if (const QAccessibleActionInterface* actions = element->actionInterface()) {
+                    if (actions->actionNames().contains(QAccessibleActionInterface::setFocusAction())) offers_focus << seen;
+                }
+            }
+            box.close();
+        });
+        ask_yes_no_cancel(boxes, {}, text);
+        EXPECT_GE(texts, relies_on_qt_names() ? 2 : 1);  // the toolkit's one label, where it lays the box out
+        for (const QStringList* list : {&focusable, &offers_focus}) {
+            for (const QString& seen : *list) EXPECT_TRUE(seen.startsWith("QPushButton ")) << seen.toStdString();
+        }
+        EXPECT_EQ(focusable.size(), 3);
+        ASSERT_EQ(focused.size(), 1) << focused.join('\n').toStdString();
+        EXPECT_TRUE(focused[0].startsWith("QPushButton ")) << focused[0].toStdString();
+    }
+}
+
+struct MissingPartCase {
+    const char* name;
+};
+
+void PrintTo(const MissingPartCase& c, std::ostream* os) { *os << c.name; }
+
+class BoxPartNotFound : public RealBoxesTest, public ::testing::WithParamInterface<MissingPartCase> {};
+
+// Where a part of the toolkit's box is not found by the name Qt 6.4 gives it, the box is not laid out
+// anew on guesses: it keeps the toolkit's layout, and stderr says which part was missing.
+TEST_P(BoxPartNotFound, IsSaidAndTheBoxKeepsTheToolkitsLayout) {
+    if (!relies_on_qt_names()) GTEST_SKIP() << "this build never looks for the toolkit's parts";
+    QMessageBox box(QMessageBox::Warning, "Quendrel", "Could not read " + long_path(), QMessageBox::Ok);
+    QObject* part = box.findChild<QObject*>(QString::fromLatin1(GetParam().name));
+    ASSERT_NE(part, nullptr) << "Qt names no part of its box " << GetParam().name;
+    part->setObjectName(QStringLiteral("renamed"));
+    ::testing::internal::CaptureStderr();
+    const bool fitted = fit_box_to_screen(box, UiLanguage::English);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(fitted);
+    EXPECT_NE(said.find(GetParam().name), std::string::npos) << said;
+    EXPECT_TRUE(box.findChildren<BoxText*>().isEmpty());
+    EXPECT_EQ(box.findChild<QScrollArea*>(), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, BoxPartNotFound,
+                         ::testing::Values(MissingPartCase{"qt_msgbox_label"}, MissingPartCase{"qt_msgboxex_icon_label"},
+                                           MissingPartCase{"qt_msgbox_buttonbox"}));
+
+// Qt's box is laid out anew by the names of its parts only in a build made for the Qt they were
+// tested with, 6.4, while that Qt runs, and unless the build asked to do without them; every box then
+// finds its parts.
+TEST_F(RealBoxesTest, TheToolkitsPartsAreReliedOnOnlyOnTheQtTheyWereTestedWith) {
+#ifdef QUENDREL_QT_NAMES_ASKED_OFF
+    const bool asked_off = true;
+#else
+    const bool asked_off = false;
+#endif
+    const QVersionNumber running = QVersionNumber::fromString(QString::fromLatin1(qVersion()));
+    const bool tested = QT_VERSION_MAJOR == 6 && QT_VERSION_MINOR == 4 && running.majorVersion() == 6 &&
+                        running.minorVersion() == 4;
+    EXPECT_EQ(relies_on_qt_names(), tested && !asked_off) << "Qt " << qVersion();
+    QMessageBox box(QMessageBox::Warning, "Quendrel", "Could not read " + long_path(), QMessageBox::Ok);
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(fit_box_to_screen(box, UiLanguage::English), relies_on_qt_names());
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(box.findChildren<BoxText*>().isEmpty(), !relies_on_qt_names());
 }
 
 }  // namespace

@@ -1,20 +1,27 @@
 #pragma once
 // A fresh folder for one test, removed with everything in it afterwards.
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <system_error>
 
 namespace quendrel::testing {
 
 class TempFolder {
 public:
-    // `base` must be a writable folder.
+    // `base` must be a writable folder: where it is not, the test fails here and says why, before it
+    // could use a path that names nothing.
     explicit TempFolder(const std::filesystem::path& base = std::filesystem::temp_directory_path()) {
         std::string pattern = (base / "quendrel-test-XXXXXX").string();
-        path_ = ::mkdtemp(pattern.data());
+        if (::mkdtemp(pattern.data()) == nullptr) {
+            const std::error_code error(errno, std::generic_category());
+            throw std::filesystem::filesystem_error("cannot make a test folder", base, error);
+        }
+        path_ = pattern;
     }
     ~TempFolder() {
         std::error_code ignored;

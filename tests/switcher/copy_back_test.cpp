@@ -15,6 +15,7 @@
 #include "platform/process.h"
 #include "support/local_users.h"
 #include "support/loop_mount.h"
+#include "support/root_cases.h"
 #include "support/temp_folder.h"
 #include "switching.h"
 #include "switcher/copy_back.h"
@@ -492,6 +493,7 @@ TEST(CopyBack, RefusesASetFolderOthersCouldSwapFilesIn) {
         EXPECT_EQ(world.state, state_before) << c.name;
         EXPECT_FALSE(fs::exists(switch_data_folder() / copy_back_record_file_name)) << c.name;
     }
+    skip_unless_root_ran_all("another user's set folder and file");
 }
 
 // A helper that cannot be cleared once is named in a note and cleared by the run after; an elevated

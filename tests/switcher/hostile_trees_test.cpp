@@ -18,6 +18,7 @@
 #include "switcher/switch_journal_file.h"
 #include "support/access_lists.h"
 #include "support/local_users.h"
+#include "support/root_cases.h"
 #include "support/temp_folder.h"
 #include "switch_scenario.h"
 #include "switching.h"
@@ -225,6 +226,7 @@ TEST_F(HostileTrees, OddAndHostileLiveItemsAreRefusedWithNothingChanged) {
         EXPECT_EQ(snapshot(dir.path()), before) << c.name;
     }
     fs::remove(switch_data_folder() / "config.json");
+    skip_unless_root_ran_all("another user's files and folders");
 }
 
 // Another user (nobody) who tries to take the name at once, as a loop of open(O_CREAT|O_EXCL) or
@@ -431,6 +433,7 @@ TEST_F(HostileTrees, AnOriginalComesBackWithItsOwnerGroupModeAndLinkText) {
     }
     EXPECT_EQ(read_text(app / "linked.ini"), "real");
     EXPECT_EQ(read_text(app / "tool"), "tool");
+    skip_unless_root_ran_all("files of another user, one with its set-user-ID bit");
 }
 
 // Each version a run as root puts in place belongs to the owner of the file it replaced, whoever owns

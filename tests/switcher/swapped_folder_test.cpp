@@ -18,6 +18,7 @@
 #include "platform/fake/fake_termination.h"
 #include "platform/fake/faulty_context.h"
 #include "support/local_users.h"
+#include "support/root_cases.h"
 #include "support/temp_folder.h"
 #include "switcher/switch_journal_file.h"
 #include "switching.h"
@@ -299,6 +300,7 @@ TEST_P(SwappedFolderSweep, NothingOutsideTheUsersTreeIsTouchedAndTheOriginalSurv
     for (const std::string& problem : problems) all += problem + "\n";
     EXPECT_TRUE(problems.empty()) << all;
     keep_config_on_disk({});
+    if (!GetParam().as_nobody) skip_unless_root_ran_all("the folder outside given to another user");
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryPhase, SwappedFolderSweep,

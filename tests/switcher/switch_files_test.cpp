@@ -258,6 +258,8 @@ TEST_F(SwitchFiles, RefusesInTheCheckPhaseWithNothingChanged) {
         EXPECT_FALSE(result.error().access_denied);
         EXPECT_EQ(snapshot(dir.path()), before) << c.message;
     }
+    if (!devices)
+        GTEST_SKIP() << "left out: a folder holding a device file, which this process may not make; the rest ran";
 }
 
 TEST_F(SwitchFiles, CheckPhaseTextsFollowTheLanguage) {

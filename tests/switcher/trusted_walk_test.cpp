@@ -14,6 +14,7 @@
 #include "support/access_lists.h"
 #include "support/local_users.h"
 #include "support/real_files.h"
+#include "support/root_cases.h"
 #include "support/temp_folder.h"
 #include "switching.h"
 #include "tree_snapshot.h"
@@ -129,6 +130,7 @@ TEST_F(TrustedWalk, FollowsLinksOnlyWhereNoOneElseCanHavePutThem) {
         ASSERT_TRUE(walked.value()) << c.name;
         EXPECT_EQ(*walked.value(), identity_of(c.reached)) << c.name;
     }
+    skip_unless_root_ran_all("another user's link or folder");
 }
 
 TEST_F(TrustedWalk, AMissingFolderIsNoErrorAndALinkLoopIs) {

@@ -92,6 +92,75 @@ TEST(HotkeyEditor, ShowsOneCapPerKeyJoinedByPlusSigns) {
     EXPECT_EQ(find_all(ui.item("keyCapChips"), "keyCapSeparator").size(), 0);
 }
 
+struct LongHotkeyCase {
+    int width;
+    bool english;
+    std::vector<std::string> keys;
+};
+
+void PrintTo(const LongHotkeyCase& c, std::ostream* os) {
+    *os << c.width << (c.english ? " en" : " de") << " " << c.keys.size() << " keys";
+}
+
+class LongHotkey : public testing::TestWithParam<LongHotkeyCase> {};
+
+// Down to the window's smallest size every cap and "+" stands whole in the key area, clear of the
+// buttons and of each other, and the box grows around a second line of caps instead of letting the
+// file mapping below run into it.
+TEST_P(LongHotkey, KeepsEveryCapInSightBesideTheButtons) {
+    const LongHotkeyCase& c = GetParam();
+    WindowUnderTest ui(c.width, 560);
+    show_sets(ui, c.english);
+    ui.window().set_hotkey_keys(c.keys);
+    ui.settle();
+    const QRectF area = scene_rect(ui.item("hotkeyKeyArea"));
+    const QRectF record = scene_rect(ui.item("hotkeyRecordButton"));
+    const QRectF remove = scene_rect(ui.item("removeHotkeyButton"));
+    const QRectF editor = scene_rect(ui.item("hotkeyEditor"));
+    EXPECT_EQ(ui.item("hotkeyRecordButton")->property("label").toString(), c.english ? "Change" : "Ändern");
+    EXPECT_LE(area.right() + 8, record.left());
+    EXPECT_LE(record.right() + 8, remove.left());
+    EXPECT_LE(remove.right(), editor.right() - 10);
+    QList<QRectF> shown;
+    QStringList texts;
+    for (const char* name : {"keyCap", "keyCapSeparator"}) {
+        for (QQuickItem* item : find_all(ui.item("keyCapChips"), name)) shown.append(scene_rect(item));
+    }
+    for (QQuickItem* cap : find_all(ui.item("keyCapChips"), "keyCapText")) texts << text_of(cap);
+    EXPECT_EQ(texts.size(), static_cast<qsizetype>(c.keys.size()));
+    double lowest = area.top();
+    for (qsizetype i = 0; i < shown.size(); ++i) {
+        EXPECT_GE(shown[i].left(), area.left()) << i;
+        EXPECT_LE(shown[i].right(), area.right()) << i;
+        EXPECT_GE(shown[i].top(), area.top()) << i;
+        for (qsizetype j = 0; j < i; ++j) EXPECT_FALSE(shown[i].intersects(shown[j])) << i << " " << j;
+        lowest = std::max(lowest, shown[i].bottom());
+    }
+    EXPECT_LE(lowest, editor.bottom() - 7);
+    EXPECT_LE(editor.bottom(), scene_rect(ui.item("mappingHeading")).top());
+    // The buttons stay beside the first line.
+    EXPECT_EQ(record.top(), area.top());
+    EXPECT_EQ(remove.top(), area.top());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, LongHotkey,
+    testing::Values(LongHotkeyCase{880, true, {"Ctrl", "Shift", "Alt", "F12"}},
+                    LongHotkeyCase{880, false, {"Strg", "Umschalt", "Alt", "F12"}},
+                    LongHotkeyCase{880, false, {"Strg", "Umschalt", "Alt", "Win", "Num9"}},
+                    LongHotkeyCase{1040, true, {"Ctrl", "Shift", "Alt", "Win", "F12"}}));
+
+// Where the caps fit beside the buttons they stay in one line, and the box keeps its height.
+TEST(HotkeyEditor, CapsThatFitStayInOneLine) {
+    WindowUnderTest ui(880, 560);
+    show_sets(ui, false);
+    ui.window().set_hotkey_keys({"Strg", "Alt", "K"});
+    ui.settle();
+    const double top = scene_rect(ui.item("hotkeyKeyArea")).top();
+    for (QQuickItem* cap : find_all(ui.item("keyCapChips"), "keyCap")) EXPECT_EQ(scene_rect(cap).top(), top + 2.5);
+    EXPECT_EQ(ui.item("hotkeyEditor")->height(), 7 + 28 + 7);
+}
+
 TEST(HotkeyEditor, TheRecordButtonStartsOrCancelsByTheRecordingStateAndRemoveClears) {
     WindowUnderTest ui;
     show_sets(ui);

@@ -4,7 +4,8 @@ import Quendrel
 
 // The selected set's hotkey: its keys as caps, or the prompt while it is being recorded, with the
 // buttons to record, cancel or remove it, the keys that work during a recording, and the warning
-// when the hotkey could not be registered.
+// when the hotkey could not be registered. Caps that do not fit beside the buttons go on in a second
+// line, so that every key stays in sight however narrow the window.
 Rectangle {
     id: editor
     readonly property bool recording: SettingsWindow.hotkey_recording
@@ -27,14 +28,15 @@ Rectangle {
         RowLayout {
             objectName: "hotkeyRow"
             Layout.fillWidth: true
-            Layout.preferredHeight: 28
+            Layout.preferredHeight: keyArea.Layout.preferredHeight
             Layout.fillHeight: false
             spacing: 8
 
             Text {
                 textFormat: Text.PlainText
                 objectName: "hotkeyLabel"
-                Layout.fillHeight: true
+                Layout.preferredHeight: 28
+                Layout.alignment: Qt.AlignTop
                 text: "Hotkey"
                 verticalAlignment: Text.AlignVCenter
                 font.pointSize: Theme.pt(12.5)
@@ -48,7 +50,8 @@ Rectangle {
                 objectName: "hotkeyKeyArea"
                 Layout.fillWidth: true
                 Layout.preferredWidth: 0
-                Layout.preferredHeight: 28
+                Layout.preferredHeight: Math.max(28, caps.height)
+                Layout.alignment: Qt.AlignTop
 
                 Loader {
                     width: keyArea.width
@@ -67,11 +70,11 @@ Rectangle {
                     }
                 }
                 Loader {
-                    height: 28
+                    id: caps
+                    width: keyArea.width
                     active: !editor.recording && editor.hasHotkey
-                    sourceComponent: Row {
+                    sourceComponent: Flow {
                         objectName: "keyCapChips"
-                        height: 28
                         spacing: 4
 
                         Repeater {
@@ -109,6 +112,7 @@ Rectangle {
             }
             FramedButton {
                 objectName: "hotkeyRecordButton"
+                Layout.alignment: Qt.AlignTop
                 glyph: editor.recording ? "\uE711" : "\uE765"
                 label: editor.recording ? editor.tr("Abbrechen", "Cancel")
                      : editor.hasHotkey ? editor.tr("Ändern", "Change")
@@ -121,6 +125,7 @@ Rectangle {
                 }
             }
             Loader {
+                Layout.alignment: Qt.AlignTop
                 active: !editor.recording && editor.hasHotkey
                 visible: active
                 sourceComponent: FramedButton {

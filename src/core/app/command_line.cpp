@@ -52,7 +52,7 @@ std::string cancelled_text(UiLanguage language, bool could_ask) {
 std::string no_retry_without_display_text(UiLanguage language) {
     return bilingual(language,
                      "Kein erneuter Versuch mit Administratorrechten: Ohne Anzeige kann nicht danach gefragt werden. "
-                     "In einer Sitzung mit Anzeige wird er angeboten, wenn Sie den Befehl dort erneut ausf\u00fchren.",
+                     "In einer Sitzung mit Anzeige wird er angeboten, wenn du den Befehl dort erneut ausf\u00fchrst.",
                      "No retry with administrator privileges: without a display there is no asking. Run the command "
                      "again in a session with a display to be offered the retry.");
 }

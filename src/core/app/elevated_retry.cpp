@@ -143,15 +143,15 @@ std::string program_trust_fault_text(UiLanguage language, const ProgramTrustFaul
         case ProgramTrustFault::Kind::Replaced:
             return fill(bilingual(language,
                                   "Kein erneuter Versuch mit Administratorrechten: Die Programmdatei {} wurde ersetzt "
-                                  "oder entfernt, seit das Programm l\u00e4uft. Starten Sie es neu und versuchen Sie es "
-                                  "dann erneut.",
+                                  "oder entfernt, seit das Programm l\u00e4uft. Starte es neu und versuche es dann "
+                                  "erneut.",
                                   "No retry with administrator privileges: the program file {} was replaced or removed "
                                   "since the program started. Start it again, then retry."),
                         {where});
         case ProgramTrustFault::Kind::OthersCanChange:
             return fill(bilingual(language,
                                   "Kein erneuter Versuch mit Administratorrechten: Nicht nur der Administrator kann {} "
-                                  "\u00e4ndern. Installieren Sie das Programm dort, wo nur der Administrator schreiben "
+                                  "\u00e4ndern. Installiere das Programm dort, wo nur der Administrator schreiben "
                                   "kann, etwa unter /usr/local.",
                                   "No retry with administrator privileges: not only the administrator can change {}. "
                                   "Install the program where only the administrator can write, for example under "

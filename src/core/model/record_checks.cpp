@@ -169,8 +169,8 @@ std::optional<string> record_problems_warning(UiLanguage language, const std::fi
     std::vector<const RecordProblem*> all;
     for (const RecordProblem& problem : problems) all.push_back(&problem);
     return fill(bilingual(language,
-                          "{} enthält Einträge, auf die sich ein Wechsel nicht verlassen kann. Ihre Programme werden "
-                          "nicht umgeschaltet, bis die Datei korrigiert ist:\n{}",
+                          "{} enthält Einträge, auf die sich ein Wechsel nicht verlassen kann. Die Programme dieser "
+                          "Einträge werden nicht umgeschaltet, bis die Datei korrigiert ist:\n{}",
                           "{} has entries that a switch cannot rely on. Their programs are not switched until the "
                           "file is corrected:\n{}"),
                 {config_file.native(), joined(all, "• ", "\n")});

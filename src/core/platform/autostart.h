@@ -31,7 +31,9 @@ bool autostart_enabled(FileOps& files, const UserFolders& user);
 
 // An entry left by the program's earlier name (Brisvane.desktop) is replaced by the current one: the
 // new entry is written first and the old one removed only when that worked, both in the folder the old
-// one was found in. Nothing when absent.
+// one was found in. The user's choice comes along: an old entry switched off (Hidden,
+// X-GNOME-Autostart-enabled) gives a new one switched off the same way; one that cannot be read stays
+// as it is. Nothing when absent.
 void migrate_legacy_autostart(FileOps& files, const UserFolders& user);
 
 }  // namespace quendrel

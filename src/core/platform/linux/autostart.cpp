@@ -1,6 +1,8 @@
 #include "platform/autostart.h"
 
+#include <array>
 #include <cerrno>
+#include <span>
 
 #include "base/ui_language.h"
 #include "platform/executable.h"
@@ -49,14 +51,51 @@ Result<std::string> exec_line(UiLanguage language) {
     return "Exec=" + *line;
 }
 
-Status<std::string> write_entry(UiLanguage language, FileOps& files, const OpenFolder& folder) {
+// What switches an entry off for autostart, as session managers read it: Hidden=true marks an entry as
+// removed, and GNOME's session switches one off with X-GNOME-Autostart-enabled=false.
+struct OffSwitches {
+    bool hidden = false;
+    bool gnome_disabled = false;
+
+    bool any() const { return hidden || gnome_disabled; }
+    // The lines that switch an entry written anew off the same way.
+    std::string lines() const {
+        return std::string(hidden ? "Hidden=true\n" : "") + (gnome_disabled ? "X-GNOME-Autostart-enabled=false\n" : "");
+    }
+};
+
+OffSwitches off_switches(const std::string& content) {
+    return {desktop_entry_boolean(content, "Hidden").value_or(false),
+            !desktop_entry_boolean(content, "X-GNOME-Autostart-enabled").value_or(true)};
+}
+
+// Writes this program's entry, switched off by `off` where the user had switched it off.
+Status<std::string> write_entry(UiLanguage language, FileOps& files, const OpenFolder& folder, OffSwitches off = {}) {
     const Result<std::string> exec = exec_line(language);
     if (!exec) return Status<std::string>::failure(exec.error());
-    const std::string content = "[Desktop Entry]\nType=Application\nName=Quendrel\n" + exec.value() + "\n";
+    const std::string content = "[Desktop Entry]\nType=Application\nName=Quendrel\n" + exec.value() + "\n" + off.lines();
     if (IoStatus written = replace_file(files, folder, entry_name, content); !written) {
         return change_failed_with(language, written.error());
     }
     return {};
+}
+
+// The text of an entry of the folder held open; nothing where it cannot be read.
+std::optional<std::string> entry_text(FileOps& files, const OpenFolder& folder, const std::string& name) {
+    class Text final : public ByteSink {
+    public:
+        std::span<unsigned char> room() override { return buffer_; }
+        void filled(std::size_t count) override { text.append(reinterpret_cast<const char*>(buffer_.data()), count); }
+        std::string text;
+
+    private:
+        std::array<unsigned char, 4096> buffer_{};
+    };
+    const auto file = files.open_file(folder, name);
+    if (!file) return std::nullopt;
+    Text text;
+    if (!files.read_blocks(*file.value(), text)) return std::nullopt;
+    return std::move(text.text);
 }
 
 Status<std::string> remove_entry(UiLanguage language, FileOps& files, const UserFolders& user) {
@@ -89,11 +128,7 @@ bool autostart_enabled(FileOps& files, const UserFolders& user) {
     // Read as the user's own file; neither a link nor anything that could block a read counts.
     const auto content = files.read_file(autostart_folder(user) / entry_name);
     if (!content) return false;
-    // Hidden=true marks an entry as removed for autostart; GNOME's session switches one off with
-    // X-GNOME-Autostart-enabled=false.
-    return desktop_entry_string(content.value(), "Exec") == quoted &&
-           !desktop_entry_boolean(content.value(), "Hidden").value_or(false) &&
-           desktop_entry_boolean(content.value(), "X-GNOME-Autostart-enabled").value_or(true);
+    return desktop_entry_string(content.value(), "Exec") == quoted && !off_switches(content.value()).any();
 }
 
 void migrate_legacy_autostart(FileOps& files, const UserFolders& user) {
@@ -101,8 +136,11 @@ void migrate_legacy_autostart(FileOps& files, const UserFolders& user) {
     if (!folder) return;
     const auto legacy = files.entry_info(*folder.value(), legacy_entry_name);
     if (!legacy || legacy.value().type != EntryType::File) return;
+    // The user's choice comes along: an entry that cannot be read is kept as it is.
+    const std::optional<std::string> content = entry_text(files, *folder.value(), legacy_entry_name);
+    if (!content) return;
     // A failure is not reported, only the old entry kept: the language of its text does not matter.
-    if (write_entry(UiLanguage::English, files, *folder.value())) {
+    if (write_entry(UiLanguage::English, files, *folder.value(), off_switches(*content))) {
         best_effort(files.remove_file(*folder.value(), legacy_entry_name));
     }
 }

@@ -9,6 +9,7 @@
 #include <QDBusVariant>
 
 #include "platform/linux/atspi_bridge.h"
+#include "platform/linux/qt_names.h"
 
 namespace quendrel {
 namespace {
@@ -55,7 +56,9 @@ QVariant reference(const QDBusConnection& bridge, const QString& path) {
 }  // namespace
 
 void announce_selection(QAccessibleInterface& element, bool selected) {
-    if (!QAccessible::isActive()) return;
+    // Sent from the bridge's connection, found by its names, only where those are relied on; Qt Quick
+    // sends its own event for the change all the same, which another bridge may pass on.
+    if (!relies_on_qt_names() || !QAccessible::isActive()) return;
     QDBusConnection bridge(QString::fromLatin1(atspi_bridge::connection));
     if (!bridge.isConnected()) return;
     const QString path = path_of(element);

@@ -9,6 +9,7 @@
 #include <QVariant>
 
 #include "platform/linux/atspi_bridge.h"
+#include "platform/linux/qt_names.h"
 
 namespace quendrel {
 namespace {
@@ -107,13 +108,20 @@ private:
     QPointer<QDBusVirtualObject> bridge_;
 };
 
-// Puts the completing bridge in front of the bridge, once.
+// Puts the completing bridge in front of the bridge, once. A bridge not found where Qt 6.4 keeps it is
+// said on stderr: the states are then the bridge's alone.
 void stand_in_front_of_the_bridge() {
     QDBusConnection connection(QString::fromLatin1(atspi_bridge::connection));
-    if (!connection.isConnected()) return;
     const QString path = QString::fromLatin1(atspi_bridge::elements_path);
-    auto* bridge = qobject_cast<QDBusVirtualObject*>(connection.objectRegisteredAt(path));
-    if (bridge == nullptr || dynamic_cast<CompletingBridge*>(bridge) != nullptr) return;
+    auto* bridge =
+        connection.isConnected() ? qobject_cast<QDBusVirtualObject*>(connection.objectRegisteredAt(path)) : nullptr;
+    if (bridge == nullptr) {
+        qWarning("Quendrel: Qt's AT-SPI bridge is not on the connection \"%s\" at %s; orientation and checkable "
+                 "states are left out",
+                 atspi_bridge::connection, atspi_bridge::elements_path);
+        return;
+    }
+    if (dynamic_cast<CompletingBridge*>(bridge) != nullptr) return;
     auto* completing = new CompletingBridge(*bridge);
     connection.unregisterObject(path, QDBusConnection::UnregisterTree);
     if (!connection.registerVirtualObject(path, completing, QDBusConnection::SubPath)) {
@@ -133,6 +141,8 @@ public:
 };
 
 AccessibilityStates::AccessibilityStates() : watch_(std::make_unique<Watch>()) {
+    // Where the bridge's names are not relied on, the bridge answers alone.
+    if (!relies_on_qt_names()) return;
     QAccessible::installActivationObserver(watch_.get());
     if (QAccessible::isActive()) QTimer::singleShot(0, &stand_in_front_of_the_bridge);
 }

@@ -1,7 +1,7 @@
 #pragma once
 // Where Qt 6.4's AT-SPI bridge serves the program's accessible elements: an event or an answer about an
 // element must come from that connection and name the element by that path, or assistive technology
-// does not find it.
+// does not find it. These are Qt's own names, relied on only as qt_names.h says.
 
 namespace quendrel::atspi_bridge {
 

@@ -9,10 +9,19 @@
 #include <QStyle>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <optional>
 #include <vector>
+
+#include "platform/linux/box_text.h"
+#include "platform/linux/qt_names.h"
 
 namespace quendrel {
 namespace {
+
+// The names Qt 6.4 gives the parts of its box (platform/linux/qt_names.h).
+constexpr const char* box_text_name = "qt_msgbox_label";
+constexpr const char* box_icon_name = "qt_msgboxex_icon_label";
+constexpr const char* box_buttons_name = "qt_msgbox_buttonbox";
 
 constexpr int screen_margin = 20;     // kept free beside the box on every side
 constexpr int title_allowance = 40;   // a window manager's title bar above the box, as the toolkit guesses it
@@ -82,128 +91,101 @@ int wanted_width(const std::vector<Piece>& pieces, const QFontMetrics& metrics, 
     return width;
 }
 
-bool is_separator(QChar c) {
-    return c == QLatin1Char('/') || c == QLatin1Char('\\') || c == QLatin1Char('-') || c == QLatin1Char('_') ||
-           c == QLatin1Char('.');
+// A row of a list: one line, elided where it is too long, its whole text as its tooltip and its name.
+BoxText* row_text(UiLanguage language, const QString& row, const QFontMetrics& metrics, int width) {
+    const QString shown = elided_row(row, metrics, width);
+    auto* text = new BoxText(language, shown);
+    if (shown != row) text->setToolTip(row);
+    text->setAccessibleName(row);
+    return text;
 }
 
-// A word wider than `width` gets places to break: after each separator, or after each character of a
-// part that is still too wide. A label wraps only between words and would cut such a word off.
-QString breakable(const QString& word, const QFontMetrics& metrics, int width) {
-    if (metrics.horizontalAdvance(word) <= width) return word;
-    const QChar zero_width_space(0x200B);
-    QString result;
-    QString part;
-    const auto flush = [&] {
-        if (metrics.horizontalAdvance(part) <= width) {
-            result += part;
-        } else {
-            for (const QChar c : part) {
-                result += c;
-                if (!c.isHighSurrogate()) result += zero_width_space;  // never inside a character
-            }
-        }
-        part.clear();
-    };
-    for (const QChar c : word) {
-        part += c;
-        if (is_separator(c)) {
-            flush();
-            result += zero_width_space;
-        }
-    }
-    flush();
-    return result;
-}
-
-QString with_breakable_words(const QString& prose, const QFontMetrics& metrics, int width) {
-    QStringList lines = prose.split(QLatin1Char('\n'));
-    for (QString& line : lines) {
-        QStringList words = line.split(QLatin1Char(' '));
-        for (QString& word : words) word = breakable(word, metrics, width);
-        line = words.join(QLatin1Char(' '));
-    }
-    return lines.join(QLatin1Char('\n'));
-}
-
-QLabel* text_label(QMessageBox& box, const QString& text) {
-    auto* label = new QLabel;
-    label->setTextFormat(Qt::PlainText);  // names and paths are the user's: never markup
-    label->setText(text);
-    label->setTextInteractionFlags(
-        Qt::TextInteractionFlags(box.style()->styleHint(QStyle::SH_MessageBox_TextInteractionFlags, nullptr, &box)));
-    return label;
-}
-
-QWidget* laid_out_text(QMessageBox& box, const std::vector<Piece>& pieces, int width) {
+QWidget* laid_out_text(const QFontMetrics& metrics, UiLanguage language, const std::vector<Piece>& pieces, int width) {
     auto* text = new QWidget;
     auto* column = new QVBoxLayout(text);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     for (const Piece& piece : pieces) {
         if (piece.new_paragraph) column->addSpacing(paragraph_gap);
-        QLabel* label = text_label(box, piece.text);
-        if (piece.list_row) {
-            const QString shown = elided_row(piece.text, label->fontMetrics(), width);
-            label->setText(shown);
-            if (shown != piece.text) label->setToolTip(piece.text);
-            label->setAccessibleName(piece.text);
-        } else {
-            label->setWordWrap(true);
-            const QString shown = with_breakable_words(piece.text, label->fontMetrics(), width);
-            label->setText(shown);
-            if (shown != piece.text) label->setAccessibleName(piece.text);
-        }
-        column->addWidget(label);
+        column->addWidget(piece.list_row ? row_text(language, piece.text, metrics, width) : new BoxText(language, piece.text));
     }
     text->setFixedWidth(width);
     text->setFixedHeight(column->hasHeightForWidth() ? column->heightForWidth(width) : column->sizeHint().height());
     return text;
 }
 
+// The toolkit's parts of a box that are laid out anew, as Qt 6.4 names them.
+struct ToolkitParts {
+    QGridLayout* grid = nullptr;
+    QLabel* text = nullptr;
+    QLabel* icon = nullptr;
+    QWidget* buttons = nullptr;
+};
+
+// The parts, or nothing where one is missing, which is then said on stderr: a Qt that named them
+// otherwise is one the fitting was not made for.
+std::optional<ToolkitParts> toolkit_parts(QMessageBox& box) {
+    ToolkitParts parts{qobject_cast<QGridLayout*>(box.layout()), box.findChild<QLabel*>(box_text_name),
+                       box.findChild<QLabel*>(box_icon_name), box.findChild<QWidget*>(box_buttons_name)};
+    QStringList missing;
+    for (const auto& [part, name] : {std::pair<QObject*, const char*>{parts.text, box_text_name},
+                                     {parts.icon, box_icon_name}, {parts.buttons, box_buttons_name}}) {
+        if (part == nullptr) missing << QStringLiteral("a part named ") + QString::fromLatin1(name);
+    }
+    if (parts.grid == nullptr || (parts.text != nullptr && parts.grid->indexOf(parts.text) < 0)) {
+        missing << QStringLiteral("its text in a grid layout");
+    }
+    if (missing.isEmpty()) return parts;
+    qWarning("Quendrel: the toolkit's message box lacks %s; it keeps the toolkit's layout",
+             qPrintable(missing.join(QStringLiteral(" and "))));
+    return std::nullopt;
+}
+
+// The widest Qt 6.4 lets its box be, whatever its layout asks (it fixes the box's size so when it shows
+// it): as wide as a screen up to 1024 px wide, else 480 px narrower than the screen and at most 1000.
+int widest_box(const QRect& area) { return area.width() <= 1024 ? area.width() : std::min(area.width() - 480, 1000); }
+
 // The width beside the text: the layout's margins, the icon and the gaps around it.
-int width_beside_text(const QMessageBox& box, const QGridLayout& grid) {
-    const QMargins margins = grid.contentsMargins();
-    const int spacing = std::max(0, grid.horizontalSpacing());
-    const auto* icon = box.findChild<QLabel*>(QStringLiteral("qt_msgboxex_icon_label"));
-    const int icon_width = icon != nullptr && icon->isVisibleTo(&box) ? icon->sizeHint().width() + 7 : 15;
+int width_beside_text(const QMessageBox& box, const ToolkitParts& parts) {
+    const QMargins margins = parts.grid->contentsMargins();
+    const int spacing = std::max(0, parts.grid->horizontalSpacing());
+    const int icon_width = parts.icon->isVisibleTo(&box) ? parts.icon->sizeHint().width() + 7 : 15;
     return margins.left() + margins.right() + icon_width + 2 * spacing;
 }
 
 // The height above and below the text: the layout's margins and the row of buttons.
-int height_beside_text(const QMessageBox& box, const QGridLayout& grid) {
-    const QMargins margins = grid.contentsMargins();
-    const auto* buttons = box.findChild<QWidget*>(QStringLiteral("qt_msgbox_buttonbox"));
-    return margins.top() + margins.bottom() + std::max(0, grid.verticalSpacing()) +
-           (buttons != nullptr ? buttons->sizeHint().height() : 0);
+int height_beside_text(const ToolkitParts& parts) {
+    const QMargins margins = parts.grid->contentsMargins();
+    return margins.top() + margins.bottom() + std::max(0, parts.grid->verticalSpacing()) +
+           parts.buttons->sizeHint().height();
 }
 
 }  // namespace
 
-void fit_box_to_screen(QMessageBox& box) {
-    auto* grid = qobject_cast<QGridLayout*>(box.layout());
-    auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+bool fit_box_to_screen(QMessageBox& box, UiLanguage language) {
+    if (!relies_on_qt_names()) return false;
+    const std::optional<ToolkitParts> parts = toolkit_parts(box);
     const QScreen* screen = box.screen();
-    if (grid == nullptr || label == nullptr || screen == nullptr) return;
-    const int at = grid->indexOf(label);
-    if (at < 0) return;
+    if (!parts || screen == nullptr) return false;
+    QLabel* label = parts->text;
     int row = 0, column = 0, rows = 0, columns = 0;
-    grid->getItemPosition(at, &row, &column, &rows, &columns);
+    parts->grid->getItemPosition(parts->grid->indexOf(label), &row, &column, &rows, &columns);
 
     const QRect area = screen->availableGeometry();
-    const int most_width = area.width() - 2 * screen_margin - width_beside_text(box, *grid);
-    const int most_height = area.height() - title_allowance - 2 * screen_margin - height_beside_text(box, *grid);
+    const int most_width =
+        std::min(area.width() - 2 * screen_margin, widest_box(area)) - width_beside_text(box, *parts);
+    const int most_height = area.height() - title_allowance - 2 * screen_margin - height_beside_text(*parts);
     const std::vector<Piece> pieces = pieces_of(box.text());
     const int scroll_bar = box.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &box);
     const int prose_limit = std::min(area.width() / 2, 500);
     int width = std::min(wanted_width(pieces, label->fontMetrics(), prose_limit), most_width);
-    QWidget* text = laid_out_text(box, pieces, width);
+    QWidget* text = laid_out_text(label->fontMetrics(), language, pieces, width);
     const bool scrolled = text->height() > most_height;
     if (scrolled) {
         // The scroll bar takes its width from the text.
         delete text;
         width -= scroll_bar;
-        text = laid_out_text(box, pieces, width);
+        text = laid_out_text(label->fontMetrics(), language, pieces, width);
     }
 
     auto* scroller = new QScrollArea;
@@ -218,10 +200,11 @@ void fit_box_to_screen(QMessageBox& box) {
     scroller->setFocusPolicy(scrolled ? Qt::TabFocus : Qt::NoFocus);
     scroller->setFixedSize(width + (scrolled ? scroll_bar : 0), std::min(text->height(), most_height));
 
-    // The toolkit's label keeps the text (the box's text() and what it copies), unseen.
-    grid->removeWidget(label);
+    // The toolkit's label keeps the text (the box's text()), unseen.
+    parts->grid->removeWidget(label);
     label->hide();
-    grid->addWidget(scroller, row, column, rows, columns);
+    parts->grid->addWidget(scroller, row, column, rows, columns);
+    return true;
 }
 
 }  // namespace quendrel

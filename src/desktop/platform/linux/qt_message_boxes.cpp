@@ -7,6 +7,7 @@
 
 #include "platform/linux/box_accessibility.h"
 #include "platform/linux/box_fitting.h"
+#include "platform/linux/box_focus.h"
 
 namespace quendrel {
 namespace {
@@ -64,7 +65,8 @@ BoxAnswer show_qt_box(UiLanguage language, const BoxParent& parent, BoxLevel lev
         box.winId();  // creates the native window, so it can be owned by the parent window
         box.windowHandle()->setTransientParent(parent.window());
     }
-    fit_box_to_screen(box);
+    fit_box_to_screen(box, language);
+    keep_focus_on_buttons(box);
     box.exec();
     return answer_of(box.standardButton(box.clickedButton()), buttons);
 }
