@@ -248,6 +248,36 @@ TEST_F(ProgramData, AJournalThatWaitsHoldsUpOnlyItsOwnProgram) {
     EXPECT_EQ(read_text(e_ini), "dark");
 }
 
+// Set A is live in Game's read-only folder when the folder goes away (a drive not mounted yet, a
+// folder renamed for a while), with no switch cut short. Default, and B, would have to put back or
+// move aside what lies in that folder: each fails, naming it, makes no folder in its place and leaves
+// state.json naming A. Once the folder is back, Default gives the original back.
+TEST_F(ProgramData, ASwitchOverASetVersionWhoseFolderIsNotThereFailsAndNamesIt) {
+    write_text(data / "config.json", config_json(live.string()));
+    const fs::path app = live.parent_path();
+    fs::permissions(app, fs::perms::owner_write, fs::perm_options::remove);
+    const ProgramRun to_a = run({"--activate", "Game", "A"}, data.path());
+    ASSERT_EQ(to_a.exit_code, 0) << to_a.output;
+    const std::string state_with_a = read_text(data / "state.json");
+    const fs::path away = files / "app.elsewhere";
+    fs::rename(app, away);
+    const auto left = snapshot(files.path());
+    for (const char* set : {"Default", "B"}) {
+        const ProgramRun refused = run({"--activate", "Game", set}, data.path());
+        EXPECT_EQ(refused.exit_code, 1) << set << ": " << refused.output;
+        EXPECT_NE(refused.output.find(app.native() + ": The folder is not there, yet state.json records a config "
+                                                     "set's version at " + live.native()),
+                  std::string::npos)
+            << set << ": " << refused.output;
+        EXPECT_EQ(snapshot(files.path()), left) << set;
+        EXPECT_EQ(read_text(data / "state.json"), state_with_a) << set;
+    }
+    fs::rename(away, app);
+    const ProgramRun back = run({"--activate", "Game", "Default"}, data.path());
+    EXPECT_EQ(back.exit_code, 0) << back.output;
+    EXPECT_EQ(read_text(live), "original");
+}
+
 // What a run killed while writing a data file left is removed by the next start; the files of runs
 // that are still going, and everything else, stay.
 TEST_F(ProgramData, TemporaryFilesOfDeadRunsAreRemovedAtStart) {

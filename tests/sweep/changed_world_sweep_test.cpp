@@ -15,9 +15,13 @@
 //    as its backup, and a journal the program wrote itself is never set aside unless its live file
 //    was changed since;
 //  - the second program switches whatever becomes of the first's journal;
-//  - a start that leaves a journal, or sets one aside, says so;
+//  - a start that leaves a journal, or sets one aside, says so; a journal left at the end names a
+//    helper that holds an original, or, where it was damaged, one that holds no set's version;
 //  - a switch that exits 0 leaves every target as asked, with its mode, the read-only folders
-//    read-only again, and state.json naming the set; Default exits 0 only with every original live.
+//    read-only again, and state.json naming the set; Default exits 0 only with every original live,
+//    or, while the targets' folder is away, only where state.json named it already and it changed
+//    nothing.
+// One set is made as a copy of the originals, as "Copy" makes a set's version.
 // The test suite runs a small sample of each scenario; QUENDREL_FULL_SWEEP=1 takes every call
 // (scripts/sweep).
 
@@ -95,23 +99,7 @@ private:
     BoxAnswer edits_;
 };
 
-const char* set_name(Id set) { return set == sweep_a ? "A" : "B"; }
-
-// "file 644 bytes" as "file bytes", "folder 555 " as "folder": what an entry holds, whatever its mode.
-std::string without_mode(const std::string& entry) {
-    for (const char* type : {"file ", "folder ", "fifo ", "socket "}) {
-        if (!entry.starts_with(type)) continue;
-        const std::size_t mode_end = entry.find(' ', std::string(type).size());
-        return std::string(type) + (mode_end == std::string::npos ? "" : entry.substr(mode_end + 1));
-    }
-    return entry;
-}
-
-TreeSnapshot without_modes(const TreeSnapshot& tree) {
-    TreeSnapshot plain;
-    for (const auto& [path, entry] : tree) plain[path] = without_mode(entry);
-    return plain;
-}
+const char* set_name(Id set) { return set == sweep_a ? "A" : set == sweep_b ? "B" : "C"; }
 
 // The targets as they are live: every entry of the program's folder but its managed folder, with type,
 // mode and bytes, and the folder's own mode under "."; only "." then, "missing", where it is away.
@@ -292,7 +280,7 @@ private:
         const TreeSnapshot& originals = expected_.originals;
         std::vector<Kept> kept{{"the original a.ini", read_text_of(originals.at("a.ini")), std::nullopt},
                                {"the original prof", std::nullopt, without_modes(target_below(originals, "prof"))}};
-        for (const Id set : {sweep_a, sweep_b}) {
+        for (const Id set : {sweep_a, sweep_b, sweep_c}) {
             const fs::path folder = world_.set_folder(set_name(set));
             kept.push_back({set_file(set), read_text(folder / "a.ini"), std::nullopt});
             kept.push_back({std::string("set ") + set_name(set) + "'s prof", std::nullopt, without_modes(snapshot(folder / "prof"))});
@@ -499,13 +487,25 @@ private:
         if (read_text(world_.other_file()) != wanted) problem("another program's switch exited 0 but did not switch: " + when);
     }
 
-    // The program's own Default while its folders are away, or its set not in config.json.
+    // The program's own Default while its folders are away, or its set not in config.json. While the
+    // targets' folder is away, no original can be live: Default may say it succeeded only where
+    // state.json named it already, so that nothing was to be put back, and it changed nothing.
     void default_meanwhile() {
+        const bool default_recorded = world_.active_on_disk() == sweep_default;
+        const std::optional<TreeSnapshot> away_before =
+            targets_away() ? std::optional(snapshot(away(world_.app()))) : std::nullopt;
         AnsweringEdits boxes(BoxAnswer::No);
         const CommandLineRun run = world_.activate_in(sweep_program, sweep_default, world_.files(), boxes);
         checked_start("Default while the change lasts", run);
         if (run.code != 0 && run.texts.empty()) problem("Default failed and said nothing, while the change lasts");
-        if (run.code == 0) originals_live("Default exited 0 while the change lasted");
+        if (run.code != 0) return;
+        if (!away_before) {
+            originals_live("Default exited 0 while the change lasted");
+        } else if (!default_recorded) {
+            problem("Default exited 0 while the targets' folder was away, over a set's version state.json named");
+        } else if (snapshot(away(world_.app())) != *away_before || world_.active_on_disk() != sweep_default) {
+            problem("Default exited 0 while the targets' folder was away, and changed what was recorded or kept");
+        }
     }
 
     void originals_live(const std::string& when) {
@@ -516,15 +516,17 @@ private:
 
     BoxAnswer edits_answer() const { return scenario_.change == Change::StateStale ? BoxAnswer::Yes : BoxAnswer::No; }
 
-    // Whether the runs kept a journal for the user, naming a helper that holds an original: then no
-    // switch of the program may go on.
+    // Whether the runs kept a journal for the user, naming a helper that holds an original, or that
+    // a damaged journal cannot show to be a copy (it holds no set's version as the sets are now: a
+    // copy half made, or of a version changed since): then no switch of the program may go on.
     bool kept_for_the_user() const {
         if (journals_to_settle(world_).empty()) return false;
         const fs::path managed = world_.app() / std::string(managed_folder_name);
         if (!fs::is_directory(managed)) return false;
         return std::ranges::any_of(fs::directory_iterator(managed), [&](const fs::directory_entry& entry) {
-            return named_in(notes_, entry.path().string()) &&
-                   (holds_original(entry.path(), "a.ini") || holds_original(entry.path(), "prof"));
+            if (!named_in(notes_, entry.path().string())) return false;
+            if (holds_original(entry.path(), "a.ini") || holds_original(entry.path(), "prof")) return true;
+            return damaged_ && !holds_a_set_version(world_, entry.path());
         });
     }
 

@@ -1,7 +1,8 @@
 #pragma once
 // One program in a temporary folder, switched as users switch it: through the command line, with the
 // scripted boxes answering its questions. A file target and a folder target (a small tree), sets A and
-// B with contents of their own, and a data folder of its own, so that every case starts afresh. The
+// B with contents of their own, set C made as a copy of the originals (as "Copy" makes a set's
+// version), and a data folder of its own, so that every case starts afresh. The
 // originals are the files themselves, or links to them kept elsewhere, as dotfile layouts have them.
 // The folder is made in `base`: the system's temporary folder, or a file system of the sweep's own.
 
@@ -28,7 +29,7 @@
 namespace quendrel::testing {
 
 inline constexpr Id sweep_program = 1, file_target_id = 2, folder_target_id = 3;
-inline constexpr Id sweep_default = 10, sweep_a = 11, sweep_b = 12;
+inline constexpr Id sweep_default = 10, sweep_a = 11, sweep_b = 12, sweep_c = 13;
 // A second program of the same data folder, with a file and a set of its own.
 inline constexpr Id other_program = 30, other_file_id = 31, other_default = 32, other_set = 33;
 
@@ -61,13 +62,17 @@ public:
         write_text(set_folder("B") / "a.ini", "B a\n");
         write_text(set_folder("B") / "prof" / "top.txt", "B top\n");
         write_text(set_folder("B") / "prof" / "deep" / "z" / "z.txt", "B z\n");
+        write_text(set_folder("C") / "a.ini", "original a\n");
+        write_text(set_folder("C") / "prof" / "top.txt", "original top\n");
+        write_text(set_folder("C") / "prof" / "x" / "y.txt", "original y\n");
         std::filesystem::create_directories(data());
         Program program;
         program.id = sweep_program;
         program.name = "Game";
         program.targets = {Target{file_target_id, (app() / "a.ini").string(), TargetKind::File},
                            Target{folder_target_id, (app() / "prof").string(), TargetKind::Folder}};
-        program.sets = {set(sweep_default, "Default", ""), set(sweep_a, "A", "A"), set(sweep_b, "B", "B")};
+        program.sets = {set(sweep_default, "Default", ""), set(sweep_a, "A", "A"), set(sweep_b, "B", "B"),
+                        set(sweep_c, "C", "C")};
         config_.next_id = 20;
         config_.programs = {program};
         (void)save_config(files_, data(), config_);
@@ -210,6 +215,39 @@ inline bool journal_in(const SweepWorld& world) {
     const CoreContext core{system_clock(), real_files(), testing::unrequested_termination(), world.data()};
     const auto found = find_journal(core);
     return !found || found.value().has_value();
+}
+
+// "file 644 bytes" as "file bytes", "folder 555 " as "folder": what an entry holds, whatever its mode.
+inline std::string without_mode(const std::string& entry) {
+    for (const char* type : {"file ", "folder ", "fifo ", "socket "}) {
+        if (!entry.starts_with(type)) continue;
+        const std::size_t mode_end = entry.find(' ', std::string(type).size());
+        return std::string(type) + (mode_end == std::string::npos ? "" : entry.substr(mode_end + 1));
+    }
+    return entry;
+}
+
+inline TreeSnapshot without_modes(const TreeSnapshot& tree) {
+    TreeSnapshot plain;
+    for (const auto& [path, entry] : tree) plain[path] = without_mode(entry);
+    return plain;
+}
+
+// Whether `entry` holds, modes aside, what one of the sets holds for a target as the sets are now: a
+// copy of a set's version, or an original where a set was made as a copy of it.
+inline bool holds_a_set_version(const SweepWorld& world, const std::filesystem::path& entry) {
+    namespace fs = std::filesystem;
+    const fs::file_status status = fs::symlink_status(entry);
+    for (const char* set : {"A", "B", "C"}) {
+        const fs::path folder = world.set_folder(set);
+        if (fs::is_regular_file(status) && fs::is_regular_file(folder / "a.ini") &&
+            read_text(entry) == read_text(folder / "a.ini"))
+            return true;
+        if (fs::is_directory(status) && fs::is_directory(folder / "prof") &&
+            without_modes(snapshot(entry)) == without_modes(snapshot(folder / "prof")))
+            return true;
+    }
+    return false;
 }
 
 inline bool set_aside(const std::string& journal) { return journal.find(".broken-") != std::string::npos; }

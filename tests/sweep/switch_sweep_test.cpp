@@ -7,9 +7,11 @@
 // and none is set aside but a damaged one. The originals are files and folders, or links to them; the
 // set switched to may be taken out of config.json before the next start. Between the stop and the next
 // start, a scenario may have the program's file system mounted again under another device number, or
-// the journal left damaged (emptied or zero-filled): then too, or where the damaged journal leaves an
-// original that no switch finds, the start keeps the journal, names where the original is, and no
-// switch says it succeeded. The test suite runs a sample of the calls; QUENDREL_FULL_SWEEP=1 takes
+// the journal left damaged (emptied or zero-filled): then too, or where the damaged journal leaves
+// helpers it cannot show to be copies (an original that no switch finds, a copy half made), the
+// program waits over the journal, naming every helper that holds an original and none that holds a
+// set's version, and no switch of it says it succeeded. One set is made as a copy of the originals, as
+// "Copy" makes a set's version. The test suite runs a sample of the calls; QUENDREL_FULL_SWEEP=1 takes
 // every one (scripts/sweep).
 
 #include <gtest/gtest.h>
@@ -28,6 +30,7 @@
 #include <thread>
 #include <vector>
 
+#include "paths/managed_folder.h"
 #include "platform/fake/fake_termination.h"
 #include "platform/fake/faulty_file_ops.h"
 #include "support/case_name.h"
@@ -224,7 +227,7 @@ private:
     }
 
     // The next start, stopped at `stop` first when that is not 0, settles what the switch left: false
-    // where it keeps a damaged journal instead, saying an original may be at a helper's name.
+    // where the program waits over a damaged journal instead, saying why.
     bool next_start(std::size_t stop) {
         result_.journal_left = journal_in(world_);
         if (stop) {
@@ -236,18 +239,13 @@ private:
         FaultyFileOps counting(real_files());
         const CoreContext core{system_clock(), counting, testing::unrequested_termination(), world_.data()};
         bool kept = false;
-        // A damaged journal is set aside by a start that says so, one journal a start, and the next goes on.
-        for (bool again = true; again;) {
-            again = false;
-            const auto session = SwitchSession::open(core);
-            const bool damaged = !session && scenario_.between == Between::JournalDamaged;
-            kept = damaged && session.error().find("where an original may be") != std::string::npos;
-            again = damaged && session.error().find("Its journal was kept as") != std::string::npos;
-            if (kept || again) notes_.push_back(session.error());
-            else if (!session) problem("the next start failed: " + shortened(session.error()));
-            else notes_.insert(notes_.end(), session.value().recovered().begin(), session.value().recovered().end());
-            for (const WaitingJournal& waiting : session ? session.value().waiting() : std::vector<WaitingJournal>{})
-                problem("the next start left a journal waiting: " + shortened(waiting.reason));
+        const auto session = SwitchSession::open(core);
+        if (!session) problem("the next start failed: " + shortened(session.error()));
+        if (session) notes_.insert(notes_.end(), session.value().recovered().begin(), session.value().recovered().end());
+        for (const WaitingJournal& waiting : session ? session.value().waiting() : std::vector<WaitingJournal>{}) {
+            notes_.push_back(waiting.reason);
+            if (scenario_.between == Between::JournalDamaged && waiting.program == sweep_program) kept = true;
+            else problem("the next start left a journal waiting: " + shortened(waiting.reason));
         }
         result_.recovery_calls = counting.call_count();
         if (kept) return false;
@@ -287,20 +285,27 @@ private:
         });
     }
 
-    // The start kept the damaged journal: a helper it names holds an original, the journal is still
-    // there, and no switch says it succeeded over it, nor changes anything, Default's included.
+    // The program waits over the damaged journal: the reason names every helper that holds an original
+    // and nothing it could have shown to be a copy (a helper holding a set's version as the sets are
+    // now), the journal is still there, and no switch says it succeeded over it, nor changes anything,
+    // Default's included.
     void kept_for_checking() {
         result_.journal_kept = true;
-        if (!journal_in(world_)) problem("the start said the journal stays, but it is gone");
+        if (journals_to_settle(world_).empty()) problem("the program waits over the journal, but it is gone");
         const fs::path managed = world_.app() / ".quendrel";
-        bool original_named = false;
+        bool anything_named = false;
         for (const auto& entry : fs::directory_iterator(managed)) {
-            if (!named_in(notes_, entry.path().string())) continue;
+            const bool named = named_in(notes_, entry.path().string());
             const bool holds_file = entry.is_regular_file() && "file " + read_text(entry.path()) == expected_.originals.file;
             const bool holds_folder = entry.is_directory() && snapshot(entry.path()) == expected_.originals.folder;
-            original_named = original_named || holds_file || holds_folder;
+            const bool backup = entry.path().filename().string().ends_with(backup_suffix);
+            if ((holds_file || holds_folder) && !backup && !named)
+                problem("the program waits, but does not name where an original is: " + entry.path().filename().string());
+            if (named && !holds_file && !holds_folder && holds_a_set_version(world_, entry.path()))
+                problem("the program waits over a copy of a set's version: " + entry.path().filename().string());
+            anything_named = anything_named || named;
         }
-        if (!original_named) problem("the start kept the journal, but no helper it names holds an original");
+        if (!anything_named) problem("the program waits over the journal, and names no helper");
         const auto files = snapshot(world_.root());
         const CommandLineRun run = world_.activate(sweep_default);
         notes_.insert(notes_.end(), run.texts.begin(), run.texts.end());

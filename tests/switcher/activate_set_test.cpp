@@ -76,6 +76,35 @@ TEST_F(ActivateSet, AFailedSwitchLeavesTheStateAsItWas) {
     }
 }
 
+// Work is live when the target's folder goes away for a while: neither the original nor Home can be
+// put in place of what lies there, and each switch says why, naming the folder, with state.json and the
+// disk as they were. Where the original rests, a set still makes the folders on the way to its target.
+TEST_F(ActivateSet, ASetVersionInAFolderThatIsNotThereIsNeitherPutBackNorReplaced) {
+    ASSERT_TRUE(activate_in_session(programs, state, app_id, work_set, false));
+    const fs::path folder = live.parent_path(), away = dir / "game.away";
+    fs::rename(folder, away);
+    const auto files = snapshot(dir.path());
+    const State before = state;
+    for (Id wanted : {default_id, home_set}) {
+        const auto refused = activate_in_session(programs, state, app_id, wanted, false);
+        ASSERT_FALSE(refused) << wanted;
+        EXPECT_TRUE(refused.error().message.starts_with(folder.string() + ": The folder is not there, yet state.json "
+                                                        "records a config set's version at " + live.string()))
+            << refused.error().message;
+        EXPECT_FALSE(refused.error().access_denied);
+        EXPECT_EQ(state, before);
+        EXPECT_EQ(snapshot(dir.path()), files);
+    }
+    fs::rename(away, folder);
+    ASSERT_TRUE(activate_in_session(programs, state, app_id, default_id, false));
+    EXPECT_EQ(read_text(live), "the user's original");
+
+    fs::remove_all(folder);
+    const auto made = activate_in_session(programs, state, app_id, home_set, false);
+    ASSERT_TRUE(made) << made.error().message;
+    EXPECT_EQ(read_text(live), "home");
+}
+
 TEST_F(ActivateSet, TheOriginalSurvivesALostStateWhileASetIsLive) {
     ASSERT_TRUE(activate_in_session(programs, state, app_id, work_set, false));
     state = State{};  // state.json lost: the Default set now counts as active, though Work is live

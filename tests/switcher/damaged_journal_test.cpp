@@ -236,6 +236,25 @@ INSTANTIATE_TEST_SUITE_P(
                    "\"]]}]}"; }}),
     testing::case_name);
 
+// An emptied journal beside helpers a switch leaves next to a kept original (A's copy moved aside, the
+// earlier backup moved aside): the original is kept as the backup, so the journal is set aside, and
+// the message names the helpers, which stay as they are for the next switch of the target to keep.
+TEST_F(DamagedJournal, HelpersBesideAKeptOriginalAreNamedWhenTheJournalIsSetAside) {
+    const fs::path old = managed_path(a_ini, old_suffix), earlier = managed_path(a_ini, backup_old_suffix);
+    write_text(old, "A");
+    write_text(earlier, "an earlier original");
+    write_text(switch_data_folder() / journal_file_name, "");
+    const auto tree = snapshot(dir.path());
+    const auto said = said_of_journal(SwitchSession::open(switch_context()));
+    ASSERT_TRUE(said);
+    EXPECT_TRUE(said->starts_with("An interrupted switch was left as it is (")) << *said;
+    EXPECT_TRUE(said->ends_with("; nothing was changed. Helper files of the switch stay as they are: " + old.string() +
+                                ", " + earlier.string() + "."))
+        << *said;
+    EXPECT_EQ(snapshot(dir.path()), tree);
+    EXPECT_FALSE(journal_left());
+}
+
 // The elevated run works for one program and keeps its journals in a folder of that program's: a
 // journal of another found there is left as it is.
 TEST_F(DamagedJournal, AJournalOfAnotherProgramIsRefusedWhenOneProgramIsAllowed) {

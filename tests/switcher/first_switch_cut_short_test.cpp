@@ -188,33 +188,54 @@ TEST_F(FirstSwitchCutShort, ADamagedJournalWaitsWhereAnOriginalMayBeStrandedAndE
     }
 }
 
-// The file's original at its staged copy's name, A's copy live, the journal zero-filled; then, before
-// the next start, the world changes so that what the live file or the sets hold now proves nothing of
-// what the helper holds. Each time the start keeps the helper, names it and the program waits; the
-// Default set changes nothing. A staged copy of a set version that was edited since shows itself
-// no copy either, and waits the same.
+// What an entry holds, a file or a whole folder.
+TreeSnapshot held_at(const fs::path& entry) {
+    if (fs::is_directory(entry)) return snapshot(entry);
+    return {{"", describe_entry(entry)}};
+}
+
+// An original at its staged copy's name, A's copy live, the journal zero-filled; then, before the next
+// start, the world changes so that what the live file or the sets hold now proves nothing of what the
+// helper holds: set A edited, removed or not mounted, the live file rewritten, or a set B made as a
+// copy of the originals (as "Copy" makes a set's version), which the helper then equals though it is
+// the original. Each time the start keeps the helper, names it and the program waits; the Default set
+// changes nothing. A staged copy of a set version that was edited since shows itself no copy either,
+// and waits the same.
 TEST_F(FirstSwitchCutShort, AHelperIsTakenForACopyOnlyByItsOwnContent) {
     struct Change {
         const char* name;
         const Kill& kill;
+        const char* helper;
         void (*before_start)(FirstSwitch& program);
     };
     const Kill& put_in_place = kills[2];
+    const Kill& folder_put_in_place = kills[3];
     const Kill& staged = kills[1];
+    const auto copy_of_the_originals = [](FirstSwitch& p) {
+        write_text(p.root / "B" / "a.ini", "original a");
+        write_text(p.root / "B" / "prof" / "x" / "y.txt", "original y");
+        p.programs.front().sets.push_back(config_set(a_set + 1, "B", {{11, p.root / "B" / "a.ini"}, {12, p.root / "B" / "prof"}}));
+        keep_config_on_disk(p.programs);
+    };
+    const char* file_helper = "app/.quendrel/a.ini.new";
     const Change changes[] = {
-        {"set_a_edited", put_in_place, [](FirstSwitch& p) { write_text(p.root / "A" / "a.ini", "A a, edited"); }},
-        {"set_a_removed", put_in_place,
+        {"set_a_edited", put_in_place, file_helper, [](FirstSwitch& p) { write_text(p.root / "A" / "a.ini", "A a, edited"); }},
+        {"set_a_removed", put_in_place, file_helper,
          [](FirstSwitch& p) {
              p.programs.front().sets.pop_back();
              keep_config_on_disk(p.programs);
          }},
-        {"the_sets_folder_not_mounted", put_in_place, [](FirstSwitch& p) { fs::rename(p.root / "A", p.root / "A.away"); }},
-        {"the_live_file_rewritten", put_in_place,
+        {"the_sets_folder_not_mounted", put_in_place, file_helper,
+         [](FirstSwitch& p) { fs::rename(p.root / "A", p.root / "A.away"); }},
+        {"the_live_file_rewritten", put_in_place, file_helper,
          [](FirstSwitch& p) {
              write_text(p.root / "app" / "a.ini.saving", "A a, as its program saves it");
              fs::rename(p.root / "app" / "a.ini.saving", p.root / "app" / "a.ini");
          }},
-        {"a_staged_copy_of_a_version_edited_since", staged,
+        {"a_set_made_as_a_copy_of_the_original_file", put_in_place, file_helper, copy_of_the_originals},
+        {"a_set_made_as_a_copy_of_the_original_folder", folder_put_in_place, "app/.quendrel/prof.new",
+         copy_of_the_originals},
+        {"a_staged_copy_of_a_version_edited_since", staged, file_helper,
          [](FirstSwitch& p) { write_text(p.root / "A" / "a.ini", "A a, edited"); }},
     };
     for (const Change& change : changes) {
@@ -222,9 +243,9 @@ TEST_F(FirstSwitchCutShort, AHelperIsTakenForACopyOnlyByItsOwnContent) {
         empty_data_folder();
         TempFolder dir;
         FirstSwitch program(dir.path());
-        const fs::path helper = dir / "app" / ".quendrel" / "a.ini.new";
+        const fs::path helper = dir / change.helper;
         killed_and_damaged(program, dir.path(), change.kill, damages[1]);
-        const std::string held = read_text(helper);
+        const TreeSnapshot held = held_at(helper);
         change.before_start(program);
         std::optional<TreeSnapshot> files;
         for (int start = 0; start < 2; ++start) {
@@ -239,11 +260,46 @@ TEST_F(FirstSwitchCutShort, AHelperIsTakenForACopyOnlyByItsOwnContent) {
             }
             files = snapshot(dir.path());
         }
-        EXPECT_EQ(read_text(helper), held);
+        EXPECT_EQ(held_at(helper), held);
         EXPECT_FALSE(program.switch_to(default_set));
         EXPECT_EQ(snapshot(dir.path()), *files);
         EXPECT_TRUE(journal_left());
     }
+}
+
+// The targets' folder is not there at the starts after a damaged journal (a drive not mounted yet):
+// nothing beside the file and the folder target can be looked at, and the program waits, saying so
+// once for the folder that holds both, with nothing changed. Once the folder is back, the start finds
+// the original at its staged copy's name.
+TEST_F(FirstSwitchCutShort, ADamagedJournalWaitsWhileTheTargetsFolderIsNotThereAndNamesItOnce) {
+    TempFolder dir;
+    FirstSwitch program(dir.path());
+    killed_and_damaged(program, dir.path(), kills[2], damages[1]);
+    const fs::path app = dir / "app", away = dir / "app.away";
+    fs::rename(app, away);
+    const auto files = snapshot(dir.path());
+    {
+        const auto opened = SwitchSession::open(switch_context());
+        ASSERT_TRUE(opened) << opened.error();
+        ASSERT_EQ(opened.value().waiting().size(), 1u) << listed_waiting(opened.value());
+        const std::string& said = opened.value().waiting().front().reason;
+        EXPECT_NE(said.find("could not be finished or undone yet (the folder " + app.string() + " is not there);"),
+                  std::string::npos)
+            << said;
+        const auto refused = activate_set(opened.value(), program.programs, program.state, program_id, default_set, false);
+        ASSERT_FALSE(refused);
+        EXPECT_EQ(refused.error().message, said);
+        EXPECT_EQ(snapshot(dir.path()), files);
+    }
+    fs::rename(away, app);
+    const auto opened = SwitchSession::open(switch_context());
+    ASSERT_TRUE(opened) << opened.error();
+    ASSERT_EQ(opened.value().waiting().size(), 1u) << listed_waiting(opened.value());
+    const fs::path stranded = app / ".quendrel" / "a.ini.new";
+    EXPECT_NE(opened.value().waiting().front().reason.find("A switch cut short left " + stranded.string()),
+              std::string::npos)
+        << opened.value().waiting().front().reason;
+    EXPECT_EQ(read_text(stranded), "original a");
 }
 
 // A damaged journal waits under the programs beside whose targets it may have left an original (Game's

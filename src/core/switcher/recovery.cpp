@@ -154,10 +154,13 @@ Recovered kept_for_checking(const CoreContext& core, const path& file, const std
              {what_happened, listed(helpers), file.native()}));
 }
 
-// Why the managed folders of the targets could not be looked in.
+// Why the managed folders of the targets could not be looked in, each reason once: the targets of one
+// folder share it.
 std::string reasons(const std::vector<std::pair<const LookedAtTarget*, std::string>>& unreached) {
     std::vector<std::string> lines;
-    for (const auto& [target, why] : unreached) lines.push_back(why);
+    for (const auto& [target, why] : unreached) {
+        if (std::ranges::find(lines, why) == lines.end()) lines.push_back(why);
+    }
     return joined(lines);
 }
 
@@ -441,6 +444,17 @@ Settled wait_damaged(const CoreContext& core, const JournalNames& names, const F
     return stays(found.file, waiting);
 }
 
+// A damaged journal set aside, naming the helpers of a switch under way left beside kept originals,
+// which the next switch of each target keeps under names of their own.
+Settled set_aside_naming(const CoreContext& core, Told aside, const LeftHelpers& left, std::optional<Id> waiting) {
+    if (aside && !left.beside_kept.empty()) {
+        aside.value() += " " + fill(bilingual(core.language(), "Hilfsdateien des Wechsels bleiben, wie sie sind: {}.",
+                                              "Helper files of the switch stay as they are: {}."),
+                                    {listed(left.beside_kept)});
+    }
+    return told(std::move(aside), waiting);
+}
+
 // A journal that cannot be read names nothing to go by: the helpers beside config.json's targets are
 // looked at instead (stranded_originals.h). Where none may hold an original, the journal is set aside,
 // the copies shown to be copies removed first; where one may, or a target's folder cannot be looked in,
@@ -454,7 +468,7 @@ Settled damaged(const CoreContext& core, const JournalNames& names, const FoundJ
     // An elevated run reads no set version with its own rights: no helper shows itself a copy to it.
     const auto targets = targets_of(core, programs.value(), only_program, !only_program);
     const LeftHelpers left = helpers_left(core, targets);
-    if (left.empty()) return told(left_as_it_is(core, file, reason), waiting);
+    if (left.empty()) return set_aside_naming(core, left_as_it_is(core, file, reason), left, waiting);
     const std::string what_happened =
         fill(bilingual(core.language(),
                        "Ein unterbrochener Wechsel konnte weder abgeschlossen noch rückgängig gemacht werden ({}).",
@@ -471,14 +485,14 @@ Settled damaged(const CoreContext& core, const JournalNames& names, const FoundJ
             return not_settled_yet(core, at, joined(removed.failures)).error();
         });
     }
-    const LeftHelpers still_there{left.stranded, removed.kept, {}};
+    const LeftHelpers still_there{left.stranded, removed.kept, {}, {}};
     if (!still_there.empty()) {
         return wait_damaged(core, names, found, waiting, still_there.programs(), [&](const path& at) {
             return kept_for_checking(core, at, what_happened, may_hold_originals(still_there), removed.removed).error();
         });
     }
     // Superseded markers alone are nothing to tell of.
-    if (removed.removed.empty()) return told(left_as_it_is(core, file, reason), waiting);
+    if (removed.removed.empty()) return set_aside_naming(core, left_as_it_is(core, file, reason), left, waiting);
     const std::string removed_copies =
         fill(bilingual(core.language(),
                        "Ein unterbrochener Wechsel konnte nicht ausgeführt werden ({}); die Kopien, die er angelegt "
@@ -486,13 +500,15 @@ Settled damaged(const CoreContext& core, const JournalNames& names, const FoundJ
                        "An interrupted switch could not be carried out ({}); the copies it had made, none of them an "
                        "original, were removed: {}."),
              {reason, listed(removed.removed)});
-    return told(kept_aside(core, file, removed_copies,
-                           [&](const path& kept) {
-                               return fill(bilingual(core.language(), "{} Sein Protokoll wurde als {} aufbewahrt.",
-                                                     "{} Its journal was kept as {}."),
-                                           {removed_copies, kept.native()});
-                           }),
-                waiting);
+    return set_aside_naming(core,
+                            kept_aside(core, file, removed_copies,
+                                       [&](const path& kept) {
+                                           return fill(bilingual(core.language(),
+                                                                 "{} Sein Protokoll wurde als {} aufbewahrt.",
+                                                                 "{} Its journal was kept as {}."),
+                                                       {removed_copies, kept.native()});
+                                       }),
+                            left, waiting);
 }
 
 // Settles the journal found under `names` where the journals are; `waiting`: it is the journal that

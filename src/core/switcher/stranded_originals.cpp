@@ -54,19 +54,28 @@ Status<std::string> add_helpers(const CoreContext& core, const LookedAtTarget& t
     if (auto there = folder_there(core, target); !there) return there;
     // An original is kept where later switches find it.
     std::vector<LeftHelper> kept;
-    if (auto looked = add_there(core, target, {backup_suffix, absent_suffix}, false, kept); !looked || !kept.empty())
+    if (auto looked = add_there(core, target, {backup_suffix, absent_suffix}, false, kept); !looked) return looked;
+    if (!kept.empty()) {
+        std::vector<LeftHelper> beside;
+        auto looked = add_there(core, target, {new_suffix, old_suffix, backup_old_suffix}, false, beside);
+        for (const LeftHelper& helper : beside) found.beside_kept.push_back(helper.path);
         return looked;
+    }
     if (auto looked = add_there(core, target, {backup_old_suffix}, false, found.stranded); !looked) return looked;
     if (auto looked = add_there(core, target, {absent_old_suffix}, true, found.maybe_copies); !looked) return looked;
     return add_there(core, target, {new_suffix, old_suffix}, false, found.maybe_copies);
 }
 
-// Whether the helper shows itself what it may be: an empty file for a marker, else the content of one of
-// the target's set versions as they read now. What cannot be read shows nothing.
+// Whether the helper shows itself what it may be: an empty file for a marker, else a copy. Content
+// alone cannot tell, for a set made as a copy of the original holds what the original holds; but a copy
+// is staged after the original it replaces, so it is younger than the live entry before the swap and
+// older after it (a live entry saved anew since is younger still, and the helper stays). What cannot
+// be read or dated shows nothing.
 bool shows_itself_a_copy(const CoreContext& core, FolderOps& ops, const LeftHelper& helper, const InFolder& at,
-                         const EntryInfo& info) {
+                         const EntryInfo& info, const EntryInfo& live) {
     if (helper.marker) return info.type == EntryType::File && info.size == 0;
     if (info.type != EntryType::File && info.type != EntryType::Folder) return false;
+    if (live.type == EntryType::Missing || live.born_ns == 0 || info.born_ns <= live.born_ns) return false;
     const auto held = compared_content(ops, at);
     if (!held || !held.value()) return false;
     return std::ranges::any_of(helper.target->versions,
@@ -122,14 +131,15 @@ RemovedCopies remove_copies(const CoreContext& core, const std::vector<LeftHelpe
     RemovedCopies removed;
     TargetFolders folders(core.files, core.identity.user, core.language());
     for (const LeftHelper& copy : copies) {
-        // The managed folder's folder is the target's.
-        if (auto reached = folders.reach(parent_of(copy.target->live)); !reached)
+        // The managed folder's folder is the target's; the targets of one folder fail alike.
+        auto reached = folders.reach(parent_of(copy.target->live));
+        if (!reached && std::ranges::find(removed.failures, reached.error().message) == removed.failures.end())
             removed.failures.push_back(reached.error().message);
     }
     if (!removed.failures.empty()) return removed;
     if (auto locked = folders.lock(left_until(deadline)); !locked) return {{}, {}, {locked.error().message}};
-    const auto failed = [&](const LeftHelper& copy, IoError error) {
-        removed.failures.push_back(copy.path.native() + ": " + io_error_text(core.language(), error));
+    const auto failed = [&](const path& at, IoError error) {
+        removed.failures.push_back(at.native() + ": " + io_error_text(core.language(), error));
     };
     // Every one is judged before any goes: where one cannot be judged, nothing is removed.
     struct Judged {
@@ -141,15 +151,19 @@ RemovedCopies remove_copies(const CoreContext& core, const std::vector<LeftHelpe
     for (const LeftHelper& copy : copies) {
         auto where = folders.locate(copy.path.native());
         if (!where) {
-            failed(copy, where.error());
+            failed(copy.path, where.error());
             continue;
         }
         auto info = folders.ops().entry_info(*where.value().folder, where.value().name);
         if (!info) {
-            failed(copy, info.error());
-        } else if (info.value().type == EntryType::Missing) {
+            failed(copy.path, info.error());
             continue;
-        } else if (shows_itself_a_copy(core, folders.ops(), copy, where.value(), info.value())) {
+        }
+        if (info.value().type == EntryType::Missing) continue;
+        auto live = folders.entry_info(copy.target->live.native());
+        if (!live) {
+            failed(copy.target->live, live.error());
+        } else if (shows_itself_a_copy(core, folders.ops(), copy, where.value(), info.value(), live.value())) {
             judged.push_back({&copy, where.value(), identity_of(info.value())});
         } else {
             removed.kept.push_back(copy);
@@ -160,11 +174,11 @@ RemovedCopies remove_copies(const CoreContext& core, const std::vector<LeftHelpe
         // Whatever took its name since it was judged was not judged, and stays.
         auto now = folders.ops().entry_info(*one.at.folder, one.at.name);
         if (!now) {
-            failed(*one.copy, now.error());
+            failed(one.copy->path, now.error());
         } else if (now.value().type != EntryType::Missing && identity_of(now.value()) != one.identity) {
             removed.kept.push_back(*one.copy);
         } else if (auto gone = remove_entry(folders.ops(), *one.at.folder, one.at.name); !gone) {
-            failed(*one.copy, gone.error());
+            failed(one.copy->path, gone.error());
         } else if (!one.copy->marker) {
             removed.removed.push_back(one.copy->path);
         }

@@ -3,8 +3,10 @@
 // under way beside a target that has neither a backup nor a marker (the switch was the first of the
 // target). The previous backup moved aside with no backup in its place holds one. A staged copy or a
 // set version moved aside holds one where the switch had put its copy in place, which nothing but its
-// journal tells: so each of them is taken for one unless its content shows it to be a copy, the very
-// content of one of the target's set versions as they read now. A superseded marker is an empty file.
+// journal tells: so each of them is taken for one unless it shows itself a copy: the very content of
+// one of the target's set versions as they read now, and born after the live entry, as a copy staged
+// for it is (a set made as a copy of the original holds what the original holds, and the original is
+// older than the live copy swapped in for it). A superseded marker is an empty file.
 // A journal that cannot be carried out is set aside only where none may hold an original: later
 // switches then take the files as they are (an original live, a set version found live), and the
 // Default set gives every original back.
@@ -43,6 +45,9 @@ struct LeftHelper {
 struct LeftHelpers {
     std::vector<LeftHelper> stranded;      // hold an original unless the user finds otherwise
     std::vector<LeftHelper> maybe_copies;  // hold an original unless they show themselves copies
+    // A switch's helpers beside a target whose original is kept: the next switch of the target keeps
+    // them under names of their own, so they are only named, not judged.
+    std::vector<std::filesystem::path> beside_kept;
     // The targets whose managed folders could not be looked in now (their folder not there, a read
     // failing), each with the line that says why: what they hold cannot be told yet.
     std::vector<std::pair<const LookedAtTarget*, std::string>> unreached;

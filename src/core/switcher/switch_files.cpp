@@ -101,6 +101,22 @@ Step refuse_not_switchable(UiLanguage language, const path& p) {
                                           "Only absolute paths below the root folder can be switched.")));
 }
 
+// state.json records a set's version at the target, but the folder it lies in is not there: a drive not
+// mounted yet or a folder renamed for a while, whose backup or marker of the original no look can
+// reach. Nothing can be put back or moved aside there, and a folder made anew in its place would stand
+// in the way of the one that comes back.
+Step refuse_folder_away(UiLanguage language, const SwitchItem& item) {
+    return refusal(fill(bilingual(language,
+                                  "{}: Der Ordner ist nicht vorhanden, doch state.json verzeichnet unter {} die "
+                                  "Version eines Configsets, und was vom Original aufbewahrt ist, liegt ebenfalls in "
+                                  "diesem Ordner. Es wurde nichts verändert; schalte erneut um, sobald der Ordner "
+                                  "wieder da ist.",
+                                  "{}: The folder is not there, yet state.json records a config set's version at {}, "
+                                  "and what is kept of the original lies in that folder too. Nothing was changed; "
+                                  "switch again once the folder is back."),
+                        {std::string(item.live.split().folder), item.live.text()}));
+}
+
 Step check_paths(UiLanguage language, const SwitchItem& item) {
     if (!switchable(item.live.text())) return refuse_not_switchable(language, item.live.text());
     if (item.new_source && !switchable(item.new_source->text()))
@@ -683,8 +699,9 @@ Result<SwitchOutcome, SwitchError> carry_out(const CoreContext& core, SwitchJour
 // Whether an item resting on its original is looked at: its path must be one a switch can work on.
 bool looked_at(const SwitchItem& item) { return rests_on_original(item) && switchable(item.live.text()); }
 
-// Every check before anything changes: the paths, the folders reached and locked, what is live where
-// state.json may be wrong (which decides what takes part), the sources, the live side. Answers what is
+// Every check before anything changes: the paths, the folders reached and locked (and there, where
+// state.json records a set's version in them), what is live where state.json may be wrong (which
+// decides what takes part), the sources, the live side. Answers what is
 // at each live path of the items that take part, in their order (check_live_sides).
 Checked<std::vector<EntryInfo>> check_everything(std::vector<SwitchItem>& items, const LiveCandidates& candidates,
                                                  const std::vector<OtherTarget>& others, TargetFolders& folders,
@@ -708,6 +725,10 @@ Checked<std::vector<EntryInfo>> check_everything(std::vector<SwitchItem>& items,
         }
     }
     if (auto locked = folders.lock(lock_wait); !locked) return Checks::failure(locked.error());
+    for (const SwitchItem& item : items) {
+        if (takes_part(item) && item.version_live && folders.held(item.live.split().folder) == nullptr)
+            return Checks::failure(refuse_folder_away(folders.language(), item).error());
+    }
     if (auto found = find_what_is_live(to_look_at, candidates, folders, sources, core.clock, records); !found)
         return Checks::failure(found.error());
     // Made at their size: a switch of many targets looks at many.
