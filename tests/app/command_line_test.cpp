@@ -185,6 +185,40 @@ TEST_F(CommandLine, CorruptedConfigurationIsReportedNotHidden) {
     EXPECT_EQ(boxes.shown[1].text, "Program \u201c\u00c4rger\u201d not found.");
 }
 
+// config.json may be written by hand: a target or a version inside a managed folder (here the backup
+// of another program's original) is refused as the window refuses it, with nothing switched.
+TEST_F(CommandLine, ATargetOrVersionInsideAManagedFolderIsRefused) {
+    ASSERT_EQ(run({"--activate-id", "1", "4"}), 0);
+    const std::string backup = managed_path(live().string(), backup_suffix).string();
+    ASSERT_EQ(read_text(backup), "original\n");
+    const std::string other = (world().files / "other.ini").string();
+    write_text(other, "other\n");
+    const struct {
+        const char* name;
+        std::string target;
+        std::string version;
+    } cases[] = {{"a target", backup, other}, {"a version", other, backup}};
+    for (const auto& c : cases) {
+        write_text(data() / "config.json", R"({"version": 2, "next_id": 9, "programs": [
+  {"id": 1, "name": "\u00c4rger", "targets": [{"id": 2, "path": ")" + live().string() + R"(", "kind": "file"}],
+   "sets": [{"id": 3, "name": "Default"}, {"id": 4, "name": "Schnell", "files": [{"target": 2, "path": ")" +
+                                                   version().string() + R"("}]}]},
+  {"id": 5, "name": "Other", "targets": [{"id": 6, "path": ")" + c.target + R"(", "kind": "file"}],
+   "sets": [{"id": 7, "name": "Default"}, {"id": 8, "name": "B", "files": [{"target": 6, "path": ")" +
+                                                   c.version + R"("}]}]}]})");
+        boxes.shown.clear();
+        const auto tree = testing::snapshot(world().files.path());
+        EXPECT_EQ(run({"--activate-id", "5", "8"}), 1) << c.name;
+        ASSERT_FALSE(boxes.shown.empty()) << c.name;
+        const std::string& refusal = boxes.shown.back().text;
+        EXPECT_TRUE(refusal.starts_with("The files of \u201cOther\u201d are not switched until ")) << refusal;
+        EXPECT_NE(refusal.find("The path " + backup + " of \u201cOther\u201d lies inside a .quendrel folder."),
+                  std::string::npos)
+            << refusal;
+        EXPECT_EQ(testing::snapshot(world().files.path()), tree) << c.name;
+    }
+}
+
 // Fast is active and its live file was edited; the command asks for Default without the question.
 TEST_F(CommandLine, SkippingEditsSwitchesWithoutAskingAndDropsThem) {
     ASSERT_EQ(run({"--activate-id", "1", "4"}), 0);

@@ -433,9 +433,10 @@ TEST_F(ElevatedRunTest, ARunOutOfDescriptorsSaysSoAndLeavesNothingBehind) {
 }
 
 // A run cut short while it made an entry for the user in the user's data folder left its private place
-// there, root's, with what it made: the next run clears it. A lock file it made but had not given to the
-// user yet (root's, 0600, which the user cannot open) keeps no later run of the user's out.
-TEST_F(ElevatedRunTest, WhatARunCutShortLeftInTheDataFolderIsClearedAndKeepsNoOneOut) {
+// there, root's, with what it made. Nothing shows that root made it, in a folder where the user can give
+// any folder of root's that name: no run clears it. Neither it nor a lock file the run made but had not
+// given to the user yet (root's, 0600, which the user cannot open) keeps a later run out.
+TEST_F(ElevatedRunTest, WhatARunCutShortLeftInTheDataFolderKeepsNoOneOut) {
     const fs::path target = users_own_target();
     write_config(home / "sets" / "A.conf", target);
     const pid_t ended = ::fork();
@@ -458,9 +459,28 @@ TEST_F(ElevatedRunTest, WhatARunCutShortLeftInTheDataFolderIsClearedAndKeepsNoOn
 
     ASSERT_EQ(run_elevated(home / "data", "3").exit_code, 0);
     EXPECT_EQ(read_text(target), "user's original");
-    EXPECT_FALSE(fs::exists(place));
+    EXPECT_TRUE(fs::exists(place / "switch.lock"));
     ASSERT_EQ(::stat((home / "data" / "switch.lock").c_str(), &lock), 0);
     EXPECT_EQ(lock.st_uid, nobody);
+}
+
+// A folder of root's in the data folder (as tools run as root leave them in a home), renamed by the user
+// to the name a run's private place has: the run with administrator rights empties and removes nothing
+// of it, and switches.
+TEST_F(ElevatedRunTest, AFolderOfRootsGivenAPrivatePlacesNameIsLeftWhole) {
+    write_config(home / "sets" / "A.conf");
+    const fs::path renamed = home / "data" / ".quendrel-making-99999999-0";
+    write_text(renamed / "root's.conf", "root's own");
+    own(renamed / "root's.conf", 0, 0, 0600);
+    fs::create_directory(renamed / "empty");
+    own(renamed / "empty", 0, 0, 0700);
+    own(renamed, 0, 0, 0700);
+    const auto before = snapshot(renamed);
+    const ElevatedRun run = run_elevated(home / "data");
+    EXPECT_EQ(run.exit_code, 0) << run.report;
+    EXPECT_EQ(read_text(system / "app.conf"), "A");
+    ASSERT_TRUE(fs::is_directory(fs::symlink_status(renamed)));
+    EXPECT_EQ(snapshot(renamed), before);
 }
 
 // The user's data files are read and written by the run for that user: one that is a link (to a file

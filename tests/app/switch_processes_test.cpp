@@ -195,8 +195,7 @@ TEST_F(SwitchProcesses, SwitchesFromTwoDataFoldersOverTheSameFilesTakeTurns) {
     for (int round = 0; round < 4; ++round) {
         const std::string context = "round " + std::to_string(round);
         // Switches lock a folder through its managed folder. While there is none, the first switch of
-        // each makes it, and one that finds it made, or gone again, meanwhile stops as busy, saying so;
-        // both may.
+        // each makes it, and one that finds it made meanwhile, or gone again, stops, saying so; both may.
         const bool managed_there = fs::exists(managed);
         ChildProcess first(command_for(data, round % 2 ? "A" : "B"), environment(), true);
         ChildProcess second(command_for(other_data, round % 2 ? "B" : "A"), environment(), true);
@@ -210,7 +209,10 @@ TEST_F(SwitchProcesses, SwitchesFromTwoDataFoldersOverTheSameFilesTakeTurns) {
             if (managed_there) {
                 EXPECT_EQ(code, 0) << context << ": " << said;
             } else {
-                EXPECT_TRUE(code == 0 || said.find("Another switch is still running.") != std::string::npos)
+                const bool made_meanwhile = said.find("Another switch created " + managed.string() +
+                                                      " while this one was being prepared; nothing was changed.") !=
+                                            std::string::npos;
+                EXPECT_TRUE(code == 0 || made_meanwhile || said.find("Another switch is still running.") != std::string::npos)
                     << context << ": " << said;
             }
         }

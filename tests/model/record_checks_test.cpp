@@ -111,13 +111,33 @@ INSTANTIATE_TEST_SUITE_P(
                   "The path /s/\\u001b[2Je.ini of \u201cEditor\u201d contains a control character.", {editor}},
         BadRecord{"c1_control_in_a_set_file",
                   [](Config& c) { c.programs[0].sets[1].files[1].path = "/s/A/pr\u0085of"; },
-                  "The path /s/A/pr\\u0085of of \u201cGame\u201d contains a control character.", {game}}),
+                  "The path /s/A/pr\\u0085of of \u201cGame\u201d contains a control character.", {game}},
+        BadRecord{"a_target_that_is_another_programs_backup",
+                  [](Config& c) { c.programs[1].targets[0].path = "/g/.quendrel/a.ini.bakbv"; },
+                  "The path /g/.quendrel/a.ini.bakbv of \u201cEditor\u201d lies inside a .quendrel folder. Files "
+                  "inside the .quendrel folder are managed by Quendrel.",
+                  {editor}},
+        BadRecord{"a_set_file_inside_a_managed_folder",
+                  [](Config& c) { c.programs[0].sets[2].files[0].path = "%HOME%/.quendrel/kept/a.ini"; },
+                  "The path %HOME%/.quendrel/kept/a.ini of \u201cGame\u201d lies inside a .quendrel folder. Files "
+                  "inside the .quendrel folder are managed by Quendrel.",
+                  {game}}),
     testing::case_name);
 
 TEST(RecordChecks, TheDefaultSetsFilesAreNeverUsedAndNotChecked) {
     Config config = sound_config();
     config.programs[0].sets[0].files.push_back({8, std::string("/x\0", 3)});
     EXPECT_TRUE(record_problems(UiLanguage::English, config.programs).empty());
+}
+
+TEST(RecordChecks, AManagedFolderIsNamedInGerman) {
+    Config config = sound_config();
+    config.programs[0].targets[0].path = "/e/.quendrel/e.ini.bakbv";
+    const auto problems = record_problems(UiLanguage::German, config.programs);
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_EQ(problems[0].text,
+              "Der Pfad /e/.quendrel/e.ini.bakbv von \u201eGame\u201c liegt in einem Ordner .quendrel. Dateien im "
+              "Ordner .quendrel werden von Quendrel verwaltet.");
 }
 
 TEST(RecordChecks, TheRefusalIsWordedInGerman) {

@@ -1,7 +1,7 @@
 // What an elevated run reads its versions through: a process of the user it works for. It reads what
-// that user may read and nothing more, and a user who stops it keeps the run waiting no longer than one
-// answer's wait: the run fails that read and every later one, and ends the process. Needs root (the
-// process is made for another user); skipped otherwise.
+// that user may read and nothing more, and a user who stops it, or paces its answers, keeps the run
+// waiting no longer than one budget for all its answers: the run fails that read and every later one,
+// and ends the process. Needs root (the process is made for another user); skipped otherwise.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "platform/elevated.h"
 #include "support/local_users.h"
@@ -86,6 +87,30 @@ TEST_F(ElevatedSources, ReadWithTheUsersRightsAndGroupsNeverRoots) {
     const auto refused = open_source(*reader, dir / "shadow");
     ASSERT_FALSE(refused);
     EXPECT_EQ(refused.error().code, EACCES);
+    reader.reset();
+    EXPECT_TRUE(is_gone(helper));
+}
+
+// The user lets the process answer now and then, each answer well within the budget: the waits for
+// all the answers come out of that one budget, and once it is spent the read fails and the process is
+// ended, however the answers were paced.
+TEST_F(ElevatedSources, AReaderThatPacesItsAnswersKeepsTheRunNoLongerThanItsBudgetInAll) {
+    auto reader = start(1500ms);
+    ASSERT_TRUE(reader);
+    const auto paced_read = [&] {
+        EXPECT_EQ(::kill(helper, SIGSTOP), 0);
+        std::thread resume([&] {
+            std::this_thread::sleep_for(1000ms);
+            ::kill(helper, SIGCONT);
+        });
+        auto read = open_source(*reader, dir / "group.conf");
+        resume.join();
+        return read;
+    };
+    EXPECT_TRUE(paced_read());  // a second of the budget
+    const auto spent = paced_read();
+    ASSERT_FALSE(spent);
+    EXPECT_EQ(spent.error().code, ETIMEDOUT);
     reader.reset();
     EXPECT_TRUE(is_gone(helper));
 }

@@ -227,9 +227,10 @@ TEST_F(LeftoverLock, RunsThatMeetItAtOnceStillTakeTheLockInTurn) {
     EXPECT_EQ(stat_of(users / "switch.lock").st_uid, nobody);
 }
 
-// The places of runs that ended are cleared: root's emptied and removed by a run as root, an empty one
-// removed by the user whose folder it is; a run's place while it goes, and a full one the user cannot
-// empty, stay.
+// The places of runs that ended are cleared where a run can tell them its own: an empty one removed by
+// the user whose folder it is; root's emptied and removed by a run as root only in a folder no one else
+// can change. In the user's folder, where the user can give any folder of root's a place's name, root
+// clears none. A run's place while it goes, and a full one the user cannot empty, stay.
 TEST(PrivatePlaces, ThoseOfRunsThatEndedAreClearedWhereTheRunMay) {
     if (::geteuid() != 0) GTEST_SKIP() << "root's places are made as root";
     TempFolder dir;
@@ -240,9 +241,10 @@ TEST(PrivatePlaces, ThoseOfRunsThatEndedAreClearedWhereTheRunMay) {
     const pid_t ended = ::fork();
     if (ended == 0) ::_exit(0);
     ::waitpid(ended, nullptr, 0);
-    const auto place = [&](pid_t maker, int number) {
-        return users / (".quendrel-making-" + std::to_string(maker) + "-" + std::to_string(number));
+    const auto place_in = [&](const fs::path& folder, pid_t maker, int number) {
+        return folder / (".quendrel-making-" + std::to_string(maker) + "-" + std::to_string(number));
     };
+    const auto place = [&](pid_t maker, int number) { return place_in(users, maker, number); };
     const auto make_place = [&](const fs::path& at, bool with_entry) {
         fs::create_directory(at);
         ASSERT_EQ(::chmod(at.c_str(), 0700), 0);
@@ -264,9 +266,15 @@ TEST(PrivatePlaces, ThoseOfRunsThatEndedAreClearedWhereTheRunMay) {
     EXPECT_TRUE(fs::exists(place(ended, 0)));
     EXPECT_FALSE(fs::exists(place(ended, 1)));
     clear_left_private_places(users);
-    EXPECT_FALSE(fs::exists(place(ended, 0)));
+    EXPECT_TRUE(fs::exists(place(ended, 0) / "switch.lock"));
     EXPECT_TRUE(fs::exists(place(::getpid(), 0) / "switch.lock"));
     EXPECT_EQ(read_text(users / ".quendrel-making-notes"), "the user's");
+
+    const fs::path roots = dir / "root";
+    fs::create_directories(roots);
+    make_place(place_in(roots, ended, 0), true);
+    clear_left_private_places(roots);
+    EXPECT_FALSE(fs::exists(place_in(roots, ended, 0)));
 }
 
 }  // namespace

@@ -373,8 +373,8 @@ TEST(SystemFileOps, ARunForAUserMakesNothingInAnotherUsersFolder) {
             {"folder-here", status_of(elevated->make_folder(*held, "folder-here"))},
             {"copied-here", status_of(elevated->copy_file(*source, *held, "copied-here", nullptr, CopyLength::ToEnd,
                                                           std::nullopt))},
-            {"link", elevated->make_link("written", *held, "link", std::nullopt)},
-            {"marker", elevated->make_empty_file(*held, "marker")},
+            {"link", status_of(elevated->make_link("written", *held, "link", std::nullopt))},
+            {"marker", status_of(elevated->make_empty_file(*held, "marker"))},
         };
         for (const auto& [name, status] : made) {
             EXPECT_EQ(status.ok(), allowed) << owner << " " << name;

@@ -5,7 +5,10 @@
 #include <sys/sysmacros.h>
 
 #include <cerrno>
+#include <chrono>
+#include <thread>
 
+#include "platform/clock.h"
 #include "platform/fake/faulty_file_ops.h"
 #include "platform/source_reader.h"
 #include "support/real_files.h"
@@ -123,6 +126,98 @@ TEST(RemovePath, AMissingPathCountsAsRemovedAndALinkIsRemovedItself) {
     ASSERT_TRUE(remove_path(real_files(), dir / "link"));
     EXPECT_EQ(read_text(dir / "kept.txt"), "kept");
     EXPECT_FALSE(path_exists(real_files(), dir / "link"));
+}
+
+// As root, a removal changes no mode on its way: root needs no write permission to empty a read-only
+// folder, and changes the mode of nothing it did not make. A removal cut short leaves every folder of
+// the tree as it was.
+TEST(RemovePath, RootLendsNoWriteBitOnItsWay) {
+    if (::geteuid() != 0) GTEST_SKIP() << "a user's run needs the write bit to empty its read-only folders";
+    TempFolder dir;
+    make_rich_tree(dir / "tree", dir / "outside");
+    ::chmod((dir / "tree").c_str(), 0555);
+    const auto before = snapshot(dir.path());
+    FaultyFileOps ops(real_files());
+    // Within the read-only folders.
+    ops.fail_matching(FileOp::RemoveFile, dir / "tree" / "a" / "b" / "deep.txt", EIO);
+    EXPECT_FALSE(remove_path(ops, dir / "tree"));
+    for (const char* folder : {"tree", "tree/a/b"}) EXPECT_EQ(describe_entry(dir / folder), before.at(folder)) << folder;
+}
+
+// What is at the path: the entry itself, and for a folder everything in it.
+std::string described(const fs::path& p) {
+    std::string text = describe_entry(p);
+    if (!fs::is_directory(fs::symlink_status(p))) return text;
+    for (const auto& [name, entry] : snapshot(p)) text += "\n" + name + ": " + entry;
+    return text;
+}
+
+// What a switch made goes only where its proof shows the entry at the name to be that one, looked at
+// right before: a folder on the descriptor it is then emptied through. Whatever else is at the name,
+// put there between the look and the opening, or put into the folder while it is emptied, stays as it
+// is, and the answer names it.
+TEST(RemoveMadeEntry, RemovesOnlyWhatItsProofShowsAndNamesWhatStays) {
+    enum class Other { None, AtTheName, SwappedOnceLookedAt, PutIntoIt };
+    struct Case {
+        const char* name;
+        bool folder;    // what was made is a tree with a read-only folder, else a file
+        bool by_birth;  // proven by its birth since the switch began, where no identity was kept
+        Other other;
+    };
+    const Case cases[] = {
+        {"the file made", false, false, Other::None},
+        {"the tree made", true, false, Other::None},
+        {"a file made since the switch began", false, true, Other::None},
+        {"another file at its name", false, false, Other::AtTheName},
+        {"another tree at its name", true, false, Other::AtTheName},
+        {"a file there from before the switch began", false, true, Other::AtTheName},
+        {"another tree swapped in once the name was looked at", true, false, Other::SwappedOnceLookedAt},
+        {"a file put into the tree while it was emptied", true, false, Other::PutIntoIt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder dir;
+        const fs::path entry = dir / "managed" / "entry", other = dir / "other";
+        const auto make = [&](const fs::path& at, const std::string& text) {
+            if (!c.folder) return write_text(at, text);
+            write_text(at / "inner" / "a.txt", text);
+            ::chmod((at / "inner").c_str(), 0555);
+        };
+        make(other, "another's");
+        const std::string others = described(other);
+        // Born well before the switch began, by more than a file system's clock lags behind.
+        if (c.by_birth) std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        const std::int64_t begun = system_clock().record_time_ns();
+        make(entry, "made");
+        auto managed = real_files().open_folder(dir / "managed");
+        ASSERT_TRUE(managed);
+        const auto made = real_files().entry_info(*managed.value(), "entry");
+        ASSERT_TRUE(made);
+        const MadeProof proof = c.by_birth ? MadeProof{{}, begun} : MadeProof{identity_of(made.value())};
+        const auto swap = [&] {
+            fs::rename(entry, dir / "made-aside");
+            fs::rename(other, entry);
+        };
+        FaultyFileOps ops(real_files());
+        if (c.other == Other::AtTheName) swap();
+        if (c.other == Other::SwappedOnceLookedAt) ops.before_matching(FileOp::OpenFolder, entry, swap);
+        if (c.other == Other::PutIntoIt)
+            ops.before_matching(FileOp::RemoveEmptyFolder, entry, [&] { write_text(entry / "put.txt", "put"); });
+
+        const auto removed = remove_made_entry(ops, *managed.value(), "entry", proof);
+        ASSERT_TRUE(removed) << removed.error().code;
+        if (c.other == Other::None) {
+            EXPECT_EQ(removed.value(), std::nullopt);
+            EXPECT_FALSE(fs::exists(fs::symlink_status(entry)));
+            continue;
+        }
+        EXPECT_EQ(removed.value(), std::optional(entry));
+        if (c.other == Other::PutIntoIt) {
+            EXPECT_EQ(read_text(entry / "put.txt"), "put");
+        } else {
+            EXPECT_EQ(described(entry), others);
+        }
+    }
 }
 
 TEST(PathExists, ADanglingLinkExistsAMissingPathDoesNot) {

@@ -518,6 +518,10 @@ TEST_F(HostileTrees, ARunAsRootForAUserGivesNothingToWhatTheUserPutsAtACopysName
             (void)switch_items({original ? back : to_set}, ops.core());
             EXPECT_EQ(attributes_of(planted).owner, nobody) << original << " " << n;
             EXPECT_EQ(attributes_of(planted).mode, 0755u) << original << " " << n;
+            // What the user put at a name the switch removes is left, and the journal with it, for the
+            // next start to name; these switches are of no program that a start could settle.
+            for (const auto& name : {journal_file_name, placed_journal_file_name})
+                fs::remove(switch_data_folder() / name);
         }
     }
 }

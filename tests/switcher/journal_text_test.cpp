@@ -1,9 +1,11 @@
 // The journal's text is what a start after a crash reads, whichever build wrote it: a switch writes it
 // byte for byte as the journals kept under journals/ (the test folder replaced by "@ROOT@", the
-// identities of the staged copies, which differ from run to run, by "@STAGED@"; earlier builds wrote
-// device and inode there, this one the birth time too where the file system keeps it), and a journal kept
-// there, or under journals/format-1/ (written by an earlier build, whose switches placed a version by
-// two renames), reads back to the same text and is finished as before.
+// identities of the staged copies, which differ from run to run, by "@STAGED@", and those of the entries
+// the switch saw, which it moves aside for good, by "@SEEN@"; earlier builds wrote device and inode
+// there, this one the birth time too where the file system keeps it), and a journal kept there, or under
+// journals/format-1/ (written by an earlier build, whose switches placed a version by two renames, and
+// which kept nothing of what they moved aside), reads back to the same text and is finished as before,
+// but that what it cannot tell from an entry put in its place stays.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +13,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "model/state_file.h"
 #include "paths/managed_folder.h"
@@ -70,8 +73,10 @@ public:
     }
 
     std::string as_kept(const std::string& text) const {
+        static const std::regex seen(R"re("(live|backup|absent)":\[[0-9]+,[0-9]+(,[0-9]+)?\])re");
         static const std::regex staged(R"("staged":\[[0-9]+,[0-9]+(,[0-9]+)?\])");
-        return std::regex_replace(replaced_all(text, dir.path().string(), "@ROOT@"), staged, R"("staged":[@STAGED@])");
+        const std::string kept = std::regex_replace(text, seen, R"("$1":[@SEEN@])");
+        return std::regex_replace(replaced_all(kept, dir.path().string(), "@ROOT@"), staged, R"("staged":[@STAGED@])");
     }
     std::string as_here(const std::string& text) const { return replaced_all(text, "@ROOT@", dir.path().string()); }
 
@@ -98,7 +103,8 @@ TEST_F(KeptJournal, ASwitchWritesTheJournalsAsKept) {
 TEST_F(KeptJournal, AKeptJournalReadsBackToTheSameText) {
     for (const char* name : {"switch-journal.json", "switch-journal.staged.json", "switch-journal.placed.json"}) {
         for (const char* staged : {"2049,131074", "2049,131074,1767225600123456789"}) {
-            const std::string text = replaced_all(read_text(kept_journals / name), "@STAGED@", staged);
+            const std::string text =
+                replaced_all(replaced_all(read_text(kept_journals / name), "@STAGED@", staged), "@SEEN@", staged);
             const auto journal = parse_journal(UiLanguage::English, text);
             ASSERT_TRUE(journal) << name << ": " << journal.error();
             EXPECT_EQ(journal.value().begun_ns, 0) << name;
@@ -116,7 +122,9 @@ TEST_F(KeptJournal, AKeptJournalReadsBackToTheSameText) {
 }
 
 // Placed, then the power went: the next start finishes the switch from the earlier build's journal
-// exactly as a switch that ran through leaves it.
+// as a switch that ran through leaves it, but that the entries it moved aside for good stay, each
+// named: that journal does not say what they were, and nothing else shows that no one put another
+// entry at one of their names since.
 TEST_F(KeptJournal, APlacedJournalOfTheEarlierBuildIsFinishedAsBefore) {
     TempFolder reference_dir;
     Scenario reference(reference_dir.path());
@@ -132,9 +140,12 @@ TEST_F(KeptJournal, APlacedJournalOfTheEarlierBuildIsFinishedAsBefore) {
                as_here(read_text(earlier_journals / "switch-journal.placed.json")));
     const auto started = SwitchSession::open(switch_context());
     ASSERT_TRUE(started) << started.error();
-    ASSERT_FALSE(started.value().recovered().empty());
-    EXPECT_EQ(started.value().recovered().front(),
-              "An interrupted switch was completed: \u201cX\u201d is now active for Game.");
+    const std::vector<std::string> moved_aside{"app/.quendrel/b.ini.old", "app/.quendrel/d.ini.old",
+                                               "app/.quendrel/gone.old", "app/.quendrel/gone.absent.old"};
+    std::vector<std::string> said{"An interrupted switch was completed: \u201cX\u201d is now active for Game."};
+    for (const std::string& entry : moved_aside)
+        said.push_back((dir / entry).string() + " was left as it is: it is not what the switch put there.");
+    EXPECT_EQ(started.value().recovered(), said);
     const auto state = load_state(switch_context());
     ASSERT_TRUE(state) << state.error();
     EXPECT_EQ(state.value().state, reference.state);
@@ -143,6 +154,11 @@ TEST_F(KeptJournal, APlacedJournalOfTheEarlierBuildIsFinishedAsBefore) {
     // Only this switch found what it keeps under names of its own.
     for (const char* kept : {"app/.quendrel/a.ini.bakbv-2", "app/.quendrel/c.ini.new-2", "app/.quendrel/d.ini.old-2"})
         EXPECT_EQ(tree.erase(kept), 1u) << kept;
+    for (const std::string& entry : moved_aside) {
+        const auto removed = std::erase_if(
+            tree, [&](const auto& found) { return found.first == entry || found.first.starts_with(entry + "/"); });
+        EXPECT_GT(removed, 0u) << entry;
+    }
     EXPECT_EQ(tree, reference_tree);
 }
 

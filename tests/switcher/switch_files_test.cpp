@@ -237,8 +237,9 @@ TEST_F(SwitchFiles, RefusesInTheCheckPhaseWithNothingChanged) {
         {item(std::nullopt, dir / "sets" / "none.ini"),
          "The config set file is missing: " + (dir / "sets" / "none.ini").string()},
         {item(work, std::nullopt), "The backup of the original is missing: " + helper("bakbv").string()},
-        {item(std::nullopt, dir / "sets" / "folder"),
-         "The config set file is missing: " + (dir / "sets" / "folder").string()},
+        {item(std::nullopt, dir / "sets" / "folder"), (dir / "sets" / "folder").string() + " is not an existing file."},
+        {SwitchItem{dir / "app" / "profile", std::nullopt, work, 7, TargetKind::Folder, false},
+         work.string() + " is not an existing folder."},
         {SwitchItem{"app/settings.ini", std::nullopt, work, 7, TargetKind::File, false},
          "app/settings.ini" + not_absolute},
         {SwitchItem{"/", std::nullopt, work, 7, TargetKind::Folder, false}, "/" + not_absolute},
@@ -262,12 +263,42 @@ TEST_F(SwitchFiles, RefusesInTheCheckPhaseWithNothingChanged) {
         GTEST_SKIP() << "left out: a folder holding a device file, which this process may not make; the rest ran";
 }
 
-TEST_F(SwitchFiles, CheckPhaseTextsFollowTheLanguage) {
-    switch_context().text_language->choose(UiLanguage::German);
-    const auto result = switch_items({item(std::nullopt, dir / "sets" / "none.ini")});
-    switch_context().text_language->choose(UiLanguage::English);
+// Another switch made the folder for backups beside the target after this one looked and before it
+// made it, and ended: a switch of another data folder, as a run for another user is in a folder they
+// both switch in. This one stops with nothing changed and says what happened, not that a switch runs;
+// started again, it goes through.
+TEST_F(SwitchFiles, AFolderForBackupsMadeMeanwhileByASwitchThatEndedIsSaidSo) {
+    write_text(live, "original");
+    const fs::path other_live = dir / "app" / "other.ini";
+    write_text(other_live, "other original");
+    const TempFolder other_data;
+    const CoreContext other{system_clock(), switch_context().files, testing::unrequested_termination(),
+                            other_data.path()};
+    const fs::path managed = dir / "app" / ".quendrel";
+    FaultyContext ops(switch_context());
+    ops->before_matching(FileOp::MakeFolder, managed, [&] {
+        EXPECT_TRUE(switch_items({SwitchItem{other_live, std::nullopt, home, 9, TargetKind::File, false}}, other));
+    });
+    const auto result = switch_items({item(std::nullopt, work)}, ops.core());
     ASSERT_FALSE(result);
-    EXPECT_EQ(result.error().message, "Die Datei des Configsets fehlt: " + (dir / "sets" / "none.ini").string());
+    EXPECT_EQ(result.error().message, "Another switch created " + managed.string() +
+                                          " while this one was being prepared; nothing was changed. Please start "
+                                          "the switch again.");
+    EXPECT_EQ(read_text(live), "original");
+    EXPECT_TRUE(switch_items({item(std::nullopt, work)}));
+    EXPECT_EQ(read_text(live), "work");
+}
+
+TEST_F(SwitchFiles, CheckPhaseTextsFollowTheLanguage) {
+    fs::create_directories(dir / "sets" / "folder");
+    switch_context().text_language->choose(UiLanguage::German);
+    const auto missing = switch_items({item(std::nullopt, dir / "sets" / "none.ini")});
+    const auto folder = switch_items({item(std::nullopt, dir / "sets" / "folder")});
+    switch_context().text_language->choose(UiLanguage::English);
+    ASSERT_FALSE(missing);
+    EXPECT_EQ(missing.error().message, "Die Datei des Configsets fehlt: " + (dir / "sets" / "none.ini").string());
+    ASSERT_FALSE(folder);
+    EXPECT_EQ(folder.error().message, (dir / "sets" / "folder").string() + " ist keine vorhandene Datei.");
 }
 
 TEST_F(SwitchFiles, AFailedStepNamesThePathAndReasonAndPutsEarlierTargetsBack) {

@@ -199,7 +199,7 @@ TEST_F(FolderLocks, ALockFileLeftBehindGoesWithTheNextSwitchThatLetsGo) {
 }
 
 // A target folder without a managed folder has nothing to lock yet: the switch that makes it locks it
-// at once, and another that meant to make it too stops there.
+// at once, and another that meant to make it too stops there, saying what happened.
 TEST_F(FolderLocks, TheSwitchThatMakesTheManagedFolderHoldsIt) {
     TargetFolders first = reached();
     TargetFolders second = reached();
@@ -208,7 +208,9 @@ TEST_F(FolderLocks, TheSwitchThatMakesTheManagedFolderHoldsIt) {
     ASSERT_TRUE(first.create(managed));
     const auto made_meanwhile = second.create(managed);
     ASSERT_FALSE(made_meanwhile);
-    EXPECT_EQ(made_meanwhile.error().message, "Another switch is still running.");
+    EXPECT_EQ(made_meanwhile.error().message,
+              "Another switch created " + managed.string() +
+                  " while this one was being prepared; nothing was changed. Please start the switch again.");
     TargetFolders third = reached();
     EXPECT_FALSE(third.lock(std::chrono::milliseconds(0)));
 }

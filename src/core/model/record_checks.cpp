@@ -8,6 +8,7 @@
 #include "base/ui_language.h"
 #include "base/text_format.h"
 #include "model/active_set.h"
+#include "paths/managed_folder.h"
 
 namespace quendrel {
 namespace {
@@ -99,11 +100,23 @@ private:
 };
 
 void check_path(UiLanguage language, const Program& program, const string& path, std::vector<RecordProblem>& problems) {
-    if (!has_control_character(path)) return;
-    problems.push_back({{program.id},
-                        fill(bilingual(language, "Der Pfad {} von „{}“ enthält ein Steuerzeichen.",
-                                       "The path {} of “{}” contains a control character."),
-                             {shown_path(path), program.name})});
+    if (has_control_character(path)) {
+        problems.push_back({{program.id},
+                            fill(bilingual(language, "Der Pfad {} von „{}“ enthält ein Steuerzeichen.",
+                                           "The path {} of “{}” contains a control character."),
+                                 {shown_path(path), program.name})});
+    }
+    // A backup or helper file of a target, whichever program's it is: switching it would put another
+    // file in place of what keeps an original, and a switch of that target would move it aside.
+    if (is_in_managed_folder(path)) {
+        problems.push_back({{program.id},
+                            fill(bilingual(language,
+                                           "Der Pfad {} von „{}“ liegt in einem Ordner .quendrel. Dateien im Ordner "
+                                           ".quendrel werden von Quendrel verwaltet.",
+                                           "The path {} of “{}” lies inside a .quendrel folder. Files inside the "
+                                           ".quendrel folder are managed by Quendrel."),
+                                 {shown_path(path), program.name})});
+    }
 }
 
 // The Default set stands for the originals whatever its files say: they are never used.

@@ -1,6 +1,7 @@
 #pragma once
 // What a switch relies on in config.json: every program, every target and every set has an id that is
-// not 0 and that no other record of its kind has, a set's files name originals of its own program, and no path holds a control character. A
+// not 0 and that no other record of its kind has, a set's files name originals of its own program, and no
+// path holds a control character or lies inside a managed folder (as the window refuses it). A
 // program with a record that fails is loaded as it is, so that the user can mend the file by hand,
 // but its files are never switched.
 

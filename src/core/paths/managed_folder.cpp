@@ -1,5 +1,6 @@
 #include "paths/managed_folder.h"
 
+#include <algorithm>
 #include <string>
 
 #include "paths/path_parts.h"
@@ -48,9 +49,13 @@ std::filesystem::path managed_path(PathText target, std::string_view suffix) {
     return text;
 }
 
-bool is_in_managed_folder(const std::filesystem::path& path) {
-    for (const std::filesystem::path& part : path)
-        if (part.native() == managed_folder_name) return true;
+bool is_in_managed_folder(PathText path) {
+    const std::string_view text = path.view();
+    for (std::size_t start = 0; start <= text.size();) {
+        const std::size_t end = std::min(text.find('/', start), text.size());
+        if (text.substr(start, end - start) == managed_folder_name) return true;
+        start = end + 1;
+    }
     return false;
 }
 

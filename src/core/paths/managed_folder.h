@@ -37,7 +37,8 @@ std::string managed_folder_text(PathText target);
 // "{parent}/.quendrel/{file name}.{suffix}" for an expanded target path.
 std::filesystem::path managed_path(PathText target, std::string_view suffix);
 
-// Whether any folder or file name along the path is the managed folder's name.
-bool is_in_managed_folder(const std::filesystem::path& path);
+// Whether any folder or file name along the path is the managed folder's name. Read from the text as it
+// is: config.json's check looks at thousands of paths.
+bool is_in_managed_folder(PathText path);
 
 }  // namespace quendrel

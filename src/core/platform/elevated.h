@@ -60,17 +60,20 @@ Status<std::string> check_elevated_data_folder(UiLanguage language, const std::f
 // That refusal.
 std::string unusable_data_folder_text(UiLanguage language, const std::filesystem::path& folder);
 
-// How long an elevated run waits for each answer of the process that reads for it.
-inline constexpr std::chrono::seconds source_reader_answer_wait{10};
+// How long an elevated run waits in all for the answers of the process that reads for it. An answer
+// that nobody delays comes in well under a millisecond: a switch of thousands of versions spends a
+// small part of it.
+inline constexpr std::chrono::seconds source_reader_wait_budget{10};
 
 // Starts what an elevated run reads its sources through, so that it can never read what the user it
 // works for could not: a process of that user (its user and group ids and supplementary groups, never
 // root's) that opens the sources it is asked for and hands the open files back. Call before any thread
 // is started. Nothing when the run works for the user it runs as (`acting_user` is the process's
-// effective user): its own rights are the user's. The user may stop that process: one that gives no
-// answer within `answer_wait` is ended, and that read and every later one fails with ETIMEDOUT. The
-// error text is worded for the user, in `language`.
+// effective user): its own rights are the user's. The user may stop that process, or let it answer
+// slowly: the run waits for its answers no longer than `wait_budget` in all, however they are paced;
+// once that is spent, the process is ended, and that read and every later one fails with ETIMEDOUT.
+// The error text is worded for the user, in `language`.
 Result<std::unique_ptr<SourceReader>> start_reading_as_acting_user(
-    UiLanguage language, unsigned acting_user, std::chrono::milliseconds answer_wait = source_reader_answer_wait);
+    UiLanguage language, unsigned acting_user, std::chrono::milliseconds wait_budget = source_reader_wait_budget);
 
 }  // namespace quendrel

@@ -234,7 +234,7 @@ public:
     virtual IoResult<bool> same_bytes(const OpenFile& a, const OpenFile& b, std::span<unsigned char> buffer) = 0;
     // Creates `to_name` anew (an entry there is an error) with the permission bits of the source only
     // (its special bits too where `owner` keeps them), given to `owner`, and answers what the copy is as
-    // this leaves it. With `through`, every byte is read into it and
+    // this leaves it, looked at through the descriptor that wrote it. With `through`, every byte is read into it and
     // written from there, so that it holds exactly the bytes written; without, the kernel copies them
     // itself where it can, to the end of the file or, with CopyLength::AsOpened, only as far as the file
     // went when it was opened (a plain copy where the kernel cannot goes to the end). Writing to disk is
@@ -245,15 +245,17 @@ public:
     // is put at its name later.
     virtual IoResult<FolderHandle> make_folder(const OpenFolder& in, const std::string& name) = 0;
     // Links, FIFOs and sockets are made with their owner given (and their mode's special bits where
-    // the owner keeps them): nothing changes them by name afterwards.
-    virtual IoStatus make_link(const std::string& target, const OpenFolder& in, const std::string& name,
-                               const GivenOwner& owner) = 0;
-    virtual IoStatus make_fifo(const OpenFolder& in, const std::string& name, std::uint32_t mode,
-                               const GivenOwner& owner) = 0;
-    virtual IoStatus make_socket_node(const OpenFolder& in, const std::string& name, std::uint32_t mode,
-                                      const GivenOwner& owner) = 0;
-    // Creates an empty file where nothing is (an entry there, even a dangling link, is EEXIST).
-    virtual IoStatus make_empty_file(const OpenFolder& in, const std::string& name) = 0;
+    // the owner keeps them): nothing changes them by name afterwards. Each answers what it made, looked
+    // at before anyone else could put anything at its name.
+    virtual IoResult<EntryInfo> make_link(const std::string& target, const OpenFolder& in, const std::string& name,
+                                          const GivenOwner& owner) = 0;
+    virtual IoResult<EntryInfo> make_fifo(const OpenFolder& in, const std::string& name, std::uint32_t mode,
+                                          const GivenOwner& owner) = 0;
+    virtual IoResult<EntryInfo> make_socket_node(const OpenFolder& in, const std::string& name, std::uint32_t mode,
+                                                 const GivenOwner& owner) = 0;
+    // Creates an empty file where nothing is (an entry there, even a dangling link, is EEXIST), and
+    // answers it as made, looked at through the descriptor that made it.
+    virtual IoResult<EntryInfo> make_empty_file(const OpenFolder& in, const std::string& name) = 0;
     // Moves an entry to where nothing is: an entry at `to_name` is EEXIST, never replaced.
     virtual IoStatus rename(const OpenFolder& from, const std::string& from_name, const OpenFolder& to,
                             const std::string& to_name) = 0;

@@ -7,8 +7,9 @@
 
 namespace quendrel {
 
-// Clears what runs that ended left of their private places in `folder`: each place of this process's
-// user is emptied and removed, and an empty one of anyone else's is removed where this process may.
+// Clears what runs that ended left of their private places in `folder`: a run as root empties and removes
+// its places only in a folder that no one else can change, and clears none in a folder another user can
+// (who could have given a folder of root's a place's name); any other run removes only empty places.
 // Places of runs still going, and anything else, stay.
 void clear_left_private_places(const std::filesystem::path& folder);
 

@@ -26,4 +26,17 @@ EntryIdentity identity_of(const EntryInfo& info);
 IoResult<bool> is_recorded_entry(FolderOps& ops, const EntryIdentity& recorded, const EntryInfo& now,
                                  const OpenFolder& in);
 
+// What shows an entry at a name to be the one a switch made there, or moved there: its identity, kept
+// when the switch made it or looked at it. An entry a switch makes has none kept until the switch had
+// made it and a switch cut short before its journal named it leaves none: then an entry born since
+// the switch began is its own, which none that was there before is. The switch's own copies and
+// markers only: what it moved there was born before.
+struct MadeProof {
+    EntryIdentity identity;
+    std::int64_t begun_ns = 0;  // when the switch began; 0 where only the identity proves it
+};
+
+// Whether `now`, found in the held folder `in` (or being that folder), is the entry `proof` proves.
+IoResult<bool> is_made_entry(FolderOps& ops, const MadeProof& proof, const EntryInfo& now, const OpenFolder& in);
+
 }  // namespace quendrel

@@ -4,16 +4,26 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/file_ops.h"
+#include "switcher/entry_identity.h"
 
 namespace quendrel {
 
 // Deletes the entry `name` of `in`: a file, link or whole folder, read-only ones too; a missing entry
 // counts as removed. The walk goes through the folders it opens, never by path.
 IoStatus remove_entry(FolderOps& ops, const OpenFolder& in, const std::string& name);
+
+// Deletes the entry `name` of `in` as remove_entry does, only when `made` proves it the one a switch
+// made or moved there (entry_identity.h), looked at on the open folder right before: a folder on the
+// descriptor it is then emptied through, whatever is put at its name meanwhile. Anything else at the
+// name stays as it is; so does a folder that something was put into meanwhile. Answers nothing once
+// the entry is gone, or where nothing was, else the path of what stays.
+IoResult<std::optional<std::filesystem::path>> remove_made_entry(FolderOps& ops, const OpenFolder& in,
+                                                                 const std::string& name, const MadeProof& made);
 
 // How deep a folder tree a switch takes: it walks and copies a tree holding one open folder per level
 // of the tree, and of each tree it copies or compares at once, within the open files a process is

@@ -47,13 +47,13 @@ IoResult<Fingerprint> copy_with_fingerprint(FolderOps& ops, SourceWalk& source, 
 
 IoResult<RecordedCopy> copy_with_record(FolderOps& ops, SourceWalk& source, const InFolder& destination, bool folder,
                                         CopyOwnership ownership, std::optional<RecordView> earlier,
-                                        std::int64_t taken_ns) {
+                                        std::int64_t taken_ns, EntryIdentity* made) {
     auto first = first_entry(source);
     if (!first) return IoResult<RecordedCopy>::failure(first.error());
     if (first.value().info.type != (folder ? EntryType::Folder : EntryType::File))
         return IoResult<RecordedCopy>::failure(IoError{folder ? ENOTDIR : EINVAL});
     RecordedStream stream(earlier, taken_ns);
-    if (auto streamed = stream_recorded(ops, source, first.value(), stream, &destination, ownership); !streamed)
+    if (auto streamed = stream_recorded(ops, source, first.value(), stream, &destination, ownership, made); !streamed)
         return IoResult<RecordedCopy>::failure(streamed.error());
     const Fingerprint value = stream.value();
     return RecordedCopy{value, stream.record(), stream.copy_record()};

@@ -44,9 +44,9 @@ struct RecordedCopy {
 
 // As copy_with_fingerprint, and keeps the records. A file that `earlier`, a record of the source,
 // vouches for is copied by the kernel without being read. `taken_ns` is the time read before the walk
-// looked at its first entry.
+// looked at its first entry. `made` takes the identity of the copy's own entry (stream_entry).
 IoResult<RecordedCopy> copy_with_record(FolderOps& ops, SourceWalk& source, const InFolder& destination, bool folder,
                                         CopyOwnership ownership = {}, std::optional<RecordView> earlier = std::nullopt,
-                                        std::int64_t taken_ns = 0);
+                                        std::int64_t taken_ns = 0, EntryIdentity* made = nullptr);
 
 }  // namespace quendrel

@@ -313,6 +313,10 @@ Status<SwitchError> lend_write_to_copy(FolderOps& ops, UiLanguage language, cons
     if (!opened) return Checked::failure(switch_error_for(language, where, opened.error()));
     auto info = ops.folder_info(*opened.value());
     if (!info) return Checked::failure(switch_error_for(language, where, info.error()));
+    // Only the copy just made: whatever took its name since keeps its mode.
+    auto made = is_recorded_entry(ops, plan.staged_identity, info.value(), *copy.folder);
+    if (!made) return Checked::failure(switch_error_for(language, where, made.error()));
+    if (!made.value()) return Checked::failure(switch_error_for(language, where, IoError{ESTALE}));
     if (auto set = ops.set_folder_mode(*opened.value(), info.value().mode | owner_write); !set)
         return Checked::failure(switch_error_for(language, where, set.error()));
     return {};

@@ -16,8 +16,9 @@ void PendingCleanUp::run() {
     done_ = true;
     // Whatever is left keeps the placed journal, and with it what is left for the next start to
     // finish, with the write permission lent again where it needs it; so does a journal that cannot be
-    // removed.
-    if (clean_up(plans_, folders_).empty()) best_effort(remove_journal(core_));
+    // removed. An entry left at a helper's name keeps it too: the answer is out already, and the next
+    // start names it.
+    if (clean_up(plans_, folders_).done()) best_effort(remove_journal(core_));
     folders_.unlock();
 }
 

@@ -269,11 +269,15 @@ Recovered finish(const CoreContext& core, const path& file, const JournalNames& 
                  {journal.change.set_name, journal.change.program_name, recorded.error()}));
     }
     // What a clearing cut short left, to be told once it is cleared.
-    const auto helpers_left = superseded_left(journal.items, folders);
+    auto helpers_left = superseded_left(journal.items, folders);
     const auto writable_left = still_writable(journal.lent, journal.items, folders);
     // Its folders as the switch had them: what it gave back before it stopped is lent again.
     auto failures = lend_write_again(journal.lent, journal.items, true, folders);
-    if (failures.empty()) failures = clean_up(journal.items, folders);
+    CleanedUp cleaned;
+    if (failures.empty()) {
+        cleaned = clean_up(journal.items, folders);
+        failures = cleaned.failures;
+    }
     const auto left = close_journal(core, file, names, journal, true, folders, std::move(failures));
     if (!left.empty()) return finished_in_part(core, file, journal, left);
     std::vector<std::string> lines{fill(bilingual(core.language(),
@@ -281,8 +285,14 @@ Recovered finish(const CoreContext& core, const path& file, const JournalNames& 
                                                   "{} aktiv.",
                                                   "An interrupted switch was completed: “{}” is now active for {}."),
                                         {journal.change.set_name, journal.change.program_name})};
+    // An entry at a helper's name that the switch did not put there stays, and is named as such.
+    if (!cleaned.left.empty()) {
+        const auto still_there = superseded_left(journal.items, folders);
+        std::erase_if(helpers_left, [&](const path& p) { return std::ranges::find(still_there, p) != still_there.end(); });
+    }
     if (auto cleared = cleared_note(core.language(), helpers_left, writable_left)) lines.push_back(*cleared);
     if (recorded.value()) lines.push_back(*recorded.value());
+    lines.insert(lines.end(), cleaned.left.begin(), cleaned.left.end());
     return lines;
 }
 
@@ -353,7 +363,8 @@ Recovered undo(const CoreContext& core, const path& file, const JournalNames& na
     auto failures = lend_write_again(journal.lent, journal.items, false, folders);
     UndoneSteps undone;
     if (failures.empty())
-        undone = undo_plans(journal.items, done, folders, journal.lent, UndoOf::InterruptedSwitch, record);
+        undone = undo_plans(journal.items, done, folders, journal.lent, UndoOf::InterruptedSwitch,
+                            journal.begun_ns, record);
     failures.insert(failures.end(), undone.failures.begin(), undone.failures.end());
     if (!failures.empty()) failures.insert(failures.end(), undone.notes.begin(), undone.notes.end());
     const auto left = close_journal(core, file, names, journal, false, folders, std::move(failures));

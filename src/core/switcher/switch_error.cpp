@@ -1,5 +1,6 @@
 #include "switcher/switch_error.h"
 
+#include "base/text_format.h"
 #include "base/ui_language.h"
 #include "paths/io_error.h"
 
@@ -23,6 +24,13 @@ SwitchError data_folder_error_for(UiLanguage language, const std::filesystem::pa
 
 std::string switch_busy_text(UiLanguage language) {
     return bilingual(language, "Ein anderer Wechsel l\u00e4uft noch.", "Another switch is still running.");
+}
+
+std::string left_as_it_is_text(UiLanguage language, const std::filesystem::path& path) {
+    return fill(bilingual(language,
+                          "{} wurde so belassen, wie es ist: Es ist nicht das, was der Wechsel dort abgelegt hat.",
+                          "{} was left as it is: it is not what the switch put there."),
+                {path.native()});
 }
 
 }  // namespace quendrel

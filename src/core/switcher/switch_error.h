@@ -23,4 +23,8 @@ SwitchError data_folder_error_for(UiLanguage language, const std::filesystem::pa
 // "Another switch is still running.": a switch holds what this one needs and did not let go in time.
 std::string switch_busy_text(UiLanguage language);
 
+// What a switch says of an entry it would have removed, but that is not the one it made or moved there
+// (or holds what it did not put there): left where it is, as it is.
+std::string left_as_it_is_text(UiLanguage language, const std::filesystem::path& path);
+
 }  // namespace quendrel

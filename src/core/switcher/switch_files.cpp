@@ -94,6 +94,16 @@ Step refuse_missing(UiLanguage language, const SwitchItem& item, const path& sou
     return refusal(reason + ": " + source.string());
 }
 
+// A set's version that is there, but a file where the target is a folder or the other way round, is
+// named so, as the window names it.
+Step refuse_other_kind(UiLanguage language, const SwitchItem& item, const path& source) {
+    if (item.kind == TargetKind::Folder)
+        return refusal(fill(bilingual(language, "{} ist kein vorhandener Ordner.", "{} is not an existing folder."),
+                            {source.native()}));
+    return refusal(
+        fill(bilingual(language, "{} ist keine vorhandene Datei.", "{} is not an existing file."), {source.native()}));
+}
+
 Step refuse_not_switchable(UiLanguage language, const path& p) {
     return refusal(with_path(p, bilingual(language,
                                           "Nur absolute Pfade unterhalb des Stammordners können "
@@ -133,7 +143,8 @@ EntryType wanted_type(const SwitchItem& item) {
 Step check_source_walk(UiLanguage language, const SwitchItem& item, const path& source, SourceWalk& walk,
                        const EntryInfo& first) {
     if (first.type == EntryType::Device) return refuse_device(language, source);
-    if (first.type != wanted_type(item)) return refuse_missing(language, item, source);
+    if (first.type != wanted_type(item))
+        return item.new_source ? refuse_other_kind(language, item, source) : refuse_missing(language, item, source);
     if (first.type == EntryType::File) return {};
     auto device = first_device(walk, source);
     if (!device) return fail(source_error_for(language, source, device.error()));
@@ -259,7 +270,7 @@ std::optional<RecordView> recorded_source(const Progress& progress, const path& 
 // A set version is fingerprinted while it is copied, and the fingerprint kept in its plan, with the
 // records of version and copy; what the version's record vouches for is copied unread. The original
 // needs no fingerprint and comes back exactly as it was: a link as that link, with its owner, group
-// and mode.
+// and mode. The copy's identity goes to the plan as soon as its entry is made.
 Step copy_source(const PlannedStep& step, ItemPlan& plan, std::size_t item, const InFolder& to, Progress& progress) {
     const bool folder = plan.kind == TargetKind::Folder;
     const path source = plan.path(step.from);
@@ -269,8 +280,8 @@ Step copy_source(const PlannedStep& step, ItemPlan& plan, std::size_t item, cons
         auto walk = progress.sources.get().walk(source);
         if (!walk) return fail(switch_error_for(progress.folders.language(), source, walk.error()));
         const auto earlier = recorded_source(progress, source);
-        auto copied =
-            copy_with_record(progress.folders.ops(), *walk.value(), to, folder, ownership, earlier, taken_ns);
+        auto copied = copy_with_record(progress.folders.ops(), *walk.value(), to, folder, ownership, earlier, taken_ns,
+                                       &plan.staged_identity);
         if (!copied) return fail(switch_error_for(progress.folders.language(), plan.path(step.to), copied.error()));
         plan.fingerprint = copied.value().fingerprint;
         if (tells_more(copied.value().source, earlier)) plan.version_record = std::move(copied.value().source);
@@ -282,26 +293,20 @@ Step copy_source(const PlannedStep& step, ItemPlan& plan, std::size_t item, cons
     FolderOps& ops = progress.folders.ops();
     auto walk = walk_entry(ops, *from.value().folder, from.value().name);
     auto first = first_entry(*walk);
-    IoStatus copied = first ? stream_entry(ops, *walk, first.value(), &to, nullptr, {CopyOwnership::Kind::Source})
+    IoStatus copied = first ? stream_entry(ops, *walk, first.value(), &to, nullptr, {CopyOwnership::Kind::Source},
+                                           &plan.staged_identity)
                             : IoStatus::failure(first.error());
     if (!copied) return fail(switch_error_for(progress.folders.language(), plan.path(step.to), copied.error()));
     return {};
 }
 
-// The staged copy's identity, recorded before anything is swapped into place.
-Step identify_copy(ItemPlan& plan, const InFolder& copy, const TargetFolders& folders) {
-    auto info = folders.ops().entry_info(*copy.folder, copy.name);
-    if (!info) return fail(switch_error_for(folders.language(), plan.path({StepEntry::Kind::Staged}), info.error()));
-    plan.staged_identity = identity_of(info.value());
-    return {};
-}
-
-// Stages the copy step of plan `item`.
+// Stages the copy step of plan `item`. The copy's identity, kept as it is made, names it in the
+// journal before anything is swapped into place.
 Step stage(const PlannedStep& step, ItemPlan& plan, std::size_t item, Progress& progress) {
     auto to = located(progress.folders, plan.path(step.to));
     if (!to) return fail(to.error());
+    plan.staged_identity = {};
     if (auto copied = copy_source(step, plan, item, to.value(), progress); !copied) return copied;
-    if (auto identified = identify_copy(plan, to.value(), progress.folders); !identified) return identified;
     // A copy of a read-only folder can only be moved into place with write permission of its own.
     if (plan.kind == TargetKind::Folder) {
         if (auto lent = lend_write_to_copy(progress.folders.ops(), progress.folders.language(), plan, to.value(),
@@ -395,11 +400,12 @@ Step run_step(std::vector<ItemPlan>& plans, std::size_t item, std::size_t index,
             const std::string marker = plan.path(step.to);
             auto to = located(progress.folders, marker);
             if (!to) return fail(to.error());
-            // An entry already there is not the switch's; one made but not closed is, and the undo
-            // removes it.
+            // An entry already there is not the switch's, and the undo leaves it; the marker it made
+            // is told by its identity.
             auto written = progress.folders.ops().make_empty_file(*to.value().folder, to.value().name);
             if (written || written.error().code != EEXIST) progress.begun[item] = index + 1;
             if (!written) return fail(switch_error_for(progress.folders.language(), marker, written.error()));
+            plan.saw(step.to, identity_of(written.value()));
             return {};
         }
         case PlannedStep::Kind::Rename: {
@@ -477,9 +483,11 @@ Step restage(std::vector<ItemPlan>& plans, const std::vector<path>& changed, Pro
             const path staged_path = plan.path(step.to);
             auto staged = located(progress.folders, staged_path);
             if (!staged) return fail(staged.error());
-            if (auto removed = remove_entry(progress.folders.ops(), *staged.value().folder, staged.value().name);
-                !removed)
-                return fail(switch_error_for(progress.folders.language(), staged_path, removed.error()));
+            auto removed = remove_made_entry(progress.folders.ops(), *staged.value().folder, staged.value().name,
+                                             made_proof(plan, step.to, progress.journal.begun_ns));
+            if (!removed) return fail(switch_error_for(progress.folders.language(), staged_path, removed.error()));
+            // Something else took the copy's name since it was made: the undo names it, and leaves it.
+            if (removed.value()) return fail(switch_error_for(progress.folders.language(), staged_path, IoError{ESTALE}));
             if (auto again = stage(step, plan, item, progress); !again) return again;
         }
     }
@@ -610,7 +618,8 @@ SwitchError roll_back_switch(SwitchError error, std::vector<ItemPlan>& plans, co
     UndoneSteps undone;
     undone.failures = lend_write_again(progress.loans, plans, false, progress.folders);
     if (undone.failures.empty())
-        undone = undo_plans(plans, progress.begun, progress.folders, progress.loans, UndoOf::RunningSwitch, record);
+        undone = undo_plans(plans, progress.begun, progress.folders, progress.loans, UndoOf::RunningSwitch,
+                            progress.journal.begun_ns, record);
     const auto not_given_back = give_back_write(progress.loans, plans, false, progress.folders);
     undone.failures.insert(undone.failures.end(), not_given_back.begin(), not_given_back.end());
     if (undone.failures.empty()) best_effort(remove_journal(progress.core));

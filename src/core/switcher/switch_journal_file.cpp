@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <string_view>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -75,6 +77,39 @@ void append_entry(std::string& text, const EntryPaths& paths, StepEntry entry, b
     text += '"';
 }
 
+// An entry's identity as [device, inode, birth], the birth left out where its file system keeps none.
+void append_identity(std::string& text, const EntryIdentity& identity) {
+    text += '[';
+    text += std::to_string(identity.device);
+    text += ',';
+    text += std::to_string(identity.inode);
+    if (identity.born_ns > 0) {
+        text += ',';
+        text += std::to_string(identity.born_ns);
+    }
+    text += ']';
+}
+
+// The entries a plan saw or made besides its copy, by their names in the journal.
+constexpr std::pair<StepEntry::Kind, std::string_view> seen_names[] = {{StepEntry::Kind::Live, "live"},
+                                                                        {StepEntry::Kind::Backup, "backup"},
+                                                                        {StepEntry::Kind::Absent, "absent"},
+                                                                        {StepEntry::Kind::Staged, "staged"}};
+
+void append_seen(std::string& text, const ItemPlan& item) {
+    bool first = true;
+    for (const auto& [kind, name] : seen_names) {
+        const EntryIdentity identity = item.seen_at(StepEntry{kind});
+        if (identity.inode == 0) continue;
+        text += first ? ",\"seen\":{\"" : ",\"";
+        first = false;
+        text += name;
+        text += "\":";
+        append_identity(text, identity);
+    }
+    if (!first) text += '}';
+}
+
 // The items are most of a journal: written straight into its text, without a JSON tree of their own.
 void append_item(std::string& text, const ItemPlan& item) {
     // Piece by piece: a text joined first would be a string of its own for every item.
@@ -90,16 +125,10 @@ void append_item(std::string& text, const ItemPlan& item) {
         text += std::to_string(*item.fingerprint);
     }
     if (copy_identified(item)) {
-        text += ",\"staged\":[";
-        text += std::to_string(item.staged_identity.device);
-        text += ',';
-        text += std::to_string(item.staged_identity.inode);
-        if (item.staged_identity.born_ns > 0) {
-            text += ',';
-            text += std::to_string(item.staged_identity.born_ns);
-        }
-        text += ']';
+        text += ",\"staged\":";
+        append_identity(text, item.staged_identity);
     }
+    append_seen(text, item);
     text += ",\"new_folders\":[";
     for (std::size_t i = 0; i < item.new_folders.size(); ++i) {
         if (i > 0) text += ',';
@@ -146,6 +175,15 @@ const ordered_json& array_from(const ordered_json& json) {
     return json;
 }
 
+// An identity as append_identity writes it. Journals written before the birth time was kept name an
+// entry by device and inode alone, as do those of file systems that keep none.
+EntryIdentity identity_from(const ordered_json& json) {
+    const ordered_json& parts = array_from(json);
+    if (parts.size() != 2 && parts.size() != 3) throw Damaged{};
+    return {number_from<std::uint64_t>(parts.at(0)), number_from<std::uint64_t>(parts.at(1)),
+            parts.size() == 3 ? number_from<std::int64_t>(parts.at(2)) : 0};
+}
+
 // A step as the journal spells it, its paths named as the item's own entries where they are.
 void add_step_from(ItemPlan& item, const ordered_json& json) {
     if (array_from(json).size() != 3) throw Damaged{};
@@ -171,13 +209,21 @@ ItemPlan item_from(const ordered_json& json) {
     item.set_version = flag_from(json.at("set_version"));
     if (json.contains("fingerprint")) item.fingerprint = number_from<Fingerprint>(json.at("fingerprint"));
     if (json.contains("staged")) {
-        // Journals written before the birth time was kept name the copy by device and inode alone, as do
-        // those of file systems that keep none.
-        const ordered_json& staged = array_from(json.at("staged"));
-        if (staged.size() != 2 && staged.size() != 3) throw Damaged{};
-        item.staged_identity = {number_from<std::uint64_t>(staged.at(0)), number_from<std::uint64_t>(staged.at(1)),
-                                staged.size() == 3 ? number_from<std::int64_t>(staged.at(2)) : 0};
+        item.staged_identity = identity_from(json.at("staged"));
         if (!copy_identified(item)) throw Damaged{};
+    }
+    // Journals written before they were kept name none: what their switches moved aside for good then
+    // stays.
+    if (json.contains("seen")) {
+        const ordered_json& seen = json.at("seen");
+        if (!seen.is_object()) throw Damaged{};
+        for (const auto& [kind, name] : seen_names) {
+            const std::string key(name);
+            if (!seen.contains(key)) continue;
+            const EntryIdentity identity = identity_from(seen.at(key));
+            if (identity.inode == 0) throw Damaged{};
+            item.saw(StepEntry{kind}, identity);
+        }
     }
     for (const auto& folder : array_from(json.at("new_folders"))) item.new_folders.emplace_back(text_from(folder));
     for (const auto& step : array_from(json.at("steps"))) add_step_from(item, step);

@@ -127,7 +127,27 @@ private:
         return {};
     }
 
+    // Keeps what the entry at `entry` is now: the plan may move it aside for good, and then removes it
+    // only while it is still that entry.
+    Status<SwitchError> see(StepEntry entry) {
+        const std::string seen_path = paths_(entry);
+        auto info = folders_.entry_info(seen_path);
+        if (!info) return fail(switch_error_for(language(), path(seen_path), info.error()));
+        plan_.saw(entry, identity_of(info.value()));
+        return {};
+    }
+
+    // The earlier backup or marker goes aside, to be removed once the switch is complete.
+    Status<SwitchError> supersede(StepEntry helper, StepEntry aside) {
+        if (auto seen = see(helper); !seen) return seen;
+        step(Kind::Rename, helper, aside);
+        return {};
+    }
+
     Status<SwitchError> plan_steps(bool backup_there, EntryType absent_there) {
+        if (live_present_) {
+            if (auto seen = see(live_entry); !seen) return seen;
+        }
         // The original did not exist: going back to it leaves the target missing.
         const bool restore_absent = !item_.new_source && !backup_there &&
                                     (absent_there == EntryType::File || item_.found == LiveFinding::WithoutOriginal);
@@ -146,7 +166,7 @@ private:
         }
         if (restore_absent) {
             if (aside) step(Kind::Rename, live_entry, *aside);
-            if (absent_there == EntryType::File) step(Kind::Rename, absent_entry, absent_old_entry);
+            if (absent_there == EntryType::File) return supersede(absent_entry, absent_old_entry);
         } else if (aside) {
             // The copy takes the live entry's place in one step, so that the target's name is never
             // free for someone else to take; the entry it replaced then goes aside.
@@ -170,8 +190,14 @@ private:
         if (plan_.kind == TargetKind::Folder) {
             if (auto copyable = refuse_too_deep(); !copyable) return Checked<StepEntry>::failure(copyable.error());
         }
-        if (backup_there) step(Kind::Rename, backup_entry, backup_old_entry);
-        if (absent_there != EntryType::Missing) step(Kind::Rename, absent_entry, absent_old_entry);
+        if (backup_there) {
+            if (auto superseded = supersede(backup_entry, backup_old_entry); !superseded)
+                return Checked<StepEntry>::failure(superseded.error());
+        }
+        if (absent_there != EntryType::Missing) {
+            if (auto superseded = supersede(absent_entry, absent_old_entry); !superseded)
+                return Checked<StepEntry>::failure(superseded.error());
+        }
         plan_.live_to_judge = backup_there || absent_there != EntryType::Missing;
         return backup_entry;
     }
@@ -278,16 +304,59 @@ std::string not_removed(UiLanguage language, const path& p, IoError error) {
     return p.native() + ": " + io_error_text(language, error);
 }
 
-// Most helpers are files; a folder, or what could not go that way, goes as a tree. Adds a line for
-// each that is still there.
-void remove_helpers(const TargetFolders& folders, const OpenFolder& folder, const std::vector<std::string>& names,
-                    std::vector<std::string>& failures) {
+// A helper to remove, with what shows that it is the plan's own.
+struct Superseded {
+    std::string name;
+    MadeProof proof;
+};
+
+// One helper, as a tree where it is a folder.
+void remove_one(const TargetFolders& folders, const OpenFolder& folder, const Superseded& helper, CleanedUp& cleaned) {
+    auto removed = remove_made_entry(folders.ops(), folder, helper.name, helper.proof);
+    if (!removed) {
+        cleaned.failures.push_back(not_removed(folders.language(), folder.path() / helper.name, removed.error()));
+    } else if (removed.value()) {
+        cleaned.left.push_back(left_as_it_is_text(folders.language(), *removed.value()));
+    }
+}
+
+// Most helpers are files: each is looked at, and those that are the plans' own go together. A folder
+// goes as a tree.
+void remove_helpers(const TargetFolders& folders, const OpenFolder& folder, const std::vector<Superseded>& helpers,
+                    CleanedUp& cleaned) {
     FolderOps& ops = folders.ops();
-    const auto removed = ops.remove_files(folder, names);
-    for (std::size_t i = 0; i < names.size(); ++i) {
+    const UiLanguage language = folders.language();
+    std::vector<std::string> files;
+    for (const Superseded& helper : helpers) {
+        const path helper_path = folder.path() / helper.name;
+        auto info = ops.entry_info(folder, helper.name);
+        if (!info) {
+            cleaned.failures.push_back(not_removed(language, helper_path, info.error()));
+            continue;
+        }
+        if (info.value().type == EntryType::Missing) continue;
+        if (info.value().type == EntryType::Folder) {
+            remove_one(folders, folder, helper, cleaned);
+            continue;
+        }
+        auto proven = is_made_entry(ops, helper.proof, info.value(), folder);
+        if (!proven) {
+            cleaned.failures.push_back(not_removed(language, helper_path, proven.error()));
+        } else if (proven.value()) {
+            files.push_back(helper.name);
+        } else {
+            cleaned.left.push_back(left_as_it_is_text(language, helper_path));
+        }
+    }
+    const auto removed = ops.remove_files(folder, files);
+    for (std::size_t i = 0; i < files.size(); ++i) {
         if (removed[i] || removed[i].error().code == ENOENT) continue;
-        if (auto as_tree = remove_entry(ops, folder, names[i]); !as_tree)
-            failures.push_back(not_removed(folders.language(), folder.path() / names[i], as_tree.error()));
+        // A folder put at its name since it was looked at: not the file that was.
+        if (removed[i].error().code == EISDIR) {
+            cleaned.left.push_back(left_as_it_is_text(language, folder.path() / files[i]));
+        } else {
+            cleaned.failures.push_back(not_removed(language, folder.path() / files[i], removed[i].error()));
+        }
     }
 }
 
@@ -298,6 +367,20 @@ bool superseded(StepEntry entry) {
 }
 
 }  // namespace
+
+MadeProof made_proof(const ItemPlan& plan, StepEntry at, std::int64_t begun_ns) {
+    // A folder copy whose removal was begun is no longer its plan's staged copy (undo_plans).
+    if (at == staged_entry)
+        return {plan.staged_identity.inode != 0 ? plan.staged_identity : plan.seen_at(staged_entry), begun_ns};
+    if (at == absent_entry) return {plan.seen_at(absent_entry), begun_ns};
+    for (const PlannedStep& s : plan.steps) {
+        if (s.kind != Kind::Rename || s.to != at) continue;
+        // The staged name holds the entry that was live once the copy took its place.
+        const bool was_live = s.from == live_entry || s.from == staged_entry;
+        return {was_live ? plan.live_seen : plan.seen_at(s.from)};
+    }
+    return {};
+}
 
 std::vector<StepEntry> superseded_helpers(const ItemPlan& plan) {
     std::vector<StepEntry> found;
@@ -316,27 +399,28 @@ constexpr std::size_t helpers_per_batch = 1024;
 // clean_up of the plans of targets in one folder. Only what a step of a plan moved there is named:
 // the other helper names were never made.
 void clean_up_folder(const std::vector<ItemPlan>& plans, std::span<const std::uint32_t> in_folder,
-                     const TargetFolders& folders, std::vector<std::string>& failures) {
+                     const TargetFolders& folders, CleanedUp& cleaned) {
     const std::string folder_path = EntryPaths(plans[in_folder.front()]).managed_folder();
     const OpenFolder* managed = folders.held(folder_path);
     if (managed == nullptr) return;
-    std::vector<std::string> names;
+    std::vector<Superseded> helpers;
     for (const std::uint32_t plan : in_folder) {
         const EntryPaths paths(plans[plan]);
-        for (StepEntry helper : superseded_helpers(plans[plan])) names.push_back(paths.helper_name(helper));
-        if (names.size() >= helpers_per_batch) {
-            remove_helpers(folders, *managed, names, failures);
-            names.clear();
+        for (StepEntry helper : superseded_helpers(plans[plan]))
+            helpers.push_back({paths.helper_name(helper), made_proof(plans[plan], helper, 0)});
+        if (helpers.size() >= helpers_per_batch) {
+            remove_helpers(folders, *managed, helpers, cleaned);
+            helpers.clear();
         }
     }
-    if (!names.empty()) remove_helpers(folders, *managed, names, failures);
+    if (!helpers.empty()) remove_helpers(folders, *managed, helpers, cleaned);
     // Still holding backups is what a managed folder usually does. One in a folder the user has made
     // read-only stays, empty or not: the switch gave the write permission back before it was placed,
     // and an empty managed folder holds nothing to lose (the next switch there removes it).
     const auto removed = folders.remove_empty_folder(folder_path);
     const int code = removed ? 0 : removed.error().code;
     const bool stays = code == ENOTEMPTY || code == EEXIST || code == ENOENT || code == EACCES || code == EPERM;
-    if (code != 0 && !stays) failures.push_back(not_removed(folders.language(), folder_path, removed.error()));
+    if (code != 0 && !stays) cleaned.failures.push_back(not_removed(folders.language(), folder_path, removed.error()));
 }
 
 // The entry that was live goes to `to` instead of `planned`: from the staged name once the copy has
@@ -530,6 +614,23 @@ StepEntry ItemPlan::named(std::string_view p) {
     return StepEntry{Entry::Text, static_cast<std::uint32_t>(texts.size() - 1)};
 }
 
+void ItemPlan::saw(StepEntry at, const EntryIdentity& identity) {
+    if (at == live_entry) {
+        live_seen = identity;
+    } else {
+        seen.push_back({at, identity});
+    }
+}
+
+EntryIdentity ItemPlan::seen_at(StepEntry at) const {
+    if (at == live_entry) return live_seen;
+    // The latest kept, the list read backwards.
+    for (std::size_t i = seen.size(); i-- > 0;) {
+        if (seen[i].at == at) return seen[i].identity;
+    }
+    return {};
+}
+
 void ItemPlan::add_step(PlannedStep::Kind kind, std::string_view from, std::string_view to) {
     if (kind == Kind::Copy && version.empty() && !from.empty() && !own_entry(from)) version = from;
     const StepEntry from_entry = named(from);
@@ -655,8 +756,8 @@ std::vector<path> superseded_left(const std::vector<ItemPlan>& plans, const Targ
     return left;
 }
 
-std::vector<std::string> clean_up(const std::vector<ItemPlan>& plans, const TargetFolders& folders) {
-    std::vector<std::string> failures;
+CleanedUp clean_up(const std::vector<ItemPlan>& plans, const TargetFolders& folders) {
+    CleanedUp cleaned;
     // Folder by folder, whatever the order of the plans: targets in one folder share its managed folder.
     std::vector<std::uint32_t> order(plans.size());
     std::iota(order.begin(), order.end(), std::uint32_t{0});
@@ -665,10 +766,10 @@ std::vector<std::string> clean_up(const std::vector<ItemPlan>& plans, const Targ
     for (auto run = order.cbegin(); run != order.cend();) {
         const auto in_folder = [&](std::uint32_t plan) { return folder_of(plan) == folder_of(*run); };
         const auto run_end = std::find_if_not(run, order.cend(), in_folder);
-        clean_up_folder(plans, {run, run_end}, folders, failures);
+        clean_up_folder(plans, {run, run_end}, folders, cleaned);
         run = run_end;
     }
-    return failures;
+    return cleaned;
 }
 
 }  // namespace quendrel

@@ -29,6 +29,14 @@
 
 namespace quendrel {
 
+// An entry that a plan moves aside for good, or makes besides its copy, where it was when the plan
+// looked at it or made it, and what it was then.
+struct SeenEntry {
+    StepEntry at;
+    EntryIdentity identity;
+    bool operator==(const SeenEntry&) const = default;
+};
+
 // A switch of many targets holds all their plans at once: what few plans have takes the room of a
 // pointer in the others (rarely_set.h), and the members are laid out to leave no gaps.
 struct ItemPlan {
@@ -63,6 +71,11 @@ struct ItemPlan {
     // The identity of the staged copy once it is made (inode 0 before): where it is tells whether it
     // was swapped into place, and that a live entry is still the switch's.
     EntryIdentity staged_identity{};
+    // The live entry as the plan saw it, which it may move aside for good: inode 0 where none was there.
+    EntryIdentity live_seen{};
+    // The same of the earlier backup and marker it moves aside, of the marker it makes, and of a folder
+    // copy whose removal an undo began.
+    RareList<SeenEntry> seen{};
     // The records of the version as it was read and of its copy, so that the next copy of the version
     // and the next edit check read nothing that nobody changed since (recorded_copies.h): not part of
     // the journal. The version's only when it tells more than the record it was copied with, which
@@ -80,12 +93,16 @@ struct ItemPlan {
     void add_step(PlannedStep::Kind kind, std::string_view from, std::string_view to);
     // The entry of the target's own that `path` spells, if any.
     std::optional<StepEntry> own_entry(std::string_view path) const;
+    // Keeps what the entry at `at` (the live entry, the backup or the marker) is, in place of anything
+    // kept of it before; what it was, or nothing (inode 0) where nothing is kept.
+    void saw(StepEntry at, const EntryIdentity& identity);
+    EntryIdentity seen_at(StepEntry at) const;
 
     bool operator==(const ItemPlan& other) const {
         return target_id == other.target_id && live == other.live && kind == other.kind &&
                set_version == other.set_version && new_folders == other.new_folders && steps == other.steps &&
                version == other.version && texts == other.texts && fingerprint == other.fingerprint &&
-               staged_identity == other.staged_identity;
+               staged_identity == other.staged_identity && live_seen == other.live_seen && seen == other.seen;
     }
 };
 
@@ -189,10 +206,23 @@ std::vector<StepEntry> superseded_helpers(const ItemPlan& plan);
 // short, left. Looks only; what cannot be looked at is not named.
 std::vector<std::filesystem::path> superseded_left(const std::vector<ItemPlan>& plans, const TargetFolders& folders);
 
+// What shows the entry at `at`, one that the plan's undo or clean-up removes, to be the plan's own
+// (entry_identity.h): its staged copy and the marker it makes, by their identity or, where a switch
+// that began at `begun_ns` was cut short before it could keep one, their birth; what it moves aside
+// for good, by what the entry it moves there was when the plan saw it.
+MadeProof made_proof(const ItemPlan& plan, StepEntry at, std::int64_t begun_ns);
+
+// What a clean-up came to. Either keeps the switch's journal, so that the next start clears or names
+// them again.
+struct CleanedUp {
+    std::vector<std::string> failures;  // one line for each helper that could not be removed
+    std::vector<std::string> left;      // one line for each entry at a helper's name that the switch did not put there
+    bool done() const { return failures.empty() && left.empty(); }
+};
+
 // Once the switch is complete and recorded, removes the managed folders' helper entries that only live
 // during it (the superseded set version, backup and marker of each plan), and each managed folder
-// left empty. Answers one line for each that could not be removed: the switch's journal then stays,
-// so that the next start clears it.
-std::vector<std::string> clean_up(const std::vector<ItemPlan>& plans, const TargetFolders& folders);
+// left empty. An entry at such a name that is not the one the plan moved there is left as it is.
+CleanedUp clean_up(const std::vector<ItemPlan>& plans, const TargetFolders& folders);
 
 }  // namespace quendrel

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <utility>
 
+#include "base/text_format.h"
 #include "base/time_left.h"
 #include "paths/managed_folder.h"
 #include "paths/path_parts.h"
@@ -173,14 +174,22 @@ Reached TargetFolders::create(const path& folder) {
     return {};
 }
 
-// A managed folder made by someone else since the checks looked: another switch's, or one another user
-// put there, which this switch must not use.
+// A managed folder made by someone else since the checks looked: another switch's, which may have ended
+// since (a run for another user in a folder they share), or one another user put there, which this
+// switch must not use. Either way its plan no longer fits what is there.
 Reached TargetFolders::made_meanwhile(const path& folder, const InFolder& in) {
     auto found = ops_.entry_info(*in.folder, in.name);
     if (found && found.value().owner != trust_.user() && found.value().owner != 0)
         return Reached::failure(SwitchError{
 refused_folder_text(language_, folder.native(), another_users_text(language_)), false});
-    return Reached::failure(SwitchError{switch_busy_text(language_), false});
+    return Reached::failure(SwitchError{
+        fill(bilingual(language_,
+                       "Ein anderer Wechsel hat {} angelegt, während dieser vorbereitet wurde; nichts wurde "
+                       "verändert. Bitte starte den Wechsel erneut.",
+                       "Another switch created {} while this one was being prepared; nothing was changed. Please "
+                       "start the switch again."),
+             {folder.native()}),
+        false});
 }
 
 IoStatus TargetFolders::remove_empty_folder(PathText folder) const {

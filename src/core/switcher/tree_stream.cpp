@@ -19,37 +19,42 @@ constexpr std::uint32_t special_bits = 07000;
 
 class TreeStreamer {
 public:
-    TreeStreamer(FolderOps& ops, SourceWalk& walk, HashStream* hash, CopyOwnership ownership)
-        : ops_(ops), walk_(walk), hash_(hash), ownership_(ownership) {}
-    TreeStreamer(FolderOps& ops, SourceWalk& walk, RecordedStream& recorded, CopyOwnership ownership)
-        : ops_(ops), walk_(walk), recorded_(&recorded), ownership_(ownership) {}
+    TreeStreamer(FolderOps& ops, SourceWalk& walk, HashStream* hash, CopyOwnership ownership, EntryIdentity* made)
+        : ops_(ops), walk_(walk), hash_(hash), ownership_(ownership), made_(made) {}
+    TreeStreamer(FolderOps& ops, SourceWalk& walk, RecordedStream& recorded, CopyOwnership ownership,
+                 EntryIdentity* made)
+        : ops_(ops), walk_(walk), recorded_(&recorded), ownership_(ownership), made_(made) {}
 
     IoStatus entry(const SourceEntry& source, const InFolder* to) {
+        const bool top = std::exchange(top_, false);
         copy_left_.reset();
-        auto done = content(source, to);
+        auto done = content(source, to, top);
         if (!done || to == nullptr) return done;
-        if (recorded_ && source.info.type == EntryType::File) recorded_->copied(stamp_of(*copy_left_));
+        if (source.info.type == EntryType::File) {
+            keep_made(top, *copy_left_);
+            if (recorded_) recorded_->copied(stamp_of(*copy_left_));
+        }
         return {};
     }
 
 private:
-    IoStatus content(const SourceEntry& source, const InFolder* to) {
+    IoStatus content(const SourceEntry& source, const InFolder* to, bool top) {
         const GivenOwner owner = owner_of_copy(source.info);
         switch (source.info.type) {
         case EntryType::File:
             return recorded_ ? recorded_file(source.info, to) : file(source.info, to);
         case EntryType::Folder:
-            return folder(source.info, to);
+            return folder(source.info, to, top);
         case EntryType::Link:
             write("L\0"sv);
             write(source.link_text);
-            return to ? ops_.make_link(source.link_text, *to->folder, to->name, owner) : IoStatus{};
+            return to ? kept(ops_.make_link(source.link_text, *to->folder, to->name, owner), top) : IoStatus{};
         case EntryType::Fifo:
             write("P\0"sv);
-            return to ? ops_.make_fifo(*to->folder, to->name, source.info.mode, owner) : IoStatus{};
+            return to ? kept(ops_.make_fifo(*to->folder, to->name, source.info.mode, owner), top) : IoStatus{};
         case EntryType::Socket:
             write("S\0"sv);
-            return to ? ops_.make_socket_node(*to->folder, to->name, source.info.mode, owner) : IoStatus{};
+            return to ? kept(ops_.make_socket_node(*to->folder, to->name, source.info.mode, owner), top) : IoStatus{};
         case EntryType::Missing:
             return failed(IoError{ENOENT});
         case EntryType::Device:
@@ -70,6 +75,17 @@ private:
             return NewOwner{ownership_.owner, ownership_.group, false};
         }
         return std::nullopt;
+    }
+
+    // The copy's own entry, as it was made: what tells it from whatever is put at its name later.
+    void keep_made(bool top, const EntryInfo& made) {
+        if (top && made_ != nullptr) *made_ = identity_of(made);
+    }
+
+    IoStatus kept(const IoResult<EntryInfo>& made, bool top) {
+        if (!made) return IoStatus::failure(made.error());
+        keep_made(top, made.value());
+        return {};
     }
 
     // Keeps the file's copy as the copy left it.
@@ -126,12 +142,17 @@ private:
         return false;
     }
 
-    IoStatus folder(const EntryInfo& source, const InFolder* to) {
+    IoStatus folder(const EntryInfo& source, const InFolder* to, bool top) {
         FolderHandle copy;
         if (to) {
             auto made = ops_.make_folder(*to->folder, to->name);
             if (!made) return failed(made.error());
             copy = std::move(made.value());
+            if (top && made_ != nullptr) {
+                auto info = ops_.folder_info(*copy);
+                if (!info) return failed(info.error());
+                keep_made(top, info.value());
+            }
         }
         write("D\0"sv);
         for (;;) {
@@ -170,6 +191,8 @@ private:
     HashStream* hash_ = nullptr;
     RecordedStream* recorded_ = nullptr;
     CopyOwnership ownership_;
+    EntryIdentity* made_ = nullptr;       // where the identity of the copy's own entry goes
+    bool top_ = true;                     // the next entry is the walk's first
     std::optional<EntryInfo> copy_left_;  // the file copied last, as the copy left it
 };
 
@@ -183,13 +206,13 @@ IoResult<SourceEntry> first_entry(SourceWalk& walk) {
 }
 
 IoStatus stream_entry(FolderOps& ops, SourceWalk& walk, const SourceEntry& first, const InFolder* destination,
-                      HashStream* hash, CopyOwnership ownership) {
-    return TreeStreamer(ops, walk, hash, ownership).entry(first, destination);
+                      HashStream* hash, CopyOwnership ownership, EntryIdentity* made) {
+    return TreeStreamer(ops, walk, hash, ownership, made).entry(first, destination);
 }
 
 IoStatus stream_recorded(FolderOps& ops, SourceWalk& walk, const SourceEntry& first, RecordedStream& stream,
-                         const InFolder* destination, CopyOwnership ownership) {
-    return TreeStreamer(ops, walk, stream, ownership).entry(first, destination);
+                         const InFolder* destination, CopyOwnership ownership, EntryIdentity* made) {
+    return TreeStreamer(ops, walk, stream, ownership, made).entry(first, destination);
 }
 
 IoResult<std::optional<std::filesystem::path>> first_device(SourceWalk& walk, const std::filesystem::path& source) {

@@ -10,6 +10,7 @@
 
 #include "platform/file_ops.h"
 #include "platform/source_reader.h"
+#include "switcher/entry_identity.h"
 #include "switcher/hash_stream.h"
 #include "switcher/recorded_stream.h"
 
@@ -36,15 +37,18 @@ IoResult<SourceEntry> first_entry(SourceWalk& walk);
 // creating through `ops`. With `hash`,
 // feeds the fingerprint's byte stream into it. With `destination`, recreates the entries there, where
 // nothing exists yet; the file bytes hashed are those written, so the stream is that of the copy. The
-// stream's buffer serves the whole walk; a copy without one leaves the bytes to the kernel.
+// stream's buffer serves the whole walk; a copy without one leaves the bytes to the kernel. With
+// `made`, the identity of the copy's own entry goes there as soon as it is made (a copy that fails
+// halfway may leave its folder), taken where no one could have put another entry at its name.
 IoStatus stream_entry(FolderOps& ops, SourceWalk& walk, const SourceEntry& first, const InFolder* destination,
-                      HashStream* hash, CopyOwnership ownership = {});
+                      HashStream* hash, CopyOwnership ownership = {}, EntryIdentity* made = nullptr);
 
 // Goes through `first` and the walk into `stream`: a file is read only where the stream's earlier
 // record does not vouch for it. With `destination`, copies as stream_entry does, and tells the stream
 // each file's copy as the copy leaves it, owner and mode given.
 IoStatus stream_recorded(FolderOps& ops, SourceWalk& walk, const SourceEntry& first, RecordedStream& stream,
-                         const InFolder* destination = nullptr, CopyOwnership ownership = {});
+                         const InFolder* destination = nullptr, CopyOwnership ownership = {},
+                         EntryIdentity* made = nullptr);
 
 // Goes through the rest of the walk without reading any file, and answers the first device file met,
 // as `source` followed by the names that lead to it; nothing when there is none.

@@ -11,6 +11,7 @@
 #include "switcher/file_tree.h"
 #include "switcher/lent_write.h"
 #include "switcher/plan_progress.h"
+#include "switcher/switch_error.h"
 
 namespace quendrel {
 namespace {
@@ -22,8 +23,8 @@ enum class Copy { Gone, Unchanged, Kept, Failed };
 
 class PlanUndo {
 public:
-    PlanUndo(const ItemPlan& plan, const TargetFolders& folders, UndoneSteps& undone)
-        : plan_(plan), paths_(plan), folders_(folders), undone_(undone) {}
+    PlanUndo(const ItemPlan& plan, const TargetFolders& folders, std::int64_t begun_ns, UndoneSteps& undone)
+        : plan_(plan), paths_(plan), folders_(folders), begun_ns_(begun_ns), undone_(undone) {}
 
     // Takes back the steps from `done` down to `end`, newest first. A step that cannot be taken back
     // ends the undo of the plan: the older steps would act on entries that are not where they expect
@@ -80,18 +81,21 @@ private:
         case Kind::Rename: return done(folders_.rename(paths_(step.to), paths_(step.from)));
         case Kind::Exchange: return done(folders_.exchange(paths_(step.from), paths_(step.to)));
         case Kind::Marker:
-        case Kind::Copy: return remove(paths_(step.to));
+        case Kind::Copy: return remove(paths_(step.to), made_proof(plan_, step.to, begun_ns_));
         }
         return true;
     }
 
     // A missing entry, one in a folder that is missing, or one whose name is too long to be made, holds
-    // nothing to remove.
-    bool remove(const std::string& path) {
+    // nothing to remove. Another entry at the name than the one made is not the plan's: it stays, and
+    // with it the undo of that step is done.
+    bool remove(const std::string& path, const MadeProof& proof) {
         auto where = folders_.locate(path);
         if (!where) return where.error().code == ENOENT || done(IoStatus::failure(where.error()));
-        auto removed = remove_entry(folders_.ops(), *where.value().folder, where.value().name);
-        return (!removed && names_nothing(removed.error())) || done(removed);
+        auto removed = remove_made_entry(folders_.ops(), *where.value().folder, where.value().name, proof);
+        if (!removed) return names_nothing(removed.error()) || done(IoStatus::failure(removed.error()));
+        if (removed.value()) undone_.notes.push_back(left_as_it_is_text(folders_.language(), *removed.value()));
+        return true;
     }
 
     // What a program wrote to the copy while it was live is not the switch's to delete: it is kept under
@@ -123,6 +127,7 @@ private:
     const ItemPlan& plan_;
     const EntryPaths paths_;
     const TargetFolders& folders_;
+    std::int64_t begun_ns_;
     UndoneSteps& undone_;
 };
 
@@ -147,7 +152,7 @@ bool may_have_been_live(const ItemPlan& plan, std::size_t begun, UndoOf undo_of)
 }  // namespace
 
 UndoneSteps undo_plans(std::vector<ItemPlan>& plans, const std::vector<std::size_t>& begun,
-                       const TargetFolders& folders, const WriteLoans& loans, UndoOf undo_of,
+                       const TargetFolders& folders, const WriteLoans& loans, UndoOf undo_of, std::int64_t begun_ns,
                        const RecordPlans& record) {
     UndoneSteps undone;
     // First each copy that may have been live goes back to its staged name, where it is compared: a
@@ -158,7 +163,7 @@ UndoneSteps undo_plans(std::vector<ItemPlan>& plans, const std::vector<std::size
         ItemPlan& plan = plans[i];
         const std::size_t copy = copy_step(plan);
         const bool copy_to_check = copy < begun[i] && may_have_been_live(plan, begun[i], undo_of);
-        PlanUndo undo(plan, folders, undone);
+        PlanUndo undo(plan, folders, begun_ns, undone);
         if (copy_to_check && !undo.set_copy_writable(begun[i], true, loans)) continue;
         if (!undo.take_back(begun[i], copy_to_check ? copy + 1 : 0)) continue;
         if (!copy_to_check) {
@@ -168,8 +173,10 @@ UndoneSteps undo_plans(std::vector<ItemPlan>& plans, const std::vector<std::size
         if (!undo.set_copy_writable(copy + 1, false, loans)) continue;
         const Copy found = undo.look_at_copy(plan.path(plan.steps[copy].to));
         rest_to_take_back[i] = found != Copy::Failed;
-        // A folder's removal takes many steps: once it is begun, what is left is no longer to be compared.
+        // A folder's removal takes many steps: once it is begun, what is left is no longer to be compared,
+        // but still told by its identity from whatever else is put at its name.
         if (found == Copy::Unchanged && plan.kind == TargetKind::Folder) {
+            plan.saw(plan.steps[copy].to, plan.staged_identity);
             plan.staged_identity = {};
             to_record.push_back(plan);
         }
@@ -184,7 +191,7 @@ UndoneSteps undo_plans(std::vector<ItemPlan>& plans, const std::vector<std::size
     }
     for (std::size_t i = plans.size(); i-- > 0;) {
         if (!rest_to_take_back[i]) continue;
-        PlanUndo undo(plans[i], folders, undone);
+        PlanUndo undo(plans[i], folders, begun_ns, undone);
         if (undo.take_back(copy_step(plans[i]) + 1, 0)) undo.remove_new_folders();
     }
     return undone;

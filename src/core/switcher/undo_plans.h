@@ -4,6 +4,7 @@
 // only while it still holds what the switch put there: what a program wrote to it since is kept
 // beside the target's helpers, never lost.
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -34,11 +35,13 @@ using RecordPlans = std::function<Status<SwitchError>()>;
 
 // Takes back the first `begun[i]` steps of each plan, the last plan first and each newest first: a
 // created entry is removed, a rename done backwards, a swap done again, and the folders the plan made
-// are removed where they are empty. A copy that may have been live is compared once it is back at its
-// staged name, and kept there under a name of its own when it changed; a copy of a read-only folder
-// that `loans` lists has write permission only while it is moved back. Acts in the held folders.
+// are removed where they are empty. A created entry goes only where it is shown to be the plan's
+// (made_proof, for a switch that began at `begun_ns`); anything else at its name is left and named in
+// the notes. A copy that may have been live is compared once it is back at its staged name, and kept
+// there under a name of its own when it changed; a copy of a read-only folder that `loans` lists has
+// write permission only while it is moved back. Acts in the held folders.
 UndoneSteps undo_plans(std::vector<ItemPlan>& plans, const std::vector<std::size_t>& begun,
-                       const TargetFolders& folders, const WriteLoans& loans, UndoOf undo_of,
+                       const TargetFolders& folders, const WriteLoans& loans, UndoOf undo_of, std::int64_t begun_ns,
                        const RecordPlans& record);
 
 // The error that stopped a switch, with the failed undo steps and the notes of the undo appended.

@@ -334,26 +334,27 @@ IoResult<FolderHandle> FaultyFileOps::make_folder(const OpenFolder& in, const st
     return real_.make_folder(in, name);
 }
 
-IoStatus FaultyFileOps::make_link(const std::string& target, const OpenFolder& in, const std::string& name,
-                                  const GivenOwner& owner) {
-    if (auto code = record(FileOp::MakeLink, in.path() / name)) return IoStatus::failure(IoError{*code});
+IoResult<EntryInfo> FaultyFileOps::make_link(const std::string& target, const OpenFolder& in, const std::string& name,
+                                             const GivenOwner& owner) {
+    if (auto code = record(FileOp::MakeLink, in.path() / name)) return IoResult<EntryInfo>::failure(IoError{*code});
     return real_.make_link(target, in, name, owner);
 }
 
-IoStatus FaultyFileOps::make_fifo(const OpenFolder& in, const std::string& name, std::uint32_t mode,
-                                  const GivenOwner& owner) {
-    if (auto code = record(FileOp::MakeFifo, in.path() / name)) return IoStatus::failure(IoError{*code});
+IoResult<EntryInfo> FaultyFileOps::make_fifo(const OpenFolder& in, const std::string& name, std::uint32_t mode,
+                                             const GivenOwner& owner) {
+    if (auto code = record(FileOp::MakeFifo, in.path() / name)) return IoResult<EntryInfo>::failure(IoError{*code});
     return real_.make_fifo(in, name, mode, owner);
 }
 
-IoStatus FaultyFileOps::make_socket_node(const OpenFolder& in, const std::string& name, std::uint32_t mode,
-                                         const GivenOwner& owner) {
-    if (auto code = record(FileOp::MakeSocketNode, in.path() / name)) return IoStatus::failure(IoError{*code});
+IoResult<EntryInfo> FaultyFileOps::make_socket_node(const OpenFolder& in, const std::string& name, std::uint32_t mode,
+                                                    const GivenOwner& owner) {
+    if (auto code = record(FileOp::MakeSocketNode, in.path() / name))
+        return IoResult<EntryInfo>::failure(IoError{*code});
     return real_.make_socket_node(in, name, mode, owner);
 }
 
-IoStatus FaultyFileOps::make_empty_file(const OpenFolder& in, const std::string& name) {
-    if (auto code = record(FileOp::MakeEmptyFile, in.path() / name)) return IoStatus::failure(IoError{*code});
+IoResult<EntryInfo> FaultyFileOps::make_empty_file(const OpenFolder& in, const std::string& name) {
+    if (auto code = record(FileOp::MakeEmptyFile, in.path() / name)) return IoResult<EntryInfo>::failure(IoError{*code});
     return real_.make_empty_file(in, name);
 }
 

@@ -85,13 +85,13 @@ public:
     IoResult<EntryInfo> copy_file(const OpenFile& from, const OpenFolder& to, const std::string& to_name,
                                   ByteSink* through, CopyLength length, const GivenOwner& owner) override;
     IoResult<FolderHandle> make_folder(const OpenFolder& in, const std::string& name) override;
-    IoStatus make_link(const std::string& target, const OpenFolder& in, const std::string& name,
-                       const GivenOwner& owner) override;
-    IoStatus make_fifo(const OpenFolder& in, const std::string& name, std::uint32_t mode,
-                       const GivenOwner& owner) override;
-    IoStatus make_socket_node(const OpenFolder& in, const std::string& name, std::uint32_t mode,
-                              const GivenOwner& owner) override;
-    IoStatus make_empty_file(const OpenFolder& in, const std::string& name) override;
+    IoResult<EntryInfo> make_link(const std::string& target, const OpenFolder& in, const std::string& name,
+                                  const GivenOwner& owner) override;
+    IoResult<EntryInfo> make_fifo(const OpenFolder& in, const std::string& name, std::uint32_t mode,
+                                  const GivenOwner& owner) override;
+    IoResult<EntryInfo> make_socket_node(const OpenFolder& in, const std::string& name, std::uint32_t mode,
+                                         const GivenOwner& owner) override;
+    IoResult<EntryInfo> make_empty_file(const OpenFolder& in, const std::string& name) override;
     IoStatus rename(const OpenFolder& from, const std::string& from_name, const OpenFolder& to,
                     const std::string& to_name) override;
     IoStatus exchange(const OpenFolder& a, const std::string& a_name, const OpenFolder& b,

@@ -104,15 +104,21 @@ struct Received {
     Fd descriptor;
 };
 
-// Whether a message waits at the socket within `wait`; false when none came in time.
-bool arrives_within(int socket, std::chrono::milliseconds wait) {
-    const auto deadline = std::chrono::steady_clock::now() + wait;
+// Whether a message waits at the socket within what is left of `budget`, which the wait takes from it;
+// false when none came in time.
+bool arrives_within(int socket, std::chrono::nanoseconds& budget) {
+    using std::chrono::steady_clock;
+    const auto deadline = steady_clock::now() + budget;
     for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left = std::max(deadline - steady_clock::now(), steady_clock::duration::zero());
+        // Rounded up: a wait cut short to whole milliseconds would end before the budget is spent.
+        const auto poll_wait = std::chrono::ceil<std::chrono::milliseconds>(left);
         pollfd ready{socket, POLLIN, 0};
-        const int got = ::poll(&ready, 1, static_cast<int>(std::max(left.count(), std::chrono::milliseconds::rep{0})));
-        if (got > 0) return true;
-        if (got == 0 || errno != EINTR) return false;
+        const int got = ::poll(&ready, 1, static_cast<int>(poll_wait.count()));
+        if (got >= 0 || errno != EINTR) {
+            budget = std::max(deadline - steady_clock::now(), steady_clock::duration::zero());
+            return got > 0;
+        }
     }
 }
 
@@ -232,8 +238,8 @@ private:
 
 class UserSourceReader final : public SourceReader {
 public:
-    UserSourceReader(Fd socket, pid_t helper, std::chrono::milliseconds answer_wait)
-        : socket_(std::move(socket)), helper_(helper), answer_wait_(answer_wait) {}
+    UserSourceReader(Fd socket, pid_t helper, std::chrono::milliseconds wait_budget)
+        : socket_(std::move(socket)), helper_(helper), wait_left_(wait_budget) {}
     ~UserSourceReader() override {
         socket_ = Fd();
         // Its requests are over: it is ended at once, whatever state its user put it in (a stopped one
@@ -252,13 +258,14 @@ public:
 
     bool latest(unsigned number) const { return number == walks_; }
 
-    // Sends a request and answers the helper's answer, with its failure as the error. A helper that
-    // does not answer in time is ended: this run never waits on its user for long, and every later
-    // request fails the same way.
+    // Sends a request and answers the helper's answer, with its failure as the error. The waits for
+    // all its answers come out of one budget: a helper that paces its answers, each in time, still
+    // keeps this run no longer than that. One whose answer does not come within what is left is ended,
+    // and every later request fails the same way.
     IoResult<Received> ask(const std::string& request) {
         if (silent_) return IoResult<Received>::failure(IoError{ETIMEDOUT});
         if (!send_message(socket_.get(), request)) return IoResult<Received>::failure(IoError{EIO});
-        if (!arrives_within(socket_.get(), answer_wait_)) {
+        if (!arrives_within(socket_.get(), wait_left_)) {
             silent_ = true;
             ::kill(helper_, SIGKILL);
             return IoResult<Received>::failure(IoError{ETIMEDOUT});
@@ -276,7 +283,7 @@ public:
 private:
     Fd socket_;
     pid_t helper_;
-    std::chrono::milliseconds answer_wait_;
+    std::chrono::nanoseconds wait_left_;  // of the budget for all the waits
     bool silent_ = false;  // it did not answer in time, and was ended
     unsigned walks_ = 0;
 };
@@ -339,7 +346,7 @@ IoResult<FileHandle> HelperWalk::open_file() {
 }  // namespace
 
 Result<std::unique_ptr<SourceReader>> start_reading_as_acting_user(UiLanguage language, unsigned acting_user,
-                                                                  std::chrono::milliseconds answer_wait) {
+                                                                  std::chrono::milliseconds wait_budget) {
     using Started = Result<std::unique_ptr<SourceReader>>;
     const uid_t user = acting_user;
     if (user == ::geteuid()) return std::unique_ptr<SourceReader>();
@@ -363,7 +370,7 @@ Result<std::unique_ptr<SourceReader>> start_reading_as_acting_user(UiLanguage la
         serve(3);
     }
     theirs = Fd();
-    return std::unique_ptr<SourceReader>(std::make_unique<UserSourceReader>(std::move(ours), helper, answer_wait));
+    return std::unique_ptr<SourceReader>(std::make_unique<UserSourceReader>(std::move(ours), helper, wait_budget));
 }
 
 }  // namespace quendrel

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/linux/core/access_list.h"
 #include "platform/private_places.h"
 
 namespace quendrel {
@@ -174,8 +175,18 @@ std::optional<pid_t> maker_of_place(std::string_view name) {
 
 bool has_ended(pid_t process) { return process > 0 && ::kill(process, 0) != 0 && errno == ESRCH; }
 
-// Empties a place this process's user made: what a run that ended may have left in it is one entry
-// made there, a file, link or special entry or an empty folder.
+// Whether anyone but root can change what the open folder holds: another user owns it, its mode lets its
+// group or everyone write, or its access list names a writer. Yes when that cannot be told.
+bool others_may_change(int folder) {
+    struct stat st {};
+    if (::fstat(folder, &st) != 0 || st.st_uid != 0 || (st.st_mode & (S_IWGRP | S_IWOTH)) != 0) return true;
+    auto listed = listed_writers_of(folder);
+    return !listed || listed.value().group.value_or(false) || !listed.value().users.empty() ||
+           !listed.value().groups.empty();
+}
+
+// Empties a place of root's: what a run that ended may have left in it is one entry made there, a file,
+// link or special entry or an empty folder.
 void empty_place(int folder, const char* name) {
     const Fd place(::openat(folder, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     struct stat st {};
@@ -223,15 +234,27 @@ IoResult<Fd> make_folder_at(int folder, const char* name, mode_t mode, const std
     return made;
 }
 
-IoStatus make_entry_at(int folder, const char* name, const MakeEntry& make, const std::optional<NewOwner>& owner,
-                       std::optional<mode_t> special_mode) {
+IoResult<EntryInfo> make_entry_at(int folder, const char* name, const MakeEntry& make,
+                                  const std::optional<NewOwner>& owner, std::optional<mode_t> special_mode,
+                                  const LookAtEntry& look) {
+    EntryInfo made{};
     const auto make_there = [&](int in) {
         if (make(in, name) != 0) return last_error();
         if (owner) give_by_name(in, name, *owner, special_mode);
+        auto seen = look(in, name);
+        if (!seen) {
+            // Just made, and not to be told from what may come to its name later: it goes again, as a
+            // copy that could not be filled does.
+            remove_from_place(in, name);
+            return IoStatus::failure(seen.error());
+        }
+        made = seen.value();
         return IoStatus{};
     };
-    if (owner && needs_private_place(folder)) return make_privately(folder, name, make_there);
-    return make_there(folder);
+    const IoStatus status =
+        owner && needs_private_place(folder) ? make_privately(folder, name, make_there) : make_there(folder);
+    if (!status) return IoResult<EntryInfo>::failure(status.error());
+    return made;
 }
 
 IoResult<Fd> make_file_at(int folder, const char* name, const std::optional<NewOwner>& owner) {
@@ -272,13 +295,18 @@ IoResult<Fd> swap_in_file_at(int folder, const char* name, const std::optional<N
 }
 
 void clear_left_private_places(int folder) {
+    // Only root makes private places, and only in folders of other users. There, that user can give any
+    // folder of root's a place's name: nothing shows that root made it, so root clears none. In a folder
+    // only root can change, one of root's is root's own.
+    const bool root = ::geteuid() == 0;
+    if (root && others_may_change(folder)) return;
     auto names = names_in(folder);
     if (!names) return;
     for (const std::string& name : names.value()) {
         const auto maker = maker_of_place(name);
         if (!maker || !has_ended(*maker)) continue;
-        empty_place(folder, name.c_str());
-        // Only an empty folder goes: one this process could not empty stays for a run that can.
+        if (root) empty_place(folder, name.c_str());
+        // Only an empty folder goes: one of root's that a user's run cannot empty stays.
         ::unlinkat(folder, name.c_str(), AT_REMOVEDIR);
     }
 }

@@ -30,10 +30,14 @@ IoResult<Fd> make_folder_at(int folder, const char* name, mode_t mode, const std
 
 // Makes a link, FIFO or socket with `make` (which makes it at the folder and name it is given, answering
 // as the system call does), given to `owner` and then, where the owner keeps them and `special_mode` has
-// any, its special bits set. EEXIST when anything is at the name.
+// any, its special bits set. EEXIST when anything is at the name. Answers what `look` (which looks at
+// the entry at a folder and name) saw of it where it was made: where no one else acts, or could have
+// put anything at its name.
 using MakeEntry = std::function<int(int folder, const char* name)>;
-IoStatus make_entry_at(int folder, const char* name, const MakeEntry& make, const std::optional<NewOwner>& owner,
-                       std::optional<mode_t> special_mode);
+using LookAtEntry = std::function<IoResult<EntryInfo>(int folder, const char* name)>;
+IoResult<EntryInfo> make_entry_at(int folder, const char* name, const MakeEntry& make,
+                                  const std::optional<NewOwner>& owner, std::optional<mode_t> special_mode,
+                                  const LookAtEntry& look);
 
 // Makes the file `name` in `folder`, mode 0600, where nothing is, and answers it opened for reading:
 // given to `owner`, in a private place first where that is needed.

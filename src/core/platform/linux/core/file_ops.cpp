@@ -370,15 +370,16 @@ IoResult<EntryInfo> copy_open_file(const LinuxFile& from, const std::optional<Ne
     // left to wait for; small ones are cheaper written together by that flush.
     if (done && from.info().size >= static_cast<std::uint64_t>(early_write_size))
         ::sync_file_range(target.get(), 0, 0, SYNC_FILE_RANGE_WRITE);
-    struct stat st {};
-    if (done && ::fstat(target.get(), &st) != 0) done = last_error();
-    if (done) done = target.close();
+    // Looked at through the descriptor that wrote it, with its birth: what tells the copy from whatever
+    // is put at its name later.
+    auto copy = done ? looked_at(target.get(), "", AT_EMPTY_PATH) : IoResult<EntryInfo>::failure(done.error());
+    if (copy) done = target.close();
     // A new file that could not be filled is ours alone to remove.
-    if (!done) {
+    if (!copy || !done) {
         ::unlinkat(folder, name, 0);
-        return IoResult<EntryInfo>::failure(done.error());
+        return IoResult<EntryInfo>::failure(copy ? done.error() : copy.error());
     }
-    return info_of(st);
+    return copy;
 }
 
 const LinuxFile& linux_file(const OpenFile& file) { return static_cast<const LinuxFile&>(file); }
@@ -482,31 +483,38 @@ public:
         if (!made) return IoResult<FolderHandle>::failure(made.error());
         return FolderHandle(std::make_unique<LinuxFolder>(std::move(made.value()), quendrel::in(in, name)));
     }
-    IoStatus make_link(const std::string& target, const OpenFolder& in, const std::string& name,
-                       const GivenOwner& owner) override {
+    IoResult<EntryInfo> make_link(const std::string& target, const OpenFolder& in, const std::string& name,
+                                  const GivenOwner& owner) override {
         const auto make = [&target](int folder, const char* at) { return ::symlinkat(target.c_str(), folder, at); };
         return make_entry(in, name, make, owner, std::nullopt);
     }
-    IoStatus make_fifo(const OpenFolder& in, const std::string& name, std::uint32_t mode,
-                       const GivenOwner& owner) override {
+    IoResult<EntryInfo> make_fifo(const OpenFolder& in, const std::string& name, std::uint32_t mode,
+                                  const GivenOwner& owner) override {
         const auto make = [mode](int folder, const char* at) { return ::mkfifoat(folder, at, mode & permission_bits); };
         return make_entry(in, name, make, owner, mode);
     }
-    IoStatus make_socket_node(const OpenFolder& in, const std::string& name, std::uint32_t mode,
-                              const GivenOwner& owner) override {
+    IoResult<EntryInfo> make_socket_node(const OpenFolder& in, const std::string& name, std::uint32_t mode,
+                                         const GivenOwner& owner) override {
         const auto make = [mode](int folder, const char* at) {
             return ::mknodat(folder, at, S_IFSOCK | (mode & permission_bits), 0);
         };
         return make_entry(in, name, make, owner, mode);
     }
-    IoStatus make_empty_file(const OpenFolder& in, const std::string& name) override {
+    IoResult<EntryInfo> make_empty_file(const OpenFolder& in, const std::string& name) override {
         const int folder = descriptor_of(in);
         auto given = owner_in(folder, std::nullopt);
-        if (!given) return IoStatus::failure(given.error());
+        if (!given) return IoResult<EntryInfo>::failure(given.error());
         Fd file = create_exclusive(folder, name.c_str());
-        if (file.get() < 0) return last_error();
+        if (file.get() < 0) return IoResult<EntryInfo>::failure(IoError{errno});
         if (given.value()) give(file.get(), *given.value());
-        return file.close();
+        auto made = looked_at(file.get(), "", AT_EMPTY_PATH);
+        const IoStatus closed = made ? file.close() : IoStatus::failure(made.error());
+        // A new file that could not be looked at is ours alone to remove.
+        if (!closed) {
+            ::unlinkat(folder, name.c_str(), 0);
+            return IoResult<EntryInfo>::failure(closed.error());
+        }
+        return made;
     }
     IoStatus rename(const OpenFolder& from, const std::string& from_name, const OpenFolder& to,
                     const std::string& to_name) override {
@@ -654,12 +662,13 @@ public:
     }
 
 private:
-    IoStatus make_entry(const OpenFolder& in, const std::string& name, const MakeEntry& make, const GivenOwner& owner,
-                        std::optional<mode_t> special_mode) const {
+    IoResult<EntryInfo> make_entry(const OpenFolder& in, const std::string& name, const MakeEntry& make,
+                                   const GivenOwner& owner, std::optional<mode_t> special_mode) const {
         const int folder = descriptor_of(in);
         auto given = owner_in(folder, owner);
-        if (!given) return IoStatus::failure(given.error());
-        return make_entry_at(folder, name.c_str(), make, given.value(), special_mode);
+        if (!given) return IoResult<EntryInfo>::failure(given.error());
+        const auto look = [](int made_in, const char* made_name) { return looked_at(made_in, made_name, 0); };
+        return make_entry_at(folder, name.c_str(), make, given.value(), special_mode, look);
     }
 
     // Whom an entry made in `folder` goes to. A run for a user makes nothing in a folder of anyone but
