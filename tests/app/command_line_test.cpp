@@ -413,6 +413,105 @@ INSTANTIATE_TEST_SUITE_P(
                       StaleStateCase{"naming_the_set_where_no_original_was", naming_the_set, false, true}),
     testing::case_name);
 
+// What state.json and the data folder's fingerprint records say when an edit of the live file is
+// answered Yes while Schnell is live: what the switches wrote, or what a backup taken while Langsam was
+// live puts back, both files of it or state.json alone. Then the edit question names Langsam's file.
+enum class DataFiles { AsWritten, BothFromBackup, StateFromBackup };
+
+struct CopyBackCase {
+    const char* name;
+    DataFiles data_files;
+    bool saved_anew;   // the edit is saved as a new file renamed over the live one, not in place
+    bool kept;         // the set's file the edit goes into is kept beside it first
+};
+
+class CommandLineCopyBack : public CommandLine, public ::testing::WithParamInterface<CopyBackCase> {
+protected:
+    static std::filesystem::path slow() { return world().files / "slow.ini"; }
+
+    // Game (1) with its live file (2) and the sets Default (3), Schnell (4) and Langsam (7).
+    static void with_two_sets() {
+        write_text(slow(), "slow\n");
+        write_text(data() / "config.json", R"({"version": 2, "next_id": 7, "programs": [
+  {"id": 1, "name": "Game", "targets": [{"id": 2, "path": ")" + live().string() + R"(", "kind": "file"}],
+   "sets": [{"id": 3, "name": "Default"},
+            {"id": 4, "name": "Schnell", "files": [{"target": 2, "path": ")" + version().string() + R"("}]},
+            {"id": 7, "name": "Langsam", "files": [{"target": 2, "path": ")" + slow().string() + R"("}]}]}]})");
+    }
+
+    // The files below the files' folder that hold exactly `content`.
+    static std::vector<std::string> holding(const std::string& content) {
+        std::vector<std::string> found;
+        for (const auto& [path, entry] : testing::snapshot(world().files.path())) {
+            if (entry.starts_with("file ") && entry.ends_with(" " + content)) found.push_back(path);
+        }
+        return found;
+    }
+
+    // The entries kept beside the sets' files.
+    static std::vector<std::filesystem::path> kept() {
+        std::vector<std::filesystem::path> found;
+        for (const auto& entry : std::filesystem::directory_iterator(world().files.path())) {
+            if (entry.path().filename().string().find(".kept") != std::string::npos) found.push_back(entry.path());
+        }
+        return found;
+    }
+};
+
+// Yes copies the edit into the set's file the question names, which need not be the one the live file
+// came from: what that file held is kept beside it, with a warning that says where, unless the live
+// file is still the very copy a switch made of that file. No other set's version is ever lost.
+TEST_P(CommandLineCopyBack, YesLosesNoSetsVersion) {
+    const CopyBackCase& c = GetParam();
+    with_two_sets();
+    ASSERT_EQ(run({"--activate-id", "1", "7"}), 0);
+    const std::string state_then = read_text(data() / "state.json");
+    const std::string records_then = read_text(data() / "fingerprints.cache");
+    ASSERT_EQ(run({"--activate-id", "1", "4"}), 0);
+    if (c.data_files != DataFiles::AsWritten) write_text(data() / "state.json", state_then);
+    if (c.data_files == DataFiles::BothFromBackup) write_text(data() / "fingerprints.cache", records_then);
+    const std::string edit = "fast\nedited\n";
+    if (c.saved_anew) {
+        testing::save_by_rename(live(), edit);
+    } else {
+        write_text(live(), edit);
+    }
+    boxes.answer_next(BoxAnswer::Yes);
+    boxes.shown.clear();
+    EXPECT_EQ(run({"--activate-id", "1", "3"}), 0);
+
+    const auto question = std::ranges::find(boxes.shown, BoxButtons::YesNoCancel, &ScriptedMessageBoxes::Shown::buttons);
+    ASSERT_NE(question, boxes.shown.end());
+    const std::filesystem::path named = c.data_files == DataFiles::AsWritten ? version() : slow();
+    EXPECT_NE(question->text.find("live.ini  \u2192  " + named.filename().string()), std::string::npos) << question->text;
+    EXPECT_EQ(read_text(named), edit);
+    EXPECT_EQ(read_text(live()), "original\n");
+    // Schnell's version gives way to its edit only where the edit is shown to be one of it.
+    EXPECT_FALSE(holding("slow\n").empty()) << "Langsam's version is lost";
+    if (named != version() || c.kept) {
+        EXPECT_FALSE(holding("fast\n").empty()) << "Schnell's version is lost";
+    }
+    const auto kept_now = kept();
+    EXPECT_EQ(kept_now.size(), c.kept ? 1u : 0u);
+    for (const std::filesystem::path& entry : kept_now) {
+        const bool told = std::ranges::any_of(boxes.shown, [&](const ScriptedMessageBoxes::Shown& shown) {
+            return shown.level == BoxLevel::Warning && shown.text.find(entry.string()) != std::string::npos;
+        });
+        EXPECT_TRUE(told) << entry << " is kept, and no warning says so";
+        std::filesystem::remove(entry);
+    }
+    std::filesystem::remove(slow());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CommandLineCopyBack,
+    ::testing::Values(CopyBackCase{"edited_in_place", DataFiles::AsWritten, false, false},
+                      CopyBackCase{"saved_anew", DataFiles::AsWritten, true, true},
+                      CopyBackCase{"data_folder_restored_from_backup", DataFiles::BothFromBackup, false, true},
+                      CopyBackCase{"state_restored_from_backup", DataFiles::StateFromBackup, false, true},
+                      CopyBackCase{"state_restored_and_saved_anew", DataFiles::StateFromBackup, true, true}),
+    testing::case_name);
+
 struct CommandLineDeniedCase {
     const char* name;
     std::vector<std::string> extra;

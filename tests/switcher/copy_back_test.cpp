@@ -52,7 +52,7 @@ public:
     static constexpr Id program_id = 1, target_id = 2, default_set = 3, work_set = 4, home_set = 5;
 
     CopyBackWorld(TargetKind kind, bool set_edited, bool live_as_home = false,
-                  const fs::path& base = fs::temp_directory_path())
+                  const fs::path& base = fs::temp_directory_path(), bool read_only = false)
         : dir(base), kind_(kind), live_as_home_(live_as_home) {
         if (kind == TargetKind::File) {
             write_text(live(), "original");
@@ -77,6 +77,15 @@ public:
             write_text(kind == TargetKind::File ? live() : live() / "sub" / "new.txt", "edited live");
         }
         if (set_edited) write_text(kind == TargetKind::File ? version() : version() / "a.txt", "edited in the set");
+        // The user has taken write permission from the live target and the set's version, and from the
+        // folders inside them.
+        if (read_only) {
+            for (const fs::path& top : {live(), version()}) {
+                for (const auto& entry : fs::recursive_directory_iterator(top))
+                    fs::permissions(entry.path(), fs::perms::owner_write, fs::perm_options::remove);
+                fs::permissions(top, fs::perms::owner_write, fs::perm_options::remove);
+            }
+        }
     }
 
     fs::path live() const { return dir / "game" / (kind_ == TargetKind::File ? "settings.ini" : "profile"); }
@@ -118,13 +127,16 @@ struct SweepCase {
     bool set_edited;
     Fault fault;
     bool live_as_home = false;
+    bool read_only = false;
 };
 
+// A failure is one a disk gives, taken in turn.
 void arm(FaultyFileOps& ops, Fault fault, std::size_t call) {
+    constexpr int errors[] = {EIO, ENOSPC, EACCES, EROFS};
     switch (fault) {
     case Fault::Kill: ops.stop_at(call); break;
     case Fault::PowerCut: ops.cut_power_at(call); break;
-    case Fault::Failure: ops.fail_call(call, EIO); break;
+    case Fault::Failure: ops.fail_call(call, errors[call % std::size(errors)]); break;
     }
 }
 
@@ -138,7 +150,7 @@ TEST_P(CopyBackFaults, LeaveTheSetsFileWholeAndTheNextRunClearsEveryHelper) {
     const SweepCase& c = GetParam();
     std::size_t calls = 0;
     {
-        CopyBackWorld reference(c.kind, c.set_edited, c.live_as_home);
+        CopyBackWorld reference(c.kind, c.set_edited, c.live_as_home, fs::temp_directory_path(), c.read_only);
         const auto changed = reference.changed();
         ASSERT_EQ(changed.size(), 1U);
         FaultyContext ops(switch_context());
@@ -150,7 +162,7 @@ TEST_P(CopyBackFaults, LeaveTheSetsFileWholeAndTheNextRunClearsEveryHelper) {
     ASSERT_GT(calls, c.live_as_home ? 5U : 10U);
     for (std::size_t call = 1; call <= calls; ++call) {
         const std::string at = "call " + std::to_string(call);
-        CopyBackWorld world(c.kind, c.set_edited, c.live_as_home);
+        CopyBackWorld world(c.kind, c.set_edited, c.live_as_home, fs::temp_directory_path(), c.read_only);
         const TreeSnapshot old = content_of(world.version());
         const TreeSnapshot edit = content_of(world.live());
         const State state_before = world.state;
@@ -212,7 +224,8 @@ INSTANTIATE_TEST_SUITE_P(
                       SweepCase{"AnotherVersionKilled", TargetKind::File, false, Fault::Kill, true},
                       SweepCase{"AnotherVersionCutOff", TargetKind::File, false, Fault::PowerCut, true},
                       SweepCase{"AnotherVersionFailing", TargetKind::File, false, Fault::Failure, true},
-                      SweepCase{"AnotherVersionFolderKilled", TargetKind::Folder, false, Fault::Kill, true}),
+                      SweepCase{"AnotherVersionFolderKilled", TargetKind::Folder, false, Fault::Kill, true},
+                      SweepCase{"ReadOnlyFolderFailing", TargetKind::Folder, false, Fault::Failure, false, true}),
     case_name);
 
 // A copy-back killed once it swapped the edit in, and the set's file system mounted again under another

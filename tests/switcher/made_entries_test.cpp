@@ -237,6 +237,11 @@ TEST_P(MadeEntries, WhatTheUserPutsAtAnEntrysNameIsLeftAndNamed) {
             (world.managed() / step.swapped).native() + " was left as it is: it is not what the switch put there.";
         EXPECT_TRUE(std::ranges::any_of(told, [&](const std::string& text) { return text.find(named) != std::string::npos; }))
             << ::testing::PrintToString(told);
+        // Nor is it said to be among what was cleared.
+        EXPECT_FALSE(std::ranges::any_of(told, [&](const std::string& text) {
+            return text.starts_with("What the switch had left behind was cleared") &&
+                   text.find(step.swapped) != std::string::npos;
+        })) << ::testing::PrintToString(told);
         EXPECT_FALSE(journal_left(world.core()));
     }
 }

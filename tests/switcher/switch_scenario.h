@@ -21,7 +21,8 @@ constexpr Id program_id = 100, default_set = 1, z_set = 2, y_set = 3, x_set = 4;
 // its backup, and back to a folder whose original did not exist.
 struct Scenario {
     // Ends with `start` active, Y unless told otherwise. With `read_only`, the user has taken write
-    // permission from the target's folder, the folder target and the folder versions.
+    // permission from the target's folder, the folder target and the folder versions, and from a
+    // folder and a file inside the folder target and inside X's version of it.
     explicit Scenario(const fs::path& root, Id start = y_set, bool read_only = false) : root(root) {
         const fs::path app = root / "app";
         write_text(app / "a.ini", "original a");
@@ -36,9 +37,12 @@ struct Scenario {
             write_text(root / set / "gone" / "g.txt", std::string(set) + " gone");
         }
         if (read_only) {
-            for (const fs::path& folder : {app / "prof", root / "Z" / "prof", root / "Y" / "prof", root / "X" / "prof",
-                                           root / "Y" / "gone", app})
-                fs::permissions(folder, fs::perms::owner_write, fs::perm_options::remove);
+            // Files and folders inside the folder targets and their versions too, innermost first.
+            for (const fs::path& entry :
+                 {app / "prof" / "x" / "y.txt", app / "prof" / "x", root / "X" / "prof" / "sub" / "p.txt",
+                  root / "X" / "prof" / "sub", app / "prof", root / "Z" / "prof", root / "Y" / "prof",
+                  root / "X" / "prof", root / "Y" / "gone", app})
+                fs::permissions(entry, fs::perms::owner_write, fs::perm_options::remove);
         }
         const auto target = [&](Id id, const char* name, TargetKind kind = TargetKind::File) {
             return file_target(id, app / name, kind);

@@ -70,6 +70,8 @@ IoResult<CopyBackRecord> plan_of(FileOps& files, const OpenFolder& folder, const
     if (existing.type != EntryType::Missing) {
         record.set_file_identity = identity_of(existing);
         record.keep = !unchanged_since_applied(files, state, file, set_file);
+        // An edit takes the place of what the set's file held only where it was made from it.
+        if (!record.keep && !file.from_set_file) record.keep = record.copy_not_from_set_file = true;
     }
     return record;
 }
@@ -195,8 +197,12 @@ Result<SetFolder, std::string> open_set_folder(const CoreContext& core, const Ch
 // the set's file is kept, which the record, the last of `left`, says before the swap.
 IoStatus keep_set_file_unless_edit(const CoreContext& core, const ChangedFile& file, Fingerprint copied,
                                    CopyBackRecord& record, CopyBackRecords& left) {
-    if (record.keep || !record.set_file_identity || !copy_may_be_another_version(core.files, file, copied)) return {};
+    // A set's file changed since it was applied is kept as that; one kept for want of a sign of where
+    // the live target came from is told more exactly.
+    const bool kept_as_changed = record.keep && !record.copy_not_from_set_file;
+    if (kept_as_changed || !record.set_file_identity || !copy_may_be_another_version(core.files, file, copied)) return {};
     record.keep = record.copy_is_another_version = true;
+    record.copy_not_from_set_file = false;
     left.back() = record;
     return write_copy_back_records(core, left);
 }

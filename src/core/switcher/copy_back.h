@@ -20,7 +20,9 @@ using CopyBackNotes = std::vector<std::string>;
 // Replaces each set file by a copy of its live target, in order, and records the new fingerprint. The
 // set's file is never missing: the copy is made beside it and the two swapped in one step, in the set's
 // folder reached as a switch reaches a target's, and refused where others could swap its files. A set
-// file that changed since it was applied is kept beside it under another name, with a note. The first
+// file that changed since it was applied, or whose live target is not shown to have come from it
+// (copy_back_origin.h), is kept beside it under another name, with a note: no set's version is lost
+// to an edit of another. The first
 // failure stops with its text (the notes so far added); the files before it are copied back. Nothing is
 // saved here; what a killed copy-back leaves, the next switch session clears (copy_back_leftovers.h).
 Result<CopyBackNotes, std::string> adopt_edits(const CoreContext& core, State& state,

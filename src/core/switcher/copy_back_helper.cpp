@@ -60,6 +60,14 @@ IoStatus remove_helper(FolderOps& ops, const OpenFolder& folder, const CopyBackR
 }
 
 std::string kept_note(UiLanguage language, const CopyBackRecord& record, const path& kept) {
+    if (record.copy_not_from_set_file)
+        return fill(bilingual(language,
+                              "Die Datei des Sets {} wurde als {} aufbewahrt: Nichts zeigt, dass das, was in sie "
+                              "übernommen wurde, aus ihr stammt (state.json kann älter sein als die Dateien, oder "
+                              "die Datei wurde neu gespeichert).",
+                              "The set's file {} was kept as {}: nothing shows that what was copied back into it "
+                              "came from it (state.json may be older than the files, or the file was saved anew)."),
+                    {record.set_file.native(), kept.native()});
     if (record.copy_is_another_version)
         return fill(bilingual(language,
                               "Die Datei des Sets {} wurde als {} aufbewahrt: Was in sie übernommen wurde, ist "

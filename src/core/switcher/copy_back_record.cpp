@@ -31,6 +31,7 @@ ordered_json document_of(const CopyBackRecord& record) {
                           {"kept", record.kept},
                           {"keep", record.keep}};
     if (record.copy_is_another_version) document["copy_is_another_version"] = true;
+    if (record.copy_not_from_set_file) document["copy_not_from_set_file"] = true;
     if (record.set_file_identity) {
         document["device"] = record.set_file_identity->device;
         document["inode"] = record.set_file_identity->inode;
@@ -47,6 +48,7 @@ std::optional<CopyBackRecord> record_of(const ordered_json& document) {
     record.kept = document.at("kept").get<std::string>();
     record.keep = document.at("keep").get<bool>();
     record.copy_is_another_version = document.value("copy_is_another_version", false);
+    record.copy_not_from_set_file = document.value("copy_not_from_set_file", false);
     if (document.contains("device")) {
         const ordered_json& device = document.at("device");
         const ordered_json& inode = document.at("inode");

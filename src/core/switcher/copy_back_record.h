@@ -26,8 +26,10 @@ struct CopyBackRecord {
     std::optional<EntryIdentity> set_file_identity;  // what was at the set file's name before; none: nothing
     bool keep = false;  // the set's own file is kept, never removed: it changed since it was applied,
     // or (`copy_is_another_version`) the copy that replaces it may be another version of the target
-    // rather than an edit of the set's file
+    // rather than an edit of the set's file, or (`copy_not_from_set_file`) nothing shows that the live
+    // target came from the set's file
     bool copy_is_another_version = false;
+    bool copy_not_from_set_file = false;
     bool operator==(const CopyBackRecord&) const = default;
 };
 

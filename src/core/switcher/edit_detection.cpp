@@ -10,6 +10,7 @@
 #include "paths/path_parts.h"
 #include "paths/stored_path.h"
 #include "base/text_format.h"
+#include "switcher/copy_back_origin.h"
 #include "switcher/recorded_fingerprints.h"
 #include "switcher/target_versions.h"
 
@@ -76,7 +77,9 @@ std::vector<ChangedFile> list_changed_files(const CoreContext& core, const std::
         auto others = other_versions(core.files, all_versions, target.id, live, set_file);
         const auto holds_now = [&](const path& other) { return holds(fingerprints, other, *now.value()); };
         if (now && std::ranges::any_of(others, holds_now)) continue;
-        changed.push_back({target.path, target.id, target.kind, set_file, std::move(others)});
+        // Told by the records as they were before this check learnt anything of the edited target.
+        const bool from_set_file = copied_from_set_file(core.files, fingerprints.records(), core.clock, live, set_file);
+        changed.push_back({target.path, target.id, target.kind, set_file, std::move(others), from_set_file});
     }
     fingerprints.save();
     return changed;

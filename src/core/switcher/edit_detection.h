@@ -22,6 +22,10 @@ struct ChangedFile {
     // held none of them when it was listed; a copy-back that finds it holds one after all keeps the
     // set's file (copy_back.h).
     std::vector<std::filesystem::path> other_versions = {};
+    // Whether what is live was shown, when it was listed, to be the copy a switch made of the set's
+    // file, changed since (copy_back_origin.h): only then does copying it back replace the set's file
+    // without keeping what that held.
+    bool from_set_file = false;
     bool operator==(const ChangedFile&) const = default;
 };
 

@@ -32,6 +32,12 @@ std::string not_given_back(UiLanguage language, const path& p, IoError error) {
                 {p.native(), io_error_text(language, error)});
 }
 
+std::string not_lent(UiLanguage language, const path& p, IoError error) {
+    return fill(bilingual(language, "{} konnte nicht vorübergehend beschreibbar gemacht werden: {}",
+                          "{} could not be made writable for the moment: {}"),
+                {p.native(), io_error_text(language, error)});
+}
+
 // A folder found at a place: the held one itself, or one opened from the held folder it lies in.
 struct FoundFolder {
     FolderHandle opened;  // empty when `folder` is held
@@ -171,25 +177,80 @@ std::vector<path> places_of(const LentWrite& lent, const std::vector<ItemPlan>& 
     return places;
 }
 
-void give_back_folder(const LentWrite& lent, const std::vector<ItemPlan>& plans, bool placed,
-                      const TargetFolders& folders, std::vector<std::string>& failures) {
+// The lent folder where it is now, among the places the plans may have left it; nothing when it is
+// gone, or an error when a place that may hold it could not be looked at.
+IoResult<std::optional<FoundFolder>> lent_folder_now(const LentWrite& lent, const std::vector<ItemPlan>& plans,
+                                                     bool placed, const TargetFolders& folders) {
+    using Found = IoResult<std::optional<FoundFolder>>;
     std::optional<IoError> looking_failed;
     for (const path& place : places_of(lent, plans, placed)) {
         auto found = folder_at(folders, place);
         if (!found) looking_failed = found.error();
         if (!found || !found.value() || !same_folder(folders, lent, *found.value())) continue;
-        const EntryInfo& now = found.value()->info;
-        // Only what lending did is undone: the owner's write bit goes, nothing else changes. A folder
-        // whose mode is no longer what lending made it was not lent to (lending failed before it) or
-        // has been given back, or its owner has changed it since.
-        if ((lent.mode & owner_write) != 0 || now.owner != effective_user_id() || now.mode != (lent.mode | owner_write))
-            return;
-        if (auto set = folders.ops().set_folder_mode(*found.value()->folder, now.mode & ~owner_write); !set)
-            failures.push_back(not_given_back(folders.language(), place, set.error()));
+        return found;
+    }
+    if (looking_failed) return Found::failure(*looking_failed);
+    return Found(std::nullopt);
+}
+
+// Only what lending did is undone or done again: the owner's write bit goes or comes, nothing else
+// changes, and only on a folder the user owns and that was read-only when it was lent. A folder
+// whose mode is neither what lending found nor what it made has been changed by its owner since.
+void set_lent_write(const LentWrite& lent, const std::vector<ItemPlan>& plans, bool placed, bool writable,
+                    const TargetFolders& folders, std::vector<std::string>& failures) {
+    if ((lent.mode & owner_write) != 0) return;
+    auto found = lent_folder_now(lent, plans, placed, folders);
+    if (!found) {
+        failures.push_back(writable ? not_lent(folders.language(), lent.folder, found.error())
+                                    : not_given_back(folders.language(), lent.folder, found.error()));
         return;
     }
-    // Not found: gone, unless one of the places could not be looked at.
-    if (looking_failed) failures.push_back(not_given_back(folders.language(), lent.folder, *looking_failed));
+    if (!found.value()) return;
+    const EntryInfo& now = found.value()->info;
+    const std::uint32_t from = writable ? lent.mode : lent.mode | owner_write;
+    if (now.owner != effective_user_id() || now.mode != from) return;
+    const std::uint32_t to = writable ? lent.mode | owner_write : lent.mode;
+    if (auto set = folders.ops().set_folder_mode(*found.value()->folder, to); !set) {
+        const path& p = found.value()->folder->path();
+        failures.push_back(writable ? not_lent(folders.language(), p, set.error())
+                                    : not_given_back(folders.language(), p, set.error()));
+    }
+}
+
+// The plan whose copy is the copy of a read-only folder at `live`.
+const ItemPlan* plan_of_copy(const std::vector<ItemPlan>& plans, const path& live) {
+    const auto found =
+        std::ranges::find_if(plans, [&](const ItemPlan& plan) { return path(plan.live.text()) == live; });
+    return found == plans.end() ? nullptr : &*found;
+}
+
+bool copies_read_only(const ItemPlan& plan, const WriteLoans& loans) {
+    return plan.kind == TargetKind::Folder &&
+           std::ranges::find(loans.copies, path(plan.live.text())) != loans.copies.end();
+}
+
+// The plan's staged copy at `p`, known by the identity recorded when it was made; nothing when
+// something else, or nothing, is there.
+IoResult<std::optional<FoundFolder>> copy_at(const ItemPlan& plan, const path& p, const TargetFolders& folders) {
+    using Found = IoResult<std::optional<FoundFolder>>;
+    auto found = folder_at(folders, p);
+    if (!found || !found.value()) return found;
+    auto recorded =
+        is_recorded_entry(folders.ops(), plan.staged_identity, found.value()->info, *found.value()->found_in);
+    if (!recorded) return Found::failure(recorded.error());
+    if (!recorded.value()) return Found(std::nullopt);
+    return found;
+}
+
+// Gives the copy at `p` the owner's write bit, or takes it away, through the copy itself.
+IoStatus set_copy_write(const ItemPlan& plan, const path& p, bool writable, const TargetFolders& folders) {
+    auto found = copy_at(plan, p, folders);
+    if (!found) return IoStatus::failure(found.error());
+    if (!found.value()) return {};
+    const std::uint32_t mode = found.value()->info.mode;
+    const std::uint32_t wanted = writable ? mode | owner_write : mode & ~owner_write;
+    if (wanted == mode) return {};
+    return folders.ops().set_folder_mode(*found.value()->folder, wanted);
 }
 
 // The folders that the plans write in, each looked at once though many targets share them: a
@@ -261,20 +322,63 @@ Status<SwitchError> lend_write_to_copy(FolderOps& ops, UiLanguage language, cons
     return {};
 }
 
+std::vector<std::string> lend_write_again(const WriteLoans& loans, const std::vector<ItemPlan>& plans, bool placed,
+                                          const TargetFolders& folders) {
+    std::vector<std::string> failures;
+    for (const LentWrite& folder : loans.folders) set_lent_write(folder, plans, placed, true, folders, failures);
+    return failures;
+}
+
+std::vector<path> still_writable(const WriteLoans& loans, const std::vector<ItemPlan>& plans,
+                                 const TargetFolders& folders) {
+    std::vector<path> writable;
+    for (const LentWrite& lent : loans.folders) {
+        if ((lent.mode & owner_write) != 0) continue;
+        auto found = lent_folder_now(lent, plans, true, folders);
+        if (found && found.value() && found.value()->info.mode == (lent.mode | owner_write))
+            writable.push_back(found.value()->folder->path());
+    }
+    for (const path& copy : loans.copies) {
+        const ItemPlan* plan = plan_of_copy(plans, copy);
+        if (plan == nullptr) continue;
+        auto found = copy_at(*plan, copy, folders);
+        if (found && found.value() && (found.value()->info.mode & owner_write) != 0) writable.push_back(copy);
+    }
+    return writable;
+}
+
 std::vector<std::string> give_back_write(const WriteLoans& loans, const std::vector<ItemPlan>& plans, bool placed,
                                          const TargetFolders& folders) {
     std::vector<std::string> failures;
-    for (const LentWrite& folder : loans.folders) give_back_folder(folder, plans, placed, folders, failures);
+    for (const LentWrite& folder : loans.folders) set_lent_write(folder, plans, placed, false, folders, failures);
     if (!placed) return failures;
     for (const path& copy : loans.copies) {
-        auto found = folder_at(folders, copy);
-        if (!found) failures.push_back(not_given_back(folders.language(), copy, found.error()));
-        if (!found || !found.value()) continue;
-        const EntryInfo& now = found.value()->info;
-        if (auto set = folders.ops().set_folder_mode(*found.value()->folder, now.mode & ~owner_write); !set)
-            failures.push_back(not_given_back(folders.language(), copy, set.error()));
+        const ItemPlan* plan = plan_of_copy(plans, copy);
+        if (plan == nullptr) continue;
+        if (auto taken = set_copy_write(*plan, copy, false, folders); !taken)
+            failures.push_back(not_given_back(folders.language(), copy, taken.error()));
     }
     return failures;
+}
+
+Status<SwitchError> make_placed_copy_read_only(const ItemPlan& plan, const WriteLoans& loans,
+                                               const TargetFolders& folders) {
+    if (!copies_read_only(plan, loans)) return {};
+    const path live = plan.live.text();
+    auto found = copy_at(plan, live, folders);
+    if (!found) return Checked::failure(switch_error_for(folders.language(), live, found.error()));
+    // The step that put it there has just been done: anything else there is not what it put there.
+    if (!found.value()) return Checked::failure(switch_error_for(folders.language(), live, IoError{ESTALE}));
+    const std::uint32_t mode = found.value()->info.mode;
+    if (auto set = folders.ops().set_folder_mode(*found.value()->folder, mode & ~owner_write); !set)
+        return Checked::failure(switch_error_for(folders.language(), live, set.error()));
+    return {};
+}
+
+IoStatus set_copy_writable(const ItemPlan& plan, const path& where, bool writable, const WriteLoans& loans,
+                           const TargetFolders& folders) {
+    if (!copies_read_only(plan, loans)) return {};
+    return set_copy_write(plan, where, writable, folders);
 }
 
 }  // namespace quendrel

@@ -6,9 +6,8 @@
 
 namespace quendrel {
 
-PendingCleanUp::PendingCleanUp(const CoreContext& core, TargetFolders folders, std::vector<ItemPlan> plans,
-                               WriteLoans loans)
-    : core_(core), folders_(std::move(folders)), plans_(std::move(plans)), loans_(std::move(loans)) {}
+PendingCleanUp::PendingCleanUp(const CoreContext& core, TargetFolders folders, std::vector<ItemPlan> plans)
+    : core_(core), folders_(std::move(folders)), plans_(std::move(plans)) {}
 
 PendingCleanUp::~PendingCleanUp() { run(); }
 
@@ -16,11 +15,10 @@ void PendingCleanUp::run() {
     if (done_) return;
     done_ = true;
     // Whatever is left keeps the placed journal, and with it what is left for the next start to
-    // finish (the write permission too, while a helper it removes is left); so does a journal that
-    // cannot be removed. An entry left at a helper's name keeps it too: the answer is out already, and
-    // the next start names it.
-    if (clean_up(plans_, folders_).done() && give_back_write(loans_, plans_, true, folders_).empty())
-        best_effort(remove_journal(core_));
+    // finish, with the write permission lent again where it needs it; so does a journal that cannot be
+    // removed. An entry left at a helper's name keeps it too: the answer is out already, and the next
+    // start names it.
+    if (clean_up(plans_, folders_).done()) best_effort(remove_journal(core_));
     folders_.unlock();
 }
 

@@ -24,6 +24,9 @@ public:
     // there; the failure when what is there cannot be read (or is neither a file nor a folder).
     IoResult<std::optional<Fingerprint>> content_hash(const std::filesystem::path& path);
 
+    // The data folder's records as they were read, before any walk here learnt more.
+    const FingerprintRecords& records() const { return cache_->records(); }
+
     // Hands the records the walks changed to the switch, or, read for this alone, writes them back.
     // A failure only costs reading next time.
     void save();

@@ -238,17 +238,31 @@ Result<std::optional<std::string>> record_in_state_file(const CoreContext& core,
 }
 
 // What is left once the files are settled (`failures` says what of that failed): the write
-// permission lent goes back, then the journal goes. Answers what could not be done; the journal then
-// stays for the next start, and the write permission with it while the files still need it.
+// permission lent goes back, whatever failed (the next start lends it again), then the journal goes.
+// Answers what could not be done; the journal then stays for the next start.
 std::vector<std::string> close_journal(const CoreContext& core, const path& file, const JournalNames& names,
                                        const SwitchJournal& journal, bool placed, const TargetFolders& folders,
                                        std::vector<std::string> failures) {
-    if (!failures.empty()) return failures;
-    failures = give_back_write(journal.lent, journal.items, placed, folders);
+    const auto not_given_back = give_back_write(journal.lent, journal.items, placed, folders);
+    failures.insert(failures.end(), not_given_back.begin(), not_given_back.end());
     if (!failures.empty()) return failures;
     if (auto removed = remove_journal(core, names); !removed)
         failures.push_back(journal_error(core, file, removed.error()).message);
     return failures;
+}
+
+// What finishing a placed switch cleared of what it had left, where anything was.
+std::optional<std::string> cleared_note(UiLanguage language, const std::vector<path>& helpers,
+                                        const std::vector<path>& writable) {
+    if (helpers.empty() && writable.empty()) return std::nullopt;
+    std::string what = listed(helpers);
+    for (const path& folder : writable) {
+        if (!what.empty()) what += ", ";
+        what += fill(bilingual(language, "{} (wieder schreibgeschützt)", "{} (read-only again)"), {folder.native()});
+    }
+    return fill(bilingual(language, "Was der Wechsel hinterlassen hatte, wurde aufgeräumt: {}.",
+                          "What the switch had left behind was cleared: {}."),
+                {what});
 }
 
 // A placed switch is complete. state.json records it first; only then are its helpers cleared and the
@@ -270,14 +284,29 @@ Recovered finish(const CoreContext& core, const path& file, const JournalNames& 
                            "This is done at the next switch."),
                  {journal.change.set_name, journal.change.program_name, recorded.error()}));
     }
-    const auto cleaned = clean_up(journal.items, folders);
-    const auto left = close_journal(core, file, names, journal, true, folders, cleaned.failures);
+    // What a clearing cut short left, to be told once it is cleared.
+    auto helpers_left = superseded_left(journal.items, folders);
+    const auto writable_left = still_writable(journal.lent, journal.items, folders);
+    // Its folders as the switch had them: what it gave back before it stopped is lent again.
+    auto failures = lend_write_again(journal.lent, journal.items, true, folders);
+    CleanedUp cleaned;
+    if (failures.empty()) {
+        cleaned = clean_up(journal.items, folders);
+        failures = cleaned.failures;
+    }
+    const auto left = close_journal(core, file, names, journal, true, folders, std::move(failures));
     if (!left.empty()) return finished_in_part(core, file, journal, left);
     std::vector<std::string> lines{fill(bilingual(core.language(),
                                                   "Ein unterbrochener Wechsel wurde abgeschlossen: „{}“ ist jetzt für "
                                                   "{} aktiv.",
                                                   "An interrupted switch was completed: “{}” is now active for {}."),
                                         {journal.change.set_name, journal.change.program_name})};
+    // An entry at a helper's name that the switch did not put there stays, and is named as such.
+    if (!cleaned.left.empty()) {
+        const auto still_there = superseded_left(journal.items, folders);
+        std::erase_if(helpers_left, [&](const path& p) { return std::ranges::find(still_there, p) != still_there.end(); });
+    }
+    if (auto cleared = cleared_note(core.language(), helpers_left, writable_left)) lines.push_back(*cleared);
     if (recorded.value()) lines.push_back(*recorded.value());
     lines.insert(lines.end(), cleaned.left.begin(), cleaned.left.end());
     return lines;
@@ -347,8 +376,12 @@ Recovered undo(const CoreContext& core, const path& file, const JournalNames& na
         done.push_back(*count.value());
     }
     const auto record = [&]() -> Status<SwitchError> { return write_journal(core, journal, names); };
-    const auto undone = undo_plans(journal.items, done, folders, UndoOf::InterruptedSwitch, journal.begun_ns, record);
-    auto failures = undone.failures;
+    auto failures = lend_write_again(journal.lent, journal.items, false, folders);
+    UndoneSteps undone;
+    if (failures.empty())
+        undone = undo_plans(journal.items, done, folders, journal.lent, UndoOf::InterruptedSwitch,
+                            journal.begun_ns, record);
+    failures.insert(failures.end(), undone.failures.begin(), undone.failures.end());
     if (!failures.empty()) failures.insert(failures.end(), undone.notes.begin(), undone.notes.end());
     const auto left = close_journal(core, file, names, journal, false, folders, std::move(failures));
     if (!left.empty()) return undone_in_part(core, file, journal, left);

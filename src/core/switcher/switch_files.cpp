@@ -48,6 +48,12 @@ using Checked = Result<T, SwitchError>;
 
 Step fail(SwitchError error) { return Step::failure(std::move(error)); }
 
+std::string joined_lines(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) text += (text.empty() ? "" : "\n") + line;
+    return text;
+}
+
 Step refusal(std::string message) { return fail(SwitchError{std::move(message), false}); }
 
 std::string with_path(const path& p, std::string_view text) { return fill("{}: {}", {p.native(), text}); }
@@ -334,6 +340,13 @@ Step refuse_free_name(UiLanguage language, const ItemPlan& plan, const std::stri
                         {std::string(plan.live.split().folder), other_writers, plan.live.text()}));
 }
 
+// The plan's copy has just taken the live entry's place: it is as the switch leaves it before anything
+// else happens.
+Step now_in_place(ItemPlan& plan, const Progress& progress) {
+    follow_copy_into_place(plan, progress.folders);
+    return make_placed_copy_read_only(plan, progress.loans, progress.folders);
+}
+
 // The file system of plan `item` cannot swap: its copy, and those of the later plans on that file
 // system, go in by two renames, the name free between them. Only where no one but the user and root
 // can write the folder, and with the journal saying so before the first of them.
@@ -372,8 +385,7 @@ Step place_by_exchange(std::vector<ItemPlan>& plans, std::size_t item, std::size
     }
     if (!swapped) return fail(switch_error_for(progress.folders.language(), live, swapped.error()));
     progress.begun[item] = index + 1;
-    follow_copy_into_place(plan, progress.folders);
-    return {};
+    return now_in_place(plan, progress);
 }
 
 // Runs step `index` of plan `item`.
@@ -404,7 +416,7 @@ Step run_step(std::vector<ItemPlan>& plans, std::size_t item, std::size_t index,
                 return fail(switch_error_for(progress.folders.language(), renamed.error().code == EEXIST ? to : from,
                                              renamed.error()));
             progress.begun[item] = index + 1;
-            if (step.to.kind == StepEntry::Kind::Live) follow_copy_into_place(plan, progress.folders);
+            if (index == placing_step(plan)) return now_in_place(plan, progress);
             return {};
         }
         case PlannedStep::Kind::Exchange:
@@ -596,15 +608,20 @@ Checked<FileSystems> apply_plans(SwitchJournal& planned, JudgedOriginals& judged
     return file_systems;
 }
 
-// Undoes what was done and gives back the write permission taken. The journal on disk goes only when
-// everything is back as it was; otherwise, or when it cannot be removed, the next start finds it and
-// settles it (an undo of nothing, then). An undo left halfway keeps the write permission, which the
-// next start needs to go on with it.
+// Undoes what was done, with the write permission lent again where it was given back already (the
+// switch failed once every item was in place), and gives it back, also where the undo is left halfway:
+// the next start that goes on with it lends it again. The journal on disk goes only when everything is
+// back as it was; otherwise, or when it cannot be removed, the next start finds it and settles it (an
+// undo of nothing, then).
 SwitchError roll_back_switch(SwitchError error, std::vector<ItemPlan>& plans, const Progress& progress) {
     const auto record = [&] { return write_journal(progress.core, progress.journal); };
-    auto undone = undo_plans(plans, progress.begun, progress.folders, UndoOf::RunningSwitch, progress.journal.begun_ns,
-                             record);
-    if (undone.failures.empty()) undone.failures = give_back_write(progress.loans, plans, false, progress.folders);
+    UndoneSteps undone;
+    undone.failures = lend_write_again(progress.loans, plans, false, progress.folders);
+    if (undone.failures.empty())
+        undone = undo_plans(plans, progress.begun, progress.folders, progress.loans, UndoOf::RunningSwitch,
+                            progress.journal.begun_ns, record);
+    const auto not_given_back = give_back_write(progress.loans, plans, false, progress.folders);
+    undone.failures.insert(undone.failures.end(), not_given_back.begin(), not_given_back.end());
     if (undone.failures.empty()) best_effort(remove_journal(progress.core));
     return with_rollback_failures(progress.folders.language(), std::move(error), undone);
 }
@@ -655,6 +672,10 @@ Result<SwitchOutcome, SwitchError> carry_out(const CoreContext& core, SwitchJour
     auto judged = judge_live_originals(plans, std::move(to_judge), folders, sources, core.clock, progress.records);
     auto applied = apply_plans(planned, judged, before_placing, progress);
     if (!applied) return undo(applied.error());
+    // Every folder has its mode back before the switch can count as placed: the clearing after it
+    // changes no mode, so a failure there leaves nothing the switch reported as done otherwise.
+    if (const auto kept = give_back_write(progress.loans, plans, true, folders); !kept.empty())
+        return undo(SwitchError{joined_lines(kept)});
     // The placed journal, with the fingerprints of what was copied, and state.json's new text are
     // written before the flush that makes the renames durable, so that it makes their bytes durable too
     // (on a file system it does not reach they are flushed as they are written). Each is put in place
@@ -680,7 +701,7 @@ Result<SwitchOutcome, SwitchError> carry_out(const CoreContext& core, SwitchJour
         outcome.switched.push_back(plan.target_id);
     }
     if (!record.recorded(planned, outcome, committed(new_state))) return outcome;
-    outcome.clean_up = std::make_shared<PendingCleanUp>(core, std::move(folders), std::move(planned.items), progress.loans);
+    outcome.clean_up = std::make_shared<PendingCleanUp>(core, std::move(folders), std::move(planned.items));
     return outcome;
 }
 

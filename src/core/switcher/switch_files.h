@@ -34,7 +34,8 @@ struct RecordOutcome {
 // The engine under switch_and_record (switch_session.h), which every caller goes through. Switches the
 // items whose sources differ (or that are to be reapplied). Checks everything first and writes the
 // journal before the first change; a failure after it undoes every change, newest first. Once every
-// item is in place, the journal is marked placed and `record` runs; only when it worked does the
+// item is in place and every folder it lent write permission to has its mode back, the journal is
+// marked placed and `record` runs; only when it worked does the
 // outcome carry the clearing of the helpers and the journal (its `clean_up`, holding the folders and
 // their locks), else the next start does that. `before_placing`, when given, runs between staging and
 // placing.

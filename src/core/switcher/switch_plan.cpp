@@ -414,11 +414,13 @@ void clean_up_folder(const std::vector<ItemPlan>& plans, std::span<const std::ui
         }
     }
     if (!helpers.empty()) remove_helpers(folders, *managed, helpers, cleaned);
-    // Still holding backups is what a managed folder usually does.
+    // Still holding backups is what a managed folder usually does. One in a folder the user has made
+    // read-only stays, empty or not: the switch gave the write permission back before it was placed,
+    // and an empty managed folder holds nothing to lose (the next switch there removes it).
     const auto removed = folders.remove_empty_folder(folder_path);
     const int code = removed ? 0 : removed.error().code;
-    if (code != 0 && code != ENOTEMPTY && code != EEXIST && code != ENOENT)
-        cleaned.failures.push_back(not_removed(folders.language(), folder_path, removed.error()));
+    const bool stays = code == ENOTEMPTY || code == EEXIST || code == ENOENT || code == EACCES || code == EPERM;
+    if (code != 0 && !stays) cleaned.failures.push_back(not_removed(folders.language(), folder_path, removed.error()));
 }
 
 // The entry that was live goes to `to` instead of `planned`: from the staged name once the copy has
@@ -509,15 +511,6 @@ void keep_unproven_version_aside(UiLanguage language, ItemPlan& plan, StepEntry 
                                         "{} did not hold what state.json recorded there (a config set's version or "
                                         "its edited copy): it may be the original, so it was kept as {}."),
                               {plan.live.text(), plan.path(kept)}));
-}
-
-// Whether two records hold the same files in the same places of their trees: each file's stream hash
-// before and after its content alike.
-bool same_files(const RecordView& a, const RecordedEntries& b) {
-    if (a.entries.size() != b.size()) return false;
-    return std::ranges::equal(a.entries, b, [](const RecordedEntry& x, const RecordedEntry& y) {
-        return x.before == y.before && x.after == y.after;
-    });
 }
 
 // The live entry, taken for a set's version, is one when it is the copy state.json recorded, or that
@@ -748,6 +741,19 @@ Checked<std::uint32_t> unused_helper_number(const TargetFolders& folders, const 
         if (!taken) return Checked<std::uint32_t>::failure(taken.error());
         if (!taken.value()) return number;
     }
+}
+
+std::vector<path> superseded_left(const std::vector<ItemPlan>& plans, const TargetFolders& folders) {
+    std::vector<path> left;
+    for (const ItemPlan& plan : plans) {
+        const EntryPaths paths(plan);
+        for (StepEntry helper : superseded_helpers(plan)) {
+            std::string spelled = paths(helper);
+            auto there = folders.entry_info(spelled);
+            if (there && there.value().type != EntryType::Missing) left.emplace_back(std::move(spelled));
+        }
+    }
+    return left;
 }
 
 CleanedUp clean_up(const std::vector<ItemPlan>& plans, const TargetFolders& folders) {

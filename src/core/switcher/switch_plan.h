@@ -202,6 +202,10 @@ Result<std::uint32_t, SwitchError> unused_helper_number(const TargetFolders& fol
 // backup and the marker it supersedes.
 std::vector<StepEntry> superseded_helpers(const ItemPlan& plan);
 
+// The helpers of a placed switch that it superseded and that are still there: what its clearing, cut
+// short, left. Looks only; what cannot be looked at is not named.
+std::vector<std::filesystem::path> superseded_left(const std::vector<ItemPlan>& plans, const TargetFolders& folders);
+
 // What shows the entry at `at`, one that the plan's undo or clean-up removes, to be the plan's own
 // (entry_identity.h): its staged copy and the marker it makes, by their identity or, where a switch
 // that began at `begun_ns` was cut short before it could keep one, their birth; what it moves aside

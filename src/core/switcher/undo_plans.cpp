@@ -9,6 +9,7 @@
 #include "platform/file_ops.h"
 #include "switcher/file_systems.h"
 #include "switcher/file_tree.h"
+#include "switcher/lent_write.h"
 #include "switcher/plan_progress.h"
 #include "switcher/switch_error.h"
 
@@ -46,6 +47,13 @@ public:
             const bool stays = code == ENOTEMPTY || code == EEXIST || code == ENOENT || code == ENOTDIR;
             if (!stays && !done(removed)) return;
         }
+    }
+
+    // The copy of a read-only folder is moved out of place only with write permission of its own, and
+    // is read-only again once it is back at its staged name. Where it is after `steps` steps.
+    bool set_copy_writable(std::size_t steps, bool writable, const WriteLoans& loans) {
+        const auto at = copy_after(plan_, steps);
+        return !at || done(quendrel::set_copy_writable(plan_, paths_(*at), writable, loans, folders_));
     }
 
     // The copy back at `copy`, its staged name, compared with what the switch made.
@@ -144,7 +152,8 @@ bool may_have_been_live(const ItemPlan& plan, std::size_t begun, UndoOf undo_of)
 }  // namespace
 
 UndoneSteps undo_plans(std::vector<ItemPlan>& plans, const std::vector<std::size_t>& begun,
-                       const TargetFolders& folders, UndoOf undo_of, std::int64_t begun_ns, const RecordPlans& record) {
+                       const TargetFolders& folders, const WriteLoans& loans, UndoOf undo_of, std::int64_t begun_ns,
+                       const RecordPlans& record) {
     UndoneSteps undone;
     // First each copy that may have been live goes back to its staged name, where it is compared: a
     // removal of it is only ever begun on a copy found unchanged. The rest of those plans follows.
@@ -155,11 +164,13 @@ UndoneSteps undo_plans(std::vector<ItemPlan>& plans, const std::vector<std::size
         const std::size_t copy = copy_step(plan);
         const bool copy_to_check = copy < begun[i] && may_have_been_live(plan, begun[i], undo_of);
         PlanUndo undo(plan, folders, begun_ns, undone);
+        if (copy_to_check && !undo.set_copy_writable(begun[i], true, loans)) continue;
         if (!undo.take_back(begun[i], copy_to_check ? copy + 1 : 0)) continue;
         if (!copy_to_check) {
             undo.remove_new_folders();
             continue;
         }
+        if (!undo.set_copy_writable(copy + 1, false, loans)) continue;
         const Copy found = undo.look_at_copy(plan.path(plan.steps[copy].to));
         rest_to_take_back[i] = found != Copy::Failed;
         // A folder's removal takes many steps: once it is begun, what is left is no longer to be compared,

@@ -11,6 +11,7 @@
 
 #include "base/result.h"
 #include "base/ui_language.h"
+#include "switcher/lent_write.h"
 #include "switcher/switch_plan.h"
 #include "switcher/switch_records.h"
 #include "switcher/target_folders.h"
@@ -37,9 +38,11 @@ using RecordPlans = std::function<Status<SwitchError>()>;
 // are removed where they are empty. A created entry goes only where it is shown to be the plan's
 // (made_proof, for a switch that began at `begun_ns`); anything else at its name is left and named in
 // the notes. A copy that may have been live is compared once it is back at its staged name, and kept
-// there under a name of its own when it changed. Acts in the held folders.
+// there under a name of its own when it changed; a copy of a read-only folder that `loans` lists has
+// write permission only while it is moved back. Acts in the held folders.
 UndoneSteps undo_plans(std::vector<ItemPlan>& plans, const std::vector<std::size_t>& begun,
-                       const TargetFolders& folders, UndoOf undo_of, std::int64_t begun_ns, const RecordPlans& record);
+                       const TargetFolders& folders, const WriteLoans& loans, UndoOf undo_of, std::int64_t begun_ns,
+                       const RecordPlans& record);
 
 // The error that stopped a switch, with the failed undo steps and the notes of the undo appended.
 SwitchError with_rollback_failures(UiLanguage language, SwitchError error, const UndoneSteps& undone);

@@ -35,4 +35,11 @@ bool shares_a_file(const FingerprintRecord& taken, const RecordView& earlier) {
     });
 }
 
+bool same_files(const RecordView& a, const RecordedEntries& b) {
+    if (a.entries.size() != b.size()) return false;
+    return std::ranges::equal(a.entries, b, [](const RecordedEntry& x, const RecordedEntry& y) {
+        return x.before == y.before && x.after == y.after;
+    });
+}
+
 }  // namespace quendrel

@@ -25,4 +25,8 @@ IoResult<TakenFingerprint> walk_fingerprint(FolderOps& ops, SourceWalk& walk,
 // Whether a file of `taken` is the very file (device and inode) that one of `earlier` was.
 bool shares_a_file(const FingerprintRecord& taken, const RecordView& earlier);
 
+// Whether two records hold the same files in the same places of their trees: each file's stream hash
+// before and after its content alike.
+bool same_files(const RecordView& a, const RecordedEntries& b);
+
 }  // namespace quendrel

@@ -20,6 +20,35 @@ IoStatus existing_folder(FileOps& real, const std::filesystem::path& path) {
     return {};
 }
 
+// A rename that a power cut takes back, as the file system's own journal does: whatever the modes. A
+// user's process needs write permission on a folder it moves into another folder, which the switch
+// takes only for the moment; the disk needs none.
+void rename_back(const std::filesystem::path& from, const std::filesystem::path& to, std::error_code& failed) {
+    namespace fs = std::filesystem;
+    fs::rename(from, to, failed);
+    if (failed != std::errc::permission_denied) return;
+    const auto writable = [](const fs::path& folder) {
+        std::error_code ignored;
+        const fs::file_status status = fs::symlink_status(folder, ignored);
+        if (!fs::is_directory(status) || (status.permissions() & fs::perms::owner_write) != fs::perms::none)
+            return false;
+        fs::permissions(folder, fs::perms::owner_write, fs::perm_options::add, ignored);
+        return true;
+    };
+    const bool moved_lent = writable(from);
+    const bool from_lent = writable(from.parent_path());
+    const bool to_lent = to.parent_path() != from.parent_path() && writable(to.parent_path());
+    failed.clear();
+    fs::rename(from, to, failed);
+    std::error_code ignored;
+    const auto give_back = [&](const fs::path& folder) {
+        fs::permissions(folder, fs::perms::owner_write, fs::perm_options::remove, ignored);
+    };
+    if (moved_lent) give_back(failed ? from : to);
+    if (from_lent) give_back(from.parent_path());
+    if (to_lent) give_back(to.parent_path());
+}
+
 }  // namespace
 
 bool changes_or_flushes(FileOp op) {
@@ -223,12 +252,12 @@ void FaultyFileOps::lose_unflushed() {
         if (rename->exchange) {
             // Swapped back through a third name: the test's tree is the only one looking.
             const std::filesystem::path between = rename->from.string() + ".power-cut-exchange";
-            std::filesystem::rename(rename->from, between, failed);
-            if (!failed) std::filesystem::rename(rename->to, rename->from, failed);
-            if (!failed) std::filesystem::rename(between, rename->to, failed);
+            rename_back(rename->from, between, failed);
+            if (!failed) rename_back(rename->to, rename->from, failed);
+            if (!failed) rename_back(between, rename->to, failed);
             continue;
         }
-        std::filesystem::rename(rename->to, rename->from, failed);
+        rename_back(rename->to, rename->from, failed);
         if (failed || !rename->replaced) continue;
         std::ofstream(rename->to, std::ios::binary) << *rename->replaced;
     }
