@@ -127,6 +127,29 @@ std::string listed_waiting(const SwitchSession& session) {
     return listed;
 }
 
+// A start that leaves nothing waiting and no journal behind.
+void expect_settled_by_a_start() {
+    const auto opened = SwitchSession::open(switch_context());
+    ASSERT_TRUE(opened) << opened.error();
+    EXPECT_TRUE(opened.value().waiting().empty()) << listed_waiting(opened.value());
+    EXPECT_FALSE(journal_left());
+}
+
+// Default succeeds and every original of the program's folder is live again.
+void expect_default_gives_back(FirstSwitch& program, const fs::path& root, const TreeSnapshot& originals) {
+    const auto to_default = program.switch_to(default_set);
+    ASSERT_TRUE(to_default) << to_default.error().message;
+    const auto after = snapshot(root / "app");
+    for (const auto& [entry, content] : originals) EXPECT_EQ(after.at(entry), content) << entry;
+}
+
+// While the program waits over its journal, Default is refused and changes nothing.
+void expect_default_refused(FirstSwitch& program, const fs::path& root, const TreeSnapshot& files) {
+    EXPECT_TRUE(journal_left());
+    EXPECT_FALSE(program.switch_to(default_set));
+    EXPECT_EQ(snapshot(root), files);
+}
+
 TEST_F(FirstSwitchCutShort, ADamagedJournalWaitsWhereAnOriginalMayBeStrandedAndElseDefaultGivesEveryOriginalBack) {
     for (const Kill& kill : kills) {
         for (const Damage& damage : damages) {
@@ -156,9 +179,7 @@ TEST_F(FirstSwitchCutShort, ADamagedJournalWaitsWhereAnOriginalMayBeStrandedAndE
                             << *said;
                     }
                     EXPECT_NE(said->find("stays, and the next start tries again"), std::string::npos) << *said;
-                    EXPECT_TRUE(journal_left());
-                    EXPECT_FALSE(program.switch_to(default_set));
-                    EXPECT_EQ(snapshot(dir.path()), files);
+                    expect_default_refused(program, dir.path(), files);
                 }
                 continue;
             }
@@ -178,10 +199,7 @@ TEST_F(FirstSwitchCutShort, ADamagedJournalWaitsWhereAnOriginalMayBeStrandedAndE
                 ASSERT_FALSE(settled.empty());
                 EXPECT_NE(settled.front().find(staged.string()), std::string::npos) << settled.front();
             }
-            const auto to_default = program.switch_to(default_set);
-            ASSERT_TRUE(to_default) << to_default.error().message;
-            const auto after = snapshot(dir / "app");
-            for (const auto& [entry, content] : originals) EXPECT_EQ(after.at(entry), content) << entry;
+            expect_default_gives_back(program, dir.path(), originals);
             const auto state = load_state(switch_context());
             ASSERT_TRUE(state) << state.error();
             EXPECT_FALSE(state.value().state.active.contains(program_id) &&
@@ -263,9 +281,7 @@ TEST_F(FirstSwitchCutShort, AHelperIsTakenForACopyOnlyByItsOwnContent) {
             files = snapshot(dir.path());
         }
         EXPECT_EQ(held_at(helper), held);
-        EXPECT_FALSE(program.switch_to(default_set));
-        EXPECT_EQ(snapshot(dir.path()), *files);
-        EXPECT_TRUE(journal_left());
+        expect_default_refused(program, dir.path(), *files);
     }
 }
 
@@ -413,16 +429,8 @@ TEST_F(FirstSwitchCutShort, ACopyMayBeLiveInFrontOfItsBackupWhereStateJsonTakesT
         const fs::path live = dir / "app" / "a.ini", backup = dir / "app" / ".quendrel" / "a.ini.bakbv";
         const fs::path staged = dir / "app" / ".quendrel" / "prof.new";
         if (change.set_recorded) {
-            {
-                const auto opened = SwitchSession::open(switch_context());
-                ASSERT_TRUE(opened) << opened.error();
-                EXPECT_TRUE(opened.value().waiting().empty()) << listed_waiting(opened.value());
-            }
-            EXPECT_FALSE(journal_left());
-            const auto to_default = program.switch_to(default_set);
-            ASSERT_TRUE(to_default) << to_default.error().message;
-            const auto after = snapshot(dir / "app");
-            for (const auto& [entry, content] : originals) EXPECT_EQ(after.at(entry), content) << entry;
+            expect_settled_by_a_start();
+            expect_default_gives_back(program, dir.path(), originals);
             continue;
         }
         std::optional<TreeSnapshot> files;
@@ -448,9 +456,7 @@ TEST_F(FirstSwitchCutShort, ACopyMayBeLiveInFrontOfItsBackupWhereStateJsonTakesT
             files = snapshot(dir.path());
         }
         EXPECT_EQ(read_text(backup), "original a");
-        EXPECT_FALSE(program.switch_to(default_set));
-        EXPECT_EQ(snapshot(dir.path()), *files);
-        EXPECT_TRUE(journal_left());
+        expect_default_refused(program, dir.path(), *files);
     }
 }
 
@@ -471,16 +477,8 @@ TEST_F(FirstSwitchCutShort, AStartCutShortWhileItMovedTheJournalBesideADamagedOn
     }
     ASSERT_TRUE(fs::exists(switch_data_folder() / waiting_journal_names(program_id).unplaced));
     ASSERT_TRUE(fs::exists(switch_data_folder() / placed_journal_file_name));
-    {
-        const auto opened = SwitchSession::open(switch_context());
-        ASSERT_TRUE(opened) << opened.error();
-        EXPECT_TRUE(opened.value().waiting().empty()) << listed_waiting(opened.value());
-    }
-    EXPECT_FALSE(journal_left());
-    const auto to_default = program.switch_to(default_set);
-    ASSERT_TRUE(to_default) << to_default.error().message;
-    const auto after = snapshot(dir / "app");
-    for (const auto& [entry, content] : originals) EXPECT_EQ(after.at(entry), content) << entry;
+    expect_settled_by_a_start();
+    expect_default_gives_back(program, dir.path(), originals);
 }
 
 // The targets' folder and the folder target read-only, as a user may keep them: a switch takes its
@@ -541,9 +539,7 @@ TEST_F(FirstSwitchCutShort, ACopyChangedSinceKeepsTheJournalAndNamesWhereTheOrig
         const auto named = said->find("A switch cut short left " + stranded.string());
         EXPECT_NE(named, std::string::npos) << *said;
         EXPECT_LT(named, said->find("where an original may be")) << *said;
-        ASSERT_TRUE(journal_left());
-        EXPECT_FALSE(program.switch_to(default_set));
-        EXPECT_EQ(snapshot(dir.path()), files);
+        expect_default_refused(program, dir.path(), files);
     }
 }
 
