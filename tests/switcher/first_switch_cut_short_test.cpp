@@ -481,6 +481,29 @@ TEST_F(FirstSwitchCutShort, AStartCutShortWhileItMovedTheJournalBesideADamagedOn
     expect_default_gives_back(program, dir.path(), originals);
 }
 
+// The same damaged placed journal while the targets' folder is not there: the unplaced journal waits
+// under its program's names, and the damaged one waits beside it rather than where every switch writes
+// its own, so the start blocks no other program. Once the folder is back, the next start undoes the
+// switch by the unplaced journal.
+TEST_F(FirstSwitchCutShort, ADamagedPlacedJournalWaitsBesideTheUnplacedOneWhileTheTargetsFolderIsNotThere) {
+    TempFolder dir;
+    FirstSwitch program(dir.path());
+    const auto originals = snapshot(dir / "app");
+    killed_and_damaged(program, dir.path(), kills[4], damages[1]);
+    const fs::path app = dir / "app", away = dir / "app.away";
+    fs::rename(app, away);
+    {
+        const auto opened = SwitchSession::open(switch_context());
+        ASSERT_TRUE(opened) << opened.error();
+        ASSERT_FALSE(opened.value().waiting().empty());
+        for (const WaitingJournal& waiting : opened.value().waiting()) EXPECT_EQ(waiting.program, program_id);
+    }
+    EXPECT_FALSE(find_journal(switch_context()).value());
+    fs::rename(away, app);
+    expect_settled_by_a_start();
+    expect_default_gives_back(program, dir.path(), originals);
+}
+
 // The targets' folder and the folder target read-only, as a user may keep them: a switch takes its
 // owner's write permission on them for the moment and records that in its journal alone. Killed with
 // the folder's copy staged, its journal zero-filled and set A edited, nothing can give it back: each

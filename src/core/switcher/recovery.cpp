@@ -462,7 +462,9 @@ Settled wait_damaged(const CoreContext& core, const JournalNames& names, const F
     for (const Id program : programs) {
         const JournalNames to = waiting_journal_names(program);
         auto there = find_journal(core, to);
-        if (!there || there.value()) continue;
+        // A start that went by the unplaced journal beside this damaged placed one moved it there: the
+        // two wait together, as the switch left them.
+        if (!there || (there.value() && (there.value()->placed || !found.placed))) continue;
         if (auto moved = move_journal_file(core, names, found.placed, to); !moved)
             return waits_for(not_settled_yet(core, found.file, failure_line(core.language(), found.file, moved.error())),
                              waiting);
@@ -599,12 +601,12 @@ Settled settle_journal(const CoreContext& core, const JournalNames& names, const
     return waits_for(undo(core, file, at, journal.value(), folders), program);
 }
 
-// The running switch's journal to settle next: the one found, unless that is a placed journal that
+// The journal under `names` to settle next: the one found, unless that is a placed journal that
 // cannot be read as one while the unplaced journal beside it, which may tell what the switch did, is
 // still there.
-Result<FoundJournal> next_running_journal(const CoreContext& core, FoundJournal found) {
+Result<FoundJournal> next_journal(const CoreContext& core, const JournalNames& names, FoundJournal found) {
     if (!found.placed) return found;
-    const path unplaced = core.journals() / journal_file_name;
+    const path unplaced = core.journals() / names.unplaced;
     auto beside = core.files.entry_info(unplaced);
     if (!beside) return Result<FoundJournal>::failure(system_error_text(core.language(), beside.error()));
     if (beside.value().type == EntryType::Missing) return found;
@@ -636,16 +638,18 @@ Result<Recovery> recover_interrupted_switches(const CoreContext& core, Deadline 
         if (!waiting) return Result<Recovery>::failure(system_error_text(core.language(), waiting.error()));
         waited = std::move(waiting.value());
     }
-    // The journals that waited first: a start cut short while it moved the unplaced journal beside a
-    // damaged placed one to its program's names leaves the damaged one where the next switch writes its
-    // own, and it can be told only once the one that waited is settled.
+    // The journals that waited first: a damaged placed journal beside the unplaced one that a start
+    // moved to its program's names (a start cut short there leaves it where the next switch writes its
+    // own) can be told only once that one is settled.
     for (const Id program : waited) {
         const JournalNames names = waiting_journal_names(program);
         remove_stale_temporary_files(core.files, core.journals(), {names.unplaced, names.placed});
         auto there = find_journal(core, names);
         if (!there) return Result<Recovery>::failure(system_error_text(core.language(), there.error()));
         if (!there.value()) continue;
-        if (auto failed = take(settle_journal(core, names, *there.value(), deadline, std::nullopt, program), recovery))
+        auto next = next_journal(core, names, *there.value());
+        if (!next) return Result<Recovery>::failure(std::move(next.error()));
+        if (auto failed = take(settle_journal(core, names, next.value(), deadline, std::nullopt, program), recovery))
             return Result<Recovery>::failure(std::move(*failed));
     }
     // A damaged placed journal may leave the unplaced one beside it for a second round, and that one a
@@ -655,7 +659,7 @@ Result<Recovery> recover_interrupted_switches(const CoreContext& core, Deadline 
         auto found = find_journal(core);
         if (!found) return Result<Recovery>::failure(system_error_text(core.language(), found.error()));
         if (!found.value()) break;
-        auto next = next_running_journal(core, *found.value());
+        auto next = next_journal(core, running_journal_names(), *found.value());
         if (!next) return Result<Recovery>::failure(std::move(next.error()));
         if (last && last->file == next.value().file) break;
         last = next.value();
