@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -150,6 +151,26 @@ void expect_default_refused(FirstSwitch& program, const fs::path& root, const Tr
     EXPECT_EQ(snapshot(root), files);
 }
 
+// Two starts, each leaving the program waiting alone, the second changing nothing the first left;
+// `check` looks at the reason of each (0 for the first start). Answers the files after them.
+TreeSnapshot waits_over_two_starts(const fs::path& root, const std::function<void(int, const std::string&)>& check) {
+    std::optional<TreeSnapshot> files;
+    for (int start = 0; start < 2; ++start) {
+        const auto opened = SwitchSession::open(switch_context());
+        EXPECT_TRUE(opened) << opened.error();
+        if (!opened) return snapshot(root);
+        EXPECT_EQ(opened.value().waiting().size(), 1u) << listed_waiting(opened.value());
+        if (opened.value().waiting().size() != 1u) return snapshot(root);
+        EXPECT_EQ(opened.value().waiting().front().program, program_id);
+        check(start, opened.value().waiting().front().reason);
+        if (files) {
+            EXPECT_EQ(snapshot(root), *files);
+        }
+        files = snapshot(root);
+    }
+    return *files;
+}
+
 TEST_F(FirstSwitchCutShort, ADamagedJournalWaitsWhereAnOriginalMayBeStrandedAndElseDefaultGivesEveryOriginalBack) {
     for (const Kill& kill : kills) {
         for (const Damage& damage : damages) {
@@ -267,21 +288,11 @@ TEST_F(FirstSwitchCutShort, AHelperIsTakenForACopyOnlyByItsOwnContent) {
         killed_and_damaged(program, dir.path(), change.kill, damages[1]);
         const TreeSnapshot held = held_at(helper);
         change.before_start(program);
-        std::optional<TreeSnapshot> files;
-        for (int start = 0; start < 2; ++start) {
-            const auto opened = SwitchSession::open(switch_context());
-            ASSERT_TRUE(opened) << opened.error();
-            ASSERT_EQ(opened.value().waiting().size(), 1u) << listed_waiting(opened.value());
-            EXPECT_EQ(opened.value().waiting().front().program, program_id);
-            const std::string& said = opened.value().waiting().front().reason;
+        const TreeSnapshot files = waits_over_two_starts(dir.path(), [&](int, const std::string& said) {
             EXPECT_NE(said.find("A switch cut short left " + helper.string()), std::string::npos) << said;
-            if (files) {
-                EXPECT_EQ(snapshot(dir.path()), *files);
-            }
-            files = snapshot(dir.path());
-        }
+        });
         EXPECT_EQ(held_at(helper), held);
-        expect_default_refused(program, dir.path(), *files);
+        expect_default_refused(program, dir.path(), files);
     }
 }
 
@@ -433,13 +444,7 @@ TEST_F(FirstSwitchCutShort, ACopyMayBeLiveInFrontOfItsBackupWhereStateJsonTakesT
             expect_default_gives_back(program, dir.path(), originals);
             continue;
         }
-        std::optional<TreeSnapshot> files;
-        for (int start = 0; start < 2; ++start) {
-            const auto opened = SwitchSession::open(switch_context());
-            ASSERT_TRUE(opened) << opened.error();
-            ASSERT_EQ(opened.value().waiting().size(), 1u) << listed_waiting(opened.value());
-            EXPECT_EQ(opened.value().waiting().front().program, program_id);
-            const std::string& said = opened.value().waiting().front().reason;
+        const TreeSnapshot files = waits_over_two_starts(dir.path(), [&](int start, const std::string& said) {
             EXPECT_NE(said.find(live.string() + " may hold a copy that a switch cut short put in place of its "
                                                 "original, which is kept as " +
                                 backup.string() + "."),
@@ -450,13 +455,9 @@ TEST_F(FirstSwitchCutShort, ACopyMayBeLiveInFrontOfItsBackupWhereStateJsonTakesT
                     << said;
             }
             EXPECT_FALSE(fs::exists(staged));
-            if (files) {
-                EXPECT_EQ(snapshot(dir.path()), *files);
-            }
-            files = snapshot(dir.path());
-        }
+        });
         EXPECT_EQ(read_text(backup), "original a");
-        expect_default_refused(program, dir.path(), *files);
+        expect_default_refused(program, dir.path(), files);
     }
 }
 

@@ -43,4 +43,10 @@ std::filesystem::path parent_of(PathText path) { return std::filesystem::path(sp
 
 std::filesystem::path name_of(PathText path) { return std::filesystem::path(split_last_name(path.view()).name); }
 
+std::string listed_paths(const std::vector<std::filesystem::path>& paths) {
+    std::string text;
+    for (const std::filesystem::path& p : paths) text += (text.empty() ? "" : ", ") + p.native();
+    return text;
+}
+
 }  // namespace quendrel

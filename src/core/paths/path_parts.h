@@ -42,4 +42,7 @@ std::vector<std::string> names_in(std::string_view text);
 std::filesystem::path parent_of(PathText path);  // empty when there is none
 std::filesystem::path name_of(PathText path);    // empty when there is none
 
+// The paths as a message names them: one after another, separated by ", ".
+std::string listed_paths(const std::vector<std::filesystem::path>& paths);
+
 }  // namespace quendrel

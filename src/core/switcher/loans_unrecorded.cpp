@@ -45,14 +45,12 @@ std::vector<path> folders_maybe_lent(const CoreContext& core, const std::vector<
 
 std::string maybe_lent_text(UiLanguage language, const std::vector<path>& folders) {
     if (folders.empty()) return {};
-    std::string listed;
-    for (const path& folder : folders) listed += (listed.empty() ? "" : ", ") + folder.native();
     return " " + fill(bilingual(language,
                                 "Der Wechsel kann diese Ordner vorübergehend beschreibbar gemacht haben; ohne sein "
                                 "Protokoll ließ sich das nicht rückgängig machen: {}. Bitte prüfe ihre Berechtigungen.",
                                 "The switch may have made these folders writable for the moment; without its journal "
                                 "that could not be undone: {}. Please check their permissions."),
-                      {listed});
+                      {listed_paths(folders)});
 }
 
 }  // namespace quendrel

@@ -40,12 +40,6 @@ std::string joined(const std::vector<std::string>& lines) {
     return text;
 }
 
-std::string listed(const std::vector<path>& paths) {
-    std::string text;
-    for (const path& p : paths) text += (text.empty() ? "" : ", ") + p.native();
-    return text;
-}
-
 std::string failure_line(UiLanguage language, const path& p, IoError error) {
     return p.native() + ": " + io_error_text(language, error);
 }
@@ -137,7 +131,7 @@ Recovered kept_for_checking(const CoreContext& core, const path& file, const std
     if (!helpers.empty()) {
         text += " " + fill(bilingual(language, "Ein abgebrochener Wechsel hat {} hinterlassen; dort kann ein Original liegen.",
                                      "A switch cut short left {}, where an original may be."),
-                           {listed(helpers)});
+                           {listed_paths(helpers)});
     }
     for (const LeftHelper& backup : behind_copies) {
         text += " " + fill(bilingual(language,
@@ -153,7 +147,7 @@ Recovered kept_for_checking(const CoreContext& core, const path& file, const std
                                      "{}; sein Protokoll {} bleibt, und der nächste Start versucht es erneut.",
                                      "Only the copies it had made, none of them an original, were removed: {}; its "
                                      "journal {} stays, and the next start tries again."),
-                           {listed(removed), file.native()});
+                           {listed_paths(removed), file.native()});
     } else {
         text += " " + fill(bilingual(language,
                                      "Nichts wurde entfernt; sein Protokoll {} bleibt, und der nächste Start versucht "
@@ -255,7 +249,7 @@ std::vector<std::string> close_journal(const CoreContext& core, const path& file
 std::optional<std::string> cleared_note(UiLanguage language, const std::vector<path>& helpers,
                                         const std::vector<path>& writable) {
     if (helpers.empty() && writable.empty()) return std::nullopt;
-    std::string what = listed(helpers);
+    std::string what = listed_paths(helpers);
     for (const path& folder : writable) {
         if (!what.empty()) what += ", ";
         what += fill(bilingual(language, "{} (wieder schreibgeschützt)", "{} (read-only again)"), {folder.native()});
@@ -481,7 +475,7 @@ Settled set_aside_naming(const CoreContext& core, Told aside, const LeftHelpers&
     if (aside && !left.beside_kept.empty()) {
         aside.value() += " " + fill(bilingual(core.language(), "Hilfsdateien des Wechsels bleiben, wie sie sind: {}.",
                                               "Helper files of the switch stay as they are: {}."),
-                                    {listed(left.beside_kept)});
+                                    {listed_paths(left.beside_kept)});
     }
     if (aside) aside.value() += lent;
     return told(std::move(aside), waiting);
@@ -550,7 +544,7 @@ Settled damaged(const CoreContext& core, const JournalNames& names, const FoundJ
                        "hatte, darunter kein Original, wurden entfernt: {}.",
                        "An interrupted switch could not be carried out ({}); the copies it had made, none of them an "
                        "original, were removed: {}."),
-             {reason, listed(removed.removed)});
+             {reason, listed_paths(removed.removed)});
     return set_aside_naming(core,
                             kept_aside(core, file, removed_copies,
                                        [&](const path& kept) {
